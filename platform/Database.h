@@ -1,0 +1,118 @@
+#pragma once
+// The database layer: the program's one SQLite connection (g_DB), statement
+// execution with bound values only, a scoped transaction guard, catalogue
+// look-ups and the mapping of dates and Yes/No values.
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+// An error of the database engine: the engine's number and its description.
+struct DbError {
+    int number = 0;
+    QString description;
+    bool isError() const { return number != 0 || !description.isEmpty(); }
+    // "<number> <description>", as the error messages of the screens show it.
+    QString text() const { return QString::number(number) + QLatin1Char(' ') + description; }
+};
+
+// The program's connection: the open database file of the data folder.
+QSqlDatabase g_DB();
+
+namespace db {
+
+inline constexpr const char* kProgramConnection = "g_DB";
+
+// Opens an existing database file under the connection name. A missing file
+// is never created: the open fails instead. A file that is not an SQLite
+// database fails too.
+bool open(const QString& path, DbError* err = nullptr,
+          const QString& connection = QString::fromLatin1(kProgramConnection));
+// Closes and forgets the connection (no-op when it is not open).
+void close(const QString& connection = QString::fromLatin1(kProgramConnection));
+bool isOpen(const QString& connection = QString::fromLatin1(kProgramConnection));
+// The file behind the connection.
+QString filePath(const QSqlDatabase& db = g_DB());
+
+// Makes a connection usable by the program: pragmas and the Japanese
+// collation. open() calls it; a connection opened elsewhere may call it too.
+void configureConnection(QSqlDatabase& db);
+
+DbError errorOf(const QSqlError& e);
+
+// Runs one statement with its values bound in order ('?' placeholders) or by
+// name (":name" placeholders, names ASCII). Returns false on failure and fills
+// err. Text of the user never goes into sql itself.
+bool exec(const QString& sql, const QVariantList& params = {}, DbError* err = nullptr,
+          QSqlDatabase db = g_DB());
+
+// Prepares and runs a query; on success the query is positioned before its
+// first row. forwardOnly is the right choice for reading through once.
+std::optional<QSqlQuery> select(const QString& sql, const QVariantList& params = {},
+                                DbError* err = nullptr, QSqlDatabase db = g_DB(),
+                                bool forwardOnly = true);
+
+// The first column of the first row, or an invalid QVariant when there is no
+// row or the statement failed (err tells which).
+QVariant scalar(const QString& sql, const QVariantList& params = {}, DbError* err = nullptr,
+                QSqlDatabase db = g_DB());
+
+bool tableExists(const QString& table, QSqlDatabase db = g_DB());
+bool viewExists(const QString& view, QSqlDatabase db = g_DB());
+bool columnExists(const QString& table, const QString& column, QSqlDatabase db = g_DB());
+// Column names in their physical order (PRAGMA table_info).
+QStringList columnNames(const QString& table, QSqlDatabase db = g_DB());
+
+// Quotes an identifier for SQL: "name" with inner quotes doubled. Only for
+// names of the schema, never for values.
+QString quoteIdentifier(const QString& name);
+
+// Test seam: when set, every statement run through exec/select/scalar (and
+// the transaction guard) is first shown to the injector; when it returns
+// true the statement fails with error number 9999 and is not run.
+using FailureInjector = std::function<bool(const QString& sql)>;
+void setFailureInjector(FailureInjector injector);
+bool injectedFailure(const QString& sql, DbError* err);
+
+} // namespace db
+
+// Scoped transaction: begins on construction and rolls back on destruction
+// unless commit() succeeded. Guards nest (savepoints), so a helper that needs
+// a transaction may be called inside another one.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db = g_DB());
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool isActive() const { return m_active; }
+    const DbError& error() const { return m_error; }
+    bool commit();
+    void rollback();
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    bool m_active = false;
+    DbError m_error;
+};
+
+// Dates are stored as ISO text "YYYY-MM-DD", date-times as
+// "YYYY-MM-DD HH:MM:SS"; an invalid date is Null.
+QVariant toDbDate(const QDate& date);
+QVariant toDbDateTime(const QDateTime& dateTime);
+QDate fromDbDate(const QVariant& value);
+QDateTime fromDbDateTime(const QVariant& value);
+
+// Yes/No: stored as exactly 0 or 1; Null stays Null (it is not False).
+QVariant toDbBool(const QVariant& value);
+inline QVariant toDbBool(bool value) { return value ? 1 : 0; }
+// True for any non-zero number and for the texts "True"/"-1"; Null is false.
+bool fromDbBool(const QVariant& value);

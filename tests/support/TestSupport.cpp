@@ -1,0 +1,83 @@
+#include "TestSupport.h"
+
+#include "platform/Schema.h"
+
+TestDatabase::TestDatabase()
+{
+    m_path = m_dir.path() + QStringLiteral("/Menudex5.mdb");
+    DbError err;
+    m_ok = m_dir.isValid() && schema::createDatabase(m_path, &err) && db::open(m_path, &err);
+    if (!m_ok)
+        qWarning("TestDatabase: %s", qPrintable(err.text()));
+}
+
+TestDatabase::~TestDatabase()
+{
+    db::close();
+}
+
+bool TestDatabase::reopen()
+{
+    db::close();
+    return db::open(m_path);
+}
+
+static MessageHook strictHook()
+{
+    return [](const MessageRequest &r) -> QMessageBox::StandardButton {
+        qFatal("unscripted message box: [%s] %s", qPrintable(r.title), qPrintable(r.text));
+        return QMessageBox::NoButton;
+    };
+}
+
+void installStrictMessageHook()
+{
+    setMessageHook(strictHook());
+}
+
+MessageScript::MessageScript()
+{
+    m_previous = setMessageHook([this](const MessageRequest &r) {
+        m_shown << r;
+        if (m_answers.isEmpty()) {
+            m_unscripted << r;
+            if (r.defaultButton != QMessageBox::NoButton)
+                return r.defaultButton;
+            if (r.buttons & QMessageBox::Cancel)
+                return QMessageBox::Cancel;
+            if (r.buttons & QMessageBox::No)
+                return QMessageBox::No;
+            return QMessageBox::Ok;
+        }
+        return m_answers.takeFirst();
+    });
+}
+
+MessageScript::~MessageScript()
+{
+    setMessageHook(m_previous);
+}
+
+MessageScript &MessageScript::answer(QMessageBox::StandardButton button)
+{
+    m_answers << button;
+    return *this;
+}
+
+QStringList MessageScript::texts() const
+{
+    QStringList out;
+    for (const MessageRequest &r : m_shown)
+        out << r.text;
+    return out;
+}
+
+QString MessageScript::problems() const
+{
+    QStringList out;
+    for (const MessageRequest &r : m_unscripted)
+        out << QStringLiteral("unscripted box: [%1] %2").arg(r.title, r.text);
+    if (!m_answers.isEmpty())
+        out << QStringLiteral("%1 scripted answers unused").arg(m_answers.size());
+    return out.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Helpers every test uses: a new database in a temporary folder, opened as
+// the program's connection, and scripted message boxes.
+
+#include "platform/Database.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QList>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A database made by the setup's own function in a temporary folder, opened
+// as g_DB for the life of the object.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    bool isValid() const { return m_ok; }
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+    // Closes and reopens g_DB (after a test replaced or altered the file).
+    bool reopen();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_ok = false;
+};
+
+// Scripted answers to message boxes. While an object lives, each box takes
+// the next queued answer and is recorded; a box with no answer queued is
+// recorded as unscripted and answered with its default (or Cancel/No/OK).
+// verify() fails the test on unscripted boxes or unused answers.
+class MessageScript {
+public:
+    MessageScript();
+    ~MessageScript();
+    MessageScript &answer(QMessageBox::StandardButton button);
+    const QList<MessageRequest> &shown() const { return m_shown; }
+    QStringList texts() const;
+    bool allAnswered() const { return m_unscripted.isEmpty() && m_answers.isEmpty(); }
+    QString problems() const;
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QList<MessageRequest> m_shown;
+    QList<MessageRequest> m_unscripted;
+    MessageHook m_previous;
+};
+
+#define VERIFY_MESSAGES(script) QVERIFY2((script).allAnswered(), qPrintable((script).problems()))
+
+// Installs the strict message hook: outside a MessageScript, any box aborts
+// the test with its text, so no test ever blocks on a real dialog.
+void installStrictMessageHook();
+
+// QTEST_MAIN with the strict message hook and the program's fonts.
+#define ZENBAKO_TEST_MAIN(TestObject)                                                     \
+    int main(int argc, char *argv[])                                                     \
+    {                                                                                    \
+        QApplication app(argc, argv);                                                    \
+        QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));                \
+        QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));                 \
+        installStrictMessageHook();                                                      \
+        TestObject tc;                                                                   \
+        QTEST_SET_MAIN_SOURCE_PATH                                                       \
+        return QTest::qExec(&tc, argc, argv);                                            \
+    }
