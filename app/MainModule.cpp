@@ -1,5 +1,9 @@
 #include "app/MainModule.h"
 
+#include "app/DbUpgrade.h"
+#include "app/MainWindowLauncher.h"
+#include "app/RegisterScreens.h"
+
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
@@ -7,8 +11,6 @@
 #include "platform/WinLib.h"
 
 #include <QCoreApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 int Main()
 {
@@ -21,11 +23,9 @@ int Main()
                     QStringLiteral("データベースエラー"));
         return 1;
     }
-    auto *window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    auto *area = new QMdiArea(window);
-    window->setCentralWidget(area);
-    setMainMdiArea(area);
-    window->showMaximized();
+    if (DBUp5() != 0)
+        return 1;
+    RegisterScreens();
+    ShowMainWindow();
     return 0;
 }

@@ -1,0 +1,8 @@
+#include "app/RegisterScreens.h"
+
+#include "platform/Screens.h"
+
+// Each folder registers its screens here, by the screen's class name.
+void RegisterScreens()
+{
+}

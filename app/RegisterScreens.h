@@ -1,0 +1,3 @@
+#pragma once
+// Fills the registry of screens (platform/Screens.h) at start.
+void RegisterScreens();
