@@ -58,7 +58,11 @@
 //      headers of the groups that begin print, then the detail. Before a band
 //      prints, beforePrint(band) runs (change text, height, visibility).
 //      Footers print with the record and the field values of the last record
-//      of their group.
+//      of their group. Note the order: the first record of a new group is
+//      fetched (fetchData runs) before the footers of the groups that end
+//      print, as the engine must read ahead to see the break. Keep group
+//      totals in fields (the footer sees the field values of its group's
+//      last record) and restart them in fetchData when the key changes.
 //   5. At the start of every page pageStart(page) runs (draw extra items on
 //      the page canvas, reset per-page counters); then the page header prints
 //      and the headers of the open groups marked repeatHeader().

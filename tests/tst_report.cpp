@@ -25,6 +25,7 @@ class TestDishLayout : public report::Layout {
 public:
     QString table = QStringLiteral("テスト献立");
     int footerTotal = 0;
+    QVariantList lastKey;
 
 protected:
     void initialize() override
@@ -92,11 +93,18 @@ protected:
     bool reportStart() override
     {
         footerTotal = 0;
+        lastKey.clear();
         return true;
     }
 
     void fetchData() override
     {
+        // The first record of a sheet is fetched before the footer of the
+        // sheet before it prints: restart the total here, on the key.
+        const QVariantList key{value(QStringLiteral("部門ID")), value(QStringLiteral("種ID"))};
+        if (key != lastKey)
+            footerTotal = 0;
+        lastKey = key;
         footerTotal += value(QStringLiteral("食数")).toInt();
         setField(QStringLiteral("FldKey"), footerTotal);
     }
@@ -111,8 +119,6 @@ protected:
             band.control(QStringLiteral("FName")).setHeight(h);
             band.control(QStringLiteral("FSyokusu")).setHeight(h);
             band.control(QStringLiteral("FRyo")).setHeight(h);
-        } else if (band.name() == QStringLiteral("PageGroupFOOT")) {
-            footerTotal = 0;
         }
     }
 };
@@ -374,8 +380,11 @@ private slots:
                      << QStringLiteral("令和08年4月1日") << QStringLiteral("令和8年4月1日")
                      << QStringLiteral("(木)") << QStringLiteral("2026/04/01")
                      << QStringLiteral("1,250") << QStringLiteral("150.1");
+        // pdftotext writes one blank for a run of blanks (it places words by
+        // their positions): compare the blanks as one.
+        const QString outSimple = out.simplified();
         for (const QString &e : expected)
-            QVERIFY2(out.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + out.left(2000)));
+            QVERIFY2(outSimple.contains(e.simplified()), qPrintable(e + QStringLiteral(" not in:\n") + out.left(2000)));
     }
 
     void previewOpensAndCloses()
