@@ -1,8 +1,14 @@
 #include "app/RegisterScreens.h"
 
+#include "app/FormKakusyu.h"
+#include "app/FormMenu.h"
+
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
 {
+    // app: the two menus
+    registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) { FormMenu::Show(); });
+    registerScreen(QStringLiteral("FormKakusyu"), [](const QVariantList &) { FormKakusyu::Show(); });
 }
