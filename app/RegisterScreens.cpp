@@ -3,6 +3,7 @@
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
 
+#include "masters/BumonScreens.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -11,4 +12,5 @@ void RegisterScreens()
     // app: the two menus
     registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) { FormMenu::Show(); });
     registerScreen(QStringLiteral("FormKakusyu"), [](const QVariantList &) { FormKakusyu::Show(); });
+    registerBumonScreens();
 }

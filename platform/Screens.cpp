@@ -80,6 +80,10 @@ private:
 
 void registerScreen(const QString &name, ScreenOpener opener)
 {
+    if (!opener) {
+        registry().remove(name);
+        return;
+    }
     registry().insert(name, std::move(opener));
 }
 
@@ -116,6 +120,10 @@ QWidget *showPlaceholderScreen(const QString &name, const QString &returnTo)
 
 void registerProcedure(const QString &name, ScreenProcedure procedure)
 {
+    if (!procedure) {
+        procedures().remove(name);
+        return;
+    }
     procedures().insert(name, std::move(procedure));
 }
 

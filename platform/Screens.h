@@ -38,6 +38,7 @@ class QWidget;
 
 using ScreenOpener = std::function<void(const QVariantList &args)>;
 
+// An empty opener removes the name (tests use this).
 void registerScreen(const QString &name, ScreenOpener opener);
 bool isScreenRegistered(const QString &name);
 // Opens the screen registered under name with the arguments; false when no
@@ -55,6 +56,7 @@ bool openScreenOrPlaceholder(const QString &name, const QVariantList &args = {},
 QWidget *showPlaceholderScreen(const QString &name, const QString &returnTo = {});
 
 using ScreenProcedure = std::function<QVariant(const QVariantList &args)>;
+// An empty procedure removes the name.
 void registerProcedure(const QString &name, ScreenProcedure procedure);
 bool isProcedureRegistered(const QString &name);
 // Runs the procedure registered under name and returns its result; an invalid

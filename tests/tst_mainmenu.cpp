@@ -124,6 +124,8 @@ private slots:
                 if (name == QLatin1String("FormSyoten"))
                     calls().last().args << g_SyotenCaller;
             });
+        for (const QString &name : kMissingScreens)
+            registerScreen(name, {});
         QCoreApplication::setApplicationVersion(QStringLiteral("5.1.2"));
     }
 
