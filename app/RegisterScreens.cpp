@@ -1,5 +1,6 @@
 #include "app/RegisterScreens.h"
 
+#include "app/BackupScreens.h"
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
 
@@ -12,5 +13,6 @@ void RegisterScreens()
     // app: the two menus
     registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) { FormMenu::Show(); });
     registerScreen(QStringLiteral("FormKakusyu"), [](const QVariantList &) { FormKakusyu::Show(); });
+    registerBackupScreens();
     registerBumonScreens();
 }
