@@ -1,8 +1,10 @@
 #include "app/RegisterScreens.h"
 
+#include "masters/RegisterFoodList.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
 {
+    registerMastersFoodList();
 }
