@@ -1,10 +1,12 @@
 #include "app/RegisterScreens.h"
 
+#include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
 {
+    registerBumonScreens();
     registerMastersFoodList();
 }
