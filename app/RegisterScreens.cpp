@@ -1,5 +1,7 @@
 #include "app/RegisterScreens.h"
 
+#include "app/BackupScreens.h"
+
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
 #include "platform/Screens.h"
@@ -7,6 +9,7 @@
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
 {
+    registerBackupScreens();
     registerBumonScreens();
     registerMastersFoodList();
 }
