@@ -3,6 +3,7 @@
 #include "app/BackupScreens.h"
 
 #include "masters/BumonScreens.h"
+#include "masters/SmallMasterScreens.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -10,4 +11,5 @@ void RegisterScreens()
 {
     registerBackupScreens();
     registerBumonScreens();
+    registerSmallMasterScreens();
 }
