@@ -5,6 +5,7 @@
 #include "app/FormMenu.h"
 
 #include "masters/BumonScreens.h"
+#include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "platform/Screens.h"
 
@@ -16,5 +17,6 @@ void RegisterScreens()
     registerScreen(QStringLiteral("FormKakusyu"), [](const QVariantList &) { FormKakusyu::Show(); });
     registerBackupScreens();
     registerBumonScreens();
+    registerMastersFoodList();
     registerSmallMasterScreens();
 }
