@@ -7,6 +7,7 @@
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
+#include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -19,4 +20,5 @@ void RegisterScreens()
     registerBumonScreens();
     registerMastersFoodList();
     registerSmallMasterScreens();
+    registerSyokuhinScreens();
 }
