@@ -1,7 +1,26 @@
 #pragma once
 // Switching the Japanese input method of a window that holds a grid:
 // ImeOn with conversion mode 276 for name columns, ImeOff for code and number
-// columns. They go through the Kanapad library.
+// columns. Pass the form that holds the grid, not the grid.
+//
+// Both go through libKanapad.so, loaded from the program folder
+// (g_AppPath + "libKanapad.so") at the first call and kept bound. A missing
+// library is reported once with a critical message; the switches then do
+// nothing for the rest of the run.
+//
+// The library answers with messages through the input-method layer
+// (ime/ImeLayer.h); the handler here keeps the state on the form and applies
+// it to the form's focused editor, and to every editor that gets the focus
+// inside the form later (a grid's cell editor opens after the switch):
+//   on  - Qt::WA_InputMethodEnabled set, the code/number hints removed, so the
+//         desktop's Japanese input method composes kana (Qt has no hiragana
+//         hint; this is the nearest form of conversion mode 276);
+//   off - Qt::WA_InputMethodEnabled cleared, hints Qt::ImhLatinOnly |
+//         Qt::ImhPreferNumbers.
+
+#include <QString>
+
+#include <cstdint>
 
 class QWidget;
 
@@ -9,3 +28,30 @@ inline constexpr int kImeModeHiragana = 276;
 
 void ImeOn(QWidget *form, int mode = kImeModeHiragana);
 void ImeOff(QWidget *form);
+
+namespace kanapad {
+
+inline constexpr const char *kFileName = "libKanapad.so";
+
+using ImeOpenFunction = int32_t (*)(void *window, int32_t mode);
+using ImeCloseFunction = int32_t (*)(void *window);
+
+struct Functions {
+    ImeOpenFunction ImeOpen = nullptr;
+    ImeCloseFunction ImeClose = nullptr;
+};
+
+// The bound library: loads it at the first call and installs the program's
+// message handler. Null when the library is missing or lacks a function (the
+// message is shown at the first failure only).
+const Functions *bind();
+// The file the program loads.
+QString libraryPath();
+// Forgets the binding and the reported failure, so the next call loads again
+// (tests that move g_AppPath).
+void unbind();
+
+// True when the input method is on for this editor (enabled, no code hints).
+bool isImeOpen(const QWidget *editor);
+
+} // namespace kanapad

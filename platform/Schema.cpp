@@ -2,170 +2,309 @@
 
 #include "platform/Database.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlDriver>
-#include <QSqlQuery>
-
-#include <sqlite3.h>
 
 namespace schema {
 
 namespace {
 
-const char *kDdl = R"SQL(
-CREATE TABLE "A_DB_Info" ("ID" INTEGER, "Version" INTEGER);
-CREATE TABLE "印刷用給食" (
-  "ID" INTEGER, "献立ID" INTEGER, "月日" TEXT, "日付" TEXT, "部門ID" INTEGER, "種ID" INTEGER,
-  "食ID" INTEGER, "総数" INTEGER, "区" TEXT, "献立名" TEXT, "献立よみ" TEXT, "食数" INTEGER,
-  "料理の説明" TEXT, "調理方法" TEXT, "備考" TEXT, "順番" INTEGER);
-CREATE TABLE "部門マスター" (
-  "部門ID" INTEGER PRIMARY KEY, "部門名" TEXT NOT NULL, "役職名" TEXT, "一括発注" TEXT,
-  "施設名称" TEXT, "施設所在地" TEXT, "管理者氏名" TEXT, "県番号" INTEGER);
-CREATE TABLE "食種" (
-  "部門ID" INTEGER NOT NULL, "種ID" INTEGER NOT NULL, "食種名" TEXT, "食数" INTEGER,
-  PRIMARY KEY ("部門ID", "種ID"));
-CREATE TABLE "食品分類" ("分類ID" INT NOT NULL PRIMARY KEY, "表示コード" INTEGER, "分類名" TEXT);
-CREATE TABLE "食品群" (
-  "分類ID" INTEGER, "群コード" INT NOT NULL PRIMARY KEY, "食品群名" TEXT, "順" INTEGER,
-  "商店1ID" INTEGER, "商店2ID" INTEGER, "１日当り標準量" REAL, "検収" INTEGER);
-CREATE TABLE "商店マスター" (
-  "商店ID" INT NOT NULL PRIMARY KEY, "商店名" TEXT, "商店よみ" TEXT, "振込銀行名" TEXT,
-  "振込支店名" TEXT, "口座種別" TEXT, "口座番号" TEXT, "振込名義" TEXT, "敬称" TEXT);
-CREATE TABLE "単位マスター" ("単位ID" INT NOT NULL PRIMARY KEY, "単位名" TEXT, "係数" REAL);
-CREATE TABLE "食品" (
-  "食品ID" INTEGER, "食品名" TEXT, "食品よみ" TEXT, "Pg" INTEGER, "群コード" INTEGER,
-  "商店1ID" INTEGER, "商店2ID" INTEGER, "単総区分" INTEGER, "発在区分" INTEGER, "実括区分" INTEGER,
-  "使用単位" TEXT, "使用係数" REAL, "調理単位" TEXT, "調理係数" REAL, "発注単位" TEXT, "発注係数" REAL,
-  "廃棄率" INTEGER, "熱量" INTEGER, "動物性蛋白" REAL, "植物性蛋白" REAL, "脂質" REAL, "糖質" REAL,
-  "繊維" REAL, "ｶﾙｼｳﾑ" INTEGER, "鉄" REAL, "ﾅﾄﾘｳﾑ" INTEGER, "ｶﾘｳﾑ" INTEGER, "VA効力" INTEGER,
-  "VB1" REAL, "VB2" REAL, "VC" INTEGER, "VD" INTEGER,
-  "食品番号" INTEGER, "熱量kJ" INTEGER, "水分" REAL, "蛋白質" REAL, "灰分" REAL, "マグネシウム" INTEGER,
-  "リン" INTEGER, "亜鉛" REAL, "銅" REAL, "マンガン" REAL, "VAレチノール" INTEGER, "VAカロテン" INTEGER,
-  "VE" REAL, "VK" INTEGER, "Vナイアシン" REAL, "VB6" REAL, "V葉酸" INTEGER, "飽和" REAL,
-  "一価不飽和" REAL, "多価不飽和" REAL, "コレステロール" REAL, "繊維水溶性" REAL, "繊維不溶性" REAL,
-  "食塩相当量" REAL, "登録年月日" TEXT, "VB12_COPY" REAL, "Vパントテン酸_COPY" REAL, "VB12" REAL,
-  "Vパントテン酸" REAL);
-CREATE UNIQUE INDEX "食品_食品番号" ON "食品" ("食品番号");
-CREATE UNIQUE INDEX "食品_食品ID" ON "食品" ("食品ID");
-CREATE INDEX "食品_群コード" ON "食品" ("群コード");
-CREATE TABLE "給食" (
-  "ID" INTEGER PRIMARY KEY, "月日" TEXT, "部門ID" INTEGER, "種ID" INTEGER, "食ID" INTEGER,
-  "総数" INTEGER, "区" TEXT);
-CREATE INDEX "給食_枠" ON "給食" ("月日", "部門ID", "種ID", "食ID");
-CREATE INDEX "給食_区" ON "給食" ("区");
-CREATE TABLE "給食内訳" (
-  "献立ID" INTEGER PRIMARY KEY, "給食ID" INTEGER, "献立名" TEXT, "献立よみ" TEXT, "食数" INTEGER,
-  "料理の説明" TEXT, "調理方法" TEXT, "備考" TEXT, "順番" INTEGER, "献立印刷" INTEGER);
-CREATE INDEX "給食内訳_給食ID" ON "給食内訳" ("給食ID", "順番");
-CREATE TABLE "献立内訳" ("献立ID" INTEGER, "行" INTEGER, "項" INTEGER, "食品ID" INTEGER, "数量" TEXT);
-CREATE INDEX "献立内訳_行" ON "献立内訳" ("献立ID", "行");
-CREATE INDEX "献立内訳_食品ID" ON "献立内訳" ("食品ID");
-CREATE TABLE "献立明細" ("献立ID" INTEGER, "行" INTEGER, "項" INTEGER, "食品ID" INTEGER, "数量" TEXT);
-CREATE INDEX "献立明細_行" ON "献立明細" ("献立ID", "行");
-CREATE TABLE "献立カード" (
-  "献立ID" INTEGER PRIMARY KEY, "献立名" TEXT, "献立よみ" TEXT, "料理の説明" TEXT, "調理方法" TEXT,
-  "備考" TEXT, "Pg" INTEGER, "wk献立名" TEXT, "wk献立よみ" TEXT);
-CREATE TABLE "栄養計算" (
-  "ID" INTEGER, "献立食品名" TEXT, "熱量" REAL, "水分" REAL, "動物性蛋白" REAL, "植物性蛋白" REAL,
-  "脂質" REAL, "糖質" REAL, "繊維" REAL, "ｶﾙｼｳﾑ" REAL, "鉄" REAL, "ﾅﾄﾘｳﾑ" REAL, "VA効力" REAL,
-  "VB1" REAL, "VB2" REAL, "VC" REAL, "VD" REAL, "数量" TEXT, "使用単位" TEXT, "使用係数" REAL,
-  "廃棄率" REAL, "単総区分" INTEGER);
-CREATE TABLE "食事名" ("食ID" INT NOT NULL PRIMARY KEY, "食事名" TEXT);
-CREATE TABLE "献立ｾﾚｸﾀ" ("Pg" INT NOT NULL PRIMARY KEY, "ページ名" TEXT);
-CREATE TABLE "ｾﾚｸﾀ品" ("Pg" INT NOT NULL PRIMARY KEY, "ページ名" TEXT);
-CREATE TABLE "現在予定処理月" (
-  "ID" INT NOT NULL PRIMARY KEY, "現在予定処理年" INTEGER, "現在予定処理月" INTEGER, "現在予定処理旬" TEXT);
-CREATE TABLE "基準栄養量" (
-  "部門ID" INTEGER NOT NULL, "食種ID" INTEGER NOT NULL,
-  "熱量" REAL, "水分" REAL, "動物性蛋白" REAL, "植物性蛋白" REAL, "脂質" REAL, "糖質" REAL, "繊維" REAL,
-  "ｶﾘｳﾑ" REAL, "ｶﾙｼｳﾑ" REAL, "鉄" REAL, "ﾅﾄﾘｳﾑ" REAL, "VA効力" REAL, "VB1" REAL, "VB2" REAL, "VC" REAL,
-  "VD" REAL, "穀類エネルギー比" REAL, "動物性蛋白比" REAL, "脂肪エネルギー比" REAL, "副食蛋白構成比" REAL,
-  "標準熱量" REAL, "標準動物性蛋白" REAL, "標準植物性蛋白" REAL, "標準脂質" REAL, "標準糖質" REAL,
-  "標準繊維" REAL, "標準ｶﾙｼｳﾑ" REAL, "標準ｶﾘｳﾑ" REAL, "標準鉄" REAL, "標準ﾅﾄﾘｳﾑ" REAL, "標準VA効力" REAL,
-  "標準VB1" REAL, "標準VB2" REAL, "標準VC" REAL, "標準VD" REAL, "標準水分" REAL,
-  PRIMARY KEY ("部門ID", "食種ID"));
-CREATE TABLE "群別標準量" (
-  "部門ID" INTEGER NOT NULL, "食種ID" INTEGER NOT NULL, "群ID" INTEGER NOT NULL, "標準量" REAL,
-  PRIMARY KEY ("部門ID", "食種ID", "群ID"));
-CREATE TABLE "標準食料構成設定" (
-  "部門ID" INTEGER NOT NULL, "栄養ID" INTEGER NOT NULL, "印刷順" REAL,
-  "男1" REAL, "男2" REAL, "男3" REAL, "男4" REAL, "男5" REAL, "男6" REAL, "男7" REAL, "男8" REAL,
-  "男9" REAL, "男10" REAL, "男11" REAL, "男12" REAL, "男13" REAL, "男14" REAL, "男15" REAL, "男16" REAL,
-  "男17" REAL, "男18" REAL, "男19" REAL, "男20" REAL, "男30" REAL, "男40" REAL, "男50" REAL, "男60" REAL,
-  "男70" REAL, "男80" REAL,
-  "女1" REAL, "女2" REAL, "女3" REAL, "女4" REAL, "女5" REAL, "女6" REAL, "女7" REAL, "女8" REAL,
-  "女9" REAL, "女10" REAL, "女11" REAL, "女12" REAL, "女13" REAL, "女14" REAL, "女15" REAL, "女16" REAL,
-  "女17" REAL, "女18" REAL, "女19" REAL, "女20" REAL, "女30" REAL, "女40" REAL, "女50" REAL, "女60" REAL,
-  "女70" REAL, "女80" REAL,
-  PRIMARY KEY ("部門ID", "栄養ID"));
-CREATE TABLE "荷重平均栄養量" (
-  "部門ID" INTEGER NOT NULL, "食種ID" INTEGER NOT NULL,
-  "男1" INTEGER, "男2" INTEGER, "男3" INTEGER, "男4" INTEGER, "男5" INTEGER, "男6" INTEGER, "男7" INTEGER,
-  "男8" INTEGER, "男9" INTEGER, "男10" INTEGER, "男11" INTEGER, "男12" INTEGER, "男13" INTEGER,
-  "男14" INTEGER, "男15" INTEGER, "男16" INTEGER, "男17" INTEGER, "男18" INTEGER, "男19" INTEGER,
-  "男20" INTEGER, "男30" INTEGER, "男40" INTEGER, "男50" INTEGER, "男60" INTEGER, "男70" INTEGER,
-  "男80" INTEGER,
-  "女1" INTEGER, "女2" INTEGER, "女3" INTEGER, "女4" INTEGER, "女5" INTEGER, "女6" INTEGER, "女7" INTEGER,
-  "女8" INTEGER, "女9" INTEGER, "女10" INTEGER, "女11" INTEGER, "女12" INTEGER, "女13" INTEGER,
-  "女14" INTEGER, "女15" INTEGER, "女16" INTEGER, "女17" INTEGER, "女18" INTEGER, "女19" INTEGER,
-  "女20" INTEGER, "女30" INTEGER, "女40" INTEGER, "女50" INTEGER, "女60" INTEGER, "女70" INTEGER,
-  "女80" INTEGER,
-  PRIMARY KEY ("部門ID", "食種ID"));
-CREATE TABLE "食品群別食料構成" (
-  "部門ID" INTEGER NOT NULL, "食種ID" INTEGER NOT NULL, "分類ID" INTEGER NOT NULL, "食品群ID" INTEGER NOT NULL,
-  "使用量" REAL, "g当熱量" REAL, "g当蛋白" REAL, "g当脂肪" REAL, "g当糖質" REAL, "g当繊維" REAL,
-  "g当ｶﾙｼｳﾑ" REAL, "g当ｶﾘｳﾑ" REAL, "g当鉄" REAL, "g当ﾅﾄﾘｳﾑ" REAL, "g当VA効力" REAL, "g当VB1" REAL,
-  "g当VB2" REAL, "g当VC" REAL, "g当VD" REAL, "g当水分" REAL,
-  PRIMARY KEY ("部門ID", "食種ID", "分類ID", "食品群ID"));
-CREATE UNIQUE INDEX "食品群別食料構成_群" ON "食品群別食料構成" ("部門ID", "食種ID", "食品群ID");
-CREATE TABLE "印刷用予定・調理表" ("献立ID" INTEGER, "食品ID" INTEGER, "行" INTEGER, "一人分使用量" TEXT, "総使用量" TEXT);
-CREATE TABLE "印刷献立明細" (
-  "献立ID" INTEGER, "食品ID" INTEGER, "日付" TEXT, "単総区分" INTEGER, "一人分使用量" TEXT, "換算摂取量" TEXT,
-  "熱量" TEXT, "水分" REAL, "動物性蛋白" TEXT, "植物性蛋白" TEXT, "脂質" TEXT, "糖質" TEXT, "繊維" TEXT,
-  "ｶﾙｼｳﾑ" TEXT, "鉄" TEXT, "ﾅﾄﾘｳﾑ" TEXT, "VA効力" TEXT, "VB1" TEXT, "VB2" TEXT, "VC" TEXT, "VD" TEXT);
-CREATE TABLE "P_発注" (
-  "部門ID" INTEGER, "商店ID" INTEGER, "食種ID" INTEGER, "月日" TEXT, "日付" TEXT, "食品ID" INTEGER,
-  "食品単位" TEXT, "食別1発注量" TEXT, "食別2発注量" TEXT, "食別3発注量" TEXT, "食別4発注量" TEXT,
-  "食別5発注量" TEXT, "順番" INTEGER);
-CREATE TABLE "発注" (
-  "順番" INTEGER, "部門ID" INTEGER, "月日" TEXT, "日付" TEXT, "食種ID" INTEGER, "食品ID" INTEGER,
-  "商店ID" INTEGER, "発注量" NUMERIC);
-CREATE TABLE "旬間献立表" (
-  "部門ID" INTEGER, "食種ID" INTEGER, "食ID" INTEGER,
-  "日付毎献立名1" TEXT, "日付毎献立名2" TEXT, "日付毎献立名3" TEXT, "日付毎献立名4" TEXT, "日付毎献立名5" TEXT,
-  "日付毎献立名6" TEXT, "日付毎献立名7" TEXT, "日付毎献立名8" TEXT, "日付毎献立名9" TEXT, "日付毎献立名10" TEXT,
-  "日付毎献立名11" TEXT, "順番" INTEGER);
-CREATE TABLE "献立表" (
-  "月日" TEXT, "日付" TEXT, "部門ID" INTEGER, "食種ID" INTEGER, "献立名1" TEXT, "献立名2" TEXT,
-  "献立名3" TEXT, "献立名4" TEXT, "献立名5" TEXT, "順番" INTEGER);
-CREATE TABLE "検食簿" (
-  "月日" TEXT, "日付" TEXT, "部門ID" INTEGER, "食種ID" INTEGER, "朝食" TEXT, "昼食" TEXT, "夕食" TEXT);
-CREATE TABLE "栄養出納表" (
-  "モード" INTEGER, "部門ID" INTEGER, "食種ID" INTEGER, "日付0" TEXT, "順番" INTEGER,
-  "日付1" TEXT, "日付2" TEXT, "日付3" TEXT, "日付4" TEXT, "日付5" TEXT, "日付6" TEXT, "日付7" TEXT,
-  "日付8" TEXT, "日付9" TEXT, "日付10" TEXT, "日付11" TEXT, "旬間合計" TEXT, "１人平均" TEXT,
-  "標準量" TEXT, "過不足率" TEXT);
-CREATE TABLE "栄養管理状況ヘッダ" (
-  "管理状況ID" INTEGER PRIMARY KEY, "部門ID" INTEGER, "食種ID" INTEGER, "月間給食日数" REAL,
-  "月間給食延食数" REAL, "月間給食延人員" REAL, "１日平均給食人員" REAL, "１日給食回数" REAL,
-  "穀類ｴﾈﾙｷﾞ比基準" REAL, "穀類ｴﾈﾙｷﾞ実績" REAL, "動物性蛋白比基準" REAL, "動物性蛋白実績" REAL,
-  "脂肪ｴﾈﾙｷﾞ比基準" REAL, "脂肪ｴﾈﾙｷﾞ実績" REAL, "給食費" REAL);
-CREATE TABLE "栄養管理状況" (
-  "管理状況ID" INTEGER, "群ID" INTEGER, "使用量" REAL, "純使用" REAL, "群別標準量" REAL, "熱量" REAL,
-  "水分" REAL, "動物性蛋白" REAL, "植物性蛋白" REAL, "脂質" REAL, "糖質" REAL, "繊維" REAL, "ｶﾙｼｳﾑ" REAL,
-  "鉄" REAL, "ﾅﾄﾘｳﾑ" REAL, "VA効力" REAL, "VB1" REAL, "VB2" REAL, "VC" REAL, "VD" REAL, "ｶﾘｳﾑ" REAL);
-CREATE TABLE "給食費" ("部門ID" INTEGER, "食種ID" INTEGER, "年月" INTEGER, "給食費" REAL);
-CREATE UNIQUE INDEX "給食費_月" ON "給食費" ("部門ID", "食種ID", "年月");
-CREATE TABLE "Temp_献立内訳" ("献立ID" INTEGER, "行" INTEGER, "項" INTEGER, "食品ID" INTEGER, "数量" TEXT);
-CREATE TABLE "Temp_給食内訳" (
-  "献立ID" INTEGER, "給食ID" INTEGER, "献立名" TEXT, "献立よみ" TEXT, "食数" INTEGER, "料理の説明" TEXT,
-  "調理方法" TEXT, "備考" TEXT, "順番" INTEGER, "献立印刷" INTEGER);
-CREATE TABLE "Temp_給食" (
-  "ID" INTEGER, "月日" TEXT, "部門ID" INTEGER, "種ID" INTEGER, "食ID" INTEGER, "総数" INTEGER, "区" TEXT);
-CREATE VIEW "給食クエリー" AS
+constexpr int kDefaultTextSize = 255;
+
+// Column builders. Text columns allow the empty text unless noZl() says not.
+Column yesNo(const char *n) { return {QString::fromUtf8(n), JetType::YesNo, 0, false, false}; }
+Column byte8(const char *n) { return {QString::fromUtf8(n), JetType::Byte, 0, false, false}; }
+Column int16(const char *n) { return {QString::fromUtf8(n), JetType::Integer, 0, false, false}; }
+Column int32(const char *n) { return {QString::fromUtf8(n), JetType::Long, 0, false, false}; }
+Column currency(const char *n) { return {QString::fromUtf8(n), JetType::Currency, 0, false, false}; }
+Column single(const char *n) { return {QString::fromUtf8(n), JetType::Single, 0, false, false}; }
+Column dbl(const char *n) { return {QString::fromUtf8(n), JetType::Double, 0, false, false}; }
+Column date(const char *n) { return {QString::fromUtf8(n), JetType::DateTime, 0, false, false}; }
+Column text(const char *n, int size = kDefaultTextSize)
+{
+    return {QString::fromUtf8(n), JetType::Text, size, true, false};
+}
+Column text255(const char *n) { return text(n); }
+Column memo(const char *n) { return {QString::fromUtf8(n), JetType::Memo, 0, true, false}; }
+Column noZl(Column c)
+{
+    c.zeroLength = false;
+    return c;
+}
+Column required(Column c)
+{
+    c.required = true;
+    return c;
+}
+
+// Columns "<prefix>1" ... "<prefix>last" of one builder.
+QList<Column> series(const char *prefix, int last, Column (*make)(const char *))
+{
+    QList<Column> out;
+    for (int i = 1; i <= last; ++i) {
+        const QByteArray n = QByteArray(prefix) + QByteArray::number(i);
+        out << make(n.constData());
+    }
+    return out;
+}
+
+// The age and sex labels of the standards: 1-20, then 30-80 by tens, men
+// before women.
+QList<Column> ageSexColumns(Column (*make)(const char *))
+{
+    QList<Column> out;
+    for (const char *sex : {"男", "女"}) {
+        for (int age = 1; age <= 20; ++age)
+            out << make((QByteArray(sex) + QByteArray::number(age)).constData());
+        for (int age = 30; age <= 80; age += 10)
+            out << make((QByteArray(sex) + QByteArray::number(age)).constData());
+    }
+    return out;
+}
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *n : list)
+        out << QString::fromUtf8(n);
+    return out;
+}
+
+Table workTable(const char *name, const QList<Column> &columns)
+{
+    return Table{QString::fromUtf8(name), columns, KeyKind::None, {}};
+}
+
+// A table with a single key column; the key column is required.
+Table singleKeyTable(const char *name, KeyKind kind, const char *keyColumn, QList<Column> columns)
+{
+    const QString key = QString::fromUtf8(keyColumn);
+    for (Column &c : columns)
+        if (c.name == key)
+            c.required = true;
+    return Table{QString::fromUtf8(name), columns, kind, {key}};
+}
+
+Table compositeKeyTable(const char *name, std::initializer_list<const char *> keyColumns,
+                        QList<Column> columns)
+{
+    const QStringList key = names(keyColumns);
+    for (Column &c : columns)
+        if (key.contains(c.name))
+            c.required = true;
+    return Table{QString::fromUtf8(name), columns, KeyKind::Composite, key};
+}
+
+QList<Table> buildTables()
+{
+    QList<Table> t;
+
+    // --- start-up and shared services
+    t << workTable("A_DB_Info", {int32("ID"), int32("Version")});
+    // The print copy of 給食クエリー, in the query's field order.
+    t << workTable("印刷用給食",
+                   {int32("ID"), int32("献立ID"), date("月日"), text("日付"), int32("部門ID"),
+                    int32("種ID"), int32("食ID"), int16("総数"), text("区"), text("献立名"),
+                    text("献立よみ"), int16("食数"), memo("料理の説明"), memo("調理方法"),
+                    memo("備考"), int16("順番")});
+
+    // --- master data
+    t << singleKeyTable("部門マスター", KeyKind::Allocated, "部門ID",
+                        {int16("部門ID"), required(text("部門名")), text("役職名"), text("一括発注"),
+                         text("施設名称", 60), text("施設所在地", 60), text("管理者氏名", 60),
+                         int16("県番号")});
+    t << compositeKeyTable("食種", {"部門ID", "種ID"},
+                           {int16("部門ID"), int32("種ID"), text("食種名"), int16("食数")});
+    t << singleKeyTable("食品分類", KeyKind::Typed, "分類ID",
+                        {int32("分類ID"), int32("表示コード"), text("分類名", 20)});
+    t << singleKeyTable("食品群", KeyKind::Typed, "群コード",
+                        {int32("分類ID"), int16("群コード"), text("食品群名"), int32("順"),
+                         int32("商店1ID"), int32("商店2ID"), single("１日当り標準量"),
+                         int32("検収")});
+    t << singleKeyTable("商店マスター", KeyKind::Typed, "商店ID",
+                        {int32("商店ID"), text("商店名"), text("商店よみ"), text("振込銀行名"),
+                         text("振込支店名"), text("口座種別"), text("口座番号"), text("振込名義"),
+                         text("敬称", 10)});
+    t << singleKeyTable("単位マスター", KeyKind::Typed, "単位ID",
+                        {int32("単位ID"), text("単位名"), single("係数")});
+    // The food data file carries these columns in this order: keep it.
+    t << workTable("食品",
+                   {int32("食品ID"), text("食品名", 80), text("食品よみ"), byte8("Pg"),
+                    int16("群コード"), int32("商店1ID"), int32("商店2ID"), yesNo("単総区分"),
+                    yesNo("発在区分"), yesNo("実括区分"), text("使用単位"), single("使用係数"),
+                    text("調理単位"), single("調理係数"), text("発注単位"), single("発注係数"),
+                    byte8("廃棄率"), int32("熱量"), single("動物性蛋白"), single("植物性蛋白"),
+                    single("脂質"), single("糖質"), single("繊維"), int32("ｶﾙｼｳﾑ"), single("鉄"),
+                    int32("ﾅﾄﾘｳﾑ"), int32("ｶﾘｳﾑ"), int32("VA効力"), single("VB1"), single("VB2"),
+                    int32("VC"), int32("VD"),
+                    int32("食品番号"), int32("熱量kJ"), single("水分"), single("蛋白質"),
+                    single("灰分"), int32("マグネシウム"), int32("リン"), single("亜鉛"),
+                    single("銅"), single("マンガン"), int32("VAレチノール"), int32("VAカロテン"),
+                    single("VE"), int32("VK"), single("Vナイアシン"), single("VB6"),
+                    int32("V葉酸"), single("飽和"), single("一価不飽和"), single("多価不飽和"),
+                    single("コレステロール"), single("繊維水溶性"), single("繊維不溶性"),
+                    single("食塩相当量"), date("登録年月日"), single("VB12_COPY"),
+                    single("Vパントテン酸_COPY"), single("VB12"), single("Vパントテン酸")});
+
+    // --- menu editor and menu cards
+    t << singleKeyTable("給食", KeyKind::Allocated, "ID",
+                        {int32("ID"), date("月日"), int32("部門ID"), int32("種ID"), int32("食ID"),
+                         int16("総数"), text("区")});
+    t << singleKeyTable("給食内訳", KeyKind::Allocated, "献立ID",
+                        {int32("献立ID"), int32("給食ID"), text("献立名"), text("献立よみ"),
+                         int16("食数"), memo("料理の説明"), memo("調理方法"), memo("備考"),
+                         int16("順番"), yesNo("献立印刷")});
+    // A line is identified by 献立ID + 行, but no key is declared: the row
+    // move renumbers through equal values.
+    t << workTable("献立内訳", {int32("献立ID"), int16("行"), int16("項"), int32("食品ID"), text("数量")});
+    t << workTable("献立明細", {int32("献立ID"), int16("行"), int16("項"), int32("食品ID"), text("数量")});
+    t << singleKeyTable("献立カード", KeyKind::Allocated, "献立ID",
+                        {int32("献立ID"), text("献立名", 50), text("献立よみ", 50), memo("料理の説明"),
+                         memo("調理方法"), memo("備考"), int16("Pg"), text("wk献立名", 50),
+                         text("wk献立よみ", 50)});
+    {
+        QList<Column> c{int32("ID"), text("献立食品名"), single("熱量"), single("水分")};
+        for (const char *n : {"動物性蛋白", "植物性蛋白", "脂質", "糖質", "繊維", "ｶﾙｼｳﾑ", "鉄",
+                              "ﾅﾄﾘｳﾑ", "VA効力", "VB1", "VB2", "VC", "VD"})
+            c << single(n);
+        c << text("数量") << text("使用単位") << single("使用係数") << single("廃棄率")
+          << yesNo("単総区分");
+        t << workTable("栄養計算", c);
+    }
+    t << singleKeyTable("食事名", KeyKind::Typed, "食ID", {int32("食ID"), text("食事名")});
+    t << singleKeyTable("献立ｾﾚｸﾀ", KeyKind::Typed, "Pg", {int16("Pg"), text("ページ名")});
+    t << singleKeyTable("ｾﾚｸﾀ品", KeyKind::Typed, "Pg", {byte8("Pg"), text("ページ名")});
+
+    // --- meal schedule
+    t << singleKeyTable("現在予定処理月", KeyKind::Typed, "ID",
+                        {int32("ID"), int16("現在予定処理年"), int16("現在予定処理月"),
+                         text("現在予定処理旬")});
+
+    // --- nutrition standards (value columns single precision)
+    {
+        QList<Column> c{int32("部門ID"), int32("食種ID")};
+        for (const char *n : {"熱量", "水分", "動物性蛋白", "植物性蛋白", "脂質", "糖質", "繊維",
+                              "ｶﾘｳﾑ", "ｶﾙｼｳﾑ", "鉄", "ﾅﾄﾘｳﾑ", "VA効力", "VB1", "VB2", "VC", "VD",
+                              "穀類エネルギー比", "動物性蛋白比", "脂肪エネルギー比", "副食蛋白構成比",
+                              "標準熱量", "標準動物性蛋白", "標準植物性蛋白", "標準脂質", "標準糖質",
+                              "標準繊維", "標準ｶﾙｼｳﾑ", "標準ｶﾘｳﾑ", "標準鉄", "標準ﾅﾄﾘｳﾑ",
+                              "標準VA効力", "標準VB1", "標準VB2", "標準VC", "標準VD", "標準水分"})
+            c << single(n);
+        t << compositeKeyTable("基準栄養量", {"部門ID", "食種ID"}, c);
+    }
+    t << compositeKeyTable("群別標準量", {"部門ID", "食種ID", "群ID"},
+                           {int32("部門ID"), int32("食種ID"), int32("群ID"), single("標準量")});
+    // The requirements per person keep two decimals: double precision.
+    t << compositeKeyTable("標準食料構成設定", {"部門ID", "栄養ID"},
+                           QList<Column>{int32("部門ID"), int32("栄養ID"), currency("印刷順")}
+                               + ageSexColumns(dbl));
+    t << compositeKeyTable("荷重平均栄養量", {"部門ID", "食種ID"},
+                           QList<Column>{int32("部門ID"), int32("食種ID")} + ageSexColumns(int32));
+    {
+        QList<Column> c{int32("部門ID"), int32("食種ID"), int32("分類ID"), int32("食品群ID")};
+        for (const char *n : {"使用量", "g当熱量", "g当蛋白", "g当脂肪", "g当糖質", "g当繊維",
+                              "g当ｶﾙｼｳﾑ", "g当ｶﾘｳﾑ", "g当鉄", "g当ﾅﾄﾘｳﾑ", "g当VA効力", "g当VB1",
+                              "g当VB2", "g当VC", "g当VD", "g当水分"})
+            c << single(n);
+        t << compositeKeyTable("食品群別食料構成", {"部門ID", "食種ID", "分類ID", "食品群ID"}, c);
+    }
+
+    // --- daily printing (work tables)
+    t << workTable("印刷用予定・調理表", {int32("献立ID"), int32("食品ID"), int16("行"),
+                                          text("一人分使用量"), text("総使用量")});
+    {
+        // The builder writes formatted text into the nutrient columns.
+        QList<Column> c{int32("献立ID"), int32("食品ID"), text("日付"), yesNo("単総区分"),
+                        text("一人分使用量"), text("換算摂取量"), text("熱量"), single("水分")};
+        for (const char *n : {"動物性蛋白", "植物性蛋白", "脂質", "糖質", "繊維", "ｶﾙｼｳﾑ", "鉄",
+                              "ﾅﾄﾘｳﾑ", "VA効力", "VB1", "VB2", "VC", "VD"})
+            c << text(n);
+        t << workTable("印刷献立明細", c);
+    }
+    // No text column of the order work table allows the empty text.
+    t << workTable("P_発注",
+                   {int16("部門ID"), int16("商店ID"), int16("食種ID"), date("月日"),
+                    noZl(text("日付", 20)), int32("食品ID"), noZl(text("食品単位", 20)),
+                    noZl(text("食別1発注量", 10)), noZl(text("食別2発注量", 10)),
+                    noZl(text("食別3発注量", 10)), noZl(text("食別4発注量", 10)),
+                    noZl(text("食別5発注量", 10)), int32("順番")});
+    // 発注量 holds a number, or the quantity text of a line that is none
+    // (declared NUMERIC, see sqlType()).
+    t << workTable("発注", {int32("順番"), int32("部門ID"), date("月日"), text("日付"), int32("食種ID"),
+                            int32("食品ID"), int32("商店ID"), dbl("発注量")});
+    t << workTable("旬間献立表", QList<Column>{int32("部門ID"), int32("食種ID"), int32("食ID")}
+                                     + series("日付毎献立名", 11, text255)
+                                     + QList<Column>{int32("順番")});
+    t << workTable("献立表", QList<Column>{date("月日"), text("日付"), int32("部門ID"), int32("食種ID")}
+                                 + series("献立名", 5, text255) + QList<Column>{int32("順番")});
+    t << workTable("検食簿", {date("月日"), text("日付"), int32("部門ID"), int32("食種ID"), memo("朝食"),
+                              memo("昼食"), memo("夕食")});
+
+    // --- ledgers and reports
+    // 標準量 keeps either the standard's number as text or a formatted zero.
+    t << workTable("栄養出納表",
+                   QList<Column>{int16("モード"), int16("部門ID"), byte8("食種ID"), text("日付0"),
+                                 int16("順番")}
+                       + series("日付", 11, text255)
+                       + QList<Column>{text("旬間合計"), text("１人平均"), text("標準量"),
+                                       text("過不足率")});
+    t << singleKeyTable("栄養管理状況ヘッダ", KeyKind::Allocated, "管理状況ID",
+                        {int32("管理状況ID"), int32("部門ID"), byte8("食種ID"), dbl("月間給食日数"),
+                         dbl("月間給食延食数"), dbl("月間給食延人員"), dbl("１日平均給食人員"),
+                         dbl("１日給食回数"), dbl("穀類ｴﾈﾙｷﾞ比基準"), dbl("穀類ｴﾈﾙｷﾞ実績"),
+                         dbl("動物性蛋白比基準"), dbl("動物性蛋白実績"), dbl("脂肪ｴﾈﾙｷﾞ比基準"),
+                         dbl("脂肪ｴﾈﾙｷﾞ実績"), currency("給食費")});
+    {
+        QList<Column> c{int32("管理状況ID"), int32("群ID")};
+        for (const char *n : {"使用量", "純使用", "群別標準量", "熱量", "水分", "動物性蛋白",
+                              "植物性蛋白", "脂質", "糖質", "繊維", "ｶﾙｼｳﾑ", "鉄", "ﾅﾄﾘｳﾑ", "VA効力",
+                              "VB1", "VB2", "VC", "VD", "ｶﾘｳﾑ"})
+            c << single(n);
+        t << workTable("栄養管理状況", c);
+    }
+    t << workTable("給食費", {int16("部門ID"), int32("食種ID"), int32("年月"), currency("給食費")});
+
+    // --- menu file import work tables
+    t << workTable("Temp_献立内訳", {int32("献立ID"), byte8("行"), byte8("項"), int32("食品ID"), text("数量")});
+    t << workTable("Temp_給食内訳",
+                   {int32("献立ID"), int32("給食ID"), text("献立名"), text("献立よみ"), int32("食数"),
+                    memo("料理の説明"), memo("調理方法"), memo("備考"), int32("順番"),
+                    yesNo("献立印刷")});
+    t << workTable("Temp_給食", {int32("ID"), date("月日"), int32("部門ID"), int32("種ID"), int32("食ID"),
+                                 int32("総数"), noZl(text("区"))});
+    return t;
+}
+
+Index index(const char *name, const char *table, std::initializer_list<const char *> columns,
+            bool unique)
+{
+    return Index{QString::fromUtf8(name), QString::fromUtf8(table), names(columns), unique};
+}
+
+QList<Index> buildIndexes()
+{
+    return {
+        index("食品_食品番号", "食品", {"食品番号"}, true),
+        // Many foods have no code yet: a UNIQUE index allows several Nulls.
+        index("食品_食品ID", "食品", {"食品ID"}, true),
+        index("食品_群コード", "食品", {"群コード"}, false),
+        // Not unique: the editor keeps one meal per slot, but copies may add a second.
+        index("給食_枠", "給食", {"月日", "部門ID", "種ID", "食ID"}, false),
+        index("給食_区", "給食", {"区"}, false),
+        index("給食内訳_給食ID", "給食内訳", {"給食ID", "順番"}, false),
+        index("献立内訳_行", "献立内訳", {"献立ID", "行"}, false),
+        index("献立内訳_食品ID", "献立内訳", {"食品ID"}, false),
+        index("献立明細_行", "献立明細", {"献立ID", "行"}, false),
+        index("食品群別食料構成_群", "食品群別食料構成", {"部門ID", "食種ID", "食品群ID"}, true),
+        index("給食費_月", "給食費", {"部門ID", "食種ID", "年月"}, true),
+    };
+}
+
+// The saved queries and the triggers that make the edits through them reach
+// their base tables. One statement per entry.
+const char *const kViewStatements[] = {
+    R"SQL(CREATE VIEW "給食クエリー" AS
 SELECT "給食"."ID" AS "ID", "給食内訳"."献立ID" AS "献立ID", "給食"."月日" AS "月日",
        CAST(strftime('%m', "給食"."月日") AS INTEGER) || '月 ' ||
        CAST(strftime('%d', "給食"."月日") AS INTEGER) || '日' AS "日付",
@@ -174,69 +313,70 @@ SELECT "給食"."ID" AS "ID", "給食内訳"."献立ID" AS "献立ID", "給食".
        "給食内訳"."献立よみ" AS "献立よみ", "給食内訳"."食数" AS "食数",
        "給食内訳"."料理の説明" AS "料理の説明", "給食内訳"."調理方法" AS "調理方法",
        "給食内訳"."備考" AS "備考", "給食内訳"."順番" AS "順番"
-FROM "給食" INNER JOIN "給食内訳" ON "給食"."ID" = "給食内訳"."給食ID";
-CREATE TRIGGER "給食クエリー_更新" INSTEAD OF UPDATE ON "給食クエリー"
+FROM "給食" INNER JOIN "給食内訳" ON "給食"."ID" = "給食内訳"."給食ID")SQL",
+
+    R"SQL(CREATE TRIGGER "給食クエリー_更新" INSTEAD OF UPDATE ON "給食クエリー"
 BEGIN
   UPDATE "給食内訳" SET "献立名" = NEW."献立名", "献立よみ" = NEW."献立よみ", "食数" = NEW."食数",
          "料理の説明" = NEW."料理の説明", "調理方法" = NEW."調理方法", "備考" = NEW."備考",
          "順番" = NEW."順番"
   WHERE "献立ID" = OLD."献立ID";
-END;
-CREATE VIEW "献立内訳クエリー" AS
+END)SQL",
+
+    R"SQL(CREATE VIEW "献立内訳クエリー" AS
 SELECT "献立内訳"."献立ID" AS "献立ID", "献立内訳"."行" AS "行", "献立内訳"."項" AS "項",
        "献立内訳"."食品ID" AS "食品ID", "食品"."食品名" AS "食品名",
        CASE WHEN "食品"."食品ID" IS NULL THEN NULL
             WHEN COALESCE("食品"."単総区分", 0) = 0 THEN 1 ELSE 0 END AS "総量",
        "献立内訳"."数量" AS "数量", "食品"."使用単位" AS "使用単位"
-FROM "献立内訳" LEFT JOIN "食品" ON "献立内訳"."食品ID" = "食品"."食品ID";
-CREATE TRIGGER "献立内訳クエリー_削除" INSTEAD OF DELETE ON "献立内訳クエリー"
+FROM "献立内訳" LEFT JOIN "食品" ON "献立内訳"."食品ID" = "食品"."食品ID")SQL",
+
+    R"SQL(CREATE TRIGGER "献立内訳クエリー_削除" INSTEAD OF DELETE ON "献立内訳クエリー"
 BEGIN
   DELETE FROM "献立内訳" WHERE "献立ID" IS OLD."献立ID" AND "行" IS OLD."行" AND "項" IS OLD."項"
                          AND "食品ID" IS OLD."食品ID" AND "数量" IS OLD."数量";
-END;
-CREATE TRIGGER "献立内訳クエリー_追加" INSTEAD OF INSERT ON "献立内訳クエリー"
+END)SQL",
+
+    R"SQL(CREATE TRIGGER "献立内訳クエリー_追加" INSTEAD OF INSERT ON "献立内訳クエリー"
 BEGIN
   INSERT INTO "献立内訳" ("献立ID", "行", "項", "食品ID", "数量")
   VALUES (NEW."献立ID", NEW."行", NEW."項", NEW."食品ID", NEW."数量");
-END;
-CREATE VIEW "献立明細クエリー" AS
+END)SQL",
+
+    R"SQL(CREATE VIEW "献立明細クエリー" AS
 SELECT "献立明細"."献立ID" AS "献立ID", "献立明細"."行" AS "行", "献立明細"."項" AS "項",
        "献立明細"."食品ID" AS "食品ID", "食品"."食品名" AS "食品名",
        CASE WHEN "食品"."食品ID" IS NULL THEN NULL
             WHEN COALESCE("食品"."単総区分", 0) = 0 THEN 1 ELSE 0 END AS "総量",
        "献立明細"."数量" AS "数量", "食品"."使用単位" AS "使用単位"
-FROM "献立明細" LEFT JOIN "食品" ON "献立明細"."食品ID" = "食品"."食品ID";
-CREATE VIEW "Q_食品群別食料構成" AS
+FROM "献立明細" LEFT JOIN "食品" ON "献立明細"."食品ID" = "食品"."食品ID")SQL",
+
+    R"SQL(CREATE VIEW "Q_食品群別食料構成" AS
 SELECT c."部門ID" AS "部門ID", c."食種ID" AS "食種ID", c."分類ID" AS "分類ID",
        g."群コード" AS "群コード", g."食品群名" AS "食品群名", c."使用量" AS "使用量",
        c."使用量" * c."g当熱量" / 100.0 AS "熱量",
        c."使用量" * c."g当蛋白" / 100.0 AS "蛋白",
        c."使用量" * c."g当脂肪" / 100.0 AS "脂肪"
 FROM "食品群別食料構成" AS c INNER JOIN "食品群" AS g ON g."群コード" = c."食品群ID"
-ORDER BY g."順";
-CREATE TRIGGER "Q_食品群別食料構成_更新" INSTEAD OF UPDATE ON "Q_食品群別食料構成"
+ORDER BY g."順")SQL",
+
+    R"SQL(CREATE TRIGGER "Q_食品群別食料構成_更新" INSTEAD OF UPDATE ON "Q_食品群別食料構成"
 BEGIN
   UPDATE "食品群別食料構成" SET "使用量" = NEW."使用量"
   WHERE "部門ID" = OLD."部門ID" AND "食種ID" = OLD."食種ID" AND "分類ID" = OLD."分類ID"
     AND "食品群ID" = OLD."群コード";
-END;
-CREATE VIEW "栄養出納クエリー" AS
+END)SQL",
+
+    R"SQL(CREATE VIEW "栄養出納クエリー" AS
 SELECT "給食"."ID" AS "ID", "給食"."月日" AS "月日", "給食"."部門ID" AS "部門ID",
        "給食"."種ID" AS "種ID", "給食"."食ID" AS "食ID", "給食"."区" AS "区"
-FROM "給食" INNER JOIN "給食内訳" ON "給食"."ID" = "給食内訳"."給食ID";
-INSERT INTO "食品分類" ("分類ID", "分類名", "表示コード") VALUES (20, '栄養補助食品', 20);
-INSERT INTO "食品群" ("分類ID", "群コード", "食品群名", "順", "商店1ID", "商店2ID", "１日当り標準量", "検収")
-  VALUES (20, 200, '栄養補助食品', 90, NULL, NULL, 0, 0);
-INSERT INTO "A_DB_Info" ("ID", "Version") VALUES (1, 5);
-)SQL";
+FROM "給食" INNER JOIN "給食内訳" ON "給食"."ID" = "給食内訳"."給食ID")SQL",
+};
 
-QString periodOfDay(int day)
+void setError(DbError *err, const DbError &e)
 {
-    if (day <= 10)
-        return QStringLiteral("上旬");
-    if (day <= 20)
-        return QStringLiteral("中旬");
-    return QStringLiteral("下旬");
+    if (err)
+        *err = e;
 }
 
 } // namespace
@@ -249,9 +389,17 @@ const Column *Table::column(const QString &n) const
     return nullptr;
 }
 
+QStringList Table::columnNames() const
+{
+    QStringList out;
+    for (const Column &c : columns)
+        out << c.name;
+    return out;
+}
+
 const QList<Table> &tables()
 {
-    static const QList<Table> all;
+    static const QList<Table> all = buildTables();
     return all;
 }
 
@@ -269,6 +417,12 @@ const Column *column(const QString &t, const QString &c)
     return tab ? tab->column(c) : nullptr;
 }
 
+const QList<Index> &indexes()
+{
+    static const QList<Index> all = buildIndexes();
+    return all;
+}
+
 QStringList viewNames()
 {
     return {QStringLiteral("給食クエリー"), QStringLiteral("献立内訳クエリー"),
@@ -276,41 +430,121 @@ QStringList viewNames()
             QStringLiteral("栄養出納クエリー")};
 }
 
-QString createTableSql(const Table &)
+QString sqlType(const QString &tableName, const Column &c)
 {
-    return {};
+    // A quantity that is a number or, for a line that is no number, its text.
+    if (tableName == QStringLiteral("発注") && c.name == QStringLiteral("発注量"))
+        return QStringLiteral("NUMERIC");
+    switch (c.type) {
+    case JetType::YesNo:
+    case JetType::Byte:
+    case JetType::Integer:
+    case JetType::Long:
+        return QStringLiteral("INTEGER");
+    case JetType::Currency:
+    case JetType::Single:
+    case JetType::Double:
+        return QStringLiteral("REAL");
+    case JetType::DateTime:
+    case JetType::Text:
+    case JetType::Memo:
+        return QStringLiteral("TEXT");
+    }
+    return QStringLiteral("TEXT");
 }
 
-QString sqlType(const QString &, const Column &)
+QString columnDefinition(const Table &t, const Column &c)
 {
-    return {};
+    QString def = db::quoteIdentifier(c.name) + QLatin1Char(' ');
+    const bool isSingleKey = (t.keyKind == KeyKind::Allocated || t.keyKind == KeyKind::Typed)
+        && t.key.size() == 1 && t.key.first() == c.name;
+    if (isSingleKey && t.keyKind == KeyKind::Allocated)
+        return def + QStringLiteral("INTEGER PRIMARY KEY");
+    // "INT", not "INTEGER": the key is no rowid alias, so Null is refused
+    // instead of being filled in.
+    if (isSingleKey)
+        return def + QStringLiteral("INT NOT NULL PRIMARY KEY");
+    def += sqlType(t.name, c);
+    if (c.required)
+        def += QStringLiteral(" NOT NULL");
+    return def;
 }
 
-bool createSchema(QSqlDatabase db, DbError *err)
+QString createTableSql(const Table &t)
+{
+    QStringList parts;
+    for (const Column &c : t.columns)
+        parts << columnDefinition(t, c);
+    if (t.keyKind == KeyKind::Composite) {
+        QStringList key;
+        for (const QString &k : t.key)
+            key << db::quoteIdentifier(k);
+        parts << QStringLiteral("PRIMARY KEY (") + key.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return QStringLiteral("CREATE TABLE ") + db::quoteIdentifier(t.name) + QStringLiteral(" (")
+        + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString createIndexSql(const Index &ix)
+{
+    QStringList cols;
+    for (const QString &c : ix.columns)
+        cols << db::quoteIdentifier(c);
+    return QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString())
+        + QStringLiteral("INDEX ") + db::quoteIdentifier(ix.name) + QStringLiteral(" ON ")
+        + db::quoteIdentifier(ix.table) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+        + QLatin1Char(')');
+}
+
+QString periodOfDay(int day)
+{
+    if (day <= 10)
+        return QStringLiteral("上旬");
+    if (day <= 20)
+        return QStringLiteral("中旬");
+    return QStringLiteral("下旬");
+}
+
+bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
 {
     Transaction tx(db);
     if (!tx.isActive()) {
-        if (err)
-            *err = tx.error();
+        setError(err, tx.error());
         return false;
     }
-    QVariant handle = db.driver()->handle();
-    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData());
-    char *msg = nullptr;
-    if (sqlite3_exec(h, kDdl, nullptr, nullptr, &msg) != SQLITE_OK) {
-        if (err)
-            *err = DbError{sqlite3_errcode(h), QString::fromUtf8(msg)};
-        sqlite3_free(msg);
-        return false;
-    }
-    const QDate today = QDate::currentDate();
-    if (!db::exec(QStringLiteral("INSERT INTO \"現在予定処理月\" (\"ID\", \"現在予定処理年\", "
-                                 "\"現在予定処理月\", \"現在予定処理旬\") VALUES (1, ?, ?, ?)"),
-                  {today.year(), today.month(), periodOfDay(today.day())}, err, db))
-        return false;
+    QStringList statements;
+    for (const Table &t : tables())
+        statements << createTableSql(t);
+    for (const Index &ix : indexes())
+        statements << createIndexSql(ix);
+    for (const char *s : kViewStatements)
+        statements << QString::fromUtf8(s);
+    for (const QString &sql : statements)
+        if (!db::exec(sql, {}, err, db))
+            return false;
+
+    // Seed rows: the version marker (so the upgrade finds nothing to do), the
+    // supplement class and group that the upgrade would otherwise add, and the
+    // plan period of the day the database is made.
+    struct Seed {
+        const char *sql;
+        QVariantList values;
+    };
+    const Seed seeds[] = {
+        {R"SQL(INSERT INTO "食品分類" ("分類ID", "分類名", "表示コード") VALUES (?, ?, ?))SQL",
+         {20, QStringLiteral("栄養補助食品"), 20}},
+        {R"SQL(INSERT INTO "食品群" ("分類ID", "群コード", "食品群名", "順", "商店1ID", "商店2ID", "１日当り標準量", "検収") VALUES (?, ?, ?, ?, ?, ?, ?, ?))SQL",
+         {20, 200, QStringLiteral("栄養補助食品"), 90, QVariant(), QVariant(), 0.0, 0}},
+        {R"SQL(INSERT INTO "A_DB_Info" ("ID", "Version") VALUES (?, ?))SQL", {1, 5}},
+        {R"SQL(INSERT INTO "現在予定処理月" ("ID", "現在予定処理年", "現在予定処理月", "現在予定処理旬") VALUES (?, ?, ?, ?))SQL",
+         {1, today.year(), today.month(), periodOfDay(today.day())}},
+    };
+    for (const Seed &s : seeds)
+        if (!db::exec(QString::fromUtf8(s.sql), s.values, err, db))
+            return false;
+
     if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
+        setError(err, tx.error());
         return false;
     }
     return true;
@@ -318,10 +552,16 @@ bool createSchema(QSqlDatabase db, DbError *err)
 
 bool createDatabase(const QString &path, DbError *err)
 {
-    if (QFileInfo::exists(path)) {
-        if (err)
-            *err = DbError{1, QStringLiteral("the file already exists: ") + path};
-        return false;
+    // Claim the file name first: an existing file is never opened, let alone
+    // changed, and nothing can slip in between the check and the open.
+    {
+        QFile claim(path);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            setError(err, DbError{1, QFileInfo::exists(path)
+                                         ? QStringLiteral("the file already exists: ") + path
+                                         : QStringLiteral("cannot make the file: ") + path});
+            return false;
+        }
     }
     const QString connection = QStringLiteral("zenbako_create");
     bool ok = false;
@@ -329,16 +569,18 @@ bool createDatabase(const QString &path, DbError *err)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         if (!db.open()) {
-            if (err)
-                *err = db::errorOf(db.lastError());
+            setError(err, db::errorOf(db.lastError()));
         } else {
+            db::configureConnection(db);
             ok = createSchema(db, err);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
-    if (!ok)
+    if (!ok) {
         QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+    }
     return ok;
 }
 

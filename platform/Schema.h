@@ -3,9 +3,23 @@
 // order, keys, indexes, views and the seed rows of a new database, plus the
 // catalogue of each column's legacy type and size that the upgrade, the
 // print-table fix-ups and the food data file read.
+//
+// Rules of the catalogue (everyone who adds a table or column follows them):
+// - Columns stand in their physical order; a new database is created in that
+//   order and the upgrade appends missing columns at the end
+//   (ALTER TABLE ... ADD COLUMN with columnDefinition()).
+// - Every Text column has a size in characters: 255 unless a smaller or
+//   larger one is required; Memo and non-text columns have size 0.
+// - No column has a default, a CHECK or a foreign key; ranges, sizes and the
+//   zero-length flag are checked in C++ before writing.
+// - Keys: an allocated key (largest + 1, read by the program) is
+//   INTEGER PRIMARY KEY; a typed single key is INT NOT NULL PRIMARY KEY (not a
+//   rowid alias, so a Null key is refused); a composite key is a PRIMARY KEY
+//   whose parts are NOT NULL; work tables have none.
 
 #include "platform/Database.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,27 +49,55 @@ struct Column {
     bool required = false;   // NOT NULL
 };
 
+enum class KeyKind {
+    None,       // work tables: SQLite's hidden rowid only
+    Allocated,  // one column, largest + 1 read by the program: INTEGER PRIMARY KEY
+    Typed,      // one column typed by the user: INT NOT NULL PRIMARY KEY
+    Composite,  // several NOT NULL columns: PRIMARY KEY (...)
+};
+
 struct Table {
     QString name;
     QList<Column> columns;
+    KeyKind keyKind = KeyKind::None;
+    QStringList key;  // the key's columns, in key order
     const Column *column(const QString &name) const;
+    QStringList columnNames() const;
+};
+
+struct Index {
+    QString name;
+    QString table;
+    QStringList columns;
+    bool unique = false;
 };
 
 const QList<Table> &tables();
 const Table *table(const QString &name);
 const Column *column(const QString &table, const QString &column);
+const QList<Index> &indexes();
 QStringList viewNames();
 
 // CREATE TABLE statement of one table, columns in order.
 QString createTableSql(const Table &table);
-// The SQLite declared type of a column ("INTEGER", "REAL", "TEXT", ...).
+// One column as it stands in CREATE TABLE or ALTER TABLE ... ADD COLUMN:
+// quoted name, declared type and NOT NULL / PRIMARY KEY where the catalogue
+// says so.
+QString columnDefinition(const Table &table, const Column &column);
+// The SQLite declared type of a column ("INTEGER", "REAL", "TEXT", "NUMERIC").
 QString sqlType(const QString &table, const Column &column);
+QString createIndexSql(const Index &index);
+
+// "上旬" for days 1-10, "中旬" for 11-20, "下旬" for the rest.
+QString periodOfDay(int day);
 
 // Creates every table, index, view and trigger and writes the seed rows
-// (version marker, class 20, group 200, the plan-period row of today) on an
+// (version marker, class 20, group 200, the plan-period row of `today`) on an
 // open, empty database, in one transaction.
-bool createSchema(QSqlDatabase db, DbError *err = nullptr);
-// Makes a new database file. Refuses (false) when the file already exists.
+bool createSchema(QSqlDatabase db, DbError *err = nullptr,
+                  const QDate &today = QDate::currentDate());
+// Makes a new database file. Refuses (false) when the file already exists and
+// leaves it untouched; a file it could not finish is removed.
 bool createDatabase(const QString &path, DbError *err = nullptr);
 
 } // namespace schema

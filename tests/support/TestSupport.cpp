@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "platform/Globals.h"
 #include "platform/Schema.h"
 
 TestDatabase::TestDatabase()
@@ -33,6 +34,13 @@ static MessageHook strictHook()
 void installStrictMessageHook()
 {
     setMessageHook(strictHook());
+}
+
+void useProgramFolder()
+{
+    const QString bin = qEnvironmentVariable("ZENBAKO_BIN_DIR");
+    if (!bin.isEmpty())
+        g_AppPath = bin + QLatin1Char('/');
 }
 
 MessageScript::MessageScript()

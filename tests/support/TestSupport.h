@@ -55,7 +55,13 @@ private:
 // the test with its text, so no test ever blocks on a real dialog.
 void installStrictMessageHook();
 
-// QTEST_MAIN with the strict message hook and the program's fonts.
+// Sets g_AppPath to the program folder build/bin/ (from ZENBAKO_BIN_DIR, set
+// by CTest), as start-up does for the program: screens that switch the input
+// method load libKanapad.so from there. A test that needs another program
+// folder sets g_AppPath itself.
+void useProgramFolder();
+
+// QTEST_MAIN with the strict message hook, the program folder and the program's fonts.
 #define ZENBAKO_TEST_MAIN(TestObject)                                                     \
     int main(int argc, char *argv[])                                                     \
     {                                                                                    \
@@ -63,6 +69,7 @@ void installStrictMessageHook();
         QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));                \
         QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));                 \
         installStrictMessageHook();                                                      \
+        useProgramFolder();                                                              \
         TestObject tc;                                                                   \
         QTEST_SET_MAIN_SOURCE_PATH                                                       \
         return QTest::qExec(&tc, argc, argv);                                            \

@@ -1,0 +1,3 @@
+#pragma once
+// Registers "FormBackUp" (argument: true for the restore) and "FormMent1".
+void registerBackupScreens();

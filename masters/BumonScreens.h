@@ -1,0 +1,3 @@
+#pragma once
+// Registers the department and diet-kind screens ("FormBumon", "FormSyokusyu").
+void registerBumonScreens();

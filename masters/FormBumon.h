@@ -1,0 +1,66 @@
+#pragma once
+// 部門の登録: the department list with its edit panel and the deletion of a
+// department with everything that belongs to it.
+
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+class FormBumon : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormBumon(QWidget *parent = nullptr);
+
+    // Handlers, named after the buttons they serve (CmdAdd_Click ...).
+    void onCmdAddClicked();
+    void onCmdEditClicked();
+    void onCmdSaveClicked();
+    void onCmdCancelClicked();
+    void onCmdDeleteClicked();
+    void onCmdMenuClicked();
+    void onCmdKakusyuClicked();
+    void onGridBumonSelChange();
+    void onGridBumonDblClick();
+
+    QTableWidget *gridBumon() const { return m_grid; }
+    bool isEditMode() const { return m_editMode; }
+    // The panel's boxes, in panel order: ID, name, title, facility name,
+    // address, manager.
+    QLineEdit *field(int index) const;
+    QComboBox *comboHachu() const { return m_comboHachu; }
+
+private:
+    void ClearBumonFields();
+    void LoadBumonGrid();
+    bool CheckBumonInput();
+    void SetBumonEditMode(bool edit);
+    int currentBumonId(bool *ok) const;
+    void closeScreen();
+
+    bool m_gridReady = false;
+    bool m_editMode = false;
+    QFrame *m_frameList = nullptr;
+    QFrame *m_frameEdit = nullptr;
+    QWidget *m_picEdit = nullptr;
+    QTableWidget *m_grid = nullptr;
+    QPushButton *m_cmdAdd = nullptr;
+    QPushButton *m_cmdEdit = nullptr;
+    QPushButton *m_cmdDelete = nullptr;
+    QPushButton *m_cmdSave = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+    QLineEdit *m_textBumonId = nullptr;
+    QLineEdit *m_textBumonName = nullptr;
+    QComboBox *m_comboHachu = nullptr;
+    QLineEdit *m_textYakusyoku = nullptr;
+    QLineEdit *m_textSisetuName = nullptr;
+    QLineEdit *m_textSisetuAddr = nullptr;
+    QLineEdit *m_textKanriName = nullptr;
+    QLabel *m_lblMsg = nullptr;
+    QProgressBar *m_progress = nullptr;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// 食種・食数の登録: the diet kinds of one department, edited in place in a
+// grid. A row is written when the user leaves it; a refused write keeps the
+// row in edit with a message. Deleting a diet kind that has meals asks first
+// and then takes its meals and standards with it.
+
+#include "masters/BumonData.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QTableView;
+
+// The rows of the grid plus the new-row line at the end.
+class SyokusyuModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColBumonId, ColSyuId, ColName, ColCount, ColumnCount };
+    explicit SyokusyuModel(QObject *parent = nullptr);
+
+    void load(int bumonId);
+    int bumonId() const { return m_bumonId; }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    bool isDirty(int row) const;
+    bool isNewRowLine(int row) const { return row == int(m_rows.size()); }
+    // Writes a changed row. On refusal returns false with the message.
+    bool commitRow(int row, QString *message);
+    // Drops the unsaved changes of a row (a new row disappears).
+    void revertRow(int row);
+    // The stored 種ID of a row (empty for a row not stored yet).
+    std::optional<int> storedSyuId(int row) const;
+    QString nameText(int row) const;
+    void removeRowAt(int row);
+
+private:
+    struct Row {
+        QString syuId, name, count;
+        std::optional<int> stored; // 種ID as stored, empty for a new row
+        bool dirty = false;
+    };
+    QList<Row> m_rows;
+    int m_bumonId = 0;
+};
+
+class FormSyokusyu : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormSyokusyu(QWidget *parent = nullptr);
+
+    QComboBox *comboBumon() const { return m_comboBumon; }
+    QTableView *grid() const { return m_grid; }
+    SyokusyuModel *model() const { return m_model; }
+
+    void onFormActivate();
+    void onComboBumonClick();
+    // BeforeDelete of the grid's current row; true when the row was deleted.
+    bool deleteCurrentRow();
+    // Leaves the edited row: writes it; false (and the row stays current)
+    // when the write was refused.
+    bool leaveRow(int row);
+    void onCmdMenuClicked();
+    void onCmdKakusyuClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FillBumonList();
+    void onCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+    void closeScreen();
+
+    QComboBox *m_comboBumon = nullptr;
+    QTableView *m_grid = nullptr;
+    SyokusyuModel *m_model = nullptr;
+    bool m_reverting = false;
+};

@@ -1,0 +1,385 @@
+#include "support/TestSupport.h"
+
+#include "app/BackupRestore.h"
+#include "app/FormBackUp.h"
+#include "app/FormMent1.h"
+#include "app/Maintenance.h"
+#include "platform/Schema.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+
+using backup::Step;
+
+namespace {
+
+const QString kBackupCaption = QStringLiteral("データの控作成");
+const QString kRestoreCaption = QStringLiteral("データの復元");
+
+void addFood(int code, const QString &name)
+{
+    QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食品\" (\"食品ID\", \"食品名\", \"食品番号\") VALUES (?, ?, ?)"),
+                     {code, name, code}));
+}
+
+QStringList foods()
+{
+    QStringList out;
+    auto q = db::select(QStringLiteral("SELECT \"食品名\" FROM \"食品\" ORDER BY \"食品ID\""));
+    while (q && q->next())
+        out << q->value(0).toString();
+    return out;
+}
+
+// A program folder and a backup folder beside the test database.
+struct Folders {
+    TestDatabase &t;
+    backup::Paths paths;
+    explicit Folders(TestDatabase &db) : t(db)
+    {
+        paths.appPath = t.folder() + QStringLiteral("prog/");
+        paths.dataPath = t.folder();
+        paths.backupPath = t.folder() + QStringLiteral("BUCKUP/");
+        QDir().mkpath(paths.appPath);
+    }
+};
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        backup::setFailurePoint({});
+        db::setFailureInjector({});
+    }
+
+    void backupThenRestoreRoundTrips()
+    {
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        addFood(2, QStringLiteral("食パン"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(), QStringList{QStringLiteral("バックアップを完了しました。")});
+            QCOMPARE(ms.shown().first().title, kBackupCaption);
+        }
+        QVERIFY(db::isOpen());
+        QVERIFY(QFile::exists(f.paths.backupFile()));
+        QVERIFY(QFile::exists(f.paths.workFile()));
+        QVERIFY(backup::isSystemDatabase(f.paths.backupFile()));
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        // No temporary file is left beside the live file or the backup.
+        QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
+        QVERIFY(!QFile::exists(f.paths.backupFile() + QStringLiteral(".part")));
+
+        QVERIFY(db::exec(QStringLiteral("DELETE FROM \"食品\"")));
+        addFood(3, QStringLiteral("牛乳"));
+        QVERIFY(backup::RestoreDatabase(f.paths, kRestoreCaption));
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        // One live file name on a case-sensitive file system.
+        QVERIFY(!QFile::exists(f.paths.dataPath + QStringLiteral("Menudex5.MDB")));
+    }
+
+    void failedBackupLeavesTheLiveDatabase_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("compact") << int(Step::Compact) << QStringLiteral("データベースの最適化中にエラーが発生しました。");
+        QTest::newRow("check") << int(Step::Check) << QStringLiteral("データベースの最適化中にエラーが発生しました。");
+        QTest::newRow("backup copy") << int(Step::BackupCopy) << QStringLiteral("バックアップ中にエラーが発生しました。");
+        QTest::newRow("backup replace") << int(Step::BackupReplace) << QStringLiteral("バックアップ中にエラーが発生しました。");
+        QTest::newRow("live copy") << int(Step::LiveCopy) << QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。");
+        QTest::newRow("live replace") << int(Step::LiveReplace) << QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。");
+    }
+    void failedBackupLeavesTheLiveDatabase()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, message);
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        // A previous backup must survive a failed one.
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+        }
+        addFood(2, QStringLiteral("食パン"));
+        backup::setFailurePoint([step](Step s) { return int(s) == step; });
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
+            VERIFY_MESSAGES(ms);
+            QVERIFY2(ms.texts().first().startsWith(message), qPrintable(ms.texts().first()));
+            QCOMPARE(ms.shown().first().icon, QMessageBox::Warning);
+        }
+        backup::setFailurePoint({});
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        QVERIFY(backup::isSystemDatabase(f.paths.backupFile()));
+        QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
+    }
+
+    void lostReopenIsReportedAndTheFileKept()
+    {
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        backup::setFailurePoint([](Step s) { return s == Step::Reopen; });
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
+            VERIFY_MESSAGES(ms);
+            QVERIFY(ms.texts().first().startsWith(QStringLiteral("給食データベースを開き直せませんでした．")));
+        }
+        backup::setFailurePoint({});
+        QVERIFY(t.reopen());
+        QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+    }
+
+    void sameFolderIsRefusedBeforeAnythingIsTouched()
+    {
+        TestDatabase t;
+        Folders f(t);
+        f.paths.backupPath = QStringLiteral(" ") + f.paths.dataPath + QStringLiteral(" ");
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
+        VERIFY_MESSAGES(ms);
+        QCOMPARE(ms.texts().first(), QStringLiteral("給食.INIファイルの設定が不正です。[BACKUP]の設定を確認してください。"));
+        QVERIFY(!QDir(f.paths.workFolder()).exists());
+        QVERIFY(db::isOpen());
+    }
+
+    void restoreRefusesAFileThatIsNotOurs_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a database") << QByteArray(8192, 'x');
+        QTest::newRow("another database") << QByteArray();
+    }
+    void restoreRefusesAFileThatIsNotOurs()
+    {
+        QFETCH(QByteArray, content);
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        QDir().mkpath(f.paths.backupPath);
+        if (content.isEmpty()) {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(f.paths.backupFile());
+            QVERIFY(other.open());
+            QSqlQuery(other).exec(QStringLiteral("CREATE TABLE x (a)"));
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        } else {
+            QFile file(f.paths.backupFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
+        VERIFY_MESSAGES(ms);
+        QVERIFY(ms.texts().first().startsWith(QStringLiteral("バックアップファイルが給食データベースではないため復元できません．")));
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+    }
+
+    void restoreWithoutBackupFileOrDevice()
+    {
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::RestoreDatabase(f.paths, kRestoreCaption)); // counts as done
+            QCOMPARE(ms.texts(), QStringList{QStringLiteral("バックアップファイルがないため復元できません．")});
+            QCOMPARE(ms.shown().first().title, QStringLiteral("バックアップエラー"));
+        }
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+        }
+        // The medium not ready: Yes retries, No gives up with nothing changed.
+        int attempts = 0;
+        backup::setFailurePoint([&](Step s) { return s == Step::RestoreCopy && ++attempts == 1; });
+        QVERIFY(db::exec(QStringLiteral("DELETE FROM \"食品\"")));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Yes);
+            QVERIFY(backup::RestoreDatabase(f.paths, kRestoreCaption));
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts().first(), QStringLiteral("装置が準備できていません．\r\n準備ができたら『ＯＫ』をクリックして下さい．"));
+        }
+        QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+        backup::setFailurePoint([](Step s) { return s == Step::RestoreCopy; });
+        QVERIFY(db::exec(QStringLiteral("DELETE FROM \"食品\"")));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::No);
+            QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
+            VERIFY_MESSAGES(ms);
+        }
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), QStringList());
+    }
+
+    void dialogModes()
+    {
+        FormBackUp form;
+        form.setRestoreMode(false);
+        QCOMPARE(form.windowTitle(), kBackupCaption);
+        QCOMPARE(form.commandExec()->text(), QStringLiteral("保　存"));
+        QVERIFY(form.pictureHDPos().x() < form.pictureFDPos().x());
+        form.setRestoreMode(true);
+        QCOMPARE(form.windowTitle(), kRestoreCaption);
+        QCOMPARE(form.commandExec()->text(), QStringLiteral("復　元"));
+        QVERIFY(form.pictureFDPos().x() < form.pictureHDPos().x());
+    }
+
+    void accessCode()
+    {
+        QVERIFY(maintenance::checkAccessCode(QStringLiteral("0000")));
+        QVERIFY(maintenance::checkAccessCode(QStringLiteral("  0000 ")));
+        QVERIFY(!maintenance::checkAccessCode(QStringLiteral("1234")));
+        maintenance::setAccessCode(QStringLiteral("4321"));
+        QVERIFY(maintenance::checkAccessCode(QStringLiteral("4321")));
+        QVERIFY(!maintenance::checkAccessCode(QStringLiteral("0000")));
+        // The code itself is never stored.
+        QSettings settings;
+        for (const QString &key : settings.allKeys())
+            QVERIFY(!settings.value(key).toString().contains(QStringLiteral("4321")));
+        settings.remove(QStringLiteral("FormMent1"));
+    }
+
+    void planPeriodChecks_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("syun");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("ok") << "2027" << "1" << QStringLiteral("下旬") << true;
+        QTest::newRow("month 13") << "2027" << "13" << QStringLiteral("上旬") << false;
+        QTest::newRow("month 0") << "2027" << "0" << QStringLiteral("上旬") << false;
+        QTest::newRow("year 0") << "0" << "5" << QStringLiteral("上旬") << false;
+        QTest::newRow("empty year") << "" << "5" << QStringLiteral("上旬") << false;
+        QTest::newRow("unknown period") << "2027" << "5" << QStringLiteral("末旬") << false;
+    }
+    void planPeriodChecks()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, syun);
+        QFETCH(bool, stored);
+        TestDatabase t;
+        const maintenance::Period before = maintenance::loadPeriod();
+        QCOMPARE(maintenance::savePeriod(year, month, syun).isEmpty(), stored);
+        const maintenance::Period after = maintenance::loadPeriod();
+        if (stored) {
+            QCOMPARE(after.year, year);
+            QCOMPARE(after.month, month);
+            QCOMPARE(after.syun, syun);
+        } else {
+            QCOMPARE(after.year, before.year);
+            QCOMPARE(after.month, before.month);
+            QCOMPARE(after.syun, before.syun);
+        }
+    }
+
+    void missingPeriodRowIsAdded()
+    {
+        TestDatabase t;
+        QVERIFY(db::exec(QStringLiteral("DELETE FROM \"現在予定処理月\"")));
+        QVERIFY(!maintenance::loadPeriod().exists);
+        QVERIFY(maintenance::savePeriod(QStringLiteral("2027"), QStringLiteral("4"), QStringLiteral("上旬")).isEmpty());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT \"ID\" FROM \"現在予定処理月\"")).toInt(), 1);
+    }
+
+    void clearingIsAllOrNothing()
+    {
+        TestDatabase t;
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO \"給食\" (\"ID\", \"区\") VALUES (1, '予定')")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO \"給食内訳\" (\"献立ID\", \"給食ID\") VALUES (1, 1)")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO \"献立内訳\" (\"献立ID\", \"行\") VALUES (1, 1)")));
+        addFood(1, QStringLiteral("精白米"));
+        db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("献立内訳")); });
+        QVERIFY(!maintenance::clear(maintenance::ClearKind::Kyusyoku).isEmpty());
+        db::setFailureInjector({});
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"給食\"")).toInt(), 1);
+        QVERIFY(maintenance::clear(maintenance::ClearKind::Kyusyoku).isEmpty());
+        for (const char *table : {"給食", "給食内訳", "献立内訳"})
+            QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString::fromUtf8(table))).toInt(), 0);
+        QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+    }
+
+    void maintenanceScreen()
+    {
+        TestDatabase t;
+        QVERIFY(db::exec(QStringLiteral("UPDATE \"現在予定処理月\" SET \"現在予定処理年\" = 2026, \"現在予定処理月\" = 12, \"現在予定処理旬\" = '中旬'")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO \"献立カード\" (\"献立ID\", \"献立名\") VALUES (1, 'カレー')")));
+        addFood(1, QStringLiteral("精白米"));
+        FormMent1 form;
+        form.textPass()->setText(QStringLiteral("9999"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            form.onTextPassEnter();
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(), QStringList{QStringLiteral("パスワードが違います")});
+            QCOMPARE(ms.shown().first().title, QStringLiteral("パスワードエラー"));
+        }
+        QVERIFY(!form.isUnlocked());
+        QVERIFY(form.onCommandEndClicked()); // closing locked writes nothing
+        QCOMPARE(maintenance::loadPeriod().syun, QStringLiteral("中旬"));
+
+        form.textPass()->setText(QStringLiteral(" 0000"));
+        form.onTextPassEnter();
+        QVERIFY(form.isUnlocked());
+        QCOMPARE(form.textNen()->text(), QStringLiteral("2026"));
+        QCOMPARE(form.comboSyun()->currentText(), QStringLiteral("中旬"));
+        form.textTuki()->setText(QStringLiteral("13"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(!form.onCommandEndClicked());
+            VERIFY_MESSAGES(ms);
+        }
+        QCOMPARE(maintenance::loadPeriod().month, QStringLiteral("12"));
+
+        // 給食 and 食品 selected, Yes: two notices in order; cards stay.
+        form.listData()->item(0)->setSelected(true);
+        form.listData()->item(2)->setSelected(true);
+        form.listData()->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Yes).answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+            form.onCommandExecClicked();
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(), (QStringList{QStringLiteral("データベースを初期化します．"),
+                                              QStringLiteral("給食を初期化しました．"),
+                                              QStringLiteral("食品を初期化しました．")}));
+        }
+        QCOMPARE(foods(), QStringList());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"献立カード\"")).toInt(), 1);
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestBackup)
+#include "tst_backup.moc"
