@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Globals.h"
+#include "platform/Module2.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
     }
     // 2. The work folder.
     const QString live = db::filePath(g_DB());
-    if (!QDir().mkpath(paths.workFolder())) {
+    if (!MakeFolder(paths.workFolder())) {
         warn(QStringLiteral("テンプフォルダの作成に失敗しました。"), caption);
         return false;
     }
@@ -156,7 +157,7 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
         }
     }
     // 5. The backup folder.
-    if (!QDir().mkpath(paths.backupPath)) {
+    if (!MakeFolder(paths.backupPath)) {
         warn(QStringLiteral("バックアップフォルダの作成に失敗しました。"), caption);
         return false;
     }

@@ -7,25 +7,114 @@
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
-#include "platform/Screens.h"
 #include "platform/WinLib.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QLockFile> &instanceLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+const QString kDatabaseErrorTitle = QStringLiteral("データベースエラー");
+
+} // namespace
+
+bool TakeInstanceLock(const QString &appPath)
+{
+    auto lock = std::make_unique<QLockFile>(appPath + QStringLiteral("ZenbakoMain.lock"));
+    // Only a dead holder makes the lock stale, however long the first copy runs.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        instanceLock() = std::move(lock);
+        return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError)
+        return false;
+    // The folder does not let the lock be made: start without the guard.
+    std::fprintf(stderr, "ZenbakoMain: cannot make %s; starting without the single-instance lock\n",
+                 qPrintable(lock->fileName()));
+    return true;
+}
+
+void ReleaseInstanceLock()
+{
+    instanceLock().reset();
+}
+
+QStringList MakeAgeSexList()
+{
+    QStringList list;
+    list.reserve(52);
+    for (const QString &sex : {QStringLiteral("男"), QStringLiteral("女")}) {
+        for (int age = 1; age <= 20; ++age)
+            list << sex + QString::number(age);
+        for (int age = 30; age <= 80; age += 10)
+            list << sex + QString::number(age);
+    }
+    return list;
+}
 
 int Main()
 {
-    g_AppPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    const IniSettings ini = readIniFile(g_AppPath + kIniFileName);
+    return Main(QCoreApplication::applicationDirPath());
+}
+
+int Main(const QString &appPath)
+{
+    QString folder = appPath;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+
+    // 1. A second copy ends at once, without a message.
+    if (!TakeInstanceLock(folder))
+        return kStartAlreadyRunning;
+
+    // 2. The program folder.
+    g_AppPath = folder;
+
+    // 3. The configuration file, or the default one and the end.
+    const QString iniPath = g_AppPath + kIniFileName;
+    if (!QFileInfo::exists(iniPath)) {
+        QString text = QStringLiteral("給食.INIが見つかりませんでした．\r\n"
+                                      "再度、INIファイルを登録して起動しなおして下さい．");
+        QString why;
+        if (!writeDefaultIni(iniPath, g_AppPath, &why))
+            text += QStringLiteral("\r\n（%1 を書き込めませんでした：%2）").arg(iniPath, why);
+        MsgCritical(text, kDatabaseErrorTitle);
+        return kStartNoIniFile;
+    }
+    const IniSettings ini = readIniFile(iniPath);
     g_DataPath = ini.dataPath;
     g_BackupPath = ini.backupPath;
+
+    // 4. The database: the data folder followed directly by the file name.
+    // A missing file is never created (the open fails instead).
     if (!db::open(g_DataPath + QLatin1String(kDatabaseFileName))) {
-        MsgCritical(QStringLiteral("給食データベースが見つかりません．\r\n再度、INIファイルを確認して下さい．"),
-                    QStringLiteral("データベースエラー"));
-        return 1;
+        MsgCritical(QStringLiteral("給食データベースが見つかりません．\r\n"
+                                   "再度、INIファイルを確認して下さい．"),
+                    kDatabaseErrorTitle);
+        return kStartNoDatabase;
     }
+
+    // 5. No data source is registered and no credentials are kept: the
+    // upgrade works on the connection opened above.
+
+    // 6. The age/sex labels.
+    g_AgeSexList = MakeAgeSexList();
+
+    // 7. The upgrade, then the main window with the main menu.
     if (DBUp5() != 0)
-        return 1;
+        return kStartUpgradeFailed;
     RegisterScreens();
     ShowMainWindow();
-    return 0;
+    return kStartRunning;
 }

@@ -1,7 +1,32 @@
 #pragma once
 // Start-up of the program.
 
-// Brings the program from nothing to the main window. Returns 0 when the
-// program is running and the event loop should start, or the exit code with
-// which the program ends at once.
+#include <QString>
+#include <QStringList>
+
+// What Main ends with: 0 when the program is running and the event loop
+// should start, otherwise the exit code with which the program ends at once.
+enum StartResult : int {
+    kStartRunning = 0,
+    kStartAlreadyRunning = 1,  // another copy holds the program folder (no message)
+    kStartNoIniFile = 2,       // "給食.ini" was missing: default written, message shown
+    kStartNoDatabase = 3,      // the database could not be opened: message shown
+    kStartUpgradeFailed = 4,   // the upgrade refused to go on (no message here)
+};
+
+// Brings the program from nothing to the main window, with the program's own
+// folder as the program folder.
 int Main();
+// The same for the program folder appPath (tests point it at a temporary
+// folder). The single-instance lock taken here stays for the program's life.
+int Main(const QString &appPath);
+
+// The single-instance lock "ZenbakoMain.lock" in the program folder. Take
+// returns false when another running copy holds it; a lock file that cannot
+// be made at all (a read-only folder) does not stop the start.
+bool TakeInstanceLock(const QString &appPath);
+// Gives the lock up (tests, between starts in one process).
+void ReleaseInstanceLock();
+
+// The 52 age/sex labels: "男1".."男20", "男30".."男80", "女1".."女20", "女30".."女80".
+QStringList MakeAgeSexList();

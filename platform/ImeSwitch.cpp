@@ -137,9 +137,11 @@ const Functions *bind()
         error = QString::fromLocal8Bit(dlerror());
     }
     b.failed = true;
+    if (!error.contains(path))
+        error = path + QLatin1Char('\n') + error;
     MsgCritical(QStringLiteral("入力モード切替ライブラリを読み込めません。\n"
-                               "日本語入力の自動切替は行いません。\n\n%1\n%2")
-                    .arg(path, error));
+                               "日本語入力の自動切替は行いません。\n\n%1")
+                    .arg(error));
     return nullptr;
 }
 

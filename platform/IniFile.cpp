@@ -8,10 +8,13 @@
 IniSettings parseIni(const QByteArray &bytes)
 {
     IniSettings out;
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray raw : lines) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    // No second byte of a code page 932 character is CR or LF, so the bytes
+    // can be split into lines before they are decoded.
+    QByteArray normalized = bytes;
+    normalized.replace("\r\n", "\n");
+    normalized.replace('\r', '\n');
+    const QList<QByteArray> lines = normalized.split('\n');
+    for (const QByteArray &raw : lines) {
         // A line that is not valid code page 932 is passed over.
         const auto decoded = cp932::decode(raw);
         if (!decoded)
@@ -19,7 +22,7 @@ IniSettings parseIni(const QByteArray &bytes)
         const QString line = decoded->trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('\'')))
             continue;
-        const int eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
         const QString key = line.left(eq).trimmed().toUpper();
@@ -40,7 +43,7 @@ IniSettings readIniFile(const QString &path)
     return parseIni(f.readAll());
 }
 
-QByteArray defaultIniBytes(const QString &appPath)
+std::optional<QByteArray> defaultIniBytes(const QString &appPath)
 {
     const QStringList lines = {
         QStringLiteral("'"),
@@ -58,19 +61,29 @@ QByteArray defaultIniBytes(const QString &appPath)
     };
     QByteArray out;
     for (const QString &l : lines) {
-        // A program folder whose name the code page cannot hold is written
-        // with replacement-free UTF-8 bytes rather than lost.
-        out += cp932::encode(l).value_or(l.toUtf8());
+        const auto bytes = cp932::encode(l);
+        if (!bytes)
+            return std::nullopt;
+        out += *bytes;
         out += "\r\n";
     }
     return out;
 }
 
-bool writeDefaultIni(const QString &path, const QString &appPath)
+bool writeDefaultIni(const QString &path, const QString &appPath, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    const auto bytes = defaultIniBytes(appPath);
+    if (!bytes) {
+        if (error)
+            *error = QStringLiteral("プログラムのフォルダ名に「%1」が含まれているため書き込めません。")
+                         .arg(cp932::firstUnencodable(appPath));
         return false;
-    f.write(defaultIniBytes(appPath));
-    return f.commit();
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
 }

@@ -7,12 +7,10 @@
 
 bool MakeFolder(const QString &path)
 {
-    QString folder = path;
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (folder.trimmed().isEmpty())
+    if (path.trimmed().isEmpty())
         return false;
-    QDir().mkpath(folder); // a failure shows in the check below
-    return QFileInfo(folder).isDir();
+    QDir().mkpath(path); // a failure shows in the check below
+    return QFileInfo(path).isDir();
 }
 
 namespace {

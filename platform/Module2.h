@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// Creates the folder and every missing folder above it ("/" or "\" separate
-// the levels; a trailing separator makes no difference). True when the folder
+// Creates the folder and every missing folder above it (a trailing "/" makes
+// no difference; a relative path is taken in the current folder). True when the folder
 // exists afterwards, false when it could not be made. Never changes the
 // current folder and never shows a message: the caller reports a failure.
 bool MakeFolder(const QString &path);

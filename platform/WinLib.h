@@ -1,7 +1,11 @@
 #pragma once
-// Message boxes of the whole program. Every box goes through one hook so that
-// tests can answer them; with no hook set, real modal boxes are shown.
+// The small helpers every screen uses: message boxes, centring, focus colours,
+// byte limits of text boxes, combo heights and two text and date helpers.
+//
+// Every message box of the program goes through one hook so that tests can
+// answer them; with no hook set, real modal boxes are shown.
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 
@@ -33,3 +37,60 @@ QMessageBox::StandardButton MsgBox(const QString &prompt, QMessageBox::Icon icon
                                    const QString &title = {},
                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// ---------------------------------------------------------------------------
+// Small screen helpers every screen uses.
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+// 15 twips make one pixel (at 96 dpi, Qt's device-independent pixel).
+inline constexpr int kTwipsPerPixel = 15;
+
+// Centres a form on its screen, 1500 twips (100 px) above the true centre:
+// top = (screen height - form height - 1500) / 2, left = (screen width -
+// form width) / 2, frame included. A form larger than the screen gets a
+// negative position. For a screen inside the main window's MDI area, call it
+// after showChildScreen(): it then moves the sub-window within the area by
+// the same rule.
+void CenterForm(QWidget *form);
+
+// Focus colours (the original's BGR values &HFFFFC0, &HC0C0C0, &HC0FFFF).
+inline const QColor kButtonFocusOnColor = QColor(0xC0, 0xFF, 0xFF);  // light cyan
+inline const QColor kButtonFocusOffColor = QColor(0xC0, 0xC0, 0xC0); // light grey
+inline const QColor kFieldFocusOnColor = QColor(0xFF, 0xFF, 0xC0);   // light yellow
+// Background colour of any control: its Base and Button palette roles.
+void SetBackColor(QWidget *control, const QColor &color);
+void ButtonFocusOn(QWidget *control);
+void ButtonFocusOff(QWidget *control);
+void FieldFocusOn(QWidget *control);
+// Back to the window background of the platform (the Base palette role).
+void FieldFocusOff(QWidget *control);
+
+// Turns the character limit of every line edit of the form (a maxLength below
+// Qt's "no limit" 32767) into a byte limit of the same number.
+void SetTextLimit(QWidget *form);
+// Limits a line edit to that many bytes of code page 932 text (half-width
+// characters count 1, full-width 2) and clears its character limit. Typing or
+// an input-method result past the limit is refused, a paste is cut to what
+// fits; text set by the program is left whole. A character the code page
+// cannot hold is refused with unencodableCharMessage(). A limit of 0 or less
+// removes the byte limit.
+void LimitTextBytes(QLineEdit *box, qint32 bytes);
+// The byte limit LimitTextBytes gave the box, or 0.
+qint32 TextByteLimit(const QLineEdit *box);
+// The message for a character code page 932 cannot hold (every screen and
+// file writer that refuses such a character uses it).
+QString unencodableCharMessage(const QString &character);
+
+// True for the digits 48-57, Backspace (8) and the full stop (46).
+bool IsNumericKey(qint16 keyCode);
+// The n-th (from 0) comma-separated item of text; empty when there is none.
+// No quoting: only "," separates, blanks are kept.
+QString GetCsvItem(const QString &text, qint16 n);
+// Number of days of the month (28-31); months outside 1-12 roll over years.
+qint16 GetLastDay(qint16 year, qint16 month);
+// Lets the combo's drop-down list show every item at once. The second
+// argument is ignored: the count is read from the combo itself.
+void SetComboHeight(QComboBox *combo, qint16 itemCount = 0);

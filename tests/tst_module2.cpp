@@ -16,7 +16,6 @@ private slots:
         QTest::addColumn<bool>("result");
         QTest::newRow("three levels") << QStringLiteral("a/b/c") << true;
         QTest::newRow("trailing slash") << QStringLiteral("a/b/c/") << true;
-        QTest::newRow("backslashes") << QStringLiteral("d\\e\\f\\") << true;
         QTest::newRow("existing") << QStringLiteral("exists") << true;
         QTest::newRow("japanese names") << QStringLiteral("給食/BUCKUP/作業") << true;
         QTest::newRow("below a file") << QStringLiteral("file/x/y") << false;
@@ -34,9 +33,7 @@ private slots:
         const QString before = QDir::currentPath();
 
         QCOMPARE(MakeFolder(dir.path() + QLatin1Char('/') + path), result);
-        QString plain = path;
-        plain.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QCOMPARE(QFileInfo(dir.filePath(plain)).isDir(), result);
+        QCOMPARE(QFileInfo(dir.filePath(path)).isDir(), result);
         QCOMPARE(QDir::currentPath(), before);
         QVERIFY(!MakeFolder(QString()));
     }

@@ -1,0 +1,339 @@
+#include "support/TestSupport.h"
+
+#include "app/MainModule.h"
+#include "platform/Cp932.h"
+#include "platform/Globals.h"
+#include "platform/IniFile.h"
+#include "platform/Schema.h"
+#include "platform/Screens.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QProcess>
+
+namespace {
+
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+// The default file for a program folder, written out by hand: code page 932
+// bytes of the two comment lines, CR LF after each of the twelve lines.
+QByteArray expectedDefaultIni(const QByteArray &folderBytes)
+{
+    const QByteArray crlf = "\r\n";
+    return "'" + crlf
+        + hex("278b8b90488fee95f182cc8366815b835e8370835882cc82a082e983668342838c834e"
+              "8367838a82f08e7792e882b582dc82b78142") + crlf
+        + "'" + crlf
+        + "[KYUSYOKU] = " + folderBytes + "DATABASE/" + crlf
+        + crlf + crlf + crlf
+        + "'" + crlf
+        + hex("278b8b90488fee95f182cc836f8362834e83418362837682b782e983668342838c834e"
+              "8367838a82f08e7792e882b582dc82b78142") + crlf
+        + "'" + crlf
+        + "[BACKUP] = " + folderBytes + "BUCKUP/" + crlf
+        + crlf;
+}
+
+const QString kNoIniText = QStringLiteral(
+    "給食.INIが見つかりませんでした．\r\n再度、INIファイルを登録して起動しなおして下さい．");
+const QString kNoDatabaseText =
+    QStringLiteral("給食データベースが見つかりません．\r\n再度、INIファイルを確認して下さい．");
+const QString kErrorTitle = QStringLiteral("データベースエラー");
+
+QString folderOf(const QTemporaryDir &dir) { return dir.path() + QLatin1Char('/'); }
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+QByteArray iniFor(const QString &dataPath, const QString &backupPath = QString())
+{
+    return *cp932::encode(QStringLiteral("[KYUSYOKU] = %1\r\n[BACKUP] = %2\r\n")
+                              .arg(dataPath, backupPath));
+}
+
+QString binDir() { return qEnvironmentVariable("ZENBAKO_BIN_DIR") + QLatin1Char('/'); }
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db::close();
+        ReleaseInstanceLock();
+        m_dir.reset();
+    }
+
+    void parseIni_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("backup");
+        QTest::newRow("keys upper case, blanks around =")
+            << QByteArray("[KYUSYOKU] = /srv/Kyusyoku/Data/\r\n[BACKUP] = /srv/Bk/\r\n")
+            << "/srv/Kyusyoku/Data/" << "/srv/Bk/";
+        QTest::newRow("keys lower case, no blanks, values keep their case")
+            << QByteArray("[kyusyoku]=/home/Eiyo/DATABASE/\r\n[Backup]=/home/Eiyo/bk/\r\n")
+            << "/home/Eiyo/DATABASE/" << "/home/Eiyo/bk/";
+        QTest::newRow("comment after blanks, whatever follows")
+            << QByteArray("   '[KYUSYOKU] = /x/\r\n'[BACKUP] = /y/\r\n") << "" << "";
+        QTest::newRow("key without = is skipped")
+            << QByteArray("[KYUSYOKU]\r\n[BACKUP] = /b/\r\n") << "" << "/b/";
+        QTest::newRow("later key wins, unknown key skipped")
+            << QByteArray("[BACKUP] = /one/\r\n[OTHER] = /z/\r\n[BACKUP] = /two/\r\n")
+            << "" << "/two/";
+        QTest::newRow("split at the first =")
+            << QByteArray("[KYUSYOKU] = /a=b/\r\n") << "/a=b/" << "";
+        QTest::newRow("LF and CR line ends")
+            << QByteArray("[KYUSYOKU] = /d/\n[BACKUP] = /e/\r'x\r") << "/d/" << "/e/";
+        QTest::newRow("Japanese folder in code page 932")
+            << (QByteArray("[KYUSYOKU] = ") + hex("2f6f70742f8b8b90482f") + "\r\n")
+            << "/opt/給食/" << "";
+        QTest::newRow("line not in code page 932 is passed over")
+            << QByteArray("[KYUSYOKU] = /bad\x81/\r\n[BACKUP] = /ok/\r\n") << "" << "/ok/";
+        QTest::newRow("empty file") << QByteArray() << "" << "";
+    }
+    void parseIni()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, data);
+        QFETCH(QString, backup);
+        const IniSettings s = ::parseIni(bytes);
+        QCOMPARE(s.dataPath, data);
+        QCOMPARE(s.backupPath, backup);
+    }
+
+    void defaultIniBytes()
+    {
+        QCOMPARE(::defaultIniBytes(QStringLiteral("/opt/給食/")).value_or("<none>"),
+                 expectedDefaultIni(hex("2f6f70742f8b8b90482f")));
+        // The default file reads back as the folders it names.
+        const IniSettings s = ::parseIni(*::defaultIniBytes(QStringLiteral("/opt/給食/")));
+        QCOMPARE(s.dataPath, QStringLiteral("/opt/給食/DATABASE/"));
+        QCOMPARE(s.backupPath, QStringLiteral("/opt/給食/BUCKUP/"));
+        QVERIFY(!::defaultIniBytes(QStringLiteral("/opt/😀/")));
+    }
+
+    // First start: the default file, the message, the end; the next start
+    // looks for the database where that file says; once it is there the
+    // start reaches the main window.
+    void firstStartWritesDefaultIni()
+    {
+        const QString folder = folderOf(*m_dir);
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            QCOMPARE(Main(folder), int(kStartNoIniFile));
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown().size(), 1);
+            QCOMPARE(script.shown().at(0).text, kNoIniText);
+            QCOMPARE(script.shown().at(0).title, kErrorTitle);
+            QCOMPARE(script.shown().at(0).icon, QMessageBox::Critical);
+        }
+        QCOMPARE(readFile(folder + kIniFileName), expectedDefaultIni(folder.toUtf8()));
+        QVERIFY(!db::isOpen());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("DATABASE")));
+        ReleaseInstanceLock();
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            QCOMPARE(Main(folder), int(kStartNoDatabase));
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.texts(), QStringList{kNoDatabaseText});
+        }
+        ReleaseInstanceLock();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(folder + QStringLiteral("DATABASE/Menudex5.mdb")));
+        QCOMPARE(Main(folder), int(kStartRunning));
+        QCOMPARE(db::filePath(), folder + QStringLiteral("DATABASE/Menudex5.mdb"));
+    }
+
+    void firstStartInFolderTheCodePageCannotName()
+    {
+        const QString folder = folderOf(*m_dir) + QStringLiteral("😀/");
+        QVERIFY(QDir().mkpath(folder));
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(Main(folder), int(kStartNoIniFile));
+        VERIFY_MESSAGES(script);
+        QVERIFY(script.shown().at(0).text.startsWith(kNoIniText + QStringLiteral("\r\n")));
+        QVERIFY(script.shown().at(0).text.contains(QStringLiteral("😀")));
+        QVERIFY(!QFileInfo::exists(folder + kIniFileName));
+    }
+
+    void missingDatabase_data()
+    {
+        QTest::addColumn<QString>("ini"); // %1 stands for the program folder
+        QTest::newRow("no database in the data folder") << "[KYUSYOKU] = %1DATABASE/\r\n";
+        QTest::newRow("data folder without the final /") << "[KYUSYOKU] = %1DATABASE\r\n";
+        QTest::newRow("key without =: the bare file name") << "[KYUSYOKU]\r\n";
+        QTest::newRow("data folder in the wrong case") << "[KYUSYOKU] = %1database/\r\n";
+    }
+    void missingDatabase()
+    {
+        QFETCH(QString, ini);
+        const QString folder = folderOf(*m_dir);
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(writeFile(folder + kIniFileName,
+                          *cp932::encode(QString(ini).replace(QStringLiteral("%1"), folder))));
+        // Only "DATABASE/" holds a database; the cases above must not find it
+        // except where the ini says so (it never does here).
+        const QStringList before = filesUnder(folder);
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(Main(folder), int(kStartNoDatabase));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().at(0).text, kNoDatabaseText);
+        QCOMPARE(script.shown().at(0).title, kErrorTitle);
+        QCOMPARE(script.shown().at(0).icon, QMessageBox::Critical);
+        // No file was made: not in the program folder, not in the current one.
+        QStringList after = filesUnder(folder);
+        after.removeAll(folder + QStringLiteral("ZenbakoMain.lock"));
+        QCOMPARE(after, before);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("Menudex5.mdb")));
+        QVERIFY(!db::isOpen());
+    }
+
+    void unreadableIniLeavesFoldersEmpty()
+    {
+        const QString folder = folderOf(*m_dir);
+        QVERIFY(QDir().mkpath(folder + kIniFileName)); // exists, cannot be read as a file
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(Main(folder), int(kStartNoDatabase));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.texts(), QStringList{kNoDatabaseText});
+        QVERIFY(g_DataPath.isEmpty());
+    }
+
+    void startReachesMainWindow_data()
+    {
+        QTest::addColumn<bool>("bySetup");
+        QTest::newRow("program folder made by the setup tool") << true;
+        QTest::newRow("keys in lower case, folders in mixed case") << false;
+    }
+    void startReachesMainWindow()
+    {
+        QFETCH(bool, bySetup);
+        const QString folder = folderOf(*m_dir);
+        QString dataPath = folder + QStringLiteral("DATABASE/");
+        QString backupPath = folder + QStringLiteral("BUCKUP/");
+        if (bySetup) {
+            QProcess setup;
+            setup.start(binDir() + QStringLiteral("ZenbakoSetup"), {folder});
+            QVERIFY(setup.waitForFinished(60000));
+            QCOMPARE(setup.exitCode(), 0);
+        } else {
+            dataPath = folder + QStringLiteral("Kyusyoku Data/");
+            backupPath = folder + QStringLiteral("Bk/");
+            QVERIFY(writeFile(folder + kIniFileName,
+                              *cp932::encode(QStringLiteral("'comment\r\n[kyusyoku]=%1\r\n"
+                                                            "  [backup]  =  %2  \r\n")
+                                                 .arg(dataPath, backupPath))));
+            QVERIFY(QDir().mkpath(dataPath));
+            QVERIFY(schema::createDatabase(dataPath + QStringLiteral("Menudex5.mdb")));
+        }
+        QCOMPARE(Main(folder), int(kStartRunning));
+        QCOMPARE(g_AppPath, folder);
+        QCOMPARE(g_DataPath, dataPath);
+        QCOMPARE(g_BackupPath, backupPath);
+        QVERIFY(db::isOpen());
+        QVERIFY(mainMdiArea() != nullptr);
+        QVERIFY(mainMdiArea()->window()->isVisible());
+
+        QCOMPARE(g_AgeSexList.size(), 52);
+        QCOMPARE(g_AgeSexList.at(0), QStringLiteral("男1"));
+        QCOMPARE(g_AgeSexList.at(19), QStringLiteral("男20"));
+        QCOMPARE(g_AgeSexList.at(20), QStringLiteral("男30"));
+        QCOMPARE(g_AgeSexList.at(25), QStringLiteral("男80"));
+        QCOMPARE(g_AgeSexList.at(26), QStringLiteral("女1"));
+        QCOMPARE(g_AgeSexList.at(45), QStringLiteral("女20"));
+        QCOMPARE(g_AgeSexList.at(46), QStringLiteral("女30"));
+        QCOMPARE(g_AgeSexList.at(51), QStringLiteral("女80"));
+
+        // A second start while this one runs ends silently (any box would
+        // abort the test).
+        QCOMPARE(Main(folder), int(kStartAlreadyRunning));
+    }
+
+    // A second copy of the program, as its own process, ends at once without
+    // a message and without touching the program folder.
+    void secondCopyEndsSilently()
+    {
+        const QString folder = folderOf(*m_dir);
+        const QString program = folder + QStringLiteral("ZenbakoMain");
+        QVERIFY(QFile::copy(binDir() + QStringLiteral("ZenbakoMain"), program));
+        QVERIFY(TakeInstanceLock(folder));
+        QProcess second;
+        QTemporaryDir runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        second.setProcessEnvironment(env);
+        second.start(program, {});
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), int(kStartAlreadyRunning));
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QVERIFY(!QFileInfo::exists(folder + kIniFileName));
+    }
+
+    // A lock left behind by a copy that died does not keep the program out.
+    void staleLockIsTakenOver()
+    {
+        const QString folder = folderOf(*m_dir);
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForFinished(10000));
+        const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
+        {
+            QLockFile lock(folder + QStringLiteral("ZenbakoMain.lock"));
+            QVERIFY(lock.tryLock(0));
+            qint64 pid = 0;
+            QString host, app;
+            QVERIFY(lock.getLockInfo(&pid, &host, &app));
+            QByteArray content = readFile(lock.fileName());
+            content.replace(QByteArray::number(pid) + '\n', QByteArray::number(deadPid) + '\n');
+            lock.unlock();
+            QVERIFY(writeFile(folder + QStringLiteral("ZenbakoMain.lock"), content));
+        }
+        QVERIFY(TakeInstanceLock(folder));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+ZENBAKO_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"

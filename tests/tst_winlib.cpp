@@ -1,0 +1,293 @@
+#include "support/TestSupport.h"
+
+#include "platform/Globals.h"
+#include "platform/WinLib.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// Types text into a widget one character (or surrogate pair) at a time, as
+// key presses carrying that text.
+void type(QWidget *w, const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void commitFromInputMethod(QWidget *w, const QString &text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(w, &e);
+}
+
+QString repeat(const QString &s, int n) { return s.repeated(n); }
+
+} // namespace
+
+class TestWinLib : public QObject {
+    Q_OBJECT
+private slots:
+    void messageBoxes()
+    {
+        MessageScript script;
+        script.answer(QMessageBox::Yes).answer(QMessageBox::No).answer(QMessageBox::Ok);
+        QCOMPARE(MsgYesNo(QStringLiteral("削除しますか？"), QStringLiteral("確認")), vbYes);
+        QCOMPARE(MsgYesNo(QStringLiteral("終了しますか？")), vbNo);
+        QCOMPARE(MsgCritical(QStringLiteral("エラー")), 1);
+        VERIFY_MESSAGES(script);
+        const auto &shown = script.shown();
+        QCOMPARE(shown.at(0).icon, QMessageBox::Question);
+        QCOMPARE(shown.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(shown.at(0).title, QStringLiteral("確認"));
+        QCOMPARE(shown.at(1).title, kProgramTitle); // no title of its own
+        QCOMPARE(shown.at(2).icon, QMessageBox::Critical);
+        QCOMPARE(shown.at(2).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void getCsvItem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("first") << "a,b,c" << 0 << "a";
+        QTest::newRow("last") << "a,b,c" << 2 << "c";
+        QTest::newRow("beyond the last") << "a,b,c" << 3 << "";
+        QTest::newRow("negative") << "a,b,c" << -1 << "";
+        QTest::newRow("empty item") << "a,,c" << 1 << "";
+        QTest::newRow("after a trailing comma") << "a,b," << 2 << "";
+        QTest::newRow("no comma") << "abc" << 0 << "abc";
+        QTest::newRow("empty text") << "" << 0 << "";
+        QTest::newRow("blanks and quotes kept") << " \"x\" , y" << 0 << " \"x\" ";
+        QTest::newRow("Japanese") << "給食,献立" << 1 << "献立";
+    }
+    void getCsvItem()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, n);
+        QFETCH(QString, item);
+        QCOMPARE(GetCsvItem(text, qint16(n)), item);
+    }
+
+    void getLastDay_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("days");
+        QTest::newRow("leap February") << 2024 << 2 << 29;
+        QTest::newRow("February") << 2023 << 2 << 28;
+        QTest::newRow("century February") << 1900 << 2 << 28;
+        QTest::newRow("December rolls over") << 2023 << 12 << 31;
+        QTest::newRow("April") << 2023 << 4 << 30;
+        QTest::newRow("month 13 is next January") << 2023 << 13 << 31;
+        QTest::newRow("month 0 is last December") << 2024 << 0 << 31;
+    }
+    void getLastDay()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, days);
+        QCOMPARE(int(GetLastDay(qint16(year), qint16(month))), days);
+    }
+
+    void isNumericKey()
+    {
+        for (int code = -1; code <= 256; ++code) {
+            const bool expected = (code >= 48 && code <= 57) || code == 8 || code == 46;
+            QVERIFY2(IsNumericKey(qint16(code)) == expected, qPrintable(QString::number(code)));
+        }
+    }
+
+    void centerForm()
+    {
+        QWidget form;
+        form.resize(400, 300);
+        form.show();
+        CenterForm(&form);
+        const QRect screen = form.screen()->geometry();
+        const QSize size = form.frameGeometry().size();
+        // 1500 twips are 100 pixels.
+        QCOMPARE(form.frameGeometry().topLeft(),
+                 screen.topLeft() + QPoint((screen.width() - size.width()) / 2,
+                                           (screen.height() - size.height() - 100) / 2));
+
+        form.resize(screen.width() + 200, screen.height() + 100);
+        CenterForm(&form);
+        QVERIFY(form.frameGeometry().left() < screen.left());
+        QVERIFY(form.frameGeometry().top() < screen.top());
+
+        // Inside an MDI area the sub-window moves, by the screen's size.
+        QMdiArea area;
+        area.resize(1000, 800);
+        area.show();
+        auto *child = new QWidget;
+        QMdiSubWindow *sub = area.addSubWindow(child);
+        sub->resize(300, 200);
+        sub->show();
+        CenterForm(child);
+        QCOMPARE(sub->pos(), QPoint((screen.width() - 300) / 2, (screen.height() - 200 - 100) / 2));
+    }
+
+    void focusColours()
+    {
+        QPushButton button;
+        QLineEdit field;
+        ButtonFocusOn(&button);
+        QCOMPARE(button.palette().color(QPalette::Button), QColor(QStringLiteral("#C0FFFF")));
+        ButtonFocusOff(&button);
+        QCOMPARE(button.palette().color(QPalette::Button), QColor(QStringLiteral("#C0C0C0")));
+        FieldFocusOn(&field);
+        QCOMPARE(field.palette().color(QPalette::Base), QColor(QStringLiteral("#FFFFC0")));
+        FieldFocusOff(&field);
+        QCOMPARE(field.palette().color(QPalette::Base),
+                 QApplication::palette(&field).color(QPalette::Base));
+    }
+
+    void setComboHeight()
+    {
+        QComboBox combo;
+        for (int i = 0; i < 25; ++i)
+            combo.addItem(QString::number(i));
+        SetComboHeight(&combo, 3);
+        QCOMPARE(combo.maxVisibleItems(), 25);
+    }
+
+    void setTextLimit()
+    {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *limited = new QLineEdit;
+        limited->setMaxLength(20);
+        auto *unlimited = new QLineEdit;
+        auto *group = new QGroupBox;
+        auto *inner = new QLineEdit(group);
+        inner->setMaxLength(4);
+        layout->addWidget(limited);
+        layout->addWidget(unlimited);
+        layout->addWidget(group);
+        SetTextLimit(&form);
+        QCOMPARE(TextByteLimit(limited), 20);
+        QCOMPARE(TextByteLimit(inner), 4);
+        QCOMPARE(TextByteLimit(unlimited), 0);
+        QCOMPARE(limited->maxLength(), 32767); // the character limit is gone
+        type(limited, repeat(QStringLiteral("あ"), 15));
+        QCOMPARE(limited->text(), repeat(QStringLiteral("あ"), 10));
+    }
+
+    void typingKeepsTheByteLimit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("half-width") << repeat(QStringLiteral("a"), 25) << repeat(QStringLiteral("a"), 20);
+        QTest::newRow("full-width") << repeat(QStringLiteral("あ"), 12) << repeat(QStringLiteral("あ"), 10);
+        QTest::newRow("half-width katakana count one")
+            << repeat(QStringLiteral("ｱ"), 22) << repeat(QStringLiteral("ｱ"), 20);
+        QTest::newRow("a full-width character that no longer fits, then a half-width one")
+            << repeat(QStringLiteral("a"), 19) + QStringLiteral("給b")
+            << repeat(QStringLiteral("a"), 19) + QStringLiteral("b");
+    }
+    void typingKeepsTheByteLimit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QLineEdit box;
+        LimitTextBytes(&box, 20);
+        type(&box, typed);
+        QCOMPARE(box.text(), kept);
+        QCoreApplication::processEvents();
+        QCOMPARE(box.text(), kept);
+    }
+
+    void selectionIsReplacedWithinTheLimit()
+    {
+        QLineEdit box;
+        LimitTextBytes(&box, 4);
+        type(&box, QStringLiteral("abcd"));
+        box.setSelection(1, 2); // "bc"
+        type(&box, QStringLiteral("給"));
+        QCOMPARE(box.text(), QStringLiteral("a給d"));
+        QCOMPARE(box.cursorPosition(), 2);
+        type(&box, QStringLiteral("x")); // 5 bytes: refused
+        QCOMPARE(box.text(), QStringLiteral("a給d"));
+    }
+
+    void inputMethodResultIsCut()
+    {
+        QLineEdit box;
+        LimitTextBytes(&box, 10);
+        type(&box, QStringLiteral("abcdef"));
+        commitFromInputMethod(&box, QStringLiteral("給食献立"));
+        QCOMPARE(box.text(), QStringLiteral("abcdef給食"));
+    }
+
+    void pasteIsCut()
+    {
+        QLineEdit box;
+        LimitTextBytes(&box, 10);
+        QGuiApplication::clipboard()->setText(QStringLiteral("ｱｲｳｴｵカキクケコ"));
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.text(), QStringLiteral("ｱｲｳｴｵカキ"));
+        // A paste the key filter does not see (the context menu) is put right
+        // once the line edit is done.
+        box.clear();
+        type(&box, QStringLiteral("12345678"));
+        box.paste();
+        QCoreApplication::processEvents();
+        QCOMPARE(box.text(), QStringLiteral("12345678ｱｲ"));
+        QCOMPARE(box.cursorPosition(), 10);
+    }
+
+    void unencodableCharacterIsRefusedWithAMessage()
+    {
+        QLineEdit box;
+        LimitTextBytes(&box, 20);
+        type(&box, QStringLiteral("給食"));
+        MessageScript script;
+        script.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        type(&box, QStringLiteral("😀"));
+        QCOMPARE(box.text(), QStringLiteral("給食"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("a𠮷b"));
+        box.paste();
+        QTRY_COMPARE(script.shown().size(), 2);
+        QCOMPARE(box.text(), QStringLiteral("給食"));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.texts(), QStringList({unencodableCharMessage(QStringLiteral("😀")),
+                                             unencodableCharMessage(QStringLiteral("𠮷"))}));
+    }
+
+    void textSetByTheProgramStaysWhole()
+    {
+        QLineEdit box;
+        LimitTextBytes(&box, 4);
+        box.setText(QStringLiteral("給食献立"));
+        QCOMPARE(box.text(), QStringLiteral("給食献立"));
+        type(&box, QStringLiteral("x"));
+        QCOMPARE(box.text(), QStringLiteral("給食献立"));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.text(), QStringLiteral("給食献"));
+        QCoreApplication::processEvents();
+        QCOMPARE(box.text(), QStringLiteral("給食献"));
+        LimitTextBytes(&box, 0);
+        QCOMPARE(TextByteLimit(&box), 0);
+        type(&box, QStringLiteral("xyz"));
+        QCOMPARE(box.text(), QStringLiteral("給食献xyz"));
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestWinLib)
+#include "tst_winlib.moc"
