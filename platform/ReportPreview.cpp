@@ -1,0 +1,256 @@
+#include "platform/ReportPreview.h"
+
+#include "platform/ReportOutput.h"
+#include "platform/WinLib.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace report {
+
+// The page on screen: white paper with a thin frame, painted from the page
+// list at the zoom of the window.
+class PageView : public QWidget {
+public:
+    explicit PageView(QWidget *parent) : QWidget(parent) {}
+    void setPage(const Page *page, QSize paperTwips, double scale)
+    {
+        m_page = page;
+        m_paper = paperTwips;
+        m_scale = scale;
+        const QSize px(qRound(paperTwips.width() * scale), qRound(paperTwips.height() * scale));
+        setFixedSize(px + QSize(2 * kGap, 2 * kGap));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        const QRect paper(kGap, kGap, qRound(m_paper.width() * m_scale),
+                          qRound(m_paper.height() * m_scale));
+        p.fillRect(paper.translated(4, 4), QColor(0x40, 0x40, 0x40));
+        p.fillRect(paper, Qt::white);
+        if (!m_page)
+            return;
+        p.save();
+        p.setClipRect(paper);
+        p.translate(paper.topLeft());
+        p.scale(m_scale, m_scale);
+        paintPage(p, *m_page);
+        p.restore();
+    }
+
+private:
+    static constexpr int kGap = 12;
+    const Page *m_page = nullptr;
+    QSize m_paper;
+    double m_scale = 1;
+};
+
+PreviewWindow::PreviewWindow(Layout *layout, QWidget *parent)
+    : QDialog(parent, Qt::Window), m_layout(layout)
+{
+    setModal(false);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    box->addWidget(m_toolBar);
+
+    addTool(QStringLiteral("印刷"), ToolPrint, QStringLiteral("印刷します"));
+    m_toolBar->addSeparator();
+    addTool(QStringLiteral("|<"), ToolFirstPage, QStringLiteral("最初のページ"));
+    addTool(QStringLiteral("<"), ToolPreviousPage, QStringLiteral("前のページ"));
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setMinimumWidth(90);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    m_toolBar->addWidget(m_pageLabel);
+    addTool(QStringLiteral(">"), ToolNextPage, QStringLiteral("次のページ"));
+    addTool(QStringLiteral(">|"), ToolLastPage, QStringLiteral("最後のページ"));
+    m_toolBar->addSeparator();
+    addTool(QStringLiteral("－"), ToolZoomOut, QStringLiteral("縮小"));
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->addItem(QStringLiteral("ページ幅"), 0);
+    for (int z : {25, 50, 75, 100, 125, 150, 200, 300})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z);
+    m_toolBar->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this](int index) { setZoom(m_zoomBox->itemData(index).toInt()); });
+    addTool(QStringLiteral("＋"), ToolZoomIn, QStringLiteral("拡大"));
+    m_toolBar->addSeparator();
+    addTool(QStringLiteral("PDF保存"), ToolSavePdf, QStringLiteral("PDFファイルに保存します"));
+    m_toolBar->addSeparator();
+    // The close tool stays the last tool of the bar.
+    addTool(kCloseToolCaption, ToolClose);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(m_scroll);
+    m_scroll->setWidget(m_view);
+    box->addWidget(m_scroll, 1);
+
+    resize(1000, 760);
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+QAction *PreviewWindow::addTool(const QString &caption, int id, const QString &tip)
+{
+    QAction *a = m_toolBar->addAction(caption);
+    a->setData(id);
+    if (!tip.isEmpty())
+        a->setToolTip(tip);
+    connect(a, &QAction::triggered, this, [this, id] { onTool(id); });
+    return a;
+}
+
+QAction *PreviewWindow::tool(int id) const
+{
+    for (QAction *a : m_toolBar->actions())
+        if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == id)
+            return a;
+    return nullptr;
+}
+
+void PreviewWindow::clickTool(int id)
+{
+    if (QAction *a = tool(id))
+        a->trigger();
+}
+
+void PreviewWindow::onTool(int id)
+{
+    switch (id) {
+    case ToolPrint: printWithDialog(); break;
+    case ToolFirstPage: setCurrentPage(0); break;
+    case ToolPreviousPage: setCurrentPage(m_page - 1); break;
+    case ToolNextPage: setCurrentPage(m_page + 1); break;
+    case ToolLastPage: setCurrentPage(pageCount() - 1); break;
+    case ToolZoomOut: {
+        const int z = m_zoom > 0 ? m_zoom : 100;
+        setZoom(qMax(25, z - 25));
+        break;
+    }
+    case ToolZoomIn: {
+        const int z = m_zoom > 0 ? m_zoom : 100;
+        setZoom(qMin(400, z + 25));
+        break;
+    }
+    case ToolSavePdf: saveAsPdf(); break;
+    default: break;
+    }
+    // The layout hears of every tool; the close tool closes and unloads.
+    if (m_layout)
+        m_layout->toolbarClick(id);
+    else if (id == ToolClose)
+        close();
+}
+
+void PreviewWindow::setDocument(const Document &doc)
+{
+    m_doc = doc;
+    m_page = 0;
+    updateState();
+}
+
+void PreviewWindow::setCurrentPage(int index)
+{
+    if (pageCount() == 0)
+        return;
+    m_page = qBound(0, index, pageCount() - 1);
+    updateState();
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void PreviewWindow::setZoom(int percent)
+{
+    m_zoom = percent;
+    const int idx = m_zoomBox->findData(percent);
+    if (idx >= 0)
+        m_zoomBox->setCurrentIndex(idx);
+    else
+        m_zoomBox->setEditText(QStringLiteral("%1%").arg(percent));
+    updateState();
+}
+
+void PreviewWindow::updateState()
+{
+    const QSize paper = m_doc.setup.paperTwips();
+    double scale;
+    if (m_zoom > 0) {
+        scale = m_zoom / 100.0 * logicalDpiX() / double(kTwipsPerInch);
+    } else {
+        const int avail = qMax(200, m_scroll->viewport()->width() - 40);
+        scale = avail / double(paper.width());
+    }
+    const Page *page = (m_page >= 0 && m_page < pageCount()) ? &m_doc.pages.at(m_page) : nullptr;
+    m_view->setPage(page, paper, scale);
+    m_pageLabel->setText(QStringLiteral("%1 / %2").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
+    tool(ToolFirstPage)->setEnabled(m_page > 0);
+    tool(ToolPreviousPage)->setEnabled(m_page > 0);
+    tool(ToolNextPage)->setEnabled(m_page + 1 < pageCount());
+    tool(ToolLastPage)->setEnabled(m_page + 1 < pageCount());
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown: setCurrentPage(m_page + 1); return;
+    case Qt::Key_PageUp: setCurrentPage(m_page - 1); return;
+    case Qt::Key_Home: if (event->modifiers() & Qt::ControlModifier) { setCurrentPage(0); return; } break;
+    case Qt::Key_End: if (event->modifiers() & Qt::ControlModifier) { setCurrentPage(pageCount() - 1); return; } break;
+    case Qt::Key_Escape: return; // only the close tool ends the preview
+    default: break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PreviewWindow::printWithDialog()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer, m_doc);
+    printer.setFromTo(1, pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = m_page + 1;
+    }
+    if (!printDocument(m_doc, printer, from, to))
+        MsgCritical(QStringLiteral("印刷できませんでした．"), QStringLiteral("印刷エラー"));
+}
+
+void PreviewWindow::saveAsPdf()
+{
+    QString name = m_doc.title.isEmpty() ? QStringLiteral("印刷") : m_doc.title;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("PDFファイルに保存"), name + QStringLiteral(".pdf"),
+        QStringLiteral("PDFファイル (*.pdf *.PDF)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writePdf(m_doc, path, &error))
+        MsgCritical(QStringLiteral("PDFファイルを保存できませんでした．\r%1").arg(error),
+                    QStringLiteral("印刷エラー"));
+}
+
+} // namespace report

@@ -1,0 +1,79 @@
+#pragma once
+// The preview window of a report: one page at a time, with a toolbar of
+// print, page moves, zoom, save as PDF and, last, the close tool
+// " 閉じる [&E]..." (ID 999), which closes the preview and unloads the layout.
+
+#include "platform/Report.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolBar;
+
+namespace report {
+
+// IDs of the engine's own tools.
+enum ToolId {
+    ToolPrint = 1,
+    ToolFirstPage = 2,
+    ToolPreviousPage = 3,
+    ToolNextPage = 4,
+    ToolLastPage = 5,
+    ToolZoomOut = 6,
+    ToolZoomIn = 7,
+    ToolSavePdf = 8,
+    ToolClose = kCloseToolId,
+};
+
+class PageView;
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(Layout *layout, QWidget *parent = nullptr);
+    ~PreviewWindow() override;
+
+    void setDocument(const Document &doc);
+    const Document &document() const { return m_doc; }
+    Layout *layout() const { return m_layout; }
+
+    int currentPage() const { return m_page; } // 0-based
+    void setCurrentPage(int index);
+    int pageCount() const { return int(m_doc.pages.size()); }
+    // Zoom in percent of the real size (0 = fit the page width).
+    void setZoom(int percent);
+    int zoom() const { return m_zoom; }
+
+    QToolBar *toolBar() const { return m_toolBar; }
+    // The tool with that ID (nullptr when there is none).
+    QAction *tool(int id) const;
+    // Clicks a tool as the user would (tests use it for every tool but
+    // print and save, which open dialogs).
+    void clickTool(int id);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QAction *addTool(const QString &caption, int id, const QString &tip = {});
+    void onTool(int id);
+    void printWithDialog();
+    void saveAsPdf();
+    void updateState();
+
+    QPointer<Layout> m_layout;
+    Document m_doc;
+    int m_page = 0;
+    int m_zoom = 0;
+    QToolBar *m_toolBar = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    PageView *m_view = nullptr;
+};
+
+} // namespace report

@@ -1,0 +1,521 @@
+#include "support/TestSupport.h"
+
+#include "platform/Cp932.h"
+#include "platform/Format.h"
+#include "platform/Globals.h"
+#include "platform/Report.h"
+#include "platform/ReportControl.h"
+#include "platform/ReportOutput.h"
+#include "platform/ReportPreview.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QTimer>
+#include <QToolBar>
+
+using report::Band;
+using report::Page;
+using report::PageItem;
+
+// A test layout (not one of the system's): dishes per department and diet
+// kind (computed key, a sheet each, header repeated), per day (column key),
+// two across, tall rows for long names, and every output format the
+// system's layouts use.
+class TestDishLayout : public report::Layout {
+public:
+    QString table = QStringLiteral("テスト献立");
+    int footerTotal = 0;
+    QVariantList lastKey;
+
+protected:
+    void initialize() override
+    {
+        setCaption(QStringLiteral("テスト献立印刷"));
+        pageSetup() = report::PageSetup::a4Portrait();
+        addField(QStringLiteral("FldKey"));
+
+        Band &ph = pageHeader(700);
+        ph.addLabel(QStringLiteral("FTitle"), {0, 0, 8000, 400}, QStringLiteral("テスト献立一覧"))
+            .size(14.5).bold();
+        addPrintDateAndPage(ph, 8787);
+
+        report::Group &g = addGroup(QStringLiteral("PageGroup"));
+        g.keyFunction([this] { return QVariantList{value(QStringLiteral("部門ID")),
+                                                   value(QStringLiteral("種ID"))}; });
+        g.repeatHeader();
+        g.header().setHeight(400);
+        g.header().addTextBox(QStringLiteral("FBumon"), {0, 0, 5000, 300})
+            .bind(QStringLiteral("部門名"))
+            .format(QStringLiteral("\"部門 ： 【\"&&&&&&&&&&&&&&&\"】\""));
+        g.header().addTextBox(QStringLiteral("FSyusyu"), {5000, 0, 2000, 300})
+            .bind(QStringLiteral("種ID")).format(QStringLiteral("\"種\"@@@"));
+        g.footer().setHeight(300).setNewPageAfter();
+        g.footer().addTextBox(QStringLiteral("FTotal"), {5000, 0, 2000, 300})
+            .bind(QStringLiteral("FldKey")).format(QStringLiteral("#,##0")).right()
+            .border(Qt::TopEdge, 2);
+
+        report::Group &day = addGroup(QStringLiteral("日付"));
+        day.keyColumns({QStringLiteral("テスト献立.月日")});
+        day.header().setHeight(330);
+        day.header().addTextBox(QStringLiteral("FDay"), {0, 0, 2400, 330})
+            .bind(QStringLiteral("月日")).format(QStringLiteral("yyyy/mm/dd")).size(12);
+        day.header().addTextBox(QStringLiteral("FWeek"), {2400, 0, 800, 330})
+            .bind(QStringLiteral("月日")).format(QStringLiteral("(aaa)"));
+        day.header().addTextBox(QStringLiteral("FEra"), {3200, 0, 2600, 330})
+            .bind(QStringLiteral("月日")).format(QStringLiteral("ggge年m月d日")).mincho();
+        day.header().addTextBox(QStringLiteral("FEra2"), {5800, 0, 2600, 330})
+            .bind(QStringLiteral("月日")).format(QStringLiteral("gggee年m月d日")).mincho();
+        day.header().addLine(QStringLiteral("LDay"), {0, 329}, {10600, 329}, 2);
+        day.footer().setHeight(0);
+
+        Band &d = detail();
+        d.setHeight(283).setColumns(2, report::ColumnOrder::AcrossThenDown, 5300);
+        d.addTextBox(QStringLiteral("FName"), {0, 0, 3000, 283})
+            .bind(QStringLiteral("献立名１")).multiLine().border(Qt::LeftEdge | Qt::BottomEdge);
+        d.addTextBox(QStringLiteral("FSyokusu"), {3000, 0, 1000, 283})
+            .bind(QStringLiteral("食数")).format(QStringLiteral("#,##0")).right()
+            .border(Qt::BottomEdge);
+        d.addTextBox(QStringLiteral("FRyo"), {4000, 0, 1000, 283})
+            .bind(QStringLiteral("量")).format(QStringLiteral("##0.0")).right().mincho()
+            .border(Qt::BottomEdge | Qt::RightEdge);
+        d.addShape(QStringLiteral("SMark"), {5000, 40, 150, 150}).fill(Qt::lightGray);
+    }
+
+    report::Query query() override
+    {
+        return {QStringLiteral("SELECT t.*, t.月日 AS \"テスト献立.月日\", t.献立名 AS 献立名1, "
+                               "b.部門名 FROM %1 t "
+                               "LEFT JOIN テスト部門 b ON b.部門ID = t.部門ID "
+                               "ORDER BY t.部門ID, t.種ID, t.月日, t.順番").arg(table),
+                {}};
+    }
+
+    bool reportStart() override
+    {
+        footerTotal = 0;
+        lastKey.clear();
+        return true;
+    }
+
+    void fetchData() override
+    {
+        // The first record of a sheet is fetched before the footer of the
+        // sheet before it prints: restart the total here, on the key.
+        const QVariantList key{value(QStringLiteral("部門ID")), value(QStringLiteral("種ID"))};
+        if (key != lastKey)
+            footerTotal = 0;
+        lastKey = key;
+        footerTotal += value(QStringLiteral("食数")).toInt();
+        setField(QStringLiteral("FldKey"), footerTotal);
+    }
+
+    void beforePrint(Band &band) override
+    {
+        if (band.name() == QStringLiteral("Detail")) {
+            // Tall row for names longer than 18 bytes.
+            const bool tall = cp932::byteCount(value(QStringLiteral("献立名")).toString()) > 18;
+            const int h = tall ? 485 : 283;
+            band.setHeight(h);
+            band.control(QStringLiteral("FName")).setHeight(h);
+            band.control(QStringLiteral("FSyokusu")).setHeight(h);
+            band.control(QStringLiteral("FRyo")).setHeight(h);
+        }
+    }
+};
+
+// The same layout served as a report file through the report control.
+class TestFileLayout : public report::ReportFileLayout {
+protected:
+    void initialize() override
+    {
+        pageSetup() = report::PageSetup::make(QPageSize::A4, QPageLayout::Landscape, 15366,
+                                              566, 737, 1133, 0);
+        addField(QStringLiteral("FldTitle"));
+        Band &ph = pageHeader(500);
+        ph.addTextBox(QStringLiteral("FTitle"), {0, 0, 8000, 400}).bind(QStringLiteral("FldTitle"));
+        addPrintDateAndPage(ph, 13000);
+        detail().setHeight(283);
+        detail().addTextBox(QStringLiteral("FName"), {0, 0, 4000, 283}).bind(QStringLiteral("献立名"));
+    }
+    report::Query query() override
+    {
+        return {QStringLiteral("SELECT 献立名 FROM テスト献立 ORDER BY 順番"), {}};
+    }
+    void fetchData() override
+    {
+        setField(QStringLiteral("FldTitle"), request().formula(QStringLiteral("Title")));
+    }
+};
+static const bool s_fileRegistered =
+    report::registerReportFile<TestFileLayout>(QStringLiteral("テスト明細表.rpt"));
+
+static bool formatLanded()
+{
+    return Format(1234, QStringLiteral("#,##0")) == QStringLiteral("1,234");
+}
+
+static void processDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    int m_longRow = -1;
+
+    void fill()
+    {
+        QVERIFY(db::exec(QStringLiteral("CREATE TABLE テスト部門 (部門ID INTEGER, 部門名 TEXT)")));
+        QVERIFY(db::exec(QStringLiteral("CREATE TABLE テスト献立 (部門ID INTEGER, 種ID INTEGER, "
+                                        "月日 TEXT, 順番 INTEGER, 献立名 TEXT, 食数 INTEGER, 量 REAL)")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO テスト部門 VALUES (1, '本館'), (11, '東館病棟')")));
+        auto add = [](int bumon, int syu, const char *day, int order, const QString &name, int n,
+                      double ryo) {
+            return db::exec(QStringLiteral("INSERT INTO テスト献立 VALUES (?,?,?,?,?,?,?)"),
+                            {bumon, syu, QString::fromLatin1(day), order, name, n, ryo});
+        };
+        // Department 1 / kind 1: 101 dishes on one day, more than a page.
+        for (int i = 1; i <= 100; ++i)
+            QVERIFY(add(1, 1, "2026-04-01", i, QStringLiteral("献立%1").arg(i), i * 10, i * 0.25));
+        QVERIFY(add(1, 1, "2026-04-01", 101, QStringLiteral("とても長い名前の献立です"), 1250, 2.25));
+        // Department 1 / kind 12 and department 11 / kind 2: keys that run
+        // together alike ("112") stay apart.
+        QVERIFY(add(1, 12, "2026-04-02", 1, QStringLiteral("ご飯"), 50, 80));
+        QVERIFY(add(1, 12, "2026-04-02", 2, QStringLiteral("味噌汁"), 50, 150.05));
+        QVERIFY(add(11, 2, "2026-04-02", 1, QStringLiteral("パン"), 30, 60));
+        QVERIFY(add(11, 2, "2026-04-03", 1, QStringLiteral("牛乳"), 30, 206));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        report::Layout::setTodayForTesting(QDate(2026, 4, 1));
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        fill();
+    }
+
+    void cleanupTestCase()
+    {
+        report::unload<TestDishLayout>();
+        report::unload<TestFileLayout>();
+        processDeferredDeletes();
+        m_db.reset();
+    }
+
+    void pagesGroupsAndColumns()
+    {
+        TestDishLayout layout;
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        // Sheet per (department, kind): 101 dishes take two pages, then one
+        // page each for (1,12) and (11,2); no blank page at the end.
+        QCOMPARE(doc->pages.size(), 4);
+        QCOMPARE(doc->title, QStringLiteral("テスト献立印刷"));
+        const QSize paper = doc->setup.paperTwips();
+        QCOMPARE(paper, QSize(11906, 16838));
+
+        for (const Page &p : doc->pages) {
+            // The page header on every page.
+            QCOMPARE(p.textsOf(QStringLiteral("FTitle")), QStringList{QStringLiteral("テスト献立一覧")});
+            // Bands never cross the bottom margin.
+            for (const PageItem &item : p.items)
+                QVERIFY2(item.rect.bottom() < paper.height() - 737,
+                         qPrintable(QStringLiteral("%1 on page %2").arg(item.name).arg(p.number)));
+            // Each page starts with the department header (repeated on page 2).
+            QCOMPARE(p.textsOf(QStringLiteral("FBumon")).size(), 1);
+        }
+        // The day header is not repeated: only page 1 of the first sheet has it.
+        QCOMPARE(doc->pages[0].textsOf(QStringLiteral("FDay")).size(), 1);
+        QCOMPARE(doc->pages[1].textsOf(QStringLiteral("FDay")).size(), 0);
+        QCOMPARE(doc->pages[3].textsOf(QStringLiteral("FDay")).size(), 2);
+
+        // Every dish printed once, in order, across then down.
+        QStringList names;
+        for (const Page &p : doc->pages)
+            names += p.textsOf(QStringLiteral("FName"));
+        QCOMPARE(names.size(), 105);
+        QCOMPARE(names.first(), QStringLiteral("献立1"));
+        QCOMPARE(names.at(100), QStringLiteral("とても長い名前の献立です"));
+        const auto p1 = doc->pages[0].itemsNamed(QStringLiteral("FName"));
+        QCOMPARE(p1[0]->rect.left(), 1133);
+        QCOMPARE(p1[1]->rect.left(), 1133 + 5300);
+        QCOMPARE(p1[1]->rect.top(), p1[0]->rect.top());
+        QCOMPARE(p1[2]->rect.left(), 1133);
+        QCOMPARE(p1[2]->rect.top(), p1[0]->rect.top() + 283);
+        // Page 1 rows: header 700 + group 400 + day 330 from the top margin.
+        QCOMPARE(p1[0]->rect.top(), 566 + 700 + 400 + 330);
+        const int rowsOnPage1 = (16838 - 737 - p1[0]->rect.top()) / 283;
+        QCOMPARE(p1.size(), 2 * rowsOnPage1);
+
+        // The long name gets a tall row (485) and its footer follows it.
+        const Page &p2 = doc->pages[1];
+        const auto longItems = p2.itemsNamed(QStringLiteral("FName"));
+        const PageItem *tall = longItems.last();
+        QCOMPARE(tall->text, QStringLiteral("とても長い名前の献立です"));
+        QCOMPARE(tall->rect.height(), 485);
+        QCOMPARE(tall->rect.left(), 1133);  // 101st record: first column
+        const PageItem *total = p2.itemsNamed(QStringLiteral("FTotal")).first();
+        QCOMPARE(total->rect.top(), tall->rect.top() + 485);
+        QCOMPARE(total->borderTop, 30);
+        // Page 2 starts with the repeated department header under the page header.
+        QCOMPARE(p2.itemsNamed(QStringLiteral("FBumon")).first()->rect.top(), 566 + 700);
+        QCOMPARE(longItems.first()->rect.top(), 566 + 700 + 400);
+
+        // Borders, fonts and shapes reach the page list.
+        QCOMPARE(p1[0]->borderLeft, 15);
+        QCOMPARE(p1[0]->borderBottom, 15);
+        QCOMPARE(p1[0]->borderTop, 0);
+        QCOMPARE(p1[0]->fontFamily, report::kGothic);
+        QVERIFY(p1[0]->multiLine);
+        const PageItem *ryo = doc->pages[0].itemsNamed(QStringLiteral("FRyo")).first();
+        QCOMPARE(ryo->fontFamily, report::kMincho);
+        QVERIFY(ryo->alignment & Qt::AlignRight);
+        QCOMPARE(doc->pages[0].itemsNamed(QStringLiteral("SMark")).first()->kind, PageItem::Kind::Rect);
+        const PageItem *line = doc->pages[0].itemsNamed(QStringLiteral("LDay")).first();
+        QCOMPARE(line->kind, PageItem::Kind::Line);
+        QCOMPARE(line->lineWidth, 30);
+        QCOMPARE(line->line.y1(), 566 + 700 + 400 + 329.0);
+    }
+
+    void computedKeyIsATuple()
+    {
+        TestDishLayout layout;
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        // (1,12) and (11,2) would both read "112" run together: separate sheets.
+        QCOMPARE(doc->pages[2].textsOf(QStringLiteral("FName")),
+                 (QStringList{QStringLiteral("ご飯"), QStringLiteral("味噌汁")}));
+        QCOMPARE(doc->pages[3].textsOf(QStringLiteral("FName")),
+                 (QStringList{QStringLiteral("パン"), QStringLiteral("牛乳")}));
+        // Footers print with the last record of their group, before the
+        // next group's hooks.
+        QCOMPARE(doc->pages[2].textsOf(QStringLiteral("FTotal")).size(), 1);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("texts");
+        auto row = [](const char *tag, int page, const char *control, QStringList texts) {
+            QTest::newRow(tag) << page << QString::fromUtf8(control) << texts;
+        };
+        row("print date", 0, "FPrintDate", {QStringLiteral("2026/04/01")});
+        row("page 1", 0, "FPage", {QStringLiteral("ﾍﾟｰｼﾞ：   1")});
+        row("page 4", 3, "FPage", {QStringLiteral("ﾍﾟｰｼﾞ：   4")});
+        row("& places", 3, "FBumon", {QStringLiteral("部門 ： 【東館病棟】")});
+        row("@ places", 3, "FSyusyu", {QStringLiteral("種  2")});
+        row("yyyy/mm/dd", 3, "FDay", {QStringLiteral("2026/04/02"), QStringLiteral("2026/04/03")});
+        row("(aaa)", 3, "FWeek", {QStringLiteral("(木)"), QStringLiteral("(金)")});
+        row("ggge", 0, "FEra", {QStringLiteral("令和8年4月1日")});
+        row("gggee", 0, "FEra2", {QStringLiteral("令和08年4月1日")});
+        row("#,##0", 2, "FSyokusu", {QStringLiteral("50"), QStringLiteral("50")});
+        row("##0.0 half away from zero", 2, "FRyo", {QStringLiteral("80.0"), QStringLiteral("150.1")});
+        row("#,##0 running total", 2, "FTotal", {QStringLiteral("100")});
+    }
+    void formats()
+    {
+        if (!formatLanded())
+            QSKIP("the format function is not in yet");
+        QFETCH(int, page);
+        QFETCH(QString, control);
+        QFETCH(QStringList, texts);
+        TestDishLayout layout;
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages[page].textsOf(control), texts);
+    }
+
+    void tallRowFormats()
+    {
+        if (!formatLanded())
+            QSKIP("the format function is not in yet");
+        TestDishLayout layout;
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        const Page &p2 = doc->pages[1];
+        QCOMPARE(p2.textsOf(QStringLiteral("FSyokusu")).last(), QStringLiteral("1,250"));
+        QCOMPARE(p2.textsOf(QStringLiteral("FRyo")).last(), QStringLiteral("2.3"));
+        // Running total of the first sheet: 10+20+...+1000 + 1250.
+        QCOMPARE(p2.textsOf(QStringLiteral("FTotal")), QStringList{QStringLiteral("51,750")});
+    }
+
+    void pdfTextAndFonts()
+    {
+        TestDishLayout layout;
+        const QString pdf = m_db->folder() + QStringLiteral("テスト.pdf");
+        QString error;
+        QVERIFY2(layout.renderToPdf(pdf, &error), qPrintable(error));
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(
+            QStringLiteral("Pages:\\s+4"))));
+
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY(fonts.waitForFinished(30000));
+        const QString fontList = QString::fromUtf8(fonts.readAllStandardOutput());
+        QVERIFY2(fontList.contains(QStringLiteral("BIZUDGothic")), qPrintable(fontList));
+        QVERIFY2(fontList.contains(QStringLiteral("BIZUDMincho")), qPrintable(fontList));
+        for (const QString &line : fontList.split(QLatin1Char('\n')).mid(2))
+            if (!line.trimmed().isEmpty())  // emb column "yes"
+                QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(line));
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                  pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QStringList expected{QStringLiteral("テスト献立一覧"), QStringLiteral("とても長い名前の献立です"),
+                             QStringLiteral("献立100"), QStringLiteral("味噌汁"),
+                             QStringLiteral("牛乳")};
+        if (formatLanded())
+            expected << QStringLiteral("ﾍﾟｰｼﾞ：   1") << QStringLiteral("部門 ： 【東館病棟】")
+                     << QStringLiteral("令和08年4月1日") << QStringLiteral("令和8年4月1日")
+                     << QStringLiteral("(木)") << QStringLiteral("2026/04/01")
+                     << QStringLiteral("1,250") << QStringLiteral("150.1");
+        // pdftotext writes one blank for a run of blanks (it places words by
+        // their positions): compare the blanks as one.
+        const QString outSimple = out.simplified();
+        for (const QString &e : expected)
+            QVERIFY2(outSimple.contains(e.simplified()), qPrintable(e + QStringLiteral(" not in:\n") + out.left(2000)));
+    }
+
+    void previewOpensAndCloses()
+    {
+        auto *layout = report::loaded<TestDishLayout>();
+        QVERIFY(report::isLoaded<TestDishLayout>());
+        QVERIFY(layout->showPreview());
+        report::PreviewWindow *w = layout->previewWindow();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isModal());
+        QCOMPARE(w->windowTitle(), QStringLiteral("テスト献立印刷"));
+        QCOMPARE(w->pageCount(), 4);
+
+        // The close tool is the last tool, with ID 999.
+        const QList<QAction *> tools = w->toolBar()->actions();
+        QCOMPARE(tools.last()->text(), QStringLiteral(" 閉じる [&E]..."));
+        QCOMPARE(tools.last()->data().toInt(), 999);
+
+        // Other tools neither close nor unload.
+        w->clickTool(report::ToolNextPage);
+        w->clickTool(report::ToolLastPage);
+        QCOMPARE(w->currentPage(), 3);
+        w->clickTool(report::ToolZoomIn);
+        QCOMPARE(w->zoom(), 125);
+        QVERIFY(w->isVisible());
+        QVERIFY(report::isLoaded<TestDishLayout>());
+        const QImage shot = w->grab().toImage();
+        QVERIFY(!shot.isNull());
+
+        // A second show rebuilds the same window.
+        QVERIFY(layout->showPreview());
+        QCOMPARE(layout->previewWindow(), w);
+        QCOMPARE(w->currentPage(), 0);
+
+        QPointer<report::PreviewWindow> guard(w);
+        QPointer<report::Layout> layoutGuard(layout);
+        w->clickTool(report::kCloseToolId);
+        QVERIFY(!report::isLoaded<TestDishLayout>());
+        processDeferredDeletes();
+        QVERIFY(layoutGuard.isNull());
+        QVERIFY(guard.isNull());
+    }
+
+    void modalPreviewReturnsOnClose()
+    {
+        auto *layout = report::loaded<TestDishLayout>();
+        QTimer::singleShot(0, [layout] {
+            QVERIFY(layout->previewWindow()->isModal());
+            layout->previewWindow()->clickTool(report::kCloseToolId);
+        });
+        QVERIFY(layout->showPreview(true));
+        QVERIFY(!report::isLoaded<TestDishLayout>());
+        processDeferredDeletes();
+    }
+
+    void reportControlRunsRegisteredLayout()
+    {
+        report::ReportControl control;
+        SetPreviewWindow(control);
+        QCOMPARE(control.WindowState, 2);
+        QCOMPARE(control.WindowTitle, QStringLiteral("Menudexプレビュー"));
+        for (int i = 0; i <= 5; ++i)
+            control.setDataFiles(i, m_db->path());
+        control.setFormulas(0, QStringLiteral("Title='予定・献立明細表'"));
+        control.ReportFileName = g_AppPath + QStringLiteral("\\テスト明細表.rpt");
+        QVERIFY(control.setAction(1));
+        auto *layout = static_cast<TestFileLayout *>(control.lastLayout());
+        QVERIFY(layout);
+        QCOMPARE(layout->request().dataFiles.value(5), m_db->path());
+        QCOMPARE(layout->request().formula(QStringLiteral("Title")), QStringLiteral("予定・献立明細表"));
+        report::PreviewWindow *w = layout->previewWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Menudexプレビュー"));
+        QVERIFY(w->isMaximized() || w->windowState() & Qt::WindowMaximized);
+        QCOMPARE(w->document().pages.first().textsOf(QStringLiteral("FTitle")),
+                 QStringList{QStringLiteral("予定・献立明細表")});
+        QCOMPARE(w->document().setup.orientation, QPageLayout::Landscape);
+        w->clickTool(report::kCloseToolId);
+        QVERIFY(!report::isLoaded<TestFileLayout>());
+        processDeferredDeletes();
+
+        // An unknown report file: a message, nothing shown.
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        control.ReportFileName = QStringLiteral("無い.rpt");
+        QVERIFY(!control.setAction(1));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.shown().first().title, QStringLiteral("印刷エラー"));
+    }
+
+    void emptyDataAndErrors_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QStringLiteral("(SELECT * FROM テスト献立 WHERE 0)")
+                               << QStringLiteral("印刷") << QStringLiteral("印刷するデータがありません．");
+        QTest::newRow("missing table") << QStringLiteral("無い表") << QStringLiteral("印刷エラー")
+                                       << QStringLiteral("印刷データの読み込み中にエラーが発生しました。");
+        QTest::newRow("missing column")
+            << QStringLiteral("(SELECT 部門ID, 種ID, 月日, 順番, 献立名, 食数 FROM テスト献立)")
+            << QStringLiteral("印刷エラー") << QStringLiteral("項目「量」がありません．");
+    }
+    void emptyDataAndErrors()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        auto *layout = report::loaded<TestDishLayout>();
+        layout->table = table;
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QVERIFY(!layout->showPreview());
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.shown().first().title, title);
+        QVERIFY2(script.shown().first().text.contains(text), qPrintable(script.shown().first().text));
+        QVERIFY(!layout->previewWindow());
+        report::unload<TestDishLayout>();
+        processDeferredDeletes();
+    }
+
+    void hooksDoNotLeakIntoTheNextRun()
+    {
+        TestDishLayout layout;
+        QVERIFY(layout.run());
+        // The detail height changed per record; a new run starts from the design.
+        QVERIFY(layout.run());
+        QCOMPARE(layout.document()->pages[0].itemsNamed(QStringLiteral("FName")).first()->rect.height(), 283);
+        QCOMPARE(layout.document()->pages.size(), 4);
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestReport)
+#include "tst_report.moc"
