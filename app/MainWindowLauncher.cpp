@@ -1,17 +1,26 @@
 #include "app/MainWindowLauncher.h"
 
-#include "platform/Screens.h"
+#include "app/FormMenu.h"
+#include "app/MDIFormTop.h"
 
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
-// Placeholder until the main window and the main menu are written.
+#ifndef ZENBAKO_VERSION
+#define ZENBAKO_VERSION "0.0.0"
+#endif
+
+// The main window is loaded (its load steps run) before the menu inside it.
 void ShowMainWindow()
 {
-    auto *window = new QMainWindow;
+    if (QCoreApplication::applicationVersion().isEmpty())
+        QCoreApplication::setApplicationVersion(QStringLiteral(ZENBAKO_VERSION));
+    auto *window = new MDIFormTop;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    auto *area = new QMdiArea(window);
-    window->setCentralWidget(area);
-    setMainMdiArea(area);
+    window->MDIForm_Load();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
     window->showMaximized();
+    FormMenu::Show();
 }

@@ -1,6 +1,8 @@
 #include "app/RegisterScreens.h"
 
 #include "app/BackupScreens.h"
+#include "app/FormKakusyu.h"
+#include "app/FormMenu.h"
 
 #include "masters/BumonScreens.h"
 #include "platform/Screens.h"
@@ -8,6 +10,9 @@
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
 {
+    // app: the two menus
+    registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) { FormMenu::Show(); });
+    registerScreen(QStringLiteral("FormKakusyu"), [](const QVariantList &) { FormKakusyu::Show(); });
     registerBackupScreens();
     registerBumonScreens();
 }

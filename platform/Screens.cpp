@@ -1,10 +1,20 @@
 #include "platform/Screens.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 QHash<QString, ScreenOpener> &registry()
@@ -12,15 +22,68 @@ QHash<QString, ScreenOpener> &registry()
     static QHash<QString, ScreenOpener> r;
     return r;
 }
+QHash<QString, ScreenProcedure> &procedures()
+{
+    static QHash<QString, ScreenProcedure> p;
+    return p;
+}
 QPointer<QMdiArea> &mdi()
 {
     static QPointer<QMdiArea> a;
     return a;
 }
+int &pointerValue()
+{
+    static int p = 0;
+    return p;
+}
+
+// Stands in for a screen that is not written yet: names it and, when closed,
+// goes back to the screen that opened it.
+class PlaceholderScreen : public QWidget {
+public:
+    PlaceholderScreen(const QString &name, const QString &returnTo)
+        : m_returnTo(returnTo)
+    {
+        setObjectName(QStringLiteral("Placeholder:") + name);
+        setWindowTitle(name);
+        auto *label = new QLabel(
+            QStringLiteral("「%1」の画面は準備中です．").arg(name), this);
+        label->setObjectName(QStringLiteral("LabelName"));
+        label->setAlignment(Qt::AlignCenter);
+        auto *close = new QPushButton(QStringLiteral("閉じる"), this);
+        close->setObjectName(QStringLiteral("CmdClose"));
+        connect(close, &QPushButton::clicked, this, [this] { unloadScreen(this); });
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(close);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(label);
+        layout->addLayout(buttons);
+        setMinimumSize(360, 120);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        if (!m_returnTo.isEmpty()) {
+            const QString back = std::exchange(m_returnTo, QString());
+            openScreen(back);
+        }
+    }
+
+private:
+    QString m_returnTo;
+};
 } // namespace
 
 void registerScreen(const QString &name, ScreenOpener opener)
 {
+    if (!opener) {
+        registry().remove(name);
+        return;
+    }
     registry().insert(name, std::move(opener));
 }
 
@@ -34,8 +97,71 @@ bool openScreen(const QString &name, const QVariantList &args)
     auto it = registry().constFind(name);
     if (it == registry().constEnd())
         return false;
-    (*it)(args);
+    // A copy: the opener may register screens itself.
+    const ScreenOpener opener = *it;
+    opener(args);
     return true;
+}
+
+bool openScreenOrPlaceholder(const QString &name, const QVariantList &args, const QString &returnTo)
+{
+    if (openScreen(name, args))
+        return true;
+    showPlaceholderScreen(name, returnTo);
+    return false;
+}
+
+QWidget *showPlaceholderScreen(const QString &name, const QString &returnTo)
+{
+    QWidget *w = showChildScreen(new PlaceholderScreen(name, returnTo));
+    centerChildScreen(w);
+    return w;
+}
+
+void registerProcedure(const QString &name, ScreenProcedure procedure)
+{
+    if (!procedure) {
+        procedures().remove(name);
+        return;
+    }
+    procedures().insert(name, std::move(procedure));
+}
+
+bool isProcedureRegistered(const QString &name)
+{
+    return procedures().contains(name);
+}
+
+QVariant callProcedure(const QString &name, const QVariantList &args, bool *found)
+{
+    auto it = procedures().constFind(name);
+    if (found)
+        *found = it != procedures().constEnd();
+    if (it == procedures().constEnd())
+        return {};
+    const ScreenProcedure procedure = *it;
+    return procedure(args);
+}
+
+QList<QWidget *> loadedScreens(const QString &name)
+{
+    QList<QWidget *> out;
+    const QByteArray cls = name.toUtf8();
+    const auto all = QApplication::allWidgets();
+    for (QWidget *w : all) {
+        // A screen that was closed waits for its deferred deletion: the
+        // close took its delete-on-close flag away.
+        if (w->property("zenbakoScreen").toBool() && !w->testAttribute(Qt::WA_DeleteOnClose))
+            continue;
+        if (w->objectName() == name || w->inherits(cls.constData()))
+            out << w;
+    }
+    return out;
+}
+
+bool isScreenLoaded(const QString &name)
+{
+    return !loadedScreens(name).isEmpty();
 }
 
 QMdiArea *mainMdiArea()
@@ -50,14 +176,69 @@ void setMainMdiArea(QMdiArea *area)
 
 QWidget *showChildScreen(QWidget *screen)
 {
+    screen->setProperty("zenbakoScreen", true);
     if (QMdiArea *area = mdi()) {
         QMdiSubWindow *sub = area->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         screen->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(screen->windowIcon());
         sub->show();
         return screen;
     }
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->show();
     return screen;
+}
+
+void centerChildScreen(QWidget *screen)
+{
+    if (!screen)
+        return;
+    constexpr int kAboveCentre = 100; // 1500 twips
+    auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+    if (sub && sub->mdiArea()) {
+        const QSize area = sub->mdiArea()->viewport()->size();
+        const QSize own = sub->frameGeometry().size();
+        sub->move(qMax(0, (area.width() - own.width()) / 2),
+                  qMax(0, (area.height() - own.height() - kAboveCentre) / 2));
+        return;
+    }
+    if (screen->isWindow()) {
+        QScreen *s = screen->screen() ? screen->screen() : QGuiApplication::primaryScreen();
+        if (!s)
+            return;
+        const QRect avail = s->availableGeometry();
+        const QSize own = screen->frameGeometry().size();
+        screen->move(avail.left() + qMax(0, (avail.width() - own.width()) / 2),
+                     avail.top() + qMax(0, (avail.height() - own.height() - kAboveCentre) / 2));
+    }
+}
+
+void unloadScreen(QWidget *screen)
+{
+    if (!screen)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget())) {
+        sub->close();
+        return;
+    }
+    screen->close();
+}
+
+void setMainMousePointer(int pointer)
+{
+    pointerValue() = pointer;
+    QMdiArea *area = mdi();
+    if (!area)
+        return;
+    QWidget *main = area->window();
+    if (pointer == 11)
+        main->setCursor(Qt::WaitCursor);
+    else
+        main->unsetCursor();
+}
+
+int mainMousePointer()
+{
+    return pointerValue();
 }

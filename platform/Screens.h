@@ -1,9 +1,34 @@
 #pragma once
 // The registry of screens. A screen that opens a screen of another folder, or
 // returns to a menu, asks for it by name here; the program fills the registry
-// at start. This keeps the folders free of dependency cycles.
+// at start (app/RegisterScreens.cpp). This keeps the folders free of
+// dependency cycles.
+//
+// Names are the screens' class names exactly as the menus know them:
+// "FormMenu", "FormKakusyu", "FormKondate", "FormKondateCard",
+// "FormKondatePrint", "FormChoriHyo", "FormHachuPrint", "FormGetujiPrint",
+// "FormSuitoPrint" (args: print mode), "FormSyokuhinList11", "FormBumon",
+// "FormSyokusyu", "FormSyokuBetu", "FormSyokuhinBunrui", "FormSyokuhinGun",
+// "FormPage", "FormSyoten", "FormTani", "FormHyojunSettei", "FormKajuHeikin",
+// "FormSyokuryoKosei", "FormHyojunSyokuryo", "FormMent1",
+// "FormBackUp" (args: restore as bool, false = backup), the report previews
+// "Rep_KondateZairyouHyo" and "Rep_ChoriHyo2" (args: title), "Rep_ChoriHyo1",
+// and the report file "献立明細表.rpt" (args: one QVariantMap with the report
+// control's settings, see FormMenu).
+//
+// Procedures that return a result are registered apart (registerProcedure):
+// "MakeChoriHyo" and "MakeInsatuKondateMeisai" (args: mode 1/2, result bool),
+// "FormChorihyoTeisyutu.AllBumonShow" (result bool), "KondateTouroku"
+// (args: "予定"/"実施"), "CmdKurikosi_Click" (args: button index; the purge of
+// old meals behind the main menu's "給食データ更新"), "GetExePath"
+// (args: file name, folder; result: program path).
+//
+// Until a screen is registered, the menus show a placeholder window naming it
+// (openScreenOrPlaceholder); registering the real screen under the same name
+// replaces the placeholder with no change to the menus.
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
@@ -13,11 +38,35 @@ class QWidget;
 
 using ScreenOpener = std::function<void(const QVariantList &args)>;
 
+// An empty opener removes the name (tests use this).
 void registerScreen(const QString &name, ScreenOpener opener);
 bool isScreenRegistered(const QString &name);
 // Opens the screen registered under name with the arguments; false when no
 // screen is registered under that name.
 bool openScreen(const QString &name, const QVariantList &args = {});
+
+// Opens the screen registered under name; when none is registered yet, shows
+// a small placeholder window that names the screen. Closing the placeholder
+// opens the screen registered under returnTo (when returnTo is not empty), as
+// the real screen would go back to the menu that opened it. Returns true when
+// the real screen was opened.
+bool openScreenOrPlaceholder(const QString &name, const QVariantList &args = {},
+                             const QString &returnTo = {});
+// The placeholder window itself (objectName "Placeholder:" + name).
+QWidget *showPlaceholderScreen(const QString &name, const QString &returnTo = {});
+
+using ScreenProcedure = std::function<QVariant(const QVariantList &args)>;
+// An empty procedure removes the name.
+void registerProcedure(const QString &name, ScreenProcedure procedure);
+bool isProcedureRegistered(const QString &name);
+// Runs the procedure registered under name and returns its result; an invalid
+// QVariant (and *found false) when none is registered.
+QVariant callProcedure(const QString &name, const QVariantList &args = {}, bool *found = nullptr);
+
+// Loaded screens of a class: every existing widget whose class (Q_OBJECT) or
+// objectName is name. Screens set their objectName to their class name.
+QList<QWidget *> loadedScreens(const QString &name);
+bool isScreenLoaded(const QString &name);
 
 // The main window's MDI area (null before the main window exists, as in tests).
 QMdiArea *mainMdiArea();
@@ -25,3 +74,14 @@ void setMainMdiArea(QMdiArea *area);
 // Shows a modeless screen as a child of the main window's MDI area, or as a
 // top-level window when there is none. Returns the widget shown.
 QWidget *showChildScreen(QWidget *screen);
+// Centres a shown screen in the main window's MDI area, 100 pixels (1500
+// twips) above the true centre, never above or left of the area's corner; a
+// top-level screen is centred on its screen the same way.
+void centerChildScreen(QWidget *screen);
+// Unloads a screen shown with showChildScreen (closes its MDI sub-window).
+void unloadScreen(QWidget *screen);
+
+// The main window's mouse pointer: 11 the hourglass, 0 the default. A no-op
+// before the main window exists.
+void setMainMousePointer(int pointer);
+int mainMousePointer();

@@ -1,0 +1,586 @@
+#include "app/FormMenu.h"
+
+#include "app/MenuButton.h"
+#include "app/MenuData.h"
+#include "app/TitlePictures.h"
+#include "app/TableFixups.h"
+
+#include "platform/BusyWindow.h"
+#include "platform/Database.h"
+#include "platform/Globals.h"
+#include "platform/PrinterControl.h"
+#include "platform/Screens.h"
+#include "platform/StatusLine.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QVBoxLayout>
+
+namespace {
+const QString kMenu = QStringLiteral("FormMenu");
+
+// Background rectangles of the groups (&HBBGGRR).
+constexpr quint32 kBackYotei = 0x808000;
+constexpr quint32 kBackJissi = 0x800080;
+constexpr quint32 kBackGetuji = 0x008080;
+constexpr quint32 kBackZuiji = 0x000080;
+constexpr quint32 kBackKurikosi = 0x404040;
+constexpr quint32 kBackSystem = 0x800000;
+
+constexpr quint32 kButtonBack = 0xC0C0C0;
+constexpr quint32 kButtonFocus = 0xFFFFC0;
+constexpr quint32 kPlateBack = 0xC0FFFF;
+
+QFrame *titleBack(QWidget *parent, int index, quint32 bgr)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QStringLiteral("TitleBack(%1)").arg(index));
+    f->setAutoFillBackground(true);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, colorFromBgr(bgr));
+    f->setPalette(pal);
+    f->setFrameShape(QFrame::Panel);
+    f->setFrameShadow(QFrame::Raised);
+    auto *layout = new QVBoxLayout(f);
+    layout->setContentsMargins(12, 10, 12, 12);
+    layout->setSpacing(6);
+    return f;
+}
+
+QString errorText(const QString &step, const DbError &err)
+{
+    return step + QStringLiteral("中にエラーが発生しました。\r") + err.text();
+}
+} // namespace
+
+FormMenu::FormMenu()
+{
+    setObjectName(kMenu);
+    setWindowTitle(QStringLiteral("メインメニュー"));
+    setWindowIcon(programIcon());
+    buildScreen();
+    blockInputWhileBusy(this);
+    Form_Load();
+}
+
+FormMenu::~FormMenu() = default;
+
+std::function<void()> &FormMenu::programEnd()
+{
+    static std::function<void()> end = [] { QCoreApplication::exit(0); };
+    return end;
+}
+
+void FormMenu::Show()
+{
+    const auto loaded = loadedScreens(kMenu);
+    for (QWidget *w : loaded) {
+        if (auto *menu = qobject_cast<FormMenu *>(w)) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(menu->parentWidget())) {
+                sub->showNormal();
+                sub->raise();
+                if (sub->mdiArea())
+                    sub->mdiArea()->setActiveSubWindow(sub);
+            } else {
+                menu->show();
+                menu->raise();
+            }
+            return;
+        }
+    }
+    auto *menu = new FormMenu;
+    showChildScreen(menu);
+    centerChildScreen(menu);
+}
+
+QString FormMenu::versionLine()
+{
+    QString version = QCoreApplication::applicationVersion();
+    QStringList parts = version.split(QLatin1Char('.'));
+    while (parts.size() < 3)
+        parts << QStringLiteral("0");
+    return QCoreApplication::applicationName() + QStringLiteral("  Ver") + parts.mid(0, 3).join(QLatin1Char('.'))
+           + QStringLiteral("  給食献立管理プログラム (Zenbako project)");
+}
+
+MenuButton *FormMenu::addButton(const QString &arrayName, int index, const QString &caption, QWidget *parent)
+{
+    auto *b = new MenuButton(arrayName, index, caption, parent);
+    QList<MenuButton *> &array = m_arrays[arrayName];
+    while (array.size() <= index)
+        array << nullptr;
+    array[index] = b;
+    if (arrayName == QLatin1String("LblTitle")) {
+        b->setBackColor(colorFromBgr(kPlateBack));
+        b->makeTitlePlate();
+        b->setMinimumHeight(28);
+        return b;
+    }
+    b->setBackColor(colorFromBgr(kButtonBack));
+    b->setMinimumHeight(32);
+    connect(b, &MenuButton::gotFocus, b, [b] { b->setBackColor(colorFromBgr(kButtonFocus)); });
+    connect(b, &MenuButton::lostFocus, b, [b] { b->setBackColor(colorFromBgr(kButtonBack)); });
+    void (FormMenu::*handler)(int) = nullptr;
+    if (arrayName == QLatin1String("CmdYotei"))
+        handler = &FormMenu::onCmdYoteiClicked;
+    else if (arrayName == QLatin1String("CmdJissi"))
+        handler = &FormMenu::onCmdJissiClicked;
+    else if (arrayName == QLatin1String("CmdGetuji"))
+        handler = &FormMenu::onCmdGetujiClicked;
+    else if (arrayName == QLatin1String("CmdZuiji"))
+        handler = &FormMenu::onCmdZuijiClicked;
+    else if (arrayName == QLatin1String("CmdKurikosi"))
+        handler = &FormMenu::onCmdKurikosiClicked;
+    else if (arrayName == QLatin1String("CmdSystem"))
+        handler = &FormMenu::onCmdSystemClicked;
+    if (handler)
+        connect(b, &QPushButton::clicked, this, [this, handler, index] { (this->*handler)(index); });
+    return b;
+}
+
+QList<MenuButton *> FormMenu::buttons(const QString &arrayName) const
+{
+    return m_arrays.value(arrayName);
+}
+
+void FormMenu::buildScreen()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(14, 12, 14, 8);
+    outer->setSpacing(10);
+
+    // Title picture and title.
+    auto *head = new QHBoxLayout;
+    auto *picture2 = new QLabel(this);
+    picture2->setObjectName(QStringLiteral("Picture2"));
+    picture2->setPixmap(menuTitlePicture());
+    picture2->setFixedSize(480, 100);
+    picture2->setFrameShape(QFrame::Panel);
+    picture2->setFrameShadow(QFrame::Sunken);
+    auto *label2 = new QLabel(QStringLiteral("Menudex"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    QFont big = label2->font();
+    big.setPointSize(28);
+    big.setBold(true);
+    big.setItalic(true);
+    label2->setFont(big);
+    label2->setStyleSheet(QStringLiteral("color: #006060;"));
+    head->addWidget(picture2);
+    head->addSpacing(16);
+    head->addWidget(label2);
+    head->addStretch();
+    outer->addLayout(head);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    outer->addLayout(grid, 1);
+
+    auto group = [this](int plate, const QString &title, quint32 bgr) {
+        QFrame *back = titleBack(this, plate, bgr);
+        back->layout()->addWidget(addButton(QStringLiteral("LblTitle"), plate, title, back));
+        return back;
+    };
+
+    // 予定献立
+    QFrame *yotei = group(0, QStringLiteral("予定献立"), kBackYotei);
+    auto *yl = static_cast<QVBoxLayout *>(yotei->layout());
+    const QString y = QStringLiteral("CmdYotei");
+    yl->addWidget(addButton(y, 0, QStringLiteral("献立を立てる"), yotei));
+    yl->addWidget(addButton(y, 1, QStringLiteral("献立材料表印刷"), yotei));
+    yl->addWidget(addButton(y, 2, QStringLiteral("献立表印刷"), yotei));
+    {
+        auto *picture1 = new QFrame(yotei);
+        picture1->setObjectName(QStringLiteral("Picture1"));
+        picture1->setFrameShape(QFrame::Panel);
+        picture1->setFrameShadow(QFrame::Sunken);
+        picture1->setAutoFillBackground(true);
+        QPalette pal = picture1->palette();
+        pal.setColor(QPalette::Window, colorFromBgr(0xE0E0E0));
+        picture1->setPalette(pal);
+        auto *pl = new QVBoxLayout(picture1);
+        pl->setContentsMargins(6, 4, 6, 6);
+        pl->setSpacing(4);
+        auto *label1 = new QLabel(QStringLiteral("調理表印刷"), picture1);
+        label1->setObjectName(QStringLiteral("Label1"));
+        label1->setAlignment(Qt::AlignCenter);
+        pl->addWidget(label1);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(addButton(y, 3, QStringLiteral("提出用"), picture1));
+        row->addWidget(addButton(y, 4, QStringLiteral("保存用"), picture1));
+        pl->addLayout(row);
+        yl->addWidget(picture1);
+    }
+    yl->addWidget(addButton(y, 5, QStringLiteral("栄養出納帖印刷"), yotei));
+    yl->addWidget(addButton(y, 6, QStringLiteral("献立明細表印刷"), yotei));
+    yl->addWidget(addButton(y, 7, QStringLiteral("商店別発注表印刷"), yotei));
+    yl->addWidget(addButton(y, 8, QStringLiteral("予定献立登録"), yotei));
+    yl->addStretch();
+    grid->addWidget(yotei, 0, 0, 3, 1);
+
+    // 実施献立
+    QFrame *jissi = group(1, QStringLiteral("実施献立"), kBackJissi);
+    const QString j = QStringLiteral("CmdJissi");
+    const QStringList jissiCaptions = {QStringLiteral("献立を修正する"), QStringLiteral("献立材料表印刷"),
+                                       QStringLiteral("献立表印刷"), QStringLiteral("調理表印刷"),
+                                       QStringLiteral("栄養出納帖印刷"), QStringLiteral("献立明細表印刷"),
+                                       QStringLiteral("実施献立登録")};
+    for (int i = 0; i < jissiCaptions.size(); ++i)
+        jissi->layout()->addWidget(addButton(j, i, jissiCaptions[i], jissi));
+    static_cast<QVBoxLayout *>(jissi->layout())->addStretch();
+    grid->addWidget(jissi, 0, 1, 3, 1);
+
+    // 月次処理 and 更新処理
+    QFrame *getuji = group(2, QStringLiteral("月次処理"), kBackGetuji);
+    const QString g = QStringLiteral("CmdGetuji");
+    getuji->layout()->addWidget(addButton(g, 0, QStringLiteral("月次報告書印刷"), getuji));
+    getuji->layout()->addWidget(addButton(g, 1, QStringLiteral("月末処理（月計クリア）"), getuji));
+    getuji->layout()->addWidget(addButton(g, 2, QStringLiteral("集団給食施設栄養管理状況報告書"), getuji));
+    m_arrays[g][1]->setVisible(false);
+    m_arrays[g][2]->setVisible(false);
+    grid->addWidget(getuji, 0, 2);
+
+    QFrame *kurikosi = group(4, QStringLiteral("更新処理"), kBackKurikosi);
+    kurikosi->layout()->addWidget(addButton(QStringLiteral("CmdKurikosi"), 0, QStringLiteral("給食データ更新"), kurikosi));
+    grid->addWidget(kurikosi, 0, 3);
+
+    // 随時処理
+    QFrame *zuiji = group(3, QStringLiteral("随時処理"), kBackZuiji);
+    const QString z = QStringLiteral("CmdZuiji");
+    const QStringList zuijiCaptions = {QStringLiteral("食品の登録"), QStringLiteral("献立カードの登録"),
+                                       QStringLiteral("各種の設定"), QStringLiteral("在庫メンテナンス"),
+                                       QStringLiteral("バーコード印刷")};
+    for (int i = 0; i < zuijiCaptions.size(); ++i)
+        zuiji->layout()->addWidget(addButton(z, i, zuijiCaptions[i], zuiji));
+    m_arrays[z][3]->setVisible(false);
+    m_arrays[z][4]->setVisible(false);
+    m_arrays[z][4]->setEnabled(false);
+    static_cast<QVBoxLayout *>(zuiji->layout())->addStretch();
+    grid->addWidget(zuiji, 1, 2, 2, 1);
+
+    // システム終了
+    QFrame *system = group(5, QStringLiteral("システム終了"), kBackSystem);
+    const QString s = QStringLiteral("CmdSystem");
+    system->layout()->addWidget(addButton(s, 0, QStringLiteral("データの控作成"), system));
+    system->layout()->addWidget(addButton(s, 1, QStringLiteral("データの復元"), system));
+    system->layout()->addWidget(addButton(s, 2, QStringLiteral("システムの終了"), system));
+    static_cast<QVBoxLayout *>(system->layout())->addStretch();
+    grid->addWidget(system, 1, 3, 2, 1);
+
+    for (int c = 0; c < 4; ++c) {
+        grid->setColumnMinimumWidth(c, 190);
+        grid->setColumnStretch(c, 1);
+    }
+
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("LabelVersion"));
+    m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    outer->addWidget(m_version);
+}
+
+void FormMenu::Form_Load()
+{
+    // 1. the version line
+    m_version->setText(versionLine());
+    // 2. centring is done by the opener once the window has its frame.
+    // 3. the status line
+    ShowSyoriTuki();
+    // 4. the preview window of the report control
+    m_report.windowState = 2;
+    m_report.windowTitle = QStringLiteral("Menudexプレビュー");
+    // 5. the print table and print columns
+    UpdateTables();
+}
+
+void FormMenu::unload()
+{
+    unloadScreen(this);
+}
+
+QVariantMap FormMenu::ReportSettings::toMap() const
+{
+    return {{QStringLiteral("SelectionFormula"), selectionFormula},
+            {QStringLiteral("DataFiles"), dataFiles},
+            {QStringLiteral("Formulas"), formulas},
+            {QStringLiteral("ReportFileName"), reportFileName},
+            {QStringLiteral("WindowState"), windowState},
+            {QStringLiteral("WindowTitle"), windowTitle}};
+}
+
+void FormMenu::ClearReportSettings()
+{
+    m_report.selectionFormula.clear();
+    m_report.dataFiles = QStringList(11, QString());
+    m_report.formulas = QStringList(21, QString());
+}
+
+void FormMenu::SetReportDataFiles(qint16 lastIndex)
+{
+    if (m_report.dataFiles.size() < 11)
+        m_report.dataFiles.resize(11);
+    const QString name = db::filePath();
+    for (int i = 0; i <= lastIndex && i < m_report.dataFiles.size(); ++i)
+        m_report.dataFiles[i] = name;
+}
+
+// The first step of every planned or served button: the print table gets the
+// dishes of the mode's meals. A failure is shown and stops the button.
+bool FormMenu::refill(qint16 mode, const QString &operation)
+{
+    DbError err;
+    if (!RefillInsatuKyusyoku(mode, &err)) {
+        setMainMousePointer(0);
+        MsgCritical(errorText(QStringLiteral("印刷用給食の作成"), err), operation);
+        return false;
+    }
+    return true;
+}
+
+// Hourglass, busy window, builder; the busy window goes whatever the builder
+// returned. True when the builder found data.
+bool FormMenu::busySequence(const QString &builder, qint16 mode)
+{
+    if (!isProcedureRegistered(builder)) {
+        showPlaceholderScreen(builder);
+        return false;
+    }
+    setMainMousePointer(11);
+    KeisanMsgShow();
+    const bool found = callProcedure(builder, {QVariant::fromValue<qint16>(mode)}).toBool();
+    formAbout::unload();
+    return found;
+}
+
+void FormMenu::runDetailReport(const QString &title)
+{
+    m_report.formulas[0] = QStringLiteral("Title='%1'").arg(title);
+    m_report.reportFileName = g_AppPath + QStringLiteral("献立明細表.rpt");
+    SetPrinterPaper(QStringLiteral("A4横"));
+    openScreenOrPlaceholder(QStringLiteral("献立明細表.rpt"), {m_report.toMap()});
+    RestorePrinterPaper();
+}
+
+void FormMenu::onCmdYoteiClicked(int index)
+{
+    const QString operation = m_arrays[QStringLiteral("CmdYotei")].value(index)->text();
+    if (!refill(1, operation))
+        return;
+    ClearReportSettings();
+    g_KondateMode = 1;
+
+    switch (index) {
+    case 0:
+        openScreenOrPlaceholder(QStringLiteral("FormKondate"), {}, kMenu);
+        unload();
+        break;
+    case 1:
+        if (busySequence(QStringLiteral("MakeChoriHyo"), 1))
+            openScreenOrPlaceholder(QStringLiteral("Rep_KondateZairyouHyo"), {QStringLiteral("予定・献立材料表")});
+        setMainMousePointer(0);
+        break;
+    case 2:
+        openScreenOrPlaceholder(QStringLiteral("FormKondatePrint"), {}, kMenu);
+        unload();
+        break;
+    case 3: {
+        bool found = false;
+        const QVariant ok = callProcedure(QStringLiteral("FormChorihyoTeisyutu.AllBumonShow"), {}, &found);
+        if (!found) {
+            showPlaceholderScreen(QStringLiteral("FormChorihyoTeisyutu"));
+            break;
+        }
+        if (ok.toBool() && busySequence(QStringLiteral("MakeChoriHyo"), 1))
+            openScreenOrPlaceholder(QStringLiteral("Rep_ChoriHyo1"));
+        setMainMousePointer(0);
+        break;
+    }
+    case 4:
+        g_ChoriHyoMode = 1;
+        openScreenOrPlaceholder(QStringLiteral("FormChoriHyo"), {}, kMenu);
+        unload();
+        break;
+    case 5:
+        setMainMousePointer(11);
+        openScreenOrPlaceholder(QStringLiteral("FormSuitoPrint"), {QVariant::fromValue<qint16>(1)});
+        setMainMousePointer(0);
+        break;
+    case 6:
+        setMainMousePointer(11);
+        SetReportDataFiles(5);
+        if (busySequence(QStringLiteral("MakeInsatuKondateMeisai"), 1))
+            runDetailReport(QStringLiteral("予定・献立明細表"));
+        setMainMousePointer(0);
+        break;
+    case 7:
+        openScreenOrPlaceholder(QStringLiteral("FormHachuPrint"), {}, kMenu);
+        unload();
+        break;
+    case 8:
+        if (MsgYesNo(QStringLiteral("予定献立の登録を行います．\n\rよろしいですか？"),
+                     QStringLiteral("予定献立の登録"))
+            == vbYes) {
+            bool found = false;
+            callProcedure(QStringLiteral("KondateTouroku"), {QStringLiteral("予定")}, &found);
+            if (!found)
+                showPlaceholderScreen(QStringLiteral("KondateTouroku"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void FormMenu::onCmdJissiClicked(int index)
+{
+    const QString operation = m_arrays[QStringLiteral("CmdJissi")].value(index)->text();
+    if (!refill(2, operation))
+        return;
+    g_KondateMode = 2;
+    ClearReportSettings();
+
+    switch (index) {
+    case 0: {
+        bool found = false;
+        DbError err;
+        if (!HasHoryuOrJissi(&found, &err)) {
+            setMainMousePointer(0);
+            MsgCritical(errorText(QStringLiteral("献立の確認"), err), operation);
+            return;
+        }
+        if (!found) {
+            MsgCritical(QStringLiteral("保留中の献立がないため実行できません．"), QStringLiteral("実施献立エラー"));
+            return;
+        }
+        openScreenOrPlaceholder(QStringLiteral("FormKondate"), {}, kMenu);
+        unload();
+        break;
+    }
+    case 1:
+        setMainMousePointer(11);
+        SetReportDataFiles(5);
+        if (busySequence(QStringLiteral("MakeChoriHyo"), 2)) {
+            openScreenOrPlaceholder(QStringLiteral("Rep_KondateZairyouHyo"), {QStringLiteral("実施・献立材料表")});
+            RestorePrinterPaper();
+        }
+        setMainMousePointer(0);
+        break;
+    case 2:
+        openScreenOrPlaceholder(QStringLiteral("FormKondatePrint"), {}, kMenu);
+        unload();
+        break;
+    case 3:
+        g_ChoriHyoMode = 2;
+        setMainMousePointer(11);
+        SetReportDataFiles(5);
+        if (busySequence(QStringLiteral("MakeChoriHyo"), 2)) {
+            QApplication::processEvents();
+            openScreenOrPlaceholder(QStringLiteral("Rep_ChoriHyo2"), {QStringLiteral("実施・調理表")});
+            RestorePrinterPaper();
+        }
+        setMainMousePointer(0);
+        break;
+    case 4:
+        setMainMousePointer(11);
+        openScreenOrPlaceholder(QStringLiteral("FormSuitoPrint"), {QVariant::fromValue<qint16>(2)});
+        setMainMousePointer(0);
+        break;
+    case 5:
+        setMainMousePointer(11);
+        SetReportDataFiles(5);
+        if (busySequence(QStringLiteral("MakeInsatuKondateMeisai"), 2))
+            runDetailReport(QStringLiteral("実施・献立明細表"));
+        setMainMousePointer(0);
+        break;
+    case 6:
+        if (MsgYesNo(QStringLiteral("実施献立の登録を行います．\n\rよろしいですか？"),
+                     QStringLiteral("実施献立の登録"))
+            == vbYes) {
+            bool found = false;
+            callProcedure(QStringLiteral("KondateTouroku"), {QStringLiteral("実施")}, &found);
+            if (!found)
+                showPlaceholderScreen(QStringLiteral("KondateTouroku"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void FormMenu::onCmdGetujiClicked(int)
+{
+    openScreenOrPlaceholder(QStringLiteral("FormGetujiPrint"), {}, kMenu);
+    unload();
+}
+
+void FormMenu::onCmdZuijiClicked(int index)
+{
+    switch (index) {
+    case 0:
+        g_SyokuhinCaller = 0;
+        openScreenOrPlaceholder(QStringLiteral("FormSyokuhinList11"), {}, kMenu);
+        unload();
+        break;
+    case 1:
+        openScreenOrPlaceholder(QStringLiteral("FormKondateCard"), {}, kMenu);
+        unload();
+        break;
+    case 2:
+        openScreenOrPlaceholder(QStringLiteral("FormKakusyu"), {}, kMenu);
+        unload();
+        break;
+    case 4: {
+        // The barcode application (the button is never shown): started only
+        // when the associated program exists, with an argument list.
+        const QString file = QStringLiteral("Quillet.MDB");
+        const QString program = callProcedure(QStringLiteral("GetExePath"), {file, g_AppPath}).toString();
+        const bool started = !program.isEmpty() && QFileInfo(program).isExecutable()
+                             && QProcess::startDetached(program, {g_AppPath + file, QStringLiteral("/cmd"),
+                                                                  g_AppPath + file, db::filePath()});
+        if (!started)
+            MsgCritical(QStringLiteral("Microsoft Access97がインストールされていないか、読み込みできません．"),
+                        QStringLiteral("バーコードエラー"));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FormMenu::onCmdKurikosiClicked(int index)
+{
+    bool found = false;
+    callProcedure(QStringLiteral("CmdKurikosi_Click"), {index}, &found);
+    if (!found)
+        showPlaceholderScreen(QStringLiteral("CmdKurikosi_Click"));
+}
+
+void FormMenu::onCmdSystemClicked(int index)
+{
+    switch (index) {
+    case 0:
+        openScreenOrPlaceholder(QStringLiteral("FormBackUp"), {false});
+        break;
+    case 1:
+        openScreenOrPlaceholder(QStringLiteral("FormBackUp"), {true});
+        break;
+    case 2:
+        if (MsgYesNo(QStringLiteral("Menudexを終了します．\rよろしいですか？"), QStringLiteral("システムの終了"))
+            == vbYes) {
+            unload();
+            if (programEnd())
+                programEnd()();
+        }
+        break;
+    default:
+        break;
+    }
+}

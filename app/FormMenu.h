@@ -1,0 +1,82 @@
+#pragma once
+// The main menu: six groups of buttons under their title plates, from which
+// every task starts. A button that opens a task screen opens it and unloads
+// the menu; the screen opens "FormMenu" again when it closes. Buttons that
+// print or register leave the menu open.
+//
+// Handlers: CmdYotei_Click is onCmdYoteiClicked(index), and so on for
+// CmdJissi, CmdGetuji, CmdZuiji, CmdKurikosi and CmdSystem.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+
+class MenuButton;
+class QLabel;
+
+class FormMenu : public QWidget {
+    Q_OBJECT
+public:
+    FormMenu();
+    ~FormMenu() override;
+
+    // Opens the main menu inside the main window, or brings the loaded one
+    // to the front (the "FormMenu" screen of the registry).
+    static void Show();
+
+    // The buttons of one control array ("LblTitle", "CmdYotei", "CmdJissi",
+    // "CmdGetuji", "CmdZuiji", "CmdKurikosi", "CmdSystem"), by index; an index
+    // that does not exist is null.
+    QList<MenuButton *> buttons(const QString &arrayName) const;
+    QLabel *versionLabel() const { return m_version; }
+
+    // The settings of the report control through which the menu prints the
+    // report file "献立明細表.rpt": selection formula, data files 0-10,
+    // formulas 0-20, file name, and the preview window's state and title.
+    struct ReportSettings {
+        QString selectionFormula;
+        QStringList dataFiles;
+        QStringList formulas;
+        QString reportFileName;
+        int windowState = 0;
+        QString windowTitle;
+        QVariantMap toMap() const;
+    };
+    const ReportSettings &report() const { return m_report; }
+    void ClearReportSettings();
+    void SetReportDataFiles(qint16 lastIndex);
+
+    // The version line: product name, two blanks, "Ver", major.minor.revision
+    // and our notice.
+    static QString versionLine();
+
+    // How "システムの終了" ends the program after the menu is unloaded (tests
+    // replace it). The default leaves the event loop at once; no other
+    // window's closing handler runs.
+    static std::function<void()> &programEnd();
+
+public slots:
+    void onCmdYoteiClicked(int index);
+    void onCmdJissiClicked(int index);
+    void onCmdGetujiClicked(int index);
+    void onCmdZuijiClicked(int index);
+    void onCmdKurikosiClicked(int index);
+    void onCmdSystemClicked(int index);
+
+private:
+    void Form_Load();
+    void buildScreen();
+    void unload();
+    bool refill(qint16 mode, const QString &operation);
+    bool busySequence(const QString &builder, qint16 mode);
+    void runDetailReport(const QString &title);
+    MenuButton *addButton(const QString &arrayName, int index, const QString &caption, QWidget *parent);
+
+    QHash<QString, QList<MenuButton *>> m_arrays;
+    QLabel *m_version = nullptr;
+    ReportSettings m_report;
+};

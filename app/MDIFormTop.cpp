@@ -1,0 +1,169 @@
+#include "app/MDIFormTop.h"
+
+#include "app/TableFixups.h"
+#include "app/TitlePictures.h"
+
+#include "platform/PrinterControl.h"
+#include "platform/Screens.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+QPointer<MDIFormTop> &theWindow()
+{
+    static QPointer<MDIFormTop> w;
+    return w;
+}
+
+// Sizes of the strip's labels (twips of the design / 15).
+constexpr int kLabelTop = 60 / 15;
+constexpr int kLabelHeight = 330 / 15;
+constexpr int kLabelWidth = 1068 / 15;
+constexpr int kYoteiTitleWidth = 972 / 15;
+constexpr int kStripHeight = kLabelTop * 2 + kLabelHeight + 2;
+
+QLabel *statusLabel(QWidget *parent, const QString &name, const QString &text, quint32 bgr, int width)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, colorFromBgr(bgr));
+    pal.setColor(QPalette::WindowText, colorFromBgr(0xFFFFFF));
+    l->setPalette(pal);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->resize(width, kLabelHeight);
+    l->move(0, kLabelTop);
+    return l;
+}
+} // namespace
+
+MDIFormTop::MDIFormTop()
+{
+    theWindow() = this;
+    setObjectName(QStringLiteral("MDIFormTop"));
+    setWindowTitle(QStringLiteral("Menudex（５訂対応版）"));
+    setWindowIcon(programIcon());
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PictureTitle = new QWidget(central);
+    PictureTitle->setObjectName(QStringLiteral("PictureTitle"));
+    PictureTitle->setFixedHeight(kStripHeight);
+    PictureTitle->setAutoFillBackground(true);
+    QPalette stripPal = PictureTitle->palette();
+    stripPal.setColor(QPalette::Window, QColor(0xE4, 0xE2, 0xDA));
+    PictureTitle->setPalette(stripPal);
+    PictureTitle->installEventFilter(this);
+
+    LabelYotei[0] = statusLabel(PictureTitle, QStringLiteral("LabelYotei(0)"), QStringLiteral("予定献立"),
+                                0x808000, kYoteiTitleWidth);
+    LabelYotei[1] = statusLabel(PictureTitle, QStringLiteral("LabelYotei(1)"), {}, 0x808000, kLabelWidth);
+    LabelHoryu[0] = statusLabel(PictureTitle, QStringLiteral("LabelHoryu(0)"), QStringLiteral("保留献立"),
+                                0x800000, kLabelWidth);
+    LabelHoryu[1] = statusLabel(PictureTitle, QStringLiteral("LabelHoryu(1)"), {}, 0x800000, kLabelWidth);
+    LabelJissi[0] = statusLabel(PictureTitle, QStringLiteral("LabelJissi(0)"), QStringLiteral("実施献立"),
+                                0x800080, kLabelWidth);
+    LabelJissi[1] = statusLabel(PictureTitle, QStringLiteral("LabelJissi(1)"), {}, 0x800080, kLabelWidth);
+
+    m_area = new QMdiArea(central);
+    m_area->setObjectName(QStringLiteral("MDIClient"));
+    m_area->setBackground(QColor(0x80, 0x80, 0x80));
+    layout->addWidget(PictureTitle);
+    layout->addWidget(m_area, 1);
+    setCentralWidget(central);
+    setMainMdiArea(m_area);
+
+    TimerEvents = new QTimer(this);
+    TimerEvents->setObjectName(QStringLiteral("TimerEvents"));
+    TimerEvents->setInterval(0);
+
+    setStatusLineView([this](const StatusLineTexts &t) { showStatus(t); });
+    layoutStatus();
+}
+
+MDIFormTop::~MDIFormTop()
+{
+    setStatusLineView({});
+    if (mainMdiArea() == m_area)
+        setMainMdiArea(nullptr);
+}
+
+MDIFormTop *MDIFormTop::instance()
+{
+    return theWindow();
+}
+
+void MDIFormTop::MDIForm_Load()
+{
+    OpenCurrentPrinter();
+    CheckPHattyu();
+}
+
+void MDIFormTop::MDIForm_Activate()
+{
+    // While the menu editor is open the strip is left as it is.
+    if (isScreenLoaded(QStringLiteral("FormKondate")))
+        return;
+    ShowSyoriTuki();
+}
+
+void MDIFormTop::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        MDIForm_Activate();
+}
+
+bool MDIFormTop::eventFilter(QObject *watched, QEvent *event)
+{
+    // The strip's width follows the window; keep the quarters where they are.
+    if (watched == PictureTitle && event->type() == QEvent::Resize)
+        layoutStatus();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIFormTop::layoutStatus()
+{
+    const double q = PictureTitle->width() / 4.0;
+    auto place = [](QLabel *title, QLabel *value, int at) {
+        title->move(at - title->width(), kLabelTop);
+        value->move(at, kLabelTop);
+    };
+    place(LabelYotei[0], LabelYotei[1], int(q));
+    place(LabelHoryu[0], LabelHoryu[1], int(2 * q));
+    place(LabelJissi[0], LabelJissi[1], int(std::lround(3 * q)));
+}
+
+void MDIFormTop::showStatus(const StatusLineTexts &t)
+{
+    layoutStatus();
+    if (t.plan == StatusLineTexts::Plan::Valid && t.planText)
+        LabelYotei[1]->setText(*t.planText);
+    auto pair = [](QLabel *const labels[2], const std::optional<QString> &text) {
+        if (text) {
+            labels[1]->setText(*text);
+            labels[0]->setVisible(true);
+            labels[1]->setVisible(true);
+        } else {
+            labels[0]->setVisible(false);
+            labels[1]->setVisible(false);
+            labels[1]->clear();
+        }
+    };
+    pair(LabelHoryu, t.horyuText);
+    pair(LabelJissi, t.jissiText);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The data work of the main menu, callable without a screen.
+
+#include "platform/Database.h"
+
+#include <QString>
+
+// The meal state of a menu mode: 1 "予定" (planned), 2 "実施" (served).
+QString kondateModeState(qint16 mode);
+
+// Refills the print table 印刷用給食 with one row per dish of the meals in the
+// mode's state, in the order of the dishes' 順番; 日付 holds the date as
+// "m月 d日" without leading zeros. One transaction: on failure the table is
+// left as it was and false is returned (err filled).
+bool RefillInsatuKyusyoku(qint16 mode, DbError *err = nullptr);
+
+// True in *found when any meal is "保留" or "実施" (what "献立を修正する"
+// needs before it opens the menu editor).
+bool HasHoryuOrJissi(bool *found, DbError *err = nullptr);
