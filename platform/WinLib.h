@@ -69,7 +69,8 @@ void FieldFocusOn(QWidget *control);
 void FieldFocusOff(QWidget *control);
 
 // Turns the character limit of every line edit of the form (a maxLength below
-// Qt's "no limit" 32767) into a byte limit of the same number.
+// Qt's "no limit" 32767) into a byte limit of the same number. Call it once
+// the form's line edits exist (end of the constructor, as Form_Load did).
 void SetTextLimit(QWidget *form);
 // Limits a line edit to that many bytes of code page 932 text (half-width
 // characters count 1, full-width 2) and clears its character limit. Typing or
@@ -84,7 +85,9 @@ qint32 TextByteLimit(const QLineEdit *box);
 // file writer that refuses such a character uses it).
 QString unencodableCharMessage(const QString &character);
 
-// True for the digits 48-57, Backspace (8) and the full stop (46).
+// True for the digits 48-57, Backspace (8) and the full stop (46). Pass the
+// character code of the key's text (QKeyEvent::text()), as a key filter of a
+// numeric field does before it lets the key through.
 bool IsNumericKey(qint16 keyCode);
 // The n-th (from 0) comma-separated item of text; empty when there is none.
 // No quoting: only "," separates, blanks are kept.

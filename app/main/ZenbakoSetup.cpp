@@ -27,8 +27,9 @@ int main(int argc, char *argv[])
 
     const QString iniPath = appPath + kIniFileName;
     if (!QFileInfo::exists(iniPath)) {
-        if (!writeDefaultIni(iniPath, appPath)) {
-            err << "ZenbakoSetup: cannot write " << iniPath << Qt::endl;
+        QString why;
+        if (!writeDefaultIni(iniPath, appPath, &why)) {
+            err << "ZenbakoSetup: cannot write " << iniPath << ": " << why << Qt::endl;
             return 1;
         }
         out << "wrote " << iniPath << Qt::endl;
