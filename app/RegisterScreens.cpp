@@ -5,6 +5,7 @@
 #include "app/FormMenu.h"
 
 #include "masters/BumonScreens.h"
+#include "masters/RegisterFoodList.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -15,4 +16,5 @@ void RegisterScreens()
     registerScreen(QStringLiteral("FormKakusyu"), [](const QVariantList &) { FormKakusyu::Show(); });
     registerBackupScreens();
     registerBumonScreens();
+    registerMastersFoodList();
 }

@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/JapaneseCollation.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -114,6 +116,10 @@ void configureConnection(QSqlDatabase &db)
     // No foreign keys are declared; the program deletes children itself.
     q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Reading order of kana texts: "ORDER BY 食品よみ COLLATE JAPANESE".
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        registerJapaneseCollation(*static_cast<void *const *>(handle.constData()));
 }
 
 bool injectedFailure(const QString &sql, DbError *err)

@@ -41,7 +41,9 @@ bool isOpen(const QString& connection = QString::fromLatin1(kProgramConnection))
 QString filePath(const QSqlDatabase& db = g_DB());
 
 // Makes a connection usable by the program: pragmas and the Japanese
-// collation. open() calls it; a connection opened elsewhere may call it too.
+// collation "JAPANESE" for readings (platform/JapaneseCollation.h; write
+// "ORDER BY 食品よみ COLLATE JAPANESE"). open() calls it; a connection opened
+// elsewhere may call it too.
 void configureConnection(QSqlDatabase& db);
 
 DbError errorOf(const QSqlError& e);

@@ -1,0 +1,341 @@
+#include "masters/FoodGridView.h"
+
+#include "masters/FoodGridColumns.h"
+#include "masters/FoodGridHeader.h"
+#include "masters/FoodGridModel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+
+// The cell editor: a line edit with the column's length limit, a key filter,
+// and a check before it closes that can keep it open.
+class FoodCellDelegate : public QStyledItemDelegate {
+public:
+    explicit FoodCellDelegate(FoodGridView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        const auto &c = foodgrid::columns()[static_cast<size_t>(index.column())];
+        if (c.editorLength > 0)
+            e->setMaxLength(c.editorLength);
+        // Only the name column takes input-method text; the others see keys only.
+        e->setAttribute(Qt::WA_InputMethodEnabled, c.edit == foodgrid::EditRule::Name);
+        e->setProperty("row", index.row());
+        e->setProperty("column", index.column());
+        return e;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *e = static_cast<QLineEdit *>(editor);
+        if (!e->property("validated").toBool()) {
+            // Closed by a move of the current cell: the check still applies.
+            QString text = e->text();
+            if (m_view->runValidate(index.row(), index.column(), text))
+                return;
+            e->setText(text);
+        }
+        model->setData(index, e->text(), Qt::EditRole);
+        m_view->noteAccepted(index.row(), index.column());
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *e = qobject_cast<QLineEdit *>(object);
+        if (!e)
+            return QStyledItemDelegate::eventFilter(object, event);
+        const int row = e->property("row").toInt();
+        const int column = e->property("column").toInt();
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            switch (k->key()) {
+            case Qt::Key_Escape:
+                return QStyledItemDelegate::eventFilter(object, event);
+            case Qt::Key_Enter:
+            case Qt::Key_Return:
+                if (!filterKey(row, column, QChar(13)))
+                    return true;
+                finish(e, nullptr);
+                return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                finish(e, k);
+                return true;
+            case Qt::Key_Backspace:
+                return !filterKey(row, column, QChar(8));
+            default:
+                break;
+            }
+            const QString t = k->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !filterKey(row, column, t.at(0)))
+                return true;
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            if (m_busy)
+                return true;
+            QWidget *now = QApplication::focusWidget();
+            // A message box or another window: the edit goes on.
+            if (!now || now->window() != e->window())
+                return true;
+            if (now == e)
+                return true;
+            finish(e, nullptr, true);
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    bool filterKey(int row, int column, QChar key) const
+    {
+        return !m_view->hooks.keyPressEdit || m_view->hooks.keyPressEdit(row, column, key);
+    }
+
+    // Checks the entry; on acceptance stores it and closes the editor, then
+    // passes a navigation key on to the grid.
+    void finish(QLineEdit *e, QKeyEvent *key, bool focusLost = false)
+    {
+        const int row = e->property("row").toInt();
+        const int column = e->property("column").toInt();
+        QString text = e->text();
+        m_busy = true;
+        const bool refused = m_view->runValidate(row, column, text);
+        m_busy = false;
+        if (text != e->text())
+            e->setText(text);
+        if (refused) {
+            if (focusLost)
+                QTimer::singleShot(0, e, [e] { e->setFocus(); });
+            else
+                e->setFocus();
+            return;
+        }
+        e->setProperty("validated", true);
+        QPointer<FoodGridView> view = m_view;
+        std::unique_ptr<QKeyEvent> pass;
+        if (key)
+            pass = std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text());
+        emit commitData(e);
+        emit closeEditor(e, QAbstractItemDelegate::NoHint);
+        if (view && pass && !focusLost)
+            QCoreApplication::sendEvent(view, pass.get());
+    }
+
+    FoodGridView *m_view;
+    bool m_busy = false;
+};
+
+} // namespace
+
+FoodGridView::FoodGridView(QWidget *parent) : QTableView(parent)
+{
+    m_model = new FoodGridModel(this);
+    setModel(m_model);
+    m_header = new foodgrid::FoodGridHeader(this);
+    setHorizontalHeader(m_header);
+    setItemDelegate(new FoodCellDelegate(this));
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(true);
+
+    const int rowHeight = fontMetrics().height() + 4;
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setMinimumSectionSize(rowHeight);
+    // The blank fixed column 1 of the grid: it stays put while the rest scrolls.
+    verticalHeader()->setFixedWidth(foodgrid::twipsToPixels(foodgrid::columns()[1].widthTwips));
+    verticalHeader()->setSectionsClickable(false);
+    m_header->setRowHeight(rowHeight);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setMinimumSectionSize(0);
+    m_header->setStretchLastSection(false);
+
+    QList<std::array<QString, 3>> texts;
+    for (const auto &c : foodgrid::columns())
+        texts << c.header;
+    m_header->setHeaderTexts(texts);
+    resetLayout();
+
+    connect(qApp, &QApplication::focusChanged, this, &FoodGridView::onFocusChanged);
+}
+
+void FoodGridView::resetLayout()
+{
+    m_model->clear();
+    for (int c = 0; c < foodgrid::kColumnCount; ++c) {
+        const int w = foodgrid::twipsToPixels(foodgrid::columns()[static_cast<size_t>(c)].widthTwips);
+        // Columns 0 and 43 have no width; column 1 is drawn by the row header.
+        const bool hidden = w == 0 || c == foodgrid::kColBlank;
+        setColumnHidden(c, hidden);
+        if (!hidden)
+            setColumnWidth(c, w);
+    }
+}
+
+int FoodGridView::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+int FoodGridView::currentColumn() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+void FoodGridView::setCurrentCell(int row, int column)
+{
+    const QModelIndex i = m_model->index(row, column);
+    if (!i.isValid())
+        return;
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(
+        i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setAutoScroll(scroll);
+}
+
+int FoodGridView::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+void FoodGridView::setTopRow(int row)
+{
+    verticalScrollBar()->setValue(row);
+}
+
+QList<int> FoodGridView::selectedRowsInOrder() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        rows << i.row();
+    return rows;
+}
+
+bool FoodGridView::runValidate(int row, int column, QString &text)
+{
+    if (m_filling || !hooks.validateEdit || m_inHook)
+        return false;
+    m_inHook = true;
+    const bool refused = hooks.validateEdit(row, column, text);
+    m_inHook = false;
+    return refused;
+}
+
+bool FoodGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool wouldEdit = index.isValid() && state() != EditingState && !m_filling
+        && (editTriggers() & trigger) && (m_model->flags(index) & Qt::ItemIsEditable);
+    if (wouldEdit && hooks.beforeEdit && hooks.beforeEdit(index.row(), index.column()))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+QModelIndex FoodGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex cur = currentIndex();
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    if (!m_filling && cur.isValid() && next.isValid() && next.row() != cur.row()
+        && hooks.beforeRowColChange
+        && hooks.beforeRowColChange(cur.row(), cur.column(), next.row(), next.column()))
+        return cur;
+    return next;
+}
+
+void FoodGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (isEditing()) {
+        // The editor kept the focus: its entry was refused.
+        event->accept();
+        return;
+    }
+    const QModelIndex cur = currentIndex();
+    const QModelIndex next = indexAt(event->position().toPoint());
+    if (!m_filling && cur.isValid() && next.isValid() && next.row() != cur.row()
+        && hooks.beforeRowColChange
+        && hooks.beforeRowColChange(cur.row(), cur.column(), next.row(), next.column())) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void FoodGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() != Qt::NoButton && !m_filling && hooks.rowLocked) {
+        const QModelIndex cur = currentIndex();
+        const QModelIndex next = indexAt(event->position().toPoint());
+        if (cur.isValid() && next.isValid() && next.row() != cur.row() && hooks.rowLocked()) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void FoodGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (m_pendingAfterEdit) {
+        const QPoint p = *m_pendingAfterEdit;
+        m_pendingAfterEdit.reset();
+        if (!m_filling && hooks.afterEdit)
+            hooks.afterEdit(p.y(), p.x());
+    }
+}
+
+void FoodGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!m_filling && hooks.rowColChange)
+        hooks.rowColChange();
+}
+
+void FoodGridView::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (m_filling || !hooks.lostFocus || m_inHook)
+        return;
+    auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+    if (!inside(old) || inside(now) || !now)
+        return;
+    QWidget *scope = m_scope ? m_scope.data() : window();
+    if (!(now == scope || scope->isAncestorOf(now)))
+        return; // another window or screen: not a move inside this screen
+    m_inHook = true;
+    hooks.lostFocus();
+    m_inHook = false;
+}

@@ -1,0 +1,7 @@
+#include "masters/FoodListNotifier.h"
+
+FoodListNotifier *FoodListNotifier::instance()
+{
+    static FoodListNotifier notifier;
+    return &notifier;
+}

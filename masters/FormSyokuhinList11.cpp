@@ -1,0 +1,602 @@
+#include "masters/FormSyokuhinList11.h"
+
+#include "masters/FoodClassIcons.h"
+#include "masters/FoodGridColumns.h"
+#include "masters/FoodGridModel.h"
+#include "masters/FoodGridView.h"
+#include "masters/FoodListFill.h"
+#include "masters/FoodListNotifier.h"
+#include "masters/FoodTree.h"
+#include "masters/RegisterFoodList.h"
+
+#include "platform/Database.h"
+#include "platform/Globals.h"
+#include "platform/Screens.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+const QString kCaption = QStringLiteral("食品の登録");
+QPointer<FormSyokuhinList11> g_instance;
+
+QRect twips(int left, int top, int width, int height)
+{
+    using foodgrid::twipsToPixels;
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// Colours of the original layout are BGR values.
+QColor bgr(quint32 v)
+{
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+QLabel *captionLabel(QWidget *parent, const QString &text, quint32 background, const QRect &r)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(r);
+    l->setAutoFillBackground(true);
+    l->setAlignment(Qt::AlignCenter);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, bgr(background));
+    p.setColor(QPalette::WindowText, bgr(0x00FFFF));
+    l->setPalette(p);
+    return l;
+}
+
+bool isWholeNumber(const QString &text, qlonglong *value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || d != std::floor(d))
+        return false;
+    if (value)
+        *value = static_cast<qlonglong>(d);
+    return true;
+}
+
+} // namespace
+
+FormSyokuhinList11 *FormSyokuhinList11::instance()
+{
+    return g_instance;
+}
+
+FormSyokuhinList11 *FormSyokuhinList11::showScreen()
+{
+    if (g_instance) {
+        QWidget *w = g_instance->parentWidget();
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            sub->show();
+            if (sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+        } else {
+            g_instance->show();
+        }
+        g_instance->raise();
+        g_instance->activateWindow();
+        return g_instance;
+    }
+    auto *form = new FormSyokuhinList11;
+    showChildScreen(form);
+    if (!mainMdiArea()) {
+        // A top-level window: centre it as the screens do.
+        if (QScreen *s = QGuiApplication::primaryScreen()) {
+            const QRect a = s->availableGeometry();
+            form->move(a.left() + (a.width() - form->width()) / 2,
+                       a.top() + std::max(0, (a.height() - form->height() - 100) / 2));
+        }
+    }
+    return form;
+}
+
+FormSyokuhinList11::FormSyokuhinList11(QWidget *parent) : QWidget(parent)
+{
+    g_instance = this;
+    setWindowTitle(kCaption);
+    setObjectName(QStringLiteral("FormSyokuhinList11"));
+    setFixedSize(foodgrid::twipsToPixels(14730), foodgrid::twipsToPixels(9330));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    buildControls();
+
+    // Form_Load
+    LabelSyokuhinGun->clear();
+    lblViewCount->clear();
+    txtSelect->clear();
+    cmbSort->addItem(foodlist::sortText(foodlist::SortOrder::ByReading));
+    cmbSort->addItem(foodlist::sortText(foodlist::SortOrder::ByCode));
+    cmbSort->setCurrentIndex(0);
+    GridFieldName = foodgrid::GridFieldName();
+    LoadNodes();
+    SetGridHeader();
+    installGridHooks();
+    TreeView1->setFocus();
+}
+
+FormSyokuhinList11::~FormSyokuhinList11()
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        emit FoodListNotifier::instance()->foodListChanged();
+    }
+}
+
+void FormSyokuhinList11::buildControls()
+{
+    auto *picture = new QWidget(this);
+    picture->setGeometry(twips(0, 0, 3480, 540));
+    auto *label1 = captionLabel(picture, QStringLiteral("表示食品群"), 0x800000, twips(105, 105, 1170, 330));
+    Q_UNUSED(label1);
+    LabelSyokuhinGun = new QLabel(picture);
+    LabelSyokuhinGun->setGeometry(twips(1260, 105, 2115, 330));
+    LabelSyokuhinGun->setObjectName(QStringLiteral("LabelSyokuhinGun"));
+
+    captionLabel(this, QStringLiteral("並び替え"), 0x404000, twips(3780, 210, 1065, 330));
+    cmbSort = new QComboBox(this);
+    cmbSort->setGeometry(twips(4830, 210, 1485, 330));
+    cmbSort->setObjectName(QStringLiteral("cmbSort"));
+    captionLabel(this, QStringLiteral("抽出"), 0x404000, twips(6405, 210, 540, 330));
+    txtSelect = new QLineEdit(this);
+    txtSelect->setGeometry(twips(6930, 210, 1695, 330));
+    CmdSearch = new QPushButton(QStringLiteral("実行"), this);
+    CmdSearch->setGeometry(twips(8610, 210, 855, 330));
+    {
+        QPalette p = CmdSearch->palette();
+        p.setColor(QPalette::Button, bgr(0xFFFFC0));
+        CmdSearch->setPalette(p);
+    }
+    captionLabel(this, QStringLiteral("表示件数"), 0x404000, twips(9660, 210, 1065, 330));
+    lblViewCount = new QLabel(this);
+    lblViewCount->setGeometry(twips(10710, 210, 750, 330));
+    lblViewCount->setObjectName(QStringLiteral("lblViewCount"));
+    lblViewCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *shape = new QFrame(this);
+    shape->setGeometry(twips(11655, 315, 330, 225));
+    shape->setFrameShape(QFrame::Box);
+    shape->setAutoFillBackground(true);
+    {
+        QPalette p = shape->palette();
+        p.setColor(QPalette::Window, foodgrid::legendColour());
+        shape->setPalette(p);
+    }
+    auto *legend = new QLabel(QStringLiteral("栄養管理で使用している項目"), this);
+    legend->setGeometry(twips(12075, 315, 2430, 225));
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setGeometry(twips(0, 735, 2955, 8520));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setIconSize(QSize(16, 16));
+    TreeView1->setRootIsDecorated(true);
+
+    VSFlexGrid1 = new FoodGridView(this);
+    VSFlexGrid1->setObjectName(QStringLiteral("VSFlexGrid1"));
+    VSFlexGrid1->setGeometry(twips(3045, 735, 11565, 7260));
+    VSFlexGrid1->setFocusScope(this);
+
+    auto *frame = new QFrame(this);
+    frame->setGeometry(twips(3045, 7980, 11565, 1275));
+    frame->setFrameShape(QFrame::StyledPanel);
+    struct ButtonDef {
+        const char *name;
+        const char *caption;
+        int left, top;
+        void (FormSyokuhinList11::*slot)();
+    };
+    const ButtonDef buttons[] = {
+        {"CmdRead", "食品ﾌｧｲﾙ入力", 105, 210, &FormSyokuhinList11::onCmdReadClicked},
+        {"CmdWrite", "食品ﾌｧｲﾙ出力", 1575, 210, &FormSyokuhinList11::onCmdWriteClicked},
+        {"CmdPrint2", "詳細印刷", 3150, 210, &FormSyokuhinList11::onCmdPrint2Clicked},
+        {"CmdPrint", "成分印刷", 4620, 210, &FormSyokuhinList11::onCmdPrintClicked},
+        {"CmdCopy", "コピー", 6195, 210, &FormSyokuhinList11::onCmdCopyClicked},
+        {"CmdTuika", "追　　加", 105, 735, &FormSyokuhinList11::onCmdTuikaClicked},
+        {"CmdDel", "削　　除", 1575, 735, &FormSyokuhinList11::onCmdDelClicked},
+        {"CmdEnter2", "詳細登録", 3150, 735, &FormSyokuhinList11::onCmdEnter2Clicked},
+        {"CmdMove", "他群へ移動", 4620, 735, &FormSyokuhinList11::onCmdMoveClicked},
+        {"CmdClose", "閉じる", 9975, 735, &FormSyokuhinList11::onCmdCloseClicked},
+    };
+    for (const ButtonDef &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), frame);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setGeometry(twips(b.left, b.top, 1485, 435));
+        connect(button, &QPushButton::clicked, this, b.slot);
+    }
+
+    connect(cmbSort, &QComboBox::activated, this, &FormSyokuhinList11::onCmbSortClick);
+    // A node click: by mouse (also on the node already current) or by keys.
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) {
+                if (m_settingNode || !current)
+                    return;
+                m_nodeJustChanged = current;
+                QTimer::singleShot(0, this, [this] { m_nodeJustChanged = nullptr; });
+                onTreeNodeClick(current);
+            });
+    connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem *item) {
+        m_skipNextClick = item == m_nodeJustChanged;
+    });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (m_skipNextClick) {
+            m_skipNextClick = false;
+            return;
+        }
+        onTreeNodeClick(item);
+    });
+    setTabOrder(TreeView1, VSFlexGrid1);
+}
+
+void FormSyokuhinList11::warn(const QString &text) const
+{
+    MsgBox(text, QMessageBox::Warning, kCaption);
+}
+
+bool FormSyokuhinList11::openOther(const QString &screen, const QString &caption,
+                                   const QVariantList &args)
+{
+    if (openScreen(screen, args))
+        return true;
+    MsgBox(QStringLiteral("「%1」の画面はまだ用意されていません。").arg(caption),
+           QMessageBox::Information, kCaption);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The tree
+
+void FormSyokuhinList11::LoadNodes()
+{
+    const foodtree::Outline outline = foodtree::loadOutline();
+    if (outline.classesLoaded) {
+        m_settingNode = true;
+        TreeView1->clear();
+        QHash<QString, QTreeWidgetItem *> byKey;
+        for (const foodtree::Node &n : outline.nodes) {
+            QTreeWidgetItem *item = nullptr;
+            if (n.parentKey.isEmpty()) {
+                item = new QTreeWidgetItem(TreeView1);
+            } else {
+                QTreeWidgetItem *parent = byKey.value(n.parentKey);
+                if (!parent)
+                    continue;
+                item = new QTreeWidgetItem(parent);
+            }
+            item->setText(0, n.text);
+            item->setData(0, Qt::UserRole, n.key);
+            if (n.imageNo > 0)
+                item->setIcon(0, foodClassIcon(n.imageNo));
+            byKey.insert(n.key, item);
+            // The root and the classes are shown open.
+            if (!n.key.startsWith(QLatin1Char('G')))
+                item->setExpanded(true);
+        }
+        for (auto *item : std::as_const(byKey))
+            if (!item->data(0, Qt::UserRole).toString().startsWith(QLatin1Char('G')))
+                item->setExpanded(true);
+        TreeView1->setCurrentItem(nullptr);
+        m_settingNode = false;
+    }
+    for (const QString &m : outline.messages)
+        warn(m);
+}
+
+QString FormSyokuhinList11::currentNodeKey() const
+{
+    QTreeWidgetItem *item = TreeView1->currentItem();
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+bool FormSyokuhinList11::selectedGroup(int *groupCode) const
+{
+    if (!TreeView1->currentItem())
+        return false;
+    return foodtree::groupOfKey(currentNodeKey(), groupCode);
+}
+
+bool FormSyokuhinList11::selectGroupNode(int groupCode)
+{
+    const QString key = QStringLiteral("G") + QString::number(groupCode);
+    QTreeWidgetItemIterator it(TreeView1);
+    while (*it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == key) {
+            m_settingNode = true;
+            TreeView1->setCurrentItem(*it);
+            TreeView1->scrollToItem(*it);
+            m_settingNode = false;
+            return true;
+        }
+        ++it;
+    }
+    return false;
+}
+
+void FormSyokuhinList11::onTreeNodeClick(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QString key = item->data(0, Qt::UserRole).toString();
+    if (!key.startsWith(QLatin1Char('G'))) {
+        LabelSyokuhinGun->clear();
+        return;
+    }
+    LabelSyokuhinGun->setText(item->text(0).trimmed());
+    int group = 0;
+    if (!foodtree::groupOfKey(key, &group)) {
+        warn(QStringLiteral("群コードの値が不正です。 ") + key);
+        return;
+    }
+    ViewGrid(static_cast<qint16>(group));
+    if (VSFlexGrid1->foodModel()->rowCount() > 0)
+        VSFlexGrid1->setCurrentCell(0, VSFlexGrid1->currentColumn() < 0 ? foodgrid::kColCode
+                                                                       : VSFlexGrid1->currentColumn());
+}
+
+// ---------------------------------------------------------------------------
+// The grid
+
+void FormSyokuhinList11::SetGridHeader()
+{
+    VSFlexGrid1->setFilling(true);
+    VSFlexGrid1->resetLayout();
+    VSFlexGrid1->setFilling(false);
+}
+
+QString FormSyokuhinList11::cellText(int row, int column) const
+{
+    return VSFlexGrid1->foodModel()->text(row, column);
+}
+
+int FormSyokuhinList11::foodRowCount() const
+{
+    return VSFlexGrid1->foodModel()->rowCount();
+}
+
+qint16 FormSyokuhinList11::ViewGrid(qint16 groupCode)
+{
+    SetGridHeader();
+    foodlist::SortOrder order;
+    if (!foodlist::sortOrderOf(cmbSort->currentText(), &order)) {
+        warn(QStringLiteral("内部エラーが発生しました。不正な並び替え文字列です。"));
+        return 0;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const foodlist::GroupFoods foods = foodlist::loadGroupFoods(groupCode, order);
+    QApplication::restoreOverrideCursor();
+    if (foods.status == foodlist::GroupFoods::Failed) {
+        warn(QStringLiteral("成分表表示中にエラーが発生しました。\r") + foods.error.text());
+        return 9;
+    }
+    if (foods.status == foodlist::GroupFoods::Empty) {
+        warn(LabelSyokuhinGun->text()
+             + QStringLiteral("に該当する食品がみつかりませんでした。食品の登録を行ってください。"));
+        return 0;
+    }
+    VSFlexGrid1->setFilling(true);
+    VSFlexGrid1->foodModel()->setRows(foods.rows);
+    // The fill leaves the last highlighted cell of the last row current.
+    VSFlexGrid1->setCurrentCell(static_cast<int>(foods.rows.size()) - 1,
+                                foodgrid::highlightedColumns().last());
+    VSFlexGrid1->setFilling(false);
+    lblViewCount->setText(QString::number(foods.rows.size()));
+    return 1;
+}
+
+void FormSyokuhinList11::focusGridRowOfRecord(const QString &recordNo, bool scrollToTop)
+{
+    const int rows = foodRowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (cellText(r, foodgrid::kColRecordNo).trimmed() == recordNo) {
+            if (scrollToTop)
+                VSFlexGrid1->setTopRow(r);
+            VSFlexGrid1->setCurrentCell(r, std::max(VSFlexGrid1->currentColumn(), foodgrid::kColCode));
+            VSFlexGrid1->scrollTo(VSFlexGrid1->currentIndex());
+            VSFlexGrid1->setFocus();
+            return;
+        }
+    }
+    VSFlexGrid1->setFocus();
+}
+
+bool FormSyokuhinList11::ViewSyokuhin(qint32 foodCode)
+{
+    showScreen();
+    if (foodCode == 0)
+        return true;
+    DbError err;
+    auto q = db::select(QStringLiteral("SELECT \"群コード\" FROM \"食品\" WHERE \"食品ID\" = ?"),
+                        {foodCode}, &err);
+    if (!q) {
+        warn(QStringLiteral("群ID取得中にエラーが発生しました。\r") + err.text());
+        return false;
+    }
+    int group = 0;
+    if (q->next()) {
+        group = q->value(0).toInt();
+    } else {
+        warn(QStringLiteral("食品一覧から指定さてた食品がみつかりませんでした。"));
+        return false;
+    }
+    if (group == 0)
+        return true;
+    selectGroupNode(group);
+    ViewGrid(static_cast<qint16>(group));
+    const int rows = foodRowCount();
+    for (int r = 0; r < rows; ++r) {
+        qlonglong code = 0;
+        if (isWholeNumber(cellText(r, foodgrid::kColCode), &code) && code == foodCode) {
+            VSFlexGrid1->setTopRow(r);
+            VSFlexGrid1->setCurrentCell(r, VSFlexGrid1->currentColumn());
+            VSFlexGrid1->setFocus();
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void FormSyokuhinList11::onCmbSortClick()
+{
+    if (!TreeView1->isVisible() && isVisible())
+        return;
+    const QString key = currentNodeKey();
+    if (!TreeView1->currentItem() || !key.startsWith(QLatin1Char('G')))
+        return;
+    int group = 0;
+    if (!foodtree::groupOfKey(key, &group)) {
+        warn(QStringLiteral("群コードの値が不正です。 ") + key);
+        return;
+    }
+    ViewGrid(static_cast<qint16>(group));
+}
+
+void FormSyokuhinList11::onCmdCloseClicked()
+{
+    closeScreen();
+}
+
+void FormSyokuhinList11::closeScreen()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void FormSyokuhinList11::onCmdEnter2Clicked()
+{
+    qlonglong code = 0;
+    const int row = VSFlexGrid1->currentRow();
+    if (row < 0 || !isWholeNumber(cellText(row, foodgrid::kColCode), &code))
+        return;
+    openOther(QStringLiteral("FormSyokuhin"), QStringLiteral("食品の詳細登録"),
+              {static_cast<qint32>(code)});
+}
+
+void FormSyokuhinList11::onCmdMoveClicked()
+{
+    if (foodRowCount() == 0)
+        return;
+    const QList<int> rows = VSFlexGrid1->selectedRowsInOrder();
+    if (rows.isEmpty()) {
+        MsgBox(QStringLiteral("移動する食品が選択されていません。"), QMessageBox::NoIcon);
+        return;
+    }
+    QList<qint32> codes;
+    for (int r : rows) {
+        qlonglong code = 0;
+        codes << (isWholeNumber(cellText(r, foodgrid::kColCode), &code) ? static_cast<qint32>(code) : 0);
+    }
+    if (!openOther(QStringLiteral("FormSyokuhinListMove"), QStringLiteral("他群へ移動"),
+                   {QVariant::fromValue(codes), currentNodeKey()}))
+        return;
+    int group = 0;
+    if (selectedGroup(&group)) {
+        const int top = VSFlexGrid1->topRow();
+        ViewGrid(static_cast<qint16>(group));
+        VSFlexGrid1->setTopRow(top);
+    } else {
+        warn(QStringLiteral("群コードの取得に失敗しました。再度食品群を選択して再表示してください。"));
+    }
+}
+
+void FormSyokuhinList11::onCmdPrintClicked()
+{
+    if (VSFlexGrid1->currentRow() < 0) {
+        warn(QStringLiteral("食品が表示されていません。食品の表示を行ってから印刷ボタンを押してください。"));
+        return;
+    }
+    openOther(QStringLiteral("Rep_Syokuhin"), QStringLiteral("成分印刷"));
+}
+
+void FormSyokuhinList11::onCmdPrint2Clicked()
+{
+    int group = 0;
+    if (!selectedGroup(&group)) {
+        warn(QStringLiteral("群コードの取得に失敗しました。もう一度、食品群を選択しなおしてください。"));
+        return;
+    }
+    openOther(QStringLiteral("Rep_Syokuhin2"), QStringLiteral("詳細印刷"),
+              {group, cmbSort->currentIndex()});
+}
+
+void FormSyokuhinList11::onCmdReadClicked()
+{
+    openOther(QStringLiteral("FormSyokuhinRead"), QStringLiteral("食品データのファイル入力"));
+}
+
+void FormSyokuhinList11::onCmdWriteClicked()
+{
+    openOther(QStringLiteral("FormSyokuhinWrite"), QStringLiteral("食品データのファイル出力"));
+}
+
+void FormSyokuhinList11::onCmdTuikaClicked() {}
+void FormSyokuhinList11::onCmdDelClicked() {}
+void FormSyokuhinList11::onCmdCopyClicked() {}
+
+void FormSyokuhinList11::installGridHooks() {}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void FormSyokuhinList11::closeEvent(QCloseEvent *event)
+{
+    // Form_QueryUnload: a food row without its code cannot be left.
+    const int row = VSFlexGrid1->currentRow();
+    if (!VSFlexGrid1->isFilling() && row >= 0
+        && cellText(row, foodgrid::kColCode).isEmpty()) {
+        warn(QStringLiteral("食品番号は省略できません。食品番号を設定してください。"));
+        VSFlexGrid1->setFocus();
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Back to the screen that opened the list, as the flag says now.
+    switch (g_SyokuhinCaller) {
+    case 1:
+        openScreen(QStringLiteral("FormKondate"));
+        break;
+    case 2:
+        openScreen(QStringLiteral("FormKondateCard"));
+        break;
+    default:
+        openScreen(QStringLiteral("FormMenu"));
+        break;
+    }
+    // Form_Unload: the menu editor refills its food list.
+    if (!m_unloaded) {
+        m_unloaded = true;
+        emit FoodListNotifier::instance()->foodListChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void registerMastersFoodList()
+{
+    registerScreen(QStringLiteral("FormSyokuhinList11"), [](const QVariantList &args) {
+        if (!args.isEmpty())
+            g_SyokuhinCaller = static_cast<qint16>(args.first().toInt());
+        FormSyokuhinList11::showScreen();
+    });
+}

@@ -1,0 +1,99 @@
+#pragma once
+// "食品の登録": the food master list. A tree of food classes and groups on the
+// left, the foods of the chosen group in the grid on the right, the commands
+// below. One instance, shown modeless; on closing it shows the screen that
+// g_SyokuhinCaller names and tells FoodListNotifier.
+//
+// Handlers keep their old names with the usual renaming: CmdXxx_Click is
+// onCmdXxxClicked, TreeView1_NodeClick is onTreeNodeClick. Grid rows in this
+// class are the grid's food rows counted from 0 (the three header rows are
+// the header view's).
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class FoodGridView;
+
+class FormSyokuhinList11 : public QWidget {
+    Q_OBJECT
+public:
+    // The open screen, or null.
+    static FormSyokuhinList11 *instance();
+    // Shows the screen (loading it when it is not open) and brings it forward.
+    static FormSyokuhinList11 *showScreen();
+
+    explicit FormSyokuhinList11(QWidget *parent = nullptr);
+    ~FormSyokuhinList11() override;
+
+    // Refills the grid with the foods of a group in the sort box's order:
+    // 1 filled, 0 no food (or an unknown sort text), 9 a database error.
+    qint16 ViewGrid(qint16 groupCode);
+    // Shows the list positioned on one food (by its code 食品ID).
+    bool ViewSyokuhin(qint32 foodCode);
+
+    // Makes the tree node "G" + group current (no fill); false when absent.
+    bool selectGroupNode(int groupCode);
+    // The group of the tree's current node, when that is a group node.
+    bool selectedGroup(int *groupCode) const;
+    QString currentNodeKey() const;
+
+    // Controls other screens use.
+    QTreeWidget *TreeView1 = nullptr;
+    QLabel *LabelSyokuhinGun = nullptr;
+    FoodGridView *VSFlexGrid1 = nullptr;
+    QComboBox *cmbSort = nullptr;
+    QLabel *lblViewCount = nullptr;
+
+    // The record number (column 0) and code text (column 2) of a food row.
+    QString cellText(int row, int column) const;
+    int foodRowCount() const;
+
+    // The 食品 column shown in each grid column.
+    QStringList GridFieldName;
+    // The cell text before the last edit started.
+    QString EditBeforeText;
+
+    // Closes the screen as the close button does.
+    void closeScreen();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void onCmdCloseClicked();
+    void onCmdEnter2Clicked();
+    void onCmdMoveClicked();
+    void onCmdPrintClicked();
+    void onCmdPrint2Clicked();
+    void onCmdReadClicked();
+    void onCmdWriteClicked();
+    void onCmdTuikaClicked();
+    void onCmdDelClicked();
+    void onCmdCopyClicked();
+    void onCmbSortClick();
+
+private:
+    void buildControls();
+    void LoadNodes();
+    void SetGridHeader();
+    void onTreeNodeClick(QTreeWidgetItem *item);
+    void installGridHooks();
+    void warn(const QString &text) const;
+    bool openOther(const QString &screen, const QString &caption, const QVariantList &args = {});
+    void focusGridRowOfRecord(const QString &recordNo, bool scrollToTop);
+
+    QLineEdit *txtSelect = nullptr;
+    QPushButton *CmdSearch = nullptr;
+    QTreeWidgetItem *m_nodeJustChanged = nullptr;
+    bool m_skipNextClick = false;
+    bool m_settingNode = false;
+    bool m_unloaded = false;
+};
