@@ -1,6 +1,7 @@
 #include "platform/Report.h"
 
 #include "platform/Format.h"
+#include "platform/PrinterControl.h"
 #include "platform/ReportOutput.h"
 #include "platform/ReportPreview.h"
 #include "platform/WinLib.h"
@@ -1000,6 +1001,12 @@ std::optional<Document> Layout::run()
     m_row = -1;
     m_pageNumber = 0;
     m_document.reset();
+
+    if (m_setup.paperFromPrinterSettings) {
+        const QPageLayout printer = currentPrinterPageLayout();
+        m_setup.paper = printer.pageSize().id();
+        m_setup.orientation = printer.orientation();
+    }
 
     DbError err;
     Recordset data;

@@ -179,6 +179,11 @@ struct PageSetup {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     int printWidth = 0;      // 0 = not set: the band width of the design
     int top = 566, bottom = 737, left = 1133, right = 0;
+    // Paper and orientation come from the program's printer settings at the
+    // start of each run (currentPrinterPageLayout(), which SetPrinterPaper
+    // switches) instead of paper/orientation above: for the layouts that
+    // serve report files, whose callers switch the paper around the print.
+    bool paperFromPrinterSettings = false;
 
     // The usual set: A4 portrait, print width 10667, margins 566/737/1133/0.
     static PageSetup a4Portrait(int printWidth = 10667, int bottom = 737);

@@ -111,6 +111,8 @@ PreviewWindow::~PreviewWindow() = default;
 QAction *PreviewWindow::addTool(const QString &caption, int id, const QString &tip)
 {
     QAction *a = m_toolBar->addAction(caption);
+    // Shown as written (Qt would drop a trailing "..." from the button).
+    a->setIconText(caption);
     a->setData(id);
     if (!tip.isEmpty())
         a->setToolTip(tip);

@@ -354,6 +354,36 @@ private slots:
         QCOMPARE(top.TimerEvents->interval(), 0);
     }
 
+    // Activating the main window refreshes the strip, except while the menu
+    // editor is open.
+    void activationRefreshesUnlessMenuEditorIsOpen()
+    {
+        TestDatabase t;
+        MDIFormTop top;
+        top.show();
+        QWidget other;
+        other.show();
+        auto activate = [](QWidget *w) {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            return QTest::qWaitForWindowActive(w);
+        };
+        QVERIFY(activate(&top));
+        QVERIFY(top.LabelJissi[0]->isHidden());
+        addMeal(1, QStringLiteral("2026-04-10"), QStringLiteral("実施"));
+        {
+            QWidget editor;
+            editor.setObjectName(QStringLiteral("FormKondate"));
+            QVERIFY(activate(&other));
+            QVERIFY(activate(&top));
+            QVERIFY(top.LabelJissi[0]->isHidden());
+        }
+        QVERIFY(activate(&other));
+        QVERIFY(activate(&top));
+        QVERIFY(!top.LabelJissi[0]->isHidden());
+        QCOMPARE(top.LabelJissi[1]->text(), QStringLiteral("４月上旬"));
+    }
+
     // --- the main menu -------------------------------------------------------
 
     void menuButtons_data()
