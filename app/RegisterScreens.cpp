@@ -6,6 +6,7 @@
 
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
+#include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -17,4 +18,5 @@ void RegisterScreens()
     registerBackupScreens();
     registerBumonScreens();
     registerMastersFoodList();
+    registerSyokuhinScreens();
 }
