@@ -226,7 +226,9 @@ public:
 
 private:
     QStringList m_columns;
+    int findColumn(const QString &name) const;
     QHash<QString, int> m_index;
+    mutable QHash<QString, int> m_lookup; // names as asked → index
     QList<QVariantList> m_rows;
 };
 
@@ -509,7 +511,8 @@ protected:
     virtual Query query() { return {}; }
     // Delivers the data; the default runs query() on g_DB.
     virtual bool loadData(Recordset &data, DbError *err);
-    // After the data is read; return false to stop (the layout has told the user).
+    // After the data is read (before the check of the bound names and of
+    // empty data); return false to stop (the layout has told the user).
     virtual bool reportStart() { return true; }
     virtual void fetchData() {}
     virtual void beforePrint(Band &band) { Q_UNUSED(band); }
