@@ -6,6 +6,7 @@
 
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
+#include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
 
@@ -18,5 +19,6 @@ void RegisterScreens()
     registerBackupScreens();
     registerBumonScreens();
     registerMastersFoodList();
+    registerSmallMasterScreens();
     registerSyokuhinScreens();
 }

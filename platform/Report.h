@@ -226,7 +226,9 @@ public:
 
 private:
     QStringList m_columns;
+    int findColumn(const QString &name) const;
     QHash<QString, int> m_index;
+    mutable QHash<QString, int> m_lookup; // names as asked → index
     QList<QVariantList> m_rows;
 };
 
@@ -468,7 +470,8 @@ public:
     PageSetup &pageSetup() { return m_setup; }
 
     // A tool of the preview toolbar was clicked. The default closes the
-    // preview and unloads the layout for the close tool (ID 999).
+    // preview and unloads the layout for the close tool (ID 999); a layout
+    // not made by loaded<T>() is only closed.
     virtual void toolbarClick(int toolId);
 
     // Look-ups (design and hooks).
@@ -509,7 +512,8 @@ protected:
     virtual Query query() { return {}; }
     // Delivers the data; the default runs query() on g_DB.
     virtual bool loadData(Recordset &data, DbError *err);
-    // After the data is read; return false to stop (the layout has told the user).
+    // After the data is read (before the check of the bound names and of
+    // empty data); return false to stop (the layout has told the user).
     virtual bool reportStart() { return true; }
     virtual void fetchData() {}
     virtual void beforePrint(Band &band) { Q_UNUSED(band); }

@@ -208,6 +208,19 @@ void PreviewWindow::updateState()
     tool(ToolLastPage)->setEnabled(m_page + 1 < pageCount());
 }
 
+void PreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_zoom == 0)
+        updateState();
+}
+
+void PreviewWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    updateState();
+}
+
 void PreviewWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {

@@ -136,6 +136,7 @@ public:
         int detailHeight = 283;
         int top = 566, bottom = 737;
         QList<int> perDay{70, 3};
+        bool headerOnly = false;
     } options;
     int pageStarts = 0;
 
@@ -169,6 +170,11 @@ protected:
             for (int i = 1; i <= options.perDay[d]; ++i)
                 data.appendRow({QStringLiteral("%1日").arg(d + 1), QStringLiteral("品%1-%2").arg(d + 1).arg(i)});
         return true;
+    }
+
+    report::EmptyData emptyData() const override
+    {
+        return options.headerOnly ? report::EmptyData::HeaderOnlyPage : report::EmptyData::Message;
     }
 
     void pageStart(report::PageCanvas &page) override
@@ -584,6 +590,16 @@ private slots:
         QVERIFY(guard.isNull());
     }
 
+    void closeToolOnAnOwnedLayoutOnlyCloses()
+    {
+        TestDishLayout layout;  // not made by loaded<T>()
+        QVERIFY(layout.showPreview());
+        layout.previewWindow()->clickTool(report::kCloseToolId);
+        processDeferredDeletes();
+        QVERIFY(layout.previewWindow());
+        QVERIFY(!layout.previewWindow()->isVisible());
+    }
+
     void modalPreviewReturnsOnClose()
     {
         auto *layout = report::loaded<TestDishLayout>();
@@ -663,6 +679,19 @@ private slots:
         QVERIFY(!layout->previewWindow());
         report::unload<TestDishLayout>();
         processDeferredDeletes();
+    }
+
+    void headerOnlyPageWhenChosen()
+    {
+        TestColumnsLayout layout;
+        layout.options.perDay = {};
+        layout.options.headerOnly = true;
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 1);
+        QCOMPARE(doc->pages[0].textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   1")});
+        QCOMPARE(doc->pages[0].textsOf(QStringLiteral("FPrintDate")), QStringList{QStringLiteral("2026/04/01")});
+        QVERIFY(doc->pages[0].itemsNamed(QStringLiteral("FItem")).isEmpty());
     }
 
     void hooksDoNotLeakIntoTheNextRun()
