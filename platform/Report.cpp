@@ -414,12 +414,14 @@ void unloadLayout(Layout *layout)
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (it->second == layout) {
             map.erase(it);
-            break;
+            // The layout may be inside one of its own handlers (the close
+            // tool): delete it once control is back in the event loop.
+            layout->deleteLater();
+            return;
         }
     }
-    // The layout may be inside one of its own handlers (the close tool):
-    // delete it once control is back in the event loop.
-    layout->deleteLater();
+    // A layout its owner made itself (not through loaded<T>()) is only
+    // closed, never deleted here.
 }
 
 // ---------------------------------------------------------------------------

@@ -470,7 +470,8 @@ public:
     PageSetup &pageSetup() { return m_setup; }
 
     // A tool of the preview toolbar was clicked. The default closes the
-    // preview and unloads the layout for the close tool (ID 999).
+    // preview and unloads the layout for the close tool (ID 999); a layout
+    // not made by loaded<T>() is only closed.
     virtual void toolbarClick(int toolId);
 
     // Look-ups (design and hooks).

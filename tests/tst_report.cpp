@@ -590,6 +590,16 @@ private slots:
         QVERIFY(guard.isNull());
     }
 
+    void closeToolOnAnOwnedLayoutOnlyCloses()
+    {
+        TestDishLayout layout;  // not made by loaded<T>()
+        QVERIFY(layout.showPreview());
+        layout.previewWindow()->clickTool(report::kCloseToolId);
+        processDeferredDeletes();
+        QVERIFY(layout.previewWindow());
+        QVERIFY(!layout.previewWindow()->isVisible());
+    }
+
     void modalPreviewReturnsOnClose()
     {
         auto *layout = report::loaded<TestDishLayout>();
