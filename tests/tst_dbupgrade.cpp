@@ -423,7 +423,8 @@ private slots:
             for (const QString &c : after.value(it.key()).columns)
                 have << c.section(u' ', 0, 0);
             if (it.key() == QStringLiteral("食品")) {
-                QCOMPARE(have, want);
+                // Same names, order and declared types as a new database.
+                QCOMPARE(after.value(it.key()).columns, it.value().columns);
             } else {
                 std::sort(want.begin(), want.end());
                 std::sort(have.begin(), have.end());

@@ -2,6 +2,7 @@
 
 #include "app/TableFixups.h"
 #include "platform/Database.h"
+#include "platform/Schema.h"
 
 namespace {
 
@@ -30,6 +31,23 @@ int rowCount(const QString &table)
 }
 
 const QString kP = QStringLiteral("P_発注");
+
+QStringList columnsWithTypes(const QString &table)
+{
+    QStringList out;
+    auto r = db::select(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (r && r->next())
+        out << r->value(0).toString() + u' ' + r->value(1).toString();
+    return out;
+}
+
+QStringList columnsWithTypes(const schema::Table &table)
+{
+    QStringList out;
+    for (const schema::Column &c : table.columns)
+        out << c.name + u' ' + schema::sqlType(table.name, c);
+    return out;
+}
 
 QStringList partOrder()
 {
@@ -68,6 +86,10 @@ private slots:
         QCOMPARE(db::columnNames(kP), partOrder());
         UpdateTables();
         QCOMPARE(db::columnNames(kP), partOrder() + QStringList{QStringLiteral("順番")});
+        // The same layout and declared types as in a new database.
+        const schema::Table *design = schema::table(kP);
+        QVERIFY(design);
+        QCOMPARE(columnsWithTypes(kP), columnsWithTypes(*design));
         QCOMPARE(db::columnNames(QStringLiteral("印刷用給食")),
                  (QStringList{QStringLiteral("ID"), QStringLiteral("献立名"), QStringLiteral("月日"),
                               QStringLiteral("区")}));
