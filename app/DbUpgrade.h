@@ -1,7 +1,25 @@
 #pragma once
-// The database upgrade run at every start.
+// The database upgrade run at every start, after g_DB is open and before the
+// main menu is shown. It appends the columns and tables that older database
+// files lack, retypes two vitamin columns of 食品, adds the supplement food
+// class and group, and widens the recipe-card name columns; every step checks
+// first whether it is still needed, so it can run at every start. Each step
+// is written to the upgrade log "DB_Error_Log.txt" in the program folder; when
+// a step failed, the user is told and the log is shown for printing.
+//
+// The destructive steps (the retype of VB12/Vパントテン酸 and the widening
+// of 献立名/献立よみ) each run in one transaction that checks every copied
+// value before a column is dropped; a failure rolls the step back, is logged
+// and counted. Failures other than "already exists" are never passed over.
 
+#include "platform/Logger.h"
+#include "platform/SchemaFunctions.h"
+
+#include <QString>
 #include <QtGlobal>
 
-// Brings the open database to the current schema. 0 lets the start go on.
+// Brings the open database to the current schema. Always 0: the start goes on.
 qint16 DBUp5();
+
+// The upgrade log's path: the program folder followed by "DB_Error_Log.txt".
+QString upgradeLogPath();

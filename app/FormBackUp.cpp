@@ -72,6 +72,7 @@ QLabel *picture(const QPixmap &pm, QWidget *parent, int left, int top)
 
 FormBackUp::FormBackUp(QWidget *parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("FormBackUp"));
     setFixedSize(px(6705), px(2580));
     m_pictureFD = picture(drawMedium(), this, 630, 420);
     m_pictureHD = picture(drawDisk(), this, 3570, 420);

@@ -5,6 +5,7 @@
 
 #include "platform/Globals.h"
 #include "platform/Screens.h"
+#include "platform/WinLib.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -136,7 +137,13 @@ void FormKakusyu::Show()
     }
     auto *form = new FormKakusyu;
     showChildScreen(form);
-    centerChildScreen(form);
+    // Left through its own buttons: no control box.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->adjustSize();
+        sub->show();
+    }
+    CenterForm(form);
 }
 
 QString FormKakusyu::zuijiTarget(int index)

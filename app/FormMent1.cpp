@@ -38,6 +38,7 @@ QLineEdit *box(QWidget *parent, int l, int t, int w, int h)
 
 FormMent1::FormMent1(QWidget *parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("FormMent1"));
     setWindowTitle(QStringLiteral("メンテナンス"));
     setFixedSize(px(5985), px(3630));
 

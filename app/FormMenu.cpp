@@ -8,6 +8,7 @@
 #include "platform/BusyWindow.h"
 #include "platform/Database.h"
 #include "platform/Globals.h"
+#include "platform/Module2.h"
 #include "platform/PrinterControl.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
@@ -98,7 +99,13 @@ void FormMenu::Show()
     }
     auto *menu = new FormMenu;
     showChildScreen(menu);
-    centerChildScreen(menu);
+    // Left through its own buttons: no control box.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(menu->parentWidget())) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->adjustSize();
+        sub->show();
+    }
+    CenterForm(menu);
 }
 
 QString FormMenu::versionLine()
@@ -291,12 +298,11 @@ void FormMenu::Form_Load()
 {
     // 1. the version line
     m_version->setText(versionLine());
-    // 2. centring is done by the opener once the window has its frame.
+    // 2. CenterForm runs in Show(), once the window has its frame.
     // 3. the status line
     ShowSyoriTuki();
     // 4. the preview window of the report control
-    m_report.windowState = 2;
-    m_report.windowTitle = QStringLiteral("Menudexプレビュー");
+    SetPreviewWindow(Report);
     // 5. the print table and print columns
     UpdateTables();
 }
@@ -306,30 +312,20 @@ void FormMenu::unload()
     unloadScreen(this);
 }
 
-QVariantMap FormMenu::ReportSettings::toMap() const
-{
-    return {{QStringLiteral("SelectionFormula"), selectionFormula},
-            {QStringLiteral("DataFiles"), dataFiles},
-            {QStringLiteral("Formulas"), formulas},
-            {QStringLiteral("ReportFileName"), reportFileName},
-            {QStringLiteral("WindowState"), windowState},
-            {QStringLiteral("WindowTitle"), windowTitle}};
-}
-
 void FormMenu::ClearReportSettings()
 {
-    m_report.selectionFormula.clear();
-    m_report.dataFiles = QStringList(11, QString());
-    m_report.formulas = QStringList(21, QString());
+    Report.SelectionFormula.clear();
+    for (int i = 0; i <= 10; ++i)
+        Report.setDataFiles(i, QString());
+    for (int i = 0; i <= 20; ++i)
+        Report.setFormulas(i, QString());
 }
 
 void FormMenu::SetReportDataFiles(qint16 lastIndex)
 {
-    if (m_report.dataFiles.size() < 11)
-        m_report.dataFiles.resize(11);
     const QString name = db::filePath();
-    for (int i = 0; i <= lastIndex && i < m_report.dataFiles.size(); ++i)
-        m_report.dataFiles[i] = name;
+    for (int i = 0; i <= lastIndex; ++i)
+        Report.setDataFiles(i, name);
 }
 
 // The first step of every planned or served button: the print table gets the
@@ -362,10 +358,15 @@ bool FormMenu::busySequence(const QString &builder, qint16 mode)
 
 void FormMenu::runDetailReport(const QString &title)
 {
-    m_report.formulas[0] = QStringLiteral("Title='%1'").arg(title);
-    m_report.reportFileName = g_AppPath + QStringLiteral("献立明細表.rpt");
+    const QString file = QStringLiteral("献立明細表.rpt");
+    Report.setFormulas(0, QStringLiteral("Title='%1'").arg(title));
+    Report.ReportFileName = g_AppPath + file;
+    if (!report::isReportFileRegistered(file)) {
+        showPlaceholderScreen(file);
+        return;
+    }
     SetPrinterPaper(QStringLiteral("A4横"));
-    openScreenOrPlaceholder(QStringLiteral("献立明細表.rpt"), {m_report.toMap()});
+    Report.setAction(1);
     RestorePrinterPaper();
 }
 
@@ -541,7 +542,7 @@ void FormMenu::onCmdZuijiClicked(int index)
         // The barcode application (the button is never shown): started only
         // when the associated program exists, with an argument list.
         const QString file = QStringLiteral("Quillet.MDB");
-        const QString program = callProcedure(QStringLiteral("GetExePath"), {file, g_AppPath}).toString();
+        const QString program = GetExePath(file, g_AppPath);
         const bool started = !program.isEmpty() && QFileInfo(program).isExecutable()
                              && QProcess::startDetached(program, {g_AppPath + file, QStringLiteral("/cmd"),
                                                                   g_AppPath + file, db::filePath()});

@@ -7,10 +7,11 @@
 // Handlers: CmdYotei_Click is onCmdYoteiClicked(index), and so on for
 // CmdJissi, CmdGetuji, CmdZuiji, CmdKurikosi and CmdSystem.
 
+#include "platform/ReportControl.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -34,20 +35,12 @@ public:
     QList<MenuButton *> buttons(const QString &arrayName) const;
     QLabel *versionLabel() const { return m_version; }
 
-    // The settings of the report control through which the menu prints the
-    // report file "献立明細表.rpt": selection formula, data files 0-10,
-    // formulas 0-20, file name, and the preview window's state and title.
-    struct ReportSettings {
-        QString selectionFormula;
-        QStringList dataFiles;
-        QStringList formulas;
-        QString reportFileName;
-        int windowState = 0;
-        QString windowTitle;
-        QVariantMap toMap() const;
-    };
-    const ReportSettings &report() const { return m_report; }
+    // The report control through which the menu prints the report file
+    // "献立明細表.rpt".
+    report::ReportControl Report;
+    // Empties the selection formula, the data files 0-10 and the formulas 0-20.
     void ClearReportSettings();
+    // Data files 0 to lastIndex name the open database.
     void SetReportDataFiles(qint16 lastIndex);
 
     // The version line: product name, two blanks, "Ver", major.minor.revision
@@ -78,5 +71,4 @@ private:
 
     QHash<QString, QList<MenuButton *>> m_arrays;
     QLabel *m_version = nullptr;
-    ReportSettings m_report;
 };

@@ -6,6 +6,8 @@
 
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
+#include "masters/SmallMasterScreens.h"
+#include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -17,4 +19,6 @@ void RegisterScreens()
     registerBackupScreens();
     registerBumonScreens();
     registerMastersFoodList();
+    registerSmallMasterScreens();
+    registerSyokuhinScreens();
 }

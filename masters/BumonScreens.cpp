@@ -3,6 +3,7 @@
 #include "masters/FormBumon.h"
 #include "masters/FormSyokusyu.h"
 #include "platform/Screens.h"
+#include "platform/WinLib.h"
 
 #include <QMdiSubWindow>
 
@@ -17,6 +18,7 @@ void showFixedChild(QWidget *screen)
         sub->adjustSize();
         sub->show();
     }
+    CenterForm(screen);
 }
 } // namespace
 

@@ -43,6 +43,7 @@ void setBackground(QWidget *w, const QColor &c)
 
 FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("FormBumon"));
     setWindowTitle(QStringLiteral("部門の登録"));
     setFixedSize(px(10020), px(6735) + 24);
 

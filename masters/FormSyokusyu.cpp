@@ -169,6 +169,7 @@ void SyokusyuModel::removeRowAt(int row)
 
 FormSyokusyu::FormSyokusyu(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("FormSyokusyu"));
     setWindowTitle(kTitle);
     setFixedSize(px(5400), px(5200));
 

@@ -1,6 +1,7 @@
 #include "platform/BusyWindow.h"
 
 #include "platform/Screens.h"
+#include "platform/WinLib.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -28,6 +29,35 @@ QList<QPointer<QWidget>> &disabledByUs()
     static QList<QPointer<QWidget>> d;
     return d;
 }
+
+// A label that breaks lines at CR, LF and at the pairs CR LF and LF CR, as
+// the messages of the callers are written; text() keeps what was set.
+class MessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QString raw = text();
+        QString shown;
+        shown.reserve(raw.size());
+        for (int i = 0; i < raw.size(); ++i) {
+            const QChar c = raw[i];
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                const QChar pair = c == QLatin1Char('\r') ? QLatin1Char('\n') : QLatin1Char('\r');
+                if (i + 1 < raw.size() && raw[i + 1] == pair)
+                    ++i;
+                shown += QLatin1Char('\n');
+            } else {
+                shown += c;
+            }
+        }
+        QPainter p(this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        p.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, shown);
+    }
+};
 
 // Twips of the window's design to pixels (15 twips a pixel at 96 dpi).
 QRect tw(int left, int top, int width, int height)
@@ -73,13 +103,13 @@ formAbout::formAbout()
     picIcon->setPixmap(hourglassPicture());
     setWindowIcon(QIcon(hourglassPicture()));
 
-    LabelMsg = new QLabel(this);
+    LabelMsg = new MessageLabel(this);
     LabelMsg->setObjectName(QStringLiteral("LabelMsg"));
     LabelMsg->setGeometry(tw(960, 192, 4428, 684));
     LabelMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelMsg->setWordWrap(true);
 
-    LabelMsg2 = new QLabel(this);
+    LabelMsg2 = new MessageLabel(this);
     LabelMsg2->setObjectName(QStringLiteral("LabelMsg2"));
     LabelMsg2->setGeometry(tw(192, 960, 5196, 396));
     LabelMsg2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -155,7 +185,7 @@ void formAbout::showBusy()
             sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
             sub->show();
         }
-        centerChildScreen(this);
+        CenterForm(this);
     } else if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         sub->show();
     } else {

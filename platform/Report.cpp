@@ -1,6 +1,7 @@
 #include "platform/Report.h"
 
 #include "platform/Format.h"
+#include "platform/PrinterControl.h"
 #include "platform/ReportOutput.h"
 #include "platform/ReportPreview.h"
 #include "platform/WinLib.h"
@@ -124,6 +125,16 @@ QString Recordset::normalName(const QString &name)
 }
 
 int Recordset::columnIndex(const QString &name) const
+{
+    auto cached = m_lookup.constFind(name);
+    if (cached != m_lookup.constEnd())
+        return *cached;
+    const int index = findColumn(name);
+    m_lookup.insert(name, index);
+    return index;
+}
+
+int Recordset::findColumn(const QString &name) const
 {
     const QString key = normalName(name);
     auto it = m_index.constFind(key);
@@ -403,12 +414,14 @@ void unloadLayout(Layout *layout)
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (it->second == layout) {
             map.erase(it);
-            break;
+            // The layout may be inside one of its own handlers (the close
+            // tool): delete it once control is back in the event loop.
+            layout->deleteLater();
+            return;
         }
     }
-    // The layout may be inside one of its own handlers (the close tool):
-    // delete it once control is back in the event loop.
-    layout->deleteLater();
+    // A layout its owner made itself (not through loaded<T>()) is only
+    // closed, never deleted here.
 }
 
 // ---------------------------------------------------------------------------
@@ -1001,23 +1014,33 @@ std::optional<Document> Layout::run()
     m_pageNumber = 0;
     m_document.reset();
 
+    if (m_setup.paperFromPrinterSettings) {
+        const QPageLayout printer = currentPrinterPageLayout();
+        m_setup.paper = printer.pageSize().id();
+        m_setup.orientation = printer.orientation();
+    }
+
     DbError err;
     Recordset data;
     bool ok = loadData(data, &err);
-    if (ok) {
-        m_data = std::move(data);
-        const QString missing = missingDataField();
-        if (!missing.isEmpty()) {
-            ok = false;
-            err.number = 0;
-            err.description = QStringLiteral("項目「%1」がありません．").arg(missing);
-        }
-    }
-    if (!ok) {
+    auto fail = [this](const DbError &e) {
         MsgCritical(QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
-                        .arg(err.text().trimmed()),
+                        .arg(e.text().trimmed()),
                     QStringLiteral("印刷エラー"));
         m_data = Recordset();
+    };
+    if (!ok) {
+        fail(err);
+        return std::nullopt;
+    }
+    m_data = std::move(data);
+    if (!reportStart())
+        return std::nullopt;
+    // Every bound name must be a column or a field (after report start,
+    // which may re-bind text boxes).
+    const QString missing = missingDataField();
+    if (!missing.isEmpty()) {
+        fail(DbError{0, QStringLiteral("項目「%1」がありません．").arg(missing)});
         return std::nullopt;
     }
     if (m_data.rowCount() == 0 && emptyData() == EmptyData::Message) {
@@ -1025,8 +1048,6 @@ std::optional<Document> Layout::run()
                QStringLiteral("印刷"));
         return std::nullopt;
     }
-    if (!reportStart())
-        return std::nullopt;
 
     Engine engine(*this);
     engine.run();

@@ -179,6 +179,11 @@ struct PageSetup {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     int printWidth = 0;      // 0 = not set: the band width of the design
     int top = 566, bottom = 737, left = 1133, right = 0;
+    // Paper and orientation come from the program's printer settings at the
+    // start of each run (currentPrinterPageLayout(), which SetPrinterPaper
+    // switches) instead of paper/orientation above: for the layouts that
+    // serve report files, whose callers switch the paper around the print.
+    bool paperFromPrinterSettings = false;
 
     // The usual set: A4 portrait, print width 10667, margins 566/737/1133/0.
     static PageSetup a4Portrait(int printWidth = 10667, int bottom = 737);
@@ -221,7 +226,9 @@ public:
 
 private:
     QStringList m_columns;
+    int findColumn(const QString &name) const;
     QHash<QString, int> m_index;
+    mutable QHash<QString, int> m_lookup; // names as asked → index
     QList<QVariantList> m_rows;
 };
 
@@ -463,7 +470,8 @@ public:
     PageSetup &pageSetup() { return m_setup; }
 
     // A tool of the preview toolbar was clicked. The default closes the
-    // preview and unloads the layout for the close tool (ID 999).
+    // preview and unloads the layout for the close tool (ID 999); a layout
+    // not made by loaded<T>() is only closed.
     virtual void toolbarClick(int toolId);
 
     // Look-ups (design and hooks).
@@ -504,7 +512,8 @@ protected:
     virtual Query query() { return {}; }
     // Delivers the data; the default runs query() on g_DB.
     virtual bool loadData(Recordset &data, DbError *err);
-    // After the data is read; return false to stop (the layout has told the user).
+    // After the data is read (before the check of the bound names and of
+    // empty data); return false to stop (the layout has told the user).
     virtual bool reportStart() { return true; }
     virtual void fetchData() {}
     virtual void beforePrint(Band &band) { Q_UNUSED(band); }

@@ -1,5 +1,7 @@
 #include "platform/ReportOutput.h"
 
+#include "platform/PrinterControl.h"
+
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -174,6 +176,11 @@ PrinterSetupHook setPrinterSetupHook(PrinterSetupHook hook)
 
 void preparePrinter(QPrinter &printer, const Document &doc)
 {
+    // The program's own printer (never the system default chosen anew);
+    // the paper is the layout's own.
+    const QString name = currentPrinterName();
+    if (!name.isEmpty())
+        printer.setPrinterName(name);
     printer.setFullPage(true);
     printer.setPageLayout(doc.setup.pageLayout());
     printer.setDocName(doc.title);

@@ -24,9 +24,9 @@ bool writePdf(const Document &doc, const QString &path, QString *error = nullptr
 // printer. The job's page layout is the layout's own page set-up.
 bool printDocument(const Document &doc, QPrinter &printer, int fromPage = 0, int toPage = 0);
 
-// The seam for the program's own printer settings: when set, it is called
-// with every print job's printer after the report's page layout was applied
-// (the printer layer may choose the printer or keep its paper there).
+// Every print job goes to the program's current printer (PrinterControl.h)
+// with the report's own page layout. A further seam: when set, this hook is
+// called with every print job's printer after that set-up.
 using PrinterSetupHook = std::function<void(QPrinter &printer, const Document &doc)>;
 PrinterSetupHook setPrinterSetupHook(PrinterSetupHook hook);
 // Applies the report's page layout and the hook to a printer.

@@ -111,6 +111,8 @@ PreviewWindow::~PreviewWindow() = default;
 QAction *PreviewWindow::addTool(const QString &caption, int id, const QString &tip)
 {
     QAction *a = m_toolBar->addAction(caption);
+    // Shown as written (Qt would drop a trailing "..." from the button).
+    a->setIconText(caption);
     a->setData(id);
     if (!tip.isEmpty())
         a->setToolTip(tip);
@@ -204,6 +206,19 @@ void PreviewWindow::updateState()
     tool(ToolPreviousPage)->setEnabled(m_page > 0);
     tool(ToolNextPage)->setEnabled(m_page + 1 < pageCount());
     tool(ToolLastPage)->setEnabled(m_page + 1 < pageCount());
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_zoom == 0)
+        updateState();
+}
+
+void PreviewWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    updateState();
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent *event)

@@ -57,6 +57,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QAction *addTool(const QString &caption, int id, const QString &tip = {});

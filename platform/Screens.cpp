@@ -1,5 +1,7 @@
 #include "platform/Screens.h"
 
+#include "platform/WinLib.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -114,7 +116,7 @@ bool openScreenOrPlaceholder(const QString &name, const QVariantList &args, cons
 QWidget *showPlaceholderScreen(const QString &name, const QString &returnTo)
 {
     QWidget *w = showChildScreen(new PlaceholderScreen(name, returnTo));
-    centerChildScreen(w);
+    CenterForm(w);
     return w;
 }
 
@@ -188,30 +190,6 @@ QWidget *showChildScreen(QWidget *screen)
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->show();
     return screen;
-}
-
-void centerChildScreen(QWidget *screen)
-{
-    if (!screen)
-        return;
-    constexpr int kAboveCentre = 100; // 1500 twips
-    auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
-    if (sub && sub->mdiArea()) {
-        const QSize area = sub->mdiArea()->viewport()->size();
-        const QSize own = sub->frameGeometry().size();
-        sub->move(qMax(0, (area.width() - own.width()) / 2),
-                  qMax(0, (area.height() - own.height() - kAboveCentre) / 2));
-        return;
-    }
-    if (screen->isWindow()) {
-        QScreen *s = screen->screen() ? screen->screen() : QGuiApplication::primaryScreen();
-        if (!s)
-            return;
-        const QRect avail = s->availableGeometry();
-        const QSize own = screen->frameGeometry().size();
-        screen->move(avail.left() + qMax(0, (avail.width() - own.width()) / 2),
-                     avail.top() + qMax(0, (avail.height() - own.height() - kAboveCentre) / 2));
-    }
 }
 
 void unloadScreen(QWidget *screen)

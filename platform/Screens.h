@@ -9,19 +9,18 @@
 // "FormKondatePrint", "FormChoriHyo", "FormHachuPrint", "FormGetujiPrint",
 // "FormSuitoPrint" (args: print mode), "FormSyokuhinList11", "FormBumon",
 // "FormSyokusyu", "FormSyokuBetu", "FormSyokuhinBunrui", "FormSyokuhinGun",
-// "FormPage", "FormSyoten", "FormTani", "FormHyojunSettei", "FormKajuHeikin",
+// "FormPage", "FormSyoten" (args: the caller, 1 = the registration sub-menu,
+// which also sets g_SyotenCaller), "FormTani", "FormHyojunSettei", "FormKajuHeikin",
 // "FormSyokuryoKosei", "FormHyojunSyokuryo", "FormMent1",
 // "FormBackUp" (args: restore as bool, false = backup), the report previews
-// "Rep_KondateZairyouHyo" and "Rep_ChoriHyo2" (args: title), "Rep_ChoriHyo1",
-// and the report file "献立明細表.rpt" (args: one QVariantMap with the report
-// control's settings, see FormMenu).
+// "Rep_KondateZairyouHyo" and "Rep_ChoriHyo2" (args: title), "Rep_ChoriHyo1"
+// (the report file "献立明細表.rpt" runs through platform/ReportControl.h).
 //
 // Procedures that return a result are registered apart (registerProcedure):
 // "MakeChoriHyo" and "MakeInsatuKondateMeisai" (args: mode 1/2, result bool),
 // "FormChorihyoTeisyutu.AllBumonShow" (result bool), "KondateTouroku"
 // (args: "予定"/"実施"), "CmdKurikosi_Click" (args: button index; the purge of
-// old meals behind the main menu's "給食データ更新"), "GetExePath"
-// (args: file name, folder; result: program path).
+// old meals behind the main menu's "給食データ更新").
 //
 // Until a screen is registered, the menus show a placeholder window naming it
 // (openScreenOrPlaceholder); registering the real screen under the same name
@@ -74,10 +73,6 @@ void setMainMdiArea(QMdiArea *area);
 // Shows a modeless screen as a child of the main window's MDI area, or as a
 // top-level window when there is none. Returns the widget shown.
 QWidget *showChildScreen(QWidget *screen);
-// Centres a shown screen in the main window's MDI area, 100 pixels (1500
-// twips) above the true centre, never above or left of the area's corner; a
-// top-level screen is centred on its screen the same way.
-void centerChildScreen(QWidget *screen);
 // Unloads a screen shown with showChildScreen (closes its MDI sub-window).
 void unloadScreen(QWidget *screen);
 

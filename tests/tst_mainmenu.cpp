@@ -92,7 +92,7 @@ const QStringList kFakeScreens = {
     QStringLiteral("FormSuitoPrint"),     QStringLiteral("FormGetujiPrint"),
     QStringLiteral("FormSyokuhinList11"), QStringLiteral("FormBackUp"),
     QStringLiteral("Rep_KondateZairyouHyo"), QStringLiteral("Rep_ChoriHyo1"),
-    QStringLiteral("Rep_ChoriHyo2"),      QStringLiteral("献立明細表.rpt"),
+    QStringLiteral("Rep_ChoriHyo2"),
     QStringLiteral("FormSyokuhinBunrui"), QStringLiteral("FormSyokusyu"),
     QStringLiteral("FormSyokuBetu"),      QStringLiteral("FormSyokuhinGun"),
     QStringLiteral("FormPage"),           QStringLiteral("FormSyoten"),
@@ -352,6 +352,36 @@ private slots:
         QCOMPARE(top.windowTitle(), QStringLiteral("Menudex（５訂対応版）"));
         QVERIFY(!top.TimerEvents->isActive());
         QCOMPARE(top.TimerEvents->interval(), 0);
+    }
+
+    // Activating the main window refreshes the strip, except while the menu
+    // editor is open.
+    void activationRefreshesUnlessMenuEditorIsOpen()
+    {
+        TestDatabase t;
+        MDIFormTop top;
+        top.show();
+        QWidget other;
+        other.show();
+        auto activate = [](QWidget *w) {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            return QTest::qWaitForWindowActive(w);
+        };
+        QVERIFY(activate(&top));
+        QVERIFY(top.LabelJissi[0]->isHidden());
+        addMeal(1, QStringLiteral("2026-04-10"), QStringLiteral("実施"));
+        {
+            QWidget editor;
+            editor.setObjectName(QStringLiteral("FormKondate"));
+            QVERIFY(activate(&other));
+            QVERIFY(activate(&top));
+            QVERIFY(top.LabelJissi[0]->isHidden());
+        }
+        QVERIFY(activate(&other));
+        QVERIFY(activate(&top));
+        QVERIFY(!top.LabelJissi[0]->isHidden());
+        QCOMPARE(top.LabelJissi[1]->text(), QStringLiteral("４月上旬"));
     }
 
     // --- the main menu -------------------------------------------------------
@@ -743,18 +773,23 @@ private slots:
         QCOMPARE(calls()[0].args[0].toInt(), 2);
         QVERIFY(!formAbout::isLoaded());
         // The data files 0-5 name the database; the rest are empty.
-        QCOMPARE(menu->report().dataFiles.size(), 11);
-        QCOMPARE(menu->report().dataFiles[5], db::filePath());
-        QCOMPARE(menu->report().dataFiles[6], QString());
+        QCOMPARE(menu->Report.dataFiles(5), db::filePath());
+        QCOMPARE(menu->Report.dataFiles(6), QString());
+        QCOMPARE(menu->Report.WindowTitle, QStringLiteral("Menudexプレビュー"));
+        QCOMPARE(menu->Report.WindowState, 2);
 
+        // With data, the detail report runs with its title (here into the
+        // placeholder, as no layout serves the report file in this test).
         registerProcedure(QStringLiteral("MakeInsatuKondateMeisai"), [](const QVariantList &) { return QVariant(true); });
         click(menu->buttons(QStringLiteral("CmdJissi"))[5]);
         registerProcedure(QStringLiteral("MakeInsatuKondateMeisai"), {});
-        QCOMPARE(callNames().last(), QStringLiteral("献立明細表.rpt"));
-        const QVariantMap settings = calls().last().args[0].toMap();
-        QCOMPARE(settings[QStringLiteral("Formulas")].toStringList()[0], QStringLiteral("Title='実施・献立明細表'"));
-        QVERIFY(settings[QStringLiteral("ReportFileName")].toString().endsWith(QStringLiteral("献立明細表.rpt")));
-        QCOMPARE(settings[QStringLiteral("WindowTitle")].toString(), QStringLiteral("Menudexプレビュー"));
+        QCOMPARE(menu->Report.formulas(0), QStringLiteral("Title='実施・献立明細表'"));
+        QVERIFY(menu->Report.ReportFileName.endsWith(QStringLiteral("献立明細表.rpt")));
+        QVERIFY(placeholder(QStringLiteral("献立明細表.rpt")));
+        // The next planned or served button clears the report settings.
+        click(menu->buttons(QStringLiteral("CmdJissi"))[2]);
+        QCOMPARE(menu->Report.formulas(0), QString());
+        QCOMPARE(menu->Report.dataFiles(0), QString());
     }
 
     // --- the registration sub-menu -------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/Format.h"
 #include "platform/Globals.h"
+#include "platform/PrinterControl.h"
 #include "platform/Report.h"
 #include "platform/ReportControl.h"
 #include "platform/ReportOutput.h"
@@ -123,13 +124,78 @@ protected:
     }
 };
 
+// A second test layout on rows made in memory: down-then-across columns, a
+// day band printed over the first row of its day, hidden and zero-height
+// bands, a picture drawn at every page start, and bands that never split.
+class TestColumnsLayout : public report::Layout {
+public:
+    struct Options {
+        int columns = 2;
+        report::ColumnOrder order = report::ColumnOrder::DownThenAcross;
+        bool overlayDay = false;
+        int detailHeight = 283;
+        int top = 566, bottom = 737;
+        QList<int> perDay{70, 3};
+        bool headerOnly = false;
+    } options;
+    int pageStarts = 0;
+
+protected:
+    void initialize() override
+    {
+        pageSetup() = report::PageSetup::a4Portrait();
+        pageSetup().top = options.top;
+        pageSetup().bottom = options.bottom;
+        addPrintDateAndPage(pageHeader(585), 8787, 0);
+
+        report::Group &day = addGroup(QStringLiteral("日付表示"));
+        day.keyColumns({QStringLiteral("day")});
+        day.header().setHeight(285).setOverlayNext(options.overlayDay);
+        day.header().addTextBox(QStringLiteral("FDay"), {0, 0, 1400, 285})
+            .bind(QStringLiteral("day")).border(Qt::TopEdge, 3);
+        day.footer().setHeight(200).setVisible(false).setNewPageAfter();
+        day.footer().addLabel(QStringLiteral("LHidden"), {0, 0, 1000, 200}, QStringLiteral("見えない"));
+        addGroup(QStringLiteral("Empty"));  // no key, zero-height bands
+
+        detail().setHeight(options.detailHeight)
+            .setColumns(options.columns, options.order, 5000);
+        detail().addTextBox(QStringLiteral("FItem"), {1400, 0, 3000, options.detailHeight})
+            .bind(QStringLiteral("item"));
+    }
+
+    bool loadData(report::Recordset &data, DbError *) override
+    {
+        data = report::Recordset({QStringLiteral("day"), QStringLiteral("item")}, {});
+        for (int d = 0; d < options.perDay.size(); ++d)
+            for (int i = 1; i <= options.perDay[d]; ++i)
+                data.appendRow({QStringLiteral("%1日").arg(d + 1), QStringLiteral("品%1-%2").arg(d + 1).arg(i)});
+        return true;
+    }
+
+    report::EmptyData emptyData() const override
+    {
+        return options.headerOnly ? report::EmptyData::HeaderOnlyPage : report::EmptyData::Message;
+    }
+
+    void pageStart(report::PageCanvas &page) override
+    {
+        ++pageStarts;
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QSize paper = page.paperTwips();
+        page.drawPicture({paper.width() - 1000 - 800, paper.height() - 500 - 800, 1000, 500}, image);
+    }
+};
+
 // The same layout served as a report file through the report control.
 class TestFileLayout : public report::ReportFileLayout {
 protected:
     void initialize() override
     {
-        pageSetup() = report::PageSetup::make(QPageSize::A4, QPageLayout::Landscape, 15366,
+        // The caller switches the paper of the program's printer settings.
+        pageSetup() = report::PageSetup::make(QPageSize::A4, QPageLayout::Portrait, 15366,
                                               566, 737, 1133, 0);
+        pageSetup().paperFromPrinterSettings = true;
         addField(QStringLiteral("FldTitle"));
         Band &ph = pageHeader(500);
         ph.addTextBox(QStringLiteral("FTitle"), {0, 0, 8000, 400}).bind(QStringLiteral("FldTitle"));
@@ -148,11 +214,6 @@ protected:
 };
 static const bool s_fileRegistered =
     report::registerReportFile<TestFileLayout>(QStringLiteral("テスト明細表.rpt"));
-
-static bool formatLanded()
-{
-    return Format(1234, QStringLiteral("#,##0")) == QStringLiteral("1,234");
-}
 
 static void processDeferredDeletes()
 {
@@ -296,6 +357,111 @@ private slots:
         QCOMPARE(doc->pages[2].textsOf(QStringLiteral("FTotal")).size(), 1);
     }
 
+    void downThenAcrossAndPageStart()
+    {
+        TestColumnsLayout layout;
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 2);  // day 2 does not fit under the full column
+        QCOMPARE(layout.pageStarts, 2);
+        const int top = 566 + 585;
+        const int perColumn = (16838 - 737 - top - 285) / 283;  // under the day band
+        const auto items = doc->pages[0].itemsNamed(QStringLiteral("FItem"));
+        QCOMPARE(items.size(), 70);
+        QCOMPARE(items[0]->rect.topLeft(), QPoint(1133 + 1400, top + 285));
+        QCOMPARE(items[1]->rect.top(), top + 285 + 283);
+        QCOMPARE(items[perColumn - 1]->rect.left(), 1133 + 1400);
+        QCOMPARE(items[perColumn]->rect.topLeft(), QPoint(1133 + 5000 + 1400, top + 285));
+        // Day 2: its band goes below the longer column, then a new section.
+        const auto days = doc->pages[0].itemsNamed(QStringLiteral("FDay"));
+        QCOMPARE(days.size(), 1);
+        QCOMPARE(doc->pages[1].textsOf(QStringLiteral("FDay")), QStringList{QStringLiteral("2日")});
+        QCOMPARE(doc->pages[1].itemsNamed(QStringLiteral("FItem")).size(), 3);
+        QCOMPARE(doc->pages[1].itemsNamed(QStringLiteral("FItem"))[2]->rect.left(), 1133 + 1400);
+        for (const Page &p : doc->pages) {
+            QVERIFY(p.itemsNamed(QStringLiteral("LHidden")).isEmpty());
+            QCOMPARE(p.items.first().kind, PageItem::Kind::Picture);  // drawn at page start
+            QCOMPARE(p.items.first().rect, QRect(11906 - 1800, 16838 - 1300, 1000, 500));
+        }
+    }
+
+    void dayBandOverlaysFirstRow()
+    {
+        TestColumnsLayout layout;
+        layout.options.columns = 1;
+        layout.options.overlayDay = true;
+        layout.options.perDay = {55, 2};
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        const int top = 566 + 585;
+        const int rows = (16838 - 737 - top) / 283;
+        const Page &p1 = doc->pages[0];
+        const auto items = p1.itemsNamed(QStringLiteral("FItem"));
+        QCOMPARE(items.size(), rows);
+        // The day band takes no height: it stands in the first row of its day.
+        QCOMPARE(p1.itemsNamed(QStringLiteral("FDay")).first()->rect.top(), top);
+        QCOMPARE(items[0]->rect.top(), top);
+        // Day 1 runs on to page 2; day 2's band is over its own first row.
+        const Page &p2 = doc->pages[1];
+        const auto items2 = p2.itemsNamed(QStringLiteral("FItem"));
+        QCOMPARE(items2.size(), 55 - rows + 2);
+        const auto day2 = p2.itemsNamed(QStringLiteral("FDay"));
+        QCOMPARE(day2.size(), 1);
+        QCOMPARE(day2.first()->rect.top(), items2[55 - rows]->rect.top());
+        QCOMPARE(items2[55 - rows]->text, QStringLiteral("品2-1"));
+    }
+
+    void tallBandsNeverSplit_data()
+    {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("perPage");
+        // Two bands of 7890 and a header of 585 need 16365 twips.
+        QTest::newRow("margins 350/100: two a page") << 350 << 100 << 2;
+        QTest::newRow("margins 566/737: one a page") << 566 << 737 << 1;
+    }
+    void tallBandsNeverSplit()
+    {
+        QFETCH(int, top);
+        QFETCH(int, bottom);
+        QFETCH(int, perPage);
+        TestColumnsLayout layout;
+        layout.options.columns = 1;
+        layout.options.overlayDay = true;
+        layout.options.detailHeight = 7890;
+        layout.options.top = top;
+        layout.options.bottom = bottom;
+        layout.options.perDay = {5};
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), (5 + perPage - 1) / perPage);
+        for (const Page &p : doc->pages) {
+            const auto items = p.itemsNamed(QStringLiteral("FItem"));
+            QVERIFY(items.size() <= perPage);
+            for (const PageItem *i : items)
+                QVERIFY(i->rect.bottom() < 16838 - bottom);
+        }
+    }
+
+    void acrossThenDownThreeColumns()
+    {
+        TestColumnsLayout layout;
+        layout.options.columns = 3;
+        layout.options.order = report::ColumnOrder::AcrossThenDown;
+        layout.options.perDay = {4, 2};
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 1);  // the hidden footer breaks no page
+        const auto items = doc->pages[0].itemsNamed(QStringLiteral("FItem"));
+        const int y0 = 566 + 585 + 285;
+        const QList<QPoint> expected{{0, y0}, {5000, y0}, {10000, y0}, {0, y0 + 283},
+                                     // day 2 starts a new row under its band
+                                     {0, y0 + 2 * 283 + 285}, {5000, y0 + 2 * 283 + 285}};
+        QCOMPARE(items.size(), expected.size());
+        for (int i = 0; i < items.size(); ++i)
+            QCOMPARE(items[i]->rect.topLeft(), expected[i] + QPoint(1133 + 1400, 0));
+    }
+
     void formats_data()
     {
         QTest::addColumn<int>("page");
@@ -319,8 +485,6 @@ private slots:
     }
     void formats()
     {
-        if (!formatLanded())
-            QSKIP("the format function is not in yet");
         QFETCH(int, page);
         QFETCH(QString, control);
         QFETCH(QStringList, texts);
@@ -332,8 +496,6 @@ private slots:
 
     void tallRowFormats()
     {
-        if (!formatLanded())
-            QSKIP("the format function is not in yet");
         TestDishLayout layout;
         const auto doc = layout.run();
         QVERIFY(doc);
@@ -375,8 +537,7 @@ private slots:
         QStringList expected{QStringLiteral("テスト献立一覧"), QStringLiteral("とても長い名前の献立です"),
                              QStringLiteral("献立100"), QStringLiteral("味噌汁"),
                              QStringLiteral("牛乳")};
-        if (formatLanded())
-            expected << QStringLiteral("ﾍﾟｰｼﾞ：   1") << QStringLiteral("部門 ： 【東館病棟】")
+        expected << QStringLiteral("ﾍﾟｰｼﾞ：   1") << QStringLiteral("部門 ： 【東館病棟】")
                      << QStringLiteral("令和08年4月1日") << QStringLiteral("令和8年4月1日")
                      << QStringLiteral("(木)") << QStringLiteral("2026/04/01")
                      << QStringLiteral("1,250") << QStringLiteral("150.1");
@@ -429,6 +590,16 @@ private slots:
         QVERIFY(guard.isNull());
     }
 
+    void closeToolOnAnOwnedLayoutOnlyCloses()
+    {
+        TestDishLayout layout;  // not made by loaded<T>()
+        QVERIFY(layout.showPreview());
+        layout.previewWindow()->clickTool(report::kCloseToolId);
+        processDeferredDeletes();
+        QVERIFY(layout.previewWindow());
+        QVERIFY(!layout.previewWindow()->isVisible());
+    }
+
     void modalPreviewReturnsOnClose()
     {
         auto *layout = report::loaded<TestDishLayout>();
@@ -451,7 +622,11 @@ private slots:
             control.setDataFiles(i, m_db->path());
         control.setFormulas(0, QStringLiteral("Title='予定・献立明細表'"));
         control.ReportFileName = g_AppPath + QStringLiteral("\\テスト明細表.rpt");
+        printercontrol::resetSettings(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                  QMarginsF()));
+        QVERIFY(SetPrinterPaper(QStringLiteral("A4横")));
         QVERIFY(control.setAction(1));
+        RestorePrinterPaper();
         auto *layout = static_cast<TestFileLayout *>(control.lastLayout());
         QVERIFY(layout);
         QCOMPARE(layout->request().dataFiles.value(5), m_db->path());
@@ -504,6 +679,19 @@ private slots:
         QVERIFY(!layout->previewWindow());
         report::unload<TestDishLayout>();
         processDeferredDeletes();
+    }
+
+    void headerOnlyPageWhenChosen()
+    {
+        TestColumnsLayout layout;
+        layout.options.perDay = {};
+        layout.options.headerOnly = true;
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 1);
+        QCOMPARE(doc->pages[0].textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   1")});
+        QCOMPARE(doc->pages[0].textsOf(QStringLiteral("FPrintDate")), QStringList{QStringLiteral("2026/04/01")});
+        QVERIFY(doc->pages[0].itemsNamed(QStringLiteral("FItem")).isEmpty());
     }
 
     void hooksDoNotLeakIntoTheNextRun()

@@ -1,0 +1,455 @@
+#include "masters/FormSyokuhin.h"
+
+#include "platform/Database.h"
+#include "platform/Screens.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace syokuhindetail;
+
+namespace {
+
+// 15 twips make one pixel at 96 dpi.
+constexpr int px(int twips) { return twips / 15; }
+
+void setColors(QWidget *w, const QColor &background, const QColor &text = QColor())
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Button, background);
+    if (text.isValid()) {
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::ButtonText, text);
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel *caption(const QString &text, QWidget *parent, int x, int y, int w = 72)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, 22);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+void fillCombo(QComboBox *box, const QList<ComboEntry> &entries)
+{
+    box->clear();
+    for (const ComboEntry &e : entries)
+        box->addItem(e.text, e.key);
+}
+
+bool isEnter(const QKeyEvent *k)
+{
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+qint16 FormSyokuhin::SetParameter(qint32 syokuhinId, QWidget *parent)
+{
+    if (!parent)
+        parent = QApplication::activeWindow();
+    FormSyokuhin form(syokuhinId, parent);
+    form.Form_Load();
+    form.exec();
+    return form.m_result;
+}
+
+FormSyokuhin::FormSyokuhin(qint32 syokuhinId, QWidget *parent)
+    : QDialog(parent), m_syokuhinId(syokuhinId)
+{
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(7440), px(6420));
+
+    const int lx = 16, fx = 96;
+    int y = 14;
+    caption(QStringLiteral("食品番号"), this, lx, y);
+    m_lblNumber = new QLabel(this);
+    m_lblNumber->setGeometry(fx, y, px(1110), 22);
+    y += 30;
+    caption(QStringLiteral("食 品 名"), this, lx, y);
+    m_lblName = new QLabel(this);
+    m_lblName->setGeometry(fx, y, px(5640), 22);
+    for (QLabel *l : {m_lblNumber, m_lblName}) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setColors(l, QColor(0xE0, 0xE0, 0xE0), QColor(0x00, 0x00, 0xFF)); // &HE0E0E0, &HFF0000
+    }
+    m_labelId = new QLabel(this);
+    m_labelId->hide();
+    auto *labelSiyo = new QLabel(this);
+    labelSiyo->hide();
+
+    y += 36;
+    caption(QStringLiteral("食 品 ﾖﾐ"), this, lx, y);
+    m_textYomi = new QLineEdit(this);
+    m_textYomi->setGeometry(fx, y, px(4200), 22);
+    m_textYomi->setMaxLength(30);
+    m_textYomi->setToolTip(QStringLiteral("食品名のﾌﾘｶﾞﾅを入力して下さい"));
+
+    const char *unitCaptions[3] = {"使用単位", "調理単位", "発注単位"};
+    const char *factorCaptions[3] = {"使用係数", "調理係数", "発注係数"};
+    const char *unitTips[3] = {"使用単位を選択か入力して下さい", "調理単位を選択か入力して下さい",
+                               "発注単位を選択か入力して下さい"};
+    const char *factorTips[3] = {"使用係数を入力して下さい", "調理係数を入力して下さい", "発注係数を入力して下さい"};
+    for (int i = 0; i < 3; ++i) {
+        y += 32;
+        caption(QString::fromUtf8(unitCaptions[i]), this, lx, y);
+        auto *combo = new QComboBox(this);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setGeometry(fx, y, px(1800), 24);
+        combo->setToolTip(QString::fromUtf8(unitTips[i]));
+        m_unitCombo[i] = combo;
+        caption(QString::fromUtf8(factorCaptions[i]), this, fx + px(1800) + 24, y);
+        auto *box = new QLineEdit(this);
+        box->setGeometry(fx + px(1800) + 24 + 76, y, px(1200), 24);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setMaxLength(8);
+        box->setToolTip(QString::fromUtf8(factorTips[i]));
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        box->setInputMethodHints(Qt::ImhDigitsOnly);
+        m_factorBox[i] = box;
+    }
+
+    y += 40;
+    caption(QStringLiteral("商 店 １"), this, lx, y);
+    m_cmbShop1 = new QComboBox(this);
+    m_cmbShop1->setGeometry(fx, y, px(4200), 24);
+    y += 32;
+    caption(QStringLiteral("商 店 ２"), this, lx, y);
+    m_cmbShop2 = new QComboBox(this);
+    m_cmbShop2->setGeometry(fx, y, px(4200), 24);
+    m_commandSyoten = new QPushButton(QStringLiteral("商店登録"), this);
+    m_commandSyoten->setGeometry(fx + px(4200) + 12, y - 16, px(1200), 30);
+
+    m_commandTani = new QPushButton(QStringLiteral("単位登録"), this);
+    m_commandTani->setGeometry(fx + px(4200) + 12, 80, px(1200), 30);
+    m_commandTani->setToolTip(QStringLiteral("常時使用する単位は設定しておくと便利です"));
+
+    y += 38;
+    auto *frame1 = new QFrame(this);
+    frame1->setFrameShape(QFrame::StyledPanel);
+    frame1->setGeometry(lx, y, px(4680), 56);
+    struct Flag { const char *label, *box; QCheckBox **target; };
+    const Flag flags[3] = {{"計算区分", "単独", &m_optionTandoku},
+                           {"発注区分", "発注", &m_optionHachu},
+                           {"調理区分", "実量", &m_optionJituryo}};
+    for (int i = 0; i < 3; ++i) {
+        const int x = 12 + i * px(1500);
+        auto *l = new QLabel(QString::fromUtf8(flags[i].label), frame1);
+        l->setGeometry(x, 4, px(1350), 22);
+        auto *c = new QCheckBox(QString::fromUtf8(flags[i].box), frame1);
+        c->setGeometry(x + 8, 28, px(1200), 22);
+        *flags[i].target = c;
+    }
+
+    m_cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_cmdOk->setGeometry(width() - 2 * px(1200) - 28, height() - 44, px(1200), 32);
+    m_cmdCancel->setGeometry(width() - px(1200) - 16, height() - 44, px(1200), 32);
+    for (QPushButton *b : {m_cmdOk, m_cmdCancel})
+        setColors(b, QColor(0xC0, 0xFF, 0xC0)); // &HC0FFC0
+    for (QPushButton *b : {m_cmdOk, m_cmdCancel, m_commandTani, m_commandSyoten}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    // Tab order: reading, unit/factor pairs, shops, flags, OK, Cancel.
+    QList<QWidget *> order{m_textYomi};
+    for (int i = 0; i < 3; ++i)
+        order << m_unitCombo[i] << m_factorBox[i];
+    order << m_cmbShop1 << m_cmbShop2 << m_optionTandoku << m_optionHachu << m_optionJituryo
+          << m_cmdOk << m_cmdCancel << m_commandTani << m_commandSyoten;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
+
+    for (QWidget *w : {static_cast<QWidget *>(m_textYomi), static_cast<QWidget *>(m_cmbShop1),
+                       static_cast<QWidget *>(m_cmbShop2), static_cast<QWidget *>(m_optionTandoku),
+                       static_cast<QWidget *>(m_optionHachu), static_cast<QWidget *>(m_optionJituryo)})
+        w->installEventFilter(this);
+    for (int i = 0; i < 3; ++i) {
+        m_unitCombo[i]->installEventFilter(this);
+        m_unitCombo[i]->lineEdit()->installEventFilter(this);
+        m_factorBox[i]->installEventFilter(this);
+        connect(m_unitCombo[i], &QComboBox::activated, this, [this, i](int) { onUnitClick(i); });
+    }
+
+    connect(m_cmdOk, &QPushButton::clicked, this, &FormSyokuhin::onCmdOkClicked);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &FormSyokuhin::onCmdCancelClicked);
+    connect(m_commandTani, &QPushButton::clicked, this, &FormSyokuhin::onCommandTaniClicked);
+    connect(m_commandSyoten, &QPushButton::clicked, this, &FormSyokuhin::onCommandSyotenClicked);
+}
+
+void FormSyokuhin::warn(const QString &text)
+{
+    MsgBox(text, QMessageBox::Warning, kCaption);
+}
+
+void FormSyokuhin::Form_Load()
+{
+    LoadSyokuhin();
+    m_textYomi->setFocus();
+}
+
+int FormSyokuhin::LoadTaniCombo()
+{
+    QList<ComboEntry> entries;
+    DbError err;
+    const ListLoad r = loadUnitEntries(&entries, &err);
+    for (QComboBox *box : m_unitCombo)
+        fillCombo(box, entries);
+    switch (r) {
+    case ListLoad::Filled:
+        for (QComboBox *box : m_unitCombo)
+            box->setCurrentIndex(0);
+        return 1;
+    case ListLoad::Empty:
+        warn(kNoUnits);
+        return 0;
+    case ListLoad::Failed:
+        warn(QStringLiteral("単位のセット表示中にエラーが発生しました。\r") + err.text());
+        return 0;
+    }
+    return 0;
+}
+
+int FormSyokuhin::LoadSyotenCombo()
+{
+    QList<ComboEntry> entries;
+    DbError err;
+    const ListLoad r = loadShopEntries(&entries, &err);
+    fillCombo(m_cmbShop1, entries);
+    fillCombo(m_cmbShop2, entries);
+    switch (r) {
+    case ListLoad::Filled:
+        m_cmbShop1->setCurrentIndex(0);
+        m_cmbShop2->setCurrentIndex(0);
+        return 1;
+    case ListLoad::Empty:
+        warn(kNoShops);
+        return 0;
+    case ListLoad::Failed:
+        warn(QStringLiteral("商店のセット表示中にエラーが発生しました。\r") + err.text());
+        return 0;
+    }
+    return 0;
+}
+
+bool FormSyokuhin::LoadSyokuhin()
+{
+    const int taniFlag = LoadTaniCombo();
+    const int syotenFlag = LoadSyotenCombo();
+
+    DbError err;
+    const auto food = loadFood(m_syokuhinId, &err);
+    if (!food) {
+        if (err.isError())
+            warn(QStringLiteral("食品の読み込み中にエラーが発生しました。\r") + err.text());
+        else
+            warn(kFoodNotFound);
+        return false;
+    }
+    m_labelId->setText(QString::number(m_syokuhinId));
+    m_lblNumber->setText(food->code.isNull() ? QString()
+                                             : QString::number(food->code.toLongLong()).rightJustified(6, QLatin1Char('0')));
+    m_lblName->setText(food->name.isNull() ? QString() : food->name.toString());
+    m_textYomi->setText(food->yomi.isNull() ? QString() : food->yomi.toString());
+    m_factorBox[0]->setText(factorText(food->siyoKeisu));
+    m_factorBox[1]->setText(factorText(food->choriKeisu));
+    m_factorBox[2]->setText(factorText(food->hachuKeisu));
+    m_optionTandoku->setChecked(fromDbBool(food->tandoku));
+    m_optionHachu->setChecked(fromDbBool(food->hachu));
+    m_optionJituryo->setChecked(fromDbBool(food->jituryo));
+
+    // The program's own selections raise no Click here, so they never fill a
+    // factor box with another unit's factor.
+    if (taniFlag == 1) {
+        const QVariant units[3] = {food->siyoTani, food->choriTani, food->hachuTani};
+        for (int i = 0; i < 3; ++i) {
+            if (units[i].isNull())
+                continue;
+            const QString target = units[i].toString().trimmed();
+            QList<ComboEntry> entries;
+            for (int k = 0; k < m_unitCombo[i]->count(); ++k)
+                entries.append({m_unitCombo[i]->itemText(k), m_unitCombo[i]->itemData(k).toInt()});
+            const int found = findUnitEntry(entries, target);
+            m_unitCombo[i]->setCurrentIndex(found >= 0 ? found : 0);
+            if (found < 0)
+                warn(unitNotRegisteredMessage(target));
+        }
+    }
+    if (syotenFlag == 1) {
+        const QVariant shops[2] = {food->shop1, food->shop2};
+        QComboBox *boxes[2] = {m_cmbShop1, m_cmbShop2};
+        for (int i = 0; i < 2; ++i) {
+            if (shops[i].isNull())
+                continue;
+            const qint64 key = shops[i].toLongLong();
+            int found = -1;
+            for (int k = 0; k < boxes[i]->count(); ++k) {
+                if (boxes[i]->itemData(k).toLongLong() == key) {
+                    found = k;
+                    break;
+                }
+            }
+            boxes[i]->setCurrentIndex(found >= 0 ? found : 0);
+            if (found < 0)
+                warn(shopNotRegisteredMessage(key));
+        }
+    }
+    return true;
+}
+
+void FormSyokuhin::SetTaniKeisu(const QString &unitName, QLineEdit *factorBox)
+{
+    if (!factorMissing(factorBox->text()))
+        return;
+    if (const auto factor = unitFactor(unitName))
+        factorBox->setText(*factor);
+}
+
+void FormSyokuhin::onUnitClick(int index)
+{
+    SetTaniKeisu(m_unitCombo[index]->currentText(), m_factorBox[index]);
+}
+
+bool FormSyokuhin::onFactorLostFocus(int index)
+{
+    const QString message = checkFactor(static_cast<Factor>(index), m_factorBox[index]->text());
+    if (message.isEmpty())
+        return true;
+    warn(message);
+    m_factorBox[index]->setFocus();
+    return false;
+}
+
+void FormSyokuhin::onCmdOkClicked()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!onFactorLostFocus(i))
+            return;
+    }
+    FoodEdit edit;
+    edit.yomi = m_textYomi->text();
+    edit.siyoKeisu = m_factorBox[0]->text();
+    edit.choriKeisu = m_factorBox[1]->text();
+    edit.hachuKeisu = m_factorBox[2]->text();
+    edit.tandoku = m_optionTandoku->isChecked();
+    edit.hachu = m_optionHachu->isChecked();
+    edit.jituryo = m_optionJituryo->isChecked();
+    edit.siyoTani = m_unitCombo[0]->currentText();
+    edit.choriTani = m_unitCombo[1]->currentText();
+    edit.hachuTani = m_unitCombo[2]->currentText();
+    edit.shop1 = m_cmbShop1->currentIndex() >= 0 ? m_cmbShop1->currentData().toInt() : 0;
+    edit.shop2 = m_cmbShop2->currentIndex() >= 0 ? m_cmbShop2->currentData().toInt() : 0;
+
+    DbError err;
+    switch (saveFood(m_syokuhinId, edit, &err)) {
+    case SaveResult::Saved:
+        break;
+    case SaveResult::NotFound:
+        warn(kFoodNotFound);
+        break;
+    case SaveResult::BadFactor:
+        return;
+    case SaveResult::Failed:
+        // Nothing was written: the dialog stays open so the input is not lost.
+        warn(QStringLiteral("食品の登録中にエラーが発生しました。\r") + err.text());
+        return;
+    }
+    accept();
+}
+
+void FormSyokuhin::onCmdCancelClicked()
+{
+    reject();
+}
+
+void FormSyokuhin::openMaster(const QString &screen, const QString &caption)
+{
+    if (!openScreen(screen, {QStringLiteral("FormSyokuhin")}))
+        MsgBox(QStringLiteral("「%1」の画面はまだ用意されていません。").arg(caption),
+               QMessageBox::Information, kCaption);
+}
+
+void FormSyokuhin::onCommandTaniClicked()
+{
+    openMaster(QStringLiteral("FormTani"), QStringLiteral("単位の登録"));
+}
+
+void FormSyokuhin::onCommandSyotenClicked()
+{
+    openMaster(QStringLiteral("FormSyoten"), QStringLiteral("商店の登録"));
+}
+
+bool FormSyokuhin::eventFilter(QObject *watched, QEvent *event)
+{
+    int factorIndex = -1, unitIndex = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (watched == m_factorBox[i])
+            factorIndex = i;
+        if (watched == m_unitCombo[i] || watched == m_unitCombo[i]->lineEdit())
+            unitIndex = i;
+    }
+
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (isEnter(k) && k->modifiers() == Qt::NoModifier) {
+            // Enter moves on as Tab would; it never toggles a check box.
+            focusNextChild();
+            return true;
+        }
+        if (factorIndex >= 0 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Factor boxes take only digits and Backspace; keys that type any
+            // other character are dropped (moves and Delete keep working).
+            const QString t = k->text();
+            const bool printable = !t.isEmpty() && t.at(0).isPrint();
+            if (printable && !(t.size() == 1 && t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')))
+                return true;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == m_textYomi || factorIndex >= 0) {
+            QPointer<QLineEdit> box = static_cast<QLineEdit *>(watched);
+            QTimer::singleShot(0, this, [box] {
+                if (box && box->hasFocus())
+                    box->selectAll();
+            });
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool leavesWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (unitIndex >= 0 && !leavesWindow) {
+            QWidget *next = QApplication::focusWidget();
+            const bool inside = next == m_unitCombo[unitIndex] || next == m_unitCombo[unitIndex]->lineEdit();
+            if (!inside)
+                onUnitClick(unitIndex);
+        }
+        if (factorIndex >= 0 && !leavesWindow) {
+            // The check runs once the focus has settled. Going to OK needs no
+            // check here (OK runs it), nor going to Cancel (nothing is saved).
+            QPointer<QWidget> next = QApplication::focusWidget();
+            QTimer::singleShot(0, this, [this, factorIndex, next] {
+                if (!isVisible() || next == m_cmdOk || next == m_cmdCancel)
+                    return;
+                onFactorLostFocus(factorIndex);
+            });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// 食品の詳細登録: the modal dialog that edits the purchasing and cooking data
+// of one food (reading, units and factors, flags, order shops).
+//
+// Callers in this library call FormSyokuhin::SetParameter(食品ID) directly;
+// screens of other folders use openScreen("FormSyokuhin", {食品ID}). Both
+// wait until the dialog is closed; the result is always 0.
+//
+// The buttons "単位登録" and "商店登録" open openScreen("FormTani",
+// {"FormSyokuhin"}) and openScreen("FormSyoten", {"FormSyokuhin"}): the
+// argument names the caller, and the opener is expected to show the screen
+// modally (exec) and return when it is closed, so the dialog simply carries
+// on where it was (its lists are not refilled). g_SyotenCaller is not used.
+//
+// Handlers keep the names of the events they serve (CmdOk_Click is
+// onCmdOkClicked, the LostFocus of a factor box is onFactorLostFocus, ...).
+
+#include "masters/SyokuhinDetail.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class FormSyokuhin : public QDialog {
+    Q_OBJECT
+public:
+    // Shows the dialog for the food modally; returns 0 when it has closed.
+    static qint16 SetParameter(qint32 syokuhinId, QWidget *parent = nullptr);
+
+    explicit FormSyokuhin(qint32 syokuhinId, QWidget *parent = nullptr);
+
+    // Form_Load: fills the lists and the fields (LoadSyokuhin). SetParameter
+    // runs it before showing the dialog; tests call it themselves.
+    void Form_Load();
+
+    void onCmdOkClicked();
+    void onCmdCancelClicked();
+    void onCommandTaniClicked();
+    void onCommandSyotenClicked();
+    // Click and LostFocus of a unit box (0 使用, 1 調理, 2 発注).
+    void onUnitClick(int index);
+    // LostFocus of a factor box: the factor check; false when it failed.
+    bool onFactorLostFocus(int index);
+
+    // The controls, for the callers' tests and screenshots.
+    QLabel *lblNumber() const { return m_lblNumber; }
+    QLabel *lblName() const { return m_lblName; }
+    QLabel *labelId() const { return m_labelId; }
+    QLineEdit *textSyokuhinYomi() const { return m_textYomi; }
+    QComboBox *unitCombo(int index) const { return m_unitCombo[index]; }
+    QLineEdit *factorBox(int index) const { return m_factorBox[index]; }
+    QComboBox *cmbShop(int index) const { return index == 0 ? m_cmbShop1 : m_cmbShop2; }
+    QCheckBox *optionTandoku() const { return m_optionTandoku; }
+    QCheckBox *optionHachu() const { return m_optionHachu; }
+    QCheckBox *optionJituryo() const { return m_optionJituryo; }
+    QPushButton *cmdOk() const { return m_cmdOk; }
+    QPushButton *cmdCancel() const { return m_cmdCancel; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool LoadSyokuhin();
+    int LoadTaniCombo();
+    int LoadSyotenCombo();
+    void SetTaniKeisu(const QString &unitName, QLineEdit *factorBox);
+    void warn(const QString &text);
+    void openMaster(const QString &screen, const QString &caption);
+
+    qint32 m_syokuhinId = 0;
+    qint16 m_result = 0;
+    QLabel *m_lblNumber = nullptr;
+    QLabel *m_lblName = nullptr;
+    QLabel *m_labelId = nullptr;
+    QLineEdit *m_textYomi = nullptr;
+    QComboBox *m_unitCombo[3] = {};
+    QLineEdit *m_factorBox[3] = {};
+    QComboBox *m_cmbShop1 = nullptr;
+    QComboBox *m_cmbShop2 = nullptr;
+    QCheckBox *m_optionTandoku = nullptr;
+    QCheckBox *m_optionHachu = nullptr;
+    QCheckBox *m_optionJituryo = nullptr;
+    QPushButton *m_cmdOk = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+    QPushButton *m_commandTani = nullptr;
+    QPushButton *m_commandSyoten = nullptr;
+};

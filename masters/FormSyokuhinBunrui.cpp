@@ -1,0 +1,76 @@
+#include "masters/FormSyokuhinBunrui.h"
+
+#include "masters/MasterGrid.h"
+#include "masters/SmallMasterData.h"
+#include "platform/ImeSwitch.h"
+#include "platform/Screens.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormSyokuhinBunrui"));
+    setWindowTitle(QStringLiteral("食品分類の登録"));
+
+    const QList<int> widths{675, 675, 1815};
+    const int selector = 18, gx = 12, gy = 34;
+    auto *model = new MasterTableModel(bunrui::spec(), this);
+    m_grid = new MasterGrid(model, this);
+    m_grid->setColumnWidthsTwips(widths);
+    const int gridWidth = selector + twipsToPx(675 + 675 + 1815) + 2 + 18;
+    m_grid->setGeometry(gx, gy, gridWidth, 20 * 16 + 4);
+
+    // The grid shows no header row: labels above it caption the columns.
+    const char *captions[] = {"分類ID", "順番", "分　　類　　名"};
+    int x = gx + selector + 1;
+    for (int c = 0; c < 3; ++c) {
+        auto *label = new QLabel(QString::fromUtf8(captions[c]), this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(x, gy - 22, twipsToPx(widths[c]), 20);
+        x += twipsToPx(widths[c]);
+    }
+
+    const int bx = gx + gridWidth + 16, bw = twipsToPx(1500), bh = twipsToPx(420);
+    auto *cmdKakusyu = new QPushButton(QStringLiteral("各種の登録"), this);
+    cmdKakusyu->setGeometry(bx, gy, bw, bh);
+    auto *cmdMenu = new QPushButton(QStringLiteral("メインメニュー"), this);
+    cmdMenu->setGeometry(bx, gy + bh + 8, bw, bh);
+    setFixedSize(bx + bw + 12, gy + m_grid->height() + 12);
+
+    connect(m_grid, &MasterGrid::columnEntered, this, &FormSyokuhinBunrui::onDBGrid1RowColChange);
+    connect(cmdKakusyu, &QPushButton::clicked, this, &FormSyokuhinBunrui::onCmdKakusyuClicked);
+    connect(cmdMenu, &QPushButton::clicked, this, &FormSyokuhinBunrui::onCmdMenuClicked);
+
+    // Form_Load: the grid shows the whole table.
+    m_grid->reload();
+}
+
+MasterTableModel *FormSyokuhinBunrui::model() const
+{
+    return m_grid->masterModel();
+}
+
+void FormSyokuhinBunrui::onDBGrid1RowColChange(int column)
+{
+    if (column == 2)
+        ImeOn(this, kImeModeHiragana);
+    else
+        ImeOff(this);
+}
+
+void FormSyokuhinBunrui::onCmdKakusyuClicked()
+{
+    if (!m_grid->leaveCurrentRow())
+        return;
+    unloadMasterScreen(this);
+    openScreen(QStringLiteral("FormKakusyu"));
+}
+
+void FormSyokuhinBunrui::onCmdMenuClicked()
+{
+    if (!m_grid->leaveCurrentRow())
+        return;
+    unloadMasterScreen(this);
+    openScreen(QStringLiteral("FormMenu"));
+}

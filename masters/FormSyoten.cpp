@@ -1,0 +1,185 @@
+#include "masters/FormSyoten.h"
+
+#include "masters/SmallMasterData.h"
+#include "platform/Globals.h"
+#include "platform/ImeSwitch.h"
+#include "platform/Screens.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+void FormSyoten::showModal(QWidget *callerForm)
+{
+    FormSyoten form(0, callerForm);
+    form.exec();
+}
+
+FormSyoten *FormSyoten::showFromKakusyu()
+{
+    auto *form = new FormSyoten(1, nullptr);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    return form;
+}
+
+FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_callerForm(callerForm)
+{
+    setObjectName(QStringLiteral("FormSyoten"));
+    setWindowTitle(QStringLiteral("商店の登録"));
+    g_SyotenCaller = qint16(caller);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setGeometry(12, 12, 420, 330);
+
+    // --- 商店一覧
+    auto *list = new QWidget;
+    auto *model = new MasterTableModel(syoten::spec(), this);
+    m_grid = new MasterGrid(model, list);
+    m_grid->setColumnWidthsTwips({570, 4035, 0, 0, 0, 0, 0, 0});
+    const int selector = 18;
+    m_grid->setGeometry(8, 30, selector + twipsToPx(570 + 4035) + 2 + 18, 260);
+    auto *label2 = new QLabel(QStringLiteral("ＩＤ"), list);
+    label2->setAlignment(Qt::AlignCenter);
+    label2->setGeometry(8 + selector + 1, 8, twipsToPx(570), 20);
+    auto *label3 = new QLabel(QStringLiteral("商　　　店　　　名"), list);
+    label3->setAlignment(Qt::AlignCenter);
+    label3->setGeometry(8 + selector + 1 + twipsToPx(570), 8, twipsToPx(4035), 20);
+    m_tabs->addTab(list, QStringLiteral("商店一覧"));
+
+    // --- 商店ｶｰﾄﾞ: one box per line, in column (and tab) order.
+    auto *card = new QWidget;
+    struct BoxDef { const char *label; int maxChars; int width; bool imeOn; };
+    const BoxDef defs[] = {
+        {"ＩＤ", 4, 60, false},          {"商店名", 40, 280, true},   {"ﾌﾘｶﾞﾅ", 40, 280, true},
+        {"振込先銀行名", 20, 180, true}, {"支店名", 20, 180, true},   {"口座種別", 0, 100, false},
+        {"口座番号", 8, 100, false},     {"振込先名義", 40, 280, true},
+    };
+    int y = 12;
+    for (int c = 0; c < syoten::ColumnCount; ++c) {
+        const BoxDef &d = defs[c];
+        auto *label = new QLabel(QString::fromUtf8(d.label), card);
+        label->setGeometry(12, y, 96, 24);
+        if (c == syoten::ColKind) {
+            m_comboKoza = new QComboBox(card);
+            m_comboKoza->setEditable(true);
+            m_comboKoza->addItems({QStringLiteral("普通"), QStringLiteral("当座")});
+            m_comboKoza->setToolTip(QStringLiteral("振込先銀行の口座種別を入力します"));
+            m_comboKoza->setGeometry(112, y, d.width, 24);
+            setFocusIme(m_comboKoza, this, true);
+            connect(m_comboKoza, &QComboBox::currentTextChanged, this,
+                    [this](const QString &t) { onCardEdited(syoten::ColKind, t); });
+            m_boxes << nullptr;
+        } else {
+            auto *box = new QLineEdit(card);
+            box->setMaxLength(d.maxChars);
+            box->setGeometry(112, y, d.width, 24);
+            setFocusIme(box, this, d.imeOn);
+            connect(box, &QLineEdit::textEdited, this, [this, c](const QString &t) { onCardEdited(c, t); });
+            m_boxes << box;
+        }
+        y += 34;
+    }
+    m_boxes[syoten::ColId]->setAlignment(Qt::AlignRight);
+    m_boxes[syoten::ColHolder]->setToolTip(QStringLiteral("振込先銀行の名義を入力します"));
+    m_tabs->addTab(card, QStringLiteral("商店ｶｰﾄﾞ"));
+
+    m_data = new DataControlBar(QStringLiteral("商店登録"), m_grid, this);
+    m_data->setGeometry(12, 350, 300, 24);
+
+    const int bw = twipsToPx(1260), bh = twipsToPx(420), bx = 12 + 420 + 14;
+    auto *cmdPrint = new QPushButton(QStringLiteral("印　　刷"), this);
+    cmdPrint->setGeometry(bx, 34, bw, bh);
+    auto *cmdEnd = new QPushButton(QStringLiteral("閉 じ る"), this);
+    cmdEnd->setGeometry(bx, 34 + bh + 8, bw, bh);
+    for (QPushButton *b : {cmdPrint, cmdEnd})
+        b->setAutoDefault(false);
+    setFixedSize(bx + bw + 12, 350 + 24 + 12);
+
+    connect(m_grid, &MasterGrid::columnEntered, this, &FormSyoten::onDBGridSyotenRowColChange);
+    connect(m_grid, &MasterGrid::rowChanged, this, &FormSyoten::syncCard);
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { syncCard(m_grid->currentRow()); });
+    connect(cmdPrint, &QPushButton::clicked, this, &FormSyoten::onCmdPrintClicked);
+    connect(cmdEnd, &QPushButton::clicked, this, &FormSyoten::onCmdEndClicked);
+
+    // Form_Load
+    if (m_caller == 0 && m_callerForm)
+        m_callerForm->setEnabled(false);
+    m_grid->reload();
+    m_tabs->setCurrentIndex(0);
+    // CenterForm
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + qMax(0, (r.height() - height() - 100) / 2));
+    }
+}
+
+MasterTableModel *FormSyoten::model() const
+{
+    return m_grid->masterModel();
+}
+
+QLineEdit *FormSyoten::cardBox(int column) const
+{
+    return m_boxes.value(column);
+}
+
+void FormSyoten::syncCard(int row)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    for (int c = 0; c < syoten::ColumnCount; ++c) {
+        const QString t = model()->text(row, c);
+        if (c == syoten::ColKind) {
+            if (m_comboKoza->currentText() != t)
+                m_comboKoza->setEditText(t);
+        } else if (m_boxes[c]->text() != t) {
+            m_boxes[c]->setText(t);
+        }
+    }
+    m_syncing = false;
+}
+
+void FormSyoten::onCardEdited(int column, const QString &text)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    model()->setText(m_grid->currentRow(), column, text);
+    m_syncing = false;
+}
+
+void FormSyoten::onDBGridSyotenRowColChange(int column)
+{
+    if (column == syoten::ColName)
+        ImeOn(this, kImeModeHiragana);
+    else
+        ImeOff(this);
+}
+
+void FormSyoten::onCmdPrintClicked()
+{
+    // The list prints what is stored: the row in edit is written first.
+    if (!m_grid->leaveCurrentRow())
+        return;
+    openScreen(QStringLiteral("Rep_HattyuShopList"));
+}
+
+void FormSyoten::onCmdEndClicked()
+{
+    if (!m_grid->leaveCurrentRow())
+        return;
+    const int caller = m_caller;
+    QPointer<QWidget> callerForm = m_callerForm;
+    g_SyotenCaller = 0;
+    if (caller == 0 && callerForm)
+        callerForm->setEnabled(true);
+    finish();
+    if (caller != 0)
+        openScreen(QStringLiteral("FormKakusyu"));
+}

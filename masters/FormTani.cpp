@@ -1,0 +1,69 @@
+#include "masters/FormTani.h"
+
+#include "masters/SmallMasterData.h"
+#include "platform/ImeSwitch.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+void FormTani::showModal(QWidget *caller)
+{
+    FormTani form(caller);
+    form.exec();
+}
+
+FormTani::FormTani(QWidget *caller) : m_caller(caller)
+{
+    setObjectName(QStringLiteral("FormTani"));
+    setWindowTitle(QStringLiteral("単位の登録"));
+
+    const QList<int> widths{675, 1050, 765};
+    const int selector = 18, gx = 12, gy = 34;
+    auto *model = new MasterTableModel(tani::spec(), this);
+    m_grid = new MasterGrid(model, this);
+    m_grid->setColumnWidthsTwips(widths);
+    const int gridWidth = selector + twipsToPx(675 + 1050 + 765) + 2 + 18;
+    m_grid->setGeometry(gx, gy, gridWidth, 20 * 14 + 4);
+
+    const char *captions[] = {"単位ID", "単 位 名", "係数"};
+    int x = gx + selector + 1;
+    for (int c = 0; c < 3; ++c) {
+        auto *label = new QLabel(QString::fromUtf8(captions[c]), this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(x, gy - 22, twipsToPx(widths[c]), 20);
+        x += twipsToPx(widths[c]);
+    }
+
+    const int bw = twipsToPx(1200), bh = twipsToPx(420);
+    auto *cmdMenu = new QPushButton(QStringLiteral("閉 じ る"), this);
+    cmdMenu->setAutoDefault(false);
+    cmdMenu->setGeometry(gx + gridWidth - bw, gy + m_grid->height() + 10, bw, bh);
+    setFixedSize(gx + gridWidth + 12, cmdMenu->geometry().bottom() + 12);
+
+    connect(m_grid, &MasterGrid::columnEntered, this, &FormTani::onDBGrid1RowColChange);
+    connect(cmdMenu, &QPushButton::clicked, this, &FormTani::onCmdMenuClicked);
+
+    // Form_Load: the opener stays disabled while this screen is open.
+    if (m_caller)
+        m_caller->setEnabled(false);
+    m_grid->reload();
+}
+
+MasterTableModel *FormTani::model() const
+{
+    return m_grid->masterModel();
+}
+
+void FormTani::onDBGrid1RowColChange(int)
+{
+    ImeOff(this);
+}
+
+void FormTani::onCmdMenuClicked()
+{
+    if (!m_grid->leaveCurrentRow())
+        return;
+    if (m_caller)
+        m_caller->setEnabled(true);
+    finish();
+}

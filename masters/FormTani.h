@@ -1,0 +1,37 @@
+#pragma once
+// 単位の登録: the units, edited in place in one grid with the input method
+// off in every column. A row is written when the user leaves it; a refused
+// write keeps the row in edit with a message.
+//
+// Opened by the food detail editor only, modally:
+//     FormTani::showModal(this);   // or openScreen("FormTani", {QVariant::fromValue<QWidget *>(this)})
+// The caller is disabled while the screen is open and enabled again when
+// 閉 じ る is pressed, before the screen closes. The caller's unit lists are
+// not refreshed here: it reads them again when it loads a food.
+
+#include "masters/MasterGrid.h"
+
+#include <QPointer>
+
+class MasterTableModel;
+
+class FormTani : public MasterDialog {
+    Q_OBJECT
+public:
+    // Shows the screen modally over caller (may be null) and returns when it
+    // is closed.
+    static void showModal(QWidget *caller);
+
+    explicit FormTani(QWidget *caller = nullptr);
+
+    MasterGrid *grid() const { return m_grid; }
+    MasterTableModel *model() const;
+
+    // DBGrid1_RowColChange: the input method is off in every column.
+    void onDBGrid1RowColChange(int column);
+    void onCmdMenuClicked();
+
+private:
+    QPointer<QWidget> m_caller;
+    MasterGrid *m_grid = nullptr;
+};

@@ -1,0 +1,279 @@
+#include "masters/MasterGrid.h"
+
+#include "platform/ImeSwitch.h"
+#include "platform/WinLib.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolButton>
+
+MasterGrid::MasterGrid(MasterTableModel *model, QWidget *parent) : QTableView(parent), m_model(model)
+{
+    setModel(model);
+    horizontalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setFixedWidth(18);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    setTabKeyNavigation(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setWordWrap(false);
+    // A record selector clicked selects its row (then Delete deletes it).
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
+        if (moveToRow(row))
+            selectRow(row);
+    });
+}
+
+void MasterGrid::setColumnWidthsTwips(const QList<int> &twips)
+{
+    for (int c = 0; c < twips.size(); ++c) {
+        setColumnHidden(c, twips.at(c) == 0);
+        if (twips.at(c) > 0)
+            setColumnWidth(c, twipsToPx(twips.at(c)));
+    }
+}
+
+void MasterGrid::reload(const QStringList &orderBy)
+{
+    m_filling = true;
+    m_model->load(orderBy);
+    int first = 0;
+    while (first < m_model->columnCount() && isColumnHidden(first))
+        ++first;
+    setCurrentIndex(m_model->index(0, first));
+    scrollToTop();
+    m_model->setCurrentRow(0);
+    m_filling = false;
+    emit rowChanged(0);
+}
+
+int MasterGrid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : m_model->storedRowCount();
+}
+
+bool MasterGrid::moveToRow(int row)
+{
+    row = qBound(0, row, m_model->rowCount() - 1);
+    const QModelIndex cur = currentIndex();
+    int column = cur.isValid() ? cur.column() : 0;
+    while (column < m_model->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    setCurrentIndex(m_model->index(row, column));
+    return currentRow() == row;
+}
+
+bool MasterGrid::leaveCurrentRow()
+{
+    if (state() == QAbstractItemView::EditingState) {
+        // The cell being typed goes into the row first.
+        if (QWidget *editor = indexWidget(currentIndex()))
+            commitData(editor);
+        else if (QWidget *focus = focusWidget(); focus && focus != this && isAncestorOf(focus))
+            commitData(focus);
+    }
+    const int row = currentRow();
+    if (!m_model->isDirty(row))
+        return true;
+    QString message;
+    if (m_model->commitRow(row, &message))
+        return true;
+    MsgCritical(message, m_model->spec().title);
+    return false;
+}
+
+bool MasterGrid::deleteCurrentRow()
+{
+    const int row = currentRow();
+    if (row < 0 || m_model->isNewRowLine(row))
+        return false;
+    DbError err;
+    if (!m_model->deleteRow(row, &err)) {
+        MsgCritical(QStringLiteral("%1を削除できませんでした。\r%2").arg(m_model->spec().subject, err.text()),
+                    m_model->spec().title);
+        return false;
+    }
+    const int now = qMin(row, m_model->rowCount() - 1);
+    m_reverting = true;
+    setCurrentIndex(m_model->index(now, qMax(0, currentIndex().column())));
+    m_reverting = false;
+    m_model->setCurrentRow(now);
+    if (!m_filling)
+        emit rowChanged(now);
+    return true;
+}
+
+void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_reverting || m_filling)
+        return;
+    if (previous.isValid() && current.row() != previous.row() && m_model->isDirty(previous.row())) {
+        QString message;
+        if (!m_model->commitRow(previous.row(), &message)) {
+            MsgCritical(message, m_model->spec().title);
+            // Keep the refused row current and in edit.
+            m_reverting = true;
+            setCurrentIndex(previous);
+            m_reverting = false;
+            return;
+        }
+    }
+    if (!current.isValid())
+        return;
+    if (!previous.isValid() || current.row() != previous.row()) {
+        m_model->setCurrentRow(current.row());
+        emit rowChanged(current.row());
+    }
+    emit columnEntered(current.column());
+}
+
+void MasterGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int row = currentRow();
+    if (event->key() == Qt::Key_Delete && selectionModel()->isRowSelected(row, {})) {
+        deleteCurrentRow();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_model->isDirty(row)) {
+        m_model->revertRow(row);
+        const int now = qMin(row, m_model->rowCount() - 1);
+        m_model->setCurrentRow(now);
+        emit rowChanged(now);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+
+DataControlBar::DataControlBar(const QString &caption, MasterGrid *grid, QWidget *parent)
+    : QWidget(parent), m_grid(grid)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto button = [this, layout](const QString &text, void (DataControlBar::*slot)()) {
+        auto *b = new QToolButton(this);
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(24);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        connect(b, &QToolButton::clicked, this, slot);
+        layout->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("|◀"), &DataControlBar::moveFirst);
+    button(QStringLiteral("◀"), &DataControlBar::movePrevious);
+    m_caption = new QLabel(caption, this);
+    m_caption->setFrameShape(QFrame::Panel);
+    m_caption->setFrameShadow(QFrame::Sunken);
+    m_caption->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(m_caption, 1);
+    button(QStringLiteral("▶"), &DataControlBar::moveNext);
+    button(QStringLiteral("▶|"), &DataControlBar::moveLast);
+    setToolTip(QStringLiteral("レコードを移動します"));
+}
+
+void DataControlBar::moveFirst()
+{
+    m_grid->moveToRow(0);
+}
+
+void DataControlBar::movePrevious()
+{
+    m_grid->moveToRow(qMax(0, m_grid->currentRow() - 1));
+}
+
+void DataControlBar::moveNext()
+{
+    // The data control stops at the last record; the new-row line is the grid's.
+    const int last = qMax(0, m_grid->masterModel()->storedRowCount() - 1);
+    m_grid->moveToRow(qMin(last, m_grid->currentRow() + 1));
+}
+
+void DataControlBar::moveLast()
+{
+    m_grid->moveToRow(qMax(0, m_grid->masterModel()->storedRowCount() - 1));
+}
+
+void unloadMasterScreen(QWidget *screen)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        sub->close();
+    else
+        screen->close();
+}
+
+// ---------------------------------------------------------------------------
+
+MasterDialog::MasterDialog(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+}
+
+void MasterDialog::finish()
+{
+    m_closing = true;
+    if (isModal() || testAttribute(Qt::WA_ShowModal))
+        done(QDialog::Accepted);
+    else
+        close();
+}
+
+void MasterDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not close the screen; Enter presses no button.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MasterDialog::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+namespace {
+class FocusIme : public QObject {
+public:
+    FocusIme(QWidget *box, QWidget *form, bool on) : QObject(box), m_form(form), m_on(on) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && m_form) {
+            if (m_on)
+                ImeOn(m_form, kImeModeHiragana);
+            else
+                ImeOff(m_form);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_form;
+    bool m_on;
+};
+} // namespace
+
+void setFocusIme(QWidget *box, QWidget *form, bool on)
+{
+    box->installEventFilter(new FocusIme(box, form, on));
+    if (!on)
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+}

@@ -1,0 +1,81 @@
+#include "platform/LogViewer.h"
+
+#include "platform/Logger.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+QFont logFont(qreal points)
+{
+    // A fixed-pitch Gothic keeps the blanks of the log lines aligned.
+    QFont f(QStringLiteral("BIZ UDGothic"));
+    f.setPointSizeF(points);
+    f.setStyleHint(QFont::Monospace);
+    return f;
+}
+} // namespace
+
+LogViewer::LogViewer(const QString &path, QWidget *parent) : QDialog(parent), m_path(path)
+{
+    setWindowTitle(QFileInfo(path).fileName());
+    setModal(true);
+    resize(760, 520);
+
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setFont(logFont(10));
+
+    m_print = new QPushButton(QStringLiteral("印刷(&P)"), this);
+    m_close = new QPushButton(QStringLiteral("閉じる(&C)"), this);
+    connect(m_print, &QPushButton::clicked, this, &LogViewer::onCmdPrintClicked);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_text);
+    layout->addLayout(buttons);
+
+    if (const auto lines = Logger::readLines(path)) {
+        m_loaded = true;
+        m_text->setPlainText(lines->join(QLatin1Char('\n')));
+    } else {
+        m_text->setPlainText(QStringLiteral("記録ファイルを読み込めませんでした。\n") + path);
+        m_print->setEnabled(false);
+    }
+    m_close->setDefault(true);
+}
+
+QString LogViewer::text() const
+{
+    return m_text->toPlainText();
+}
+
+void LogViewer::printTo(QPrinter *printer) const
+{
+    QTextDocument doc;
+    doc.setDefaultFont(logFont(9));
+    doc.setPlainText(text());
+    doc.print(printer);
+}
+
+void LogViewer::onCmdPrintClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(m_path).fileName());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printTo(&printer);
+}

@@ -1,0 +1,636 @@
+#include "support/TestSupport.h"
+
+#include "app/DbUpgrade.h"
+#include "platform/Database.h"
+#include "platform/Globals.h"
+#include "platform/Logger.h"
+#include "platform/SchemaFunctions.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace {
+
+// The columns the column rule appends, in the upgrade's order, with their
+// group (3, 5, 6).
+struct RuleColumn {
+    int group;
+    QString table;
+    QString column;
+};
+
+QList<RuleColumn> ruleColumns()
+{
+    QList<RuleColumn> out;
+    auto add = [&](int g, const char *t, std::initializer_list<const char *> cols) {
+        for (const char *c : cols)
+            out << RuleColumn{g, QString::fromUtf8(t), QString::fromUtf8(c)};
+    };
+    add(3, "食品分類", {"表示コード"});
+    add(3, "食品", {"食品番号", "熱量kJ", "水分", "蛋白質", "灰分", "マグネシウム", "リン", "亜鉛", "銅",
+                    "マンガン", "VAレチノール", "VAカロテン", "VE", "VK", "Vナイアシン", "VB6", "VB12",
+                    "V葉酸", "Vパントテン酸", "飽和", "一価不飽和", "多価不飽和", "コレステロール",
+                    "繊維水溶性", "繊維不溶性", "食塩相当量", "登録年月日"});
+    add(3, "部門マスター", {"施設名称", "施設所在地", "管理者氏名", "県番号"});
+    add(3, "商店マスター", {"敬称"});
+    add(5, "印刷献立明細", {"水分"});
+    add(6, "基準栄養量", {"水分", "ｶﾘｳﾑ"});
+    add(6, "栄養管理状況", {"水分", "ｶﾘｳﾑ"});
+    add(6, "食品群", {"検収"});
+    add(6, "栄養管理状況ヘッダ", {"給食費"});
+    add(6, "標準食料構成設定", {"印刷順"});
+    add(6, "栄養計算", {"ID", "水分"});
+    return out;
+}
+
+const QStringList kStandardColumns = {
+    QStringLiteral("標準熱量"), QStringLiteral("標準動物性蛋白"), QStringLiteral("標準植物性蛋白"),
+    QStringLiteral("標準脂質"), QStringLiteral("標準糖質"), QStringLiteral("標準繊維"),
+    QStringLiteral("標準ｶﾙｼｳﾑ"), QStringLiteral("標準ｶﾘｳﾑ"), QStringLiteral("標準鉄"),
+    QStringLiteral("標準ﾅﾄﾘｳﾑ"), QStringLiteral("標準VA効力"), QStringLiteral("標準VB1"),
+    QStringLiteral("標準VB2"), QStringLiteral("標準VC"), QStringLiteral("標準VD"),
+    QStringLiteral("標準水分")};
+const QStringList kPerGramColumns = {
+    QStringLiteral("g当糖質"), QStringLiteral("g当繊維"), QStringLiteral("g当ｶﾙｼｳﾑ"),
+    QStringLiteral("g当ｶﾘｳﾑ"), QStringLiteral("g当鉄"), QStringLiteral("g当ﾅﾄﾘｳﾑ"),
+    QStringLiteral("g当VA効力"), QStringLiteral("g当VB1"), QStringLiteral("g当VB2"),
+    QStringLiteral("g当VC"), QStringLiteral("g当VD"), QStringLiteral("g当水分")};
+
+const QString kTitle = QStringLiteral("５訂対応DB作成");
+const QString kFailureText = QStringLiteral(
+    "５訂対応データベースの作成に失敗しました。更新記録を表示しますので印刷してください。");
+
+enum Shape {
+    Oldest,        // every added column and table gone, seed rows gone
+    RetypePending, // current columns, but VB12_COPY/Vパントテン酸_COPY and the marker gone
+    Current,       // the marker row (1, 5)
+    CurrentText5,  // the marker holds the text "5"
+    NoMarkerRow,   // A_DB_Info without row 1
+    Version4,      // marker row with 4
+    MissingFood,   // no 食品 table, no marker
+};
+
+bool run(const QString &sql, const QVariantList &params = {})
+{
+    DbError err;
+    if (!db::exec(sql, params, &err)) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(err.text()));
+        return false;
+    }
+    return true;
+}
+
+QString q(const QString &s)
+{
+    return db::quoteIdentifier(s);
+}
+
+// Rows of data in the tables the upgrade touches, written through the
+// columns the shape has.
+void fillData(bool withVitamins)
+{
+    run(QStringLiteral("INSERT INTO \"食品分類\" (\"分類ID\", \"分類名\") VALUES (1, '穀類'), (2, '野菜類')"));
+    run(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\", \"商店1ID\") "
+                       "VALUES (1, 100, '米', 1, 3), (2, 101, '緑黄色野菜', 2, NULL)"));
+    run(QStringLiteral("INSERT INTO \"部門マスター\" (\"部門ID\", \"部門名\", \"役職名\") VALUES (1, '本館', '栄養士')"));
+    run(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\", \"商店よみ\") VALUES (3, '米穀店', 'ﾍﾞｲｺｸﾃﾝ')"));
+    const QString food = QStringLiteral("INSERT INTO \"食品\" (\"食品ID\", \"食品名\", \"食品よみ\", \"群コード\", "
+                                        "\"熱量\", \"脂質\", \"使用単位\"%1) VALUES (?, ?, ?, ?, ?, ?, ?%2)");
+    const QString withV = withVitamins ? QStringLiteral(", \"VB12\", \"Vパントテン酸\"") : QString();
+    const QString marks = withVitamins ? QStringLiteral(", ?, ?") : QString();
+    const QString sql = food.arg(withV, marks);
+    QList<QVariantList> foods = {
+        {1001, QStringLiteral("精白米"), QStringLiteral("ｾｲﾊｸﾏｲ"), 100, 356, 0.9, QStringLiteral("g")},
+        {1002, QStringLiteral("ほうれんそう"), QStringLiteral("ﾎｳﾚﾝｿｳ"), 101, 20, 0.4, QStringLiteral("g")},
+        {1003, QStringLiteral("牛乳"), QStringLiteral("ｷﾞｭｳﾆｭｳ"), 101, 67, 3.8, QStringLiteral("ml")},
+    };
+    if (withVitamins) {
+        foods[0] << 0 << 0.66;
+        foods[1] << QVariant(QMetaType(QMetaType::Double)) << 0.2;
+        foods[2] << 0.3 << 0.55;
+    }
+    for (const QVariantList &f : foods)
+        run(sql, f);
+    run(QStringLiteral("INSERT INTO \"献立カード\" (\"献立ID\", \"献立名\", \"献立よみ\", \"料理の説明\", \"Pg\") "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {1, QStringLiteral("鶏肉と季節野菜のクリーム煮　バターライス添え　シェフの気まぐれサラダ付き"),
+         QStringLiteral("ﾄﾘﾆｸﾄｷｾﾂﾔｻｲﾉｸﾘｰﾑﾆ ﾊﾞﾀｰﾗｲｽｿﾞｴ ｼｪﾌﾉｷﾏｸﾞﾚｻﾗﾀﾞﾂｷ"), QStringLiteral("説明"), 1});
+    run(QStringLiteral("INSERT INTO \"献立カード\" (\"献立ID\", \"献立名\", \"献立よみ\") VALUES (2, 'ごはん', '')"));
+    run(QStringLiteral("INSERT INTO \"献立カード\" (\"献立ID\", \"献立名\", \"献立よみ\") VALUES (3, NULL, NULL)"));
+    run(QStringLiteral("INSERT INTO \"基準栄養量\" (\"部門ID\", \"食種ID\", \"熱量\", \"動物性蛋白\") VALUES (1, 1, 1800, 30.5)"));
+    run(QStringLiteral("INSERT INTO \"食品群別食料構成\" (\"部門ID\", \"食種ID\", \"分類ID\", \"食品群ID\", \"使用量\", "
+                       "\"g当熱量\") VALUES (1, 1, 1, 100, 250, 3.56)"));
+    run(QStringLiteral("INSERT INTO \"栄養計算\" (\"献立食品名\", \"熱量\", \"数量\") VALUES ('精白米', 356, '80')"));
+    run(QStringLiteral("INSERT INTO \"印刷献立明細\" (\"献立ID\", \"食品ID\", \"熱量\") VALUES (1, 1001, '285')"));
+    run(QStringLiteral("INSERT INTO \"栄養管理状況ヘッダ\" (\"管理状況ID\", \"部門ID\", \"食種ID\") VALUES (1, 1, 1)"));
+    run(QStringLiteral("INSERT INTO \"栄養管理状況\" (\"管理状況ID\", \"群ID\", \"使用量\") VALUES (1, 100, 12.5)"));
+    run(QStringLiteral("INSERT INTO \"標準食料構成設定\" (\"部門ID\", \"栄養ID\", \"男1\") VALUES (1, 1, 0.25)"));
+}
+
+// 献立カード with names of 40 characters and without the work columns, as
+// an older file holds it.
+void narrowRecipeCards()
+{
+    run(QStringLiteral("CREATE TABLE \"献立カード_old\" (\"献立ID\" INTEGER PRIMARY KEY, \"献立名\" TEXT(40), "
+                       "\"献立よみ\" TEXT(40), \"料理の説明\" TEXT, \"調理方法\" TEXT, \"備考\" TEXT, \"Pg\" INTEGER)"));
+    run(QStringLiteral("DROP TABLE \"献立カード\""));
+    run(QStringLiteral("ALTER TABLE \"献立カード_old\" RENAME TO \"献立カード\""));
+}
+
+bool makeShape(Shape shape)
+{
+    switch (shape) {
+    case Oldest:
+        run(QStringLiteral("DROP TABLE \"A_DB_Info\""));
+        run(QStringLiteral("DROP TABLE \"給食費\""));
+        run(QStringLiteral("DROP INDEX \"食品_食品番号\""));
+        for (const RuleColumn &c : ruleColumns())
+            if (!run(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(q(c.table), q(c.column))))
+                return false;
+        for (const QString &c : {QStringLiteral("VB12_COPY"), QStringLiteral("Vパントテン酸_COPY")})
+            run(QStringLiteral("ALTER TABLE \"食品\" DROP COLUMN %1").arg(q(c)));
+        for (const QString &c : kStandardColumns)
+            run(QStringLiteral("ALTER TABLE \"基準栄養量\" DROP COLUMN %1").arg(q(c)));
+        for (const QString &c : kPerGramColumns)
+            run(QStringLiteral("ALTER TABLE \"食品群別食料構成\" DROP COLUMN %1").arg(q(c)));
+        narrowRecipeCards();
+        run(QStringLiteral("DELETE FROM \"食品分類\""));
+        run(QStringLiteral("DELETE FROM \"食品群\""));
+        fillData(false);
+        break;
+    case RetypePending:
+        run(QStringLiteral("DROP TABLE \"A_DB_Info\""));
+        run(QStringLiteral("ALTER TABLE \"食品\" DROP COLUMN \"VB12_COPY\""));
+        run(QStringLiteral("ALTER TABLE \"食品\" DROP COLUMN \"Vパントテン酸_COPY\""));
+        fillData(true);
+        break;
+    case Current:
+        fillData(true);
+        break;
+    case CurrentText5:
+        run(QStringLiteral("UPDATE \"A_DB_Info\" SET \"Version\" = '5'"));
+        break;
+    case NoMarkerRow:
+        run(QStringLiteral("DELETE FROM \"A_DB_Info\""));
+        break;
+    case Version4:
+        run(QStringLiteral("UPDATE \"A_DB_Info\" SET \"Version\" = 4"));
+        break;
+    case MissingFood:
+        run(QStringLiteral("DROP TABLE \"A_DB_Info\""));
+        run(QStringLiteral("DROP VIEW \"献立内訳クエリー\""));
+        run(QStringLiteral("DROP VIEW \"献立明細クエリー\""));
+        run(QStringLiteral("DROP TABLE \"食品\""));
+        break;
+    }
+    return true;
+}
+
+// Every table's columns (name and declared type) and rows, by rowid.
+struct TableState {
+    QStringList columns;
+    QList<QStringList> rows;
+};
+
+QString show(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+QList<QStringList> rowsOf(const QString &table, const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << q(c);
+    QList<QStringList> rows;
+    auto r = db::select(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(quoted.join(u','), q(table)));
+    if (!r)
+        return rows;
+    while (r->next()) {
+        QStringList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << show(r->value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+QMap<QString, TableState> snapshot()
+{
+    QMap<QString, TableState> out;
+    auto t = db::select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QStringList tables;
+    while (t && t->next())
+        tables << t->value(0).toString();
+    for (const QString &name : tables) {
+        TableState s;
+        auto c = db::select(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {name});
+        QStringList plain;
+        while (c && c->next()) {
+            s.columns << c->value(0).toString() + QLatin1Char(' ') + c->value(1).toString();
+            plain << c->value(0).toString();
+        }
+        s.rows = rowsOf(name, plain);
+        out.insert(name, s);
+    }
+    return out;
+}
+
+QString schemaText()
+{
+    QStringList out;
+    auto r = db::select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"));
+    while (r && r->next())
+        out << r->value(0).toString() + u' ' + r->value(1).toString() + u' ' + r->value(2).toString();
+    return out.join(u'\n');
+}
+
+QStringList presentLines(const QString &skipTable = {})
+{
+    QStringList out;
+    QString lastTable;
+    for (const RuleColumn &c : ruleColumns()) {
+        if (c.table == skipTable) {
+            if (lastTable != c.table)
+                out << QStringLiteral("NG    ") + c.table + QStringLiteral("テーブル    なし");
+            lastTable = c.table;
+            continue;
+        }
+        lastTable = c.table;
+        out << QStringLiteral("OK    ") + c.table + u'.' + c.column + QStringLiteral("     追加済み   ");
+    }
+    return out;
+}
+
+// The lines of a first run on the oldest shape.
+QStringList addedLines()
+{
+    QStringList out;
+    for (const RuleColumn &c : ruleColumns()) {
+        if (c.group == 5) // the meal-cost table comes between the first and second group
+            out << QStringLiteral("OK    給食費.部門IDフィールド    追加")
+                << QStringLiteral("OK    給食費.食種フィールド    追加")
+                << QStringLiteral("OK    給食費.年月フィールド    追加")
+                << QStringLiteral("OK    給食費.給食費フィールド    追加")
+                << QStringLiteral("OK    給食費テーブル    追加");
+        out << QStringLiteral("OK    ") + c.table + u'.' + c.column + QStringLiteral("     追加   ");
+    }
+    return out;
+}
+
+// The log's lines after the date-and-time line, which is checked here.
+QStringList logBody()
+{
+    const auto lines = Logger::readLines(upgradeLogPath());
+    if (!lines || lines->isEmpty())
+        return {QStringLiteral("<no log>")};
+    static const QRegularExpression dateTime(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    if (!dateTime.match(lines->first()).hasMatch())
+        return {QStringLiteral("<no date line> ") + lines->first()};
+    return lines->mid(1);
+}
+
+// Runs the upgrade, answering every box and counting viewer openings.
+struct UpgradeRun {
+    QList<MessageRequest> boxes;
+    int viewerOpens = 0;
+    QStringList viewedPaths;
+};
+
+UpgradeRun runUpgrade(int expectedBoxes)
+{
+    UpgradeRun result;
+    MessageScript script;
+    for (int i = 0; i < expectedBoxes; ++i)
+        script.answer(QMessageBox::Ok);
+    auto old = Logger::setViewerHook([&](QWidget *owner, const QString &path) {
+        Q_UNUSED(owner)
+        ++result.viewerOpens;
+        result.viewedPaths << path;
+    });
+    const qint16 rc = DBUp5();
+    Logger::setViewerHook(old);
+    if (rc != 0)
+        qWarning("DBUp5 returned %d", rc);
+    result.boxes = script.shown();
+    return result;
+}
+
+QStringList boxTexts(const QList<MessageRequest> &boxes)
+{
+    QStringList out;
+    for (const MessageRequest &r : boxes)
+        out << QStringLiteral("%1|%2|%3").arg(int(r.icon)).arg(r.title, r.text);
+    return out;
+}
+
+QString boxText(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    return QStringLiteral("%1|%2|%3").arg(int(icon)).arg(title, text);
+}
+
+} // namespace
+
+class TestDbUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { db::setFailureInjector({}); }
+    void cleanup() { db::setFailureInjector({}); }
+
+    void fixtures_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("viewerOpens");
+        QTest::addColumn<QStringList>("log");
+
+        const QString failure = boxText(QMessageBox::Critical, kTitle, kFailureText);
+        QTest::newRow("oldest shape") << int(Oldest) << QStringList() << 0 << addedLines();
+        QTest::newRow("retype pending") << int(RetypePending) << QStringList() << 0
+                                        << presentLines();
+        QTest::newRow("current (1, 5)") << int(Current) << QStringList() << 0 << QStringList();
+        QTest::newRow("marker holds the text 5") << int(CurrentText5) << QStringList() << 0 << QStringList();
+        QTest::newRow("marker without row 1")
+            << int(NoMarkerRow)
+            << QStringList{boxText(QMessageBox::Warning, kTitle,
+                                   QStringLiteral("データベースのバージョンの取得に失敗しました。再度バージョン"
+                                                  "アップを行いますので結果を確認してください。"))}
+            << 0 << (QStringList{QStringLiteral("OK    バージョン取得")} + presentLines());
+        QTest::newRow("marker version 4") << int(Version4) << QStringList() << 0
+                                          << (QStringList{QStringLiteral("OK    バージョン取得")} + presentLines());
+        QTest::newRow("missing 食品") << int(MissingFood) << QStringList{failure, failure} << 2
+                                      << presentLines(QStringLiteral("食品"));
+    }
+
+    // Each shape comes out with every added column and table, every value
+    // kept, the seed rows, and a log whose lines are exactly the expected
+    // ones; a current database is left alone.
+    void fixtures()
+    {
+        QFETCH(int, shape);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, viewerOpens);
+        QFETCH(QStringList, log);
+
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        g_AppPath = t.folder();
+        // The reference: a new database's tables and columns.
+        const QMap<QString, TableState> fresh = snapshot();
+        QVERIFY(makeShape(Shape(shape)));
+        const QMap<QString, TableState> before = snapshot();
+        const QString schemaBefore = schemaText();
+
+        const UpgradeRun r = runUpgrade(boxes.size());
+        QCOMPARE(boxTexts(r.boxes), boxes);
+        QCOMPARE(r.viewerOpens, viewerOpens);
+        for (const QString &p : r.viewedPaths)
+            QCOMPARE(p, t.folder() + QStringLiteral("DB_Error_Log.txt"));
+        QCOMPARE(logBody(), log);
+
+        const QMap<QString, TableState> after = snapshot();
+        if (shape == Current || shape == CurrentText5) {
+            QCOMPARE(schemaText(), schemaBefore);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                QCOMPARE(after.value(it.key()).rows, it.value().rows);
+            return;
+        }
+
+        // Every value of every table is kept, under the same column names.
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QStringList names;
+            for (const QString &c : it.value().columns)
+                names << c.section(u' ', 0, 0);
+            const QList<QStringList> rows = rowsOf(it.key(), names);
+            // Only the seed rows are new, and only where they were missing.
+            const bool seeded = shape == Oldest
+                                && (it.key() == QStringLiteral("食品分類") || it.key() == QStringLiteral("食品群"));
+            QCOMPARE(rows.size(), it.value().rows.size() + (seeded ? 1 : 0));
+            QCOMPARE(rows.mid(0, it.value().rows.size()), it.value().rows);
+        }
+        // Every table of a new database is there with every column (the
+        // upgrade appends, so the order may differ, except for 食品 whose
+        // order the food data file relies on).
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+            if (shape == MissingFood && it.key() == QStringLiteral("食品"))
+                continue;
+            if (it.key() == QStringLiteral("A_DB_Info"))
+                continue; // never written by the upgrade
+            QVERIFY2(after.contains(it.key()), qPrintable(it.key()));
+            QStringList want, have;
+            for (const QString &c : it.value().columns)
+                want << c.section(u' ', 0, 0);
+            for (const QString &c : after.value(it.key()).columns)
+                have << c.section(u' ', 0, 0);
+            if (it.key() == QStringLiteral("食品")) {
+                // Same names, order and declared types as a new database.
+                QCOMPARE(after.value(it.key()).columns, it.value().columns);
+            } else {
+                std::sort(want.begin(), want.end());
+                std::sort(have.begin(), have.end());
+                QCOMPARE(have, want);
+            }
+        }
+        if (shape == Oldest) {
+            // The recipe-card texts are widened and stand after the work columns.
+            QCOMPARE(db::columnNames(QStringLiteral("献立カード")),
+                     (QStringList{QStringLiteral("献立ID"), QStringLiteral("料理の説明"), QStringLiteral("調理方法"),
+                                  QStringLiteral("備考"), QStringLiteral("Pg"), QStringLiteral("wk献立名"), QStringLiteral("wk献立よみ"),
+                                  QStringLiteral("献立名"), QStringLiteral("献立よみ")}));
+            QCOMPARE(schemafn::definedSize(QStringLiteral("献立カード"), QStringLiteral("献立名")), 50);
+            QCOMPARE(schemafn::definedSize(QStringLiteral("献立カード"), QStringLiteral("献立よみ")), 50);
+            // 給食費 as the upgrade makes it.
+            QCOMPARE(after.value(QStringLiteral("給食費")).columns,
+                     (QStringList{QStringLiteral("部門ID INTEGER"), QStringLiteral("食種ID INTEGER"),
+                                  QStringLiteral("年月 INTEGER"), QStringLiteral("給食費 REAL")}));
+        }
+        if (shape == RetypePending) {
+            QCOMPARE(rowsOf(QStringLiteral("食品"), {QStringLiteral("VB12_COPY"), QStringLiteral("Vパントテン酸_COPY"),
+                                                   QStringLiteral("VB12"), QStringLiteral("Vパントテン酸")}),
+                     (QList<QStringList>{{"0", "0.66", "0", "0.66"},
+                                         {"<null>", "0.2", "<null>", "0.2"},
+                                         {"0.3", "0.55", "0.3", "0.55"}}));
+        }
+        // The seed rows.
+        auto seed = [](const QString &sql) {
+            QStringList row;
+            auto r = db::select(sql);
+            if (r && r->next())
+                for (int i = 0; i < r->record().count(); ++i)
+                    row << show(r->value(i));
+            return row;
+        };
+        QCOMPARE(seed(QStringLiteral("SELECT \"分類ID\", \"分類名\", \"表示コード\" FROM \"食品分類\" "
+                                     "WHERE \"分類ID\" = 20")),
+                 (QStringList{"20", "栄養補助食品", "20"}));
+        QCOMPARE(seed(QStringLiteral("SELECT \"分類ID\", \"群コード\", \"食品群名\", \"順\", \"商店1ID\", "
+                                     "\"商店2ID\", \"１日当り標準量\", \"検収\" FROM \"食品群\" WHERE \"群コード\" = 200")),
+                 (QStringList{"20", "200", "栄養補助食品", "90", "<null>", "<null>", "0", "0"}));
+    }
+
+    // A second start finds everything done: present lines only, and
+    // nothing changes.
+    void secondStartLogsPresentLinesOnly()
+    {
+        TestDatabase t;
+        g_AppPath = t.folder();
+        QVERIFY(makeShape(Oldest));
+        runUpgrade(0);
+        const QString schemaFirst = schemaText();
+        const QMap<QString, TableState> first = snapshot();
+        const UpgradeRun r = runUpgrade(0);
+        QVERIFY(r.boxes.isEmpty());
+        QCOMPARE(r.viewerOpens, 0);
+        QCOMPARE(logBody(), presentLines());
+        QCOMPARE(schemaText(), schemaFirst);
+        const QMap<QString, TableState> second = snapshot();
+        for (auto it = first.cbegin(); it != first.cend(); ++it)
+            QCOMPARE(second.value(it.key()).rows, it.value().rows);
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("injected");
+        QTest::addColumn<QString>("ngLine");
+        QTest::addColumn<QString>("table");
+
+        const QString retype = QStringLiteral("NG    食品.VB12・Vパントテン酸     型変更中エラー発生 9999 injected failure");
+        const QString widen = QStringLiteral("NG    献立カード.献立名・献立よみ     桁数変更中エラー発生 9999 injected failure");
+        const QString food = QStringLiteral("食品");
+        const QString card = QStringLiteral("献立カード");
+        QTest::newRow("retype: first drop") << int(RetypePending) << QStringLiteral("DROP COLUMN \"VB12\"") << retype << food;
+        QTest::newRow("retype: second drop") << int(RetypePending) << QStringLiteral("DROP COLUMN \"Vパントテン酸\"") << retype << food;
+        QTest::newRow("retype: copy check") << int(RetypePending) << QStringLiteral("IS NOT \"VB12\"") << retype << food;
+        QTest::newRow("retype: re-add") << int(RetypePending) << QStringLiteral("ADD COLUMN \"Vパントテン酸\" ") << retype << food;
+        QTest::newRow("retype: copy back") << int(RetypePending) << QStringLiteral("SET \"VB12\" = \"VB12_COPY\"") << retype << food;
+        QTest::newRow("widen: work column") << int(Oldest) << QStringLiteral("ADD COLUMN \"wk献立よみ\"") << widen << card;
+        QTest::newRow("widen: second drop") << int(Oldest) << QStringLiteral("DROP COLUMN \"献立よみ\"") << widen << card;
+        QTest::newRow("widen: re-add") << int(Oldest) << QStringLiteral("ADD COLUMN \"献立よみ\" TEXT") << widen << card;
+        QTest::newRow("widen: copy back") << int(Oldest) << QStringLiteral("SET \"献立名\" = \"wk献立名\"") << widen << card;
+        QTest::newRow("standard column") << int(Oldest) << QStringLiteral("ADD COLUMN \"標準水分\"")
+                                         << QStringLiteral("NG    基準栄養量.標準水分     追加中エラー発生 9999 injected failure")
+                                         << QString();
+        QTest::newRow("supplement class") << int(Oldest) << QStringLiteral("INSERT INTO \"食品分類\"")
+                                          << QStringLiteral("NG    食品分類.分類ID=20     追加中エラー発生 9999 injected failure")
+                                          << QString();
+        QTest::newRow("supplement group") << int(Oldest) << QStringLiteral("INSERT INTO \"食品群\"")
+                                          << QStringLiteral("NG    食品群.群コード=200     追加中エラー発生 9999 injected failure")
+                                          << QString();
+    }
+
+    // A failure in a late step is rolled back as a whole, logged and
+    // counted: the table keeps its columns and every value, and the user
+    // sees the failure box and the log.
+    void faults()
+    {
+        QFETCH(int, shape);
+        QFETCH(QString, injected);
+        QFETCH(QString, ngLine);
+        QFETCH(QString, table);
+
+        TestDatabase t;
+        g_AppPath = t.folder();
+        QVERIFY(makeShape(Shape(shape)));
+        const QMap<QString, TableState> before = snapshot();
+        db::setFailureInjector([injected](const QString &sql) { return sql.contains(injected); });
+        const UpgradeRun r = runUpgrade(1);
+        db::setFailureInjector({});
+        QCOMPARE(boxTexts(r.boxes), QStringList{boxText(QMessageBox::Critical, kTitle, kFailureText)});
+        QCOMPARE(r.viewerOpens, 1);
+        QStringList expected = shape == Oldest ? addedLines() : presentLines();
+        expected << ngLine;
+        QCOMPARE(logBody(), expected);
+        if (table.isEmpty())
+            return;
+        const TableState &was = before.value(table);
+        const TableState now = snapshot().value(table);
+        QStringList wasNames;
+        for (const QString &c : was.columns)
+            wasNames << c.section(u' ', 0, 0);
+        QCOMPARE(now.columns, was.columns);
+        QCOMPARE(rowsOf(table, wasNames), was.rows);
+
+        // The next start does the step.
+        const UpgradeRun again = runUpgrade(0);
+        QVERIFY(again.boxes.isEmpty());
+        QCOMPARE(rowsOf(table, wasNames), was.rows);
+        QVERIFY(db::columnNames(table).contains(table == QStringLiteral("食品") ? QStringLiteral("VB12_COPY")
+                                                                                : QStringLiteral("wk献立名")));
+    }
+
+    // A column that cannot be appended: the function's own box and the
+    // line "NG    T.C", but no failure box when nothing else failed.
+    void addFieldFailureIsLoggedNotCounted()
+    {
+        TestDatabase t;
+        g_AppPath = t.folder();
+        QVERIFY(makeShape(Oldest));
+        db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("\"食品\" ADD COLUMN \"水分\"")); });
+        const UpgradeRun r = runUpgrade(1);
+        db::setFailureInjector({});
+        QCOMPARE(boxTexts(r.boxes),
+                 QStringList{boxText(QMessageBox::Warning, QStringLiteral("ZenbakoMain"),
+                                     QStringLiteral("食品テーブルの 水分フィールドの追加中でエラーが発生しました。\r9999 injected failure"))});
+        QCOMPARE(r.viewerOpens, 0);
+        QStringList expected = addedLines();
+        expected.replace(expected.indexOf(QStringLiteral("OK    食品.水分     追加   ")), QStringLiteral("NG    食品.水分"));
+        QCOMPARE(logBody(), expected);
+    }
+
+    // A version read that fails is counted: its box, the NG line and the
+    // failure box with the log at both reports.
+    void versionReadFailure()
+    {
+        TestDatabase t;
+        g_AppPath = t.folder();
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("SELECT * FROM A_DB_Info")); });
+        const UpgradeRun r = runUpgrade(3);
+        db::setFailureInjector({});
+        const QString failure = boxText(QMessageBox::Critical, kTitle, kFailureText);
+        QCOMPARE(boxTexts(r.boxes),
+                 (QStringList{boxText(QMessageBox::Warning, kTitle,
+                                      QStringLiteral("データベースのバージョンの取得中にエラーが発生しました。\r9999\rinjected failure")),
+                              failure, failure}));
+        QCOMPARE(r.viewerOpens, 2);
+        QCOMPARE(logBody(), QStringList{QStringLiteral("NG    バージョン取得 9999 injected failure")} + presentLines());
+    }
+
+    void schemaFunctions()
+    {
+        TestDatabase t;
+        QCOMPARE(TableExists(QStringLiteral("  食品 ")), qint16(1));
+        QCOMPARE(TableExists(QStringLiteral("a_db_info")), qint16(0));
+        QCOMPARE(TableExists(QStringLiteral("給食クエリー")), qint16(0)); // a view is no table
+        QCOMPARE(FieldExists(QStringLiteral(" 食品"), QStringLiteral(" VB12 ")), qint16(1));
+        QCOMPARE(FieldExists(QStringLiteral("食品"), QStringLiteral("vb12")), qint16(0));
+        QCOMPARE(AddField(QStringLiteral("部門マスター"), QStringLiteral("備考欄"), 10, 30, true), qint16(1));
+        QCOMPARE(db::columnNames(QStringLiteral("部門マスター")).last(), QStringLiteral("備考欄"));
+        QCOMPARE(schemafn::definedSize(QStringLiteral("部門マスター"), QStringLiteral("備考欄")), 30);
+        QCOMPARE(AddField(QStringLiteral("部門マスター"), QStringLiteral("件数"), 4, 0, false), qint16(1));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT type FROM pragma_table_info('部門マスター') WHERE name = '件数'")).toString(),
+                 QStringLiteral("INTEGER"));
+
+        MessageScript script;
+        script.answer(QMessageBox::Ok).answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        QCOMPARE(AddField(QStringLiteral("食品"), QStringLiteral("水分"), 6, 0, false), qint16(9));
+        db::setFailureInjector([](const QString &) { return true; });
+        QCOMPARE(TableExists(QStringLiteral(" 食品 ")), qint16(9));
+        QCOMPARE(FieldExists(QStringLiteral("食品"), QStringLiteral("水分 ")), qint16(9));
+        db::setFailureInjector({});
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.texts(),
+                 (QStringList{QStringLiteral("食品テーブルの 水分フィールドの追加中でエラーが発生しました。\r1 duplicate column name: 水分"),
+                              QStringLiteral("食品テーブルの存在確認関数でエラーが発生しました。\r9999 injected failure"),
+                              QStringLiteral("水分フィールドの存在確認関数でエラーが発生しました。\r9999 injected failure")}));
+        for (const MessageRequest &m : script.shown()) {
+            QCOMPARE(m.icon, QMessageBox::Warning);
+            QCOMPARE(m.title, QStringLiteral("ZenbakoMain"));
+        }
+    }
+
+private:
+};
+
+ZENBAKO_TEST_MAIN(TestDbUpgrade)
+#include "tst_dbupgrade.moc"
