@@ -1,6 +1,7 @@
 #include "masters/FormSyokuhinGun.h"
 
 #include "masters/MasterGrid.h"
+#include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
 #include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
@@ -439,7 +440,9 @@ void FormSyokuhinGun::onCommandPrintClicked()
     // The list prints what is stored: the row in edit is written first.
     if (!m_grid->leaveCurrentRow())
         return;
-    openScreen(QStringLiteral("Rep_SyokuHinGun"), {0});
+    // A database error is shown by the report itself (message with the
+    // error's number and description); nothing ends silently here.
+    Rep_SyokuHinGun::MeShow(0);
 }
 
 void FormSyokuhinGun::onCmdKakusyuClicked()

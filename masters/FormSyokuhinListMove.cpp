@@ -1,5 +1,6 @@
 #include "masters/FormSyokuhinListMove.h"
 
+#include "masters/FoodClassIcons.h"
 #include "masters/SyokuhinMove.h"
 #include "platform/WinLib.h"
 
@@ -89,6 +90,8 @@ void FormSyokuhinListMove::Form_Load()
         if (!item)
             continue;
         item->setData(0, kKeyRole, n.key);
+        if (n.imageNo > 0)
+            item->setIcon(0, foodClassIcon(n.imageNo));
         byKey.insert(n.key, item);
     }
     m_tree->expandAll();

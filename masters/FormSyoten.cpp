@@ -1,5 +1,6 @@
 #include "masters/FormSyoten.h"
 
+#include "masters/Rep_HattyuShopList.h"
 #include "masters/SmallMasterData.h"
 #include "platform/Globals.h"
 #include "platform/ImeSwitch.h"
@@ -167,7 +168,9 @@ void FormSyoten::onCmdPrintClicked()
     // The list prints what is stored: the row in edit is written first.
     if (!m_grid->leaveCurrentRow())
         return;
-    openScreen(QStringLiteral("Rep_HattyuShopList"));
+    // Over the food detail editor this screen is modal, and a modeless
+    // preview could not be used: there the preview waits until it is closed.
+    Rep_HattyuShopList::MeShow(windowModality() != Qt::NonModal);
 }
 
 void FormSyoten::onCmdEndClicked()

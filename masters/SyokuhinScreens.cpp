@@ -2,6 +2,8 @@
 
 #include "masters/FormSyokuhin.h"
 #include "masters/FormSyokuhinListMove.h"
+#include "masters/Rep_Syokuhin.h"
+#include "masters/Rep_Syokuhin2.h"
 #include "platform/Screens.h"
 
 namespace {
@@ -25,5 +27,11 @@ void registerSyokuhinScreens()
     });
     registerScreen(QStringLiteral("FormSyokuhinListMove"), [](const QVariantList &args) {
         FormSyokuhinListMove::SetParameter(codesOf(args.value(0)), args.value(1).toString());
+    });
+    registerScreen(QStringLiteral("Rep_Syokuhin"), [](const QVariantList &) {
+        Rep_Syokuhin::MeShow(Rep_Syokuhin::sourceFromFoodList());
+    });
+    registerScreen(QStringLiteral("Rep_Syokuhin2"), [](const QVariantList &args) {
+        Rep_Syokuhin2::MeShow(static_cast<qint16>(args.value(0).toInt()), static_cast<qint16>(args.value(1).toInt()));
     });
 }

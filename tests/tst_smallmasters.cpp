@@ -5,14 +5,19 @@
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
 #include "masters/MasterGrid.h"
+#include "masters/Rep_HattyuShopList.h"
+#include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
 #include "platform/Globals.h"
+#include "platform/ReportPreview.h"
 #include "platform/Screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -80,6 +85,17 @@ int rowOfKey(MasterTableModel *m, int key)
 class TestSmallMasters : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        report::Layout::setTodayForTesting(QDate(2026, 4, 1));
+    }
+
+    void cleanupTestCase()
+    {
+        report::unload<Rep_SyokuHinGun>();
+        report::unload<Rep_HattyuShopList>();
+    }
+
     void rowChecks_data()
     {
         QTest::addColumn<QString>("table");
@@ -516,6 +532,153 @@ private slots:
         // The factor shows as the single-precision value it is.
         m->load();
         QCOMPARE(m->text(0, 2), QStringLiteral("0.1"));
+    }
+
+    void foodGroupPrintout()
+    {
+        TestDatabase t;
+        makeFixture();
+        Rep_SyokuHinGun rep;
+        auto doc = rep.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->title, QString());
+        QCOMPARE(doc->setup.orientation, QPageLayout::Portrait);
+        QCOMPARE(doc->setup.paper, QPageSize::A4);
+        QCOMPARE(doc->setup.printWidth, 10667);
+        QVERIFY(doc->setup.left + doc->setup.right <= 1239);
+        QCOMPARE(doc->pages.size(), 1);
+        const report::Page &p = doc->pages.first();
+        QCOMPARE(p.textsOf(QStringLiteral("LTitle")), QStringList{QStringLiteral("食　品　群　の　設　定")});
+        QStringList captions;
+        for (int c = 1; c <= 6; ++c)
+            captions += p.textsOf(QStringLiteral("LCaption%1").arg(c));
+        QCOMPARE(captions, (QStringList{"食品分類", "群コード", "食　品　群　名", "印刷順番",
+                                        "食品群別発注標準商店１", "食品群別発注標準商店２"}));
+        QCOMPARE(p.textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   1")});
+        QCOMPARE(p.textsOf(QStringLiteral("FPrintDate")), QStringList{QStringLiteral("2026/04/01")});
+        // Class by class (the name once per class), within a class by 群コード.
+        QCOMPARE(p.textsOf(QStringLiteral("F分類名")), (QStringList{"穀類", "野菜類", "栄養補助食品"}));
+        QCOMPARE(p.textsOf(QStringLiteral("F群コード")), (QStringList{"10", "11", "20", "200"}));
+        QCOMPARE(p.textsOf(QStringLiteral("F食品群名")), (QStringList{"米", "パン", "緑黄色野菜", "栄養補助食品"}));
+        QCOMPARE(p.textsOf(QStringLiteral("F順")), (QStringList{"3", "1", "2", "90"}));
+        // Each group's own shops; none, or one not registered (9), prints empty.
+        auto shops = [&p](const QString &name) {
+            QStringList out;
+            for (const report::PageItem *i : p.itemsNamed(name))
+                out << i->text;
+            return out;
+        };
+        QCOMPARE(shops(QStringLiteral("F商店1")), (QStringList{"八百屋", "", "", ""}));
+        QCOMPARE(shops(QStringLiteral("F商店2")), (QStringList{"肉屋", "", "魚屋", ""}));
+
+        // More groups than a page holds: the heading and the page number on every page.
+        for (int i = 0; i < 60; ++i)
+            run(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES (2, ?, ?, ?)"),
+                {1000 + i, QStringLiteral("群%1").arg(i), i});
+        doc = rep.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 2);
+        QCOMPARE(doc->pages[1].textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   2")});
+        QCOMPARE(doc->pages[1].textsOf(QStringLiteral("LTitle")).size(), 1);
+        int rows = 0;
+        for (const report::Page &pg : doc->pages)
+            rows += pg.textsOf(QStringLiteral("F群コード")).size();
+        QCOMPARE(rows, 64);
+    }
+
+    void shopListPrintout()
+    {
+        TestDatabase t;
+        makeFixture();
+        run(QStringLiteral("UPDATE \"商店マスター\" SET \"振込銀行名\" = 'みずほ', \"振込支店名\" = '本店', "
+                           "\"口座種別\" = '普通', \"口座番号\" = '1234567', \"振込名義\" = 'ﾔｵﾔ' WHERE \"商店ID\" = 1"));
+        Rep_HattyuShopList rep;
+        const auto doc = rep.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->title, QStringLiteral("発注商店一覧表印刷"));
+        QCOMPARE(doc->setup.orientation, QPageLayout::Landscape);
+        QCOMPARE(doc->setup.printWidth, 15366);
+        QVERIFY(doc->setup.left + doc->setup.right <= 1472);
+        QCOMPARE(doc->pages.size(), 1);
+        const report::Page &p = doc->pages.first();
+        QCOMPARE(p.textsOf(QStringLiteral("LTitle")), QStringList{QStringLiteral("発　注　先　商　店　一　覧　表")});
+        QStringList captions;
+        for (int c = 1; c <= 7; ++c)
+            captions += p.textsOf(QStringLiteral("LCaption%1").arg(c));
+        QCOMPARE(captions, (QStringList{"商店ID", "商　　店　　名", "銀行名", "支店名", "口座種別", "口座番号",
+                                        "口　　座　　名　　義"}));
+        QCOMPARE(p.textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   1")});
+        QCOMPARE(p.textsOf(QStringLiteral("FPrintDate")), QStringList{QStringLiteral("2026/04/01")});
+        // Every shop in 商店ID order, the one without a name included.
+        QCOMPARE(p.textsOf(QStringLiteral("F商店ID")), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(p.itemsNamed(QStringLiteral("F商店名")).size(), 4);
+        // The reading stands above the name.
+        QVERIFY(p.itemsNamed(QStringLiteral("F商店よみ")).first()->rect.top()
+                < p.itemsNamed(QStringLiteral("F商店名")).first()->rect.top());
+        QCOMPARE(p.textsOf(QStringLiteral("F口座番号")).first(), QStringLiteral("1234567"));
+
+        // The PDF carries the headings and the rows.
+        const QString pdf = t.folder() + QStringLiteral("shops.pdf");
+        QString error;
+        QVERIFY2(rep.renderToPdf(pdf, &error), qPrintable(error));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        // The spaced headings come out with blanks of their own widths:
+        // compare without any blank.
+        auto bare = [](QString s) {
+            s.remove(QRegularExpression(QStringLiteral("[\\s\u3000]")));
+            return s;
+        };
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString &e : {QStringLiteral("発　注　先　商　店　一　覧　表"), QStringLiteral("口　　座　　名　　義"),
+                                 QStringLiteral("八百屋"), QStringLiteral("ｻｶﾅﾔ"), QStringLiteral("みずほ"),
+                                 QStringLiteral("ﾍﾟｰｼﾞ：   1"), QStringLiteral("2026/04/01")})
+            QVERIFY2(bare(out).contains(bare(e)), qPrintable(e + QStringLiteral(" not in: ") + out));
+    }
+
+    void printButtonsOpenThePreview()
+    {
+        TestDatabase t;
+        makeFixture();
+        {
+            FormSyokuhinGun form;
+            form.show();
+            form.dataControl()->moveNext(); // the first group's 検収 is written
+            form.onCommandPrintClicked();
+            report::PreviewWindow *w = report::loaded<Rep_SyokuHinGun>()->previewWindow();
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->pageCount(), 1);
+            QVERIFY(w->tool(report::kCloseToolId));
+            w->clickTool(report::kCloseToolId);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        {
+            FormSyoten form(1, nullptr);
+            form.show();
+            form.onCmdPrintClicked();
+            report::PreviewWindow *w = report::loaded<Rep_HattyuShopList>()->previewWindow();
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->windowTitle(), QStringLiteral("発注商店一覧表印刷"));
+            w->clickTool(report::kCloseToolId);
+            g_SyotenCaller = 0;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A failing read is reported with its number; no preview opens.
+        db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("LEFT JOIN 食品分類")); });
+        {
+            FormSyokuhinGun form;
+            form.show();
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            form.onCommandPrintClicked();
+            VERIFY_MESSAGES(ms);
+            QVERIFY(ms.texts().first().contains(QStringLiteral("9999")));
+            QVERIFY(!report::loaded<Rep_SyokuHinGun>()->previewWindow()
+                    || !report::loaded<Rep_SyokuHinGun>()->previewWindow()->isVisible());
+        }
+        db::setFailureInjector({});
     }
 };
 

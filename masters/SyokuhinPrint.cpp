@@ -1,0 +1,135 @@
+#include "masters/SyokuhinPrint.h"
+
+#include "masters/SyokuhinDetail.h"
+#include "platform/Database.h"
+#include "platform/Format.h"
+
+namespace syokuhinprint {
+
+QStringList compositionFieldNames()
+{
+    QStringList names;
+    for (int n = 1; n <= 43; ++n) {
+        if (n != 20)
+            names << QStringLiteral("Field%1").arg(n);
+    }
+    return names;
+}
+
+QStringList compositionLine(const QStringList &cells)
+{
+    auto cell = [&cells](int column) { return cells.value(column); };
+    QStringList out;
+    out << cell(2) + QLatin1Char(' ');
+    for (int n = 2; n <= 19; ++n)
+        out << cell(n + 1);
+    for (int n = 21; n <= 42; ++n)
+        out << cell(n);
+    out << cell(44);
+    return out;
+}
+
+report::Query registerQuery(int groupCode, int sort)
+{
+    const QString order = sort != 0 ? QStringLiteral(" ORDER BY f.\"食品ID\", f.\"食品番号\"")
+                                    : QStringLiteral(" ORDER BY f.\"食品よみ\" COLLATE JAPANESE, f.\"食品番号\"");
+    return {QStringLiteral("SELECT f.\"食品ID\", f.\"食品名\", f.\"食品よみ\", f.\"使用単位\", f.\"使用係数\","
+                           " f.\"調理単位\", f.\"調理係数\", f.\"発注単位\", f.\"発注係数\","
+                           " s1.\"商店名\" AS \"商店名1\", s2.\"商店名\" AS \"商店名2\","
+                           " f.\"単総区分\", f.\"発在区分\", f.\"実括区分\""
+                           " FROM (\"食品\" AS f LEFT JOIN \"商店マスター\" AS s1 ON f.\"商店1ID\" = s1.\"商店ID\")"
+                           " LEFT JOIN \"商店マスター\" AS s2 ON f.\"商店2ID\" = s2.\"商店ID\""
+                           " WHERE f.\"群コード\" = ?")
+                + order,
+            {groupCode}};
+}
+
+QStringList registerLine(const report::Recordset &data, int row)
+{
+    auto text = [&](const char *column) {
+        const QVariant v = data.value(row, QString::fromUtf8(column));
+        return v.isNull() ? QString() : v.toString();
+    };
+    auto factor = [&](const char *column) {
+        const QVariant v = data.value(row, QString::fromUtf8(column));
+        if (v.isNull() || v.toDouble() == 0.0)
+            return QString();
+        return syokuhindetail::factorText(v);
+    };
+    auto mark = [&](const char *column) {
+        return fromDbBool(data.value(row, QString::fromUtf8(column))) ? QStringLiteral("○") : QString();
+    };
+    const QVariant code = data.value(row, QStringLiteral("食品ID"));
+    return {code.isNull() ? QString() : Format(code, QStringLiteral("000000")),
+            text("食品名"), text("食品よみ"),
+            text("使用単位"), factor("使用係数"),
+            text("調理単位"), factor("調理係数"),
+            text("発注単位"), factor("発注係数"),
+            text("商店名1"), text("商店名2"),
+            mark("単総区分"), mark("発在区分"), mark("実括区分")};
+}
+
+QString bunruiText(const QString &className)
+{
+    return QStringLiteral("分　類: ") + className;
+}
+
+QString gunText(const QString &groupName)
+{
+    return QStringLiteral("食品群: ") + groupName;
+}
+
+QString pageNoText(int page)
+{
+    return QStringLiteral("No.") + QString::number(page);
+}
+
+QString printDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy.MM.dd"));
+}
+
+bool LineCounter::afterLine()
+{
+    ++m_count;
+    if (m_count < m_limit)
+        return false;
+    m_count = 0;
+    return true;
+}
+
+void addHeading(report::Band &band, const QString &name, const QRect &box, const QString &text,
+                double pointSize, bool vertical, const QString &font)
+{
+    report::Control &cell = band.addLabel(name, box, vertical ? QString() : text);
+    cell.font(font, pointSize).center().vcenter().border();
+    if (!vertical)
+        return;
+    const int em = qRound(pointSize * 20);
+    const int n = int(text.size());
+    const int top = box.top() + (box.height() - n * em) / 2;
+    for (int i = 0; i < n; ++i) {
+        band.addLabel(name + QLatin1Char('#') + QString::number(i), QRect(box.left(), top + i * em, box.width(), em),
+                      text.mid(i, 1))
+            .font(font, pointSize)
+            .center()
+            .vcenter();
+    }
+}
+
+QString joinedHeading(const report::Page &page, const QString &name)
+{
+    QString out;
+    const QString prefix = name + QLatin1Char('#');
+    for (const report::PageItem &item : page.items) {
+        if (item.kind != report::PageItem::Kind::Text)
+            continue;
+        if (item.name == name)
+            out += item.text;
+        else if (item.name.startsWith(prefix))
+            out += item.text;
+    }
+    return out;
+}
+
+} // namespace syokuhinprint
