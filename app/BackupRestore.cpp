@@ -79,6 +79,24 @@ void endAfterLostDatabase()
     QCoreApplication::exit(1);
 }
 
+// Closes g_DB, renames the whole copy livePart over the live file in one step
+// and opens g_DB again. *replaced tells whether the rename took place (the
+// live file is unchanged when it did not). False when the database could not
+// be opened again: the program then ends.
+bool replaceLive(const QString &live, const QString &livePart, bool *replaced)
+{
+    db::close();
+    *replaced = !fails(Step::LiveReplace)
+        && std::rename(QFile::encodeName(livePart).constData(), QFile::encodeName(live).constData()) == 0;
+    if (!*replaced)
+        QFile::remove(livePart);
+    if (!reopenLive(live)) {
+        endAfterLostDatabase();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void setFailurePoint(FailurePoint f)
@@ -180,15 +198,9 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
         warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, livePart), caption);
         return false;
     }
-    db::close();
-    const bool replaced = !fails(Step::LiveReplace)
-        && std::rename(QFile::encodeName(livePart).constData(), QFile::encodeName(live).constData()) == 0;
-    if (!replaced)
-        QFile::remove(livePart);
-    if (!reopenLive(live)) {
-        endAfterLostDatabase();
+    bool replaced = false;
+    if (!replaceLive(live, livePart, &replaced))
         return false;
-    }
     if (!replaced) {
         warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, live), caption);
         return false;
@@ -226,15 +238,9 @@ bool RestoreDatabase(const Paths &paths, const QString &caption)
         MsgCritical(QStringLiteral("バックアップファイルが給食データベースではないため復元できません．\r\n") + why, title);
         return false;
     }
-    db::close();
-    const bool replaced = !fails(Step::LiveReplace)
-        && std::rename(QFile::encodeName(livePart).constData(), QFile::encodeName(live).constData()) == 0;
-    if (!replaced)
-        QFile::remove(livePart);
-    if (!reopenLive(live)) {
-        endAfterLostDatabase();
+    bool replaced = false;
+    if (!replaceLive(live, livePart, &replaced))
         return false;
-    }
     if (!replaced) {
         MsgCritical(QStringLiteral("データベースを復元できませんでした．元のデータベースはそのままです．"), title);
         return false;
