@@ -5,13 +5,12 @@
 #include "platform/Globals.h"
 #include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
+#include "platform/WinLib.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 
 void FormSyoten::showModal(QWidget *callerForm)
@@ -112,11 +111,7 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
         m_callerForm->setEnabled(false);
     m_grid->reload();
     m_tabs->setCurrentIndex(0);
-    // CenterForm
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + qMax(0, (r.height() - height() - 100) / 2));
-    }
+    CenterForm(this);
 }
 
 MasterTableModel *FormSyoten::model() const

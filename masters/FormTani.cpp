@@ -2,6 +2,7 @@
 
 #include "masters/SmallMasterData.h"
 #include "platform/ImeSwitch.h"
+#include "platform/WinLib.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +45,7 @@ FormTani::FormTani(QWidget *caller) : m_caller(caller)
     connect(cmdMenu, &QPushButton::clicked, this, &FormTani::onCmdMenuClicked);
 
     // Form_Load: the opener stays disabled while this screen is open.
+    CenterForm(this);
     if (m_caller)
         m_caller->setEnabled(false);
     m_grid->reload();

@@ -4,7 +4,7 @@
 // write keeps the row in edit with a message.
 //
 // Opened by the food detail editor only, modally:
-//     FormTani::showModal(this);   // or openScreen("FormTani", {QVariant::fromValue<QWidget *>(this)})
+//     FormTani::showModal(this);   // or openScreen("FormTani", {"FormSyokuhin"})
 // The caller is disabled while the screen is open and enabled again when
 // 閉 じ る is pressed, before the screen closes. The caller's unit lists are
 // not refreshed here: it reads them again when it loads a food.

@@ -6,6 +6,7 @@
 #include "masters/FormTani.h"
 #include "platform/Globals.h"
 #include "platform/Screens.h"
+#include "platform/WinLib.h"
 
 #include <QMdiSubWindow>
 
@@ -21,11 +22,37 @@ void showFixedChild(QWidget *screen)
         sub->adjustSize();
         sub->show();
     }
+    CenterForm(screen);
 }
 
-QWidget *widgetArg(const QVariantList &args, int index)
+// The opener of a modal master screen: a widget passed as such, or a screen
+// named by its class name ("FormSyokuhin"), the shown one of that name.
+QWidget *callerOf(const QVariantList &args)
 {
-    return index < args.size() ? args.at(index).value<QWidget *>() : nullptr;
+    for (const QVariant &a : args) {
+        if (QWidget *w = a.value<QWidget *>())
+            return w;
+        if (a.typeId() == QMetaType::QString) {
+            for (QWidget *w : loadedScreens(a.toString()))
+                if (w->isVisible())
+                    return w;
+        }
+    }
+    return nullptr;
+}
+
+// Who opens the shop screen: 1 the registration sub-menu, 0 the food
+// detail editor.
+int syotenCallerOf(const QVariantList &args)
+{
+    if (args.isEmpty())
+        return g_SyotenCaller;
+    const QVariant &first = args.first();
+    if (first.typeId() == QMetaType::QString)
+        return first.toString() == QLatin1String("FormKakusyu") ? 1 : 0;
+    if (first.value<QWidget *>())
+        return 0;
+    return first.toInt() != 0 ? 1 : 0;
 }
 
 } // namespace
@@ -37,12 +64,11 @@ void registerSmallMasterScreens()
     registerScreen(QStringLiteral("FormSyokuhinGun"),
                    [](const QVariantList &) { showFixedChild(new FormSyokuhinGun); });
     registerScreen(QStringLiteral("FormSyoten"), [](const QVariantList &args) {
-        const int caller = args.isEmpty() ? g_SyotenCaller : args.first().toInt();
-        if (caller != 0)
+        if (syotenCallerOf(args) != 0)
             FormSyoten::showFromKakusyu();
         else
-            FormSyoten::showModal(widgetArg(args, 1));
+            FormSyoten::showModal(callerOf(args));
     });
     registerScreen(QStringLiteral("FormTani"),
-                   [](const QVariantList &args) { FormTani::showModal(widgetArg(args, 0)); });
+                   [](const QVariantList &args) { FormTani::showModal(callerOf(args)); });
 }

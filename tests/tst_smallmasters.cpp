@@ -8,6 +8,7 @@
 #include "masters/Rep_HattyuShopList.h"
 #include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
+#include "masters/SmallMasterScreens.h"
 #include "platform/Globals.h"
 #include "platform/ReportPreview.h"
 #include "platform/Screens.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -476,6 +478,51 @@ private slots:
         }
         QCOMPARE(opened.size(), 1);
         QCOMPARE(g_SyotenCaller, qint16(0));
+        registerScreen(QStringLiteral("FormKakusyu"), {});
+    }
+
+    void modalOpeningFromTheFoodEditor_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QVariantList>("args");
+        QTest::newRow("shop, by name") << "FormSyoten" << QVariantList{QStringLiteral("FormSyokuhin")};
+        QTest::newRow("shop, by widget") << "FormSyoten" << QVariantList{0, QStringLiteral("FormSyokuhin")};
+        QTest::newRow("unit, by name") << "FormTani" << QVariantList{QStringLiteral("FormSyokuhin")};
+    }
+    void modalOpeningFromTheFoodEditor()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QVariantList, args);
+        TestDatabase t;
+        makeFixture();
+        registerSmallMasterScreens();
+        bool kakusyu = false;
+        registerScreen(QStringLiteral("FormKakusyu"), [&](const QVariantList &) { kakusyu = true; });
+        // The sub-menu opened the shop screen earlier and left its flag at 1.
+        g_SyotenCaller = 1;
+        QWidget editor;
+        editor.setObjectName(QStringLiteral("FormSyokuhin"));
+        editor.show();
+        if (args.size() == 2)
+            args[1] = QVariant::fromValue<QWidget *>(&editor);
+        bool disabledWhileOpen = false, modal = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            modal = w && w->objectName() == screen;
+            disabledWhileOpen = !editor.isEnabled();
+            if (auto *s = qobject_cast<FormSyoten *>(w))
+                s->onCmdEndClicked();
+            else if (auto *u = qobject_cast<FormTani *>(w))
+                u->onCmdMenuClicked();
+        });
+        QVERIFY(openScreen(screen, args)); // returns when the screen is closed
+        QVERIFY(modal);
+        QVERIFY(disabledWhileOpen);
+        QVERIFY(editor.isEnabled());
+        QVERIFY(!kakusyu);
+        if (screen == QLatin1String("FormSyoten"))
+            QCOMPARE(g_SyotenCaller, qint16(0));
+        g_SyotenCaller = 0;
         registerScreen(QStringLiteral("FormKakusyu"), {});
     }
 
