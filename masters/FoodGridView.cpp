@@ -126,8 +126,12 @@ private:
         m_busy = true;
         const bool refused = m_view->runValidate(row, column, text);
         m_busy = false;
-        if (text != e->text())
+        if (text != e->text()) {
+            // The check's form of the entry may be longer than typing allows.
+            if (text.size() > e->maxLength())
+                e->setMaxLength(static_cast<int>(text.size()));
             e->setText(text);
+        }
         if (refused) {
             if (focusLost)
                 QTimer::singleShot(0, e, [e] { e->setFocus(); });
@@ -167,6 +171,7 @@ FoodGridView::FoodGridView(QWidget *parent) : QTableView(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
     setTabKeyNavigation(true);
 
@@ -199,7 +204,13 @@ void FoodGridView::resetLayout()
         // Columns 0 and 43 have no width; column 1 is drawn by the row header.
         const bool hidden = w == 0 || c == foodgrid::kColBlank;
         setColumnHidden(c, hidden);
-        if (!hidden)
+        if (hidden)
+            continue;
+        // The code column was sized for six digits of the old screen font;
+        // keep six digits readable in this one.
+        if (c == foodgrid::kColCode)
+            setColumnWidth(c, std::max(w, fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 10));
+        else
             setColumnWidth(c, w);
     }
 }

@@ -1,7 +1,9 @@
 #include "masters/FormSyokuhin.h"
 
+#include "masters/FormSyoten.h"
+#include "masters/FormTani.h"
+
 #include "platform/Database.h"
-#include "platform/Screens.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
@@ -381,21 +383,14 @@ void FormSyokuhin::onCmdCancelClicked()
     reject();
 }
 
-void FormSyokuhin::openMaster(const QString &screen, const QString &caption)
-{
-    if (!openScreen(screen, {QStringLiteral("FormSyokuhin")}))
-        MsgBox(QStringLiteral("「%1」の画面はまだ用意されていません。").arg(caption),
-               QMessageBox::Information, kCaption);
-}
-
 void FormSyokuhin::onCommandTaniClicked()
 {
-    openMaster(QStringLiteral("FormTani"), QStringLiteral("単位の登録"));
+    FormTani::showModal(this);
 }
 
 void FormSyokuhin::onCommandSyotenClicked()
 {
-    openMaster(QStringLiteral("FormSyoten"), QStringLiteral("商店の登録"));
+    FormSyoten::showModal(this);
 }
 
 bool FormSyokuhin::eventFilter(QObject *watched, QEvent *event)

@@ -6,11 +6,10 @@
 // screens of other folders use openScreen("FormSyokuhin", {食品ID}). Both
 // wait until the dialog is closed; the result is always 0.
 //
-// The buttons "単位登録" and "商店登録" open openScreen("FormTani",
-// {"FormSyokuhin"}) and openScreen("FormSyoten", {"FormSyokuhin"}): the
-// argument names the caller, and the opener is expected to show the screen
-// modally (exec) and return when it is closed, so the dialog simply carries
-// on where it was (its lists are not refilled). g_SyotenCaller is not used.
+// The buttons "単位登録" and "商店登録" show FormTani / FormSyoten modally
+// over this dialog (showModal(this)): the screen disables the dialog while it
+// is open and enables it again when it closes; the dialog then carries on
+// where it was, its lists not refilled. g_SyotenCaller is not involved.
 //
 // Handlers keep the names of the events they serve (CmdOk_Click is
 // onCmdOkClicked, the LostFocus of a factor box is onFactorLostFocus, ...).
@@ -69,7 +68,6 @@ private:
     int LoadSyotenCombo();
     void SetTaniKeisu(const QString &unitName, QLineEdit *factorBox);
     void warn(const QString &text);
-    void openMaster(const QString &screen, const QString &caption);
 
     qint32 m_syokuhinId = 0;
     qint16 m_result = 0;

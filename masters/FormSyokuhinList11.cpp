@@ -1,6 +1,8 @@
 #include "masters/FormSyokuhinList11.h"
 
 #include "masters/FoodClassIcons.h"
+#include "masters/FoodCommands.h"
+#include "masters/FoodEditing.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FoodGridModel.h"
 #include "masters/FoodGridView.h"
@@ -11,6 +13,7 @@
 
 #include "platform/Database.h"
 #include "platform/Globals.h"
+#include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
@@ -115,6 +118,11 @@ FormSyokuhinList11::FormSyokuhinList11(QWidget *parent) : QWidget(parent)
     setWindowTitle(kCaption);
     setObjectName(QStringLiteral("FormSyokuhinList11"));
     setFixedSize(foodgrid::twipsToPixels(14730), foodgrid::twipsToPixels(9330));
+    {
+        QFont f(QStringLiteral("BIZ UDPGothic"));
+        f.setPointSizeF(9.75);
+        setFont(f);
+    }
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     buildControls();
 
@@ -180,7 +188,8 @@ void FormSyokuhinList11::buildControls()
         shape->setPalette(p);
     }
     auto *legend = new QLabel(QStringLiteral("栄養管理で使用している項目"), this);
-    legend->setGeometry(twips(12075, 315, 2430, 225));
+    // To the window's edge: the legend text needs a little more than its box.
+    legend->setGeometry(twips(12075, 315, 14730 - 12075, 225));
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -550,11 +559,155 @@ void FormSyokuhinList11::onCmdWriteClicked()
     openOther(QStringLiteral("FormSyokuhinWrite"), QStringLiteral("食品データのファイル出力"));
 }
 
-void FormSyokuhinList11::onCmdTuikaClicked() {}
-void FormSyokuhinList11::onCmdDelClicked() {}
-void FormSyokuhinList11::onCmdCopyClicked() {}
+void FormSyokuhinList11::onCmdTuikaClicked()
+{
+    int group = 0;
+    if (!selectedGroup(&group)) {
+        warn(QStringLiteral("群コードの取得に失敗しました。もう一度、表示食品群を選択してください。"));
+        return;
+    }
+    const foodcmd::AddResult added = foodcmd::addFood(group);
+    if (!added.ok) {
+        warn(added.message);
+        return;
+    }
+    ViewGrid(static_cast<qint16>(group));
+    focusGridRowOfRecord(QString::number(added.recordNo), true);
+}
 
-void FormSyokuhinList11::installGridHooks() {}
+void FormSyokuhinList11::onCmdDelClicked()
+{
+    const int row = VSFlexGrid1->currentRow();
+    if (row < 0 || !isWholeNumber(cellText(row, foodgrid::kColRecordNo), nullptr))
+        return;
+    qlonglong code = 0;
+    if (!isWholeNumber(cellText(row, foodgrid::kColCode), &code)) {
+        warn(QStringLiteral("食品番号の取得に失敗しました。削除したい食品の食品番号を確認してください。"));
+        return;
+    }
+    DbError err;
+    QString use;
+    if (!foodcmd::firstUse(code, &use, &err)) {
+        MsgBox(foodcmd::msgDeleteFailed(err), QMessageBox::NoIcon);
+        return;
+    }
+    if (!use.isEmpty()) {
+        warn(foodcmd::msgUsedCannotDelete(use));
+        return;
+    }
+    const QString question = QStringLiteral("「") + cellText(row, foodgrid::kColName)
+        + QStringLiteral("」を削除します。よろしいですか？");
+    if (MsgBox(question, QMessageBox::Warning, kCaption, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    int group = 0;
+    if (!selectedGroup(&group)) {
+        warn(QStringLiteral("群コードの取得に失敗しました。この食品群に追加することができません。"));
+        return;
+    }
+    const int top = VSFlexGrid1->topRow();
+    qlonglong recordNo = 0;
+    isWholeNumber(cellText(row, foodgrid::kColRecordNo), &recordNo);
+    if (!foodcmd::deleteFood(recordNo, &err)) {
+        MsgBox(foodcmd::msgDeleteFailed(err), QMessageBox::NoIcon);
+        return;
+    }
+    ViewGrid(static_cast<qint16>(group));
+    VSFlexGrid1->setTopRow(top);
+}
+
+void FormSyokuhinList11::onCmdCopyClicked()
+{
+    const int row = VSFlexGrid1->currentRow();
+    qlonglong code = 0;
+    if (row < 0 || !isWholeNumber(cellText(row, foodgrid::kColCode), &code))
+        return;
+    const foodcmd::CopyResult copied = foodcmd::copyFood(code);
+    if (copied.status != foodcmd::CopyResult::Copied) {
+        warn(copied.message);
+        return;
+    }
+    int group = 0;
+    if (!selectedGroup(&group)) {
+        warn(QStringLiteral("群コードの取得に失敗しました。もう一度、表示食品群を選択してください。"));
+        return;
+    }
+    const int top = VSFlexGrid1->topRow();
+    ViewGrid(static_cast<qint16>(group));
+    focusGridRowOfRecord(QString::number(copied.recordNo), false);
+    if (cmbSort->currentText() == foodlist::sortText(foodlist::SortOrder::ByReading))
+        VSFlexGrid1->setTopRow(top);
+}
+
+// ---------------------------------------------------------------------------
+// In-place editing
+
+void FormSyokuhinList11::installGridHooks()
+{
+    FoodGridView *grid = VSFlexGrid1;
+    grid->hooks.beforeEdit = [this](int row, int column) {
+        if (column == foodgrid::kColDate)
+            return true;
+        EditBeforeText = cellText(row, column);
+        return false;
+    };
+    grid->hooks.keyPressEdit = [](int, int column, QChar key) {
+        return foodedit::keyAllowed(column, key);
+    };
+    grid->hooks.validateEdit = [this](int row, int column, QString &text) {
+        const foodedit::EntryCheck check = column == foodgrid::kColCode
+            ? foodedit::checkCode(text, cellText(row, foodgrid::kColCode),
+                                  cellText(row, foodgrid::kColRecordNo))
+            : foodedit::checkEntry(column, text);
+        text = check.text;
+        if (!check.message.isEmpty())
+            for (const QString &m : check.message.split(QLatin1Char('\n')))
+                warn(m);
+        return check.refused;
+    };
+    grid->hooks.afterEdit = [this](int row, int column) {
+        const foodedit::WriteResult w = foodedit::writeCell(
+            column, cellText(row, column), EditBeforeText, cellText(row, foodgrid::kColRecordNo));
+        FoodGridModel *model = VSFlexGrid1->foodModel();
+        switch (w.status) {
+        case foodedit::WriteResult::Written:
+            model->setText(row, column, w.shownText);
+            model->setText(row, foodgrid::kColDate, w.dateText);
+            break;
+        case foodedit::WriteResult::NotFound:
+        case foodedit::WriteResult::Failed:
+            // The cell shows what is stored: the text before the edit.
+            model->setText(row, column, EditBeforeText);
+            warn(w.message);
+            break;
+        default:
+            break;
+        }
+    };
+    grid->hooks.beforeRowColChange = [this](int oldRow, int, int newRow, int) {
+        if (oldRow == newRow || !cellText(oldRow, foodgrid::kColCode).isEmpty())
+            return false;
+        warn(foodedit::msgCodeMissingOnRowLeave());
+        return true;
+    };
+    grid->hooks.rowLocked = [this] {
+        const int row = VSFlexGrid1->currentRow();
+        return row >= 0 && cellText(row, foodgrid::kColCode).isEmpty();
+    };
+    grid->hooks.lostFocus = [this] {
+        const int row = VSFlexGrid1->currentRow();
+        if (row < 0 || !cellText(row, foodgrid::kColCode).isEmpty())
+            return;
+        warn(foodedit::msgCodeMissingOnGridLeave());
+        QTimer::singleShot(0, VSFlexGrid1, [grid = VSFlexGrid1] { grid->setFocus(); });
+    };
+    grid->hooks.rowColChange = [this] {
+        if (VSFlexGrid1->currentColumn() == foodgrid::kColName)
+            ImeOn(this, kImeModeHiragana);
+        else
+            ImeOff(this);
+    };
+}
 
 // ---------------------------------------------------------------------------
 // Closing

@@ -427,6 +427,49 @@ private slots:
         form.reject();
     }
 
+    // The unit and shop screens open modally over the dialog, disable it and
+    // give it back enabled, with its lists as they were.
+    void unitAndShopScreensComeBack_data()
+    {
+        QTest::addColumn<bool>("shops");
+        QTest::newRow("FormTani") << false;
+        QTest::newRow("FormSyoten") << true;
+    }
+    void unitAndShopScreensComeBack()
+    {
+        QFETCH(bool, shops);
+        TestDatabase t;
+        makeUnits();
+        makeShops();
+        makeFoods();
+        FormSyokuhin form(12);
+        form.Form_Load();
+        form.show();
+        const int units = form.unitCombo(0)->count();
+        bool disabledMeanwhile = false;
+        QString seen;
+        QTimer::singleShot(100, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            seen = w->objectName();
+            disabledMeanwhile = !form.isEnabled();
+            for (QPushButton *b : w->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("閉 じ る"))
+                    b->click();
+        });
+        if (shops)
+            form.onCommandSyotenClicked();
+        else
+            form.onCommandTaniClicked();
+        QCOMPARE(seen, shops ? QStringLiteral("FormSyoten") : QStringLiteral("FormTani"));
+        QVERIFY(disabledMeanwhile);
+        QVERIFY(form.isEnabled());
+        QCOMPARE(form.unitCombo(0)->count(), units);
+        QCOMPARE(form.result(), 0);
+        form.reject();
+    }
+
     // Opened by name as the food list does: modal, returns when closed.
     void openedByName()
     {

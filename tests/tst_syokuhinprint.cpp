@@ -1,10 +1,12 @@
 #include "support/TestSupport.h"
 
+#include "masters/FormSyokuhinList11.h"
 #include "masters/Rep_Syokuhin.h"
 #include "masters/Rep_Syokuhin2.h"
 #include "masters/SyokuhinPrint.h"
 
 #include <QProcess>
+#include <QTreeWidget>
 #include <QRegularExpression>
 
 using namespace syokuhinprint;
@@ -186,6 +188,39 @@ private slots:
         QVERIFY(page2.contains(QStringLiteral("000044")));
         QVERIFY(page2.contains(QStringLiteral("食品50")));
         report::unload<Rep_Syokuhin>();
+    }
+
+    // The print takes the rows, the class and the group that the open food
+    // list shows.
+    void sourceFromTheFoodList()
+    {
+        TestDatabase t;
+        run(QStringLiteral("INSERT INTO \"食品分類\" (\"分類ID\", \"分類名\", \"表示コード\") VALUES (1, '穀類', 1)"));
+        run(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES (1, 10, 'パン', 1)"));
+        makeGroup(3);
+        QVERIFY(Rep_Syokuhin::sourceFromFoodList().rows.isEmpty());
+        FormSyokuhinList11 *list = FormSyokuhinList11::showScreen();
+        QVERIFY(list);
+        QTreeWidgetItem *node = nullptr;
+        for (QTreeWidgetItemIterator it(list->TreeView1); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == QStringLiteral("G10"))
+                node = *it;
+        QVERIFY(node);
+        list->TreeView1->scrollToItem(node);
+        QTest::mouseClick(list->TreeView1->viewport(), Qt::LeftButton, {},
+                          list->TreeView1->visualItemRect(node).center());
+        QTRY_COMPARE(list->foodRowCount(), 3);
+        const CompositionSource s = Rep_Syokuhin::sourceFromFoodList();
+        QCOMPARE(s.bunrui, QStringLiteral("穀類"));
+        QCOMPARE(s.gun, QStringLiteral("パン"));
+        QCOMPARE(s.rows.size(), 3);
+        QCOMPARE(s.rows.first().size(), 45);
+        QStringList codes;
+        for (const QStringList &r : s.rows)
+            codes << r.at(2);
+        QCOMPARE(codes, (QStringList{"000003", "000002", "000001"})); // by reading
+        QCOMPARE(compositionLine(s.rows.last()).at(1), QStringLiteral("食品1"));
+        delete list;
     }
 
     void registerPages()
