@@ -1,4 +1,5 @@
-// Filling the food list's grid with a group of 2,000 foods (aim: under 100 ms).
+// Filling the food list's grid with a group of 2,000 foods, shown and painted
+// once (aim: under 100 ms).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_foodlist
 
 #include "support/TestSupport.h"
@@ -56,7 +57,7 @@ int main(int argc, char *argv[])
             times << timer.nsecsElapsed() / 1000;
         }
         std::sort(times.begin(), times.end());
-        std::printf("query and format only, order by %s: median %.1f ms\n", order == 0 ? "reading" : "code",
+        std::printf("query only (cells are formatted when shown), order by %s: median %.1f ms\n", order == 0 ? "reading" : "code",
                     times.at(times.size() / 2) / 1000.0);
     }
     FormSyokuhinList11 form;

@@ -8,7 +8,7 @@ FoodGridModel::FoodGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int FoodGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_texts.size());
 }
 
 int FoodGridModel::columnCount(const QModelIndex &parent) const
@@ -27,9 +27,9 @@ static bool looksNumeric(const QString &s)
 
 QVariant FoodGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_texts.size())
         return {};
-    const QString &t = m_rows.at(index.row()).at(index.column());
+    const QString &t = cell(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -49,7 +49,7 @@ QVariant FoodGridModel::data(const QModelIndex &index, int role) const
 
 bool FoodGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.row() >= m_rows.size())
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= m_texts.size())
         return false;
     setText(index.row(), index.column(), value.toString());
     return true;
@@ -80,31 +80,58 @@ QVariant FoodGridModel::headerData(int section, Qt::Orientation orientation, int
 void FoodGridModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
+    m_values.clear();
+    m_texts.clear();
+    m_done.clear();
     endResetModel();
 }
 
-void FoodGridModel::setRows(QList<QStringList> rows)
+void FoodGridModel::setRows(QList<QVariantList> values)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_values = std::move(values);
+    m_texts = QList<QStringList>(m_values.size());
+    m_done = QList<quint64>(m_values.size(), 0);
     endResetModel();
+}
+
+void FoodGridModel::setTextRows(QList<QStringList> rows)
+{
+    beginResetModel();
+    m_values.clear();
+    m_texts = std::move(rows);
+    m_done = QList<quint64>(m_texts.size(), ~quint64(0));
+    endResetModel();
+}
+
+const QString &FoodGridModel::cell(int row, int column) const
+{
+    QStringList &texts = m_texts[row];
+    if (texts.isEmpty())
+        texts = QStringList(foodgrid::kColumnCount);
+    const quint64 bit = quint64(1) << column;
+    if (!(m_done[row] & bit)) {
+        if (row < m_values.size())
+            texts[column] = foodgrid::cellText(column, m_values.at(row).value(column));
+        m_done[row] |= bit;
+    }
+    return texts.at(column);
 }
 
 QString FoodGridModel::text(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= foodgrid::kColumnCount)
+    if (row < 0 || row >= m_texts.size() || column < 0 || column >= foodgrid::kColumnCount)
         return {};
-    return m_rows.at(row).at(column);
+    return cell(row, column);
 }
 
 void FoodGridModel::setText(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= foodgrid::kColumnCount)
+    if (row < 0 || row >= m_texts.size() || column < 0 || column >= foodgrid::kColumnCount)
         return;
-    if (m_rows[row][column] == text)
+    if (cell(row, column) == text)
         return;
-    m_rows[row][column] = text;
+    m_texts[row][column] = text;
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The food rows of the food list's grid: 45 texts per food, as the fill
-// wrote them (the grid holds text; the database holds the values). Model row
-// k is the k-th food row; the three header rows belong to the header view.
+// The food rows of the food list's grid: 45 texts per food (the grid holds
+// text; the database holds the values). A fill hands over the stored values
+// and each cell is formatted when it is first shown or read, so a large group
+// fills at once. Model row k is the k-th food row; the three header rows
+// belong to the header view.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -21,12 +23,19 @@ public:
 
     // Empties the grid down to its header rows.
     void clear();
-    // Replaces every food row at once.
-    void setRows(QList<QStringList> rows);
+    // Replaces every food row at once: the stored values of each row's 45
+    // columns, formatted by foodgrid::cellText on demand.
+    void setRows(QList<QVariantList> values);
+    // Replaces every food row with ready texts.
+    void setTextRows(QList<QStringList> rows);
 
     QString text(int row, int column) const;
     void setText(int row, int column, const QString &text);
 
 private:
-    QList<QStringList> m_rows;
+    const QString &cell(int row, int column) const;
+
+    QList<QVariantList> m_values;
+    mutable QList<QStringList> m_texts;
+    mutable QList<quint64> m_done; // bit c: column c of the row is formatted
 };

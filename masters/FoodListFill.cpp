@@ -38,6 +38,11 @@ QString groupStatement(SortOrder order)
         + QStringLiteral(" FROM \"食品\" WHERE \"群コード\" = ?") + orderBy;
 }
 
+QString GroupFoods::text(int row, int column) const
+{
+    return foodgrid::cellText(column, rows.at(row).at(column));
+}
+
 GroupFoods loadGroupFoods(int groupCode, SortOrder order)
 {
     GroupFoods out;
@@ -52,14 +57,9 @@ GroupFoods loadGroupFoods(int groupCode, SortOrder order)
         if (foodgrid::columns()[c].kind != foodgrid::ValueKind::None)
             gridColumnOf << c;
     while (q->next()) {
-        QStringList cells;
-        cells.reserve(foodgrid::kColumnCount);
-        for (int c = 0; c < foodgrid::kColumnCount; ++c)
-            cells << QString();
-        for (int i = 0; i < gridColumnOf.size(); ++i) {
-            const int c = gridColumnOf.at(i);
-            cells[c] = foodgrid::cellText(c, q->value(i));
-        }
+        QVariantList cells(foodgrid::kColumnCount);
+        for (int i = 0; i < gridColumnOf.size(); ++i)
+            cells[gridColumnOf.at(i)] = q->value(i);
         out.rows << cells;
     }
     if (q->lastError().isValid()) {

@@ -20,10 +20,13 @@ bool sortOrderOf(const QString &text, SortOrder *order);
 struct GroupFoods {
     enum Status { Filled, Empty, Failed };
     Status status = Empty;
-    // One entry per food in list order, each with the 45 cell texts of the
-    // grid (columns 1 and 43 empty).
-    QList<QStringList> rows;
+    // One entry per food in list order, each with the 45 stored values of the
+    // grid's columns (columns 1 and 43 invalid). The grid formats a cell when
+    // it is first shown or read (foodgrid::cellText).
+    QList<QVariantList> rows;
     DbError error;
+    // The cell text of a row and column.
+    QString text(int row, int column) const;
 };
 
 // The statement that lists a group, the group bound as its one value.

@@ -97,6 +97,13 @@ bool MasterGrid::deleteCurrentRow()
     const int row = currentRow();
     if (row < 0 || m_model->isNewRowLine(row))
         return false;
+    if (m_deleteCheck && !m_model->storedKey(row).isNull()) {
+        const QString refusal = m_deleteCheck(row);
+        if (!refusal.isEmpty()) {
+            MsgCritical(refusal, m_model->spec().title);
+            return false;
+        }
+    }
     DbError err;
     if (!m_model->deleteRow(row, &err)) {
         MsgCritical(QStringLiteral("%1を削除できませんでした。\r%2").arg(m_model->spec().subject, err.text()),

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QToolButton;
 
@@ -39,6 +41,9 @@ public:
     bool leaveCurrentRow();
     // Deletes the current row at once (stored rows from the table too).
     bool deleteCurrentRow();
+    // A check run before a stored row is deleted: returns the message that
+    // refuses the deletion, or an empty text to let it go.
+    void setDeleteCheck(std::function<QString(int row)> check) { m_deleteCheck = std::move(check); }
     // Widths of the columns in twips (0 hides a column).
     void setColumnWidthsTwips(const QList<int> &twips);
 
@@ -54,6 +59,7 @@ protected:
 
 private:
     MasterTableModel *m_model;
+    std::function<QString(int row)> m_deleteCheck;
     bool m_filling = false;
     bool m_reverting = false;
 };

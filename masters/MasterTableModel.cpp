@@ -156,6 +156,15 @@ bool MasterTableModel::commitRow(int row, QString *message)
             *message = refusal;
         return false;
     }
+    if (m_keyChangeCheck && !r.stored.isNull()
+        && r.stored.toLongLong() != values.value(m_spec.keyColumn).toLongLong()) {
+        const QString keyRefusal = m_keyChangeCheck(r.stored);
+        if (!keyRefusal.isEmpty()) {
+            if (message)
+                *message = keyRefusal;
+            return false;
+        }
+    }
     if (!mastertable::write(m_spec, values, r.stored, message))
         return false;
     r = rowFromValues(values);

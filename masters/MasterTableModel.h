@@ -9,6 +9,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
+
 class MasterTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -42,6 +44,13 @@ public:
     // The key the row is stored under (Null for a row not written yet).
     QVariant storedKey(int row) const;
 
+    // A check run before a stored row is written under another key: returns
+    // the message that refuses the renumbering, or an empty text.
+    void setKeyChangeCheck(std::function<QString(const QVariant &storedKey)> check)
+    {
+        m_keyChangeCheck = std::move(check);
+    }
+
     // Writes a changed row. On refusal returns false with the message.
     bool commitRow(int row, QString *message);
     // Drops the unsaved changes of a row (a new row disappears).
@@ -62,6 +71,7 @@ private:
     Row rowFromValues(const QVariantList &values) const;
 
     MasterTableSpec m_spec;
+    std::function<QString(const QVariant &)> m_keyChangeCheck;
     QList<Row> m_rows;
     QStringList m_orderBy;
     QStringList m_headers;

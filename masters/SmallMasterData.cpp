@@ -81,6 +81,12 @@ QList<QPair<int, QString>> groups(DbError *err)
     return pairs(QStringLiteral("SELECT \"群コード\", \"食品群名\" FROM \"食品群\" ORDER BY \"群コード\""), err);
 }
 
+int foodCount(int gunCode, DbError *err)
+{
+    const QVariant n = db::scalar(QStringLiteral("SELECT count(*) FROM \"食品\" WHERE \"群コード\" = ?"), {gunCode}, err);
+    return n.isValid() ? n.toInt() : -1;
+}
+
 CurrentShops currentShops(int gunCode, DbError *err)
 {
     CurrentShops out;

@@ -37,6 +37,9 @@ QList<QPair<int, QString>> namedShops(DbError *err = nullptr);
 // Groups for the bulk change: (群コード, 食品群名) by 群コード.
 QList<QPair<int, QString>> groups(DbError *err = nullptr);
 
+// Number of foods of the group (-1 when it could not be read).
+int foodCount(int gunCode, DbError *err = nullptr);
+
 // The shops that a group's foods name, for the bulk-change tab.
 struct CurrentShops {
     enum Kind { NoFoods, OnePair, SeveralPairs };

@@ -261,8 +261,8 @@ private slots:
         QCOMPARE(w.shownText, shown);
         const auto foods = foodlist::loadGroupFoods(200, foodlist::SortOrder::ByCode);
         QCOMPARE(foods.rows.size(), 1);
-        QCOMPARE(foods.rows.first().at(column), shown);
-        QCOMPARE(foods.rows.first().at(foodgrid::kColDate), QStringLiteral("2024/05/06"));
+        QCOMPARE(foods.text(0, column), shown);
+        QCOMPARE(foods.text(0, foodgrid::kColDate), QStringLiteral("2024/05/06"));
     }
 
     void writeCellWritesNothingWhenUnchangedOrUnknown()

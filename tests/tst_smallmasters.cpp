@@ -447,6 +447,34 @@ private slots:
         QCOMPARE(order, (QList<int>{11, 20, 10, 200}));
         QCOMPARE(form.grid()->currentRow(), 0);
         QCOMPARE(rowOfKey(m, 10), 2);
+
+        // A group that foods belong to is not deleted; one without foods is.
+        form.grid()->moveToRow(rowOfKey(m, 10));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(!form.grid()->deleteCurrentRow());
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(), QStringList{QStringLiteral("精米には食品が2件登録されています。食品を他の食品群へ移動してから削除してください。")});
+        }
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM \"食品群\" WHERE \"群コード\" = 10")).toInt(), 1);
+        // Nor is it renumbered; a group without foods is.
+        QVERIFY(m->setText(rowOfKey(m, 10), syokuhingun::ColGun, QStringLiteral("12")));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(!form.grid()->leaveCurrentRow());
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(), QStringList{QStringLiteral("群コード 10 には食品が2件登録されているため、群コードは変更できません。")});
+        }
+        m->revertRow(rowOfKey(m, 10));
+        QVERIFY(m->setText(rowOfKey(m, 20), syokuhingun::ColGun, QStringLiteral("21")));
+        form.grid()->moveToRow(rowOfKey(m, 20));
+        QVERIFY(form.grid()->leaveCurrentRow());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM \"食品群\" WHERE \"群コード\" = 21")).toInt(), 1);
+        form.grid()->moveToRow(rowOfKey(m, 21));
+        QVERIFY(form.grid()->deleteCurrentRow());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM \"食品群\" WHERE \"群コード\" = 21")).toInt(), 0);
     }
 
     void shopScreenReturnsToItsOpener()
