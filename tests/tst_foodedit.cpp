@@ -457,6 +457,26 @@ private slots:
         QVERIFY(!form.VSFlexGrid1->hooks.beforeRowColChange(row, 3, 1 - row, 3));
     }
 
+    void leavingTheGridOnARowWithoutCodeIsRefused()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        addFood(1, QVariant(), QStringLiteral("新しい食品"));
+        FormSyokuhinList11 form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
+        form.VSFlexGrid1->setFocus();
+        QTRY_VERIFY(form.VSFlexGrid1->hasFocus());
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        form.cmbSort->setFocus();
+        QCOMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnGridLeave()));
+        QTRY_VERIFY(form.VSFlexGrid1->hasFocus());
+        VERIFY_MESSAGES(script);
+    }
+
     void refusedEntryKeepsTheEditorOpen()
     {
         TestDatabase t;

@@ -20,6 +20,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -551,6 +553,26 @@ private slots:
         QVERIFY(form->close());
         QCOMPARE(opened, QStringList(QStringLiteral("FormMenu")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void closesInsideTheMainWindow()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QMdiArea area;
+        setMainMdiArea(&area);
+        QStringList opened;
+        registerScreen(QStringLiteral("FormMenu"), [&opened](const QVariantList &) { opened << "FormMenu"; });
+        g_SyokuhinCaller = 0;
+        FormSyokuhinList11 *form = FormSyokuhinList11::showScreen();
+        QCOMPARE(area.subWindowList().size(), 1);
+        QPointer<FormSyokuhinList11> guard(form);
+        form->closeScreen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setMainMdiArea(nullptr);
+        QCOMPARE(opened, QStringList(QStringLiteral("FormMenu")));
+        QVERIFY(!guard);
+        QVERIFY(area.subWindowList().isEmpty());
     }
 
     void fillErrorIsReported()
