@@ -136,14 +136,8 @@ void FormKakusyu::Show()
         }
     }
     auto *form = new FormKakusyu;
-    showChildScreen(form);
     // Left through its own buttons: no control box.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->adjustSize();
-        sub->show();
-    }
-    CenterForm(form);
+    showFixedChildScreen(form);
 }
 
 QString FormKakusyu::zuijiTarget(int index)

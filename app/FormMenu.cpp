@@ -98,14 +98,8 @@ void FormMenu::Show()
         }
     }
     auto *menu = new FormMenu;
-    showChildScreen(menu);
     // Left through its own buttons: no control box.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(menu->parentWidget())) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->adjustSize();
-        sub->show();
-    }
-    CenterForm(menu);
+    showFixedChildScreen(menu);
 }
 
 QString FormMenu::versionLine()

@@ -12,18 +12,6 @@
 
 namespace {
 
-// A child window without control box, minimise or maximise buttons: the
-// screens are left through their own navigation buttons.
-void showFixedChild(QWidget *screen)
-{
-    showChildScreen(screen);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget())) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->adjustSize();
-        sub->show();
-    }
-    CenterForm(screen);
-}
 
 // The opener of a modal master screen: a widget passed as such, or a screen
 // named by its class name ("FormSyokuhin"), the shown one of that name.
@@ -60,9 +48,9 @@ int syotenCallerOf(const QVariantList &args)
 void registerSmallMasterScreens()
 {
     registerScreen(QStringLiteral("FormSyokuhinBunrui"),
-                   [](const QVariantList &) { showFixedChild(new FormSyokuhinBunrui); });
+                   [](const QVariantList &) { showFixedChildScreen(new FormSyokuhinBunrui); });
     registerScreen(QStringLiteral("FormSyokuhinGun"),
-                   [](const QVariantList &) { showFixedChild(new FormSyokuhinGun); });
+                   [](const QVariantList &) { showFixedChildScreen(new FormSyokuhinGun); });
     registerScreen(QStringLiteral("FormSyoten"), [](const QVariantList &args) {
         if (syotenCallerOf(args) != 0)
             FormSyoten::showFromKakusyu();

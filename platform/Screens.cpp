@@ -220,3 +220,15 @@ int mainMousePointer()
 {
     return pointerValue();
 }
+
+QWidget *showFixedChildScreen(QWidget *screen)
+{
+    showChildScreen(screen);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget())) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->adjustSize();
+        sub->show();
+    }
+    CenterForm(screen);
+    return screen;
+}

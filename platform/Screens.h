@@ -73,6 +73,10 @@ void setMainMdiArea(QMdiArea *area);
 // Shows a modeless screen as a child of the main window's MDI area, or as a
 // top-level window when there is none. Returns the widget shown.
 QWidget *showChildScreen(QWidget *screen);
+// Shows a screen that is left only through its own buttons: an MDI child
+// without control box, minimise or maximise buttons (a top-level window when
+// there is no MDI area), centred by CenterForm's rule. Returns the widget.
+QWidget *showFixedChildScreen(QWidget *screen);
 // Unloads a screen shown with showChildScreen (closes its MDI sub-window).
 void unloadScreen(QWidget *screen);
 
