@@ -76,6 +76,13 @@ constexpr int kUnitTop = 2268, kUnitHeight = 283;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
+// Values in the fixed-pitch mincho, whose digits are half an em wide as the
+// original sheet's were; the name in the proportional one.
+QString fieldFont(int field)
+{
+    return field == 2 ? kPMincho : kMincho;
+}
+
 } // namespace
 
 void Rep_Syokuhin::MeShow(const CompositionSource &source)
@@ -164,12 +171,7 @@ void Rep_Syokuhin::initialize()
     for (const Column &c : kColumns) {
         const QString name = QStringLiteral("Field%1").arg(c.field);
         report::Control &box = detail().addTextBox(name, {c.left, 0, c.width, 283}).bind(name);
-        // The code and its trailing blank in the fixed-pitch face at 7 pt: the
-        // proportional face's digits are too wide for them to fit the box.
-        if (c.field == 1)
-            box.font(kMincho, 7).vcenter();
-        else
-            box.font(kPMincho, 9).vcenter();
+        box.font(fieldFont(c.field), c.field == 1 ? 8.5 : 9).vcenter();
         if (c.field == 2)
             box.left();
         else
@@ -208,8 +210,16 @@ void Rep_Syokuhin::fetchData()
 
 void Rep_Syokuhin::beforePrint(report::Band &band)
 {
-    if (&band == &detail())
-        band.setNewPageAfter(m_counter.afterLine());
+    if (&band != &detail())
+        return;
+    // Values shrink to fit their boxes; the name is cut at its box as typed.
+    for (const Column &c : kColumns) {
+        if (c.field == 2)
+            continue;
+        const QString name = QStringLiteral("Field%1").arg(c.field);
+        band.control(name).size(fittingSize(field(name).toString(), fieldFont(c.field), c.field == 1 ? 8.5 : 9, c.width));
+    }
+    band.setNewPageAfter(m_counter.afterLine());
 }
 
 void Rep_Syokuhin::pageStart(report::PageCanvas &page)

@@ -40,6 +40,13 @@ const Column kColumns[] = {
 
 constexpr int kUpperTop = 850, kLowerTop = 1134, kLine = 284;
 
+// The code and the factors in the fixed-pitch mincho, whose digits are half
+// an em wide as the original sheet's were; texts in the proportional one.
+QString fieldFont(const Column &c)
+{
+    return (c.field == 1 || c.field == 5 || c.field == 7 || c.field == 9) ? kMincho : kPMincho;
+}
+
 } // namespace
 
 qint16 Rep_Syokuhin2::MeShow(qint16 groupCode, qint16 sort)
@@ -116,9 +123,7 @@ void Rep_Syokuhin2::initialize()
         const QString field = QStringLiteral("Field%1").arg(c.field);
         detail().addTextBox(field, {c.left, 0, c.width, 283})
             .bind(field)
-            // The code in the fixed-pitch face: the proportional one's digits
-            // are too wide for six of them in the box.
-            .font(c.field == 1 ? kMincho : kPMincho, c.field == 1 ? 8 : c.size)
+            .font(fieldFont(c), c.size)
             .align(c.align | Qt::AlignVCenter)
             .border(c.field == 14 ? (Qt::LeftEdge | Qt::BottomEdge | Qt::RightEdge) : (Qt::LeftEdge | Qt::BottomEdge));
     }
@@ -157,8 +162,17 @@ void Rep_Syokuhin2::fetchData()
 
 void Rep_Syokuhin2::beforePrint(report::Band &band)
 {
-    if (&band == &detail())
-        band.setNewPageAfter(m_counter.afterLine());
+    if (&band != &detail())
+        return;
+    // Right-aligned values shrink to fit their boxes; names, readings and
+    // shops are cut at their boxes.
+    for (const Column &c : kColumns) {
+        if (!(c.align & Qt::AlignRight))
+            continue;
+        const QString name = QStringLiteral("Field%1").arg(c.field);
+        band.control(name).size(fittingSize(field(name).toString(), fieldFont(c), c.size, c.width));
+    }
+    band.setNewPageAfter(m_counter.afterLine());
 }
 
 void Rep_Syokuhin2::pageStart(report::PageCanvas &page)

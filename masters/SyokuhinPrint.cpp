@@ -4,6 +4,11 @@
 #include "platform/Database.h"
 #include "platform/Format.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <cmath>
+
 namespace syokuhinprint {
 
 QStringList compositionFieldNames()
@@ -96,6 +101,21 @@ bool LineCounter::afterLine()
         return false;
     m_count = 0;
     return true;
+}
+
+double fittingSize(const QString &text, const QString &family, double designSize, int boxWidth)
+{
+    if (text.isEmpty())
+        return designSize;
+    QFont font(family);
+    font.setPixelSize(qMax(1, qRound(designSize * 20)));
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    const double room = boxWidth - 60;
+    if (width <= room || room <= 0)
+        return designSize;
+    return qMax(5.0, std::floor(designSize * room / width * 10) / 10);
 }
 
 void addHeading(report::Band &band, const QString &name, const QRect &box, const QString &text,

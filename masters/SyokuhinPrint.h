@@ -75,6 +75,11 @@ private:
     int m_count = 1;
 };
 
+// The point size at which text fits a box of the given width in twips (the
+// outputs keep 30 twips free on each side): the design size when it fits,
+// smaller when it does not, so that no digit of a value is ever cut off.
+double fittingSize(const QString &text, const QString &family, double designSize, int boxWidth);
+
 // A heading cell: a ruled box with its text, horizontal or (vertical) one
 // character under the other, each character one em high, centred in the
 // box. The characters of a vertical heading are labels named name + "#" +

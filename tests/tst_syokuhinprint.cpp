@@ -170,6 +170,28 @@ private slots:
         report::unload<Rep_Syokuhin>();
     }
 
+    // A value too wide for its box at the design size prints smaller, never
+    // cut; one that fits keeps the design size.
+    void valuesFitTheirBoxes()
+    {
+        CompositionSource s = source(2);
+        s.rows[0][7] = QStringLiteral("100.0");
+        s.rows[1][7] = QStringLiteral("9.5");
+        auto *rep = report::loaded<Rep_Syokuhin>();
+        rep->setSource(s);
+        const auto doc = rep->run();
+        QVERIFY(doc);
+        const auto water = doc->pages.first().itemsNamed(QStringLiteral("Field6"));
+        QCOMPARE(water.size(), 2);
+        QVERIFY(water.at(0)->pointSize < 9);
+        QVERIFY(water.at(0)->pointSize >= 7);
+        QCOMPARE(water.at(1)->pointSize, 9.0);
+        QVERIFY(doc->pages.first().itemsNamed(QStringLiteral("Field1")).at(0)->pointSize >= 7);
+        QCOMPARE(fittingSize(QStringLiteral("000012"), kMincho, 8, 567), 8.0);
+        QCOMPARE(fittingSize(QString(), kMincho, 9, 100), 9.0);
+        report::unload<Rep_Syokuhin>();
+    }
+
     void compositionPdf()
     {
         QTemporaryDir dir;
