@@ -101,7 +101,19 @@ FormSyokuhinList11 *FormSyokuhinList11::showScreen()
     }
     auto *form = new FormSyokuhinList11;
     showChildScreen(form);
-    if (!mainMdiArea()) {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+        // A fixed dialog frame without minimise and maximise, centred in the
+        // main window.
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        sub->adjustSize();
+        if (QMdiArea *area = sub->mdiArea()) {
+            const QSize a = area->viewport()->size();
+            sub->move(std::max(0, (a.width() - sub->width()) / 2),
+                      std::max(0, (a.height() - sub->height() - 100) / 2));
+        }
+        sub->show();
+    } else if (!mainMdiArea()) {
         // A top-level window: centre it as the screens do.
         if (QScreen *s = QGuiApplication::primaryScreen()) {
             const QRect a = s->availableGeometry();
