@@ -5,7 +5,6 @@
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
-#include <QMdiSubWindow>
 
 void registerBumonScreens()
 {

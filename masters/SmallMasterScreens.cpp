@@ -8,7 +8,6 @@
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
-#include <QMdiSubWindow>
 
 namespace {
 
