@@ -86,19 +86,23 @@ const QSet<QString> kTableWordTables = {QStringLiteral("食品分類"), QStringL
                                         QStringLiteral("部門マスター"),
                                         QStringLiteral("商店マスター")};
 
+} // namespace
+
 // The standard-value and per-gram columns added by statement (Single).
-const QStringList kStandardColumns = {
+const QStringList kUpgradeStandardColumns = {
     QStringLiteral("標準熱量"), QStringLiteral("標準動物性蛋白"), QStringLiteral("標準植物性蛋白"),
     QStringLiteral("標準脂質"), QStringLiteral("標準糖質"), QStringLiteral("標準繊維"),
     QStringLiteral("標準ｶﾙｼｳﾑ"), QStringLiteral("標準ｶﾘｳﾑ"), QStringLiteral("標準鉄"),
     QStringLiteral("標準ﾅﾄﾘｳﾑ"), QStringLiteral("標準VA効力"), QStringLiteral("標準VB1"),
     QStringLiteral("標準VB2"), QStringLiteral("標準VC"), QStringLiteral("標準VD"),
     QStringLiteral("標準水分")};
-const QStringList kPerGramColumns = {
+const QStringList kUpgradePerGramColumns = {
     QStringLiteral("g当糖質"), QStringLiteral("g当繊維"), QStringLiteral("g当ｶﾙｼｳﾑ"),
     QStringLiteral("g当ｶﾘｳﾑ"), QStringLiteral("g当鉄"), QStringLiteral("g当ﾅﾄﾘｳﾑ"),
     QStringLiteral("g当VA効力"), QStringLiteral("g当VB1"), QStringLiteral("g当VB2"),
     QStringLiteral("g当VC"), QStringLiteral("g当VD"), QStringLiteral("g当水分")};
+
+namespace {
 
 const QString kOk = QStringLiteral("OK    ");
 const QString kNg = QStringLiteral("NG    ");
@@ -231,8 +235,8 @@ void Upgrade::run()
         report();
     columnRule(std::begin(kGroup3), std::end(kGroup3));
 
-    sqlColumns(QStringLiteral("基準栄養量"), kStandardColumns);
-    sqlColumns(QStringLiteral("食品群別食料構成"), kPerGramColumns);
+    sqlColumns(QStringLiteral("基準栄養量"), kUpgradeStandardColumns);
+    sqlColumns(QStringLiteral("食品群別食料構成"), kUpgradePerGramColumns);
     retypeVitamins();
     // The four validation rules of older files do not exist in SQLite files:
     // no CHECK is declared on 食種.種ID, 食品分類.分類ID, 食品群.分類ID or
