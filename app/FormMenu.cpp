@@ -20,8 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProcess>
 #include <QVBoxLayout>
 
@@ -82,21 +80,8 @@ std::function<void()> &FormMenu::programEnd()
 
 void FormMenu::Show()
 {
-    const auto loaded = loadedScreens(kMenu);
-    for (QWidget *w : loaded) {
-        if (auto *menu = qobject_cast<FormMenu *>(w)) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(menu->parentWidget())) {
-                sub->showNormal();
-                sub->raise();
-                if (sub->mdiArea())
-                    sub->mdiArea()->setActiveSubWindow(sub);
-            } else {
-                menu->show();
-                menu->raise();
-            }
-            return;
-        }
-    }
+    if (raiseLoadedScreen(kMenu))
+        return;
     auto *menu = new FormMenu;
     // Left through its own buttons: no control box.
     showFixedChildScreen(menu);
