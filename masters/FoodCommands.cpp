@@ -75,6 +75,20 @@ AddResult addFood(int groupCode, const QDate &today)
     return out;
 }
 
+bool groupOfFood(qlonglong code, bool *found, int *group, DbError *err)
+{
+    *found = false;
+    *group = 0;
+    auto q = db::select(QStringLiteral("SELECT \"群コード\" FROM \"食品\" WHERE \"食品ID\" = ?"), {code}, err);
+    if (!q)
+        return false;
+    if (q->next()) {
+        *found = true;
+        *group = q->value(0).toInt();
+    }
+    return true;
+}
+
 bool firstUse(qlonglong code, QString *description, DbError *err)
 {
     description->clear();

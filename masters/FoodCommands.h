@@ -23,6 +23,10 @@ struct AddResult {
 // today's date.
 AddResult addFood(int groupCode, const QDate &today = QDate::currentDate());
 
+// The group (群コード) of a food looked up by its code: *found false when no
+// food has the code, *group 0 when its group is Null. False on a read error.
+bool groupOfFood(qlonglong code, bool *found, int *group, DbError *err);
+
 // The first use of a code by an ingredient line of a meal, as the delete's
 // message describes it ("月日 部門名 食事名 献立名"); empty when unused.
 bool firstUse(qlonglong code, QString *description, DbError *err);

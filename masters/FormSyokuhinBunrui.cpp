@@ -5,7 +5,6 @@
 #include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
@@ -13,23 +12,12 @@ FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FormSyokuhinBunrui"));
     setWindowTitle(QStringLiteral("食品分類の登録"));
 
-    const QList<int> widths{675, 675, 1815};
-    const int selector = 18, gx = 12, gy = 34;
+    const int gx = 12, gy = 34;
     auto *model = new MasterTableModel(bunrui::spec(), this);
     m_grid = new MasterGrid(model, this);
-    m_grid->setColumnWidthsTwips(widths);
-    const int gridWidth = selector + twipsToPx(675 + 675 + 1815) + 2 + 18;
-    m_grid->setGeometry(gx, gy, gridWidth, 20 * 16 + 4);
-
-    // The grid shows no header row: labels above it caption the columns.
-    const char *captions[] = {"分類ID", "順番", "分　　類　　名"};
-    int x = gx + selector + 1;
-    for (int c = 0; c < 3; ++c) {
-        auto *label = new QLabel(QString::fromUtf8(captions[c]), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(x, gy - 22, twipsToPx(widths[c]), 20);
-        x += twipsToPx(widths[c]);
-    }
+    const int gridWidth = m_grid->placeWithCaptions(gx, gy, 20 * 16 + 4, {675, 675, 1815},
+                                                    {QStringLiteral("分類ID"), QStringLiteral("順番"),
+                                                     QStringLiteral("分　　類　　名")});
 
     const int bx = gx + gridWidth + 16, bw = twipsToPx(1500), bh = twipsToPx(420);
     auto *cmdKakusyu = new QPushButton(QStringLiteral("各種の登録"), this);

@@ -444,16 +444,13 @@ bool FormSyokuhinList11::ViewSyokuhin(qint32 foodCode)
     if (foodCode == 0)
         return true;
     DbError err;
-    auto q = db::select(QStringLiteral("SELECT \"群コード\" FROM \"食品\" WHERE \"食品ID\" = ?"),
-                        {foodCode}, &err);
-    if (!q) {
+    bool found = false;
+    int group = 0;
+    if (!foodcmd::groupOfFood(foodCode, &found, &group, &err)) {
         warn(QStringLiteral("群ID取得中にエラーが発生しました。\r") + err.text());
         return false;
     }
-    int group = 0;
-    if (q->next()) {
-        group = q->value(0).toInt();
-    } else {
+    if (!found) {
         warn(QStringLiteral("食品一覧から指定さてた食品がみつかりませんでした。"));
         return false;
     }

@@ -40,15 +40,8 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
     auto *list = new QWidget;
     auto *model = new MasterTableModel(syoten::spec(), this);
     m_grid = new MasterGrid(model, list);
-    m_grid->setColumnWidthsTwips({570, 4035, 0, 0, 0, 0, 0, 0});
-    const int selector = 18;
-    m_grid->setGeometry(8, 30, selector + twipsToPx(570 + 4035) + 2 + 18, 260);
-    auto *label2 = new QLabel(QStringLiteral("ＩＤ"), list);
-    label2->setAlignment(Qt::AlignCenter);
-    label2->setGeometry(8 + selector + 1, 8, twipsToPx(570), 20);
-    auto *label3 = new QLabel(QStringLiteral("商　　　店　　　名"), list);
-    label3->setAlignment(Qt::AlignCenter);
-    label3->setGeometry(8 + selector + 1 + twipsToPx(570), 8, twipsToPx(4035), 20);
+    m_grid->placeWithCaptions(8, 30, 260, {570, 4035, 0, 0, 0, 0, 0, 0},
+                              {QStringLiteral("ＩＤ"), QStringLiteral("商　　　店　　　名")});
     m_tabs->addTab(list, QStringLiteral("商店一覧"));
 
     // --- 商店ｶｰﾄﾞ: one box per line, in column (and tab) order.

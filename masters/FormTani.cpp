@@ -4,7 +4,6 @@
 #include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 void FormTani::showModal(QWidget *caller)
@@ -18,22 +17,12 @@ FormTani::FormTani(QWidget *caller) : m_caller(caller)
     setObjectName(QStringLiteral("FormTani"));
     setWindowTitle(QStringLiteral("単位の登録"));
 
-    const QList<int> widths{675, 1050, 765};
-    const int selector = 18, gx = 12, gy = 34;
+    const int gx = 12, gy = 34;
     auto *model = new MasterTableModel(tani::spec(), this);
     m_grid = new MasterGrid(model, this);
-    m_grid->setColumnWidthsTwips(widths);
-    const int gridWidth = selector + twipsToPx(675 + 1050 + 765) + 2 + 18;
-    m_grid->setGeometry(gx, gy, gridWidth, 20 * 14 + 4);
-
-    const char *captions[] = {"単位ID", "単 位 名", "係数"};
-    int x = gx + selector + 1;
-    for (int c = 0; c < 3; ++c) {
-        auto *label = new QLabel(QString::fromUtf8(captions[c]), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(x, gy - 22, twipsToPx(widths[c]), 20);
-        x += twipsToPx(widths[c]);
-    }
+    const int gridWidth = m_grid->placeWithCaptions(gx, gy, 20 * 14 + 4, {675, 1050, 765},
+                                                    {QStringLiteral("単位ID"), QStringLiteral("単 位 名"),
+                                                     QStringLiteral("係数")});
 
     const int bw = twipsToPx(1200), bh = twipsToPx(420);
     auto *cmdMenu = new QPushButton(QStringLiteral("閉 じ る"), this);

@@ -20,7 +20,7 @@ MasterGrid::MasterGrid(MasterTableModel *model, QWidget *parent) : QTableView(pa
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(20);
-    verticalHeader()->setFixedWidth(18);
+    verticalHeader()->setFixedWidth(kSelectorWidth);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -40,6 +40,28 @@ void MasterGrid::setColumnWidthsTwips(const QList<int> &twips)
         if (twips.at(c) > 0)
             setColumnWidth(c, twipsToPx(twips.at(c)));
     }
+}
+
+int MasterGrid::placeWithCaptions(int x, int y, int height, const QList<int> &widthsTwips,
+                                  const QStringList &captions)
+{
+    setColumnWidthsTwips(widthsTwips);
+    int columnsTwips = 0;
+    for (int w : widthsTwips)
+        columnsTwips += w;
+    const int width = kSelectorWidth + twipsToPx(columnsTwips) + 2 + 18;
+    setGeometry(x, y, width, height);
+
+    int left = x + kSelectorWidth + 1;
+    for (int c = 0; c < widthsTwips.size() && c < captions.size(); ++c) {
+        if (widthsTwips.at(c) == 0)
+            continue;
+        auto *label = new QLabel(captions.at(c), parentWidget());
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(left, y - 22, twipsToPx(widthsTwips.at(c)), 20);
+        left += twipsToPx(widthsTwips.at(c));
+    }
+    return width;
 }
 
 void MasterGrid::reload(const QStringList &orderBy)

@@ -27,6 +27,8 @@ class MasterGrid : public QTableView {
 public:
     explicit MasterGrid(MasterTableModel *model, QWidget *parent = nullptr);
 
+    static constexpr int kSelectorWidth = 18; // the record selectors, in pixels
+
     MasterTableModel *masterModel() const { return m_model; }
     // Reloads the rows (in the order given) and makes the first row current.
     void reload(const QStringList &orderBy = {});
@@ -46,6 +48,11 @@ public:
     void setDeleteCheck(std::function<QString(int row)> check) { m_deleteCheck = std::move(check); }
     // Widths of the columns in twips (0 hides a column).
     void setColumnWidthsTwips(const QList<int> &twips);
+    // Sets the column widths and places the grid at (x, y), wide enough for
+    // the record selectors, its columns and a vertical scroll bar. The grids
+    // show no header row, so a caption label (centred, in the grid's parent)
+    // goes just above each visible column. Returns the grid's width.
+    int placeWithCaptions(int x, int y, int height, const QList<int> &widthsTwips, const QStringList &captions);
 
 signals:
     // The current row changed (also after a reload): cards follow it.

@@ -131,10 +131,10 @@ bool changeShops(int gunCode, std::optional<int> shop1, std::optional<int> shop2
         setErr(err, tx.error());
         return false;
     }
-    const QVariant n = db::scalar(QStringLiteral("SELECT count(*) FROM \"食品\" WHERE \"群コード\" = ?"), {gunCode}, err);
-    if (!n.isValid())
+    const int count = foodCount(gunCode, err);
+    if (count < 0)
         return false;
-    if (n.toInt() == 0)
+    if (count == 0)
         return true;
     if (shop1 && !db::exec(QStringLiteral("UPDATE \"食品\" SET \"商店1ID\" = ? WHERE \"群コード\" = ?"), {*shop1, gunCode}, err))
         return false;
@@ -145,7 +145,7 @@ bool changeShops(int gunCode, std::optional<int> shop1, std::optional<int> shop2
         return false;
     }
     if (foods)
-        *foods = n.toInt();
+        *foods = count;
     return true;
 }
 
