@@ -1,7 +1,6 @@
 #include "app/FormBackUp.h"
 
 #include "app/BackupRestore.h"
-#include "platform/clsDrive.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -146,9 +145,6 @@ void FormBackUp::onCommandExecClicked()
 
 void FormBackUp::FormBackUpShow(bool restore)
 {
-    // A drive-information object lives as long as the dialog; nothing reads it.
-    clsDrive drive;
-    Q_UNUSED(drive);
     FormBackUp dialog;
     dialog.setRestoreMode(restore);
     dialog.exec();
