@@ -1,6 +1,7 @@
 #include "app/FormBackUp.h"
 
 #include "app/BackupRestore.h"
+#include "app/TitlePictures.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -86,7 +87,7 @@ FormBackUp::FormBackUp(QWidget *parent) : QDialog(parent)
     labelText->setFrameShape(QFrame::Box);
     labelText->setAutoFillBackground(true);
     QPalette pal = labelText->palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0)); // &HC0FFFF
+    pal.setColor(QPalette::Window, colorFromBgr(0xC0FFFF));
     labelText->setPalette(pal);
     m_labelTop = new QLabel(this);
     m_labelTop->move(px(315), px(1680) - 4);
