@@ -16,6 +16,12 @@ const QString kTitle = QStringLiteral("５訂対応DB作成");
 const QString kFailed = QStringLiteral(
     "５訂対応データベースの作成に失敗しました。更新記録を表示しますので印刷してください。");
 
+// A column and the work column that holds its values while it is rebuilt.
+struct CopiedColumn {
+    QString column;
+    QString work;
+};
+
 struct NewColumn {
     const char *table;
     const char *column;
@@ -80,19 +86,23 @@ const QSet<QString> kTableWordTables = {QStringLiteral("食品分類"), QStringL
                                         QStringLiteral("部門マスター"),
                                         QStringLiteral("商店マスター")};
 
+} // namespace
+
 // The standard-value and per-gram columns added by statement (Single).
-const QStringList kStandardColumns = {
+const QStringList kUpgradeStandardColumns = {
     QStringLiteral("標準熱量"), QStringLiteral("標準動物性蛋白"), QStringLiteral("標準植物性蛋白"),
     QStringLiteral("標準脂質"), QStringLiteral("標準糖質"), QStringLiteral("標準繊維"),
     QStringLiteral("標準ｶﾙｼｳﾑ"), QStringLiteral("標準ｶﾘｳﾑ"), QStringLiteral("標準鉄"),
     QStringLiteral("標準ﾅﾄﾘｳﾑ"), QStringLiteral("標準VA効力"), QStringLiteral("標準VB1"),
     QStringLiteral("標準VB2"), QStringLiteral("標準VC"), QStringLiteral("標準VD"),
     QStringLiteral("標準水分")};
-const QStringList kPerGramColumns = {
+const QStringList kUpgradePerGramColumns = {
     QStringLiteral("g当糖質"), QStringLiteral("g当繊維"), QStringLiteral("g当ｶﾙｼｳﾑ"),
     QStringLiteral("g当ｶﾘｳﾑ"), QStringLiteral("g当鉄"), QStringLiteral("g当ﾅﾄﾘｳﾑ"),
     QStringLiteral("g当VA効力"), QStringLiteral("g当VB1"), QStringLiteral("g当VB2"),
     QStringLiteral("g当VC"), QStringLiteral("g当VD"), QStringLiteral("g当水分")};
+
+namespace {
 
 const QString kOk = QStringLiteral("OK    ");
 const QString kNg = QStringLiteral("NG    ");
@@ -118,6 +128,75 @@ bool isVersionFive(const QVariant &v)
     return ok && d == 5.0;
 }
 
+// One statement of a step that runs inside a transaction.
+bool step(const QString &sql, DbError *err)
+{
+    return db::exec(sql, {}, err);
+}
+
+// Fails with err set when a check query finds rows whose copy differs.
+bool copiesMatch(const QString &sql, DbError *err)
+{
+    const QVariant n = db::scalar(sql, {}, err);
+    if (!n.isValid())
+        return false;
+    if (n.toLongLong() != 0) {
+        *err = DbError{3197, QStringLiteral("%1 rows differ from their copy").arg(n.toLongLong())};
+        return false;
+    }
+    return true;
+}
+
+// Gives columns a new declared type without losing a value, in one
+// transaction: each column is copied into its work column and the copies are
+// checked, the columns are dropped and added again as `type`, and the values
+// are copied back and checked again. With reuseWork a work column that is
+// already there is used as it is. False with err set when a statement failed
+// or a copy differs; nothing is changed then.
+bool rebuildThroughCopies(const QString &table, const QList<CopiedColumn> &columns, const QString &type,
+                          bool reuseWork, DbError *err)
+{
+    Transaction tx;
+    if (!tx.isActive()) {
+        *err = tx.error();
+        return false;
+    }
+    const QString alter = QStringLiteral("ALTER TABLE ") + q(table);
+    for (const CopiedColumn &c : columns) {
+        if (!step(alter + QStringLiteral(" ADD COLUMN %1 %2").arg(q(c.work), type), err)
+            && !(reuseWork && isDuplicateColumn(*err)))
+            return false;
+    }
+    // "a = b, ..." or "a IS NOT b OR ...", from the column to its work column or back.
+    auto pairs = [&](const QString &form, const QString &sep, bool toWork) {
+        QStringList parts;
+        for (const CopiedColumn &c : columns)
+            parts << (toWork ? form.arg(q(c.work), q(c.column)) : form.arg(q(c.column), q(c.work)));
+        return parts.join(sep);
+    };
+    const QString update = QStringLiteral("UPDATE ") + q(table) + QStringLiteral(" SET ");
+    const QString differ = QStringLiteral("SELECT count(*) FROM ") + q(table) + QStringLiteral(" WHERE ");
+    const QString assign = QStringLiteral("%1 = %2"), isNot = QStringLiteral("%1 IS NOT %2");
+    const QString comma = QStringLiteral(", "), orWord = QStringLiteral(" OR ");
+    if (!step(update + pairs(assign, comma, true), err)
+        || !copiesMatch(differ + pairs(isNot, orWord, true), err))
+        return false;
+    for (const CopiedColumn &c : columns)
+        if (!step(alter + QStringLiteral(" DROP COLUMN ") + q(c.column), err))
+            return false;
+    for (const CopiedColumn &c : columns)
+        if (!step(alter + QStringLiteral(" ADD COLUMN %1 %2").arg(q(c.column), type), err))
+            return false;
+    if (!step(update + pairs(assign, comma, false), err)
+        || !copiesMatch(differ + pairs(isNot, orWord, false), err))
+        return false;
+    if (!tx.commit()) {
+        *err = tx.error();
+        return false;
+    }
+    return true;
+}
+
 class Upgrade {
 public:
     explicit Upgrade(QString logPath) : m_log(std::move(logPath)) {}
@@ -133,11 +212,9 @@ private:
     void sqlColumns(const QString &table, const QStringList &columns);
     bool tableAvailable(const QString &table); // for the steps after the column rule
     void retypeVitamins();
-    bool retypeVitaminsInTransaction(DbError *err);
     void supplementClass();
     void supplementGroup();
     void widenRecipeCardTexts();
-    bool widenRecipeCardTextsInTransaction(DbError *err);
 
     QString m_log;
     qint16 m_errors = 0;
@@ -158,8 +235,8 @@ void Upgrade::run()
         report();
     columnRule(std::begin(kGroup3), std::end(kGroup3));
 
-    sqlColumns(QStringLiteral("基準栄養量"), kStandardColumns);
-    sqlColumns(QStringLiteral("食品群別食料構成"), kPerGramColumns);
+    sqlColumns(QStringLiteral("基準栄養量"), kUpgradeStandardColumns);
+    sqlColumns(QStringLiteral("食品群別食料構成"), kUpgradePerGramColumns);
     retypeVitamins();
     // The four validation rules of older files do not exist in SQLite files:
     // no CHECK is declared on 食種.種ID, 食品分類.分類ID, 食品群.分類ID or
@@ -335,65 +412,13 @@ void Upgrade::retypeVitamins()
     if (a + b != 0)
         return; // done before: the copy columns mark it
     DbError err;
-    if (!retypeVitaminsInTransaction(&err)) {
+    if (!rebuildThroughCopies(food,
+                              {{QStringLiteral("VB12"), QStringLiteral("VB12_COPY")},
+                               {QStringLiteral("Vパントテン酸"), QStringLiteral("Vパントテン酸_COPY")}},
+                              QStringLiteral("REAL"), false, &err)) {
         count();
         log(kNg + QStringLiteral("食品.VB12・Vパントテン酸     型変更中エラー発生 ") + err.text());
     }
-}
-
-// One statement of a step that runs inside a transaction.
-bool step(const QString &sql, DbError *err)
-{
-    return db::exec(sql, {}, err);
-}
-
-// Fails with err set when a check query finds rows whose copy differs.
-bool copiesMatch(const QString &sql, DbError *err)
-{
-    const QVariant n = db::scalar(sql, {}, err);
-    if (!n.isValid())
-        return false;
-    if (n.toLongLong() != 0) {
-        *err = DbError{3197, QStringLiteral("%1 rows differ from their copy").arg(n.toLongLong())};
-        return false;
-    }
-    return true;
-}
-
-bool Upgrade::retypeVitaminsInTransaction(DbError *err)
-{
-    Transaction tx;
-    if (!tx.isActive()) {
-        *err = tx.error();
-        return false;
-    }
-    const QString real = QStringLiteral("REAL");
-    const bool ok =
-        step(QStringLiteral("ALTER TABLE \"食品\" ADD COLUMN \"VB12_COPY\" ") + real, err)
-        && step(QStringLiteral("ALTER TABLE \"食品\" ADD COLUMN \"Vパントテン酸_COPY\" ") + real, err)
-        && step(QStringLiteral("UPDATE \"食品\" SET \"VB12_COPY\" = \"VB12\", "
-                               "\"Vパントテン酸_COPY\" = \"Vパントテン酸\""),
-                err)
-        && copiesMatch(QStringLiteral("SELECT count(*) FROM \"食品\" WHERE \"VB12_COPY\" IS NOT \"VB12\" "
-                                      "OR \"Vパントテン酸_COPY\" IS NOT \"Vパントテン酸\""),
-                       err)
-        && step(QStringLiteral("ALTER TABLE \"食品\" DROP COLUMN \"VB12\""), err)
-        && step(QStringLiteral("ALTER TABLE \"食品\" DROP COLUMN \"Vパントテン酸\""), err)
-        && step(QStringLiteral("ALTER TABLE \"食品\" ADD COLUMN \"VB12\" ") + real, err)
-        && step(QStringLiteral("ALTER TABLE \"食品\" ADD COLUMN \"Vパントテン酸\" ") + real, err)
-        && step(QStringLiteral("UPDATE \"食品\" SET \"VB12\" = \"VB12_COPY\", "
-                               "\"Vパントテン酸\" = \"Vパントテン酸_COPY\""),
-                err)
-        && copiesMatch(QStringLiteral("SELECT count(*) FROM \"食品\" WHERE \"VB12\" IS NOT \"VB12_COPY\" "
-                                      "OR \"Vパントテン酸\" IS NOT \"Vパントテン酸_COPY\""),
-                       err);
-    if (!ok)
-        return false;
-    if (!tx.commit()) {
-        *err = tx.error();
-        return false;
-    }
-    return true;
 }
 
 void Upgrade::supplementClass()
@@ -452,51 +477,14 @@ void Upgrade::widenRecipeCardTexts()
     if (nameSize >= 50 && readingSize >= 50)
         return;
     DbError err;
-    if (!widenRecipeCardTextsInTransaction(&err)) {
+    // Work columns left by an earlier attempt are used as they are.
+    if (!rebuildThroughCopies(table,
+                              {{QStringLiteral("献立名"), QStringLiteral("wk献立名")},
+                               {QStringLiteral("献立よみ"), QStringLiteral("wk献立よみ")}},
+                              schemafn::declaredType(table, QStringLiteral("献立名"), 10, 50), true, &err)) {
         count();
         log(kNg + QStringLiteral("献立カード.献立名・献立よみ     桁数変更中エラー発生 ") + err.text());
     }
-}
-
-bool Upgrade::widenRecipeCardTextsInTransaction(DbError *err)
-{
-    Transaction tx;
-    if (!tx.isActive()) {
-        *err = tx.error();
-        return false;
-    }
-    const QString card = QStringLiteral("献立カード");
-    const QString text50 = schemafn::declaredType(card, QStringLiteral("献立名"), 10, 50);
-    // Work columns left by an earlier attempt are used as they are.
-    for (const QString &work : {QStringLiteral("wk献立名"), QStringLiteral("wk献立よみ")}) {
-        if (!step(QStringLiteral("ALTER TABLE \"献立カード\" ADD COLUMN %1 %2").arg(q(work), text50), err)
-            && !isDuplicateColumn(*err))
-            return false;
-    }
-    const bool ok =
-        step(QStringLiteral("UPDATE \"献立カード\" SET \"wk献立名\" = \"献立名\", "
-                            "\"wk献立よみ\" = \"献立よみ\""),
-             err)
-        && copiesMatch(QStringLiteral("SELECT count(*) FROM \"献立カード\" WHERE \"wk献立名\" IS NOT \"献立名\" "
-                                      "OR \"wk献立よみ\" IS NOT \"献立よみ\""),
-                       err)
-        && step(QStringLiteral("ALTER TABLE \"献立カード\" DROP COLUMN \"献立名\""), err)
-        && step(QStringLiteral("ALTER TABLE \"献立カード\" DROP COLUMN \"献立よみ\""), err)
-        && step(QStringLiteral("ALTER TABLE \"献立カード\" ADD COLUMN \"献立名\" ") + text50, err)
-        && step(QStringLiteral("ALTER TABLE \"献立カード\" ADD COLUMN \"献立よみ\" ") + text50, err)
-        && step(QStringLiteral("UPDATE \"献立カード\" SET \"献立名\" = \"wk献立名\", "
-                               "\"献立よみ\" = \"wk献立よみ\""),
-                err)
-        && copiesMatch(QStringLiteral("SELECT count(*) FROM \"献立カード\" WHERE \"献立名\" IS NOT \"wk献立名\" "
-                                      "OR \"献立よみ\" IS NOT \"wk献立よみ\""),
-                       err);
-    if (!ok)
-        return false;
-    if (!tx.commit()) {
-        *err = tx.error();
-        return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/SchemaFunctions.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Brings the open database to the current schema. Always 0: the start goes on.
@@ -23,3 +24,8 @@ qint16 DBUp5();
 
 // The upgrade log's path: the program folder followed by "DB_Error_Log.txt".
 QString upgradeLogPath();
+
+// The columns the upgrade adds, in its order, as single-precision numbers:
+// the standard values of 基準栄養量 and the per-gram values of 食品群別食料構成.
+extern const QStringList kUpgradeStandardColumns;
+extern const QStringList kUpgradePerGramColumns;

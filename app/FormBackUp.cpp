@@ -14,50 +14,53 @@ namespace {
 
 constexpr int px(int twips) { return twips / 15; }
 
-// The pictures are drawn here: a removable medium, a hard disk, an arrow.
-QPixmap drawMedium()
+// The pictures are drawn here: a removable medium, a hard disk, an arrow,
+// each on a transparent square of 36 pixels.
+template <typename Draw>
+QPixmap drawPicture(Draw draw)
 {
     QPixmap p(36, 36);
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setBrush(QColor(0x30, 0x50, 0x90));
-    g.setPen(Qt::black);
-    g.drawRoundedRect(3, 3, 30, 30, 3, 3);
-    g.setBrush(QColor(0xD0, 0xD0, 0xD0));
-    g.drawRect(10, 3, 16, 11);
-    g.setBrush(Qt::white);
-    g.drawRect(8, 20, 20, 13);
+    draw(g);
     return p;
+}
+
+QPixmap drawMedium()
+{
+    return drawPicture([](QPainter &g) {
+        g.setBrush(QColor(0x30, 0x50, 0x90));
+        g.setPen(Qt::black);
+        g.drawRoundedRect(3, 3, 30, 30, 3, 3);
+        g.setBrush(QColor(0xD0, 0xD0, 0xD0));
+        g.drawRect(10, 3, 16, 11);
+        g.setBrush(Qt::white);
+        g.drawRect(8, 20, 20, 13);
+    });
 }
 
 QPixmap drawDisk()
 {
-    QPixmap p(36, 36);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::black);
-    g.setBrush(QColor(0xA0, 0xA0, 0xA0));
-    g.drawRoundedRect(2, 10, 32, 18, 3, 3);
-    g.setBrush(QColor(0x20, 0xC0, 0x20));
-    g.drawEllipse(26, 21, 4, 4);
-    g.drawLine(6, 16, 22, 16);
-    return p;
+    return drawPicture([](QPainter &g) {
+        g.setPen(Qt::black);
+        g.setBrush(QColor(0xA0, 0xA0, 0xA0));
+        g.drawRoundedRect(2, 10, 32, 18, 3, 3);
+        g.setBrush(QColor(0x20, 0xC0, 0x20));
+        g.drawEllipse(26, 21, 4, 4);
+        g.drawLine(6, 16, 22, 16);
+    });
 }
 
 QPixmap drawArrow()
 {
-    QPixmap p(36, 36);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    g.setBrush(QColor(0xD0, 0x30, 0x30));
-    const QPolygon arrow({QPoint(4, 14), QPoint(20, 14), QPoint(20, 6), QPoint(32, 18), QPoint(20, 30),
-                          QPoint(20, 22), QPoint(4, 22)});
-    g.drawPolygon(arrow);
-    return p;
+    return drawPicture([](QPainter &g) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(0xD0, 0x30, 0x30));
+        const QPolygon arrow({QPoint(4, 14), QPoint(20, 14), QPoint(20, 6), QPoint(32, 18), QPoint(20, 30),
+                              QPoint(20, 22), QPoint(4, 22)});
+        g.drawPolygon(arrow);
+    });
 }
 
 QLabel *picture(const QPixmap &pm, QWidget *parent, int left, int top)

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QMdiSubWindow>
 
 namespace {
 const QString kSelf = QStringLiteral("FormKakusyu");
@@ -123,18 +122,8 @@ QList<MenuButton *> FormKakusyu::buttons(const QString &arrayName) const
 
 void FormKakusyu::Show()
 {
-    for (QWidget *w : loadedScreens(kSelf)) {
-        if (qobject_cast<FormKakusyu *>(w)) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
-                sub->showNormal();
-                sub->raise();
-            } else {
-                w->show();
-                w->raise();
-            }
-            return;
-        }
-    }
+    if (raiseLoadedScreen(kSelf))
+        return;
     auto *form = new FormKakusyu;
     // Left through its own buttons: no control box.
     showFixedChildScreen(form);

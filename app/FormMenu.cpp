@@ -20,8 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProcess>
 #include <QVBoxLayout>
 
@@ -82,21 +80,8 @@ std::function<void()> &FormMenu::programEnd()
 
 void FormMenu::Show()
 {
-    const auto loaded = loadedScreens(kMenu);
-    for (QWidget *w : loaded) {
-        if (auto *menu = qobject_cast<FormMenu *>(w)) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(menu->parentWidget())) {
-                sub->showNormal();
-                sub->raise();
-                if (sub->mdiArea())
-                    sub->mdiArea()->setActiveSubWindow(sub);
-            } else {
-                menu->show();
-                menu->raise();
-            }
-            return;
-        }
-    }
+    if (raiseLoadedScreen(kMenu))
+        return;
     auto *menu = new FormMenu;
     // Left through its own buttons: no control box.
     showFixedChildScreen(menu);
@@ -364,6 +349,37 @@ void FormMenu::runDetailReport(const QString &title)
     RestorePrinterPaper();
 }
 
+// Opens a task screen, which opens the menu again when it closes, and
+// unloads the menu.
+void FormMenu::openTask(const QString &screen)
+{
+    openScreenOrPlaceholder(screen, {}, kMenu);
+    unload();
+}
+
+// 献立明細表 of the planned (1) or served (2) menus.
+void FormMenu::printDetail(qint16 mode, const QString &title)
+{
+    setMainMousePointer(11);
+    SetReportDataFiles(5);
+    if (busySequence(QStringLiteral("MakeInsatuKondateMeisai"), mode))
+        runDetailReport(title);
+    setMainMousePointer(0);
+}
+
+// Registers the menus of a kind ("予定" or "実施") once the user agrees.
+void FormMenu::registerMenus(const QString &kind)
+{
+    if (MsgYesNo(kind + QStringLiteral("献立の登録を行います．\n\rよろしいですか？"),
+                 kind + QStringLiteral("献立の登録"))
+        != vbYes)
+        return;
+    bool found = false;
+    callProcedure(QStringLiteral("KondateTouroku"), {kind}, &found);
+    if (!found)
+        showPlaceholderScreen(QStringLiteral("KondateTouroku"));
+}
+
 void FormMenu::onCmdYoteiClicked(int index)
 {
     const QString operation = m_arrays[QStringLiteral("CmdYotei")].value(index)->text();
@@ -374,8 +390,7 @@ void FormMenu::onCmdYoteiClicked(int index)
 
     switch (index) {
     case 0:
-        openScreenOrPlaceholder(QStringLiteral("FormKondate"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormKondate"));
         break;
     case 1:
         if (busySequence(QStringLiteral("MakeChoriHyo"), 1))
@@ -383,8 +398,7 @@ void FormMenu::onCmdYoteiClicked(int index)
         setMainMousePointer(0);
         break;
     case 2:
-        openScreenOrPlaceholder(QStringLiteral("FormKondatePrint"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormKondatePrint"));
         break;
     case 3: {
         bool found = false;
@@ -400,8 +414,7 @@ void FormMenu::onCmdYoteiClicked(int index)
     }
     case 4:
         g_ChoriHyoMode = 1;
-        openScreenOrPlaceholder(QStringLiteral("FormChoriHyo"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormChoriHyo"));
         break;
     case 5:
         setMainMousePointer(11);
@@ -409,25 +422,13 @@ void FormMenu::onCmdYoteiClicked(int index)
         setMainMousePointer(0);
         break;
     case 6:
-        setMainMousePointer(11);
-        SetReportDataFiles(5);
-        if (busySequence(QStringLiteral("MakeInsatuKondateMeisai"), 1))
-            runDetailReport(QStringLiteral("予定・献立明細表"));
-        setMainMousePointer(0);
+        printDetail(1, QStringLiteral("予定・献立明細表"));
         break;
     case 7:
-        openScreenOrPlaceholder(QStringLiteral("FormHachuPrint"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormHachuPrint"));
         break;
     case 8:
-        if (MsgYesNo(QStringLiteral("予定献立の登録を行います．\n\rよろしいですか？"),
-                     QStringLiteral("予定献立の登録"))
-            == vbYes) {
-            bool found = false;
-            callProcedure(QStringLiteral("KondateTouroku"), {QStringLiteral("予定")}, &found);
-            if (!found)
-                showPlaceholderScreen(QStringLiteral("KondateTouroku"));
-        }
+        registerMenus(QStringLiteral("予定"));
         break;
     default:
         break;
@@ -455,8 +456,7 @@ void FormMenu::onCmdJissiClicked(int index)
             MsgCritical(QStringLiteral("保留中の献立がないため実行できません．"), QStringLiteral("実施献立エラー"));
             return;
         }
-        openScreenOrPlaceholder(QStringLiteral("FormKondate"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormKondate"));
         break;
     }
     case 1:
@@ -469,8 +469,7 @@ void FormMenu::onCmdJissiClicked(int index)
         setMainMousePointer(0);
         break;
     case 2:
-        openScreenOrPlaceholder(QStringLiteral("FormKondatePrint"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormKondatePrint"));
         break;
     case 3:
         g_ChoriHyoMode = 2;
@@ -489,21 +488,10 @@ void FormMenu::onCmdJissiClicked(int index)
         setMainMousePointer(0);
         break;
     case 5:
-        setMainMousePointer(11);
-        SetReportDataFiles(5);
-        if (busySequence(QStringLiteral("MakeInsatuKondateMeisai"), 2))
-            runDetailReport(QStringLiteral("実施・献立明細表"));
-        setMainMousePointer(0);
+        printDetail(2, QStringLiteral("実施・献立明細表"));
         break;
     case 6:
-        if (MsgYesNo(QStringLiteral("実施献立の登録を行います．\n\rよろしいですか？"),
-                     QStringLiteral("実施献立の登録"))
-            == vbYes) {
-            bool found = false;
-            callProcedure(QStringLiteral("KondateTouroku"), {QStringLiteral("実施")}, &found);
-            if (!found)
-                showPlaceholderScreen(QStringLiteral("KondateTouroku"));
-        }
+        registerMenus(QStringLiteral("実施"));
         break;
     default:
         break;
@@ -512,8 +500,7 @@ void FormMenu::onCmdJissiClicked(int index)
 
 void FormMenu::onCmdGetujiClicked(int)
 {
-    openScreenOrPlaceholder(QStringLiteral("FormGetujiPrint"), {}, kMenu);
-    unload();
+    openTask(QStringLiteral("FormGetujiPrint"));
 }
 
 void FormMenu::onCmdZuijiClicked(int index)
@@ -521,16 +508,13 @@ void FormMenu::onCmdZuijiClicked(int index)
     switch (index) {
     case 0:
         g_SyokuhinCaller = 0;
-        openScreenOrPlaceholder(QStringLiteral("FormSyokuhinList11"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormSyokuhinList11"));
         break;
     case 1:
-        openScreenOrPlaceholder(QStringLiteral("FormKondateCard"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormKondateCard"));
         break;
     case 2:
-        openScreenOrPlaceholder(QStringLiteral("FormKakusyu"), {}, kMenu);
-        unload();
+        openTask(QStringLiteral("FormKakusyu"));
         break;
     case 4: {
         // The barcode application (the button is never shown): started only

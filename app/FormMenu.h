@@ -67,6 +67,9 @@ private:
     bool refill(qint16 mode, const QString &operation);
     bool busySequence(const QString &builder, qint16 mode);
     void runDetailReport(const QString &title);
+    void openTask(const QString &screen);
+    void printDetail(qint16 mode, const QString &title);
+    void registerMenus(const QString &kind);
     MenuButton *addButton(const QString &arrayName, int index, const QString &caption, QWidget *parent);
 
     QHash<QString, QList<MenuButton *>> m_arrays;

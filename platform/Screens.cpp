@@ -166,6 +166,24 @@ bool isScreenLoaded(const QString &name)
     return !loadedScreens(name).isEmpty();
 }
 
+bool raiseLoadedScreen(const QString &name)
+{
+    const QList<QWidget *> loaded = loadedScreens(name);
+    if (loaded.isEmpty())
+        return false;
+    QWidget *w = loaded.first();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        sub->showNormal();
+        sub->raise();
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        w->show();
+        w->raise();
+    }
+    return true;
+}
+
 QMdiArea *mainMdiArea()
 {
     return mdi();

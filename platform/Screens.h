@@ -66,6 +66,9 @@ QVariant callProcedure(const QString &name, const QVariantList &args = {}, bool 
 // objectName is name. Screens set their objectName to their class name.
 QList<QWidget *> loadedScreens(const QString &name);
 bool isScreenLoaded(const QString &name);
+// Brings the loaded screen of that name to the front (restored and made the
+// active MDI child when it is one); false when none is loaded.
+bool raiseLoadedScreen(const QString &name);
 
 // The main window's MDI area (null before the main window exists, as in tests).
 QMdiArea *mainMdiArea();

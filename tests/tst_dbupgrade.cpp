@@ -43,19 +43,6 @@ QList<RuleColumn> ruleColumns()
     return out;
 }
 
-const QStringList kStandardColumns = {
-    QStringLiteral("標準熱量"), QStringLiteral("標準動物性蛋白"), QStringLiteral("標準植物性蛋白"),
-    QStringLiteral("標準脂質"), QStringLiteral("標準糖質"), QStringLiteral("標準繊維"),
-    QStringLiteral("標準ｶﾙｼｳﾑ"), QStringLiteral("標準ｶﾘｳﾑ"), QStringLiteral("標準鉄"),
-    QStringLiteral("標準ﾅﾄﾘｳﾑ"), QStringLiteral("標準VA効力"), QStringLiteral("標準VB1"),
-    QStringLiteral("標準VB2"), QStringLiteral("標準VC"), QStringLiteral("標準VD"),
-    QStringLiteral("標準水分")};
-const QStringList kPerGramColumns = {
-    QStringLiteral("g当糖質"), QStringLiteral("g当繊維"), QStringLiteral("g当ｶﾙｼｳﾑ"),
-    QStringLiteral("g当ｶﾘｳﾑ"), QStringLiteral("g当鉄"), QStringLiteral("g当ﾅﾄﾘｳﾑ"),
-    QStringLiteral("g当VA効力"), QStringLiteral("g当VB1"), QStringLiteral("g当VB2"),
-    QStringLiteral("g当VC"), QStringLiteral("g当VD"), QStringLiteral("g当水分")};
-
 const QString kTitle = QStringLiteral("５訂対応DB作成");
 const QString kFailureText = QStringLiteral(
     "５訂対応データベースの作成に失敗しました。更新記録を表示しますので印刷してください。");
@@ -149,9 +136,9 @@ bool makeShape(Shape shape)
                 return false;
         for (const QString &c : {QStringLiteral("VB12_COPY"), QStringLiteral("Vパントテン酸_COPY")})
             run(QStringLiteral("ALTER TABLE \"食品\" DROP COLUMN %1").arg(q(c)));
-        for (const QString &c : kStandardColumns)
+        for (const QString &c : kUpgradeStandardColumns)
             run(QStringLiteral("ALTER TABLE \"基準栄養量\" DROP COLUMN %1").arg(q(c)));
-        for (const QString &c : kPerGramColumns)
+        for (const QString &c : kUpgradePerGramColumns)
             run(QStringLiteral("ALTER TABLE \"食品群別食料構成\" DROP COLUMN %1").arg(q(c)));
         narrowRecipeCards();
         run(QStringLiteral("DELETE FROM \"食品分類\""));
