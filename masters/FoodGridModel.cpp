@@ -95,15 +95,6 @@ void FoodGridModel::setRows(QList<QVariantList> values)
     endResetModel();
 }
 
-void FoodGridModel::setTextRows(QList<QStringList> rows)
-{
-    beginResetModel();
-    m_values.clear();
-    m_texts = std::move(rows);
-    m_done = QList<quint64>(m_texts.size(), ~quint64(0));
-    endResetModel();
-}
-
 const QString &FoodGridModel::cell(int row, int column) const
 {
     QStringList &texts = m_texts[row];

@@ -26,8 +26,6 @@ public:
     // Replaces every food row at once: the stored values of each row's 45
     // columns, formatted by foodgrid::cellText on demand.
     void setRows(QList<QVariantList> values);
-    // Replaces every food row with ready texts.
-    void setTextRows(QList<QStringList> rows);
 
     QString text(int row, int column) const;
     void setText(int row, int column, const QString &text);

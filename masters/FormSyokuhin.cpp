@@ -279,6 +279,12 @@ bool FormSyokuhin::LoadSyokuhin()
     m_optionHachu->setChecked(fromDbBool(food->hachu));
     m_optionJituryo->setChecked(fromDbBool(food->jituryo));
 
+    auto entriesOf = [](const QComboBox *box) {
+        QList<ComboEntry> entries;
+        for (int k = 0; k < box->count(); ++k)
+            entries.append({box->itemText(k), box->itemData(k).toInt()});
+        return entries;
+    };
     // The program's own selections raise no Click here, so they never fill a
     // factor box with another unit's factor.
     if (taniFlag == 1) {
@@ -287,10 +293,7 @@ bool FormSyokuhin::LoadSyokuhin()
             if (units[i].isNull())
                 continue;
             const QString target = units[i].toString().trimmed();
-            QList<ComboEntry> entries;
-            for (int k = 0; k < m_unitCombo[i]->count(); ++k)
-                entries.append({m_unitCombo[i]->itemText(k), m_unitCombo[i]->itemData(k).toInt()});
-            const int found = findUnitEntry(entries, target);
+            const int found = findUnitEntry(entriesOf(m_unitCombo[i]), target);
             m_unitCombo[i]->setCurrentIndex(found >= 0 ? found : 0);
             if (found < 0)
                 warn(unitNotRegisteredMessage(target));
@@ -303,13 +306,7 @@ bool FormSyokuhin::LoadSyokuhin()
             if (shops[i].isNull())
                 continue;
             const qint64 key = shops[i].toLongLong();
-            int found = -1;
-            for (int k = 0; k < boxes[i]->count(); ++k) {
-                if (boxes[i]->itemData(k).toLongLong() == key) {
-                    found = k;
-                    break;
-                }
-            }
+            const int found = findShopEntry(entriesOf(boxes[i]), key);
             boxes[i]->setCurrentIndex(found >= 0 ? found : 0);
             if (found < 0)
                 warn(shopNotRegisteredMessage(key));

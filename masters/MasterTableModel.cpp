@@ -170,7 +170,6 @@ bool MasterTableModel::commitRow(int row, QString *message)
     r = rowFromValues(values);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, row, row);
-    emit rowWritten(row);
     return true;
 }
 

@@ -58,10 +58,6 @@ public:
     // Deletes a row: from the table when it is stored, else from the grid only.
     bool deleteRow(int row, DbError *err = nullptr);
 
-signals:
-    // A row was written (committed) to the table.
-    void rowWritten(int row);
-
 private:
     struct Row {
         QStringList texts;

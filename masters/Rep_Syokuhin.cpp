@@ -92,17 +92,25 @@ void Rep_Syokuhin::MeShow(const CompositionSource &source)
     rep->showPreview(true);
 }
 
+void Rep_Syokuhin::captionsFromFoodList(QString *bunrui, QString *gun)
+{
+    FormSyokuhinList11 *list = FormSyokuhinList11::instance();
+    if (!list)
+        return;
+    QTreeWidgetItem *node = list->TreeView1 ? list->TreeView1->currentItem() : nullptr;
+    if (node && node->parent())
+        *bunrui = node->parent()->text(0);
+    if (list->LabelSyokuhinGun)
+        *gun = list->LabelSyokuhinGun->text();
+}
+
 CompositionSource Rep_Syokuhin::sourceFromFoodList()
 {
     CompositionSource s;
     FormSyokuhinList11 *list = FormSyokuhinList11::instance();
     if (!list)
         return s;
-    QTreeWidgetItem *node = list->TreeView1 ? list->TreeView1->currentItem() : nullptr;
-    if (node && node->parent())
-        s.bunrui = node->parent()->text(0);
-    if (list->LabelSyokuhinGun)
-        s.gun = list->LabelSyokuhinGun->text();
+    captionsFromFoodList(&s.bunrui, &s.gun);
     const int rows = list->foodRowCount();
     for (int r = 0; r < rows; ++r) {
         QStringList cells;

@@ -18,6 +18,9 @@ public:
     static void MeShow(const syokuhinprint::CompositionSource &source);
     // The rows of the open food list (empty when the list is not open).
     static syokuhinprint::CompositionSource sourceFromFoodList();
+    // The page captions the open food list shows: the class of the selected
+    // tree node and the group label (both empty when the list is not open).
+    static void captionsFromFoodList(QString *bunrui, QString *gun);
 
     void setSource(const syokuhinprint::CompositionSource &source) { m_source = source; }
 

@@ -1,10 +1,7 @@
 #include "masters/Rep_Syokuhin2.h"
 
-#include "masters/FormSyokuhinList11.h"
+#include "masters/Rep_Syokuhin.h"
 #include "platform/WinLib.h"
-
-#include <QLabel>
-#include <QTreeWidget>
 
 using namespace syokuhinprint;
 
@@ -52,13 +49,7 @@ QString fieldFont(const Column &c)
 qint16 Rep_Syokuhin2::MeShow(qint16 groupCode, qint16 sort)
 {
     QString bunrui, gun;
-    if (FormSyokuhinList11 *list = FormSyokuhinList11::instance()) {
-        QTreeWidgetItem *node = list->TreeView1 ? list->TreeView1->currentItem() : nullptr;
-        if (node && node->parent())
-            bunrui = node->parent()->text(0);
-        if (list->LabelSyokuhinGun)
-            gun = list->LabelSyokuhinGun->text();
-    }
+    Rep_Syokuhin::captionsFromFoodList(&bunrui, &gun);
     auto *rep = report::loaded<Rep_Syokuhin2>();
     rep->setArguments(groupCode, sort, bunrui, gun);
     rep->showPreview(true);
