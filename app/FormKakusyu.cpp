@@ -81,12 +81,8 @@ FormKakusyu::FormKakusyu()
 MenuButton *FormKakusyu::addButton(const QString &arrayName, int index, const QString &caption, int left,
                                    int top, int width, int height)
 {
-    auto *b = new MenuButton(arrayName, index, caption, this);
+    auto *b = addToArray(m_arrays, arrayName, index, caption, this);
     b->setGeometry(px(left), px(top), px(width), px(height));
-    QList<MenuButton *> &array = m_arrays[arrayName];
-    while (array.size() <= index)
-        array << nullptr;
-    array[index] = b;
 
     if (arrayName == QLatin1String("LblTitle")) {
         b->setBackColor(colorFromBgr(0xC0FFFF));

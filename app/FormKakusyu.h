@@ -6,11 +6,11 @@
 // Handlers: CmdZuiji_Click is onCmdZuijiClicked(index), likewise CmdEiyo,
 // CmdMent; CmdEnd_Click is onCmdEndClicked().
 
+#include "app/MenuButton.h"
+
 #include <QHash>
 #include <QList>
 #include <QWidget>
-
-class MenuButton;
 
 class FormKakusyu : public QWidget {
     Q_OBJECT
@@ -38,5 +38,5 @@ private:
     MenuButton *addButton(const QString &arrayName, int index, const QString &caption, int left, int top,
                           int width, int height);
     void openAndUnload(const QString &screen, const QVariantList &args = {});
-    QHash<QString, QList<MenuButton *>> m_arrays;
+    MenuButtonArrays m_arrays;
 };

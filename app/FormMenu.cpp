@@ -99,11 +99,7 @@ QString FormMenu::versionLine()
 
 MenuButton *FormMenu::addButton(const QString &arrayName, int index, const QString &caption, QWidget *parent)
 {
-    auto *b = new MenuButton(arrayName, index, caption, parent);
-    QList<MenuButton *> &array = m_arrays[arrayName];
-    while (array.size() <= index)
-        array << nullptr;
-    array[index] = b;
+    auto *b = addToArray(m_arrays, arrayName, index, caption, parent);
     if (arrayName == QLatin1String("LblTitle")) {
         b->setBackColor(colorFromBgr(kPlateBack));
         b->makeTitlePlate();

@@ -7,6 +7,7 @@
 // Handlers: CmdYotei_Click is onCmdYoteiClicked(index), and so on for
 // CmdJissi, CmdGetuji, CmdZuiji, CmdKurikosi and CmdSystem.
 
+#include "app/MenuButton.h"
 #include "platform/ReportControl.h"
 
 #include <QList>
@@ -16,7 +17,6 @@
 
 #include <functional>
 
-class MenuButton;
 class QLabel;
 
 class FormMenu : public QWidget {
@@ -72,6 +72,6 @@ private:
     void registerMenus(const QString &kind);
     MenuButton *addButton(const QString &arrayName, int index, const QString &caption, QWidget *parent);
 
-    QHash<QString, QList<MenuButton *>> m_arrays;
+    MenuButtonArrays m_arrays;
     QLabel *m_version = nullptr;
 };

@@ -57,3 +57,14 @@ void MenuButton::focusOutEvent(QFocusEvent *event)
     QPushButton::focusOutEvent(event);
     emit lostFocus(m_index);
 }
+
+MenuButton *addToArray(MenuButtonArrays &arrays, const QString &arrayName, int index, const QString &caption,
+                       QWidget *parent)
+{
+    auto *b = new MenuButton(arrayName, index, caption, parent);
+    QList<MenuButton *> &array = arrays[arrayName];
+    while (array.size() <= index)
+        array << nullptr;
+    array[index] = b;
+    return b;
+}

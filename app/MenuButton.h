@@ -4,6 +4,8 @@
 // colour the focused button as their GotFocus/LostFocus handlers do.
 
 #include <QColor>
+#include <QHash>
+#include <QList>
 #include <QPushButton>
 
 class MenuButton : public QPushButton {
@@ -31,3 +33,10 @@ private:
     QColor m_back;
     bool m_plate = false;
 };
+
+// A menu's buttons by control array and index; an index without a button is null.
+using MenuButtonArrays = QHash<QString, QList<MenuButton *>>;
+
+// Makes a button of a control array and files it in arrays under its index.
+MenuButton *addToArray(MenuButtonArrays &arrays, const QString &arrayName, int index, const QString &caption,
+                       QWidget *parent);
