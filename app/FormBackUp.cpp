@@ -1,7 +1,7 @@
 #include "app/FormBackUp.h"
 
 #include "app/BackupRestore.h"
-#include "platform/clsDrive.h"
+#include "app/TitlePictures.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -87,7 +87,7 @@ FormBackUp::FormBackUp(QWidget *parent) : QDialog(parent)
     labelText->setFrameShape(QFrame::Box);
     labelText->setAutoFillBackground(true);
     QPalette pal = labelText->palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0)); // &HC0FFFF
+    pal.setColor(QPalette::Window, colorFromBgr(0xC0FFFF));
     labelText->setPalette(pal);
     m_labelTop = new QLabel(this);
     m_labelTop->move(px(315), px(1680) - 4);
@@ -146,9 +146,6 @@ void FormBackUp::onCommandExecClicked()
 
 void FormBackUp::FormBackUpShow(bool restore)
 {
-    // A drive-information object lives as long as the dialog; nothing reads it.
-    clsDrive drive;
-    Q_UNUSED(drive);
     FormBackUp dialog;
     dialog.setRestoreMode(restore);
     dialog.exec();

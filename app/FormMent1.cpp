@@ -1,6 +1,7 @@
 #include "app/FormMent1.h"
 
 #include "app/Maintenance.h"
+#include "app/TitlePictures.h"
 #include "platform/WinLib.h"
 
 #include <QComboBox>
@@ -20,7 +21,7 @@ QLabel *olive(const QString &text, QWidget *parent, int l, int t, int w, int h)
     label->setGeometry(px(l), px(t), px(w), px(h));
     label->setAutoFillBackground(true);
     QPalette p = label->palette();
-    p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x00)); // &H8080
+    p.setColor(QPalette::Window, colorFromBgr(0x008080));
     p.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(p);
     label->setAlignment(Qt::AlignCenter);
@@ -71,7 +72,7 @@ FormMent1::FormMent1(QWidget *parent) : QDialog(parent)
     label1->setGeometry(px(390), px(3165), px(5385), px(300));
     label1->setAutoFillBackground(true);
     QPalette p = label1->palette();
-    p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0)); // &HC0FFFF
+    p.setColor(QPalette::Window, colorFromBgr(0xC0FFFF));
     label1->setPalette(p);
 
     m_hidden = {labelNen, m_textNen, labelTuki, m_textTuki, labelData, m_listData, exec, m_comboSyun};

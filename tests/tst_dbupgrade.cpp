@@ -223,15 +223,6 @@ QMap<QString, TableState> snapshot()
     return out;
 }
 
-QString schemaText()
-{
-    QStringList out;
-    auto r = db::select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"));
-    while (r && r->next())
-        out << r->value(0).toString() + u' ' + r->value(1).toString() + u' ' + r->value(2).toString();
-    return out.join(u'\n');
-}
-
 QStringList presentLines(const QString &skipTable = {})
 {
     QStringList out;

@@ -16,15 +16,6 @@ bool run(const QString &sql)
     return true;
 }
 
-QString schemaText()
-{
-    QStringList out;
-    auto r = db::select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"));
-    while (r && r->next())
-        out << r->value(0).toString() + u' ' + r->value(1).toString() + u' ' + r->value(2).toString();
-    return out.join(u'\n');
-}
-
 int rowCount(const QString &table)
 {
     return db::scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(table)).toInt();

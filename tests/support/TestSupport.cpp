@@ -43,6 +43,15 @@ void useProgramFolder()
         g_AppPath = bin + QLatin1Char('/');
 }
 
+QString schemaText()
+{
+    QStringList out;
+    auto r = db::select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"));
+    while (r && r->next())
+        out << r->value(0).toString() + u' ' + r->value(1).toString() + u' ' + r->value(2).toString();
+    return out.join(u'\n');
+}
+
 MessageScript::MessageScript()
 {
     m_previous = setMessageHook([this](const MessageRequest &r) {

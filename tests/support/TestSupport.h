@@ -61,6 +61,10 @@ void installStrictMessageHook();
 // folder sets g_AppPath itself.
 void useProgramFolder();
 
+// Every object of the open database (type, name and SQL, one a line, by type
+// and name): equal texts mean an unchanged schema.
+QString schemaText();
+
 // QTEST_MAIN with the strict message hook, the program folder and the program's fonts.
 #define ZENBAKO_TEST_MAIN(TestObject)                                                     \
     int main(int argc, char *argv[])                                                     \
