@@ -1,5 +1,6 @@
 #include "platform/StatusLine.h"
 
+#include "platform/Format.h"
 #include "platform/Globals.h"
 
 namespace {
@@ -31,14 +32,7 @@ bool newestPeriod(const QString &state, std::optional<QString> *out, DbError *er
 
 QString fullWidthNumber(int number)
 {
-    QString text = QString::number(number);
-    for (QChar &c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            c = QChar(0xFF10 + (c.unicode() - '0'));
-        else if (c == QLatin1Char('-'))
-            c = QChar(0xFF0D);
-    }
-    return text;
+    return toFullWidth(QString::number(number));
 }
 
 QString periodTextOfDate(const QDate &date)
