@@ -25,6 +25,18 @@ struct Decimal {
     bool isZero() const { return intDigits.isEmpty() && fracDigits.isEmpty(); }
 };
 
+// Adds one to a string of decimal digits ("199" gives "200", "99" gives "100").
+void addOne(QByteArray &digits)
+{
+    int i = int(digits.size()) - 1;
+    while (i >= 0 && digits[i] == '9')
+        digits[i--] = '0';
+    if (i < 0)
+        digits.prepend('1');
+    else
+        ++digits[i];
+}
+
 // digits: all significant digits; pointPos: how many of them stand before
 // the decimal point (may be negative or beyond the digits).
 Decimal makeDecimal(bool negative, QByteArray digits, int pointPos)
@@ -134,14 +146,7 @@ std::optional<Decimal> decimalOfValue(const QVariant &value, int *exponent = nul
         const QByteArray digits = QByteArray::number(n < 0 ? -(n + 1) : n);
         Decimal d = makeDecimal(n < 0, digits, int(digits.size()));
         if (n < 0) { // |n| = -(n + 1) + 1 without overflow at the minimum
-            QByteArray &s = d.intDigits;
-            int i = int(s.size()) - 1;
-            while (i >= 0 && s[i] == '9')
-                s[i--] = '0';
-            if (i < 0)
-                s.prepend('1');
-            else
-                ++s[i];
+            addOne(d.intDigits);
             d.negative = true;
         }
         if (exponent)
@@ -182,15 +187,8 @@ void roundTo(Decimal &d, int places)
     const bool up = d.fracDigits[places] >= '5';
     d.fracDigits.truncate(places);
     QByteArray all = d.intDigits + d.fracDigits;
-    if (up) {
-        int i = int(all.size()) - 1;
-        while (i >= 0 && all[i] == '9')
-            all[i--] = '0';
-        if (i < 0)
-            all.prepend('1');
-        else
-            ++all[i];
-    }
+    if (up)
+        addOne(all);
     d = makeDecimal(d.negative, all, int(all.size()) - places);
 }
 
