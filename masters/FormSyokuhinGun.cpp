@@ -73,29 +73,12 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setGeometry(6, 6, gridWidth, tabH - 44);
-    // A group is deleted through its record selector; a group that foods
-    // still belong to stays, or its foods would fall out of every list.
+    // A group is deleted through its record selector; the checks keep a
+    // group and its number while foods belong to it.
     m_grid->setDeleteCheck([model](int row) -> QString {
-        const int n = foodCount(model->storedKey(row).toInt());
-        if (n < 0)
-            return QStringLiteral("食品群の食品を確認できませんでした。削除は行われていません。");
-        if (n > 0)
-            return QStringLiteral("%1には食品が%2件登録されています。食品を他の食品群へ移動してから削除してください。")
-                .arg(model->text(row, ColName))
-                .arg(n);
-        return {};
+        return deleteRefusal(model->storedKey(row).toInt(), model->text(row, ColName));
     });
-    // Likewise its number stays while foods name it.
-    model->setKeyChangeCheck([](const QVariant &stored) -> QString {
-        const int n = foodCount(stored.toInt());
-        if (n < 0)
-            return QStringLiteral("食品群の食品を確認できませんでした。登録は行われていません。");
-        if (n > 0)
-            return QStringLiteral("群コード %1 には食品が%2件登録されているため、群コードは変更できません。")
-                .arg(stored.toInt())
-                .arg(n);
-        return {};
-    });
+    model->setKeyChangeCheck([](const QVariant &stored) -> QString { return keyChangeRefusal(stored.toInt()); });
     m_tabs->addTab(listTab, QStringLiteral("食品群一覧"));
 
     // --- 食品群ｶｰﾄﾞ

@@ -87,6 +87,30 @@ int foodCount(int gunCode, DbError *err)
     return n.isValid() ? n.toInt() : -1;
 }
 
+QString deleteRefusal(int gunCode, const QString &groupName)
+{
+    const int n = foodCount(gunCode);
+    if (n < 0)
+        return QStringLiteral("食品群の食品を確認できませんでした。削除は行われていません。");
+    if (n > 0)
+        return QStringLiteral("%1には食品が%2件登録されています。食品を他の食品群へ移動してから削除してください。")
+            .arg(groupName)
+            .arg(n);
+    return {};
+}
+
+QString keyChangeRefusal(int storedGunCode)
+{
+    const int n = foodCount(storedGunCode);
+    if (n < 0)
+        return QStringLiteral("食品群の食品を確認できませんでした。登録は行われていません。");
+    if (n > 0)
+        return QStringLiteral("群コード %1 には食品が%2件登録されているため、群コードは変更できません。")
+            .arg(storedGunCode)
+            .arg(n);
+    return {};
+}
+
 CurrentShops currentShops(int gunCode, DbError *err)
 {
     CurrentShops out;

@@ -40,6 +40,12 @@ QList<QPair<int, QString>> groups(DbError *err = nullptr);
 // Number of foods of the group (-1 when it could not be read).
 int foodCount(int gunCode, DbError *err = nullptr);
 
+// A group that foods still belong to stays (or its foods would fall out of
+// every list), and so does its number: the message that refuses deleting the
+// group or changing its stored number, or an empty text to let it go.
+QString deleteRefusal(int gunCode, const QString &groupName);
+QString keyChangeRefusal(int storedGunCode);
+
 // The shops that a group's foods name, for the bulk-change tab.
 struct CurrentShops {
     enum Kind { NoFoods, OnePair, SeveralPairs };
