@@ -11,13 +11,6 @@
 
 namespace {
 
-void run(const QString &sql, const QVariantList &params = {})
-{
-    DbError err;
-    if (!db::exec(sql, params, &err))
-        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
-}
-
 int count(const QString &sql, const QVariantList &params = {})
 {
     return db::scalar(sql, params).toInt();
@@ -28,26 +21,26 @@ int count(const QString &sql, const QVariantList &params = {})
 // every standards table and in 標準食料構成設定 and 給食費.
 void makeFixture()
 {
-    run(QStringLiteral("INSERT INTO \"部門マスター\" (\"部門ID\", \"部門名\", \"一括発注\") VALUES (1, '本館', 'いいえ'), (2, '別館', 'はい')"));
-    run(QStringLiteral("INSERT INTO \"食種\" VALUES (1, 1, '常食', 50), (1, 2, '軟食', 10), (2, 1, '常食', 30)"));
+    runFixture(QStringLiteral("INSERT INTO \"部門マスター\" (\"部門ID\", \"部門名\", \"一括発注\") VALUES (1, '本館', 'いいえ'), (2, '別館', 'はい')"));
+    runFixture(QStringLiteral("INSERT INTO \"食種\" VALUES (1, 1, '常食', 50), (1, 2, '軟食', 10), (2, 1, '常食', 30)"));
     struct Meal { int id, bumon, syu; const char *state; };
     const Meal meals[] = {{1, 1, 1, "予定"}, {2, 1, 1, "保留"}, {3, 1, 2, "実施"}, {4, 1, 1, "固定"}, {5, 2, 1, "予定"}};
     for (const Meal &m : meals) {
-        run(QStringLiteral("INSERT INTO \"給食\" VALUES (?, '2026-12-01', ?, ?, 1, 10, ?)"),
+        runFixture(QStringLiteral("INSERT INTO \"給食\" VALUES (?, '2026-12-01', ?, ?, 1, 10, ?)"),
             {m.id, m.bumon, m.syu, QString::fromUtf8(m.state)});
-        run(QStringLiteral("INSERT INTO \"給食内訳\" (\"献立ID\", \"給食ID\", \"献立名\", \"順番\") VALUES (?, ?, 'ごはん', 1)"),
+        runFixture(QStringLiteral("INSERT INTO \"給食内訳\" (\"献立ID\", \"給食ID\", \"献立名\", \"順番\") VALUES (?, ?, 'ごはん', 1)"),
             {m.id * 10, m.id});
-        run(QStringLiteral("INSERT INTO \"献立内訳\" VALUES (?, 1, 1, 100, '80'), (?, 2, 1, 101, '1/2')"), {m.id * 10, m.id * 10});
+        runFixture(QStringLiteral("INSERT INTO \"献立内訳\" VALUES (?, 1, 1, 100, '80'), (?, 2, 1, 101, '1/2')"), {m.id * 10, m.id * 10});
     }
     for (int b : {1, 2}) {
         for (int s : {1, 2}) {
-            run(QStringLiteral("INSERT INTO \"群別標準量\" (\"部門ID\", \"食種ID\", \"群ID\", \"標準量\") VALUES (?, ?, 10, 1)"), {b, s});
-            run(QStringLiteral("INSERT INTO \"基準栄養量\" (\"部門ID\", \"食種ID\", \"熱量\") VALUES (?, ?, 1800)"), {b, s});
-            run(QStringLiteral("INSERT INTO \"荷重平均栄養量\" (\"部門ID\", \"食種ID\") VALUES (?, ?)"), {b, s});
-            run(QStringLiteral("INSERT INTO \"食品群別食料構成\" (\"部門ID\", \"食種ID\", \"分類ID\", \"食品群ID\") VALUES (?, ?, 1, 10)"), {b, s});
+            runFixture(QStringLiteral("INSERT INTO \"群別標準量\" (\"部門ID\", \"食種ID\", \"群ID\", \"標準量\") VALUES (?, ?, 10, 1)"), {b, s});
+            runFixture(QStringLiteral("INSERT INTO \"基準栄養量\" (\"部門ID\", \"食種ID\", \"熱量\") VALUES (?, ?, 1800)"), {b, s});
+            runFixture(QStringLiteral("INSERT INTO \"荷重平均栄養量\" (\"部門ID\", \"食種ID\") VALUES (?, ?)"), {b, s});
+            runFixture(QStringLiteral("INSERT INTO \"食品群別食料構成\" (\"部門ID\", \"食種ID\", \"分類ID\", \"食品群ID\") VALUES (?, ?, 1, 10)"), {b, s});
         }
-        run(QStringLiteral("INSERT INTO \"標準食料構成設定\" (\"部門ID\", \"栄養ID\") VALUES (?, 1)"), {b});
-        run(QStringLiteral("INSERT INTO \"給食費\" VALUES (?, 1, 202612, 300)"), {b});
+        runFixture(QStringLiteral("INSERT INTO \"標準食料構成設定\" (\"部門ID\", \"栄養ID\") VALUES (?, 1)"), {b});
+        runFixture(QStringLiteral("INSERT INTO \"給食費\" VALUES (?, 1, 202612, 300)"), {b});
     }
 }
 
@@ -136,7 +129,7 @@ private slots:
         }
         QCOMPARE(rowsOf(2), other); // the same 種ID of the other department stays
         // Without meals only the diet kind goes; its standards stay.
-        run(QStringLiteral("DELETE FROM \"給食\" WHERE \"種ID\" = 2"));
+        runFixture(QStringLiteral("DELETE FROM \"給食\" WHERE \"種ID\" = 2"));
         QVERIFY(!syokusyu::hasMeals(1, 2));
         QVERIFY(syokusyu::remove(1, 2, false));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"基準栄養量\" WHERE \"部門ID\" = 1 AND \"食種ID\" = 2")), 1);
@@ -289,7 +282,7 @@ private slots:
         }
         QCOMPARE(form.gridBumon()->rowCount(), 2);
         // With meals, two questions.
-        run(QStringLiteral("INSERT INTO \"給食\" VALUES (1, '2026-12-01', 2, 1, 1, 10, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO \"給食\" VALUES (1, '2026-12-01', 2, 1, 1, 10, '予定')"));
         form.gridBumon()->setCurrentCell(1, 0);
         {
             MessageScript ms;

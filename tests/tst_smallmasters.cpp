@@ -25,13 +25,6 @@
 
 namespace {
 
-void run(const QString &sql, const QVariantList &params = {})
-{
-    DbError err;
-    if (!db::exec(sql, params, &err))
-        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
-}
-
 QVariant value(const QString &sql, const QVariantList &params = {})
 {
     return db::scalar(sql, params);
@@ -43,12 +36,12 @@ QVariant value(const QString &sql, const QVariantList &params = {})
 // two different pairs; group 20 has no foods.
 void makeFixture()
 {
-    run(QStringLiteral("INSERT INTO \"食品分類\" VALUES (1, 1, '穀類'), (2, 2, '野菜類')"));
-    run(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\", \"商店よみ\") VALUES "
+    runFixture(QStringLiteral("INSERT INTO \"食品分類\" VALUES (1, 1, '穀類'), (2, 2, '野菜類')"));
+    runFixture(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\", \"商店よみ\") VALUES "
                        "(1, '八百屋', 'ﾔｵﾔ'), (2, '肉屋', 'ﾆｸﾔ'), (3, NULL, NULL), (4, '魚屋', 'ｻｶﾅﾔ')"));
-    run(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\", \"商店1ID\", \"商店2ID\", \"検収\") VALUES "
+    runFixture(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\", \"商店1ID\", \"商店2ID\", \"検収\") VALUES "
                        "(1, 10, '米', 3, 1, 2, NULL), (1, 11, 'パン', 1, NULL, NULL, 1), (2, 20, '緑黄色野菜', 2, 9, 4, 5)"));
-    run(QStringLiteral("INSERT INTO \"食品\" (\"食品ID\", \"食品番号\", \"食品名\", \"群コード\", \"商店1ID\", \"商店2ID\") VALUES "
+    runFixture(QStringLiteral("INSERT INTO \"食品\" (\"食品ID\", \"食品番号\", \"食品名\", \"群コード\", \"商店1ID\", \"商店2ID\") VALUES "
                        "(101, 1, '精白米', 10, 1, 2), (102, 2, '玄米', 10, 1, 2), "
                        "(111, 3, '食パン', 11, 1, 2), (112, 4, 'ロールパン', 11, 4, NULL)"));
 }
@@ -140,7 +133,7 @@ private slots:
     {
         TestDatabase t;
         makeFixture();
-        run(QStringLiteral("UPDATE \"商店マスター\" SET \"敬称\" = '様' WHERE \"商店ID\" = 1"));
+        runFixture(QStringLiteral("UPDATE \"商店マスター\" SET \"敬称\" = '様' WHERE \"商店ID\" = 1"));
         const MasterTableSpec &s = syoten::spec();
         QString message;
         QVariantList values;
@@ -244,7 +237,7 @@ private slots:
         QFETCH(bool, open);
         TestDatabase t;
         makeFixture();
-        run(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 1)"));
+        runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 1)"));
         std::unique_ptr<QWidget> form;
         MasterGrid *grid = nullptr;
         if (screen == QLatin1String("bunrui")) {
@@ -648,7 +641,7 @@ private slots:
 
         // More groups than a page holds: the heading and the page number on every page.
         for (int i = 0; i < 60; ++i)
-            run(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES (2, ?, ?, ?)"),
+            runFixture(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES (2, ?, ?, ?)"),
                 {1000 + i, QStringLiteral("群%1").arg(i), i});
         doc = rep.run();
         QVERIFY(doc);
@@ -665,7 +658,7 @@ private slots:
     {
         TestDatabase t;
         makeFixture();
-        run(QStringLiteral("UPDATE \"商店マスター\" SET \"振込銀行名\" = 'みずほ', \"振込支店名\" = '本店', "
+        runFixture(QStringLiteral("UPDATE \"商店マスター\" SET \"振込銀行名\" = 'みずほ', \"振込支店名\" = '本店', "
                            "\"口座種別\" = '普通', \"口座番号\" = '1234567', \"振込名義\" = 'ﾔｵﾔ' WHERE \"商店ID\" = 1"));
         Rep_HattyuShopList rep;
         const auto doc = rep.run();

@@ -16,28 +16,21 @@ using namespace syokuhindetail;
 
 namespace {
 
-void run(const QString &sql, const QVariantList &params = {})
-{
-    DbError err;
-    if (!db::exec(sql, params, &err))
-        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
-}
-
 void makeUnits()
 {
-    run(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, 'g', 1), (2, '個', 50), (3, ' 本 ', 30),"
+    runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, 'g', 1), (2, '個', 50), (3, ' 本 ', 30),"
                        " (4, 'ｶｯﾌﾟ', 200), (5, NULL, 9), (6, 'a''b', 7), (7, '袋', NULL)"));
 }
 
 void makeShops()
 {
-    run(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, ' 八百屋 '), (2, '肉屋')"));
+    runFixture(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, ' 八百屋 '), (2, '肉屋')"));
 }
 
 // Food 12 with every edited column set; food 13 with Nulls and odd values.
 void makeFoods()
 {
-    run(QStringLiteral(
+    runFixture(QStringLiteral(
         "INSERT INTO \"食品\" (\"食品番号\", \"食品ID\", \"食品名\", \"食品よみ\", \"群コード\", \"使用単位\", \"使用係数\","
         " \"調理単位\", \"調理係数\", \"発注単位\", \"発注係数\", \"単総区分\", \"発在区分\", \"実括区分\","
         " \"商店1ID\", \"商店2ID\", \"熱量\", \"登録年月日\")"

@@ -10,27 +10,20 @@ using namespace syokuhinmove;
 
 namespace {
 
-void run(const QString &sql, const QVariantList &params = {})
-{
-    DbError err;
-    if (!db::exec(sql, params, &err))
-        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
-}
-
 // Classes 1 (穀類), 4 (いも類), 25 (beyond the picture table) and 26, whose
 // name repeats class 25's; groups 10, 11 under class 1, 12 "米" repeating 11,
 // 40 under class 4, 250 under class 25; foods 1..4 in group 10, food 5 in 40.
 void makeFixture()
 {
-    run(QStringLiteral("DELETE FROM \"食品群\""));
-    run(QStringLiteral("DELETE FROM \"食品分類\""));
-    run(QStringLiteral("INSERT INTO \"食品分類\" (\"分類ID\", \"分類名\", \"表示コード\") VALUES"
+    runFixture(QStringLiteral("DELETE FROM \"食品群\""));
+    runFixture(QStringLiteral("DELETE FROM \"食品分類\""));
+    runFixture(QStringLiteral("INSERT INTO \"食品分類\" (\"分類ID\", \"分類名\", \"表示コード\") VALUES"
                        " (1, '穀類', 1), (4, 'いも類', 2), (25, 'その他', 3), (26, 'その他', 4)"));
-    run(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES"
+    runFixture(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES"
                        " (1, 10, 'パン', 1), (1, 11, '米', 2), (1, 12, '米', 3), (4, 40, 'じゃがいも', 4),"
                        " (25, 250, '調味料', 5)"));
     for (int i = 1; i <= 5; ++i)
-        run(QStringLiteral("INSERT INTO \"食品\" (\"食品番号\", \"食品ID\", \"食品名\", \"群コード\") VALUES (?, ?, ?, ?)"),
+        runFixture(QStringLiteral("INSERT INTO \"食品\" (\"食品番号\", \"食品ID\", \"食品名\", \"群コード\") VALUES (?, ?, ?, ?)"),
             {i, i * 100, QStringLiteral("食品%1").arg(i), i == 5 ? 40 : 10});
 }
 
@@ -66,14 +59,14 @@ private slots:
     void outlineMessages()
     {
         TestDatabase t;
-        run(QStringLiteral("DELETE FROM \"食品群\""));
-        run(QStringLiteral("DELETE FROM \"食品分類\""));
+        runFixture(QStringLiteral("DELETE FROM \"食品群\""));
+        runFixture(QStringLiteral("DELETE FROM \"食品分類\""));
         Outline o = loadOutline();
         QVERIFY(o.nodes.isEmpty());
         QCOMPARE(o.messages, (QStringList{QStringLiteral("食品分類の登録がされていません。食品分類の登録を行ってください。"),
                                           QStringLiteral("食品群の登録がされていません。食品群の登録を行ってください。")}));
-        run(QStringLiteral("INSERT INTO \"食品分類\" (\"分類ID\", \"分類名\", \"表示コード\") VALUES (1, '穀類', 1)"));
-        run(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\") VALUES (1, 10, 'パン'), (9, 90, '迷子')"));
+        runFixture(QStringLiteral("INSERT INTO \"食品分類\" (\"分類ID\", \"分類名\", \"表示コード\") VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\") VALUES (1, 10, 'パン'), (9, 90, '迷子')"));
         o = loadOutline();
         QCOMPARE(o.nodes.size(), 3);
         QCOMPARE(o.messages.size(), 1);
@@ -126,7 +119,7 @@ private slots:
         QCOMPARE(r.error.number, 9999);
         QCOMPARE(groupsOf({200, 400}), (QList<int>{10, 10}));
 
-        run(QStringLiteral("DELETE FROM \"食品\""));
+        runFixture(QStringLiteral("DELETE FROM \"食品\""));
         r = moveFoods({100}, 11);
         QVERIFY(!r.ok);
         QVERIFY(r.emptyTable);
@@ -176,7 +169,7 @@ private slots:
             form.onCmdCancelClicked();
             QCOMPARE(form.result16(), qint16(0));
         }
-        run(QStringLiteral("DELETE FROM \"食品\""));
+        runFixture(QStringLiteral("DELETE FROM \"食品\""));
         FormSyokuhinListMove form({100}, QStringLiteral("G10"));
         form.Form_Load();
         form.Form_Activate();

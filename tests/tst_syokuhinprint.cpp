@@ -13,13 +13,6 @@ using namespace syokuhinprint;
 
 namespace {
 
-void run(const QString &sql, const QVariantList &params = {})
-{
-    DbError err;
-    if (!db::exec(sql, params, &err))
-        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
-}
-
 // A grid row as the list shows it: column c holds "r<row>c<c>", the code
 // column the six-digit code.
 QStringList gridRow(int row)
@@ -62,9 +55,9 @@ QString pdfText(const QString &pdf, int page)
 // Foods of group 10: code i, reading ordered against the codes.
 void makeGroup(int count)
 {
-    run(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, '八百屋'), (2, '肉屋')"));
+    runFixture(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, '八百屋'), (2, '肉屋')"));
     for (int i = 1; i <= count; ++i) {
-        run(QStringLiteral("INSERT INTO \"食品\" (\"食品番号\", \"食品ID\", \"食品名\", \"食品よみ\", \"群コード\","
+        runFixture(QStringLiteral("INSERT INTO \"食品\" (\"食品番号\", \"食品ID\", \"食品名\", \"食品よみ\", \"群コード\","
                            " \"使用単位\", \"使用係数\", \"商店1ID\", \"商店2ID\") VALUES (?, ?, ?, ?, 10, 'g', 1, 1, 2)"),
             {i, i, QStringLiteral("食品%1").arg(i), QStringLiteral("ｱ%1").arg(1000 - i)});
     }
@@ -217,8 +210,8 @@ private slots:
     void sourceFromTheFoodList()
     {
         TestDatabase t;
-        run(QStringLiteral("INSERT INTO \"食品分類\" (\"分類ID\", \"分類名\", \"表示コード\") VALUES (1, '穀類', 1)"));
-        run(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES (1, 10, 'パン', 1)"));
+        runFixture(QStringLiteral("INSERT INTO \"食品分類\" (\"分類ID\", \"分類名\", \"表示コード\") VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES (1, 10, 'パン', 1)"));
         makeGroup(3);
         QVERIFY(Rep_Syokuhin::sourceFromFoodList().rows.isEmpty());
         FormSyokuhinList11 *list = FormSyokuhinList11::showScreen();
@@ -277,8 +270,8 @@ private slots:
     void registerCells()
     {
         TestDatabase t;
-        run(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, '八百屋')"));
-        run(QStringLiteral(
+        runFixture(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, '八百屋')"));
+        runFixture(QStringLiteral(
             "INSERT INTO \"食品\" (\"食品番号\", \"食品ID\", \"食品名\", \"食品よみ\", \"群コード\", \"使用単位\", \"使用係数\","
             " \"調理単位\", \"調理係数\", \"発注単位\", \"発注係数\", \"商店1ID\", \"商店2ID\", \"単総区分\", \"発在区分\", \"実括区分\")"
             " VALUES (1, 12, 'たまねぎ', 'ﾀﾏﾈｷﾞ', 10, '個', 0, 'g', 0.5, NULL, NULL, 1, 7, 1, 1, 1),"

@@ -17,6 +17,13 @@ TestDatabase::~TestDatabase()
     db::close();
 }
 
+void runFixture(const QString &sql, const QVariantList &params)
+{
+    DbError err;
+    if (!db::exec(sql, params, &err))
+        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
+}
+
 bool TestDatabase::reopen()
 {
     db::close();

@@ -28,6 +28,10 @@ private:
     bool m_ok = false;
 };
 
+// Runs one fixture statement on g_DB; a failure aborts the test with the
+// statement and the engine's error.
+void runFixture(const QString &sql, const QVariantList &params = {});
+
 // Scripted answers to message boxes. While an object lives, each box takes
 // the next queued answer and is recorded; a box with no answer queued is
 // recorded as unscripted and answered with its default (or Cancel/No/OK).
