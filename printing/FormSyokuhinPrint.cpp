@@ -1,6 +1,7 @@
 #include "printing/FormSyokuhinPrint.h"
 
 #include "platform/Globals.h"
+#include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 #include "printing/KondateCardPrint.h"
@@ -22,7 +23,7 @@ QRect twipRect(int left, int top, int width, int height)
     return {px(left), px(top), px(width), px(height)};
 }
 
-const QString kEditorScreen = QStringLiteral("FormKondateCard");
+const QString kEditorScreen = screens::FormKondateCard;
 const QString kSelectError = QStringLiteral("選択エラー");
 const QString kPrintError = QStringLiteral("印刷エラー");
 
@@ -49,7 +50,7 @@ QRadioButton *makeOption(QWidget *parent, const QString &text, const QRect &rect
 
 FormSyokuhinPrint::FormSyokuhinPrint(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FormSyokuhinPrint"));
+    setObjectName(QString(screens::FormSyokuhinPrint));
     m_listPrintMode = g_ListPrintMode;  // 1: the recipe-card lists (the only lists it serves)
     setWindowTitle(QStringLiteral("献立の一覧印刷"));
     setFixedSize(px(6885), px(4185));
@@ -135,8 +136,8 @@ FormSyokuhinPrint::~FormSyokuhinPrint()
 
 FormSyokuhinPrint *FormSyokuhinPrint::Show()
 {
-    for (QWidget *w : loadedScreens(QStringLiteral("FormSyokuhinPrint"))) {
-        raiseLoadedScreen(QStringLiteral("FormSyokuhinPrint"));
+    for (QWidget *w : loadedScreens(QString(screens::FormSyokuhinPrint))) {
+        raiseLoadedScreen(QString(screens::FormSyokuhinPrint));
         return qobject_cast<FormSyokuhinPrint *>(w);
     }
     auto *form = new FormSyokuhinPrint;

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/Globals.h"
+#include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/FormSyokuhinPrint.h"
@@ -219,12 +220,12 @@ private slots:
         // A loaded recipe-card editor is disabled while the dialog is loaded,
         // and enabled again by 閉 じ る and by the close box alike.
         QWidget editor;
-        editor.setObjectName(QStringLiteral("FormKondateCard"));
+        editor.setObjectName(screens::FormKondateCard);
         editor.show();
         registerCardPrintScreens();
         for (int how = 0; how < 2; ++how) {
-            QVERIFY(openScreen(QStringLiteral("FormSyokuhinPrint")));
-            auto *form = qobject_cast<FormSyokuhinPrint *>(loadedScreens(QStringLiteral("FormSyokuhinPrint")).value(0));
+            QVERIFY(openScreen(screens::FormSyokuhinPrint));
+            auto *form = qobject_cast<FormSyokuhinPrint *>(loadedScreens(screens::FormSyokuhinPrint).value(0));
             QVERIFY(form);
             QVERIFY(!editor.isEnabled());
             QCOMPARE(form->windowTitle(), QStringLiteral("献立の一覧印刷"));
@@ -278,8 +279,8 @@ private slots:
         FormSyokuhinPrint failing;
         VERIFY_MESSAGES(script2);
         QCOMPARE(failing.listSyokuhinPage()->count(), 0);
-        registerScreen(QStringLiteral("FormSyokuhinPrint"), {});
-        registerScreen(QStringLiteral("Rep_Recipe"), {});
+        registerScreen(screens::FormSyokuhinPrint, {});
+        registerScreen(screens::Rep_Recipe, {});
     }
 
     void cardListWithFoods()
@@ -478,12 +479,12 @@ private slots:
 
         // Through the registry, as the editor's レシピ印刷 calls it.
         registerCardPrintScreens();
-        QVERIFY(openScreen(QStringLiteral("Rep_Recipe"), {qint32(4)}));
+        QVERIFY(openScreen(screens::Rep_Recipe, {qint32(4)}));
         QCOMPARE(report::loaded<Rep_Recipe>()->kondateId(), 4);
         QCOMPARE(report::loaded<Rep_Recipe>()->document()->pages[0].textsOf(QStringLiteral("FKondateMei")),
                  QStringList{QStringLiteral("白和え")});
-        registerScreen(QStringLiteral("FormSyokuhinPrint"), {});
-        registerScreen(QStringLiteral("Rep_Recipe"), {});
+        registerScreen(screens::FormSyokuhinPrint, {});
+        registerScreen(screens::Rep_Recipe, {});
     }
 };
 
