@@ -4,6 +4,7 @@
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
 
+#include "exchange/ExchangeScreens.h"
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
@@ -21,4 +22,5 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerExchangeScreens();
 }
