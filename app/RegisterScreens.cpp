@@ -8,6 +8,7 @@
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
+#include "menu/FormKondate.h"
 #include "platform/Screens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -21,4 +22,5 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerMenuScreens();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
+#include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
 #include "platform/WinLib.h"
@@ -47,7 +48,7 @@ QString numberText(const QVariant &v)
 
 FormKondate::FormKondate(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FormKondate"));
+    setObjectName(screens::FormKondate);
     setAttribute(Qt::WA_DeleteOnClose);
     theInstance() = this;
     buildScreen();
@@ -67,7 +68,7 @@ FormKondate *FormKondate::instance()
 
 void FormKondate::Show()
 {
-    if (raiseLoadedScreen(QStringLiteral("FormKondate")))
+    if (raiseLoadedScreen(screens::FormKondate))
         return;
     showFixedChildScreen(new FormKondate);
 }
@@ -925,7 +926,7 @@ void FormKondate::onCommandEndClick()
     if (!SaveKyusyoku())
         return;
     unloadScreen(this);
-    openScreen(QStringLiteral("FormMenu"));
+    openScreen(screens::FormMenu);
 }
 
 void FormKondate::showDbError(const QString &what, const DbError &err)
@@ -937,8 +938,8 @@ void FormKondate::showDbError(const QString &what, const DbError &err)
 
 void registerMenuScreens()
 {
-    registerScreen(QStringLiteral("FormKondate"), [](const QVariantList &) { FormKondate::Show(); });
-    registerProcedure(QStringLiteral("FormKondate.Redraw"), [](const QVariantList &) {
+    registerScreen(screens::FormKondate, [](const QVariantList &) { FormKondate::Show(); });
+    registerProcedure(procs::FormKondate_Redraw, [](const QVariantList &) {
         if (FormKondate *form = FormKondate::instance())
             form->Redraw();
         return QVariant();
