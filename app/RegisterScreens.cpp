@@ -9,6 +9,7 @@
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
+#include "menu/FormKondate.h"
 #include "platform/Screens.h"
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
@@ -25,6 +26,7 @@ void RegisterScreens()
     registerSmallMasterScreens();
     registerSyokuhinScreens();
     registerStandardsScreens();
+    registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();
 }
