@@ -10,6 +10,7 @@
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
+#include "printing/CardPrintScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
@@ -22,5 +23,6 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerCardPrintScreens();
     registerExchangeScreens();
 }

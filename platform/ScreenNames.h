@@ -68,6 +68,10 @@ inline constexpr QLatin1StringView Rep_KondateZairyouHyo{"Rep_KondateZairyouHyo"
 inline constexpr QLatin1StringView Rep_ChoriHyo1{"Rep_ChoriHyo1"};
 // args: {title: text}
 inline constexpr QLatin1StringView Rep_ChoriHyo2{"Rep_ChoriHyo2"};
+// the recipe-card list print dialog; no args (reads g_ListPrintMode)
+inline constexpr QLatin1StringView FormSyokuhinPrint{"FormSyokuhinPrint"};
+// args: {献立ID: int32}, the recipe card's number
+inline constexpr QLatin1StringView Rep_Recipe{"Rep_Recipe"};
 
 // ledgers and reports
 inline constexpr QLatin1StringView FormGetujiPrint{"FormGetujiPrint"};
@@ -84,6 +88,7 @@ inline constexpr QLatin1StringView FormHyojunSyokuryo{"FormHyojunSyokuryo"};
 // no args; modal (the menu editor's "献立出力")
 inline constexpr QLatin1StringView FormKondateOut{"FormKondateOut"};
 inline constexpr QLatin1StringView FormSyokuhinRead{"FormSyokuhinRead"};
+// no args; modal (the food list's "食品ﾌｧｲﾙ出力")
 inline constexpr QLatin1StringView FormSyokuhinWrite{"FormSyokuhinWrite"};
 } // namespace screens
 
@@ -109,7 +114,7 @@ inline QStringList pendingNames()
     return {FormKondate,       FormKondateCard,  FormKondatePrint, FormPage,          FormSyokuBetu,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            FormHyojunSyokuryo, FormSyokuhinRead, FormSyokuhinWrite,
+            FormHyojunSyokuryo, FormSyokuhinRead,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }
