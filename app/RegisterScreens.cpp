@@ -14,8 +14,8 @@
 void RegisterScreens()
 {
     // app: the two menus
-    registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) { FormMenu::Show(); });
-    registerScreen(QStringLiteral("FormKakusyu"), [](const QVariantList &) { FormKakusyu::Show(); });
+    registerScreen(screens::FormMenu, [](const QVariantList &) { FormMenu::Show(); });
+    registerScreen(screens::FormKakusyu, [](const QVariantList &) { FormKakusyu::Show(); });
     registerBackupScreens();
     registerBumonScreens();
     registerMastersFoodList();

@@ -29,7 +29,7 @@ FormSyoten *FormSyoten::showFromKakusyu()
 
 FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_callerForm(callerForm)
 {
-    setObjectName(QStringLiteral("FormSyoten"));
+    setObjectName(screens::FormSyoten);
     setWindowTitle(QStringLiteral("商店の登録"));
     g_SyotenCaller = qint16(caller);
 
@@ -172,5 +172,5 @@ void FormSyoten::onCmdEndClicked()
         callerForm->setEnabled(true);
     finish();
     if (caller != 0)
-        openScreen(QStringLiteral("FormKakusyu"));
+        openScreen(screens::FormKakusyu);
 }
