@@ -106,7 +106,7 @@ inline QStringList pendingNames()
     using namespace screens;
     return {FormKondate,       FormKondateCard,  FormKondatePrint, FormPage,          FormSyokuBetu,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
-            FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
+            FormGetujiPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             FormHyojunSyokuryo, FormSyokuhinRead, FormSyokuhinWrite,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
