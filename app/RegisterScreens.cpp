@@ -4,6 +4,7 @@
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
 
+#include "exchange/ExchangeScreens.h"
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
@@ -23,4 +24,5 @@ void RegisterScreens()
     registerSmallMasterScreens();
     registerSyokuhinScreens();
     registerReportScreens();
+    registerExchangeScreens();
 }

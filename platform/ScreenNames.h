@@ -81,6 +81,8 @@ inline constexpr QLatin1StringView FormSyokuryoKosei{"FormSyokuryoKosei"};
 inline constexpr QLatin1StringView FormHyojunSyokuryo{"FormHyojunSyokuryo"};
 
 // file exchange
+// no args; modal (the menu editor's "献立出力")
+inline constexpr QLatin1StringView FormKondateOut{"FormKondateOut"};
 inline constexpr QLatin1StringView FormSyokuhinRead{"FormSyokuhinRead"};
 inline constexpr QLatin1StringView FormSyokuhinWrite{"FormSyokuhinWrite"};
 } // namespace screens
