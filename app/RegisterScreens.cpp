@@ -10,6 +10,7 @@
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
+#include "printing/CardPrintScreens.h"
 #include "reports/ReportScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -24,5 +25,6 @@ void RegisterScreens()
     registerSmallMasterScreens();
     registerSyokuhinScreens();
     registerReportScreens();
+    registerCardPrintScreens();
     registerExchangeScreens();
 }

@@ -68,6 +68,10 @@ inline constexpr QLatin1StringView Rep_KondateZairyouHyo{"Rep_KondateZairyouHyo"
 inline constexpr QLatin1StringView Rep_ChoriHyo1{"Rep_ChoriHyo1"};
 // args: {title: text}
 inline constexpr QLatin1StringView Rep_ChoriHyo2{"Rep_ChoriHyo2"};
+// the recipe-card list print dialog; no args (reads g_ListPrintMode)
+inline constexpr QLatin1StringView FormSyokuhinPrint{"FormSyokuhinPrint"};
+// args: {献立ID: int32}, the recipe card's number
+inline constexpr QLatin1StringView Rep_Recipe{"Rep_Recipe"};
 
 // ledgers and reports
 inline constexpr QLatin1StringView FormGetujiPrint{"FormGetujiPrint"};
