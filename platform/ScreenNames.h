@@ -88,6 +88,7 @@ inline constexpr QLatin1StringView FormHyojunSyokuryo{"FormHyojunSyokuryo"};
 // no args; modal (the menu editor's "献立出力")
 inline constexpr QLatin1StringView FormKondateOut{"FormKondateOut"};
 inline constexpr QLatin1StringView FormSyokuhinRead{"FormSyokuhinRead"};
+// no args; modal (the food list's "食品ﾌｧｲﾙ出力")
 inline constexpr QLatin1StringView FormSyokuhinWrite{"FormSyokuhinWrite"};
 } // namespace screens
 
@@ -113,7 +114,7 @@ inline QStringList pendingNames()
     return {FormKondate,       FormKondateCard,  FormKondatePrint, FormPage,          FormSyokuBetu,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            FormHyojunSyokuryo, FormSyokuhinRead, FormSyokuhinWrite,
+            FormHyojunSyokuryo, FormSyokuhinRead,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }
