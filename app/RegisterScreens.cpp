@@ -9,6 +9,7 @@
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
+#include "menu/FormKondate.h"
 #include "platform/Screens.h"
 #include "printing/CardPrintScreens.h"
 #include "reports/ReportScreens.h"
@@ -25,6 +26,7 @@ void RegisterScreens()
     registerSmallMasterScreens();
     registerSyokuhinScreens();
     registerReportScreens();
+    registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();
 }
