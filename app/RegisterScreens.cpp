@@ -11,6 +11,7 @@
 #include "masters/SyokuhinScreens.h"
 #include "menu/FormKondate.h"
 #include "platform/Screens.h"
+#include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 #include "reports/ReportScreens.h"
 
@@ -26,6 +27,7 @@ void RegisterScreens()
     registerSmallMasterScreens();
     registerSyokuhinScreens();
     registerReportScreens();
+    registerStandardsScreens();
     registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();
