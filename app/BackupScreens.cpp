@@ -6,13 +6,13 @@
 
 void registerBackupScreens()
 {
-    registerScreen(QStringLiteral("FormBackUp"), [](const QVariantList &args) {
-        FormBackUp::FormBackUpShow(!args.isEmpty() && args.first().toBool());
+    registerScreen(screens::FormBackUp, [](const QVariantList &args) {
+        FormBackUp::FormBackUpShow(ScreenArgs(screens::FormBackUp, args).boolean(0, false));
     });
-    registerScreen(QStringLiteral("FormMent1"), [](const QVariantList &) {
+    registerScreen(screens::FormMent1, [](const QVariantList &) {
         auto *form = new FormMent1;
         form->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(form, &QDialog::finished, [] { openScreen(QStringLiteral("FormKakusyu")); });
+        QObject::connect(form, &QDialog::finished, [] { openScreen(screens::FormKakusyu); });
         form->open();
     });
 }

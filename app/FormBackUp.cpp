@@ -1,4 +1,5 @@
 #include "app/FormBackUp.h"
+#include "platform/ScreenNames.h"
 
 #include "app/BackupRestore.h"
 #include "app/TitlePictures.h"
@@ -75,7 +76,7 @@ QLabel *picture(const QPixmap &pm, QWidget *parent, int left, int top)
 
 FormBackUp::FormBackUp(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FormBackUp"));
+    setObjectName(screens::FormBackUp);
     setFixedSize(px(6705), px(2580));
     m_pictureFD = picture(drawMedium(), this, 630, 420);
     m_pictureHD = picture(drawDisk(), this, 3570, 420);

@@ -11,7 +11,7 @@
 #include <QFrame>
 
 namespace {
-const QString kSelf = QStringLiteral("FormKakusyu");
+const QString kSelf = screens::FormKakusyu;
 
 // The design is in twips; 15 twips make a pixel.
 constexpr int px(int twips)
@@ -127,10 +127,10 @@ void FormKakusyu::Show()
 
 QString FormKakusyu::zuijiTarget(int index)
 {
-    static const QStringList targets = {QStringLiteral("FormSyokuhinBunrui"), QStringLiteral("FormSyokusyu"),
-                                        QStringLiteral("FormSyokuBetu"),      QStringLiteral("FormSyokuhinGun"),
-                                        QStringLiteral("FormPage"),           QStringLiteral("FormSyoten"),
-                                        QStringLiteral("FormBumon")};
+    static const QStringList targets = {screens::FormSyokuhinBunrui, screens::FormSyokusyu,
+                                        screens::FormSyokuBetu,      screens::FormSyokuhinGun,
+                                        screens::FormPage,           screens::FormSyoten,
+                                        screens::FormBumon};
     return targets.value(index);
 }
 
@@ -138,13 +138,13 @@ QString FormKakusyu::eiyoTarget(int index)
 {
     switch (index) {
     case 0:
-        return QStringLiteral("FormHyojunSettei");
+        return screens::FormHyojunSettei;
     case 1:
-        return QStringLiteral("FormKajuHeikin");
+        return screens::FormKajuHeikin;
     case 2:
-        return QStringLiteral("FormSyokuryoKosei");
+        return screens::FormSyokuryoKosei;
     case 6:
-        return QStringLiteral("FormHyojunSyokuryo");
+        return screens::FormHyojunSyokuryo;
     default:
         return {};
     }
@@ -176,11 +176,11 @@ void FormKakusyu::onCmdEiyoClicked(int index)
 
 void FormKakusyu::onCmdMentClicked(int index)
 {
-    openAndUnload(index == 0 ? QStringLiteral("FormMent1") : QString());
+    openAndUnload(index == 0 ? screens::FormMent1 : QString());
 }
 
 void FormKakusyu::onCmdEndClicked()
 {
     unloadScreen(this);
-    openScreen(QStringLiteral("FormMenu"));
+    openScreen(screens::FormMenu);
 }

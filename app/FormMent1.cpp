@@ -1,4 +1,5 @@
 #include "app/FormMent1.h"
+#include "platform/ScreenNames.h"
 
 #include "app/Maintenance.h"
 #include "app/TitlePictures.h"
@@ -39,7 +40,7 @@ QLineEdit *box(QWidget *parent, int l, int t, int w, int h)
 
 FormMent1::FormMent1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FormMent1"));
+    setObjectName(screens::FormMent1);
     setWindowTitle(QStringLiteral("メンテナンス"));
     setFixedSize(px(5985), px(3630));
 

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kMenu = QStringLiteral("FormMenu");
+const QString kMenu = screens::FormMenu;
 
 // Background rectangles of the groups (&HBBGGRR).
 constexpr quint32 kBackYotei = 0x808000;
@@ -358,7 +358,7 @@ void FormMenu::printDetail(qint16 mode, const QString &title)
 {
     setMainMousePointer(11);
     SetReportDataFiles(5);
-    if (busySequence(QStringLiteral("MakeInsatuKondateMeisai"), mode))
+    if (busySequence(procs::MakeInsatuKondateMeisai, mode))
         runDetailReport(title);
     setMainMousePointer(0);
 }
@@ -371,9 +371,9 @@ void FormMenu::registerMenus(const QString &kind)
         != vbYes)
         return;
     bool found = false;
-    callProcedure(QStringLiteral("KondateTouroku"), {kind}, &found);
+    callProcedure(procs::KondateTouroku, {kind}, &found);
     if (!found)
-        showPlaceholderScreen(QStringLiteral("KondateTouroku"));
+        showPlaceholderScreen(procs::KondateTouroku);
 }
 
 void FormMenu::onCmdYoteiClicked(int index)
@@ -386,42 +386,42 @@ void FormMenu::onCmdYoteiClicked(int index)
 
     switch (index) {
     case 0:
-        openTask(QStringLiteral("FormKondate"));
+        openTask(screens::FormKondate);
         break;
     case 1:
-        if (busySequence(QStringLiteral("MakeChoriHyo"), 1))
-            openScreenOrPlaceholder(QStringLiteral("Rep_KondateZairyouHyo"), {QStringLiteral("予定・献立材料表")});
+        if (busySequence(procs::MakeChoriHyo, 1))
+            openScreenOrPlaceholder(screens::Rep_KondateZairyouHyo, {QStringLiteral("予定・献立材料表")});
         setMainMousePointer(0);
         break;
     case 2:
-        openTask(QStringLiteral("FormKondatePrint"));
+        openTask(screens::FormKondatePrint);
         break;
     case 3: {
         bool found = false;
-        const QVariant ok = callProcedure(QStringLiteral("FormChorihyoTeisyutu.AllBumonShow"), {}, &found);
+        const QVariant ok = callProcedure(procs::FormChorihyoTeisyutu_AllBumonShow, {}, &found);
         if (!found) {
             showPlaceholderScreen(QStringLiteral("FormChorihyoTeisyutu"));
             break;
         }
-        if (ok.toBool() && busySequence(QStringLiteral("MakeChoriHyo"), 1))
-            openScreenOrPlaceholder(QStringLiteral("Rep_ChoriHyo1"));
+        if (ok.toBool() && busySequence(procs::MakeChoriHyo, 1))
+            openScreenOrPlaceholder(screens::Rep_ChoriHyo1);
         setMainMousePointer(0);
         break;
     }
     case 4:
         g_ChoriHyoMode = 1;
-        openTask(QStringLiteral("FormChoriHyo"));
+        openTask(screens::FormChoriHyo);
         break;
     case 5:
         setMainMousePointer(11);
-        openScreenOrPlaceholder(QStringLiteral("FormSuitoPrint"), {QVariant::fromValue<qint16>(1)});
+        openScreenOrPlaceholder(screens::FormSuitoPrint, {QVariant::fromValue<qint16>(1)});
         setMainMousePointer(0);
         break;
     case 6:
         printDetail(1, QStringLiteral("予定・献立明細表"));
         break;
     case 7:
-        openTask(QStringLiteral("FormHachuPrint"));
+        openTask(screens::FormHachuPrint);
         break;
     case 8:
         registerMenus(QStringLiteral("予定"));
@@ -452,35 +452,35 @@ void FormMenu::onCmdJissiClicked(int index)
             MsgCritical(QStringLiteral("保留中の献立がないため実行できません．"), QStringLiteral("実施献立エラー"));
             return;
         }
-        openTask(QStringLiteral("FormKondate"));
+        openTask(screens::FormKondate);
         break;
     }
     case 1:
         setMainMousePointer(11);
         SetReportDataFiles(5);
-        if (busySequence(QStringLiteral("MakeChoriHyo"), 2)) {
-            openScreenOrPlaceholder(QStringLiteral("Rep_KondateZairyouHyo"), {QStringLiteral("実施・献立材料表")});
+        if (busySequence(procs::MakeChoriHyo, 2)) {
+            openScreenOrPlaceholder(screens::Rep_KondateZairyouHyo, {QStringLiteral("実施・献立材料表")});
             RestorePrinterPaper();
         }
         setMainMousePointer(0);
         break;
     case 2:
-        openTask(QStringLiteral("FormKondatePrint"));
+        openTask(screens::FormKondatePrint);
         break;
     case 3:
         g_ChoriHyoMode = 2;
         setMainMousePointer(11);
         SetReportDataFiles(5);
-        if (busySequence(QStringLiteral("MakeChoriHyo"), 2)) {
+        if (busySequence(procs::MakeChoriHyo, 2)) {
             QApplication::processEvents();
-            openScreenOrPlaceholder(QStringLiteral("Rep_ChoriHyo2"), {QStringLiteral("実施・調理表")});
+            openScreenOrPlaceholder(screens::Rep_ChoriHyo2, {QStringLiteral("実施・調理表")});
             RestorePrinterPaper();
         }
         setMainMousePointer(0);
         break;
     case 4:
         setMainMousePointer(11);
-        openScreenOrPlaceholder(QStringLiteral("FormSuitoPrint"), {QVariant::fromValue<qint16>(2)});
+        openScreenOrPlaceholder(screens::FormSuitoPrint, {QVariant::fromValue<qint16>(2)});
         setMainMousePointer(0);
         break;
     case 5:
@@ -496,7 +496,7 @@ void FormMenu::onCmdJissiClicked(int index)
 
 void FormMenu::onCmdGetujiClicked(int)
 {
-    openTask(QStringLiteral("FormGetujiPrint"));
+    openTask(screens::FormGetujiPrint);
 }
 
 void FormMenu::onCmdZuijiClicked(int index)
@@ -504,13 +504,13 @@ void FormMenu::onCmdZuijiClicked(int index)
     switch (index) {
     case 0:
         g_SyokuhinCaller = 0;
-        openTask(QStringLiteral("FormSyokuhinList11"));
+        openTask(screens::FormSyokuhinList11);
         break;
     case 1:
-        openTask(QStringLiteral("FormKondateCard"));
+        openTask(screens::FormKondateCard);
         break;
     case 2:
-        openTask(QStringLiteral("FormKakusyu"));
+        openTask(screens::FormKakusyu);
         break;
     case 4: {
         // The barcode application (the button is never shown): started only
@@ -533,19 +533,19 @@ void FormMenu::onCmdZuijiClicked(int index)
 void FormMenu::onCmdKurikosiClicked(int index)
 {
     bool found = false;
-    callProcedure(QStringLiteral("CmdKurikosi_Click"), {index}, &found);
+    callProcedure(procs::CmdKurikosi_Click, {index}, &found);
     if (!found)
-        showPlaceholderScreen(QStringLiteral("CmdKurikosi_Click"));
+        showPlaceholderScreen(procs::CmdKurikosi_Click);
 }
 
 void FormMenu::onCmdSystemClicked(int index)
 {
     switch (index) {
     case 0:
-        openScreenOrPlaceholder(QStringLiteral("FormBackUp"), {false});
+        openScreenOrPlaceholder(screens::FormBackUp, {false});
         break;
     case 1:
-        openScreenOrPlaceholder(QStringLiteral("FormBackUp"), {true});
+        openScreenOrPlaceholder(screens::FormBackUp, {true});
         break;
     case 2:
         if (MsgYesNo(QStringLiteral("Menudexを終了します．\rよろしいですか？"), QStringLiteral("システムの終了"))

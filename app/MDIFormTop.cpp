@@ -116,7 +116,7 @@ void MDIFormTop::MDIForm_Load()
 void MDIFormTop::MDIForm_Activate()
 {
     // While the menu editor is open the strip is left as it is.
-    if (isScreenLoaded(QStringLiteral("FormKondate")))
+    if (isScreenLoaded(screens::FormKondate))
         return;
     ShowSyoriTuki();
 }

@@ -4,21 +4,25 @@
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
 
+#include "exchange/ExchangeScreens.h"
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
+#include "printing/CardPrintScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
 {
     // app: the two menus
-    registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) { FormMenu::Show(); });
-    registerScreen(QStringLiteral("FormKakusyu"), [](const QVariantList &) { FormKakusyu::Show(); });
+    registerScreen(screens::FormMenu, [](const QVariantList &) { FormMenu::Show(); });
+    registerScreen(screens::FormKakusyu, [](const QVariantList &) { FormKakusyu::Show(); });
     registerBackupScreens();
     registerBumonScreens();
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerCardPrintScreens();
+    registerExchangeScreens();
 }

@@ -8,6 +8,6 @@
 
 void registerBumonScreens()
 {
-    registerScreen(QStringLiteral("FormBumon"), [](const QVariantList &) { showFixedChildScreen(new FormBumon); });
-    registerScreen(QStringLiteral("FormSyokusyu"), [](const QVariantList &) { showFixedChildScreen(new FormSyokusyu); });
+    registerScreen(screens::FormBumon, [](const QVariantList &) { showFixedChildScreen(new FormBumon); });
+    registerScreen(screens::FormSyokusyu, [](const QVariantList &) { showFixedChildScreen(new FormSyokusyu); });
 }

@@ -43,7 +43,7 @@ void setBackground(QWidget *w, const QColor &c)
 
 FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FormBumon"));
+    setObjectName(screens::FormBumon);
     setWindowTitle(QStringLiteral("部門の登録"));
     setFixedSize(px(10020), px(6735) + 24);
 
@@ -351,11 +351,11 @@ void FormBumon::closeScreen()
 void FormBumon::onCmdMenuClicked()
 {
     closeScreen();
-    openScreen(QStringLiteral("FormMenu"));
+    openScreen(screens::FormMenu);
 }
 
 void FormBumon::onCmdKakusyuClicked()
 {
     closeScreen();
-    openScreen(QStringLiteral("FormKakusyu"));
+    openScreen(screens::FormKakusyu);
 }

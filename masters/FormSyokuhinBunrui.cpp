@@ -9,7 +9,7 @@
 
 FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FormSyokuhinBunrui"));
+    setObjectName(screens::FormSyokuhinBunrui);
     setWindowTitle(QStringLiteral("食品分類の登録"));
 
     const int gx = 12, gy = 34;
@@ -52,7 +52,7 @@ void FormSyokuhinBunrui::onCmdKakusyuClicked()
     if (!m_grid->leaveCurrentRow())
         return;
     unloadMasterScreen(this);
-    openScreen(QStringLiteral("FormKakusyu"));
+    openScreen(screens::FormKakusyu);
 }
 
 void FormSyokuhinBunrui::onCmdMenuClicked()
@@ -60,5 +60,5 @@ void FormSyokuhinBunrui::onCmdMenuClicked()
     if (!m_grid->leaveCurrentRow())
         return;
     unloadMasterScreen(this);
-    openScreen(QStringLiteral("FormMenu"));
+    openScreen(screens::FormMenu);
 }

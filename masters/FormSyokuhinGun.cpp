@@ -47,7 +47,7 @@ int selectByData(QComboBox *combo, const QString &numberText)
 
 FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FormSyokuhinGun"));
+    setObjectName(screens::FormSyokuhinGun);
     setWindowTitle(kTitle);
 
     const QList<int> widths{885, 735, 1320, 720, 1350, 1350, 870};
@@ -456,7 +456,7 @@ void FormSyokuhinGun::onCmdKakusyuClicked()
     if (!m_grid->leaveCurrentRow())
         return;
     unloadMasterScreen(this);
-    openScreen(QStringLiteral("FormKakusyu"));
+    openScreen(screens::FormKakusyu);
 }
 
 void FormSyokuhinGun::onCmdMenuClicked()
@@ -464,5 +464,5 @@ void FormSyokuhinGun::onCmdMenuClicked()
     if (!m_grid->leaveCurrentRow())
         return;
     unloadMasterScreen(this);
-    openScreen(QStringLiteral("FormMenu"));
+    openScreen(screens::FormMenu);
 }

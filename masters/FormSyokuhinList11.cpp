@@ -128,7 +128,7 @@ FormSyokuhinList11::FormSyokuhinList11(QWidget *parent) : QWidget(parent)
 {
     g_instance = this;
     setWindowTitle(kCaption);
-    setObjectName(QStringLiteral("FormSyokuhinList11"));
+    setObjectName(screens::FormSyokuhinList11);
     setFixedSize(foodgrid::twipsToPixels(14730), foodgrid::twipsToPixels(9330));
     {
         QFont f(QStringLiteral("BIZ UDPGothic"));
@@ -507,7 +507,7 @@ void FormSyokuhinList11::onCmdEnter2Clicked()
     const int row = VSFlexGrid1->currentRow();
     if (row < 0 || !isWholeNumber(cellText(row, foodgrid::kColCode), &code))
         return;
-    openOther(QStringLiteral("FormSyokuhin"), QStringLiteral("食品の詳細登録"),
+    openOther(screens::FormSyokuhin, QStringLiteral("食品の詳細登録"),
               {static_cast<qint32>(code)});
 }
 
@@ -525,7 +525,7 @@ void FormSyokuhinList11::onCmdMoveClicked()
         qlonglong code = 0;
         codes << (isWholeNumber(cellText(r, foodgrid::kColCode), &code) ? static_cast<qint32>(code) : 0);
     }
-    if (!openOther(QStringLiteral("FormSyokuhinListMove"), QStringLiteral("他群へ移動"),
+    if (!openOther(screens::FormSyokuhinListMove, QStringLiteral("他群へ移動"),
                    {QVariant::fromValue(codes), currentNodeKey()}))
         return;
     int group = 0;
@@ -544,7 +544,7 @@ void FormSyokuhinList11::onCmdPrintClicked()
         warn(QStringLiteral("食品が表示されていません。食品の表示を行ってから印刷ボタンを押してください。"));
         return;
     }
-    openOther(QStringLiteral("Rep_Syokuhin"), QStringLiteral("成分印刷"));
+    openOther(screens::Rep_Syokuhin, QStringLiteral("成分印刷"));
 }
 
 void FormSyokuhinList11::onCmdPrint2Clicked()
@@ -554,18 +554,18 @@ void FormSyokuhinList11::onCmdPrint2Clicked()
         warn(QStringLiteral("群コードの取得に失敗しました。もう一度、食品群を選択しなおしてください。"));
         return;
     }
-    openOther(QStringLiteral("Rep_Syokuhin2"), QStringLiteral("詳細印刷"),
+    openOther(screens::Rep_Syokuhin2, QStringLiteral("詳細印刷"),
               {group, cmbSort->currentIndex()});
 }
 
 void FormSyokuhinList11::onCmdReadClicked()
 {
-    openOther(QStringLiteral("FormSyokuhinRead"), QStringLiteral("食品データのファイル入力"));
+    openOther(screens::FormSyokuhinRead, QStringLiteral("食品データのファイル入力"));
 }
 
 void FormSyokuhinList11::onCmdWriteClicked()
 {
-    openOther(QStringLiteral("FormSyokuhinWrite"), QStringLiteral("食品データのファイル出力"));
+    openOther(screens::FormSyokuhinWrite, QStringLiteral("食品データのファイル出力"));
 }
 
 void FormSyokuhinList11::onCmdTuikaClicked()
@@ -736,13 +736,13 @@ void FormSyokuhinList11::closeEvent(QCloseEvent *event)
     // Back to the screen that opened the list, as the flag says now.
     switch (g_SyokuhinCaller) {
     case 1:
-        openScreen(QStringLiteral("FormKondate"));
+        openScreen(screens::FormKondate);
         break;
     case 2:
-        openScreen(QStringLiteral("FormKondateCard"));
+        openScreen(screens::FormKondateCard);
         break;
     default:
-        openScreen(QStringLiteral("FormMenu"));
+        openScreen(screens::FormMenu);
         break;
     }
     // Form_Unload: the menu editor refills its food list.
@@ -756,9 +756,8 @@ void FormSyokuhinList11::closeEvent(QCloseEvent *event)
 
 void registerMastersFoodList()
 {
-    registerScreen(QStringLiteral("FormSyokuhinList11"), [](const QVariantList &args) {
-        if (!args.isEmpty())
-            g_SyokuhinCaller = static_cast<qint16>(args.first().toInt());
+    registerScreen(screens::FormSyokuhinList11, [](const QVariantList &args) {
+        g_SyokuhinCaller = ScreenArgs(screens::FormSyokuhinList11, args).int16(0, g_SyokuhinCaller);
         FormSyokuhinList11::showScreen();
     });
 }

@@ -169,7 +169,7 @@ void SyokusyuModel::removeRowAt(int row)
 
 FormSyokusyu::FormSyokusyu(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FormSyokusyu"));
+    setObjectName(screens::FormSyokusyu);
     setWindowTitle(kTitle);
     setFixedSize(px(5400), px(5200));
 
@@ -371,7 +371,7 @@ void FormSyokusyu::onCmdMenuClicked()
     if (m_model->isDirty(row) && !leaveRow(row))
         return;
     closeScreen();
-    openScreen(QStringLiteral("FormMenu"));
+    openScreen(screens::FormMenu);
 }
 
 void FormSyokusyu::onCmdKakusyuClicked()
@@ -380,5 +380,5 @@ void FormSyokusyu::onCmdKakusyuClicked()
     if (m_model->isDirty(row) && !leaveRow(row))
         return;
     closeScreen();
-    openScreen(QStringLiteral("FormKakusyu"));
+    openScreen(screens::FormKakusyu);
 }

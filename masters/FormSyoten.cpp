@@ -2,6 +2,7 @@
 
 #include "masters/Rep_HattyuShopList.h"
 #include "masters/SmallMasterData.h"
+#include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
@@ -29,7 +30,7 @@ FormSyoten *FormSyoten::showFromKakusyu()
 
 FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_callerForm(callerForm)
 {
-    setObjectName(QStringLiteral("FormSyoten"));
+    setObjectName(screens::FormSyoten);
     setWindowTitle(QStringLiteral("商店の登録"));
     g_SyotenCaller = qint16(caller);
 
@@ -72,6 +73,8 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
             box->setMaxLength(d.maxChars);
             box->setGeometry(112, y, d.width, 24);
             setFocusIme(box, this, d.imeOn);
+            if (c == syoten::ColYomi)
+                form::convertReadingOnAccept(box);
             connect(box, &QLineEdit::textEdited, this, [this, c](const QString &t) { onCardEdited(c, t); });
             m_boxes << box;
         }
@@ -172,5 +175,5 @@ void FormSyoten::onCmdEndClicked()
         callerForm->setEnabled(true);
     finish();
     if (caller != 0)
-        openScreen(QStringLiteral("FormKakusyu"));
+        openScreen(screens::FormKakusyu);
 }

@@ -1,4 +1,5 @@
 #include "masters/FormTani.h"
+#include "platform/ScreenNames.h"
 
 #include "masters/SmallMasterData.h"
 #include "platform/ImeSwitch.h"
@@ -14,7 +15,7 @@ void FormTani::showModal(QWidget *caller)
 
 FormTani::FormTani(QWidget *caller) : m_caller(caller)
 {
-    setObjectName(QStringLiteral("FormTani"));
+    setObjectName(screens::FormTani);
     setWindowTitle(QStringLiteral("単位の登録"));
 
     const int gx = 12, gy = 34;

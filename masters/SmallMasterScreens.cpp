@@ -14,48 +14,46 @@ namespace {
 
 // The opener of a modal master screen: a widget passed as such, or a screen
 // named by its class name ("FormSyokuhin"), the shown one of that name.
-QWidget *callerOf(const QVariantList &args)
+QWidget *openerOf(const ScreenArgs &args, int i)
 {
-    for (const QVariant &a : args) {
-        if (QWidget *w = a.value<QWidget *>())
-            return w;
-        if (a.typeId() == QMetaType::QString) {
-            for (QWidget *w : loadedScreens(a.toString()))
-                if (w->isVisible())
-                    return w;
-        }
+    if (args.isText(i)) {
+        for (QWidget *w : loadedScreens(args.text(i)))
+            if (w->isVisible())
+                return w;
+        return nullptr;
     }
-    return nullptr;
+    return args.widget(i, nullptr);
 }
 
 // Who opens the shop screen: 1 the registration sub-menu, 0 the food
-// detail editor.
-int syotenCallerOf(const QVariantList &args)
+// detail editor (the list of arguments is documented with its name).
+int syotenCallerOf(const ScreenArgs &args)
 {
-    if (args.isEmpty())
+    if (!args.has(0))
         return g_SyotenCaller;
-    const QVariant &first = args.first();
-    if (first.typeId() == QMetaType::QString)
-        return first.toString() == QLatin1String("FormKakusyu") ? 1 : 0;
-    if (first.value<QWidget *>())
+    if (args.isText(0))
+        return args.text(0) == screens::FormKakusyu ? 1 : 0;
+    if (args.isWidget(0))
         return 0;
-    return first.toInt() != 0 ? 1 : 0;
+    return args.int32(0) != 0 ? 1 : 0;
 }
 
 } // namespace
 
 void registerSmallMasterScreens()
 {
-    registerScreen(QStringLiteral("FormSyokuhinBunrui"),
+    registerScreen(screens::FormSyokuhinBunrui,
                    [](const QVariantList &) { showFixedChildScreen(new FormSyokuhinBunrui); });
-    registerScreen(QStringLiteral("FormSyokuhinGun"),
+    registerScreen(screens::FormSyokuhinGun,
                    [](const QVariantList &) { showFixedChildScreen(new FormSyokuhinGun); });
-    registerScreen(QStringLiteral("FormSyoten"), [](const QVariantList &args) {
+    registerScreen(screens::FormSyoten, [](const QVariantList &list) {
+        const ScreenArgs args(screens::FormSyoten, list);
         if (syotenCallerOf(args) != 0)
             FormSyoten::showFromKakusyu();
         else
-            FormSyoten::showModal(callerOf(args));
+            FormSyoten::showModal(openerOf(args, args.isWidget(0) || args.isText(0) ? 0 : 1));
     });
-    registerScreen(QStringLiteral("FormTani"),
-                   [](const QVariantList &args) { FormTani::showModal(callerOf(args)); });
+    registerScreen(screens::FormTani, [](const QVariantList &list) {
+        FormTani::showModal(openerOf(ScreenArgs(screens::FormTani, list), 0));
+    });
 }

@@ -12,3 +12,5 @@ qint16 g_ListPrintMode = 0;
 qint16 g_SyotenCaller = 0;
 qint16 g_SyokuhinCaller = 0;
 QStringList g_AgeSexList;
+qint16 g_Nen = 0;
+qint16 g_Tuki = 0;

@@ -17,6 +17,8 @@ extern qint16 g_ListPrintMode;   // 1 when the list print lists recipe cards
 extern qint16 g_SyotenCaller;    // 1 while the registration sub-menu has the shop screen open
 extern qint16 g_SyokuhinCaller;  // who opened the food list: 0 main menu, 1 menu editor, 2 recipe cards
 extern QStringList g_AgeSexList; // the 52 age/sex labels (start-up)
+extern qint16 g_Nen;             // working year: set by each user before use (order builders, monthly reports)
+extern qint16 g_Tuki;            // working month paired with g_Nen
 
 // The database file name inside the data folder.
 inline constexpr const char* kDatabaseFileName = "Menudex5.mdb";

@@ -1,11 +1,11 @@
 #include "platform/ReportPreview.h"
 
+#include "platform/FileDialogs.h"
 #include "platform/ReportOutput.h"
 #include "platform/WinLib.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -257,7 +257,7 @@ void PreviewWindow::printWithDialog()
 void PreviewWindow::saveAsPdf()
 {
     QString name = m_doc.title.isEmpty() ? QStringLiteral("印刷") : m_doc.title;
-    const QString path = QFileDialog::getSaveFileName(
+    const QString path = getSaveFileName(
         this, QStringLiteral("PDFファイルに保存"), name + QStringLiteral(".pdf"),
         QStringLiteral("PDFファイル (*.pdf *.PDF)"));
     if (path.isEmpty())

@@ -52,7 +52,7 @@ public:
     // The tool with that ID (nullptr when there is none).
     QAction *tool(int id) const;
     // Clicks a tool as the user would (tests use it for every tool but
-    // print and save, which open dialogs).
+    // print, which opens the printer dialog; save asks the file-dialog hook).
     void clickTool(int id);
 
 protected:

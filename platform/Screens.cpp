@@ -34,6 +34,16 @@ QPointer<QMdiArea> &mdi()
     static QPointer<QMdiArea> a;
     return a;
 }
+std::function<void(const QString &)> &requestObserver()
+{
+    static std::function<void(const QString &)> o;
+    return o;
+}
+void noteRequest(const QString &name)
+{
+    if (requestObserver())
+        requestObserver()(name);
+}
 int &pointerValue()
 {
     static int p = 0;
@@ -96,6 +106,7 @@ bool isScreenRegistered(const QString &name)
 
 bool openScreen(const QString &name, const QVariantList &args)
 {
+    noteRequest(name);
     auto it = registry().constFind(name);
     if (it == registry().constEnd())
         return false;
@@ -131,11 +142,13 @@ void registerProcedure(const QString &name, ScreenProcedure procedure)
 
 bool isProcedureRegistered(const QString &name)
 {
+    noteRequest(name);
     return procedures().contains(name);
 }
 
 QVariant callProcedure(const QString &name, const QVariantList &args, bool *found)
 {
+    noteRequest(name);
     auto it = procedures().constFind(name);
     if (found)
         *found = it != procedures().constEnd();
@@ -143,6 +156,25 @@ QVariant callProcedure(const QString &name, const QVariantList &args, bool *foun
         return {};
     const ScreenProcedure procedure = *it;
     return procedure(args);
+}
+
+QStringList registeredScreenNames()
+{
+    QStringList names = registry().keys();
+    names.sort();
+    return names;
+}
+
+QStringList registeredProcedureNames()
+{
+    QStringList names = procedures().keys();
+    names.sort();
+    return names;
+}
+
+void setRegistryRequestObserver(std::function<void(const QString &name)> observer)
+{
+    requestObserver() = std::move(observer);
 }
 
 QList<QWidget *> loadedScreens(const QString &name)

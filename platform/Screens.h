@@ -4,27 +4,17 @@
 // at start (app/RegisterScreens.cpp). This keeps the folders free of
 // dependency cycles.
 //
-// Names are the screens' class names exactly as the menus know them:
-// "FormMenu", "FormKakusyu", "FormKondate", "FormKondateCard",
-// "FormKondatePrint", "FormChoriHyo", "FormHachuPrint", "FormGetujiPrint",
-// "FormSuitoPrint" (args: print mode), "FormSyokuhinList11", "FormBumon",
-// "FormSyokusyu", "FormSyokuBetu", "FormSyokuhinBunrui", "FormSyokuhinGun",
-// "FormPage", "FormSyoten" (args: the caller, 1 = the registration sub-menu,
-// which also sets g_SyotenCaller), "FormTani", "FormHyojunSettei", "FormKajuHeikin",
-// "FormSyokuryoKosei", "FormHyojunSyokuryo", "FormMent1",
-// "FormBackUp" (args: restore as bool, false = backup), the report previews
-// "Rep_KondateZairyouHyo" and "Rep_ChoriHyo2" (args: title), "Rep_ChoriHyo1"
-// (the report file "献立明細表.rpt" runs through platform/ReportControl.h).
-//
-// Procedures that return a result are registered apart (registerProcedure):
-// "MakeChoriHyo" and "MakeInsatuKondateMeisai" (args: mode 1/2, result bool),
-// "FormChorihyoTeisyutu.AllBumonShow" (result bool), "KondateTouroku"
-// (args: "予定"/"実施"), "CmdKurikosi_Click" (args: button index; the purge of
-// old meals behind the main menu's "給食データ更新").
+// Names are the constants of platform/ScreenNames.h (each with its argument
+// list); receivers read their arguments through ScreenArgs
+// (platform/ScreenArgs.h). Procedures that return a result are registered
+// apart (registerProcedure).
 //
 // Until a screen is registered, the menus show a placeholder window naming it
 // (openScreenOrPlaceholder); registering the real screen under the same name
 // replaces the placeholder with no change to the menus.
+
+#include "platform/ScreenArgs.h"
+#include "platform/ScreenNames.h"
 
 #include <QString>
 #include <QVariant>
@@ -61,6 +51,16 @@ bool isProcedureRegistered(const QString &name);
 // Runs the procedure registered under name and returns its result; an invalid
 // QVariant (and *found false) when none is registered.
 QVariant callProcedure(const QString &name, const QVariantList &args = {}, bool *found = nullptr);
+
+// The names registered now, sorted.
+QStringList registeredScreenNames();
+QStringList registeredProcedureNames();
+
+// Tells the observer every name a screen asks the registry for (openScreen,
+// openScreenOrPlaceholder, callProcedure, isProcedureRegistered), found or
+// not; tests use it to check the names the menus open. An empty observer
+// removes it.
+void setRegistryRequestObserver(std::function<void(const QString &name)> observer);
 
 // Loaded screens of a class: every existing widget whose class (Q_OBJECT) or
 // objectName is name. Screens set their objectName to their class name.

@@ -30,50 +30,33 @@ bool newestPeriod(const QString &state, std::optional<QString> *out, DbError *er
 }
 } // namespace
 
-QString fullWidthNumber(int number)
-{
-    return toFullWidth(QString::number(number));
-}
-
-QString periodTextOfDate(const QDate &date)
-{
-    if (!date.isValid())
-        return {};
-    const int day = date.day();
-    const QString part = day <= 10 ? QStringLiteral("月上旬")
-                         : day <= 20 ? QStringLiteral("月中旬")
-                                     : QStringLiteral("月下旬");
-    return fullWidthNumber(date.month()) + part;
-}
-
 bool readStatusLine(StatusLineTexts *out, DbError *err)
 {
     StatusLineTexts t;
     DbError e;
-    auto q = db::select(QStringLiteral("SELECT * From 現在予定処理月 WHERE ID = 1;"), {}, &e);
-    if (!q) {
+    planperiod::PlanRow row;
+    switch (planperiod::readPlanRow(&row, &e)) {
+    case planperiod::ReadStatus::Error:
         if (err)
             *err = e;
         return false;
-    }
-    if (q->next()) {
-        const QVariant monthValue = q->value(QStringLiteral("現在予定処理月"));
-        bool ok = false;
-        const int month = monthValue.isNull() ? 0 : monthValue.toInt(&ok);
-        if (ok && month >= 1 && month <= 12) {
+    case planperiod::ReadStatus::Missing:
+        break;
+    case planperiod::ReadStatus::Ok:
+    case planperiod::ReadStatus::Invalid:
+        // Only the month decides; the year is shown as stored.
+        if (row.month >= 1 && row.month <= 12) {
             t.plan = StatusLineTexts::Plan::Valid;
-            t.planYear = qint16(q->value(QStringLiteral("現在予定処理年")).toInt());
-            t.planMonth = qint16(month);
-            const QVariant jun = q->value(QStringLiteral("現在予定処理旬"));
-            const QString junText = jun.isNull() ? QString() : jun.toString();
-            if (junText == QStringLiteral("上旬") || junText == QStringLiteral("中旬")
-                || junText == QStringLiteral("下旬"))
-                t.planText = fullWidthNumber(month) + QStringLiteral("月") + junText;
+            t.planYear = qint16(row.year);
+            t.planMonth = qint16(row.month);
+            if (row.junText == QStringLiteral("上旬") || row.junText == QStringLiteral("中旬")
+                || row.junText == QStringLiteral("下旬"))
+                t.planText = fullWidthNumber(row.month) + QStringLiteral("月") + row.junText;
         } else {
             t.plan = StatusLineTexts::Plan::BadMonth;
         }
+        break;
     }
-    q.reset();
     if (!newestPeriod(QStringLiteral("保留"), &t.horyuText, err))
         return false;
     if (!newestPeriod(QStringLiteral("実施"), &t.jissiText, err))

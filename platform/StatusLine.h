@@ -6,6 +6,7 @@
 // Any screen may call it after it changed the meals or the plan period.
 
 #include "platform/Database.h"
+#include "platform/PlanPeriod.h"
 
 #include <QDate>
 #include <QString>
@@ -27,12 +28,6 @@ struct StatusLineTexts {
     std::optional<QString> horyuText; // no value: hide the "保留献立" pair
     std::optional<QString> jissiText; // no value: hide the "実施献立" pair
 };
-
-// A number in full-width digits: 4 gives "４", 12 gives "１２".
-QString fullWidthNumber(int number);
-// The period text of a date: the month in full-width digits and "月上旬"
-// (days 1-10), "月中旬" (11-20) or "月下旬" (21-31). An invalid date gives "".
-QString periodTextOfDate(const QDate &date);
 
 // Reads the strip's data; false (and err) when a statement failed.
 bool readStatusLine(StatusLineTexts *out, DbError *err = nullptr);

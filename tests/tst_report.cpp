@@ -590,6 +590,33 @@ private slots:
         QVERIFY(guard.isNull());
     }
 
+    // The save tool asks the file-dialog hook for the path: Cancel writes
+    // nothing, a chosen path gets the PDF.
+    void saveToolWritesThePdfThroughTheDialogHook()
+    {
+        TestDishLayout layout;
+        QVERIFY(layout.showPreview());
+        report::PreviewWindow *w = layout.previewWindow();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("献立.pdf"));
+        {
+            FileDialogScript dialogs;
+            dialogs.cancel().answer(path);
+            w->clickTool(report::ToolSavePdf);
+            QVERIFY(!QFile::exists(path));
+            w->clickTool(report::ToolSavePdf);
+            VERIFY_FILE_DIALOGS(dialogs);
+            QCOMPARE(dialogs.shown().size(), 2);
+            QCOMPARE(dialogs.shown().first().kind, FileDialogKind::Save);
+            QCOMPARE(dialogs.shown().first().title, QStringLiteral("PDFファイルに保存"));
+            QCOMPARE(dialogs.shown().first().initialPath, QStringLiteral("テスト献立印刷.pdf"));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+        w->close();
+    }
+
     void closeToolOnAnOwnedLayoutOnlyCloses()
     {
         TestDishLayout layout;  // not made by loaded<T>()

@@ -43,6 +43,14 @@ void installStrictMessageHook()
     setMessageHook(strictHook());
 }
 
+void installStrictFileDialogHook()
+{
+    setFileDialogHook([](const FileDialogRequest &r) -> QString {
+        qFatal("unscripted file dialog: [%s] %s", qPrintable(r.title), qPrintable(r.initialPath));
+        return {};
+    });
+}
+
 void useProgramFolder()
 {
     const QString bin = qEnvironmentVariable("ZENBAKO_BIN_DIR");
@@ -103,5 +111,38 @@ QString MessageScript::problems() const
         out << QStringLiteral("unscripted box: [%1] %2").arg(r.title, r.text);
     if (!m_answers.isEmpty())
         out << QStringLiteral("%1 scripted answers unused").arg(m_answers.size());
+    return out.join(QLatin1Char('\n'));
+}
+
+FileDialogScript::FileDialogScript()
+{
+    m_previous = setFileDialogHook([this](const FileDialogRequest &r) -> QString {
+        m_shown << r;
+        if (m_answers.isEmpty()) {
+            m_unscripted << r;
+            return {};
+        }
+        return m_answers.takeFirst();
+    });
+}
+
+FileDialogScript::~FileDialogScript()
+{
+    setFileDialogHook(m_previous);
+}
+
+FileDialogScript &FileDialogScript::answer(const QString &path)
+{
+    m_answers << path;
+    return *this;
+}
+
+QString FileDialogScript::problems() const
+{
+    QStringList out;
+    for (const FileDialogRequest &r : m_unscripted)
+        out << QStringLiteral("unscripted file dialog: [%1] %2").arg(r.title, r.initialPath);
+    if (!m_answers.isEmpty())
+        out << QStringLiteral("%1 scripted dialog answers unused").arg(m_answers.size());
     return out.join(QLatin1Char('\n'));
 }

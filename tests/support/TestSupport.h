@@ -3,6 +3,7 @@
 // the program's connection, and scripted message boxes.
 
 #include "platform/Database.h"
+#include "platform/FileDialogs.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
@@ -55,9 +56,33 @@ private:
 
 #define VERIFY_MESSAGES(script) QVERIFY2((script).allAnswered(), qPrintable((script).problems()))
 
+// Scripted answers to file and folder dialogs, as MessageScript for boxes:
+// each dialog takes the next queued path ("" answers Cancel) and is recorded;
+// one with no answer queued is recorded as unscripted and cancelled.
+class FileDialogScript {
+public:
+    FileDialogScript();
+    ~FileDialogScript();
+    FileDialogScript &answer(const QString &path);
+    FileDialogScript &cancel() { return answer(QString()); }
+    const QList<FileDialogRequest> &shown() const { return m_shown; }
+    bool allAnswered() const { return m_unscripted.isEmpty() && m_answers.isEmpty(); }
+    QString problems() const;
+
+private:
+    QStringList m_answers;
+    QList<FileDialogRequest> m_shown;
+    QList<FileDialogRequest> m_unscripted;
+    FileDialogHook m_previous;
+};
+
+#define VERIFY_FILE_DIALOGS(script) QVERIFY2((script).allAnswered(), qPrintable((script).problems()))
+
 // Installs the strict message hook: outside a MessageScript, any box aborts
 // the test with its text, so no test ever blocks on a real dialog.
 void installStrictMessageHook();
+// The same for file and folder dialogs outside a FileDialogScript.
+void installStrictFileDialogHook();
 
 // Sets g_AppPath to the program folder build/bin/ (from ZENBAKO_BIN_DIR, set
 // by CTest), as start-up does for the program: screens that switch the input
@@ -77,6 +102,7 @@ QString schemaText();
         QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));                \
         QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));                 \
         installStrictMessageHook();                                                      \
+        installStrictFileDialogHook();                                                   \
         useProgramFolder();                                                              \
         TestObject tc;                                                                   \
         QTEST_SET_MAIN_SOURCE_PATH                                                       \

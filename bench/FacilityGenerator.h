@@ -1,0 +1,42 @@
+#pragma once
+// A facility of any size for the benchmarks: departments with their diet
+// kinds, meal names, shops, food groups, foods, and the meals of a run of days
+// with their dishes and ingredient lines. Every benchmark makes its data
+// through this one generator with its own sizes. The data are deterministic
+// (same sizes, same rows) and mix the cases the builders meet: per-person and
+// total quantities, fractions, waste, cooking factors, weighed and bulk foods.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+
+namespace bench {
+
+struct FacilitySizes {
+    int departments = 4;     // 部門マスター rows
+    int dietKinds = 5;       // 食種 rows per department
+    int meals = 3;           // meals a day (食事名 1..meals)
+    int dishes = 5;          // dishes per meal
+    int lines = 6;           // ingredient lines per dish
+    int days = 30;           // consecutive days from firstDay
+    int foods = 300;         // 食品 rows
+    int shops = 8;           // 商店マスター rows
+    int headCount = 20;      // 総数 of each meal (400 beds = 20 pairs x 20)
+    QDate firstDay = QDate(2026, 4, 1);
+    QString state = QStringLiteral("予定");  // 給食.区 of the meals
+};
+
+struct FacilityCounts {
+    int mealRows = 0;   // 給食
+    int dishRows = 0;   // 給食内訳
+    int lineRows = 0;   // 献立内訳
+};
+
+// Writes the facility into the open database (g_DB) in one transaction and
+// sets the plan period (現在予定処理月) to the 旬 of firstDay. The master
+// tables should be empty (a new database).
+bool generateFacility(const FacilitySizes &sizes, FacilityCounts *counts = nullptr,
+                      DbError *err = nullptr);
+
+} // namespace bench

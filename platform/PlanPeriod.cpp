@@ -1,0 +1,136 @@
+#include "platform/PlanPeriod.h"
+
+#include "platform/Format.h"
+
+namespace planperiod {
+
+QString junText(Jun jun)
+{
+    switch (jun) {
+    case Jun::Jo:
+        return QStringLiteral("上旬");
+    case Jun::Chu:
+        return QStringLiteral("中旬");
+    case Jun::Ge:
+        break;
+    }
+    return QStringLiteral("下旬");
+}
+
+Jun junOfText(const QString &text)
+{
+    if (text == QStringLiteral("上旬"))
+        return Jun::Jo;
+    if (text == QStringLiteral("中旬"))
+        return Jun::Chu;
+    return Jun::Ge;
+}
+
+Jun junOfDay(int day)
+{
+    return day <= 10 ? Jun::Jo : day <= 20 ? Jun::Chu : Jun::Ge;
+}
+
+QDate periodStart(int year, int month, Jun jun)
+{
+    return QDate(year, month, 1 + 10 * int(jun));
+}
+
+QDate periodStart(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    return periodStart(date.year(), date.month(), junOfDay(date.day()));
+}
+
+QList<QDate> daysOfPeriod(const QDate &start)
+{
+    QList<QDate> days;
+    if (!start.isValid())
+        return days;
+    const int count = start.day() > 20 ? start.daysInMonth() - 20 : 10;
+    for (int i = 0; i < count; ++i)
+        days << start.addDays(i);
+    return days;
+}
+
+QDate nextPeriodStart(const QDate &start)
+{
+    if (!start.isValid())
+        return {};
+    switch (junOfDay(start.day())) {
+    case Jun::Jo:
+        return QDate(start.year(), start.month(), 11);
+    case Jun::Chu:
+        return QDate(start.year(), start.month(), 21);
+    case Jun::Ge:
+        break;
+    }
+    const QDate next = QDate(start.year(), start.month(), 1).addMonths(1);
+    return next;
+}
+
+ReadStatus readPlanRow(PlanRow *row, DbError *err)
+{
+    DbError e;
+    auto q = db::select(QStringLiteral("SELECT 現在予定処理年, 現在予定処理月, 現在予定処理旬 "
+                                       "FROM 現在予定処理月 WHERE ID = 1"),
+                        {}, &e);
+    if (!q) {
+        if (err)
+            *err = e;
+        return ReadStatus::Error;
+    }
+    if (!q->next())
+        return ReadStatus::Missing;
+    PlanRow r;
+    const QVariant year = q->value(0);
+    const QVariant month = q->value(1);
+    const QVariant jun = q->value(2);
+    bool yearOk = false, monthOk = false;
+    r.year = year.isNull() ? 0 : year.toInt(&yearOk);
+    r.month = month.isNull() ? 0 : month.toInt(&monthOk);
+    r.junText = jun.isNull() ? QString() : jun.toString();
+    r.jun = junOfText(r.junText);
+    if (row)
+        *row = r;
+    if (!yearOk || !monthOk || r.year < 1 || r.year > 9999 || r.month < 1 || r.month > 12)
+        return ReadStatus::Invalid;
+    return ReadStatus::Ok;
+}
+
+std::array<OfferedPeriod, 3> offeredPeriods(int year, int month, Jun jun)
+{
+    std::array<OfferedPeriod, 3> out;
+    QDate start = periodStart(year, month, jun);
+    for (auto &period : out) {
+        period.start = start;
+        period.caption = start.isValid() ? periodTextOfDate(start) : QString();
+        start = nextPeriodStart(start);
+    }
+    return out;
+}
+
+std::array<OfferedPeriod, 3> offeredPeriods(const PlanRow &row)
+{
+    return offeredPeriods(row.year, row.month, row.jun);
+}
+
+QString fullWidthNumber(int number)
+{
+    return toFullWidth(QString::number(number));
+}
+
+QString periodCaption(int month, Jun jun)
+{
+    return fullWidthNumber(month) + QStringLiteral("月") + junText(jun);
+}
+
+QString periodTextOfDate(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    return periodCaption(date.month(), junOfDay(date.day()));
+}
+
+} // namespace planperiod

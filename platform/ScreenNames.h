@@ -1,0 +1,120 @@
+#pragma once
+// Every name of the registry of screens (platform/Screens.h), once.
+//
+// A screen registers and is opened under a constant of `screens`; a procedure
+// under a constant of `procs`. Never write a registry name as a bare string:
+//
+//     registerScreen(screens::FormBumon, [](const QVariantList &) { ... });
+//     openScreen(screens::FormMenu);
+//     callProcedure(procs::KondateTouroku, {QStringLiteral("予定")}, &found);
+//
+// Each name documents its argument list (the order the caller passes, the
+// types the receiver reads through ScreenArgs, platform/ScreenArgs.h). A new
+// screen adds its constant here, in its group, with its arguments.
+//
+// `pendingNames()` lists the names the menus may open before anything
+// registers them: opening one shows the placeholder window. When you register
+// one of them, take it out of that list. tst_screennames clicks every menu
+// button and fails on a name that is neither registered nor pending.
+
+#include <QLatin1StringView>
+#include <QStringList>
+
+namespace screens {
+// app: the two menus, backup and maintenance
+inline constexpr QLatin1StringView FormMenu{"FormMenu"};
+inline constexpr QLatin1StringView FormKakusyu{"FormKakusyu"};
+// args: {restore: bool}; false or none = backup
+inline constexpr QLatin1StringView FormBackUp{"FormBackUp"};
+inline constexpr QLatin1StringView FormMent1{"FormMent1"};
+
+// masters
+// args: {caller: int16} optional; sets g_SyokuhinCaller (0 main menu, 1 menu
+// editor, 2 recipe-card editor), otherwise the flag stays as the opener set it
+inline constexpr QLatin1StringView FormSyokuhinList11{"FormSyokuhinList11"};
+// args: {食品ID: int32}; modal, returns when closed
+inline constexpr QLatin1StringView FormSyokuhin{"FormSyokuhin"};
+// args: {codes: QList<qint32> or a list of integers, key: text "G"+群コード};
+// modal
+inline constexpr QLatin1StringView FormSyokuhinListMove{"FormSyokuhinListMove"};
+// the rows of the open food list; no args
+inline constexpr QLatin1StringView Rep_Syokuhin{"Rep_Syokuhin"};
+// args: {群コード: int16, sort: int16}
+inline constexpr QLatin1StringView Rep_Syokuhin2{"Rep_Syokuhin2"};
+inline constexpr QLatin1StringView FormBumon{"FormBumon"};
+inline constexpr QLatin1StringView FormSyokusyu{"FormSyokusyu"};
+inline constexpr QLatin1StringView FormSyokuhinBunrui{"FormSyokuhinBunrui"};
+inline constexpr QLatin1StringView FormSyokuhinGun{"FormSyokuhinGun"};
+// args: {caller, opener}. caller: int 1 = the registration sub-menu
+// (modeless, goes back to FormKakusyu), 0 = a modal opener; or text, the
+// screen name of the opener ("FormKakusyu" counts as 1). opener: a QWidget *
+// (optional). Without args g_SyotenCaller decides.
+inline constexpr QLatin1StringView FormSyoten{"FormSyoten"};
+// args: {opener}: a QWidget * or the screen name of the shown opener; modal
+inline constexpr QLatin1StringView FormTani{"FormTani"};
+
+// menu editor and recipe cards
+inline constexpr QLatin1StringView FormKondate{"FormKondate"};
+inline constexpr QLatin1StringView FormKondateCard{"FormKondateCard"};
+inline constexpr QLatin1StringView FormKondatePrint{"FormKondatePrint"};
+inline constexpr QLatin1StringView FormPage{"FormPage"};
+inline constexpr QLatin1StringView FormSyokuBetu{"FormSyokuBetu"};
+
+// daily printing
+inline constexpr QLatin1StringView FormChoriHyo{"FormChoriHyo"};
+inline constexpr QLatin1StringView FormHachuPrint{"FormHachuPrint"};
+// args: {title: text}
+inline constexpr QLatin1StringView Rep_KondateZairyouHyo{"Rep_KondateZairyouHyo"};
+inline constexpr QLatin1StringView Rep_ChoriHyo1{"Rep_ChoriHyo1"};
+// args: {title: text}
+inline constexpr QLatin1StringView Rep_ChoriHyo2{"Rep_ChoriHyo2"};
+// the recipe-card list print dialog; no args (reads g_ListPrintMode)
+inline constexpr QLatin1StringView FormSyokuhinPrint{"FormSyokuhinPrint"};
+// args: {献立ID: int32}, the recipe card's number
+inline constexpr QLatin1StringView Rep_Recipe{"Rep_Recipe"};
+
+// ledgers and reports
+inline constexpr QLatin1StringView FormGetujiPrint{"FormGetujiPrint"};
+// args: {print mode: int16} 1 planned, 2 served
+inline constexpr QLatin1StringView FormSuitoPrint{"FormSuitoPrint"};
+
+// nutrition standards
+inline constexpr QLatin1StringView FormHyojunSettei{"FormHyojunSettei"};
+inline constexpr QLatin1StringView FormKajuHeikin{"FormKajuHeikin"};
+inline constexpr QLatin1StringView FormSyokuryoKosei{"FormSyokuryoKosei"};
+inline constexpr QLatin1StringView FormHyojunSyokuryo{"FormHyojunSyokuryo"};
+
+// file exchange
+// no args; modal (the menu editor's "献立出力")
+inline constexpr QLatin1StringView FormKondateOut{"FormKondateOut"};
+inline constexpr QLatin1StringView FormSyokuhinRead{"FormSyokuhinRead"};
+// no args; modal (the food list's "食品ﾌｧｲﾙ出力")
+inline constexpr QLatin1StringView FormSyokuhinWrite{"FormSyokuhinWrite"};
+} // namespace screens
+
+// Procedures that return a result (registerProcedure / callProcedure).
+namespace procs {
+// args: {mode: int16} 1 planned, 2 served; result bool (data found)
+inline constexpr QLatin1StringView MakeChoriHyo{"MakeChoriHyo"};
+// args: {mode: int16}; result bool (data found)
+inline constexpr QLatin1StringView MakeInsatuKondateMeisai{"MakeInsatuKondateMeisai"};
+// result bool (the user chose departments)
+inline constexpr QLatin1StringView FormChorihyoTeisyutu_AllBumonShow{"FormChorihyoTeisyutu.AllBumonShow"};
+// args: {kind: text} "予定" or "実施"
+inline constexpr QLatin1StringView KondateTouroku{"KondateTouroku"};
+// args: {button index: int}; the purge of old meals behind "給食データ更新"
+inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
+} // namespace procs
+
+// Names the menus open that nothing registers yet, knowingly: they show the
+// placeholder window until their screen or procedure lands.
+inline QStringList pendingNames()
+{
+    using namespace screens;
+    return {FormKondate,       FormKondateCard,  FormKondatePrint, FormPage,          FormSyokuBetu,
+            FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
+            FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
+            FormHyojunSyokuryo, FormSyokuhinRead,
+            procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
+            procs::KondateTouroku, procs::CmdKurikosi_Click};
+}

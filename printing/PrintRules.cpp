@@ -1,0 +1,200 @@
+#include "printing/PrintRules.h"
+
+#include "platform/Database.h"
+#include "platform/Format.h"
+#include "platform/Globals.h"
+#include "platform/JapaneseDate.h"
+#include "platform/Quantity.h"
+#include "platform/WinLib.h"
+
+#include <algorithm>
+#include <cmath>
+
+QStringList g_EiyoField;
+QStringList g_EiyoFormat;
+
+namespace {
+
+// Int() of a value that stands for a decimal number: floors with a small
+// relative tolerance so that 200.99999999999997 (2.01 × 100) counts as 201.
+double floorDecimal(double v)
+{
+    return std::floor(v + 1e-9 * std::max(1.0, std::fabs(v)));
+}
+
+bool isNumberNull(const QVariant &v)
+{
+    return v.isNull() || !v.isValid();
+}
+
+// Null counts as "not False" (the original's If on a Null), i.e. per person.
+bool isTotalQuantity(const QVariant &tanSou)
+{
+    if (isNumberNull(tanSou))
+        return false;
+    return !fromDbBool(tanSou);
+}
+
+LineAmount noAmount(AmountIssue issue)
+{
+    LineAmount r;
+    r.issue = issue;
+    return r;
+}
+
+} // namespace
+
+LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
+                      const QVariant &suryo, const QVariant &keisu)
+{
+    const quantity::Quantity q = quantity::parse(suryo);
+    if (q.kind == quantity::Kind::Unreadable)
+        return noAmount(AmountIssue::QuantityUnreadable);
+    if (q.kind == quantity::Kind::ZeroDenominator)
+        return noAmount(AmountIssue::ZeroDenominator);
+
+    // The ratio of the dish's servings to the meal's head count, single precision.
+    float r = 0;
+    const double total = isNumberNull(souSu) ? 0 : souSu.toDouble();
+    if (total > 0) {
+        if (isNumberNull(syokuSu))
+            return noAmount(AmountIssue::NoServings);
+        r = static_cast<float>(syokuSu.toDouble() / total);
+    }
+
+    double a = 0;
+    if (q.kind == quantity::Kind::Fraction) {
+        if (isNumberNull(keisu))
+            return noAmount(AmountIssue::NoFactor);
+        a = keisu.toDouble() * q.value;
+    } else {
+        const double f = isNumberNull(keisu) ? 0 : keisu.toDouble();
+        if (f == 1000 && q.value > 100)
+            return noAmount(AmountIssue::KiloOverHundred);
+        a = f * q.value;
+    }
+
+    const double servings = isNumberNull(syokuSu) ? 0 : syokuSu.toDouble();
+    if (isTotalQuantity(tanSou) && servings > 0)
+        a /= servings;
+
+    LineAmount result;
+    result.value = static_cast<double>(r) * a;
+    return result;
+}
+
+static void zeroEmptyQuantity(QVariant &suryo)
+{
+    if (suryo.isNull() || !suryo.isValid()
+        || (suryo.typeId() == QMetaType::QString && suryo.toString().isEmpty()))
+        suryo = 0;
+}
+
+double GetSessyuRyo(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
+                    QVariant &suryo, const QVariant &keisu, const QVariant & /*haikiritu*/)
+{
+    zeroEmptyQuantity(suryo);
+    return lineAmount(souSu, syokuSu, tanSou, suryo, keisu).value;
+}
+
+double GetEiyoRyo(const QVariant &eiyo, const QVariant &souSu, const QVariant &syokuSu,
+                  const QVariant &tanSou, QVariant &suryo, const QVariant &keisu,
+                  const QVariant & /*haikiritu*/)
+{
+    zeroEmptyQuantity(suryo);
+    const double per100 = isNumberNull(eiyo) ? 0 : eiyo.toDouble();
+    return per100 * lineAmount(souSu, syokuSu, tanSou, suryo, keisu).value * 0.01;
+}
+
+double RoundSuryo(double &x)
+{
+    x = floorDecimal(x + 0.9);
+    const double v = x;
+    if (v > 10 && v < 100)
+        return std::floor((v + 5) / 10) * 10;
+    if (v > 100 && v < 1000)
+        return std::floor((v + 5) / 10) * 10;
+    if (v > 1000 && v < 10000)
+        return std::floor((v + 50) / 100) * 100;
+    if (v > 10000 && v < 100000)
+        return std::floor((v + 500) / 1000) * 1000;
+    if (v > 100000)
+        return std::floor((v + 5000) / 10000) * 10000;
+    return v;
+}
+
+double RoundTenth(double x)
+{
+    const double hundredths = floorDecimal(x * 100);
+    return std::floor((hundredths + 9) / 10) / 10;
+}
+
+QVariant FormatSuryo(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString();
+        if (t.isEmpty())
+            return 0;
+        const auto n = quantity::readNumber(t);
+        if (n && *n == std::floor(*n))
+            return Format(*n, QStringLiteral("##0.0"));
+        return v;
+    }
+    bool ok = false;
+    const double n = v.toDouble(&ok);
+    if (ok && n == std::floor(n))
+        return Format(n, QStringLiteral("##0.0"));
+    return v;
+}
+
+QString GetYoubi(const QVariant &d)
+{
+    const QDate date = dateOfValue(d);
+    if (!date.isValid())
+        return QString();
+    static const char16_t *const names[] = {u"(月)", u"(火)", u"(水)", u"(木)",
+                                            u"(金)", u"(土)", u"(日)"};
+    return QString::fromUtf16(names[date.dayOfWeek() - 1]);
+}
+
+void ShowKondateNotFound()
+{
+    if (g_KondateMode == 1)
+        MsgCritical(QStringLiteral("予定献立が見つかりません．"), QStringLiteral("予定・調理表エラー"));
+    else
+        MsgCritical(QStringLiteral("実施献立が見つかりません．"), QStringLiteral("実施・調理表エラー"));
+}
+
+const QList<NutrientField> &menuDetailNutrients()
+{
+    static const QList<NutrientField> list = {
+        {QStringLiteral("熱量"), QStringLiteral("###0")},
+        {QStringLiteral("水分"), QStringLiteral("##0.0")},
+        {QStringLiteral("動物性蛋白"), QStringLiteral("##0.0")},
+        {QStringLiteral("植物性蛋白"), QStringLiteral("##0.0")},
+        {QStringLiteral("脂質"), QStringLiteral("##0.0")},
+        {QStringLiteral("糖質"), QStringLiteral("##0.0")},
+        {QStringLiteral("繊維"), QStringLiteral("##0.0")},
+        {QStringLiteral("ｶﾙｼｳﾑ"), QStringLiteral("##0")},
+        {QStringLiteral("鉄"), QStringLiteral("##0.0")},
+        {QStringLiteral("ﾅﾄﾘｳﾑ"), QStringLiteral("##0")},
+        {QStringLiteral("VA効力"), QStringLiteral("##0")},
+        {QStringLiteral("VB1"), QStringLiteral("##0.00")},
+        {QStringLiteral("VB2"), QStringLiteral("##0.00")},
+        {QStringLiteral("VC"), QStringLiteral("##0")},
+        {QStringLiteral("VD"), QStringLiteral("##0")},
+    };
+    return list;
+}
+
+void SetMenuDetailEiyoField()
+{
+    g_EiyoField.clear();
+    g_EiyoFormat.clear();
+    for (const NutrientField &n : menuDetailNutrients()) {
+        g_EiyoField << n.column;
+        g_EiyoFormat << n.format;
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The amount rules of the daily prints, shared with the ledgers and reports:
+// grams per head of an ingredient line, its nutrients, the rounding of totals,
+// the display of quantities, weekday suffixes and the not-found message.
+// The rules are kept exactly as the prints have always computed them; both
+// the printing builders and reports/ call these functions, never copies.
+//
+// Values come in as QVariant (Null, a number or text) as they come from the
+// database. Quantities are read by platform/Quantity.h ("1/2", " 1 / 2 ",
+// full-width digits, "若干量" = 0).
+//
+// Lines whose amount cannot be computed give 0, never the amount of the line
+// before: a quantity typed but unreadable, a fraction with a zero
+// denominator, a fraction whose food has no `使用係数`, a plain quantity above
+// 100 when `使用係数` is exactly 1000, or a meal with a head count but no
+// servings. lineAmount() says which, so builders can name such lines.
+//
+// Rounding (both rules) works on the decimal value: x + 0.9 and x × 100 are
+// floored with a small relative tolerance, so 2.01 gives 2.1 under
+// roundTenth() although 2.01 × 100 is 200.999… in binary. Number texts go
+// through Format() (platform/Format.h), which rounds half away from zero on
+// the decimal value.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Why a line has no amount (None: it has one).
+enum class AmountIssue {
+    None,
+    QuantityUnreadable,  // typed, neither a number, a fraction nor "若干量"
+    ZeroDenominator,     // "a/0"
+    NoFactor,            // a fraction and `使用係数` is Null
+    KiloOverHundred,     // `使用係数` exactly 1000 and a plain quantity above 100
+    NoServings,          // `食数` Null while `総数` is above 0
+};
+
+struct LineAmount {
+    double value = 0;  // grams (or nutrient units) per head of the meal; 0 without an amount
+    AmountIssue issue = AmountIssue::None;
+    bool computed() const { return issue == AmountIssue::None; }
+};
+
+// Grams per head of the meal for one ingredient line (総数: head count of the
+// meal, 食数: servings of the dish, 単総区分: True = quantity per person,
+// 数量 as typed, 使用係数: grams per use unit).
+LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
+                      const QVariant &suryo, const QVariant &keisu);
+
+// The rules under their own names. Both set an empty or Null `数量` to 0 (the
+// caller's variable changes, as before); `廃棄率` is taken and not used.
+double GetSessyuRyo(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
+                    QVariant &suryo, const QVariant &keisu, const QVariant &haikiritu);
+// Nutrient per head: (nutrient per 100 g, or 0 when Null) × grams per head × 0.01.
+double GetEiyoRyo(const QVariant &eiyo, const QVariant &souSu, const QVariant &syokuSu,
+                  const QVariant &tanSou, QVariant &suryo, const QVariant &keisu,
+                  const QVariant &haikiritu);
+
+// Rounds an order or total amount to practical steps. x becomes Int(x + 0.9)
+// (a fraction of 0.1 or more rounds up); the result rounds that to steps of
+// 10 (10 < x < 1000), 100 (1000 < x < 10000), 1000 (10000 < x < 100000) or
+// 10000 (above 100000), halves up; other values are returned as they are.
+double RoundSuryo(double &x);
+// The one-decimal companion rule: raises x to the next tenth, ignoring what
+// lies below a hundredth (1.21 and 1.23 give 1.3; 1.201 and 1.2 give 1.2).
+double RoundTenth(double x);
+
+// Display of a quantity: Null or empty text gives the number 0; a whole number
+// (or a text reading as one) the text in "##0.0" ("12" -> "12.0"); anything
+// else (12.5, "1/2", other texts) is returned unchanged.
+QVariant FormatSuryo(const QVariant &v);
+
+// "(日)" .. "(土)" for the weekday of d (a QDate or a database date text);
+// empty text for Null or an invalid date.
+QString GetYoubi(const QVariant &d);
+
+// The not-found message for g_KondateMode: "予定献立が見つかりません．" titled
+// "予定・調理表エラー" for 1, "実施献立が見つかりません．" titled
+// "実施・調理表エラー" otherwise.
+void ShowKondateNotFound();
+
+// One nutrient column of `食品` and its print format.
+struct NutrientField {
+    QString column;  // the column name (half-width letters: "VA効力", "VB1")
+    QString format;  // Format() pattern
+};
+// The 15 nutrients of the menu detail, in print order.
+const QList<NutrientField> &menuDetailNutrients();
+
+// Nutrient column names and their formats, same index; every builder that
+// totals nutrients rebuilds them at its start.
+extern QStringList g_EiyoField;
+extern QStringList g_EiyoFormat;
+// Sets g_EiyoField/g_EiyoFormat to the 15 nutrients of the menu detail.
+void SetMenuDetailEiyoField();

@@ -1,0 +1,243 @@
+#include "support/TestSupport.h"
+
+#include "platform/Globals.h"
+#include "platform/Schema.h"
+#include "printing/PrintRules.h"
+
+#include <QDate>
+
+Q_DECLARE_METATYPE(AmountIssue)
+
+class TestPrintRules : public QObject {
+    Q_OBJECT
+private slots:
+    void sessyuRyo_data();
+    void sessyuRyo();
+    void eiyoRyo();
+    void roundSuryo_data();
+    void roundSuryo();
+    void roundTenth_data();
+    void roundTenth();
+    void formatSuryo_data();
+    void formatSuryo();
+    void youbi();
+    void kondateNotFound_data();
+    void kondateNotFound();
+    void nutrientsAreFoodColumns();
+};
+
+namespace {
+const QVariant kNull;
+QVariant t(const char *s) { return QVariant(QString::fromUtf8(s)); }
+} // namespace
+
+void TestPrintRules::sessyuRyo_data()
+{
+    QTest::addColumn<QVariant>("souSu");
+    QTest::addColumn<QVariant>("syokuSu");
+    QTest::addColumn<QVariant>("tanSou");
+    QTest::addColumn<QVariant>("suryo");
+    QTest::addColumn<QVariant>("keisu");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<AmountIssue>("issue");
+    const auto ok = AmountIssue::None;
+    // 80 of 100 heads get the dish: r = 0.8 held as a single.
+    const double r08 = double(0.8f);
+    QTest::newRow("per person") << QVariant(100) << QVariant(80) << QVariant(1) << t("50") << QVariant(1) << r08 * 50 << ok;
+    QTest::newRow("total divided by servings") << QVariant(100) << QVariant(80) << QVariant(0) << t("4000") << QVariant(1) << r08 * 50 << ok;
+    QTest::newRow("fraction times factor") << QVariant(100) << QVariant(80) << QVariant(1) << t("1/2") << QVariant(60) << r08 * 30 << ok;
+    QTest::newRow("fraction with blanks") << QVariant(100) << QVariant(80) << QVariant(1) << t(" 1 / 2 ") << QVariant(60) << r08 * 30 << ok;
+    QTest::newRow("total as fraction") << QVariant(10) << QVariant(10) << QVariant(0) << t("1/2") << QVariant(1000) << 50.0 << ok;
+    QTest::newRow("head count 0") << QVariant(0) << QVariant(80) << QVariant(1) << t("50") << QVariant(1) << 0.0 << ok;
+    QTest::newRow("head count null") << kNull << QVariant(80) << QVariant(1) << t("50") << QVariant(1) << 0.0 << ok;
+    QTest::newRow("null factor, plain") << QVariant(100) << QVariant(100) << QVariant(1) << t("50") << kNull << 0.0 << ok;
+    QTest::newRow("total, no servings") << QVariant(100) << QVariant(0) << QVariant(0) << t("4000") << QVariant(1) << 0.0 << ok;
+    QTest::newRow("null kind counts per person") << QVariant(10) << QVariant(10) << kNull << t("5") << QVariant(2) << 10.0 << ok;
+    QTest::newRow("trace") << QVariant(10) << QVariant(10) << QVariant(1) << t("若干量") << QVariant(1) << 0.0 << ok;
+    // The factor-1000 rule: up to 100 computed, above it no amount.
+    QTest::newRow("kilo 100") << QVariant(10) << QVariant(10) << QVariant(1) << t("100") << QVariant(1000) << 100000.0 << ok;
+    QTest::newRow("kilo 100.5") << QVariant(10) << QVariant(10) << QVariant(1) << t("100.5") << QVariant(1000) << 0.0 << AmountIssue::KiloOverHundred;
+    QTest::newRow("kilo fraction") << QVariant(10) << QVariant(10) << QVariant(1) << t("300/2") << QVariant(1000) << 150000.0 << ok;
+    QTest::newRow("unreadable") << QVariant(10) << QVariant(10) << QVariant(1) << t("少々") << QVariant(1) << 0.0 << AmountIssue::QuantityUnreadable;
+    QTest::newRow("zero denominator") << QVariant(10) << QVariant(10) << QVariant(1) << t("1/0") << QVariant(1) << 0.0 << AmountIssue::ZeroDenominator;
+    QTest::newRow("fraction, null factor") << QVariant(10) << QVariant(10) << QVariant(1) << t("1/2") << kNull << 0.0 << AmountIssue::NoFactor;
+    QTest::newRow("servings null") << QVariant(10) << kNull << QVariant(1) << t("5") << QVariant(1) << 0.0 << AmountIssue::NoServings;
+}
+
+void TestPrintRules::sessyuRyo()
+{
+    QFETCH(QVariant, souSu);
+    QFETCH(QVariant, syokuSu);
+    QFETCH(QVariant, tanSou);
+    QFETCH(QVariant, suryo);
+    QFETCH(QVariant, keisu);
+    QFETCH(double, expected);
+    QFETCH(AmountIssue, issue);
+
+    const LineAmount a = lineAmount(souSu, syokuSu, tanSou, suryo, keisu);
+    QCOMPARE(a.issue, issue);
+    QCOMPARE(a.value, expected);
+
+    // A line with no amount never takes over the line before's: run a
+    // computable line first, then this one through the named rule.
+    QVariant first = t("50");
+    QVERIFY(GetSessyuRyo(100, 100, 1, first, 1, 0) > 0);
+    QVariant typed = suryo;
+    QCOMPARE(GetSessyuRyo(souSu, syokuSu, tanSou, typed, keisu, 10), expected);
+    QCOMPARE(typed, suryo);
+}
+
+void TestPrintRules::eiyoRyo()
+{
+    // Empty quantities become 0 in the caller's variable.
+    for (const QVariant &empty : {kNull, QVariant(QString())}) {
+        QVariant q = empty;
+        QCOMPARE(GetSessyuRyo(100, 80, 1, q, 1, 0), 0.0);
+        QCOMPARE(q, QVariant(0));
+        q = empty;
+        QCOMPARE(GetEiyoRyo(200, 100, 80, 1, q, 1, 0), 0.0);
+        QCOMPARE(q, QVariant(0));
+    }
+    QVariant q = t("50");
+    QCOMPARE(GetEiyoRyo(200, 100, 100, 1, q, 1, 0), 100.0);
+    QCOMPARE(GetEiyoRyo(kNull, 100, 100, 1, q, 1, 0), 0.0);
+    q = t("1/0");
+    QCOMPARE(GetEiyoRyo(200, 100, 100, 1, q, 1, 0), 0.0);
+}
+
+void TestPrintRules::roundSuryo_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<double>("writtenBack");
+    QTest::newRow("10.05") << 10.05 << 10.0 << 10.0;
+    QTest::newRow("10.1") << 10.1 << 10.0 << 11.0;
+    QTest::newRow("3.05 drops") << 3.05 << 3.0 << 3.0;
+    QTest::newRow("3.1 rounds up") << 3.1 << 4.0 << 4.0;
+    QTest::newRow("10 stays") << 10.0 << 10.0 << 10.0;
+    QTest::newRow("15") << 15.0 << 20.0 << 15.0;
+    QTest::newRow("14") << 14.0 << 10.0 << 14.0;
+    QTest::newRow("95") << 95.0 << 100.0 << 95.0;
+    QTest::newRow("100 stays") << 100.0 << 100.0 << 100.0;
+    QTest::newRow("99.1 reaches 100") << 99.1 << 100.0 << 100.0;
+    QTest::newRow("104.2") << 104.2 << 110.0 << 105.0;
+    QTest::newRow("994") << 994.0 << 990.0 << 994.0;
+    QTest::newRow("1000 stays") << 1000.0 << 1000.0 << 1000.0;
+    QTest::newRow("1049") << 1049.0 << 1000.0 << 1049.0;
+    QTest::newRow("1050") << 1050.0 << 1100.0 << 1050.0;
+    QTest::newRow("9950") << 9950.0 << 10000.0 << 9950.0;
+    QTest::newRow("10000 stays") << 10000.0 << 10000.0 << 10000.0;
+    QTest::newRow("10499") << 10499.0 << 10000.0 << 10499.0;
+    QTest::newRow("99500") << 99500.0 << 100000.0 << 99500.0;
+    QTest::newRow("100000 stays") << 100000.0 << 100000.0 << 100000.0;
+    QTest::newRow("150000") << 150000.0 << 150000.0 << 150000.0;
+    QTest::newRow("155000") << 155000.0 << 160000.0 << 155000.0;
+    QTest::newRow("0.1") << 0.1 << 1.0 << 1.0;
+    QTest::newRow("0") << 0.0 << 0.0 << 0.0;
+}
+
+void TestPrintRules::roundSuryo()
+{
+    QFETCH(double, x);
+    QFETCH(double, expected);
+    QFETCH(double, writtenBack);
+    double v = x;
+    QCOMPARE(RoundSuryo(v), expected);
+    QCOMPARE(v, writtenBack);
+}
+
+void TestPrintRules::roundTenth_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("1.21") << 1.21 << 1.3;
+    QTest::newRow("1.23") << 1.23 << 1.3;
+    QTest::newRow("1.201") << 1.201 << 1.2;
+    QTest::newRow("1.2") << 1.2 << 1.2;
+    // Binary 2.01 * 100 is 200.999...; the decimal value counts.
+    QTest::newRow("2.01") << 2.01 << 2.1;
+    QTest::newRow("2.51") << 2.51 << 2.6;
+    QTest::newRow("4.31") << 4.31 << 4.4;
+    QTest::newRow("0.06") << 0.06 << 0.1;
+    QTest::newRow("12345.67") << 12345.67 << 12345.7;
+}
+
+void TestPrintRules::roundTenth()
+{
+    QFETCH(double, x);
+    QFETCH(double, expected);
+    QCOMPARE(RoundTenth(x), expected);
+}
+
+void TestPrintRules::formatSuryo_data()
+{
+    QTest::addColumn<QVariant>("v");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("12") << QVariant(12) << QVariant(QStringLiteral("12.0"));
+    QTest::newRow("12 as double") << QVariant(12.0) << QVariant(QStringLiteral("12.0"));
+    QTest::newRow("\"12\"") << t("12") << QVariant(QStringLiteral("12.0"));
+    QTest::newRow("\"0\"") << t("0") << QVariant(QStringLiteral("0.0"));
+    QTest::newRow("12.5") << QVariant(12.5) << QVariant(12.5);
+    QTest::newRow("\"12.5\"") << t("12.5") << t("12.5");
+    QTest::newRow("\"1/2\"") << t("1/2") << t("1/2");
+    QTest::newRow("text") << t("若干量") << t("若干量");
+    QTest::newRow("null") << kNull << QVariant(0);
+    QTest::newRow("empty") << QVariant(QString()) << QVariant(0);
+}
+
+void TestPrintRules::formatSuryo()
+{
+    QFETCH(QVariant, v);
+    QFETCH(QVariant, expected);
+    const QVariant got = FormatSuryo(v);
+    QCOMPARE(got.typeId(), expected.typeId());
+    QCOMPARE(got, expected);
+}
+
+void TestPrintRules::youbi()
+{
+    QCOMPARE(GetYoubi(QDate(2003, 4, 1)), QStringLiteral("(火)"));
+    QCOMPARE(GetYoubi(QStringLiteral("2003-04-06")), QStringLiteral("(日)"));
+    QCOMPARE(GetYoubi(QDate(2003, 4, 5)), QStringLiteral("(土)"));
+    QCOMPARE(GetYoubi(kNull), QString());
+}
+
+void TestPrintRules::kondateNotFound_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("planned") << 1 << "予定献立が見つかりません．" << "予定・調理表エラー";
+    QTest::newRow("served") << 2 << "実施献立が見つかりません．" << "実施・調理表エラー";
+    QTest::newRow("other") << 0 << "実施献立が見つかりません．" << "実施・調理表エラー";
+}
+
+void TestPrintRules::kondateNotFound()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    g_KondateMode = qint16(mode);
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    ShowKondateNotFound();
+    VERIFY_MESSAGES(ms);
+    QCOMPARE(ms.shown().size(), 1);
+    QCOMPARE(ms.shown().at(0).text, text);
+    QCOMPARE(ms.shown().at(0).title, title);
+    QCOMPARE(ms.shown().at(0).icon, QMessageBox::Critical);
+}
+
+void TestPrintRules::nutrientsAreFoodColumns()
+{
+    SetMenuDetailEiyoField();
+    QCOMPARE(g_EiyoField.size(), 15);
+    QCOMPARE(g_EiyoFormat.size(), 15);
+    for (const QString &name : g_EiyoField) {
+        QVERIFY2(schema::column(QStringLiteral("食品"), name), qPrintable(name));
+        QVERIFY2(schema::column(QStringLiteral("印刷献立明細"), name), qPrintable(name));
+    }
+}
+
+ZENBAKO_TEST_MAIN(TestPrintRules)
+#include "tst_printrules.moc"
