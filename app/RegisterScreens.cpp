@@ -9,7 +9,9 @@
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
+#include "menu/FormKondate.h"
 #include "platform/Screens.h"
+#include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -23,6 +25,8 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerStandardsScreens();
+    registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();
 }
