@@ -9,6 +9,7 @@
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
+#include "printing/RegisterPrinting.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
@@ -21,4 +22,5 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerPrintingScreens();
 }
