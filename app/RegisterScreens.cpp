@@ -4,11 +4,13 @@
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
 
+#include "exchange/ExchangeScreens.h"
 #include "masters/BumonScreens.h"
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
+#include "printing/CardPrintScreens.h"
 #include "printing/RegisterPrinting.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -22,5 +24,7 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerCardPrintScreens();
+    registerExchangeScreens();
     registerPrintingScreens();
 }

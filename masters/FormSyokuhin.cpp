@@ -3,6 +3,8 @@
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
 
+#include "platform/FormBuilder.h"
+#include "platform/HalfWidthKana.h"
 #include "platform/Database.h"
 #include "platform/WinLib.h"
 
@@ -102,6 +104,7 @@ FormSyokuhin::FormSyokuhin(qint32 syokuhinId, QWidget *parent)
     m_textYomi = new QLineEdit(this);
     m_textYomi->setGeometry(fx, y, px(4200), 22);
     m_textYomi->setMaxLength(30);
+    form::convertReadingOnAccept(m_textYomi);
     m_textYomi->setToolTip(QStringLiteral("食品名のﾌﾘｶﾞﾅを入力して下さい"));
 
     const char *unitCaptions[3] = {"使用単位", "調理単位", "発注単位"};
@@ -345,7 +348,7 @@ void FormSyokuhin::onCmdOkClicked()
             return;
     }
     FoodEdit edit;
-    edit.yomi = m_textYomi->text();
+    edit.yomi = toHalfWidthKatakana(m_textYomi->text());
     edit.siyoKeisu = m_factorBox[0]->text();
     edit.choriKeisu = m_factorBox[1]->text();
     edit.hachuKeisu = m_factorBox[2]->text();

@@ -2,6 +2,7 @@
 
 #include "masters/Rep_HattyuShopList.h"
 #include "masters/SmallMasterData.h"
+#include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
@@ -72,6 +73,8 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
             box->setMaxLength(d.maxChars);
             box->setGeometry(112, y, d.width, 24);
             setFocusIme(box, this, d.imeOn);
+            if (c == syoten::ColYomi)
+                form::convertReadingOnAccept(box);
             connect(box, &QLineEdit::textEdited, this, [this, c](const QString &t) { onCardEdited(c, t); });
             m_boxes << box;
         }

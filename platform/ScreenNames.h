@@ -68,6 +68,10 @@ inline constexpr QLatin1StringView Rep_KondateZairyouHyo{"Rep_KondateZairyouHyo"
 inline constexpr QLatin1StringView Rep_ChoriHyo1{"Rep_ChoriHyo1"};
 // args: {title: text}
 inline constexpr QLatin1StringView Rep_ChoriHyo2{"Rep_ChoriHyo2"};
+// the recipe-card list print dialog; no args (reads g_ListPrintMode)
+inline constexpr QLatin1StringView FormSyokuhinPrint{"FormSyokuhinPrint"};
+// args: {献立ID: int32}, the recipe card's number
+inline constexpr QLatin1StringView Rep_Recipe{"Rep_Recipe"};
 
 // ledgers and reports
 inline constexpr QLatin1StringView FormGetujiPrint{"FormGetujiPrint"};
@@ -81,6 +85,8 @@ inline constexpr QLatin1StringView FormSyokuryoKosei{"FormSyokuryoKosei"};
 inline constexpr QLatin1StringView FormHyojunSyokuryo{"FormHyojunSyokuryo"};
 
 // file exchange
+// no args; modal (the menu editor's "献立出力")
+inline constexpr QLatin1StringView FormKondateOut{"FormKondateOut"};
 inline constexpr QLatin1StringView FormSyokuhinRead{"FormSyokuhinRead"};
 inline constexpr QLatin1StringView FormSyokuhinWrite{"FormSyokuhinWrite"};
 } // namespace screens

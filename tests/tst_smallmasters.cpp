@@ -547,6 +547,24 @@ private slots:
         registerScreen(QStringLiteral("FormKakusyu"), {});
     }
 
+    // The reading box stores half-width katakana whatever the input method typed.
+    void shopReadingIsStoredHalfWidth()
+    {
+        TestDatabase t;
+        makeFixture();
+        FormSyoten form(1, nullptr);
+        form.show();
+        QLineEdit *yomi = form.cardBox(syoten::ColYomi);
+        yomi->setFocus();
+        yomi->setText(QStringLiteral("やおやサン"));
+        emit yomi->textEdited(yomi->text());
+        emit yomi->editingFinished();
+        QCOMPARE(yomi->text(), QStringLiteral("ﾔｵﾔｻﾝ"));
+        form.dataControl()->moveNext();
+        QCOMPARE(value(QStringLiteral("SELECT \"商店よみ\" FROM \"商店マスター\" WHERE \"商店ID\" = 1")).toString(),
+                 QStringLiteral("ﾔｵﾔｻﾝ"));
+    }
+
     void shopCardEditsTheCurrentRow()
     {
         TestDatabase t;

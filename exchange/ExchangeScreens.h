@@ -1,0 +1,3 @@
+#pragma once
+// Registers the file exchange screens by name: "FormKondateOut".
+void registerExchangeScreens();

@@ -1,0 +1,308 @@
+#include "exchange/FormKondateOut.h"
+
+#include "exchange/WholeFile.h"
+
+#include "platform/FileDialogs.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("献立のファイル出力");
+
+void exclamation(const QString &text)
+{
+    MsgBox(text, QMessageBox::Warning, kTitle);
+}
+
+void fillCombo(QComboBox *combo, const QList<kondateexport::Choice> &choices)
+{
+    for (const auto &c : choices)
+        combo->addItem(c.text, c.value);
+}
+
+void dbErrorBox(const QString &what, const DbError &e)
+{
+    exclamation(what + QStringLiteral("中にエラーが発生しました。\r") + e.text());
+}
+
+// The hourglass pointer for the life of the object.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormKondateOut"));
+    setWindowTitle(kTitle);
+    setModal(true);
+
+    auto *targets = new QGroupBox(QStringLiteral("出力対象"), this);
+    auto *grid = new QGridLayout(targets);
+    m_bumon = new QComboBox(targets);
+    m_bumon->setObjectName(QStringLiteral("ComboBumon"));
+    m_syokusyu = new QComboBox(targets);
+    m_syokusyu->setObjectName(QStringLiteral("ComboSyokusyu"));
+    m_syokuji = new QComboBox(targets);
+    m_syokuji->setObjectName(QStringLiteral("ComboSyokuji"));
+    for (QComboBox *c : {m_bumon, m_syokusyu, m_syokuji}) {
+        c->setEditable(false);
+        c->setMinimumWidth(260);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("出力対象部門名"), targets), 0, 0);
+    grid->addWidget(m_bumon, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("出力対象食種名"), targets), 1, 0);
+    grid->addWidget(m_syokusyu, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("出力対象食事名"), targets), 2, 0);
+    grid->addWidget(m_syokuji, 2, 1);
+
+    // The drive list of the original: on this platform a folder, chosen with
+    // the folder dialog.
+    auto *output = new QGroupBox(QStringLiteral("出力先ドライブ"), this);
+    output->setObjectName(QStringLiteral("Drive1"));
+    auto *outLayout = new QVBoxLayout(output);
+    auto *folderRow = new QHBoxLayout;
+    m_folderBox = new QLineEdit(output);
+    m_folderBox->setReadOnly(true);
+    m_folderButton = new QPushButton(QStringLiteral("参照..."), output);
+    m_folderButton->setObjectName(QStringLiteral("CmdFolder"));
+    folderRow->addWidget(m_folderBox, 1);
+    folderRow->addWidget(m_folderButton);
+    outLayout->addLayout(folderRow);
+    outLayout->addWidget(new QLabel(QStringLiteral("ファイル名は次の名前で保存されます。"), output));
+    m_fileNameLabel = new QLabel(output);
+    m_fileNameLabel->setObjectName(QStringLiteral("LabelFileName"));
+    m_fileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = m_fileNameLabel->font();
+    bold.setBold(true);
+    m_fileNameLabel->setFont(bold);
+    outLayout->addWidget(m_fileNameLabel);
+
+    m_exec = new QPushButton(QStringLiteral("実行"), this);
+    m_exec->setObjectName(QStringLiteral("CmdExec"));
+    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_cancel->setObjectName(QStringLiteral("CmdCancel"));
+    m_exec->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_exec);
+    buttons->addWidget(m_cancel);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(targets);
+    main->addWidget(output);
+    main->addLayout(buttons);
+
+    connect(m_bumon, qOverload<int>(&QComboBox::activated), this, &FormKondateOut::onComboBumonActivated);
+    connect(m_syokusyu, qOverload<int>(&QComboBox::activated), this, &FormKondateOut::onComboSyokusyuActivated);
+    connect(m_folderButton, &QPushButton::clicked, this, &FormKondateOut::onCmdFolderClicked);
+    connect(m_exec, &QPushButton::clicked, this, &FormKondateOut::onCmdExecClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &FormKondateOut::reject);
+
+    setFolder(QDir::homePath());
+
+    // Form_Load: the departments, the meals of the day and the file name.
+    DbError err;
+    const auto departments = kondateexport::departments(&err);
+    if (!departments) {
+        dbErrorBox(QStringLiteral("部門の読み込み"), err);
+        m_exec->setEnabled(false);
+    } else if (departments->isEmpty()) {
+        exclamation(QStringLiteral("出力可能な部門がみつかりませんでした。キャンセルボタンを押して、"
+                                   "部門が登録されているか、予定献立が立ててあるか確認してください。"));
+        m_exec->setEnabled(false);
+    } else {
+        fillCombo(m_bumon, *departments);
+        m_bumon->setCurrentIndex(0);
+        fillDietKinds();
+    }
+    m_syokuji->addItem(QStringLiteral("すべての食事"), 0);
+    if (const auto meals = kondateexport::mealsOfDay(&err))
+        fillCombo(m_syokuji, *meals);
+    else
+        dbErrorBox(QStringLiteral("食事名の読み込み"), err);
+    m_syokuji->setCurrentIndex(0);
+    setFileName();
+
+    adjustSize();
+    CenterForm(this);
+}
+
+void FormKondateOut::Show()
+{
+    FormKondateOut form(QApplication::activeWindow());
+    form.exec();
+}
+
+void FormKondateOut::fillDietKinds()
+{
+    m_syokusyu->clear();
+    DbError err;
+    const auto kinds = kondateexport::dietKinds(m_bumon->currentData().toInt(), &err);
+    if (!kinds) {
+        dbErrorBox(QStringLiteral("食種の読み込み"), err);
+        return;
+    }
+    fillCombo(m_syokusyu, *kinds);
+    if (m_syokusyu->count() > 0)
+        m_syokusyu->setCurrentIndex(0);
+}
+
+void FormKondateOut::onComboBumonActivated(int)
+{
+    fillDietKinds();
+    setFileName();
+}
+
+void FormKondateOut::onComboSyokusyuActivated(int)
+{
+    setFileName();
+}
+
+void FormKondateOut::setFileName()
+{
+    m_fileName = kondateexport::fileName(QDate::currentDate(), m_syokusyu->currentText());
+    m_fileNameLabel->setText(m_fileName);
+}
+
+void FormKondateOut::setFolder(const QString &folder)
+{
+    m_folder = QDir::cleanPath(folder);
+    m_folderBox->setText(QDir::toNativeSeparators(m_folder));
+}
+
+void FormKondateOut::onCmdFolderClicked()
+{
+    const QString chosen = getExistingDirectory(this, QStringLiteral("出力先フォルダーを選択してください"), m_folder);
+    if (!chosen.isEmpty())
+        setFolder(chosen);
+}
+
+QString FormKondateOut::filePath() const
+{
+    return QDir(m_folder).filePath(m_fileName);
+}
+
+kondateexport::Selection FormKondateOut::selection() const
+{
+    return {m_bumon->currentData().toInt(), m_syokusyu->currentData().toInt(), m_syokuji->currentData().toInt()};
+}
+
+void FormKondateOut::finishRun(bool closeScreen)
+{
+    m_running = false;
+    setEnabled(true);
+    if (closeScreen)
+        accept();
+}
+
+void FormKondateOut::onCmdExecClicked()
+{
+    if (m_running || !m_exec->isEnabled())
+        return;
+    if (m_bumon->currentIndex() < 0 || m_syokusyu->currentIndex() < 0) {
+        exclamation(QStringLiteral("出力する部門と食種を選んでください。"));
+        return;
+    }
+    // While the run lets pending events through, nothing on the screen can
+    // start a second one or close it.
+    m_running = true;
+    setEnabled(false);
+
+    kondateexport::Collection collection;
+    std::optional<QByteArray> bytes;
+    QString refusal;
+    {
+        WaitCursor wait;
+        collection = kondateexport::collect(selection(), [] { QApplication::processEvents(); });
+        if (collection.outcome == kondateexport::Collection::Ok)
+            bytes = kondateexport::encode(collection, &refusal);
+    }
+    switch (collection.outcome) {
+    case kondateexport::Collection::NoMeal:
+    case kondateexport::Collection::NoDish:
+        exclamation(QStringLiteral("出力する献立はありませんでした。予定献立が登録済みか確認してください。"));
+        finishRun(true);
+        return;
+    case kondateexport::Collection::DbFailed:
+        dbErrorBox(QStringLiteral("献立情報読込み"), collection.dbError);
+        finishRun(false);
+        return;
+    case kondateexport::Collection::Refused:
+        exclamation(collection.message);
+        finishRun(false);
+        return;
+    case kondateexport::Collection::Ok:
+        break;
+    }
+    if (!bytes) {
+        exclamation(refusal);
+        finishRun(false);
+        return;
+    }
+
+    const QString path = filePath();
+    // The diet kind's name is cleaned of separators; the file still must
+    // land in the chosen folder.
+    if (QFileInfo(path).absolutePath() != QDir(m_folder).absolutePath()) {
+        exclamation(QStringLiteral("ファイル名「%1」は使えません。").arg(m_fileName));
+        finishRun(false);
+        return;
+    }
+    if (QFileInfo::exists(path)) {
+        const auto answer = MsgBox(QStringLiteral("既に同名のファイルが存在します。上書きしますか？"),
+                                   QMessageBox::Warning, kTitle, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Yes);
+        if (answer != QMessageBox::Yes) {
+            finishRun(false);
+            return;
+        }
+    }
+    exchange::FileWriteError writeError;
+    bool written;
+    {
+        WaitCursor wait;
+        written = exchange::writeWholeFile(path, *bytes, &writeError);
+    }
+    if (!written) {
+        exclamation(QStringLiteral("献立情報書込み中にエラーが発生しました。\r%1 %2")
+                        .arg(writeError.number)
+                        .arg(writeError.description));
+        finishRun(false);
+        return;
+    }
+    MsgBox(QStringLiteral("完了しました。"), QMessageBox::Information, kTitle);
+    finishRun(true);
+}
+
+void FormKondateOut::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void FormKondateOut::reject()
+{
+    if (m_running)
+        return;
+    QDialog::reject();
+}

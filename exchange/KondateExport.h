@@ -1,0 +1,72 @@
+#pragma once
+// The menu file export without widgets: the choices the screen offers, the
+// file name, and the collection of the planned meals of a selection into
+// menu file records.
+
+#include "exchange/KondateFile.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kondateexport {
+
+// One entry of a choice list: its text and the ID it carries.
+struct Choice {
+    QString text;
+    qint32 value = 0;
+};
+
+// Departments that have planned meals (部門ID, 部門名), grouped as the
+// database returns them.
+std::optional<QList<Choice>> departments(DbError *err = nullptr);
+// Diet kinds of a department that have planned meals (種ID, 食種名).
+std::optional<QList<Choice>> dietKinds(qint32 bumonId, DbError *err = nullptr);
+// Meals of the day that have planned meals in any department (食ID, 食事名).
+std::optional<QList<Choice>> mealsOfDay(DbError *err = nullptr);
+
+// The diet kind's name made safe as part of a file name: "/", "\", ":",
+// control characters and leading dots become "_".
+QString cleanFilePart(const QString &text);
+// "yyyymmdd_" + the cleaned diet kind + ".KDT".
+QString fileName(const QDate &day, const QString &dietKind);
+
+// A selection: a value of 0 or less adds no condition for that list.
+struct Selection {
+    qint32 bumonId = 0;
+    qint32 syuId = 0;
+    qint32 syokuId = 0;
+};
+
+struct Collection {
+    enum Outcome {
+        Ok,        // records holds at least one meal
+        NoMeal,    // no planned meal matched the selection
+        NoDish,    // meals matched, but none has a dish
+        Refused,   // a value cannot go into the file (message says which)
+        DbFailed,  // a statement failed (dbError)
+    };
+    Outcome outcome = NoMeal;
+    QList<kondatefile::KyusyokuRec> records;
+    // For each record: "yyyy/mm/dd 食種名 食事名", for messages.
+    QStringList labels;
+    QString message;
+    DbError dbError;
+};
+
+// Reads the planned meals of the selection in ascending 月日 (ties by ID),
+// each with its dishes by 順番 and each dish with its lines by 行; a meal
+// without a dish and a line whose food is missing from 食品 are left out,
+// as is a meal whose department, diet kind or meal of the day has no row.
+// progress, when set, runs after each dish.
+Collection collect(const Selection &selection, const std::function<void()> &progress = {});
+
+// The bytes of a collection, or nothing and *message naming the meal and
+// dish when a value cannot be written.
+std::optional<QByteArray> encode(const Collection &collection, QString *message);
+
+} // namespace kondateexport

@@ -1,0 +1,16 @@
+#include "printing/CardPrintScreens.h"
+
+#include "platform/ScreenArgs.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "printing/FormSyokuhinPrint.h"
+#include "printing/Rep_Recipe.h"
+
+void registerCardPrintScreens()
+{
+    registerScreen(screens::FormSyokuhinPrint, [](const QVariantList &) { FormSyokuhinPrint::Show(); });
+    registerScreen(screens::Rep_Recipe, [](const QVariantList &list) {
+        const ScreenArgs args(screens::Rep_Recipe, list);
+        Rep_Recipe::MeShow(args.int32(0));
+    });
+}

@@ -1,0 +1,110 @@
+#include "support/TestSupport.h"
+
+#include "platform/FormBuilder.h"
+#include "platform/WinLib.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+
+namespace {
+// What the input method commits into the focused box.
+void commit(QWidget *box, const QString &text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(box, &e);
+}
+} // namespace
+
+class TestFormBuilder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundsToTheNearestPixel_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("7 rounds down") << 7 << 0;
+        QTest::newRow("8 rounds up") << 8 << 1;
+        QTest::newRow("15") << 15 << 1;
+        QTest::newRow("1230") << 1230 << 82;
+        QTest::newRow("1238") << 1238 << 83;
+        QTest::newRow("negative") << -8 << -1;
+    }
+    void roundsToTheNearestPixel()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(form::px(twips), pixels);
+    }
+
+    void placesControlsFromTables()
+    {
+        QWidget w;
+        FormBuilder f(&w);
+        static const form::LabelDef labels[] = {{"Label1", "食品群名", {240, 600, 1500, 360}}};
+        static const form::ButtonDef buttons[] = {{"CmdEnd", "閉じる", {9120, 6720, 1530, 495}}};
+        static const form::BoxDef boxes[] = {{"TextId", {1800, 600, 900, 360}, 4, InputMode::Off},
+                                             {"TextName", {1800, 1080, 3300, 360}, 20, InputMode::Hiragana}};
+        const QList<QLabel *> l = f.labels(labels);
+        const QList<QPushButton *> b = f.buttons(buttons);
+        const QList<QLineEdit *> e = f.boxes(boxes);
+        QCOMPARE(l.at(0)->text(), QStringLiteral("食品群名"));
+        QCOMPARE(l.at(0)->geometry(), QRect(16, 40, 100, 24));
+        QCOMPARE(b.at(0)->objectName(), QStringLiteral("CmdEnd"));
+        QCOMPARE(b.at(0)->geometry(), QRect(608, 448, 102, 33));
+        QCOMPARE(e.at(1)->objectName(), QStringLiteral("TextName"));
+        // Limits are bytes of code page 932; codes take no input method.
+        QCOMPARE(TextByteLimit(e.at(0)), 4);
+        QCOMPARE(TextByteLimit(e.at(1)), 20);
+        QVERIFY(!e.at(0)->testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(e.at(1)->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+
+    // A reading box stores half-width katakana whatever was typed, and a box
+    // bound through textEdited sees the converted text.
+    void readingBoxConvertsWhenAccepted()
+    {
+        QWidget w;
+        FormBuilder f(&w);
+        QLineEdit *yomi = f.box({0, 0, 3000, 360}, 30, InputMode::HalfKatakana);
+        QLineEdit *name = f.box({0, 400, 3000, 360}, 30, InputMode::Hiragana);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QSignalSpy edited(yomi, &QLineEdit::textEdited);
+        yomi->setFocus();
+        commit(yomi, QStringLiteral("ぱんプリン"));
+        edited.clear();
+        QTest::keyClick(yomi, Qt::Key_Return);
+        QCOMPARE(yomi->text(), QStringLiteral("ﾊﾟﾝﾌﾟﾘﾝ"));
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(edited.at(0).at(0).toString(), QStringLiteral("ﾊﾟﾝﾌﾟﾘﾝ"));
+        // A name box keeps what was typed.
+        name->setFocus();
+        commit(name, QStringLiteral("ぱん"));
+        yomi->setFocus();
+        QCOMPARE(name->text(), QStringLiteral("ぱん"));
+    }
+
+    void fieldFocusColours()
+    {
+        QWidget w;
+        FormBuilder f(&w);
+        QLineEdit *a = f.box({0, 0, 3000, 360}, 0, InputMode::Keep, form::FocusColours::Field);
+        QLineEdit *b = f.box({0, 400, 3000, 360}, 0, InputMode::Keep, form::FocusColours::Field);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        a->setFocus();
+        QCOMPARE(a->palette().color(QPalette::Base), kFieldFocusOnColor);
+        b->setFocus();
+        QCOMPARE(b->palette().color(QPalette::Base), kFieldFocusOnColor);
+        QVERIFY(a->palette().color(QPalette::Base) != kFieldFocusOnColor);
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestFormBuilder)
+#include "tst_formbuilder.moc"
