@@ -149,7 +149,7 @@ LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QV
     double w = t;
     const double c = choriKeisu.isNull() ? 0 : choriKeisu.toDouble();
     if (c > 0)
-        w = Format(t / c, QStringLiteral("##0.0")).toDouble();
+        w = formatAmount(t / c, QStringLiteral("##0.0")).toDouble();
     if (w >= 0.1) {
         w = isTrue(jikkatsu) ? RoundTenth(w) : RoundSuryo(w);
         out.total = FormatSuryo(w).toString();

@@ -76,7 +76,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
     while (lines->next()) {
         progress.step(n++);
         const QVariant heads = lines->value(cHeads), servings = lines->value(cServings);
-        const QVariant tanSou = lines->value(cTanSou), keisu = lines->value(cKeisu), haiki = lines->value(cHaiki);
+        const QVariant tanSou = lines->value(cTanSou), keisu = lines->value(cKeisu);
         QVariant qty = lines->value(cQty);
         if (!qty.isNull() && qty.toString().isEmpty())
             qty = QStringLiteral("0");
@@ -84,16 +84,17 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
         row << lines->value(cDish) << lines->value(cFood) << fullWidthDay(lines->value(cDate))
             << (tanSou.isNull() ? QVariant() : toDbBool(tanSou)) << qty;
 
+        // GetSessyuRyo and GetEiyoRyo of the line: one amount, then each
+        // nutrient per 100 g × grams per head × 0.01.
         const LineAmount amount = lineAmount(heads, servings, tanSou, qty, keisu);
         if (!amount.computed())
             problems->add(lines->value(cDate), lines->value(cDishName), lines->value(cFoodName),
                           lines->value(cQty), printing::amountIssueText(amount.issue));
-        QVariant q = qty;
-        row << Format(GetSessyuRyo(heads, servings, tanSou, q, keisu, haiki), QStringLiteral("##0.0"));
+        row << formatAmount(amount.value, QStringLiteral("##0.0"));
         for (int i = 0; i < nutrients; ++i) {
-            QVariant qi = qty;
-            const double e = GetEiyoRyo(lines->value(cFirstNutrient + i), heads, servings, tanSou, qi, keisu, haiki);
-            const QString text = Format(e, g_EiyoFormat.at(i));
+            const QVariant per100 = lines->value(cFirstNutrient + i);
+            const double e = (per100.isNull() ? 0.0 : per100.toDouble()) * amount.value * 0.01;
+            const QString text = formatAmount(e, g_EiyoFormat.at(i));
             // 水分 is a number column: it keeps the value of the text.
             row << (i == waterIndex ? QVariant(text.toDouble()) : QVariant(text));
         }
