@@ -9,6 +9,7 @@
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
+#include "menu/FormKondate.h"
 #include "platform/Screens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/RegisterPrinting.h"
@@ -24,6 +25,7 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();
     registerPrintingScreens();

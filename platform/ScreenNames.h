@@ -88,6 +88,7 @@ inline constexpr QLatin1StringView FormHyojunSyokuryo{"FormHyojunSyokuryo"};
 // no args; modal (the menu editor's "献立出力")
 inline constexpr QLatin1StringView FormKondateOut{"FormKondateOut"};
 inline constexpr QLatin1StringView FormSyokuhinRead{"FormSyokuhinRead"};
+// no args; modal (the food list's "食品ﾌｧｲﾙ出力")
 inline constexpr QLatin1StringView FormSyokuhinWrite{"FormSyokuhinWrite"};
 } // namespace screens
 
@@ -103,6 +104,8 @@ inline constexpr QLatin1StringView FormChorihyoTeisyutu_AllBumonShow{"FormChorih
 inline constexpr QLatin1StringView KondateTouroku{"KondateTouroku"};
 // args: {button index: int}; the purge of old meals behind "給食データ更新"
 inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
+// no args; shows the menu editor's slot again (no-op when it is not loaded)
+inline constexpr QLatin1StringView FormKondate_Redraw{"FormKondate.Redraw"};
 } // namespace procs
 
 // Names the menus open that nothing registers yet, knowingly: they show the
@@ -110,10 +113,10 @@ inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondate,       FormKondateCard,  FormKondatePrint, FormPage,          FormSyokuBetu,
+    return {FormKondateCard,  FormKondatePrint, FormPage, FormSyokuBetu,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            FormHyojunSyokuryo, FormSyokuhinRead, FormSyokuhinWrite,
+            FormHyojunSyokuryo, FormSyokuhinRead,
             procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }
