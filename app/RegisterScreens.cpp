@@ -11,6 +11,7 @@
 #include "masters/SyokuhinScreens.h"
 #include "menu/FormKondate.h"
 #include "platform/Screens.h"
+#include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/RegisterPrinting.h"
 
@@ -25,6 +26,7 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerStandardsScreens();
     registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();

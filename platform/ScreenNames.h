@@ -116,7 +116,7 @@ inline QStringList pendingNames()
     return {FormKondateCard,  FormKondatePrint, FormPage, FormSyokuBetu,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            FormHyojunSyokuryo, FormSyokuhinRead,
+            FormSyokuhinRead,
             procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }
