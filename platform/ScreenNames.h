@@ -119,6 +119,6 @@ inline QStringList pendingNames()
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             FormSyokuhinRead,
-            procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
+            procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }
