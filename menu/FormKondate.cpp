@@ -3,6 +3,7 @@
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "menu/MenuMasters.h"
+#include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
 #include "platform/ScreenNames.h"
@@ -168,11 +169,14 @@ void FormKondate::buildScreen()
     label(QStringLiteral("備　　考"), 336, 246, 70);
     m_textBiko = memo(410, 244, 290, 36);
 
-    // Number boxes take no input method; names and texts allow it.
-    for (QLineEdit *box : {m_textSosu, m_textSyokuSu}) {
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        box->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers);
-    }
+    // The design's input modes: numbers off, names and texts hiragana, the
+    // reading half-width katakana (converted when accepted).
+    for (QWidget *box : {static_cast<QWidget *>(m_textSosu), static_cast<QWidget *>(m_textSyokuSu)})
+        form::setInputMode(box, InputMode::Off, this);
+    for (QWidget *box : {static_cast<QWidget *>(m_textKondate), static_cast<QWidget *>(m_textSetuMei),
+                         static_cast<QWidget *>(m_textRyori), static_cast<QWidget *>(m_textBiko)})
+        form::setInputMode(box, InputMode::Hiragana, this);
+    form::setInputMode(m_textKondateYomi, InputMode::HalfKatakana, this);
 
     // Dish navigation and commands.
     m_cmdFirst = button(QStringLiteral("|◀"), 8, 230, 40);
