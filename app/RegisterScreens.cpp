@@ -13,6 +13,8 @@
 #include "platform/Screens.h"
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
+#include "printing/RegisterPrinting.h"
+#include "reports/ReportScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
@@ -25,8 +27,10 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerReportScreens();
     registerStandardsScreens();
     registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();
+    registerPrintingScreens();
 }
