@@ -4,14 +4,15 @@
 // written by commitRow (the grid calls it when the user leaves the row) and
 // kept in edit when the write is refused.
 
-#include "masters/MasterTable.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTable.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <functional>
 
-class MasterTableModel : public QAbstractTableModel {
+class MasterTableModel : public MasterGridModel {
     Q_OBJECT
 public:
     explicit MasterTableModel(MasterTableSpec spec, QObject *parent = nullptr);
@@ -19,10 +20,12 @@ public:
     const MasterTableSpec &spec() const { return m_spec; }
     // Reloads every row in the given order (see mastertable::load). Shows
     // nothing: on a load error returns false and gives the text of the
-    // standard box in *message. showLoadError() shows that box;
-    // MasterGrid::reload does both.
-    bool load(const QStringList &orderBy = {}, QString *message = nullptr);
-    void showLoadError(const QString &message) const;
+    // standard box in *message (MasterGrid::reload shows it).
+    bool load(const QStringList &orderBy = {}, QString *message = nullptr) override;
+    QString title() const override { return m_spec.title; }
+    // A pick list: no new-row line, no editing.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool hasNewRowLine() const override { return !m_readOnly; }
     const QStringList &orderBy() const { return m_orderBy; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -35,11 +38,11 @@ public:
     // Header texts of the columns (a grid with a header row); none by default.
     void setHeaderTexts(const QStringList &texts) { m_headers = texts; }
     // The row the grid shows as current (its record selector).
-    void setCurrentRow(int row);
+    void setCurrentRow(int row) override;
 
-    int storedRowCount() const { return int(m_rows.size()); }
-    bool isNewRowLine(int row) const { return row == int(m_rows.size()); }
-    bool isDirty(int row) const;
+    int storedRowCount() const override { return int(m_rows.size()); }
+    bool isDirty(int row) const override;
+    bool isStored(int row) const override { return !storedKey(row).isNull(); }
     QString text(int row, int column) const;
     // Sets a cell as if typed. On the new-row line a non-empty text starts a
     // new row. Returns false when nothing could be set.
@@ -55,9 +58,10 @@ public:
     }
 
     // Writes a changed row. On refusal returns false with the message.
-    bool commitRow(int row, QString *message);
+    bool commitRow(int row, QString *message) override;
     // Drops the unsaved changes of a row (a new row disappears).
-    void revertRow(int row);
+    void revertRow(int row) override;
+    bool deleteGridRow(int row, QString *message) override;
     // Deletes a row: from the table when it is stored, else from the grid only.
     bool deleteRow(int row, DbError *err = nullptr);
 
@@ -75,4 +79,5 @@ private:
     QStringList m_orderBy;
     QStringList m_headers;
     int m_current = -1;
+    bool m_readOnly = false;
 };
