@@ -11,6 +11,7 @@
 #include "masters/SyokuhinScreens.h"
 #include "menu/FormKondate.h"
 #include "platform/Screens.h"
+#include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -24,6 +25,7 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerStandardsScreens();
     registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();

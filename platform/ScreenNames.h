@@ -113,10 +113,10 @@ inline constexpr QLatin1StringView FormKondate_Redraw{"FormKondate.Redraw"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondateCard,  FormKondatePrint, FormPage, FormSyokuBetu,
+    return {FormKondateCard,  FormKondatePrint,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            FormHyojunSyokuryo, FormSyokuhinRead,
+            FormSyokuhinRead,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }
