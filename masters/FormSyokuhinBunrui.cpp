@@ -38,7 +38,7 @@ FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
 
 MasterTableModel *FormSyokuhinBunrui::model() const
 {
-    return static_cast<MasterTableModel *>(m_grid->gridModel());
+    return m_grid->masterModel();
 }
 
 void FormSyokuhinBunrui::onDBGrid1RowColChange(int column)

@@ -215,7 +215,7 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
 
 MasterTableModel *FormSyokuhinGun::model() const
 {
-    return static_cast<MasterTableModel *>(m_grid->gridModel());
+    return m_grid->masterModel();
 }
 
 void FormSyokuhinGun::LoadBunruiList()

@@ -112,7 +112,7 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
 
 MasterTableModel *FormSyoten::model() const
 {
-    return static_cast<MasterTableModel *>(m_grid->gridModel());
+    return m_grid->masterModel();
 }
 
 QLineEdit *FormSyoten::cardBox(int column) const

@@ -44,7 +44,7 @@ FormTani::FormTani(QWidget *caller) : m_caller(caller)
 
 MasterTableModel *FormTani::model() const
 {
-    return static_cast<MasterTableModel *>(m_grid->gridModel());
+    return m_grid->masterModel();
 }
 
 void FormTani::onDBGrid1RowColChange(int)

@@ -1,5 +1,7 @@
 #include "platform/MasterGrid.h"
 
+#include "platform/MasterTableModel.h"
+
 #include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
 
@@ -174,6 +176,11 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
             break;
         }
     }
+}
+
+MasterTableModel *MasterGrid::masterModel() const
+{
+    return qobject_cast<MasterTableModel *>(m_model);
 }
 
 void MasterGrid::setCurrentCell(int row, int column)

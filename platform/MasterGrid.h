@@ -41,6 +41,7 @@
 
 #include <functional>
 
+class MasterTableModel;
 class QLabel;
 class QToolButton;
 
@@ -79,6 +80,8 @@ public:
     static constexpr int kSelectorWidth = 18; // the record selectors, in pixels
 
     MasterGridModel *gridModel() const { return m_model; }
+    // The model when it is a MasterTableModel (null otherwise).
+    MasterTableModel *masterModel() const;
     // Reloads the rows (in the order given) and makes the first row current;
     // a load error is shown.
     void reload(const QStringList &orderBy = {});
