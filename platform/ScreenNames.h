@@ -68,6 +68,7 @@ inline constexpr QLatin1StringView FormKondateSousu{"FormKondateSousu"};
 inline constexpr QLatin1StringView FormKondateInput{"FormKondateInput"};
 
 // daily printing
+// no args; modeless, reads g_ChoriHyoMode; goes back to FormMenu when closed
 inline constexpr QLatin1StringView FormChoriHyo{"FormChoriHyo"};
 inline constexpr QLatin1StringView FormHachuPrint{"FormHachuPrint"};
 // args: {title: text}
@@ -108,7 +109,7 @@ namespace procs {
 inline constexpr QLatin1StringView MakeChoriHyo{"MakeChoriHyo"};
 // args: {mode: int16}; result bool (data found)
 inline constexpr QLatin1StringView MakeInsatuKondateMeisai{"MakeInsatuKondateMeisai"};
-// result bool (the user chose departments)
+// no args; modal; result bool (true only when 印刷 was pressed)
 inline constexpr QLatin1StringView FormChorihyoTeisyutu_AllBumonShow{"FormChorihyoTeisyutu.AllBumonShow"};
 // args: {kind: text} "予定" or "実施"
 inline constexpr QLatin1StringView KondateTouroku{"KondateTouroku"};
@@ -126,8 +127,7 @@ inline QStringList pendingNames()
 {
     using namespace screens;
     return {FormKondateCard,  FormKondatePrint,
-            FormChoriHyo,      FormHachuPrint,
+            FormHachuPrint,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }

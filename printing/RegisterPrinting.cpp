@@ -5,6 +5,8 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/FormChoriHyo.h"
+#include "printing/FormChorihyoTeisyutu.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"
@@ -28,4 +30,7 @@ void registerPrintingScreens()
     registerScreen(screens::Rep_ChoriHyo2, [](const QVariantList &args) {
         Rep_ChoriHyo2::MeShow(ScreenArgs(screens::Rep_ChoriHyo2, args).text(0));
     });
+    registerProcedure(procs::FormChorihyoTeisyutu_AllBumonShow,
+                      [](const QVariantList &) { return QVariant(FormChorihyoTeisyutu::AllBumonShow()); });
+    registerScreen(screens::FormChoriHyo, [](const QVariantList &) { FormChoriHyo::Show(); });
 }
