@@ -11,6 +11,7 @@
 #include "masters/SyokuhinScreens.h"
 #include "platform/Screens.h"
 #include "printing/CardPrintScreens.h"
+#include "printing/MenuPrintScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
@@ -24,5 +25,6 @@ void RegisterScreens()
     registerSmallMasterScreens();
     registerSyokuhinScreens();
     registerCardPrintScreens();
+    registerMenuPrintScreens();
     registerExchangeScreens();
 }

@@ -72,6 +72,11 @@ inline constexpr QLatin1StringView Rep_ChoriHyo2{"Rep_ChoriHyo2"};
 inline constexpr QLatin1StringView FormSyokuhinPrint{"FormSyokuhinPrint"};
 // args: {献立ID: int32}, the recipe card's number
 inline constexpr QLatin1StringView Rep_Recipe{"Rep_Recipe"};
+// args: {食種ID: int16, stamps: QStringList(3), item titles: QStringList(7),
+// item scales: QStringList(7)}
+inline constexpr QLatin1StringView Rep_Kensyokubo1{"Rep_Kensyokubo1"};
+// args: {部門ID: int16, 食種ID: int16, stamps, item titles, item scales} as above
+inline constexpr QLatin1StringView Rep_Kensyokubo2{"Rep_Kensyokubo2"};
 
 // ledgers and reports
 inline constexpr QLatin1StringView FormGetujiPrint{"FormGetujiPrint"};
@@ -103,6 +108,10 @@ inline constexpr QLatin1StringView FormChorihyoTeisyutu_AllBumonShow{"FormChorih
 inline constexpr QLatin1StringView KondateTouroku{"KondateTouroku"};
 // args: {button index: int}; the purge of old meals behind "給食データ更新"
 inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
+// args: {部門ID: int16, 食種ID: int16, first day: QDate, last day: QDate,
+// print choice: int16, mode: int16}; result bool (built; false after its own
+// message). The menu print screen calls it under the busy window.
+inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 } // namespace procs
 
 // Names the menus open that nothing registers yet, knowingly: they show the
@@ -110,10 +119,11 @@ inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondate,       FormKondateCard,  FormKondatePrint, FormPage,          FormSyokuBetu,
+    return {FormKondate,       FormKondateCard,  FormPage,          FormSyokuBetu,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             FormHyojunSyokuryo, FormSyokuhinRead, FormSyokuhinWrite,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
-            procs::KondateTouroku, procs::CmdKurikosi_Click};
+            procs::KondateTouroku, procs::CmdKurikosi_Click, Rep_Kensyokubo1, Rep_Kensyokubo2,
+            procs::MakeKensyokubo};
 }
