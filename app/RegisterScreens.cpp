@@ -9,7 +9,9 @@
 #include "masters/RegisterFoodList.h"
 #include "masters/SmallMasterScreens.h"
 #include "masters/SyokuhinScreens.h"
+#include "menu/FormKondate.h"
 #include "platform/Screens.h"
+#include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/MenuPrintScreens.h"
 
@@ -24,6 +26,8 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerStandardsScreens();
+    registerMenuScreens();
     registerCardPrintScreens();
     registerMenuPrintScreens();
     registerExchangeScreens();

@@ -1,10 +1,12 @@
 #include "exchange/ExchangeScreens.h"
 
 #include "exchange/FormKondateOut.h"
+#include "exchange/FormSyokuhinWrite.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 
 void registerExchangeScreens()
 {
     registerScreen(screens::FormKondateOut, [](const QVariantList &) { FormKondateOut::Show(); });
+    registerScreen(screens::FormSyokuhinWrite, [](const QVariantList &) { FormSyokuhinWrite::Show(); });
 }

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the file exchange screens by name: "FormKondateOut".
+// Registers the file exchange screens by name: "FormKondateOut", "FormSyokuhinWrite".
 void registerExchangeScreens();

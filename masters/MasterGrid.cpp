@@ -67,7 +67,9 @@ int MasterGrid::placeWithCaptions(int x, int y, int height, const QList<int> &wi
 void MasterGrid::reload(const QStringList &orderBy)
 {
     m_filling = true;
-    m_model->load(orderBy);
+    QString message;
+    if (!m_model->load(orderBy, &message))
+        m_model->showLoadError(message);
     int first = 0;
     while (first < m_model->columnCount() && isColumnHidden(first))
         ++first;

@@ -16,7 +16,7 @@ MasterTableModel::Row MasterTableModel::rowFromValues(const QVariantList &values
     return r;
 }
 
-void MasterTableModel::load(const QStringList &orderBy)
+bool MasterTableModel::load(const QStringList &orderBy, QString *message)
 {
     m_orderBy = orderBy;
     DbError err;
@@ -26,9 +26,16 @@ void MasterTableModel::load(const QStringList &orderBy)
     for (const QVariantList &values : rows)
         m_rows << rowFromValues(values);
     endResetModel();
-    if (err.isError())
-        MsgCritical(QStringLiteral("%1の読み込み中にエラーが発生しました。\r%2").arg(m_spec.subject, err.text()),
-                    m_spec.title);
+    if (!err.isError())
+        return true;
+    if (message)
+        *message = QStringLiteral("%1の読み込み中にエラーが発生しました。\r%2").arg(m_spec.subject, err.text());
+    return false;
+}
+
+void MasterTableModel::showLoadError(const QString &message) const
+{
+    MsgCritical(message, m_spec.title);
 }
 
 int MasterTableModel::rowCount(const QModelIndex &parent) const

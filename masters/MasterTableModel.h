@@ -17,9 +17,12 @@ public:
     explicit MasterTableModel(MasterTableSpec spec, QObject *parent = nullptr);
 
     const MasterTableSpec &spec() const { return m_spec; }
-    // Reloads every row in the given order (see mastertable::load). A load
-    // error is shown to the user.
-    void load(const QStringList &orderBy = {});
+    // Reloads every row in the given order (see mastertable::load). Shows
+    // nothing: on a load error returns false and gives the text of the
+    // standard box in *message. showLoadError() shows that box;
+    // MasterGrid::reload does both.
+    bool load(const QStringList &orderBy = {}, QString *message = nullptr);
+    void showLoadError(const QString &message) const;
     const QStringList &orderBy() const { return m_orderBy; }
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -79,3 +79,37 @@ void LogViewer::onCmdPrintClicked()
         return;
     printTo(&printer);
 }
+
+// ---------------------------------------------------------------------------
+// The log's dialog side (the writing is in the core library, Logger.cpp).
+
+namespace {
+Logger::ViewerHook &viewerHook()
+{
+    static Logger::ViewerHook h;
+    return h;
+}
+} // namespace
+
+qint16 Logger::OpenLogFile(QWidget *owner, const QString &path)
+{
+    if (viewerHook()) {
+        viewerHook()(owner, path);
+        return 1;
+    }
+    LogViewer viewer(path, owner);
+    viewer.exec();
+    return viewer.isLoaded() ? 1 : 0;
+}
+
+Logger::ViewerHook Logger::setViewerHook(ViewerHook hook)
+{
+    ViewerHook old = std::move(viewerHook());
+    viewerHook() = std::move(hook);
+    return old;
+}
+
+qint16 LogOpen(QWidget *owner, const QString &path)
+{
+    return Logger::OpenLogFile(owner, path);
+}

@@ -1,18 +1,11 @@
 #include "platform/Logger.h"
 
 #include "platform/Cp932.h"
-#include "platform/LogViewer.h"
 
 #include <QDateTime>
 #include <QFile>
 
 namespace {
-
-Logger::ViewerHook &viewerHook()
-{
-    static Logger::ViewerHook h;
-    return h;
-}
 
 // The bytes of one line: the text in code page 932 and CR LF. Characters the
 // code page cannot hold are written as "<U+XXXX>" instead of being dropped.
@@ -68,17 +61,6 @@ qint16 Logger::LogOut(const QString &path, const QString &text)
     return appendLine(path, text);
 }
 
-qint16 Logger::OpenLogFile(QWidget *owner, const QString &path)
-{
-    if (viewerHook()) {
-        viewerHook()(owner, path);
-        return 1;
-    }
-    LogViewer viewer(path, owner);
-    viewer.exec();
-    return viewer.isLoaded() ? 1 : 0;
-}
-
 std::optional<QStringList> Logger::readLines(const QString &path)
 {
     QFile f(path);
@@ -95,13 +77,6 @@ std::optional<QStringList> Logger::readLines(const QString &path)
     return lines;
 }
 
-Logger::ViewerHook Logger::setViewerHook(ViewerHook hook)
-{
-    ViewerHook old = std::move(viewerHook());
-    viewerHook() = std::move(hook);
-    return old;
-}
-
 qint16 LogInit(const QString &path)
 {
     return Logger::InitializeLogFile(path);
@@ -115,9 +90,4 @@ qint16 LogDateTime(const QString &path)
 qint16 LogWrite(const QString &path, const QString &text)
 {
     return Logger::LogOut(path, text);
-}
-
-qint16 LogOpen(QWidget *owner, const QString &path)
-{
-    return Logger::OpenLogFile(owner, path);
 }

@@ -30,7 +30,8 @@ public:
     // page 932 cannot hold is written as "<U+XXXX>" so that nothing is lost.
     static qint16 LogOut(const QString &path, const QString &text);
     // Shows the log in the viewer (modal, over owner; nullptr for none). The
-    // viewer can print the log.
+    // viewer can print the log. This and setViewerHook are in the UI library
+    // (LogViewer.cpp); the rest writes files only.
     static qint16 OpenLogFile(QWidget *owner, const QString &path);
 
     // The lines of a log as text (CR LF or LF ends), or nothing when the file

@@ -2,7 +2,6 @@
 
 #include <QMarginsF>
 #include <QPageSize>
-#include <QPrinterInfo>
 
 namespace {
 
@@ -36,12 +35,13 @@ PrinterState &state()
     static PrinterState s;
     if (!s.initialised) {
         s.initialised = true;
-        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
         QPageSize paper(QPageSize::A4);
-        if (!printer.isNull()) {
-            s.printerName = printer.printerName();
-            if (printer.defaultPageSize().isValid())
-                paper = printer.defaultPageSize();
+        if (const auto &query = printercontrol::systemPrinterQuery()) {
+            if (const auto printer = query()) {
+                s.printerName = printer->name;
+                if (printer->defaultPaper.isValid())
+                    paper = printer->defaultPaper;
+            }
         }
         s.settings = QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
     }
@@ -51,6 +51,17 @@ PrinterState &state()
 } // namespace
 
 namespace printercontrol {
+
+SystemPrinterQuery &systemPrinterQuery()
+{
+    static SystemPrinterQuery q;
+    return q;
+}
+
+void setSystemPrinterQuery(SystemPrinterQuery query)
+{
+    systemPrinterQuery() = std::move(query);
+}
 
 bool paperForName(const QString &paperName, QPageSize::PageSizeId *size,
                   QPageLayout::Orientation *orientation)

@@ -19,7 +19,11 @@
 // the orientation of these settings ever change; their margins and units stay.
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 // Reads the current printer and its settings and keeps their paper and
 // orientation as the values the next RestorePrinterPaper puts back. The
@@ -40,6 +44,18 @@ QPageLayout currentPrinterPageLayout();
 QString currentPrinterName();
 
 namespace printercontrol {
+// The system's default printer, asked once when the settings are first read.
+// This core library cannot ask the print system itself: the program installs
+// the query at start (installSystemPrinterQuery, platform/SystemPrinter.h);
+// without it the settings start as with no printer installed.
+struct SystemPrinter {
+    QString name;
+    QPageSize defaultPaper;
+};
+using SystemPrinterQuery = std::function<std::optional<SystemPrinter>()>;
+void setSystemPrinterQuery(SystemPrinterQuery query);
+SystemPrinterQuery &systemPrinterQuery();
+
 // Paper size and orientation for a paper name; false for an unknown name.
 bool paperForName(const QString &paperName, QPageSize::PageSizeId *size,
                   QPageLayout::Orientation *orientation);

@@ -2,9 +2,6 @@
 
 #include "platform/Format.h"
 #include "platform/PrinterControl.h"
-#include "platform/ReportOutput.h"
-#include "platform/ReportPreview.h"
-#include "platform/WinLib.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -433,8 +430,6 @@ void Layout::setTodayForTesting(const QDate &date) { s_todayForTesting = date; }
 
 Layout::Layout() = default;
 
-PreviewWindow *Layout::previewWindow() const { return m_preview.data(); }
-
 Layout::~Layout()
 {
     // Forget it if it is still registered (a layout deleted directly).
@@ -618,7 +613,7 @@ void Layout::toolbarClick(int toolId)
     if (toolId != kCloseToolId)
         return;
     if (m_preview)
-        m_preview->close();
+        QMetaObject::invokeMethod(m_preview.data(), "close");
     unloadLayout(this);
 }
 
@@ -1009,7 +1004,7 @@ struct Layout::Engine {
     }
 };
 
-std::optional<Document> Layout::run()
+RunResult Layout::execute()
 {
     ensureInitialized();
     restoreDesign();
@@ -1024,72 +1019,30 @@ std::optional<Document> Layout::run()
         m_setup.orientation = printer.orientation();
     }
 
+    auto fail = [this](const DbError &e) {
+        m_data = Recordset();
+        return RunResult{RunResult::Error, QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
+                                               .arg(e.text().trimmed())};
+    };
     DbError err;
     Recordset data;
-    bool ok = loadData(data, &err);
-    auto fail = [this](const DbError &e) {
-        MsgCritical(QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
-                        .arg(e.text().trimmed()),
-                    QStringLiteral("印刷エラー"));
-        m_data = Recordset();
-    };
-    if (!ok) {
-        fail(err);
-        return std::nullopt;
-    }
+    if (!loadData(data, &err))
+        return fail(err);
     m_data = std::move(data);
     if (!reportStart())
-        return std::nullopt;
+        return RunResult{RunResult::Stopped, {}};
     // Every bound name must be a column or a field (after report start,
     // which may re-bind text boxes).
     const QString missing = missingDataField();
-    if (!missing.isEmpty()) {
-        fail(DbError{0, QStringLiteral("項目「%1」がありません．").arg(missing)});
-        return std::nullopt;
-    }
-    if (m_data.rowCount() == 0 && emptyData() == EmptyData::Message) {
-        MsgBox(QStringLiteral("印刷するデータがありません．"), QMessageBox::Information,
-               QStringLiteral("印刷"));
-        return std::nullopt;
-    }
+    if (!missing.isEmpty())
+        return fail(DbError{0, QStringLiteral("項目「%1」がありません．").arg(missing)});
+    if (m_data.rowCount() == 0 && emptyData() == EmptyData::Message)
+        return RunResult{RunResult::NoData, {}};
 
     Engine engine(*this);
     engine.run();
     m_document = std::move(engine.doc);
-    return m_document;
-}
-
-bool Layout::renderToPdf(const QString &path, QString *error)
-{
-    const auto doc = run();
-    if (!doc) {
-        if (error)
-            *error = QStringLiteral("no document");
-        return false;
-    }
-    return writePdf(*doc, path, error);
-}
-
-bool Layout::showPreview(bool modal)
-{
-    if (!run())
-        return false;
-    if (!m_preview)
-        m_preview = new PreviewWindow(this);
-    m_preview->setDocument(*m_document);
-    const QString title = !m_titleOverride.isEmpty() ? m_titleOverride : m_caption;
-    m_preview->setWindowTitle(title);
-    if (modal) {
-        m_preview->exec();
-    } else {
-        if (m_maximized)
-            m_preview->showMaximized();
-        else
-            m_preview->show();
-        m_preview->raise();
-        m_preview->activateWindow();
-    }
-    return true;
+    return RunResult{RunResult::Pages, {}};
 }
 
 } // namespace report

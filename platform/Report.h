@@ -44,7 +44,8 @@
 //       QString m_title;
 //   };
 //
-// The run of a report (Layout::run):
+// The run of a report (Layout::execute, in the widget-free core library;
+// Layout::run and showPreview, in the UI library, add the standard boxes):
 //   1. initialize() once per loaded layout (design: caption, page set-up,
 //      fields, bands, groups, controls). The design is kept; before every run
 //      the controls and bands are put back to it, so a hook that changes a
@@ -68,6 +69,11 @@
 //      and the headers of the open groups marked repeatHeader().
 //
 // Decisions every layout follows (made once here):
+//   - execute() never shows a dialog: it returns RunResult::Pages,
+//     RunResult::NoData, RunResult::Error (with the message) or
+//     RunResult::Stopped (reportStart() said no). run() and showPreview()
+//     show the standard box for NoData and Error; a headless caller (a
+//     batch, a test) calls execute() and decides itself.
 //   - Empty data: the preview is not opened; the box "印刷するデータがありません．"
 //     (information icon, title "印刷") says so. A layout that must print its
 //     headings without rows returns EmptyData::HeaderOnlyPage from emptyData().
@@ -418,6 +424,23 @@ private:
 // What a run does when the data has no row.
 enum class EmptyData { Message, HeaderOnlyPage };
 
+// The outcome of Layout::execute().
+struct RunResult {
+    enum Status {
+        Pages,   // the document is built
+        NoData,  // no row, and the layout prints nothing without rows
+        Error,   // database error or a bound name the data lacks: message
+        Stopped, // reportStart() returned false (the layout told the user)
+    };
+    Status status = Error;
+    QString message; // Error: "印刷データの読み込み中にエラーが発生しました。" CR and the cause
+    bool hasPages() const { return status == Pages; }
+};
+
+// The standard box for a result without pages (nothing for Pages and
+// Stopped); UI library.
+void showRunResult(const RunResult &result);
+
 // Canvas of a page at its start (pageStart hook).
 class PageCanvas {
 public:
@@ -444,9 +467,13 @@ public:
     Layout();
     ~Layout() override;
 
-    // Runs the report: data, hooks, pages. Returns no document after a
-    // database error or, with EmptyData::Message, when there is no row (the
-    // message box has been shown in both cases).
+    // Runs the report without any dialog: data, hooks, pages. The document
+    // is document() after RunResult::Pages.
+    RunResult execute();
+
+    // execute() and the standard box for no data or an error (UI library).
+    // Returns no document after a database error or, with
+    // EmptyData::Message, when there is no row (the box has been shown).
     std::optional<Document> run();
 
     // Runs the report and shows it in this layout's preview window (one per
@@ -546,7 +573,7 @@ private:
     bool m_initialized = false;
     std::vector<std::pair<Band *, Band::Saved>> m_design;
     std::optional<Document> m_document;
-    QPointer<PreviewWindow> m_preview;
+    QPointer<QObject> m_preview; // the PreviewWindow (UI library)
 };
 
 // ---------------------------------------------------------------------------

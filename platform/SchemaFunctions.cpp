@@ -2,16 +2,18 @@
 
 #include "platform/Globals.h"
 #include "platform/Schema.h"
-#include "platform/WinLib.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-void showSchemaError(const QString &fixed, const DbError &err)
+// The message of a failed schema step: the step, CR, the error number and
+// description.
+qint16 failed(QString *message, const QString &fixed, const DbError &err)
 {
-    MsgBox(fixed + QChar(13) + QString::number(err.number) + QLatin1Char(' ') + err.description,
-           QMessageBox::Warning, kProgramTitle);
+    if (message)
+        *message = fixed + QChar(13) + QString::number(err.number) + QLatin1Char(' ') + err.description;
+    return 9;
 }
 
 QString baseType(qint16 type)
@@ -37,7 +39,7 @@ QString baseType(qint16 type)
 
 } // namespace
 
-qint16 TableExists(const QString &tableName)
+qint16 schemafn::tableExists(const QString &tableName, QString *message)
 {
     const QString name = tableName.trimmed();
     DbError err;
@@ -46,13 +48,12 @@ qint16 TableExists(const QString &tableName)
                                        "AND name = ? LIMIT 1"),
                         {name}, &err);
     if (!q) {
-        showSchemaError(name + QStringLiteral("テーブルの存在確認関数でエラーが発生しました。"), err);
-        return 9;
+        return failed(message, name + QStringLiteral("テーブルの存在確認関数でエラーが発生しました。"), err);
     }
     return q->next() ? 1 : 0;
 }
 
-qint16 FieldExists(const QString &tableName, const QString &fieldName)
+qint16 schemafn::fieldExists(const QString &tableName, const QString &fieldName, QString *message)
 {
     const QString table = tableName.trimmed();
     const QString field = fieldName.trimmed();
@@ -60,8 +61,7 @@ qint16 FieldExists(const QString &tableName, const QString &fieldName)
     auto q = db::select(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table},
                         &err);
     if (!q) {
-        showSchemaError(field + QStringLiteral("フィールドの存在確認関数でエラーが発生しました。"), err);
-        return 9;
+        return failed(message, field + QStringLiteral("フィールドの存在確認関数でエラーが発生しました。"), err);
     }
     while (q->next())
         if (q->value(0).toString() == field)
@@ -69,8 +69,8 @@ qint16 FieldExists(const QString &tableName, const QString &fieldName)
     return 0;
 }
 
-qint16 AddField(const QString &tableName, const QString &fieldName, qint16 type, qint16 size,
-                bool allowZeroLength)
+qint16 schemafn::addField(const QString &tableName, const QString &fieldName, qint16 type, qint16 size,
+                          bool allowZeroLength, QString *message)
 {
     Q_UNUSED(allowZeroLength) // kept by the catalogue, see the header
     const QString table = tableName.trimmed();
@@ -79,16 +79,14 @@ qint16 AddField(const QString &tableName, const QString &fieldName, qint16 type,
                           + QStringLiteral("フィールドの追加中でエラーが発生しました。");
     const QString sqlType = schemafn::declaredType(table, field, type, size);
     if (sqlType.isEmpty()) {
-        showSchemaError(fixed, DbError{3259, QStringLiteral("invalid field data type: ")
-                                                 + QString::number(type)});
-        return 9;
+        return failed(message, fixed,
+                      DbError{3259, QStringLiteral("invalid field data type: ") + QString::number(type)});
     }
     DbError err;
     if (!db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                       .arg(db::quoteIdentifier(table), db::quoteIdentifier(field), sqlType),
                   {}, &err)) {
-        showSchemaError(fixed, err);
-        return 9;
+        return failed(message, fixed, err);
     }
     return 1;
 }

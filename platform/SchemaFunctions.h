@@ -3,8 +3,11 @@
 // exists, and appending a column. Used by the database upgrade at start and by
 // the menu-file import to check its work tables.
 //
-// Results: 1 exists or done, 0 does not exist, 9 an error occurred (the
-// function has shown its message box, titled with the program's title).
+// Results: 1 exists or done, 0 does not exist, 9 an error occurred.
+// schemafn::tableExists, fieldExists and addField (core library) give the
+// error's message and show nothing; TableExists, FieldExists and AddField (UI
+// library, SchemaMessages.cpp) show it in the warning box titled with the
+// program's title.
 
 #include "platform/Database.h"
 
@@ -26,6 +29,13 @@ qint16 AddField(const QString &tableName, const QString &fieldName, qint16 type,
                 bool allowZeroLength);
 
 namespace schemafn {
+
+// The same, without a box: on 9, *message (when given) is the step that
+// failed, CR, the error number and description.
+qint16 tableExists(const QString &tableName, QString *message = nullptr);
+qint16 fieldExists(const QString &tableName, const QString &fieldName, QString *message = nullptr);
+qint16 addField(const QString &tableName, const QString &fieldName, qint16 type, qint16 size,
+                bool allowZeroLength, QString *message = nullptr);
 
 // The SQLite declared type for a type code ("INTEGER", "REAL", "TEXT"), with
 // "(size)" for a Text column of size 1 or more. Empty for an unknown code.

@@ -93,6 +93,7 @@ inline constexpr QLatin1StringView FormHyojunSyokuryo{"FormHyojunSyokuryo"};
 // no args; modal (the menu editor's "献立出力")
 inline constexpr QLatin1StringView FormKondateOut{"FormKondateOut"};
 inline constexpr QLatin1StringView FormSyokuhinRead{"FormSyokuhinRead"};
+// no args; modal (the food list's "食品ﾌｧｲﾙ出力")
 inline constexpr QLatin1StringView FormSyokuhinWrite{"FormSyokuhinWrite"};
 } // namespace screens
 
@@ -108,6 +109,8 @@ inline constexpr QLatin1StringView FormChorihyoTeisyutu_AllBumonShow{"FormChorih
 inline constexpr QLatin1StringView KondateTouroku{"KondateTouroku"};
 // args: {button index: int}; the purge of old meals behind "給食データ更新"
 inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
+// no args; shows the menu editor's slot again (no-op when it is not loaded)
+inline constexpr QLatin1StringView FormKondate_Redraw{"FormKondate.Redraw"};
 // args: {部門ID: int16, 食種ID: int16, first day: QDate, last day: QDate,
 // print choice: int16, mode: int16}; result bool (built; false after its own
 // message). The menu print screen calls it under the busy window.
@@ -119,10 +122,10 @@ inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondate,       FormKondateCard,  FormPage,          FormSyokuBetu,
+    return {FormKondateCard,  FormPage, FormSyokuBetu,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            FormHyojunSyokuryo, FormSyokuhinRead, FormSyokuhinWrite,
+            FormSyokuhinRead,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click, Rep_Kensyokubo1, Rep_Kensyokubo2,
             procs::MakeKensyokubo};

@@ -708,6 +708,37 @@ private slots:
         processDeferredDeletes();
     }
 
+    // The engine's own run shows no box (the strict hook would fail the
+    // test): it says what happened and the caller decides.
+    void executeReportsWithoutBoxes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("pages") << QStringLiteral("テスト献立") << int(report::RunResult::Pages) << QString();
+        QTest::newRow("empty") << QStringLiteral("(SELECT * FROM テスト献立 WHERE 0)")
+                               << int(report::RunResult::NoData) << QString();
+        QTest::newRow("missing table") << QStringLiteral("無い表") << int(report::RunResult::Error)
+                                       << QStringLiteral("印刷データの読み込み中にエラーが発生しました。");
+        QTest::newRow("missing column")
+            << QStringLiteral("(SELECT 部門ID, 種ID, 月日, 順番, 献立名, 食数 FROM テスト献立)")
+            << int(report::RunResult::Error) << QStringLiteral("項目「量」がありません．");
+    }
+    void executeReportsWithoutBoxes()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        TestDishLayout layout;
+        layout.table = table;
+        const report::RunResult result = layout.execute();
+        QCOMPARE(int(result.status), status);
+        QVERIFY2(result.message.contains(text), qPrintable(result.message));
+        QCOMPARE(layout.document().has_value(), result.hasPages());
+        if (result.hasPages())
+            QVERIFY(!layout.document()->pages.isEmpty());
+    }
+
     void headerOnlyPageWhenChosen()
     {
         TestColumnsLayout layout;

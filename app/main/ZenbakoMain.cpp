@@ -1,4 +1,5 @@
 #include "app/MainModule.h"
+#include "platform/SystemPrinter.h"
 
 #include <QApplication>
 #include <QFont>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
     QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
     QApplication::setFont(QFont(QStringLiteral("BIZ UDPGothic"), 10));
+    installSystemPrinterQuery();
     const int rc = Main();
     if (rc != 0)
         return rc;

@@ -1,0 +1,44 @@
+#pragma once
+// The food data export without widgets: the latest registration date, the
+// strict date of "registered since", the rows of 食品, the file path, and
+// the folder dialog GetFolderName.
+
+#include "exchange/FoodDataFile.h"
+#include "platform/Database.h"
+
+#include <QDate>
+
+class QWidget;
+
+namespace fooddataexport {
+
+// Max(登録年月日) of 食品: an invalid date when no food has one; nothing (and
+// *err) when the statement fails.
+std::optional<QDate> latestRegistration(DbError *err = nullptr);
+
+// A date typed as yyyy/M/d (four-digit year, one- or two-digit month and
+// day, after trimming blanks); an invalid date for anything else.
+QDate parseDate(const QString &text);
+
+struct Foods {
+    QList<fooddatafile::Column> columns;
+    QList<QVariantList> rows;
+};
+
+// Every food (since invalid) or those whose 登録年月日 is on or after since,
+// by ascending 食品ID (empty codes first). Nothing and *error on failure.
+std::optional<Foods> selectFoods(const QDate &since, QString *error = nullptr);
+
+// The bytes of the file, or nothing and *message naming the food (code and
+// name) whose value cannot be written.
+std::optional<QByteArray> encode(const Foods &foods, QString *message,
+                                 const std::function<void(int)> &progress = {});
+
+// folder + "/" (unless it ends with one) + "FoodData.dat".
+QString filePath(const QString &folder);
+
+// The folder dialog: the chosen folder without trailing separator (the root
+// "/" excepted), or an empty text on cancel.
+QString GetFolderName(const QString &title, QWidget *owner, const QString &initialFolder = {});
+
+} // namespace fooddataexport

@@ -1,0 +1,165 @@
+#include "exchange/FoodDataFile.h"
+
+#include "platform/Cp932.h"
+#include "platform/Database.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace fooddatafile {
+
+using schema::JetType;
+
+namespace {
+
+QString printfG(double v, int digits)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*G", digits, v);
+    return QString::fromLatin1(buf);
+}
+
+bool wholeNumber(const QVariant &v, qlonglong *out)
+{
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (ok) {
+        *out = n;
+        return true;
+    }
+    // A whole number stored as a real (3.0).
+    const double d = v.toDouble(&ok);
+    if (!ok || d != std::floor(d) || std::fabs(d) > 9.0e15)
+        return false;
+    *out = qlonglong(d);
+    return true;
+}
+
+} // namespace
+
+std::optional<QList<Column>> foodColumns(QString *unknown)
+{
+    QList<Column> out;
+    for (const QString &name : db::columnNames(QStringLiteral("食品"))) {
+        const schema::Column *c = schema::column(QStringLiteral("食品"), name);
+        if (!c) {
+            if (unknown)
+                *unknown = name;
+            return std::nullopt;
+        }
+        out << Column{name, c->type};
+    }
+    return out;
+}
+
+std::optional<QString> valueText(const QVariant &value, JetType type, QString *problem)
+{
+    auto fail = [problem](const QString &text) -> std::optional<QString> {
+        if (problem)
+            *problem = text;
+        return std::nullopt;
+    };
+    if (type == JetType::Text || type == JetType::Memo) {
+        const QString s = value.isNull() ? QString() : value.toString();
+        if (s.contains(u'\r') || s.contains(u'\n'))
+            return fail(QStringLiteral("改行を含んでいます。"));
+        if (!cp932::canEncode(s))
+            return fail(QStringLiteral("文字「%1」はファイルに書けません。").arg(cp932::firstUnencodable(s)));
+        QString quoted = s;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + quoted + u'"';
+    }
+    if (value.isNull())
+        return QString();
+    const QString notOfType = QStringLiteral("「%1」は列の型に合いません。").arg(value.toString());
+    switch (type) {
+    case JetType::YesNo: {
+        qlonglong n = 0;
+        if (!wholeNumber(value, &n))
+            return fail(notOfType);
+        return n != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    case JetType::Byte:
+    case JetType::Integer:
+    case JetType::Long: {
+        qlonglong n = 0;
+        if (!wholeNumber(value, &n))
+            return fail(notOfType);
+        return QString::number(n);
+    }
+    case JetType::Single:
+    case JetType::Double:
+    case JetType::Currency: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return fail(notOfType);
+        if (type == JetType::Single)
+            return printfG(double(float(d)), 7);
+        if (type == JetType::Double)
+            return printfG(d, 15);
+        QString s = QString::number(d, 'f', 4);
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    }
+    case JetType::DateTime: {
+        const QString raw = value.toString();
+        const QDateTime dt = fromDbDateTime(value);
+        if (dt.isValid() && raw.size() > 10) {
+            const QString date = dt.date().toString(QStringLiteral("yyyy/MM/dd"));
+            if (dt.time() == QTime(0, 0))
+                return date;
+            return date + u' ' + dt.time().toString(QStringLiteral("H:mm:ss"));
+        }
+        const QDate d = fromDbDate(value);
+        if (!d.isValid())
+            return fail(notOfType);
+        return d.toString(QStringLiteral("yyyy/MM/dd"));
+    }
+    case JetType::Text:
+    case JetType::Memo:
+        break;
+    }
+    return fail(notOfType);
+}
+
+std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVariantList> &rows,
+                                WriteError *error, const std::function<void(int)> &progress)
+{
+    QStringList names;
+    for (const Column &c : columns)
+        names << c.name;
+    QString text = names.join(u',') + QStringLiteral("\r\n");
+    text.reserve(rows.size() * 400);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantList &row = rows[r];
+        for (int i = 0; i < columns.size(); ++i) {
+            QString problem;
+            const auto v = valueText(i < row.size() ? row[i] : QVariant(), columns[i].type, &problem);
+            if (!v) {
+                if (error)
+                    *error = {r, columns[i].name, problem};
+                return std::nullopt;
+            }
+            if (i > 0)
+                text += u',';
+            text += *v;
+        }
+        text += QStringLiteral("\r\n");
+        if (progress)
+            progress(r + 1);
+    }
+    // Every character was checked above, so the whole text encodes.
+    const auto bytes = cp932::encode(text);
+    if (!bytes) {
+        if (error)
+            *error = {-1, {}, QStringLiteral("シフトJISに変換できませんでした。")};
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace fooddatafile

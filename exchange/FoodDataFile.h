@@ -1,0 +1,56 @@
+#pragma once
+// The food data file ("FoodData.dat"): the food master 食品 as text, code
+// page 932, every line ended CR LF, no byte-order mark.
+//   Line 1: the column names in the table's physical order, joined by ",".
+//   Then one line per food, every column in the header's order:
+//     Text, Memo  "value" with an inner quote doubled; Null is ""
+//     Yes/No      True / False
+//     Byte, Integer, Long   decimal
+//     Single      C-locale "%.7G" of the float value (Double "%.15G")
+//     Currency    at most 4 decimals
+//     Date        yyyy/mm/dd, plus " H:MM:SS" only with a time part
+//     Null of any type but text: nothing between the commas.
+// The writer is pure: columns and rows in, bytes out.
+
+#include "platform/Schema.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace fooddatafile {
+
+inline constexpr const char *kFileName = "FoodData.dat";
+
+struct Column {
+    QString name;
+    schema::JetType type = schema::JetType::Long;
+};
+
+// The columns of 食品 in the open database's physical order, typed from the
+// schema catalogue; nothing (and *unknown) when a column is not catalogued.
+std::optional<QList<Column>> foodColumns(QString *unknown = nullptr);
+
+// The text form of one value; nothing (and *problem) when the value cannot
+// be written: a text holding CR or LF, a character code page 932 cannot
+// hold, or a value that is not of its column's type.
+std::optional<QString> valueText(const QVariant &value, schema::JetType type, QString *problem = nullptr);
+
+// Why rows cannot be written: the row (from 0), the column and the problem.
+struct WriteError {
+    int row = -1;
+    QString column;
+    QString problem;
+};
+
+// The whole file. progress, when set, runs after each row with the number of
+// rows done.
+std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVariantList> &rows,
+                                WriteError *error = nullptr,
+                                const std::function<void(int)> &progress = {});
+
+} // namespace fooddatafile

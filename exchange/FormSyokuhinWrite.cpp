@@ -1,0 +1,265 @@
+#include "exchange/FormSyokuhinWrite.h"
+
+#include "exchange/FoodDataExport.h"
+#include "exchange/WholeFile.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("食品データのファイル出力");
+const QString kErrorTitle = QStringLiteral("Quorvane");
+
+void exclamation(const QString &text, const QString &title = kTitle)
+{
+    MsgBox(text, QMessageBox::Warning, title);
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+FormSyokuhinWrite::FormSyokuhinWrite(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormSyokuhinWrite"));
+    setWindowTitle(kTitle);
+    setModal(true);
+
+    auto *frame1 = new QGroupBox(QStringLiteral("出力の方法"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    m_option1 = new QRadioButton(QStringLiteral("全食品データ出力"), frame1);
+    m_option1->setObjectName(QStringLiteral("Option1"));
+    m_option1->setToolTip(QStringLiteral("現在登録してあるデータは取り込んだデータに置き換わります。"));
+    m_option2 = new QRadioButton(QStringLiteral("追加食品データ出力（指定登録日付以降のデータだけを出力する。）"), frame1);
+    m_option2->setObjectName(QStringLiteral("Option2"));
+    m_txtDate = new QLineEdit(frame1);
+    m_txtDate->setObjectName(QStringLiteral("txtDate"));
+    m_txtDate->setFixedWidth(120);
+    m_txtDate->installEventFilter(this);
+    m_label3 = new QLabel(QStringLiteral("入力例 ) 2002/12/31"), frame1);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    auto *f1 = new QGridLayout(frame1);
+    f1->addWidget(m_option1, 0, 0, 1, 3);
+    f1->addWidget(m_option2, 1, 0, 1, 3);
+    f1->setColumnMinimumWidth(0, 24);
+    f1->addWidget(m_txtDate, 2, 1);
+    f1->addWidget(m_label3, 2, 2);
+
+    auto *frame2 = new QGroupBox(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    m_progress = new QProgressBar(frame2);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    auto *scale = new QHBoxLayout;
+    scale->addWidget(new QLabel(QStringLiteral("0"), frame2));
+    scale->addStretch(1);
+    scale->addWidget(new QLabel(QStringLiteral("50"), frame2));
+    scale->addStretch(1);
+    scale->addWidget(new QLabel(QStringLiteral("100"), frame2));
+    auto *f2 = new QVBoxLayout(frame2);
+    f2->addWidget(m_progress);
+    f2->addLayout(scale);
+
+    m_export = new QPushButton(QStringLiteral("実　行"), this);
+    m_export->setObjectName(QStringLiteral("CmdExport"));
+    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_cancel->setObjectName(QStringLiteral("CmdCancel"));
+    m_export->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_export);
+    buttons->addWidget(m_cancel);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(frame1);
+    main->addWidget(frame2);
+    main->addLayout(buttons);
+
+    connect(m_option1, &QRadioButton::toggled, this, &FormSyokuhinWrite::optionChanged);
+    connect(m_export, &QPushButton::clicked, this, &FormSyokuhinWrite::onCmdExportClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &FormSyokuhinWrite::reject);
+
+    // Form_Load
+    m_option1->setChecked(true);
+    optionChanged();
+    m_txtDate->clear();
+    DbError err;
+    const auto latest = fooddataexport::latestRegistration(&err);
+    if (!latest) {
+        exclamation(QStringLiteral("最新の登録年月日取得中にエラーが発生しました。\r") + err.text());
+    } else if (!latest->isValid()) {
+        m_option2->setEnabled(false);
+    } else {
+        m_txtDate->setText(latest->toString(QStringLiteral("yyyy/MM/dd")));
+    }
+
+    adjustSize();
+    CenterForm(this);
+}
+
+void FormSyokuhinWrite::Show()
+{
+    FormSyokuhinWrite form(QApplication::activeWindow());
+    form.exec();
+}
+
+void FormSyokuhinWrite::optionChanged()
+{
+    const bool since = m_option2->isChecked();
+    m_txtDate->setEnabled(since);
+    m_label3->setEnabled(since);
+}
+
+bool FormSyokuhinWrite::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtDate) {
+        if (event->type() == QEvent::FocusIn) {
+            // The whole text is selected on entry (after the click's own
+            // cursor placement).
+            QTimer::singleShot(0, m_txtDate, &QLineEdit::selectAll);
+        } else if (event->type() == QEvent::KeyPress) {
+            // Only digits, "/" and Backspace are typed; other characters are
+            // dropped. Keys without text (arrows, Delete, Tab) pass.
+            auto *key = static_cast<QKeyEvent *>(event);
+            const QString t = key->text();
+            if (!t.isEmpty() && key->key() != Qt::Key_Backspace && !key->matches(QKeySequence::Paste)) {
+                for (QChar c : t) {
+                    if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != u'/' && c.isPrint())
+                        return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormSyokuhinWrite::setRunning(bool running)
+{
+    m_running = running;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w != m_progress && !qobject_cast<QLabel *>(w))
+            w->setEnabled(!running);
+    if (!running)
+        optionChanged();
+}
+
+void FormSyokuhinWrite::onCmdExportClicked()
+{
+    if (m_running)
+        return;
+    QDate since;
+    if (m_option2->isChecked()) {
+        since = fooddataexport::parseDate(m_txtDate->text());
+        if (!since.isValid()) {
+            exclamation(QStringLiteral("指定登録日の指定が不正です。日付して正しい値を設定してください。"));
+            m_txtDate->setFocus();
+            return;
+        }
+    }
+    const QString folder = fooddataexport::GetFolderName(QStringLiteral("出力先フォルダーを選択してください"), this);
+    if (folder.isEmpty())
+        return;
+    const QString path = fooddataexport::filePath(folder);
+
+    setRunning(true);
+    QString error;
+    std::optional<fooddataexport::Foods> foods;
+    {
+        WaitCursor wait;
+        foods = fooddataexport::selectFoods(since, &error);
+    }
+    if (!foods) {
+        exclamation(QStringLiteral("食品データ出力中にエラーが発生しました。\r") + error, kErrorTitle);
+        setRunning(false);
+        return;
+    }
+    // Nothing to write: no file is touched.
+    if (foods->rows.isEmpty()) {
+        exclamation(QStringLiteral("対象食品データはありませんでした。"));
+        setRunning(false);
+        accept();
+        return;
+    }
+    if (QFileInfo::exists(path)) {
+        const auto answer = MsgBox(QStringLiteral("既に同名のファイルが存在します。上書きしますか？"),
+                                   QMessageBox::Warning, kTitle, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Yes);
+        if (answer != QMessageBox::Yes) {
+            setRunning(false);
+            return;
+        }
+    }
+
+    const int count = int(foods->rows.size());
+    m_progress->setRange(0, count);
+    m_progress->setValue(0);
+    std::optional<QByteArray> bytes;
+    exchange::FileWriteError writeError;
+    bool written = false;
+    {
+        WaitCursor wait;
+        bytes = fooddataexport::encode(*foods, &error, [this, count](int done) {
+            if (done % 50 == 0 || done == count) {
+                m_progress->setValue(done);
+                QApplication::processEvents();
+            }
+        });
+        if (bytes)
+            written = exchange::writeWholeFile(path, *bytes, &writeError);
+    }
+    if (!bytes) {
+        exclamation(error);
+        m_progress->setValue(0);
+        setRunning(false);
+        return;
+    }
+    setRunning(false);
+    if (!written) {
+        exclamation(QStringLiteral("食品データ出力中にエラーが発生しました。\r%1\r%2")
+                        .arg(writeError.number)
+                        .arg(writeError.description),
+                    kErrorTitle);
+    } else {
+        MsgBox(QStringLiteral("正常に終了しました！\r食品データを　%1　に出力しました。\r出力データ件数 %2")
+                   .arg(path)
+                   .arg(count),
+               QMessageBox::Information, kTitle);
+    }
+    accept();
+}
+
+void FormSyokuhinWrite::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void FormSyokuhinWrite::reject()
+{
+    if (m_running)
+        return;
+    QDialog::reject();
+}

@@ -1,0 +1,947 @@
+#include "menu/FormKondate.h"
+
+#include "platform/Globals.h"
+#include "platform/PlanPeriod.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "platform/StatusLine.h"
+#include "platform/WinLib.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+// 15 twips make one pixel at 96 dpi.
+constexpr int px(int twips) { return twips / 15; }
+
+QPointer<FormKondate> &theInstance()
+{
+    static QPointer<FormKondate> form;
+    return form;
+}
+
+// Colours of the design are &HBBGGRR.
+QColor bgr(quint32 v)
+{
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+const QColor kDateMarked = bgr(0x80FFFF);
+const QColor kTuikaOn = bgr(0xFFC0C0);
+
+QString numberText(const QVariant &v)
+{
+    return v.isNull() ? QString() : QString::number(v.toInt());
+}
+} // namespace
+
+FormKondate::FormKondate(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(screens::FormKondate);
+    setAttribute(Qt::WA_DeleteOnClose);
+    theInstance() = this;
+    buildScreen();
+    Form_Load();
+}
+
+FormKondate::~FormKondate()
+{
+    if (theInstance() == this)
+        theInstance() = nullptr;
+}
+
+FormKondate *FormKondate::instance()
+{
+    return theInstance();
+}
+
+void FormKondate::Show()
+{
+    if (raiseLoadedScreen(screens::FormKondate))
+        return;
+    showFixedChildScreen(new FormKondate);
+}
+
+// --- the screen --------------------------------------------------------
+
+void FormKondate::buildScreen()
+{
+    resize(1010, 690);
+    auto label = [this](const QString &text, int x, int y, int w, int h = 22) {
+        auto *l = new QLabel(text, this);
+        l->setGeometry(x, y, w, h);
+        return l;
+    };
+    auto button = [this](const QString &text, int x, int y, int w, int h = 30) {
+        auto *b = new QPushButton(text, this);
+        b->setGeometry(x, y, w, h);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto line = [this](int x, int y, int w, int bytes) {
+        auto *e = new QLineEdit(this);
+        e->setGeometry(x, y, w, 24);
+        if (bytes > 0)
+            e->setMaxLength(bytes);
+        return e;
+    };
+    auto memo = [this](int x, int y, int w, int h) {
+        auto *e = new QPlainTextEdit(this);
+        e->setGeometry(x, y, w, h);
+        e->setTabChangesFocus(true);
+        return e;
+    };
+    auto combo = [this](int x, int y, int w) {
+        auto *c = new QComboBox(this);
+        c->setGeometry(x, y, w, 24);
+        return c;
+    };
+
+    // Plan periods (design captions, replaced at load).
+    const QStringList designCaptions{QStringLiteral("XX上旬"), QStringLiteral("XX中旬"), QStringLiteral("XX下旬")};
+    for (int i = 0; i < 3; ++i) {
+        m_cmdDate[i] = button(designCaptions[i], 8 + i * 100, 8, 96, 28);
+        m_cmdDate[i]->setObjectName(QStringLiteral("CmdDate%1").arg(i));
+        connect(m_cmdDate[i], &QPushButton::clicked, this, [this, i] { onCmdDateClick(i); });
+    }
+
+    // Meal slot and head count.
+    label(QStringLiteral("部　門"), 8, 48, 60);
+    m_comboBumon = combo(70, 46, 250);
+    label(QStringLiteral("日　付"), 8, 78, 60);
+    m_textdate = combo(70, 76, 140);
+    m_textdate->setEditable(true);
+    m_textdate->setInsertPolicy(QComboBox::NoInsert);
+    m_textdate->setCompleter(nullptr);
+    label(QStringLiteral("食　種"), 8, 108, 60);
+    m_comboSyokusyu = combo(70, 106, 250);
+    label(QStringLiteral("食事名"), 8, 138, 60);
+    m_comboSyokuBetu = combo(70, 136, 250);
+    label(QStringLiteral("総　数"), 8, 168, 60);
+    m_textSosu = line(70, 166, 80, 4);
+    m_textSosu->setAlignment(Qt::AlignRight);
+    label(QStringLiteral("登録件数"), 8, 198, 60);
+    m_labelCnt = label(QString(), 70, 198, 50);
+    m_labelCnt->setFrameShape(QFrame::Panel);
+    m_labelCnt->setFrameShadow(QFrame::Sunken);
+    m_labelCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_labelID = label(QString(), 130, 198, 90);
+    m_labelKondateID = label(QString(), 230, 198, 90);
+    m_labelID->setObjectName(QStringLiteral("LabelID"));
+    m_labelKondateID->setObjectName(QStringLiteral("LabelKondateID"));
+    for (QLabel *l : {m_labelID, m_labelKondateID}) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setStyleSheet(QString()); // default palette
+    }
+
+    // The shown dish.
+    label(QStringLiteral("献立名"), 336, 48, 70);
+    m_textKondate = line(410, 46, 290, 50);
+    m_textKondate->setToolTip(QStringLiteral("献立名を入力します．"));
+    label(QStringLiteral("献立ﾖﾐ"), 336, 78, 70);
+    m_textKondateYomi = line(410, 76, 290, 50);
+    label(QStringLiteral("食　数"), 336, 108, 70);
+    m_textSyokuSu = line(410, 106, 80, 4);
+    m_textSyokuSu->setAlignment(Qt::AlignRight);
+    m_checkKondatePrt = new QCheckBox(QStringLiteral("献立表印刷しない"), this);
+    m_checkKondatePrt->setGeometry(510, 106, 190, 24);
+    label(QStringLiteral("料理の説明"), 336, 138, 70);
+    m_textSetuMei = memo(410, 136, 290, 50);
+    label(QStringLiteral("調理方法"), 336, 192, 70);
+    m_textRyori = memo(410, 190, 290, 50);
+    label(QStringLiteral("備　　考"), 336, 246, 70);
+    m_textBiko = memo(410, 244, 290, 36);
+
+    // Number boxes take no input method; names and texts allow it.
+    for (QLineEdit *box : {m_textSosu, m_textSyokuSu}) {
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        box->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers);
+    }
+
+    // Dish navigation and commands.
+    m_cmdFirst = button(QStringLiteral("|◀"), 8, 230, 40);
+    m_cmdFirst->setToolTip(QStringLiteral("最初のレコードに移動します。"));
+    m_commandMae = button(QStringLiteral("◀"), 50, 230, 40);
+    m_commandMae->setToolTip(QStringLiteral("前のレコードに移動します。"));
+    m_commandTugi = button(QStringLiteral("▶"), 92, 230, 40);
+    m_commandTugi->setToolTip(QStringLiteral("次のレコードに移動します。"));
+    m_cmdEnd = button(QStringLiteral("▶|"), 134, 230, 40);
+    m_cmdEnd->setToolTip(QStringLiteral("最後のレコードに移動します。"));
+    m_commandTuika = button(QStringLiteral("献立追加"), 180, 230, 70);
+    m_commandTuika->setToolTip(QStringLiteral("献立の登録追加をします．"));
+    m_commandKondateSel = button(QStringLiteral("カード表示"), 252, 230, 76);
+    m_commandKondateSel->setToolTip(QStringLiteral("献立カードを表示します．"));
+    m_commandKondateDel = button(QStringLiteral("献立削除"), 8, 264, 78);
+    m_commandKondateDel->setToolTip(QStringLiteral("表示している献立の削除をします．"));
+    m_commandKondateList = button(QStringLiteral("献立リスト"), 88, 264, 78);
+    m_commandKondateList->setToolTip(QStringLiteral("登録してある献立が食種・食別毎に表示します"));
+    m_commandMokuji = button(QStringLiteral("献立一覧"), 168, 264, 78);
+    m_commandMokuji->setToolTip(QStringLiteral("登録してある献立の一覧を表示します"));
+    m_commandSyokubetuDel = button(QStringLiteral("食別削除"), 248, 264, 80);
+    m_commandSyokubetuDel->setToolTip(QStringLiteral("食別毎の削除ができます．"));
+    m_cmdSyokubetu = button(QStringLiteral("食別操作"), 8, 298, 78);
+    m_cmdSyokubetu->setToolTip(QStringLiteral("食別複写および食別入替ができます。"));
+    m_cmdInput = button(QStringLiteral("献立入力"), 88, 298, 78);
+    m_cmdOutPut = button(QStringLiteral("献立出力"), 168, 298, 78);
+    m_commandEiyoKeisan = button(QStringLiteral("栄養計算"), 248, 298, 80);
+    // Created hidden, as the form's design has them.
+    m_commandSosuHenko = button(QStringLiteral("総数変更"), 8, 332, 78);
+    m_commandSosuHenko->setToolTip(QStringLiteral("登録済みの献立の総数を変更します．"));
+    m_commandSyokubetuCopy = button(QStringLiteral("食別複写"), 88, 332, 78);
+    m_commandSyokubetuCopy->setToolTip(QStringLiteral("食別毎の複写ができます．"));
+    m_cmdSousu = button(QStringLiteral("総数一括変更"), 168, 332, 100);
+    for (QPushButton *b : {m_commandSosuHenko, m_commandSyokubetuCopy, m_cmdSousu})
+        b->setVisible(false);
+    m_commandEnd = button(QStringLiteral("閉 じ る"), 248, 640, 80, 36);
+
+    // Ingredient lines.
+    m_gridMeisai = new QTableWidget(1, 9, this);
+    m_gridMeisai->setObjectName(QStringLiteral("GridSyokuhinMeisai"));
+    m_gridMeisai->setGeometry(336, 290, 420, 344);
+    m_gridMeisai->setHorizontalHeaderLabels({QString(), QStringLiteral("献立ID"), QStringLiteral("行"),
+                                              QStringLiteral("項"), QStringLiteral("食品ID"),
+                                              QStringLiteral("食　　品　　名"), QStringLiteral("総量"),
+                                              QStringLiteral("数量"), QStringLiteral("単位")});
+    const int widths[9] = {180, 660, 330, 390, 630, 2970, 465, 765, 495};
+    for (int c = 0; c < 9; ++c)
+        m_gridMeisai->setColumnWidth(c, px(widths[c]));
+    for (int c : {1, 2, 4})
+        m_gridMeisai->setColumnHidden(c, true);
+    m_gridMeisai->verticalHeader()->hide();
+    m_gridMeisai->verticalHeader()->setDefaultSectionSize(22);
+    m_cmdSyokuhinDel = button(QStringLiteral("食品削除"), 336, 640, 80, 36);
+
+    // Pickers.
+    m_tabList = new QTabWidget(this);
+    m_tabList->setObjectName(QStringLiteral("SSTabList"));
+    m_tabList->setGeometry(764, 46, 238, 630);
+    auto *cardTab = new QWidget;
+    auto *foodTab = new QWidget;
+    auto *searchTab = new QWidget;
+    m_tabList->addTab(cardTab, QStringLiteral("献立カード"));
+    m_tabList->addTab(foodTab, QStringLiteral("食品リスト"));
+    m_tabList->addTab(searchTab, QStringLiteral("検索"));
+    m_gridSyokuhinGun = new QTableWidget(0, 2, foodTab);
+    m_gridSyokuhinGun->setObjectName(QStringLiteral("GridSyokuhinGun"));
+    m_gridSyokuhinGun->setGeometry(4, 4, 224, 220);
+    m_gridSyokuhin = new QTableWidget(0, 3, foodTab);
+    m_gridSyokuhin->setObjectName(QStringLiteral("GridSyokuhin"));
+    m_gridSyokuhin->setGeometry(4, 230, 224, 330);
+    for (QTableWidget *g : {m_gridSyokuhinGun, m_gridSyokuhin})
+        g->verticalHeader()->hide();
+    auto *cmdSyokuhin0 = new QPushButton(QStringLiteral("食品登録"), foodTab);
+    cmdSyokuhin0->setGeometry(4, 566, 108, 30);
+    auto *cmdSyokuhin1 = new QPushButton(QStringLiteral("詳細登録"), foodTab);
+    cmdSyokuhin1->setGeometry(120, 566, 108, 30);
+
+    // Handlers.
+    connect(m_comboBumon, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            onComboBumonClick();
+    });
+    connect(m_comboSyokusyu, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            onComboSyokusyuClick();
+    });
+    connect(m_comboSyokuBetu, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            onComboSyokuBetuClick();
+    });
+    connect(m_textdate, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            onTextdateClick();
+    });
+    connect(m_commandTuika, &QPushButton::clicked, this, &FormKondate::onCommandTuikaClick);
+    connect(m_commandEnd, &QPushButton::clicked, this, &FormKondate::onCommandEndClick);
+
+    for (QWidget *w : {static_cast<QWidget *>(m_comboBumon), static_cast<QWidget *>(m_textdate),
+                       static_cast<QWidget *>(m_textdate->lineEdit()), static_cast<QWidget *>(m_comboSyokusyu),
+                       static_cast<QWidget *>(m_comboSyokuBetu)})
+        w->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(m_textSosu), static_cast<QWidget *>(m_textKondate),
+                       static_cast<QWidget *>(m_textKondateYomi), static_cast<QWidget *>(m_textSyokuSu),
+                       static_cast<QWidget *>(m_textSetuMei), static_cast<QWidget *>(m_textRyori),
+                       static_cast<QWidget *>(m_textBiko), static_cast<QWidget *>(m_gridMeisai)})
+        w->installEventFilter(this);
+}
+
+bool FormKondate::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool slotControl = watched == m_comboBumon || watched == m_textdate || watched == m_comboSyokusyu
+                             || watched == m_comboSyokuBetu || watched == m_textdate->lineEdit();
+    if (event->type() == QEvent::FocusIn) {
+        if (slotControl) {
+            // The editable day list gets its focus through its line edit too:
+            // one save per entry into the control.
+            if (watched != m_textdate->lineEdit())
+                onSlotGotFocus();
+        } else if (auto *w = qobject_cast<QWidget *>(watched)) {
+            FieldFocusOn(w);
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (!slotControl) {
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                FieldFocusOff(w);
+            if (watched == m_textSosu)
+                SaveKyusyoku();
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == m_comboBumon) {
+            // Nothing can be typed into the department box; Enter moves on.
+            if (enter)
+                m_textdate->setFocus();
+            return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Up
+                   && key->key() != Qt::Key_Down;
+        }
+        if ((watched == m_textdate || watched == m_textdate->lineEdit()) && enter) {
+            onTextdateEnter();
+            return true;
+        }
+        if (watched == m_comboSyokusyu && enter) {
+            m_comboSyokuBetu->setFocus();
+            return true;
+        }
+        if (watched == m_comboSyokuBetu && enter) {
+            m_textSosu->setFocus();
+            return true;
+        }
+        if (watched == m_textSosu || watched == m_textSyokuSu) {
+            if (enter) {
+                if (watched == m_textSyokuSu)
+                    m_gridMeisai->setFocus();
+                return true;
+            }
+            const QString t = key->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !IsNumericKey(qint16(t.at(0).unicode())))
+                return true;
+        }
+        if (watched == m_textKondate && enter) {
+            m_textKondateYomi->setFocus();
+            return true;
+        }
+        if (watched == m_textKondateYomi && enter) {
+            m_textSyokuSu->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- load --------------------------------------------------------------
+
+void FormKondate::Form_Load()
+{
+    CenterForm(this);
+    SetTextLimit(this);
+    m_slotClickOn = true;
+    m_gridSyokuhin->setRowCount(0);
+    if (g_KondateMode == 1) {
+        for (QPushButton *b : {m_commandSyokubetuCopy, m_cmdInput, m_cmdOutPut})
+            b->setEnabled(true);
+        setWindowTitle(QStringLiteral("予定献立"));
+        SetYoteiPeriod();
+    } else {
+        for (QPushButton *b : {m_commandSyokubetuCopy, m_cmdInput, m_cmdOutPut})
+            b->setEnabled(false);
+        setWindowTitle(QStringLiteral("実施献立"));
+        int changed = 0;
+        DbError err;
+        if (!kondate::takeUpHeldMeals(&changed, &err))
+            showDbError(QStringLiteral("保留献立を実施献立にできませんでした。"), err);
+        LoadJissiDates();
+    }
+    m_kanaJyoken.clear(); // the kana button すべて
+    LoadBumon();
+    LoadSyokuji();
+    // The recipe-card page list, the food groups and the picker panel come
+    // with the card and picker screens.
+    m_tuikaMode = 0;
+    ShowSyoriTuki();
+    if (g_KondateMode == 1) {
+        if (m_periodKnown)
+            onCmdDateClick(0);
+    } else if (m_textdate->count() > 0) {
+        setDayIndex(0);
+    }
+}
+
+void FormKondate::SetYoteiPeriod()
+{
+    planperiod::PlanRow row;
+    DbError err;
+    const auto status = planperiod::readPlanRow(&row, &err);
+    if (status == planperiod::ReadStatus::Error) {
+        showDbError(QStringLiteral("処理月を読めませんでした。"), err);
+        return;
+    }
+    if (status != planperiod::ReadStatus::Ok) {
+        // Without a usable plan row the day list stays empty and the period
+        // buttons do nothing: no slot is complete, so nothing is saved.
+        MsgCritical(QStringLiteral("処理月が登録されていないため実行できません．"), QStringLiteral("実行エラー"));
+        return;
+    }
+    m_kondateNen = row.year;
+    m_kondateTuki = row.month;
+    const auto periods = planperiod::offeredPeriods(row);
+    for (int i = 0; i < 3; ++i) {
+        m_cmdDate[i]->setText(periods[i].caption);
+        m_syunStartDates[i] = periods[i].start;
+    }
+    m_periodKnown = true;
+    fillDays(planperiod::daysOfPeriod(periods[0].start));
+}
+
+void FormKondate::LoadJissiDates()
+{
+    fillDays({});
+    QDate first;
+    DbError err;
+    if (!kondate::earliestServedDate(&first, &err)) {
+        showDbError(QStringLiteral("実施献立の日付を読めませんでした。"), err);
+    } else if (first.isValid()) {
+        m_syunStart = first;
+        m_kondateNen = first.year();
+        fillDays(planperiod::daysOfPeriod(planperiod::periodStart(first)));
+        m_periodKnown = true;
+    }
+    m_cmdDate[0]->setText(QStringLiteral("実施献立日"));
+    m_cmdDate[1]->setVisible(false);
+    m_cmdDate[2]->setVisible(false);
+}
+
+void FormKondate::MarkDateButton(int index)
+{
+    for (QPushButton *b : m_cmdDate)
+        SetBackColor(b, palette().color(QPalette::Button));
+    SetBackColor(m_cmdDate[index], kDateMarked);
+}
+
+void FormKondate::onCmdDateClick(int index)
+{
+    if (!m_periodKnown)
+        return;
+    MarkDateButton(index);
+    SaveKyusyoku();
+    if (index != 0 || g_KondateMode == 1)
+        m_syunStart = m_syunStartDates[index];
+    fillDays(planperiod::daysOfPeriod(m_syunStart));
+    SetComboHeight(m_textdate);
+    setDayIndex(0);
+}
+
+void FormKondate::fillDays(const QList<QDate> &days)
+{
+    const QSignalBlocker block(m_textdate);
+    m_textdate->clear();
+    for (const QDate &d : days)
+        m_textdate->addItem(kondate::dayEntryText(d), d);
+    m_textdate->setCurrentIndex(-1);
+    m_textdate->setEditText(QString());
+}
+
+// Chooses a day from code; its Click runs as choosing it by hand does.
+void FormKondate::setDayIndex(int index)
+{
+    if (m_textdate->currentIndex() == index && index >= 0) {
+        m_textdate->setEditText(m_textdate->itemText(index));
+        onTextdateClick();
+        return;
+    }
+    m_textdate->setCurrentIndex(index);
+    if (index < 0)
+        m_textdate->setEditText(QString());
+}
+
+void FormKondate::LoadBumon()
+{
+    QList<kondate::ListEntry> list;
+    DbError err;
+    if (!kondate::readBumonList(&list, &err)) {
+        showDbError(QStringLiteral("部門を読めませんでした。"), err);
+        return;
+    }
+    {
+        const QSignalBlocker block(m_comboBumon);
+        m_comboBumon->clear();
+        for (const auto &e : list)
+            m_comboBumon->addItem(e.text, e.id);
+        m_comboBumon->setCurrentIndex(-1);
+    }
+    if (!list.isEmpty())
+        m_comboBumon->setCurrentIndex(0);
+}
+
+void FormKondate::LoadSyokusyu()
+{
+    if (m_comboBumon->currentIndex() < 0)
+        return;
+    const int before = m_comboSyokusyu->currentIndex();
+    QList<kondate::ListEntry> list;
+    DbError err;
+    if (!kondate::readSyokusyuList(m_comboBumon->currentData().toInt(), &list, &err)) {
+        showDbError(QStringLiteral("食種を読めませんでした。"), err);
+        return;
+    }
+    {
+        const QSignalBlocker block(m_comboSyokusyu);
+        m_comboSyokusyu->clear();
+        for (const auto &e : list)
+            m_comboSyokusyu->addItem(e.text, e.id);
+        m_comboSyokusyu->setCurrentIndex(-1);
+    }
+    if (list.isEmpty())
+        return;
+    m_comboSyokusyu->setCurrentIndex(before != -1 && before < list.size() ? before : 0);
+}
+
+void FormKondate::LoadSyokuji()
+{
+    QList<kondate::ListEntry> list;
+    DbError err;
+    if (!kondate::readSyokujiList(&list, &err)) {
+        showDbError(QStringLiteral("食事名を読めませんでした。"), err);
+        return;
+    }
+    {
+        const QSignalBlocker block(m_comboSyokuBetu);
+        m_comboSyokuBetu->clear();
+        for (const auto &e : list)
+            m_comboSyokuBetu->addItem(e.text, e.id);
+        m_comboSyokuBetu->setCurrentIndex(-1);
+    }
+    if (!list.isEmpty())
+        m_comboSyokuBetu->setCurrentIndex(0);
+}
+
+// Kept from the design: chooses the day remembered in the settings. Nothing
+// calls it.
+void FormKondate::RestoreLastDate()
+{
+    QSettings settings;
+    const QString key = QStringLiteral("LastKondateDate/") + (g_KondateMode == 1 ? QStringLiteral("Plan")
+                                                                                 : QStringLiteral("Effect"));
+    const QDate last = QDate::fromString(settings.value(key, QString()).toString(), QStringLiteral("yyyy/MM/dd"));
+    if (m_textdate->count() == 0)
+        return;
+    setDayIndex(0);
+    for (int i = 0; i < m_textdate->count(); ++i) {
+        const QDate d = m_textdate->itemData(i).toDate();
+        if (last.isValid() && d.month() == last.month() && d.day() == last.day()) {
+            setDayIndex(i);
+            break;
+        }
+    }
+}
+
+// --- slot controls -----------------------------------------------------
+
+void FormKondate::onComboBumonClick()
+{
+    if (!m_slotClickOn)
+        return;
+    LoadSyokusyu();
+    ShowKyusyoku();
+}
+
+void FormKondate::onComboSyokusyuClick()
+{
+    if (!m_slotClickOn)
+        return;
+    if (ShowKyusyoku() != 0 || m_comboSyokusyu->currentIndex() < 0 || m_comboBumon->currentIndex() < 0)
+        return;
+    // The diet kind's head count, looked up by department and diet kind.
+    std::optional<QVariant> count;
+    DbError err;
+    if (!kondate::readDietHeadCount(m_comboBumon->currentData().toInt(), m_comboSyokusyu->currentData().toInt(),
+                                    &count, &err)) {
+        showDbError(QStringLiteral("食種の食数を読めませんでした。"), err);
+        return;
+    }
+    if (!count)
+        m_textSosu->setText(QStringLiteral("0"));
+    else if (!m_textSyokuSu->text().isEmpty())
+        m_textSosu->setText(numberText(*count));
+}
+
+void FormKondate::onComboSyokuBetuClick()
+{
+    if (m_slotClickOn)
+        ShowKyusyoku();
+}
+
+void FormKondate::onTextdateClick()
+{
+    if (m_slotClickOn)
+        ShowKyusyoku();
+    // The day is remembered with the current calendar year.
+    const QDate chosen = m_textdate->currentData().toDate();
+    if (!chosen.isValid())
+        return;
+    const QDate remembered(QDate::currentDate().year(), chosen.month(), chosen.day());
+    QSettings settings;
+    settings.setValue(QStringLiteral("LastKondateDate/")
+                          + (g_KondateMode == 1 ? QStringLiteral("Plan") : QStringLiteral("Effect")),
+                      remembered.isValid() ? remembered.toString(QStringLiteral("yyyy/MM/dd"))
+                                           : chosen.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+void FormKondate::onSlotGotFocus()
+{
+    // The picker panel is hidden with the card screens' issue.
+    SaveKyusyoku();
+}
+
+void FormKondate::onTextdateEnter()
+{
+    const QString text = m_textdate->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    const QDate day = slotDate();
+    if (!day.isValid()) {
+        MsgCritical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"));
+        m_textdate->setFocus();
+        return;
+    }
+    FieldFocusOff(m_textdate);
+    // A typed day chooses its entry of the list.
+    for (int i = 0; i < m_textdate->count(); ++i) {
+        if (m_textdate->itemData(i).toDate() == day) {
+            if (m_textdate->currentIndex() != i) {
+                const QSignalBlocker block(m_textdate);
+                m_textdate->setCurrentIndex(i);
+            }
+            m_textdate->setEditText(m_textdate->itemText(i));
+            break;
+        }
+    }
+    ShowKyusyoku();
+    m_comboSyokusyu->setFocus();
+}
+
+QDate FormKondate::slotDate() const
+{
+    if (m_textdate->count() == 0)
+        return {};
+    const QString text = m_textdate->currentText().trimmed();
+    const int index = m_textdate->currentIndex();
+    if (index >= 0 && text == m_textdate->itemText(index))
+        return m_textdate->itemData(index).toDate();
+    // A typed day counts only when it names one of the listed days.
+    const QDate first = m_textdate->itemData(0).toDate();
+    const QDate typed = kondate::parseTypedDay(text, first.year());
+    const QDate typedNext = kondate::parseTypedDay(text, first.year() + 1);
+    for (int i = 0; i < m_textdate->count(); ++i) {
+        const QDate d = m_textdate->itemData(i).toDate();
+        if ((typed.isValid() && d == typed) || (typedNext.isValid() && d == typedNext))
+            return d;
+    }
+    return {};
+}
+
+kondate::Slot FormKondate::slot() const
+{
+    kondate::Slot s;
+    s.date = slotDate();
+    s.bumonId = m_comboBumon->currentData().toInt();
+    s.syuId = m_comboSyokusyu->currentData().toInt();
+    s.syokuId = m_comboSyokuBetu->currentData().toInt();
+    s.complete = s.date.isValid() && m_comboBumon->currentIndex() >= 0 && m_comboSyokusyu->currentIndex() >= 0
+                 && m_comboSyokuBetu->currentIndex() >= 0;
+    return s;
+}
+
+// --- meals and dishes --------------------------------------------------
+
+int FormKondate::ShowKyusyoku()
+{
+    const kondate::Slot s = slot();
+    if (!s.complete) {
+        m_labelCnt->setText(QStringLiteral("0"));
+        return 0;
+    }
+    QList<kondate::DishRow> rows;
+    DbError err;
+    if (!kondate::readMealDishes(s, g_KondateMode, &rows, &err)) {
+        showDbError(QStringLiteral("献立を読めませんでした。"), err);
+        m_rsOpen = false;
+        m_rows.clear();
+        m_row = 0;
+        m_labelCnt->setText(QStringLiteral("0"));
+        return 0;
+    }
+    m_rsOpen = true;
+    m_rsSlot = s;
+    m_rows = rows;
+    m_row = 0;
+    m_labelCnt->setText(QString::number(rows.size()));
+    if (!rows.isEmpty()) {
+        m_textSosu->setText(numberText(rows.first().sosu));
+        LoadKyusyoku();
+    } else {
+        ClearKondate();
+        std::optional<QVariant> count;
+        if (!kondate::readDietHeadCount(s.bumonId, s.syuId, &count, &err))
+            showDbError(QStringLiteral("食種の食数を読めませんでした。"), err);
+        else if (count)
+            m_textSosu->setText(numberText(*count));
+    }
+    return int(rows.size());
+}
+
+void FormKondate::LoadKyusyoku()
+{
+    if (m_row < 0 || m_row >= m_rows.size()) {
+        m_labelID->clear();
+        m_labelKondateID->clear();
+    } else {
+        const kondate::DishRow &r = m_rows.at(m_row);
+        m_labelID->setText(QString::number(r.mealId));
+        if (r.kondateId.isNull()) {
+            m_labelKondateID->clear();
+        } else {
+            m_labelKondateID->setText(QString::number(r.kondateId.toInt()));
+            m_textKondate->setText(r.name);
+            m_textKondateYomi->setText(r.yomi);
+            m_textSetuMei->setPlainText(r.setumei);
+            m_textRyori->setPlainText(r.ryori);
+            m_textBiko->setPlainText(r.biko);
+            m_textSyokuSu->setText(QString::number(r.syokusu.isNull() ? 0 : r.syokusu.toInt()));
+            bool noPrint = false;
+            DbError err;
+            if (!kondate::readDishNoPrint(r.kondateId.toInt(), &noPrint, &err))
+                showDbError(QStringLiteral("献立を読めませんでした。"), err);
+            m_checkKondatePrt->setChecked(noPrint);
+        }
+    }
+    // The ingredient lines of the dish come with the ingredient grid.
+}
+
+bool FormKondate::SaveKyusyoku()
+{
+    if (m_textKondate->text().isEmpty() || !slot().complete) {
+        m_labelCnt->setText(QString::number(CountKyusyoku()));
+        return true;
+    }
+    // The head count is checked before anything is written.
+    const auto sosu = kondate::wholeNumber(m_textSosu->text(), 0, 9999);
+    if (!sosu) {
+        MsgCritical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
+        m_textSosu->setFocus();
+        return false;
+    }
+    kondate::DishInput dish;
+    dish.name = m_textKondate->text();
+    dish.yomi = m_textKondateYomi->text();
+    dish.syokusuText = m_textSyokuSu->text();
+    dish.setumei = m_textSetuMei->toPlainText();
+    dish.ryori = m_textRyori->toPlainText();
+    dish.biko = m_textBiko->toPlainText();
+    dish.noPrint = m_checkKondatePrt->isChecked();
+    std::optional<int> shown;
+    if (!m_labelKondateID->text().isEmpty())
+        shown = m_labelKondateID->text().toInt();
+    int mealId = 0, kondateId = 0;
+    DbError err;
+    if (!kondate::saveMealAndDish(slot(), g_KondateMode, *sosu, shown, dish, &mealId, &kondateId, &err)) {
+        showDbError(QStringLiteral("献立を保存できませんでした。"), err);
+        m_labelCnt->setText(QString::number(CountKyusyoku()));
+        return false;
+    }
+    m_labelID->setText(QString::number(mealId));
+    m_labelKondateID->setText(QString::number(kondateId));
+    m_labelCnt->setText(QString::number(CountKyusyoku()));
+    return true;
+}
+
+void FormKondate::SaveIfNamed()
+{
+    if (m_labelKondateID->text().isEmpty() && !m_textKondate->text().isEmpty())
+        SaveKyusyoku();
+}
+
+int FormKondate::CountKyusyoku()
+{
+    if (!m_rsOpen)
+        return 0;
+    DbError err;
+    return kondate::countMealDishes(m_rsSlot, g_KondateMode, &err);
+}
+
+int FormKondate::MaxKondateID()
+{
+    DbError err;
+    const int id = kondate::MaxKondateID(&err);
+    if (err.isError())
+        showDbError(QStringLiteral("献立IDを読めませんでした。"), err);
+    return id;
+}
+
+void FormKondate::ClearKondate()
+{
+    m_labelID->clear();
+    m_labelKondateID->clear();
+    m_textKondate->clear();
+    m_textKondateYomi->clear();
+    m_textSyokuSu->clear();
+    m_textSetuMei->clear();
+    m_textBiko->clear();
+    m_textRyori->clear();
+    m_checkKondatePrt->setChecked(false);
+    // The ingredient grid is emptied with the ingredient lines.
+    m_gridMeisai->setRowCount(1);
+    m_gridMeisai->clearContents();
+}
+
+void FormKondate::CheckTuikaMode()
+{
+    if (m_labelKondateID->text().isEmpty() && m_tuikaMode != 1) {
+        MsgCritical(QStringLiteral("追加の場合は『献立追加』ボタンをクリックしてください．"),
+                    QStringLiteral("献立エラー"));
+        m_textdate->setFocus();
+    }
+}
+
+bool FormKondate::CheckKondateInput()
+{
+    if (m_textKondate->text().isEmpty()) {
+        MsgCritical(QStringLiteral("献立名を入力して下さい．"), QStringLiteral("献立名エラー"));
+        m_textKondate->setFocus();
+        return false;
+    }
+    // Servings are a whole number; a decimal is refused like any other text.
+    if (!kondate::wholeNumber(m_textSyokuSu->text(), 0, 9999)) {
+        MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"));
+        return false;
+    }
+    return true;
+}
+
+bool FormKondate::CheckDate()
+{
+    if (!slotDate().isValid()) {
+        MsgCritical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"));
+        m_textdate->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void FormKondate::Redraw()
+{
+    ShowKyusyoku();
+}
+
+bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId,
+                               int /*jyunban*/)
+{
+    m_slotClickOn = false;
+    for (QComboBox *c : {m_textdate, m_comboBumon, m_comboSyokusyu, m_comboSyokuBetu}) {
+        const QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+    }
+    m_textdate->setEditText(QString());
+    if (g_KondateMode == 1 && m_periodKnown) {
+        int index = 2;
+        if (m_syunStartDates[0] <= date && date < m_syunStartDates[1])
+            index = 0;
+        else if (m_syunStartDates[1] <= date && date < m_syunStartDates[2])
+            index = 1;
+        onCmdDateClick(index);
+    }
+    setDayIndex(-1);
+    for (int i = 0; i < m_textdate->count(); ++i) {
+        const QDate d = m_textdate->itemData(i).toDate();
+        if (d.month() == date.month() && d.day() == date.day()) {
+            setDayIndex(i);
+            break;
+        }
+    }
+    const int bumon = m_comboBumon->findData(bumonId);
+    if (bumon >= 0)
+        m_comboBumon->setCurrentIndex(bumon);
+    LoadSyokusyu();
+    {
+        const QSignalBlocker block(m_comboSyokusyu);
+        m_comboSyokusyu->setCurrentIndex(m_comboSyokusyu->findData(syuId));
+    }
+    m_comboSyokuBetu->setCurrentIndex(m_comboSyokuBetu->findData(syokuId));
+    ShowKyusyoku();
+    m_slotClickOn = true;
+    // Step through the dishes to the one asked for, each once; when the meal
+    // has no such dish the last one stays shown.
+    while (m_row < m_rows.size() - 1 && m_rows.at(m_row).kondateId.toInt() != kondateId) {
+        SaveKyusyoku();
+        ++m_row;
+        LoadKyusyoku();
+    }
+    return true;
+}
+
+void FormKondate::GridSyokuhinGun_SelChange()
+{
+    // The food grid of the pickers is filled with the picker screens.
+}
+
+// --- commands ----------------------------------------------------------
+
+void FormKondate::setTuikaMode(int mode)
+{
+    m_tuikaMode = mode;
+    SetBackColor(m_commandTuika, mode == 1 ? kTuikaOn : palette().color(QPalette::Button));
+}
+
+void FormKondate::onCommandTuikaClick()
+{
+    if (!CheckDate())
+        return;
+    if (m_tuikaMode != 1) {
+        setTuikaMode(1);
+        ClearKondate();
+        m_textKondate->setFocus();
+    } else {
+        setTuikaMode(0);
+        SaveIfNamed();
+    }
+}
+
+void FormKondate::onCommandEndClick()
+{
+    if (m_tuikaMode == 1)
+        onCommandTuikaClick();
+    // A refused save keeps the editor open, so nothing typed is lost.
+    if (!SaveKyusyoku())
+        return;
+    unloadScreen(this);
+    openScreen(screens::FormMenu);
+}
+
+void FormKondate::showDbError(const QString &what, const DbError &err)
+{
+    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
+}
+
+// --- registration ------------------------------------------------------
+
+void registerMenuScreens()
+{
+    registerScreen(screens::FormKondate, [](const QVariantList &) { FormKondate::Show(); });
+    registerProcedure(procs::FormKondate_Redraw, [](const QVariantList &) {
+        if (FormKondate *form = FormKondate::instance())
+            form->Redraw();
+        return QVariant();
+    });
+}

@@ -1,0 +1,190 @@
+#pragma once
+// 予定献立 / 実施献立: the menu editor. One meal slot (day, department, diet
+// kind, meal of the day) at a time, the meal's head count, one dish of the
+// meal and its ingredient lines. The main menu opens it after it set
+// g_KondateMode (1 planned, 2 served). Handlers keep the names of the
+// controls they serve (ComboBumon_Click becomes onComboBumonClick).
+//
+// The meal recordset of the original (the dishes of the shown slot with the
+// shown dish as its current row) is the form's own list of dish rows
+// (mealRows, currentRow); other screens move it through setCurrentRow and
+// then call LoadKyusyoku.
+
+#include "menu/KondateData.h"
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+class FormKondate : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormKondate(QWidget *parent = nullptr);
+    ~FormKondate() override;
+
+    // The loaded editor, null when none is loaded.
+    static FormKondate *instance();
+    // Opens the editor (raises it when loaded).
+    static void Show();
+
+    // Public members other screens use.
+    int KondateNen() const { return m_kondateNen; }
+    void setKondateNen(int year) { m_kondateNen = year; }
+    int KondateTuki() const { return m_kondateTuki; }
+    void setKondateTuki(int month) { m_kondateTuki = month; }
+    int MaxKondateID();
+    void Redraw();
+    bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId, int jyunban);
+    void LoadKyusyoku();
+    // Refreshes the food grid of the pickers (called when the food list unloads).
+    void GridSyokuhinGun_SelChange();
+
+    // Meal and dish operations.
+    int ShowKyusyoku();
+    // Saves the meal's head count and the shown dish when it has a name and a
+    // day is chosen. False when a check or the database refused the save.
+    bool SaveKyusyoku();
+    void SaveIfNamed();
+    void ClearKondate();
+    void CheckTuikaMode();
+    bool CheckKondateInput();
+    bool CheckDate();
+    int CountKyusyoku();
+
+    // The slot: the listed day that Textdate's text names (invalid when none)
+    // and the keys of the chosen entries.
+    QDate slotDate() const;
+    kondate::Slot slot() const;
+
+    // The meal recordset.
+    const QList<kondate::DishRow> &mealRows() const { return m_rows; }
+    int currentRow() const { return m_row; } // rows.size() at the end
+    void setCurrentRow(int row) { m_row = row; }
+
+    // Form state.
+    int TuikaMode() const { return m_tuikaMode; }
+    void setTuikaMode(int mode);
+    bool SlotClickOn() const { return m_slotClickOn; }
+    QDate SyunStart() const { return m_syunStart; }
+    const std::array<QDate, 3> &SyunStartDates() const { return m_syunStartDates; }
+    const QString &KanaJyoken() const { return m_kanaJyoken; }
+
+    // Handlers.
+    void onCmdDateClick(int index);
+    void onComboBumonClick();
+    void onComboSyokusyuClick();
+    void onComboSyokuBetuClick();
+    void onTextdateClick();
+    void onSlotGotFocus();
+    void onTextdateEnter();
+    void onCommandTuikaClick();
+    void onCommandEndClick();
+
+    // Controls other screens and tests read and write.
+    QPushButton *cmdDate(int index) const { return m_cmdDate[index]; }
+    QComboBox *comboBumon() const { return m_comboBumon; }
+    QComboBox *textdate() const { return m_textdate; }
+    QComboBox *comboSyokusyu() const { return m_comboSyokusyu; }
+    QComboBox *comboSyokuBetu() const { return m_comboSyokuBetu; }
+    QLineEdit *textSosu() const { return m_textSosu; }
+    QLabel *labelID() const { return m_labelID; }
+    QLabel *labelKondateID() const { return m_labelKondateID; }
+    QLineEdit *textKondate() const { return m_textKondate; }
+    QLineEdit *textKondateYomi() const { return m_textKondateYomi; }
+    QLineEdit *textSyokuSu() const { return m_textSyokuSu; }
+    QPlainTextEdit *textSetuMei() const { return m_textSetuMei; }
+    QPlainTextEdit *textRyori() const { return m_textRyori; }
+    QPlainTextEdit *textBiko() const { return m_textBiko; }
+    QCheckBox *checkKondatePrt() const { return m_checkKondatePrt; }
+    QLabel *labelCnt() const { return m_labelCnt; }
+    QPushButton *commandTuika() const { return m_commandTuika; }
+    QPushButton *commandEnd() const { return m_commandEnd; }
+    QTableWidget *gridSyokuhinMeisai() const { return m_gridMeisai; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildScreen();
+    void Form_Load();
+    void SetYoteiPeriod();
+    void LoadJissiDates();
+    void MarkDateButton(int index);
+    void LoadBumon();
+    void LoadSyokusyu();
+    void LoadSyokuji();
+    void RestoreLastDate();
+    void fillDays(const QList<QDate> &days);
+    void setDayIndex(int index);
+    void showDbError(const QString &what, const DbError &err);
+
+    int m_kondateNen = 0;
+    int m_kondateTuki = 0;
+    QDate m_syunStart;
+    std::array<QDate, 3> m_syunStartDates;
+    int m_tuikaMode = 0;
+    bool m_slotClickOn = true;
+    QString m_kanaJyoken;
+    bool m_periodKnown = false; // the plan row gave the period start dates
+
+    // The meal recordset: the slot and mode it was read for, its rows and
+    // the current row.
+    bool m_rsOpen = false;
+    kondate::Slot m_rsSlot;
+    QList<kondate::DishRow> m_rows;
+    int m_row = 0;
+
+    std::array<QPushButton *, 3> m_cmdDate{};
+    QComboBox *m_comboBumon = nullptr;
+    QComboBox *m_textdate = nullptr;
+    QComboBox *m_comboSyokusyu = nullptr;
+    QComboBox *m_comboSyokuBetu = nullptr;
+    QLineEdit *m_textSosu = nullptr;
+    QLabel *m_labelID = nullptr;
+    QLabel *m_labelKondateID = nullptr;
+    QLineEdit *m_textKondate = nullptr;
+    QLineEdit *m_textKondateYomi = nullptr;
+    QLineEdit *m_textSyokuSu = nullptr;
+    QPlainTextEdit *m_textSetuMei = nullptr;
+    QPlainTextEdit *m_textRyori = nullptr;
+    QPlainTextEdit *m_textBiko = nullptr;
+    QCheckBox *m_checkKondatePrt = nullptr;
+    QLabel *m_labelCnt = nullptr;
+    QPushButton *m_cmdFirst = nullptr;
+    QPushButton *m_commandMae = nullptr;
+    QPushButton *m_commandTugi = nullptr;
+    QPushButton *m_cmdEnd = nullptr;
+    QPushButton *m_commandTuika = nullptr;
+    QPushButton *m_commandKondateDel = nullptr;
+    QPushButton *m_commandKondateList = nullptr;
+    QPushButton *m_commandMokuji = nullptr;
+    QPushButton *m_commandSosuHenko = nullptr;
+    QPushButton *m_commandSyokubetuDel = nullptr;
+    QPushButton *m_commandSyokubetuCopy = nullptr;
+    QPushButton *m_cmdSyokubetu = nullptr;
+    QPushButton *m_cmdSousu = nullptr;
+    QPushButton *m_cmdInput = nullptr;
+    QPushButton *m_cmdOutPut = nullptr;
+    QPushButton *m_commandKondateSel = nullptr;
+    QPushButton *m_commandEnd = nullptr;
+    QPushButton *m_commandEiyoKeisan = nullptr;
+    QPushButton *m_cmdSyokuhinDel = nullptr;
+    QTableWidget *m_gridMeisai = nullptr;
+    QTabWidget *m_tabList = nullptr;
+    QTableWidget *m_gridSyokuhinGun = nullptr;
+    QTableWidget *m_gridSyokuhin = nullptr;
+};
+
+// Registers "FormKondate" and the procedure "FormKondate.Redraw".
+void registerMenuScreens();

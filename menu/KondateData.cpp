@@ -1,0 +1,313 @@
+#include "menu/KondateData.h"
+
+#include <QRegularExpression>
+
+namespace kondate {
+
+namespace {
+void fail(DbError *err, const DbError &e)
+{
+    if (err)
+        *err = e;
+}
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool readList(const QString &sql, const QVariantList &params, QList<ListEntry> *out, DbError *err)
+{
+    DbError e;
+    auto q = db::select(sql, params, &e);
+    if (!q) {
+        fail(err, e);
+        return false;
+    }
+    QList<ListEntry> list;
+    while (q->next())
+        list << ListEntry{textOf(q->value(1)), q->value(0).toInt()};
+    *out = list;
+    return true;
+}
+
+// Largest value plus one; 1 when there is none.
+int nextKey(const QString &sql, const QVariantList &params, DbError *err)
+{
+    DbError e;
+    const QVariant max = db::scalar(sql, params, &e);
+    if (e.isError()) {
+        fail(err, e);
+        return 0;
+    }
+    return max.isNull() ? 1 : max.toInt() + 1;
+}
+} // namespace
+
+QString stateOfMode(int mode)
+{
+    return mode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
+}
+
+bool readMealDishes(const Slot &slot, int mode, QList<DishRow> *out, DbError *err)
+{
+    DbError e;
+    auto q = db::select(QStringLiteral("SELECT ID, 献立ID, 総数, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, "
+                                       "食数, 順番 FROM 給食クエリー WHERE 月日 = ? AND 部門ID = ? AND 種ID = ? "
+                                       "AND 食ID = ? AND 区 = ? ORDER BY 順番, 献立ID"),
+                        {toDbDate(slot.date), slot.bumonId, slot.syuId, slot.syokuId, stateOfMode(mode)}, &e);
+    if (!q) {
+        fail(err, e);
+        return false;
+    }
+    QList<DishRow> rows;
+    while (q->next()) {
+        DishRow r;
+        r.mealId = q->value(0).toInt();
+        r.kondateId = q->value(1);
+        r.sosu = q->value(2);
+        r.name = textOf(q->value(3));
+        r.yomi = textOf(q->value(4));
+        r.setumei = textOf(q->value(5));
+        r.ryori = textOf(q->value(6));
+        r.biko = textOf(q->value(7));
+        r.syokusu = q->value(8);
+        r.jyunban = q->value(9).toInt();
+        rows << r;
+    }
+    *out = rows;
+    return true;
+}
+
+bool readDietHeadCount(int bumonId, int syuId, std::optional<QVariant> *out, DbError *err)
+{
+    DbError e;
+    auto q = db::select(QStringLiteral("SELECT 食数 FROM 食種 WHERE 部門ID = ? AND 種ID = ?"), {bumonId, syuId}, &e);
+    if (!q) {
+        fail(err, e);
+        return false;
+    }
+    if (q->next())
+        *out = q->value(0);
+    else
+        *out = std::nullopt;
+    return true;
+}
+
+bool readDishNoPrint(int kondateId, bool *out, DbError *err)
+{
+    DbError e;
+    const QVariant v = db::scalar(QStringLiteral("SELECT 献立印刷 FROM 給食内訳 WHERE 献立ID = ?"), {kondateId}, &e);
+    if (e.isError()) {
+        fail(err, e);
+        return false;
+    }
+    *out = fromDbBool(v);
+    return true;
+}
+
+int MaxKondateID(DbError *err)
+{
+    return nextKey(QStringLiteral("SELECT MAX(献立ID) FROM 給食内訳"), {}, err);
+}
+
+int MaxJyunban(int mealId, DbError *err)
+{
+    return nextKey(QStringLiteral("SELECT MAX(順番) FROM 給食内訳 WHERE 給食ID = ?"), {mealId}, err);
+}
+
+std::optional<int> wholeNumber(const QString &text, int min, int max)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return std::nullopt;
+    const int value = t.toInt();
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+int syokusuValue(const QString &text)
+{
+    return wholeNumber(text, 0, 9999).value_or(0);
+}
+
+bool saveMealAndDish(const Slot &slot, int mode, int sosu, std::optional<int> kondateId,
+                     const DishInput &dish, int *mealId, int *savedKondateId, DbError *err)
+{
+    Transaction tx;
+    if (!tx.isActive()) {
+        fail(err, tx.error());
+        return false;
+    }
+    DbError e;
+    const QVariant found = db::scalar(QStringLiteral("SELECT ID FROM 給食 WHERE 月日 = ? AND 部門ID = ? AND 種ID = ? "
+                                                     "AND 食ID = ? ORDER BY ID LIMIT 1"),
+                                      {toDbDate(slot.date), slot.bumonId, slot.syuId, slot.syokuId}, &e);
+    if (e.isError()) {
+        fail(err, e);
+        return false;
+    }
+    int meal = 0;
+    if (found.isNull()) {
+        meal = nextKey(QStringLiteral("SELECT MAX(ID) FROM 給食"), {}, &e);
+        if (e.isError()
+            || !db::exec(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         {meal, toDbDate(slot.date), slot.bumonId, slot.syuId, slot.syokuId, sosu,
+                          stateOfMode(mode)},
+                         &e)) {
+            fail(err, e);
+            return false;
+        }
+    } else {
+        meal = found.toInt();
+        // The state of an existing meal is never changed here.
+        if (!db::exec(QStringLiteral("UPDATE 給食 SET 総数 = ? WHERE ID = ?"), {sosu, meal}, &e)) {
+            fail(err, e);
+            return false;
+        }
+    }
+
+    bool existing = false;
+    if (kondateId) {
+        const QVariant hit = db::scalar(QStringLiteral("SELECT 献立ID FROM 給食内訳 WHERE 給食ID = ? AND 献立ID = ?"),
+                                        {meal, *kondateId}, &e);
+        if (e.isError()) {
+            fail(err, e);
+            return false;
+        }
+        existing = !hit.isNull();
+    }
+    const QVariantList values{meal, dish.name, dish.yomi, syokusuValue(dish.syokusuText), dish.setumei,
+                              dish.ryori, dish.biko, toDbBool(dish.noPrint)};
+    int dishKey = 0;
+    if (existing) {
+        dishKey = *kondateId;
+        QVariantList params = values;
+        params << dishKey;
+        if (!db::exec(QStringLiteral("UPDATE 給食内訳 SET 給食ID = ?, 献立名 = ?, 献立よみ = ?, 食数 = ?, "
+                                     "料理の説明 = ?, 調理方法 = ?, 備考 = ?, 献立印刷 = ? WHERE 献立ID = ?"),
+                      params, &e)) {
+            fail(err, e);
+            return false;
+        }
+    } else {
+        dishKey = MaxKondateID(&e);
+        const int order = e.isError() ? 0 : MaxJyunban(meal, &e);
+        QVariantList params{dishKey};
+        params << values << order;
+        if (e.isError()
+            || !db::exec(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 料理の説明, "
+                                        "調理方法, 備考, 献立印刷, 順番) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         params, &e)) {
+            fail(err, e);
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        fail(err, tx.error());
+        return false;
+    }
+    if (mealId)
+        *mealId = meal;
+    if (savedKondateId)
+        *savedKondateId = dishKey;
+    return true;
+}
+
+int countMealDishes(const Slot &slot, int mode, DbError *err)
+{
+    DbError e;
+    const QVariant n = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食クエリー WHERE 月日 = ? AND 部門ID = ? "
+                                                 "AND 種ID = ? AND 食ID = ? AND 区 = ?"),
+                                  {toDbDate(slot.date), slot.bumonId, slot.syuId, slot.syokuId, stateOfMode(mode)},
+                                  &e);
+    if (e.isError()) {
+        fail(err, e);
+        return 0;
+    }
+    return n.toInt();
+}
+
+bool takeUpHeldMeals(int *changed, DbError *err)
+{
+    Transaction tx;
+    if (!tx.isActive()) {
+        fail(err, tx.error());
+        return false;
+    }
+    DbError e;
+    const QVariant served = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 区 = '実施'"), {}, &e);
+    if (e.isError()) {
+        fail(err, e);
+        return false;
+    }
+    int n = 0;
+    if (served.toInt() == 0) {
+        auto q = db::select(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 区 = '保留'"), {}, &e);
+        if (!q || !q->next()) {
+            fail(err, e);
+            return false;
+        }
+        n = q->value(0).toInt();
+        q.reset();
+        if (n > 0 && !db::exec(QStringLiteral("UPDATE 給食 SET 区 = '実施' WHERE 区 = '保留'"), {}, &e)) {
+            fail(err, e);
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        fail(err, tx.error());
+        return false;
+    }
+    if (changed)
+        *changed = n;
+    return true;
+}
+
+bool earliestServedDate(QDate *out, DbError *err)
+{
+    DbError e;
+    const QVariant v = db::scalar(QStringLiteral("SELECT MIN(月日) FROM 給食 WHERE 区 = '実施'"), {}, &e);
+    if (e.isError()) {
+        fail(err, e);
+        return false;
+    }
+    *out = fromDbDate(v);
+    return true;
+}
+
+bool readBumonList(QList<ListEntry> *out, DbError *err)
+{
+    return readList(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"), {}, out, err);
+}
+
+bool readSyokusyuList(int bumonId, QList<ListEntry> *out, DbError *err)
+{
+    return readList(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? ORDER BY 種ID"), {bumonId}, out,
+                    err);
+}
+
+bool readSyokujiList(QList<ListEntry> *out, DbError *err)
+{
+    return readList(QStringLiteral("SELECT 食ID, 食事名 FROM 食事名 ORDER BY 食ID"), {}, out, err);
+}
+
+QDate parseTypedDay(const QString &text, int year)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([0-9]{1,2})\\s*(?:月|/)\\s*([0-9]{1,2})\\s*日?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+QString dayEntryText(const QDate &date)
+{
+    return date.toString(QStringLiteral("MM月dd日"));
+}
+
+} // namespace kondate

@@ -1,0 +1,101 @@
+#pragma once
+// The meals (給食) and dishes (給食内訳) of the menu editor without a screen:
+// reading the dishes of a slot, the diet kind's default head count, saving
+// the meal and the shown dish, the key allocation, the 保留 to 実施 step and
+// the slot lists. Every write runs in one transaction with bound values; a
+// failure leaves the database as it was and reports the engine's error.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace kondate {
+
+// 区 of the meals the editor shows and creates: "予定" in planned mode (1),
+// "実施" otherwise.
+QString stateOfMode(int mode);
+
+// One meal slot: a day, a department, a diet kind and a meal of the day.
+struct Slot {
+    QDate date;
+    int bumonId = 0;
+    int syuId = 0;
+    int syokuId = 0;
+    bool complete = false; // a day and all three lists chosen
+};
+
+// One row of 給食クエリー: a dish of the shown meal.
+struct DishRow {
+    int mealId = 0;
+    QVariant kondateId; // Null when the meal has no dish
+    QVariant sosu;
+    QString name, yomi, setumei, ryori, biko;
+    QVariant syokusu;
+    int jyunban = 0;
+};
+
+// The dishes of the slot's meal in the mode's state, ordered by 順番.
+bool readMealDishes(const Slot &slot, int mode, QList<DishRow> *out, DbError *err = nullptr);
+
+// 食数 of the diet kind 部門ID + 種ID; no value when the diet kind is not
+// registered (the value itself may be Null).
+bool readDietHeadCount(int bumonId, int syuId, std::optional<QVariant> *out, DbError *err = nullptr);
+
+// 献立印刷 of a dish: true when it is neither Null nor 0.
+bool readDishNoPrint(int kondateId, bool *out, DbError *err = nullptr);
+
+// Largest 給食内訳.献立ID plus one (1 for an empty table).
+int MaxKondateID(DbError *err = nullptr);
+// Largest 順番 of the meal's dishes plus one (1 when it has none).
+int MaxJyunban(int mealId, DbError *err = nullptr);
+
+// A whole number from min to max in text ("" and anything else: no value).
+std::optional<int> wholeNumber(const QString &text, int min, int max);
+// The servings of a dish as stored: a whole number 0 to 9999, else 0.
+int syokusuValue(const QString &text);
+
+// The shown dish as the editor's fields hold it.
+struct DishInput {
+    QString name, yomi, syokusuText, setumei, ryori, biko;
+    bool noPrint = false;
+};
+
+// Saves the meal of the slot with its head count and the shown dish, in one
+// transaction: the meal is found by slot in any state or created in the
+// mode's state with key Max+1; the dish is updated when kondateId names a
+// dish of that meal, otherwise added with 献立ID Max+1 and the next 順番.
+// mealId and kondateId receive the keys written.
+bool saveMealAndDish(const Slot &slot, int mode, int sosu, std::optional<int> kondateId,
+                     const DishInput &dish, int *mealId, int *savedKondateId, DbError *err = nullptr);
+
+// The number of dishes of the slot's meal in the mode's state.
+int countMealDishes(const Slot &slot, int mode, DbError *err = nullptr);
+
+// Served mode's first step: when no meal is "実施", every "保留" meal
+// becomes "実施", all in one transaction. changed receives the count.
+bool takeUpHeldMeals(int *changed, DbError *err = nullptr);
+
+// The earliest "実施" day (invalid when there is none).
+bool earliestServedDate(QDate *out, DbError *err = nullptr);
+
+// An entry of a slot list: its text and its key.
+struct ListEntry {
+    QString text;
+    int id = 0;
+};
+bool readBumonList(QList<ListEntry> *out, DbError *err = nullptr);
+bool readSyokusyuList(int bumonId, QList<ListEntry> *out, DbError *err = nullptr);
+bool readSyokujiList(QList<ListEntry> *out, DbError *err = nullptr);
+
+// A typed day ("mm月dd日", "m月d日" or "m/d") read in year; invalid when it
+// names no real day of that year.
+QDate parseTypedDay(const QString &text, int year);
+// The entry text of a day: "mm月dd日".
+QString dayEntryText(const QDate &date);
+
+} // namespace kondate

@@ -1,0 +1,27 @@
+#include "platform/ReportFilePrint.h"
+
+#include "platform/Database.h"
+#include "platform/Globals.h"
+#include "platform/PrinterControl.h"
+
+namespace {
+// Puts the printer's paper back however the print ends.
+struct PaperRestorer {
+    ~PaperRestorer() { RestorePrinterPaper(); }
+};
+} // namespace
+
+bool printReportFile(report::ReportControl &report, const QString &fileName, const QString &paperName,
+                     int lastDataFile, const std::function<void(report::ReportControl &)> &configure)
+{
+    SetPreviewWindow(report);
+    const QString database = db::filePath();
+    for (int i = 0; i <= lastDataFile; ++i)
+        report.setDataFiles(i, database);
+    report.ReportFileName = g_AppPath + fileName;
+    if (configure)
+        configure(report);
+    SetPrinterPaper(paperName);
+    PaperRestorer restore;
+    return report.setAction(1);
+}

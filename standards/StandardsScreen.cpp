@@ -1,0 +1,100 @@
+#include "standards/StandardsScreen.h"
+
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "platform/WinLib.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+namespace standards {
+
+QColor bgrColor(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+StandardsScreen::StandardsScreen(QWidget *parent) : QWidget(parent) {}
+
+bool StandardsScreen::leaveTo(const QString &screen)
+{
+    if (m_leaving)
+        return false;
+    if (!prepareClose())
+        return false;
+    m_leaving = true;
+    m_returnTo = screen;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+    return true;
+}
+
+void StandardsScreen::closeEvent(QCloseEvent *event)
+{
+    if (!m_leaving) {
+        // The window's own close box and every other way of closing go
+        // through the same checks and back to the sub-menu.
+        if (!prepareClose()) {
+            event->ignore();
+            return;
+        }
+        m_leaving = true;
+        m_returnTo = QString(screens::FormKakusyu);
+    }
+    event->accept();
+    const QString target = m_returnTo;
+    if (!target.isEmpty())
+        openScreen(target);
+}
+
+QLineEdit *makeValueBox(QWidget *parent, const QString &objectName, const QRect &rect)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(objectName);
+    box->setGeometry(rect);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
+    return box;
+}
+
+QLabel *makeCaption(QWidget *parent, const QString &text, const QRect &rect, quint32 bgr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(rect);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, bgrColor(bgr));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &rect, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(rect);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+void StandardsScreen::enterBox(QLineEdit *box)
+{
+    FieldFocusOn(box);
+    // After the mouse press that gave the focus has placed the cursor.
+    QTimer::singleShot(0, box, [box] {
+        if (box->hasFocus())
+            box->selectAll();
+    });
+}
+
+} // namespace standards

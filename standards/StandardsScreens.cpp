@@ -1,0 +1,20 @@
+#include "standards/StandardsScreens.h"
+
+#include "standards/FormHyojunSyokuryo.h"
+
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "platform/WinLib.h"
+
+namespace {
+template <class T> void showScreen()
+{
+    QWidget *w = showChildScreen(new T);
+    CenterForm(w);
+}
+} // namespace
+
+void registerStandardsScreens()
+{
+    registerScreen(screens::FormHyojunSyokuryo, [](const QVariantList &) { showScreen<standards::FormHyojunSyokuryo>(); });
+}

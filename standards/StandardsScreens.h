@@ -1,0 +1,4 @@
+#pragma once
+// Registers the screens of the nutrition standards and the layouts of their
+// report files.
+void registerStandardsScreens();

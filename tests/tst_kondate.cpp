@@ -1,0 +1,488 @@
+#include "support/TestSupport.h"
+
+#include "menu/FormKondate.h"
+#include "menu/KondateData.h"
+
+#include "platform/Globals.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+
+namespace {
+void setPlan(int year, int month, const QString &jun)
+{
+    runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+    runFixture(QStringLiteral("INSERT INTO 現在予定処理月 (ID, 現在予定処理年, 現在予定処理月, 現在予定処理旬) "
+                              "VALUES (1, ?, ?, ?)"),
+               {year, month, jun});
+}
+
+// Two departments (the second with one diet kind), three meals of the day.
+void slotFixture()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '別館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES "
+                              "(1, 1, '常食', 50), (1, 2, '軟食', 20), (2, 1, '常食', 30), (2, 2, NULL, 7)"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食'), (2, '昼食'), (3, '夕食')"));
+    setPlan(2026, 4, QStringLiteral("中旬"));
+}
+
+void addMeal(int id, const QString &date, int bumon, int syu, int syoku, int sosu, const QString &state)
+{
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {id, date, bumon, syu, syoku, sosu, state});
+}
+
+void addDish(int dishId, int mealId, const QString &name, int order)
+{
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 順番, 献立印刷) "
+                              "VALUES (?, ?, ?, 'ﾖﾐ', 40, ?, NULL)"),
+               {dishId, mealId, name, order});
+}
+
+int count(const QString &sql, const QVariantList &params = {})
+{
+    return db::scalar(sql, params).toInt();
+}
+
+QStringList items(QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+// Types a new dish through 献立追加 and leaves the dish fields for a slot
+// control, which saves it.
+void typeNewDish(FormKondate &f, const QString &name, const QString &sosu)
+{
+    f.onCommandTuikaClick();
+    QCOMPARE(f.TuikaMode(), 1);
+    f.textKondate()->setText(name);
+    f.textSyokuSu()->setText(QStringLiteral("45"));
+    f.textSosu()->setText(sosu);
+    f.onSlotGotFocus();
+}
+} // namespace
+
+class TestKondate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { g_KondateMode = 1; }
+    void cleanup() { db::setFailureInjector({}); }
+
+    void loadListsPeriodsAndSlot();
+    void dishSavedAndShownAgain();
+    void savesKeepOneMealPerSlot();
+    void saveRefusals_data();
+    void saveRefusals();
+    void saveFailureWritesNothing();
+    void missingPlanRow();
+    void typedDay_data();
+    void typedDay();
+    void slotCascade();
+    void heldMealsTakenUp_data();
+    void heldMealsTakenUp();
+    void heldMealsFailure();
+    void moveKyusyoku();
+    void closeReturnsToMenu();
+};
+
+// Load in planned mode: captions, days, slot lists and the diet kind's head
+// count; a meal is shown for the first day.
+void TestKondate::loadListsPeriodsAndSlot()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    addMeal(1, QStringLiteral("2026-04-11"), 1, 1, 1, 88, QStringLiteral("予定"));
+    addDish(5, 1, QStringLiteral("ご飯"), 1);
+    addDish(6, 1, QStringLiteral("味噌汁"), 2);
+
+    FormKondate f;
+    QCOMPARE(FormKondate::instance(), &f);
+    QCOMPARE(f.windowTitle(), QStringLiteral("予定献立"));
+    QCOMPARE(f.cmdDate(0)->text(), QStringLiteral("４月中旬"));
+    QCOMPARE(f.cmdDate(2)->text(), QStringLiteral("５月上旬"));
+    QCOMPARE(f.KondateNen(), 2026);
+    QCOMPARE(f.KondateTuki(), 4);
+    QCOMPARE(f.textdate()->count(), 10);
+    QCOMPARE(f.textdate()->itemText(0), QStringLiteral("04月11日"));
+    QCOMPARE(items(f.comboBumon()), (QStringList{"本館", "別館"}));
+    QCOMPARE(items(f.comboSyokuBetu()), (QStringList{"朝食", "昼食", "夕食"}));
+    // The first day's meal of the first department, diet kind and meal.
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("ご飯"));
+    QCOMPARE(f.textSosu()->text(), QStringLiteral("88"));
+    QCOMPARE(f.labelKondateID()->text(), QStringLiteral("5"));
+    QVERIFY(!f.checkKondatePrt()->isChecked());
+    QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("LastKondateDate/Plan")).toString(),
+             QStringLiteral("%1/04/11").arg(QDate::currentDate().year()));
+
+    // The third period: next month's first days; a meal-less slot shows the
+    // diet kind's head count.
+    f.cmdDate(2)->click();
+    QCOMPARE(f.SyunStart(), QDate(2026, 5, 1));
+    QCOMPARE(f.textdate()->itemText(0), QStringLiteral("05月01日"));
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+    QCOMPARE(f.textKondate()->text(), QString());
+    QCOMPARE(f.textSosu()->text(), QStringLiteral("50"));
+}
+
+// The road of a request: add a dish, move away, come back and see it.
+void TestKondate::dishSavedAndShownAgain()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    FormKondate f;
+    f.textdate()->setCurrentIndex(2); // 04月13日
+    typeNewDish(f, QStringLiteral("焼き魚"), QStringLiteral("60"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE ID = 1 AND 月日 = '2026-04-13' AND 部門ID = 1 "
+                                  "AND 種ID = 1 AND 食ID = 1 AND 総数 = 60 AND 区 = '予定'")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 献立ID = 1 AND 給食ID = 1 AND 順番 = 1 "
+                                  "AND 献立名 = '焼き魚' AND 食数 = 45 AND 献立印刷 = 0")),
+             1);
+    QCOMPARE(f.labelID()->text(), QStringLiteral("1"));
+    QCOMPARE(f.labelKondateID()->text(), QStringLiteral("1"));
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("1"));
+
+    f.onCommandTuikaClick(); // add mode off
+    f.textdate()->setCurrentIndex(3);
+    QCOMPARE(f.textKondate()->text(), QString());
+    f.textdate()->setCurrentIndex(2);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("焼き魚"));
+    QCOMPARE(f.textSyokuSu()->text(), QStringLiteral("45"));
+    QCOMPARE(f.textSosu()->text(), QStringLiteral("60"));
+
+    // An edit of the shown dish is written back, not added.
+    f.textKondate()->setText(QStringLiteral("煮魚"));
+    f.checkKondatePrt()->setChecked(true);
+    f.onSlotGotFocus();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 献立名 = '煮魚' AND 献立印刷 = 1")), 1);
+}
+
+// A second dish joins the slot's meal; a slot whose meal is held elsewhere
+// keeps its state; keys follow the largest ones.
+void TestKondate::savesKeepOneMealPerSlot()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    addMeal(40, QStringLiteral("2026-04-12"), 1, 1, 1, 10, QStringLiteral("保留"));
+    addDish(90, 40, QStringLiteral("保留の皿"), 3);
+    FormKondate f;
+    f.textdate()->setCurrentIndex(0);
+    typeNewDish(f, QStringLiteral("一品目"), QStringLiteral("70"));
+    f.textKondate()->clear(); // the stepping buttons' add-mode step: clear for the next one
+    f.ClearKondate();
+    f.textKondate()->setText(QStringLiteral("二品目"));
+    f.onSlotGotFocus();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 給食ID = 41")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT 順番 FROM 給食内訳 WHERE 献立名 = '二品目'")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT 献立ID FROM 給食内訳 WHERE 献立名 = '二品目'")), 92);
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
+
+    // Planned mode saving into the held meal's slot: the dish joins it, the
+    // meal keeps 保留 and takes the head count.
+    f.onCommandTuikaClick();
+    f.textdate()->setCurrentIndex(1);
+    typeNewDish(f, QStringLiteral("追加"), QStringLiteral("15"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 月日 = '2026-04-12'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE ID = 40 AND 区 = '保留' AND 総数 = 15")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT 順番 FROM 給食内訳 WHERE 献立名 = '追加'")), 4);
+}
+
+// Checks before anything is written: head count, servings, day.
+void TestKondate::saveRefusals_data()
+{
+    QTest::addColumn<QString>("sosu");
+    QTest::addColumn<QString>("syokusu");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("storedSyokusu"); // -1: nothing written
+    QTest::newRow("empty head count") << "" << "5" << "総数を入力して下さい．" << -1;
+    QTest::newRow("decimal head count") << "1.5" << "5" << "総数を入力して下さい．" << -1;
+    QTest::newRow("head count 9999") << "9999" << "5" << "" << 5;
+    QTest::newRow("servings '.' stored as 0") << "10" << "." << "" << 0;
+    QTest::newRow("servings decimal stored as 0") << "10" << "1.5" << "" << 0;
+}
+
+void TestKondate::saveRefusals()
+{
+    QFETCH(QString, sosu);
+    QFETCH(QString, syokusu);
+    QFETCH(QString, message);
+    QFETCH(int, storedSyokusu);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    FormKondate f;
+    f.onCommandTuikaClick();
+    f.textKondate()->setText(QStringLiteral("皿"));
+    f.textSyokuSu()->setText(syokusu);
+    f.textSosu()->setText(sosu);
+    MessageScript script;
+    if (!message.isEmpty())
+        script.answer(QMessageBox::Ok);
+    QCOMPARE(f.SaveKyusyoku(), message.isEmpty());
+    VERIFY_MESSAGES(script);
+    if (!message.isEmpty()) {
+        QCOMPARE(script.shown().first().text, message);
+        QCOMPARE(script.shown().first().title, QStringLiteral("総数エラー"));
+    }
+    if (storedSyokusu < 0) {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 0);
+    } else {
+        QCOMPARE(count(QStringLiteral("SELECT 食数 FROM 給食内訳")), storedSyokusu);
+    }
+    // The input check before the ingredient grid refuses the decimal.
+    if (syokusu == QStringLiteral("1.5")) {
+        MessageScript s2;
+        s2.answer(QMessageBox::Ok);
+        QVERIFY(!f.CheckKondateInput());
+        QCOMPARE(s2.shown().first().title, QStringLiteral("食数エラー"));
+    }
+}
+
+// A failing statement in the middle of the save: neither the new meal nor
+// the dish remains, and the message names the failure.
+void TestKondate::saveFailureWritesNothing()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    FormKondate f;
+    f.onCommandTuikaClick();
+    f.textKondate()->setText(QStringLiteral("皿"));
+    f.textSosu()->setText(QStringLiteral("10"));
+    db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 給食内訳")); });
+    MessageScript script;
+    script.answer(QMessageBox::Ok);
+    QVERIFY(!f.SaveKyusyoku());
+    db::setFailureInjector({});
+    VERIFY_MESSAGES(script);
+    QVERIFY(script.shown().first().text.startsWith(QStringLiteral("献立を保存できませんでした。")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 0);
+    QCOMPARE(f.labelKondateID()->text(), QString());
+    // A second try without the failure stores both.
+    QVERIFY(f.SaveKyusyoku());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 1);
+}
+
+void TestKondate::missingPlanRow()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+    MessageScript script;
+    script.answer(QMessageBox::Ok);
+    FormKondate f;
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.shown().first().text, QStringLiteral("処理月が登録されていないため実行できません．"));
+    QCOMPARE(script.shown().first().title, QStringLiteral("実行エラー"));
+    QCOMPARE(f.cmdDate(0)->text(), QStringLiteral("XX上旬"));
+    QCOMPARE(f.textdate()->count(), 0);
+    f.cmdDate(1)->click();
+    QCOMPARE(f.textdate()->count(), 0);
+    // Nothing can be saved: no day is chosen.
+    f.textKondate()->setText(QStringLiteral("皿"));
+    f.textSosu()->setText(QStringLiteral("10"));
+    QVERIFY(f.SaveKyusyoku());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 0);
+}
+
+// A typed day counts only when it names a listed day.
+void TestKondate::typedDay_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen"); // "" = refused with the message
+    QTest::newRow("listed entry") << "04月15日" << "04月15日";
+    QTest::newRow("short form") << "4月15日" << "04月15日";
+    QTest::newRow("slash form") << "4/16" << "04月16日";
+    QTest::newRow("not a date") << "あ" << "";
+    QTest::newRow("3/5: a date, not listed") << "3/5" << "";
+    QTest::newRow("31 April") << "4/31" << "";
+}
+
+void TestKondate::typedDay()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    addMeal(1, QStringLiteral("2026-04-15"), 1, 1, 1, 33, QStringLiteral("予定"));
+    addDish(1, 1, QStringLiteral("十五日の皿"), 1);
+    FormKondate f;
+    f.textdate()->setEditText(typed);
+    MessageScript script;
+    if (chosen.isEmpty())
+        script.answer(QMessageBox::Ok);
+    f.onTextdateEnter();
+    VERIFY_MESSAGES(script);
+    if (chosen.isEmpty()) {
+        QCOMPARE(script.shown().first().text, QStringLiteral("日付を入力して下さい．"));
+        QCOMPARE(script.shown().first().title, QStringLiteral("日付エラー"));
+        QVERIFY(!f.slot().complete);
+    } else {
+        QCOMPARE(f.textdate()->currentText(), chosen);
+        QCOMPARE(f.slotDate().toString(Qt::ISODate).left(7), QStringLiteral("2026-04"));
+        if (chosen == QStringLiteral("04月15日"))
+            QCOMPARE(f.textKondate()->text(), QStringLiteral("十五日の皿"));
+    }
+}
+
+// Department → diet kinds (position kept when it exists) → meal; the
+// diet-kind lookup goes by department and diet kind.
+void TestKondate::slotCascade()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (3, '分館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (3, 1, '常食', 9)"));
+    FormKondate f;
+    f.comboSyokusyu()->setCurrentIndex(1); // 軟食
+    QCOMPARE(f.textSosu()->text(), QStringLiteral("20"));
+    f.comboBumon()->setCurrentIndex(1); // 別館: 2 diet kinds, the second kept
+    QCOMPARE(items(f.comboSyokusyu()), (QStringList{"常食", ""}));
+    QCOMPARE(f.comboSyokusyu()->currentIndex(), 1);
+    QCOMPARE(f.textSosu()->text(), QStringLiteral("7"));
+    f.comboBumon()->setCurrentIndex(2); // 分館: one diet kind, falls back to the first
+    QCOMPARE(f.comboSyokusyu()->currentIndex(), 0);
+    QCOMPARE(f.textSosu()->text(), QStringLiteral("9"));
+    // The diet-kind Click's own lookup: department 3 has no 種ID 2.
+    f.textSyokuSu()->setText(QStringLiteral("1"));
+    f.onComboSyokusyuClick();
+    QCOMPARE(f.textSosu()->text(), QStringLiteral("9"));
+}
+
+// Served mode: 保留 meals become 実施 only while no 実施 meal exists; the
+// day list holds the earliest served day's period.
+void TestKondate::heldMealsTakenUp_data()
+{
+    QTest::addColumn<bool>("servedExists");
+    QTest::newRow("no served meal") << false;
+    QTest::newRow("a served meal exists") << true;
+}
+
+void TestKondate::heldMealsTakenUp()
+{
+    QFETCH(bool, servedExists);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    g_KondateMode = 2;
+    addMeal(1, QStringLiteral("2026-03-25"), 1, 1, 1, 50, QStringLiteral("保留"));
+    addMeal(2, QStringLiteral("2026-03-26"), 1, 1, 1, 50, QStringLiteral("保留"));
+    addDish(1, 1, QStringLiteral("保留の皿"), 1);
+    if (servedExists) {
+        addMeal(3, QStringLiteral("2026-03-05"), 1, 1, 1, 50, QStringLiteral("実施"));
+        addDish(2, 3, QStringLiteral("実施の皿"), 1);
+    }
+    FormKondate f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("実施献立"));
+    QVERIFY(!f.cmdDate(1)->isVisibleTo(&f));
+    QCOMPARE(f.cmdDate(0)->text(), QStringLiteral("実施献立日"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 区 = '保留'")), servedExists ? 2 : 0);
+    if (servedExists) {
+        QCOMPARE(f.textdate()->itemText(0), QStringLiteral("03月01日"));
+        QCOMPARE(f.textdate()->count(), 10);
+    } else {
+        // 下旬 of March: 21 to 31; the first day shows the period's first day.
+        QCOMPARE(f.textdate()->itemText(0), QStringLiteral("03月21日"));
+        QCOMPARE(f.textdate()->count(), 11);
+        // "実施献立日" lists the days from the earliest served date itself.
+        f.cmdDate(0)->click();
+        QCOMPARE(f.textdate()->itemText(0), QStringLiteral("03月25日"));
+        QCOMPARE(f.textdate()->count(), 11);
+        QCOMPARE(f.textdate()->itemText(10), QStringLiteral("04月04日"));
+        QCOMPARE(f.textKondate()->text(), QStringLiteral("保留の皿"));
+    }
+}
+
+void TestKondate::heldMealsFailure()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    addMeal(1, QStringLiteral("2026-03-25"), 1, 1, 1, 50, QStringLiteral("保留"));
+    db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE 給食 SET 区")); });
+    int changed = -1;
+    DbError err;
+    QVERIFY(!kondate::takeUpHeldMeals(&changed, &err));
+    db::setFailureInjector({});
+    QVERIFY(err.isError());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 区 = '保留'")), 1);
+}
+
+// MoveKyusyoku: to a dish, to an absent dish (ends on the last one) and to a
+// day that is not listed; always true.
+void TestKondate::moveKyusyoku()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    addMeal(1, QStringLiteral("2026-04-24"), 2, 2, 3, 12, QStringLiteral("予定"));
+    addDish(7, 1, QStringLiteral("一"), 1);
+    addDish(8, 1, QStringLiteral("二"), 2);
+    addDish(9, 1, QStringLiteral("三"), 3);
+    FormKondate f;
+
+    QVERIFY(f.MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8, 0));
+    QCOMPARE(f.cmdDate(1)->text(), QStringLiteral("４月下旬"));
+    QCOMPARE(f.SyunStart(), QDate(2026, 4, 21));
+    QCOMPARE(f.textdate()->currentText(), QStringLiteral("04月24日"));
+    QCOMPARE(f.comboBumon()->currentText(), QStringLiteral("別館"));
+    QCOMPARE(f.comboSyokusyu()->currentIndex(), 1);
+    QCOMPARE(f.comboSyokuBetu()->currentText(), QStringLiteral("夕食"));
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("二"));
+    QVERIFY(f.SlotClickOn());
+
+    QVERIFY(f.MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 999, 0));
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("三"));
+
+    // A day outside the offered periods: the slot stays incomplete.
+    QVERIFY(f.MoveKyusyoku(QDate(2026, 9, 1), 1, 1, 1, 7, 0));
+    QVERIFY(!f.slot().complete);
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+    QVERIFY(f.SlotClickOn());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 3);
+}
+
+void TestKondate::closeReturnsToMenu()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    QStringList opened;
+    registerScreen(screens::FormMenu, [&opened](const QVariantList &) { opened << QStringLiteral("FormMenu"); });
+    auto *f = new FormKondate;
+    f->show();
+    f->onCommandTuikaClick();
+    f->textKondate()->setText(QStringLiteral("閉じる前の皿"));
+    f->textSosu()->setText(QStringLiteral("5"));
+    f->onCommandEndClick();
+    QCOMPARE(opened, QStringList{QStringLiteral("FormMenu")});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 献立名 = '閉じる前の皿'")), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!FormKondate::instance());
+    registerScreen(screens::FormMenu, {});
+}
+
+ZENBAKO_TEST_MAIN(TestKondate)
+#include "tst_kondate.moc"
