@@ -122,7 +122,7 @@ inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondateCard,  FormPage, FormSyokuBetu,
+    return {FormKondateCard,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             FormSyokuhinRead,
