@@ -14,6 +14,7 @@
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/MenuPrintScreens.h"
+#include "reports/ReportScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
@@ -26,6 +27,7 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerReportScreens();
     registerStandardsScreens();
     registerMenuScreens();
     registerCardPrintScreens();

@@ -124,7 +124,7 @@ inline QStringList pendingNames()
     using namespace screens;
     return {FormKondateCard,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
-            FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
+            FormGetujiPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             FormSyokuhinRead,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click, Rep_Kensyokubo1, Rep_Kensyokubo2,
