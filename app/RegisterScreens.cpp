@@ -14,6 +14,7 @@
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/MenuPrintScreens.h"
+#include "printing/RegisterPrinting.h"
 #include "reports/ReportScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -33,4 +34,5 @@ void RegisterScreens()
     registerCardPrintScreens();
     registerMenuPrintScreens();
     registerExchangeScreens();
+    registerPrintingScreens();
 }

@@ -126,7 +126,7 @@ inline QStringList pendingNames()
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             FormSyokuhinRead,
-            procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
+            procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click, Rep_Kensyokubo1, Rep_Kensyokubo2,
             procs::MakeKensyokubo};
 }

@@ -1,0 +1,120 @@
+#include "printing/BuilderSupport.h"
+
+#include "platform/BusyWindow.h"
+#include "platform/JapaneseDate.h"
+#include "platform/WinLib.h"
+
+#include <QProgressBar>
+#include <QSettings>
+
+namespace printing {
+
+QString menuState(qint16 mode)
+{
+    return mode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
+}
+
+QString cookingErrorTitle(qint16 mode)
+{
+    return mode == 1 ? QStringLiteral("予定・調理表エラー") : QStringLiteral("実施・調理表エラー");
+}
+
+int allBumonSetting()
+{
+    QSettings settings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain"));
+    return settings.value(QStringLiteral("ChoriHyo/AllBumon"), 0).toInt();
+}
+
+Progress::Progress(int total) : m_total(total) {}
+
+void Progress::step(int done)
+{
+    if (m_total <= 0)
+        return;
+    const int percent = int(qint64(done) * 100 / m_total);
+    if (percent == m_last || percent < 0 || percent > 100)
+        return;
+    m_last = percent;
+    formAbout::instance()->ProgressBar1->setValue(percent);
+}
+
+void showBuildError(const QString &task, const DbError &err, const QString &title)
+{
+    MsgCritical(task + QStringLiteral("中にエラーが発生しました。\r") + err.text(), title);
+}
+
+QString amountIssueText(AmountIssue issue)
+{
+    switch (issue) {
+    case AmountIssue::None:
+        return QString();
+    case AmountIssue::QuantityUnreadable:
+        return QStringLiteral("数量を数として読めません");
+    case AmountIssue::ZeroDenominator:
+        return QStringLiteral("分数の分母が0です");
+    case AmountIssue::NoFactor:
+        return QStringLiteral("使用係数が登録されていません");
+    case AmountIssue::KiloOverHundred:
+        return QStringLiteral("使用係数1000で数量が100を超えています");
+    case AmountIssue::NoServings:
+        return QStringLiteral("食数が入力されていません");
+    }
+    return QString();
+}
+
+void LineProblems::add(const QVariant &date, const QVariant &dish, const QVariant &food,
+                       const QVariant &typed, const QString &why)
+{
+    const QDate d = dateOfValue(date);
+    const QString day = d.isValid() ? QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()) : QString();
+    m_lines << QStringLiteral("%1　%2　%3　「%4」：%5")
+                   .arg(day, dish.toString(), food.isNull() ? QStringLiteral("（食品なし）") : food.toString(),
+                        typed.toString(), why);
+}
+
+void LineProblems::show(const QString &title, const QString &lead) const
+{
+    if (m_lines.isEmpty())
+        return;
+    constexpr int kShown = 20;
+    QStringList text{lead};
+    text << m_lines.mid(0, kShown);
+    if (m_lines.size() > kShown)
+        text << QStringLiteral("ほか %1 件").arg(m_lines.size() - kShown);
+    MsgBox(text.join(QLatin1Char('\r')), QMessageBox::Warning, title);
+}
+
+} // namespace printing
+
+#include <QSqlError>
+
+namespace printing {
+
+PreparedStatement::PreparedStatement(const QString &sql, QSqlDatabase db)
+    : m_sql(sql), m_query(db)
+{
+    m_prepared = m_query.prepare(sql);
+    if (!m_prepared)
+        m_prepareError = db::errorOf(m_query.lastError());
+}
+
+bool PreparedStatement::exec(const QVariantList &values, DbError *err)
+{
+    if (db::injectedFailure(m_sql, err))
+        return false;
+    if (!m_prepared) {
+        if (err)
+            *err = m_prepareError;
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    if (!m_query.exec()) {
+        if (err)
+            *err = db::errorOf(m_query.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace printing
