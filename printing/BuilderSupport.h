@@ -14,6 +14,10 @@ namespace printing {
 
 // `給食.区` of the menus a builder reads: "予定" for mode 1, "実施" otherwise.
 QString menuState(qint16 mode);
+// The number of line rows a builder reads for a state (one per ingredient
+// line and per dish without lines), for the progress bar; invalid on error.
+QVariant countLineRows(const QString &state, DbError *err);
+
 // "予定・調理表エラー" for mode 1, "実施・調理表エラー" otherwise.
 QString cookingErrorTitle(qint16 mode);
 
@@ -57,19 +61,38 @@ private:
 
 } // namespace printing
 
+struct sqlite3_stmt;
+
 namespace printing {
 
-// One statement prepared once and run for many rows (the builders' appends
-// and updates). The database layer's failure injector sees every run.
+// One statement prepared once on the program's connection and run for many
+// rows: the builders' appends, updates and line queries. It talks to SQLite
+// directly (the same connection and transaction as g_DB), as binding through
+// Qt costs more than the builders' whole work. The database layer's failure
+// injector sees every run.
 class PreparedStatement {
 public:
     explicit PreparedStatement(const QString &sql, QSqlDatabase db = g_DB());
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    // Runs a statement that returns no rows.
     bool exec(const QVariantList &values, DbError *err);
+    // Starts a query; next() then steps through its rows.
+    bool open(const QVariantList &values, DbError *err);
+    // The next row: true while there is one; false at the end or on an error
+    // (err filled then).
+    bool next(DbError *err);
+    QVariant value(int column) const;
 
 private:
+    bool bindAll(const QVariantList &values, DbError *err);
+    DbError lastError() const;
+
     QString m_sql;
-    QSqlQuery m_query;
-    bool m_prepared = false;
+    QSqlDatabase m_db;
+    sqlite3_stmt *m_stmt = nullptr;
     DbError m_prepareError;
 };
 

@@ -180,41 +180,45 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
         return false;
 
     const QString state = printing::menuState(mode);
-    const QVariant count = db::scalar(QStringLiteral("SELECT COUNT(*) ") + kFrom, {state}, err);
+    const QVariant count = printing::countLineRows(state, err);
     if (!count.isValid())
         return false;
     *found = count.toInt() > 0;
     if (!*found)
         return true;
 
-    auto lines = db::select(
+    printing::PreparedStatement lines(
         QStringLiteral("SELECT 給食.月日, 給食.種ID, 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, "
                        "献立内訳.項, 献立内訳.数量, 給食.区, 食品.単総区分, 食品.実括区分, 食品.使用係数, "
                        "食品.調理係数, 食品.廃棄率, 食品.使用単位, 食品.調理単位, 献立内訳.行, 給食内訳.献立名, "
                        "食品.食品名 ")
-            + kFrom + QStringLiteral(" ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行"),
-        {state}, err);
-    if (!lines)
+            + kFrom + QStringLiteral(" ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行"));
+    if (!lines.open({state}, err))
         return false;
     printing::PreparedStatement append(
         QStringLiteral("INSERT INTO %1 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) VALUES (?, ?, ?, ?, ?)")
             .arg(db::quoteIdentifier(kTable)));
     printing::Progress progress(count.toInt());
     int n = 0;
-    while (lines->next()) {
+    DbError stepError;
+    while (lines.next(&stepError)) {
         progress.step(n++);
-        const QVariant qty = lines->value(cQty);
-        const LineTotal line = computeLine(lines->value(cTanSou), lines->value(cJikkatsu), qty,
-                                           lines->value(cServings), lines->value(cHeads), lines->value(cKeisu),
-                                           lines->value(cChoriKeisu), lines->value(cHaiki));
+        const QVariant qty = lines.value(cQty);
+        const LineTotal line = computeLine(lines.value(cTanSou), lines.value(cJikkatsu), qty,
+                                           lines.value(cServings), lines.value(cHeads), lines.value(cKeisu),
+                                           lines.value(cChoriKeisu), lines.value(cHaiki));
         if (!line.problem.isEmpty())
-            problems->add(lines->value(cDate), lines->value(cDishName), lines->value(cFoodName), qty, line.problem);
+            problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName), qty, line.problem);
         // Empty texts stay texts (the sheets compare them), never Null.
-        if (!append.exec({lines->value(cDish), lines->value(cFood), lines->value(cLine),
+        if (!append.exec({lines.value(cDish), lines.value(cFood), lines.value(cLine),
                           QString(line.perPerson.isNull() ? QStringLiteral("") : line.perPerson),
                           QString(line.total.isNull() ? QStringLiteral("") : line.total)},
                          err))
             return false;
+    }
+    if (stepError.isError()) {
+        *err = stepError;
+        return false;
     }
     return true;
 }

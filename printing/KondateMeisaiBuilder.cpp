@@ -46,21 +46,20 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
         "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
         "WHERE 給食.区 = ?");
     const QString state = printing::menuState(mode);
-    const QVariant count = db::scalar(QStringLiteral("SELECT COUNT(*) ") + from, {state}, err);
+    const QVariant count = printing::countLineRows(state, err);
     if (!count.isValid())
         return false;
     *found = count.toInt() > 0;
     if (!*found)
         return true;
 
-    auto lines = db::select(
+    printing::PreparedStatement lines(
         QStringLiteral("SELECT 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
                        "献立内訳.数量, 給食.区, 給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, "
                        "給食内訳.献立名, 食品.食品名, ")
             + nutrientColumns.join(QStringLiteral(", ")) + QLatin1Char(' ') + from
-            + QStringLiteral(" ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行"),
-        {state}, err);
-    if (!lines)
+            + QStringLiteral(" ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行"));
+    if (!lines.open({state}, err))
         return false;
     QStringList marks;
     for (int i = 0; i < insertColumns.size(); ++i)
@@ -73,26 +72,27 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
     printing::Progress progress(count.toInt());
     int n = 0;
     QVariantList row;
-    while (lines->next()) {
+    DbError stepError;
+    while (lines.next(&stepError)) {
         progress.step(n++);
-        const QVariant heads = lines->value(cHeads), servings = lines->value(cServings);
-        const QVariant tanSou = lines->value(cTanSou), keisu = lines->value(cKeisu);
-        QVariant qty = lines->value(cQty);
+        const QVariant heads = lines.value(cHeads), servings = lines.value(cServings);
+        const QVariant tanSou = lines.value(cTanSou), keisu = lines.value(cKeisu);
+        QVariant qty = lines.value(cQty);
         if (!qty.isNull() && qty.toString().isEmpty())
             qty = QStringLiteral("0");
         row.clear();
-        row << lines->value(cDish) << lines->value(cFood) << fullWidthDay(lines->value(cDate))
+        row << lines.value(cDish) << lines.value(cFood) << fullWidthDay(lines.value(cDate))
             << (tanSou.isNull() ? QVariant() : toDbBool(tanSou)) << qty;
 
         // GetSessyuRyo and GetEiyoRyo of the line: one amount, then each
         // nutrient per 100 g × grams per head × 0.01.
         const LineAmount amount = lineAmount(heads, servings, tanSou, qty, keisu);
         if (!amount.computed())
-            problems->add(lines->value(cDate), lines->value(cDishName), lines->value(cFoodName),
-                          lines->value(cQty), printing::amountIssueText(amount.issue));
+            problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName),
+                          lines.value(cQty), printing::amountIssueText(amount.issue));
         row << formatAmount(amount.value, QStringLiteral("##0.0"));
         for (int i = 0; i < nutrients; ++i) {
-            const QVariant per100 = lines->value(cFirstNutrient + i);
+            const QVariant per100 = lines.value(cFirstNutrient + i);
             const double e = (per100.isNull() ? 0.0 : per100.toDouble()) * amount.value * 0.01;
             const QString text = formatAmount(e, g_EiyoFormat.at(i));
             // 水分 is a number column: it keeps the value of the text.
@@ -100,6 +100,10 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
         }
         if (!append.exec(row, err))
             return false;
+    }
+    if (stepError.isError()) {
+        *err = stepError;
+        return false;
     }
     return true;
 }

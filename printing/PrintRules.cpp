@@ -148,15 +148,23 @@ QString formatAmount(double v, const QString &pattern)
     // it to the general formatter.
     if (std::fabs(frac - 0.5) <= 1e-9 + s * 2.5e-7)
         return Format(v, pattern);
-    const qint64 units = qint64(whole) + (frac > 0.5 ? 1 : 0);
-    const qint64 per = qint64(scale[decimals]);
-    QString text;
-    if (v < 0 && units != 0)
-        text += QLatin1Char('-');
-    text += QString::number(units / per);
+    qint64 units = qint64(whole) + (frac > 0.5 ? 1 : 0);
+    // Digits written backwards into a small buffer: decimals, point, whole part.
+    char buf[32];
+    int pos = sizeof buf;
+    for (int d = 0; d < decimals; ++d) {
+        buf[--pos] = char('0' + units % 10);
+        units /= 10;
+    }
     if (decimals > 0)
-        text += QLatin1Char('.') + QString::number(units % per).rightJustified(decimals, QLatin1Char('0'));
-    return text;
+        buf[--pos] = '.';
+    do {
+        buf[--pos] = char('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    if (v < 0 && (qint64(whole) != 0 || frac > 0.5))
+        buf[--pos] = '-';
+    return QString::fromLatin1(buf + pos, int(sizeof buf) - pos);
 }
 
 QVariant FormatSuryo(const QVariant &v)
