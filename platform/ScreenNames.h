@@ -135,9 +135,8 @@ inline QStringList pendingNames()
 {
     using namespace screens;
     return {FormKondateCard,
-            FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
+            FormChoriHyo,      FormHachuPrint,   Rep_ChoriHyo1,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             procs::FormChorihyoTeisyutu_AllBumonShow,
-            procs::KondateTouroku, procs::CmdKurikosi_Click, Rep_Kensyokubo1, Rep_Kensyokubo2,
-            procs::MakeKensyokubo};
+            procs::KondateTouroku, procs::CmdKurikosi_Click};
 }
