@@ -129,7 +129,7 @@ inline QStringList pendingNames()
 {
     using namespace screens;
     return {FormKondateCard,  FormKondatePrint,
-            FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
+            FormChoriHyo,      FormHachuPrint,   Rep_ChoriHyo1,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
