@@ -126,7 +126,7 @@ inline QStringList pendingNames()
 {
     using namespace screens;
     return {FormKondateCard,  FormKondatePrint,
-            FormChoriHyo,      FormHachuPrint,
+            FormChoriHyo,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
