@@ -140,7 +140,6 @@ inline QStringList pendingNames()
 {
     using namespace screens;
     return {FormKondateCard,
-            FormHachuPrint,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }
