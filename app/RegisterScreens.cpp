@@ -15,6 +15,7 @@
 #include "printing/CardPrintScreens.h"
 #include "printing/RegisterPrinting.h"
 #include "reports/ReportScreens.h"
+#include "schedule/MealSchedule.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
@@ -33,4 +34,5 @@ void RegisterScreens()
     registerCardPrintScreens();
     registerExchangeScreens();
     registerPrintingScreens();
+    registerScheduleProcedures();
 }

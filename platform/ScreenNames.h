@@ -128,6 +128,5 @@ inline QStringList pendingNames()
     return {FormKondateCard,  FormKondatePrint,
             FormChoriHyo,      FormHachuPrint,   Rep_ChoriHyo1,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            procs::FormChorihyoTeisyutu_AllBumonShow,
-            procs::KondateTouroku, procs::CmdKurikosi_Click};
+            procs::FormChorihyoTeisyutu_AllBumonShow};
 }
