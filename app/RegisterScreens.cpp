@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
+#include "printing/MenuPrintScreens.h"
 #include "printing/RegisterPrinting.h"
 #include "reports/ReportScreens.h"
 #include "schedule/MealSchedule.h"
@@ -32,6 +33,7 @@ void RegisterScreens()
     registerStandardsScreens();
     registerMenuScreens();
     registerCardPrintScreens();
+    registerMenuPrintScreens();
     registerExchangeScreens();
     registerPrintingScreens();
     registerScheduleProcedures();
