@@ -39,7 +39,8 @@ inline constexpr QLatin1StringView FormSyokuhin{"FormSyokuhin"};
 inline constexpr QLatin1StringView FormSyokuhinListMove{"FormSyokuhinListMove"};
 // the rows of the open food list; no args
 inline constexpr QLatin1StringView Rep_Syokuhin{"Rep_Syokuhin"};
-// args: {群コード: int16, sort: int16}
+// args: {群コード: int16, sort: int16, 分類: text, 群: text}; the captions
+// optional (empty)
 inline constexpr QLatin1StringView Rep_Syokuhin2{"Rep_Syokuhin2"};
 inline constexpr QLatin1StringView FormBumon{"FormBumon"};
 inline constexpr QLatin1StringView FormSyokusyu{"FormSyokusyu"};
@@ -66,6 +67,9 @@ inline constexpr QLatin1StringView FormKondateMokuji{"FormKondateMokuji"};
 inline constexpr QLatin1StringView FormKondateItiran{"FormKondateItiran"};
 inline constexpr QLatin1StringView FormKondateSousu{"FormKondateSousu"};
 inline constexpr QLatin1StringView FormKondateInput{"FormKondateInput"};
+// the calendar of closed meals; args: {position: QPoint} optional, the
+// window's top-left on the screen; modal
+inline constexpr QLatin1StringView FormKondateCalender{"FormKondateCalender"};
 
 // daily printing
 inline constexpr QLatin1StringView FormChoriHyo{"FormChoriHyo"};
