@@ -1,7 +1,13 @@
 #include "support/TestSupport.h"
 
 #include "menu/FoodPickers.h"
+#include "menu/FormKondateCard.h"
 #include "menu/KondateCards.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 
 using namespace kondatecard;
 
@@ -85,6 +91,8 @@ private slots:
     void registerAndReplace();
     void registerFailureChangesNothing();
     void longTextsRefused();
+    void editorAddBrowseDelete();
+    void editorWithoutPagesWritesNothing();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -280,6 +288,70 @@ void TestKondateCards::longTextsRefused()
     QCOMPARE(checkCardTexts(fifty, QString(50, QChar(0xFF71))), QString());
     QVERIFY(!checkCardTexts(fifty + QStringLiteral("あ"), QString()).isEmpty());
     QVERIFY(!checkCardTexts(QString(), QString(51, QChar(0xFF71))).isEmpty());
+}
+
+// A card made with 追加 on the chosen page, browsed, kept when its name is
+// emptied, deleted after the question.
+void TestKondateCards::editorAddBrowseDelete()
+{
+    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜'), (2, '副菜')"));
+    foods();
+    card(7, QStringLiteral("和え物"), QStringLiteral("ｱｴﾓﾉ"), 2);
+    MessageScript msgs;
+    FormKondateCard f;
+    QCOMPARE(f.labelCount()->text(), QStringLiteral("0"));
+    f.listKondatePage()->setCurrentRow(1);
+    f.onListKondatePageClick();
+    QCOMPARE(f.labelID()->text(), QStringLiteral("7"));
+    f.onCommandTuikaClick();
+    QCOMPARE(f.labelID()->text(), QStringLiteral("8"));
+    f.textKondateMei()->setText(QStringLiteral("ｶﾞﾝﾓ煮"));
+    f.textKondateYomi()->setText(QStringLiteral("ｶﾞﾝﾓﾆ"));
+    f.textRyori()->setPlainText(QStringLiteral("煮る"));
+    f.onGridGotFocus(); // the first save inserts the card on page 2
+    f.listSyokuhinPage()->setCurrentRow(0);
+    f.onListSyokuhinPageClick();
+    QCOMPARE(f.listSyokuhin()->count(), 4);
+    f.gridSyokuhinMeisai()->setCurrentCell(0, IngredientGrid::ColSuryo);
+    f.listSyokuhin()->setCurrentRow(0);
+    f.onListSyokuhinDblClick();
+    QCOMPARE(lines(QStringLiteral("献立明細"), 8).count(QLatin1Char(':')), 3);
+    f.onCommandTuikaClick(); // ends add mode, the card stays shown
+    QCOMPARE(cardsText(), QStringLiteral("7:和え物:2 8:ｶﾞﾝﾓ煮:2"));
+    QCOMPARE(f.labelCount()->text(), QStringLiteral("2"));
+    f.onCommandKanaClick(1); // カ
+    QCOMPARE(f.labelCount()->text(), QStringLiteral("1"));
+    QCOMPARE(f.textRyori()->toPlainText(), QStringLiteral("煮る"));
+    f.textKondateMei()->clear();
+    msgs.answer(QMessageBox::Ok);
+    f.onCommandTugiClick(); // not saved without a name
+    QCOMPARE(cardsText(), QStringLiteral("7:和え物:2 8:ｶﾞﾝﾓ煮:2"));
+    QCOMPARE(msgs.texts().last(), QStringLiteral("データの最後です"));
+    f.onCommandKanaClick(10);
+    QCOMPARE(f.textKondateMei()->text(), QStringLiteral("和え物"));
+    msgs.answer(QMessageBox::No).answer(QMessageBox::Yes);
+    f.onCommandDelClick();
+    QCOMPARE(cardsText(), QStringLiteral("7:和え物:2 8:ｶﾞﾝﾓ煮:2"));
+    f.onCommandDelClick();
+    QCOMPARE(msgs.texts().last(), QStringLiteral("｢和え物｣を削除してもよろしいですか？"));
+    QCOMPARE(cardsText(), QStringLiteral("8:ｶﾞﾝﾓ煮:2"));
+    QVERIFY(f.labelID()->text().isEmpty());
+    QCOMPARE(f.labelCount()->text(), QStringLiteral("1"));
+    VERIFY_MESSAGES(msgs);
+}
+
+void TestKondateCards::editorWithoutPagesWritesNothing()
+{
+    card(1, QStringLiteral("煮物"), QStringLiteral("ﾆﾓﾉ"));
+    MessageScript msgs;
+    FormKondateCard f;
+    msgs.answer(QMessageBox::Ok);
+    QCOMPARE(f.labelCount()->text(), QStringLiteral("0"));
+    f.onCommandTuikaClick();
+    QVERIFY(!f.TuikaMode());
+    QVERIFY(msgs.texts().last().startsWith(QStringLiteral("献立ページが登録されていません")));
+    QCOMPARE(cardsText(), QStringLiteral("1:煮物:1"));
+    VERIFY_MESSAGES(msgs);
 }
 
 QTEST_MAIN(TestKondateCards)
