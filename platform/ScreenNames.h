@@ -138,7 +138,7 @@ inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormChoriHyo,      FormHachuPrint,
+    return {FormChoriHyo,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
             procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
