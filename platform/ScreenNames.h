@@ -140,6 +140,5 @@ inline QStringList pendingNames()
     using namespace screens;
     return {FormChoriHyo,
             FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            procs::FormChorihyoTeisyutu_AllBumonShow,
-            procs::KondateTouroku, procs::CmdKurikosi_Click};
+            procs::FormChorihyoTeisyutu_AllBumonShow};
 }
