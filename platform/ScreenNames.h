@@ -139,7 +139,5 @@ inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondateCard,
-            FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
-            procs::KondateTouroku, procs::CmdKurikosi_Click};
+    return {FormHyojunSettei, FormKajuHeikin, FormSyokuryoKosei};
 }
