@@ -115,7 +115,7 @@ inline QStringList pendingNames()
     using namespace screens;
     return {FormKondateCard,  FormKondatePrint, FormPage, FormSyokuBetu,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
-            FormGetujiPrint,   FormSuitoPrint,   FormHyojunSettei, FormKajuHeikin,    FormSyokuryoKosei,
+            FormGetujiPrint,   FormSuitoPrint,   FormKajuHeikin,    FormSyokuryoKosei,
             FormSyokuhinRead,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};

@@ -1,5 +1,7 @@
 #include "standards/StandardsScreens.h"
 
+#include "standards/AgeTableSheet.h"
+#include "standards/FormHyojunSettei.h"
 #include "standards/FormHyojunSyokuryo.h"
 
 #include "platform/ScreenNames.h"
@@ -16,5 +18,7 @@ template <class T> void showScreen()
 
 void registerStandardsScreens()
 {
+    registerScreen(screens::FormHyojunSettei, [](const QVariantList &) { showScreen<standards::FormHyojunSettei>(); });
     registerScreen(screens::FormHyojunSyokuryo, [](const QVariantList &) { showScreen<standards::FormHyojunSyokuryo>(); });
+    standards::registerStandardsReportFiles();
 }
