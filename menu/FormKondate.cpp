@@ -1,5 +1,8 @@
 #include "menu/FormKondate.h"
 
+#include "menu/FormPage.h"
+#include "menu/FormSyokuBetu.h"
+#include "menu/MenuMasters.h"
 #include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
 #include "platform/ScreenNames.h"
@@ -14,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -231,6 +235,9 @@ void FormKondate::buildScreen()
     auto *foodTab = new QWidget;
     auto *searchTab = new QWidget;
     m_tabList->addTab(cardTab, QStringLiteral("献立カード"));
+    m_listKondatePage = new QListWidget(cardTab);
+    m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
+    m_listKondatePage->setGeometry(4, 4, 224, 150);
     m_tabList->addTab(foodTab, QStringLiteral("食品リスト"));
     m_tabList->addTab(searchTab, QStringLiteral("検索"));
     m_gridSyokuhinGun = new QTableWidget(0, 2, foodTab);
@@ -367,8 +374,8 @@ void FormKondate::Form_Load()
     m_kanaJyoken.clear(); // the kana button すべて
     LoadBumon();
     LoadSyokuji();
-    // The recipe-card page list, the food groups and the picker panel come
-    // with the card and picker screens.
+    KondatePageListSet(m_listKondatePage);
+    // The food groups and the picker panel come with the picker screens.
     m_tuikaMode = 0;
     ShowSyoriTuki();
     if (g_KondateMode == 1) {
@@ -939,6 +946,8 @@ void FormKondate::showDbError(const QString &what, const DbError &err)
 void registerMenuScreens()
 {
     registerScreen(screens::FormKondate, [](const QVariantList &) { FormKondate::Show(); });
+    registerScreen(screens::FormSyokuBetu, [](const QVariantList &) { showFixedChildScreen(new FormSyokuBetu); });
+    registerScreen(screens::FormPage, [](const QVariantList &) { showFixedChildScreen(new FormPage); });
     registerProcedure(procs::FormKondate_Redraw, [](const QVariantList &) {
         if (FormKondate *form = FormKondate::instance())
             form->Redraw();

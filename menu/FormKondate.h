@@ -22,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -111,6 +112,7 @@ public:
     QPushButton *commandTuika() const { return m_commandTuika; }
     QPushButton *commandEnd() const { return m_commandEnd; }
     QTableWidget *gridSyokuhinMeisai() const { return m_gridMeisai; }
+    QListWidget *listKondatePage() const { return m_listKondatePage; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -182,9 +184,11 @@ private:
     QPushButton *m_cmdSyokuhinDel = nullptr;
     QTableWidget *m_gridMeisai = nullptr;
     QTabWidget *m_tabList = nullptr;
+    QListWidget *m_listKondatePage = nullptr;
     QTableWidget *m_gridSyokuhinGun = nullptr;
     QTableWidget *m_gridSyokuhin = nullptr;
 };
 
-// Registers "FormKondate" and the procedure "FormKondate.Redraw".
+// Registers the menu editor, the meal-name and page editors and the
+// procedure "FormKondate.Redraw".
 void registerMenuScreens();

@@ -113,7 +113,7 @@ inline constexpr QLatin1StringView FormKondate_Redraw{"FormKondate.Redraw"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondateCard,  FormKondatePrint, FormPage, FormSyokuBetu,
+    return {FormKondateCard,  FormKondatePrint,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormGetujiPrint,   FormSuitoPrint,   FormKajuHeikin,    FormSyokuryoKosei,
             FormSyokuhinRead,

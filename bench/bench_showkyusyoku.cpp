@@ -1,0 +1,72 @@
+// Showing a meal slot in the menu editor (ShowKyusyoku) on a 400-bed
+// facility's year: 10 departments x 5 diet kinds x 3 meals x 4 dishes x 6
+// lines a day, 365 days, 2,000 foods. Times the slot changes a user makes.
+// Run: build/bench/bench_showkyusyoku
+
+#include "support/TestSupport.h"
+
+#include "FacilityGenerator.h"
+
+#include "menu/FormKondate.h"
+#include "platform/Globals.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
+    QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
+    TestDatabase t;
+    if (!t.isValid())
+        return 1;
+    bench::FacilitySizes sizes;
+    sizes.departments = 10;
+    sizes.dietKinds = 5;
+    sizes.meals = 3;
+    sizes.dishes = 4;
+    sizes.lines = 6;
+    sizes.days = 365;
+    sizes.foods = 2000;
+    sizes.firstDay = QDate(2026, 4, 1);
+    bench::FacilityCounts counts;
+    DbError err;
+    QElapsedTimer gen;
+    gen.start();
+    if (!bench::generateFacility(sizes, &counts, &err)) {
+        std::fprintf(stderr, "generator failed: %s\n", qPrintable(err.text()));
+        return 1;
+    }
+    std::printf("facility: %d meals, %d dishes, %d lines (generated in %.1f s)\n", counts.mealRows,
+                counts.dishRows, counts.lineRows, gen.elapsed() / 1000.0);
+
+    g_KondateMode = 1;
+    FormKondate form;
+    QList<qint64> times;
+    for (int run = 0; run < 60; ++run) {
+        // A new day, department, diet kind and meal each run, then one show.
+        form.textdate()->blockSignals(true);
+        form.textdate()->setCurrentIndex(run % form.textdate()->count());
+        form.textdate()->blockSignals(false);
+        form.comboBumon()->blockSignals(true);
+        form.comboBumon()->setCurrentIndex(run % form.comboBumon()->count());
+        form.comboBumon()->blockSignals(false);
+        QElapsedTimer timer;
+        timer.start();
+        const int dishes = form.ShowKyusyoku();
+        times << timer.nsecsElapsed() / 1000;
+        if (dishes != sizes.dishes) {
+            std::fprintf(stderr, "run %d: %d dishes shown\n", run, dishes);
+            return 1;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("ShowKyusyoku: median %.2f ms, max %.2f ms over %d slots\n", times.at(times.size() / 2) / 1000.0,
+                times.last() / 1000.0, int(times.size()));
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// 献立ページの登録: the recipe-card pages (献立ｾﾚｸﾀ) and the food pages
+// (ｾﾚｸﾀ品), each edited in place in a grid of its own.
+
+#include <QWidget>
+
+class MasterGrid;
+
+class FormPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormPage(QWidget *parent = nullptr);
+
+    MasterGrid *gridKondatePage() const { return m_gridKondatePage; }
+    MasterGrid *gridSyokuhinPage() const { return m_gridSyokuhinPage; }
+
+    // The input method follows the current column of either grid, also when
+    // the grid takes the focus.
+    void onGridColumn(int column);
+    void onCmdKakusyuClicked();
+    void onCmdMenuClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool leaveGrids();
+
+    MasterGrid *m_gridKondatePage = nullptr;
+    MasterGrid *m_gridSyokuhinPage = nullptr;
+};

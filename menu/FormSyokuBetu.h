@@ -1,0 +1,23 @@
+#pragma once
+// 食別の登録: the meal names of the day (食事名) edited in place.
+
+#include <QWidget>
+
+class MasterGrid;
+class MasterTableModel;
+
+class FormSyokuBetu : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormSyokuBetu(QWidget *parent = nullptr);
+
+    MasterGrid *grid() const { return m_grid; }
+    MasterTableModel *model() const;
+
+    void onDBGridSyokuBetuRowColChange(int column);
+    void onCommandKakusyuClicked();
+    void onCommandMainClicked();
+
+private:
+    MasterGrid *m_grid = nullptr;
+};
