@@ -2,13 +2,22 @@
 
 #include "platform/JapaneseCollation.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QThread>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -24,10 +33,244 @@ void setError(DbError *err, const DbError &value)
         *err = value;
 }
 
+// --- The statement cache -------------------------------------------------
+
+// An idle prepared statement. schema is the schema version it last ran
+// against, or -1 when a schema change cannot alter its result columns.
+struct IdleStatement {
+    QSqlQuery query;
+    qint64 schema = -1;
+};
+
+// Idle statements of one SQL text (more than one when the same statement was
+// in use twice at once, e.g. a look-up inside its own loop).
+struct CacheSlot {
+    std::vector<IdleStatement> idle;
+    quint64 lastUse = 0;
+};
+
+struct ConnectionCache {
+    QPointer<QSqlDriver> driver; // the driver the statements were prepared on
+    quint64 generation = 0;      // changes whenever the cache is emptied
+    std::unordered_map<QString, CacheSlot> byText[2]; // [forwardOnly], by SQL text
+    int idleCount = 0;
+    quint64 clock = 0;
+    std::optional<QSqlQuery> schemaQuery; // PRAGMA schema_version
+};
+
+constexpr int kMaxIdlePerText = 4;
+
+std::atomic<quint64> &preparedCounter()
+{
+    static std::atomic<quint64> n{0};
+    return n;
+}
+
+quint64 nextGeneration()
+{
+    static quint64 g = 0;
+    return ++g;
+}
+
+std::unordered_map<QString, ConnectionCache> &caches()
+{
+    static std::unordered_map<QString, ConnectionCache> c;
+    return c;
+}
+
+// The cache belongs to the main thread: a connection lives in one thread, and
+// the program's connection lives in the main one.
+QSqlDatabase &programConnection();
+bool inMainThread();
+
+// Statements and the kept connection must end before the application (and
+// with it the database driver) does.
+void endWithApplication()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    qAddPostRoutine([] {
+        caches().clear();
+        programConnection() = QSqlDatabase();
+    });
+}
+
+bool cacheUsable()
+{
+    if (!inMainThread())
+        return false;
+    endWithApplication();
+    return true;
+}
+
+sqlite3_stmt *statementOf(const QSqlQuery &q)
+{
+    const QSqlResult *r = q.result();
+    const QVariant h = r ? r->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(h.constData());
+}
+
+// The schema version of the connection, -2 when it cannot be read.
+qint64 schemaVersion(ConnectionCache &c, const QSqlDatabase &db)
+{
+    if (!c.schemaQuery || !statementOf(*c.schemaQuery)) {
+        c.schemaQuery.emplace(db);
+        if (!c.schemaQuery->prepare(QStringLiteral("PRAGMA schema_version")))
+            return -2;
+    }
+    qint64 v = -2;
+    if (c.schemaQuery->exec() && c.schemaQuery->next())
+        v = c.schemaQuery->value(0).toLongLong();
+    c.schemaQuery->finish();
+    return v;
+}
+
+// SQLite prepares a statement again on its own after a schema change, and a
+// "SELECT *" may then return more columns than on its first run, which the Qt
+// driver does not expect (it writes past its row buffer). Such a statement
+// is only reused while the schema version is the one it last ran against.
+bool resultColumnsMayChange(const QString &sql, const QSqlQuery &q)
+{
+    sqlite3_stmt *stmt = statementOf(q);
+    return sql.contains(QLatin1Char('*')) && stmt && sqlite3_column_count(stmt) > 0;
+}
+
+ConnectionCache *cacheFor(const QSqlDatabase &db)
+{
+    if (!cacheUsable())
+        return nullptr;
+    ConnectionCache &c = caches()[db.connectionName()];
+    if (c.driver != db.driver() || c.generation == 0) {
+        // A new connection under this name: the old statements are void.
+        c.byText[0].clear();
+        c.byText[1].clear();
+        c.schemaQuery.reset();
+        c.idleCount = 0;
+        c.driver = db.driver();
+        c.generation = nextGeneration();
+    }
+    return &c;
+}
+
+// A prepared statement on loan from the cache (or made for the caller).
+// cache null: it does not go back to a cache.
+struct Lease {
+    QSqlQuery query;
+    ConnectionCache *cache = nullptr;
+    CacheSlot *slot = nullptr; // valid until the next statement is kept
+    qint64 schema = -1;
+};
+
+// An idle statement for sql from the cache, or a new one.
+std::optional<Lease> acquire(const QSqlDatabase &db, const QString &sql, int paramCount, bool forwardOnly,
+                             DbError *err)
+{
+    ConnectionCache *c = cacheFor(db);
+    CacheSlot *slot = c ? &c->byText[forwardOnly ? 1 : 0][sql] : nullptr;
+    if (slot) {
+        slot->lastUse = ++c->clock;
+        while (!slot->idle.empty()) {
+            IdleStatement s = std::move(slot->idle.back());
+            slot->idle.pop_back();
+            --c->idleCount;
+            // A driver closed and opened again has finalized the statement.
+            // Values left bound from the last run would stand in for missing
+            // ones: only a statement bound with as many is reused.
+            if (!statementOf(s.query) || s.query.boundValues().size() != paramCount)
+                continue;
+            if (s.schema >= 0 && s.schema != schemaVersion(*c, db))
+                continue;
+            return Lease{std::move(s.query), c, slot, s.schema};
+        }
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(forwardOnly);
+    if (!q.prepare(sql)) {
+        setError(err, db::errorOf(q.lastError()));
+        return std::nullopt;
+    }
+    ++preparedCounter();
+    Lease lease{std::move(q), c, slot, -1};
+    if (c && resultColumnsMayChange(sql, lease.query))
+        lease.schema = schemaVersion(*c, db);
+    return lease;
+}
+
+// Keeps a statement that has run for the next run of its text, reset so that
+// it holds no lock. The least recently used texts go beyond the bound.
+void keep(ConnectionCache &c, CacheSlot &slot, qint64 schema, QSqlQuery &&q)
+{
+    q.finish();
+    slot.lastUse = ++c.clock;
+    if (int(slot.idle.size()) >= kMaxIdlePerText)
+        return;
+    slot.idle.push_back(IdleStatement{std::move(q), schema});
+    ++c.idleCount;
+    while (c.idleCount > db::kStatementCacheSize) {
+        std::unordered_map<QString, CacheSlot> *from = nullptr;
+        std::unordered_map<QString, CacheSlot>::iterator oldest;
+        for (auto &byText : c.byText)
+            for (auto it = byText.begin(); it != byText.end(); ++it)
+                if (!it->second.idle.empty() && &it->second != &slot
+                    && (!from || it->second.lastUse < oldest->second.lastUse)) {
+                    from = &byText;
+                    oldest = it;
+                }
+        if (!from)
+            break;
+        c.idleCount -= int(oldest->second.idle.size());
+        from->erase(oldest);
+    }
+    // Texts whose statements are all on loan or failed leave empty slots.
+    if (c.byText[0].size() + c.byText[1].size() > size_t(4 * db::kStatementCacheSize)) {
+        for (auto &byText : c.byText)
+            for (auto it = byText.begin(); it != byText.end();)
+                it = it->second.idle.empty() && &it->second != &slot ? byText.erase(it) : std::next(it);
+    }
+}
+
+// Gives back a statement lent to a select() caller, unless its connection's
+// cache was emptied meanwhile or the caller prepared other text on it.
+void giveBack(const QString &connection, const QString &sql, bool forwardOnly, quint64 generation,
+              qint64 schema, QSqlQuery &&q)
+{
+    if (!cacheUsable())
+        return;
+    auto ci = caches().find(connection);
+    if (ci == caches().end() || ci->second.generation != generation || q.lastQuery() != sql)
+        return;
+    keep(ci->second, ci->second.byText[forwardOnly ? 1 : 0][sql], schema, std::move(q));
+}
+
+} // namespace
+
+namespace {
+
+// The program's connection as open() left it, so that g_DB() (called for
+// every statement) need not look it up by name. Main thread only: a
+// connection answers only in the thread that made it.
+QSqlDatabase &programConnection()
+{
+    static QSqlDatabase c;
+    return c;
+}
+
+bool inMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
 QSqlDatabase g_DB()
 {
+    if (programConnection().isValid() && inMainThread())
+        return programConnection();
     return QSqlDatabase::database(QString::fromLatin1(db::kProgramConnection), false);
 }
 
@@ -79,11 +322,18 @@ bool open(const QString &path, DbError *err, const QString &connection)
     }
     probe = QSqlQuery();
     configureConnection(db);
+    if (connection == QLatin1String(kProgramConnection) && inMainThread()) {
+        endWithApplication();
+        programConnection() = db;
+    }
     return true;
 }
 
 void close(const QString &connection)
 {
+    clearStatementCache(connection);
+    if (connection == QLatin1String(kProgramConnection) && inMainThread())
+        programConnection() = QSqlDatabase();
     if (!QSqlDatabase::contains(connection))
         return;
     {
@@ -136,23 +386,35 @@ void setFailureInjector(FailureInjector f)
     injector() = std::move(f);
 }
 
-static bool prepareAndRun(QSqlQuery &q, const QString &sql, const QVariantList &params,
-                          DbError *err)
+static bool bindAndRun(QSqlQuery &q, const QVariantList &params, DbError *err)
 {
-    if (injectedFailure(sql, err))
-        return false;
-    if (!q.prepare(sql)) {
-        setError(err, errorOf(q.lastError()));
-        return false;
-    }
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
     if (!q.exec()) {
         setError(err, errorOf(q.lastError()));
         return false;
     }
-    setError(err, DbError{});
+    if (err)
+        *err = DbError{};
     return true;
+}
+
+// A statement run once, outside the cache (the transaction guard's savepoints
+// carry a new name each time).
+static bool execUncached(const QString &sql, DbError *err, QSqlDatabase db)
+{
+    if (!db.isOpen()) {
+        setError(err, DbError{21, QStringLiteral("database is not open")});
+        return false;
+    }
+    if (injectedFailure(sql, err))
+        return false;
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        setError(err, errorOf(q.lastError()));
+        return false;
+    }
+    return bindAndRun(q, {}, err);
 }
 
 bool exec(const QString &sql, const QVariantList &params, DbError *err, QSqlDatabase db)
@@ -161,22 +423,87 @@ bool exec(const QString &sql, const QVariantList &params, DbError *err, QSqlData
         setError(err, DbError{21, QStringLiteral("database is not open")});
         return false;
     }
-    QSqlQuery q(db);
-    return prepareAndRun(q, sql, params, err);
+    if (injectedFailure(sql, err))
+        return false;
+    std::optional<Lease> lease = acquire(db, sql, int(params.size()), true, err);
+    if (!lease)
+        return false;
+    if (!bindAndRun(lease->query, params, err))
+        return false; // a statement that failed is not kept
+    if (lease->cache)
+        keep(*lease->cache, *lease->slot, lease->schema, std::move(lease->query));
+    return true;
 }
 
-std::optional<QSqlQuery> select(const QString &sql, const QVariantList &params, DbError *err,
-                                QSqlDatabase db, bool forwardOnly)
+Query::Query(QSqlQuery &&query, QString connection, quint64 generation, qint64 schema)
+    : QSqlQuery(std::move(query)), m_connection(std::move(connection)), m_generation(generation),
+      m_schema(schema)
+{
+    m_sql = lastQuery();
+    m_forwardOnly = isForwardOnly();
+}
+
+Query::Query(Query &&other) noexcept
+    : QSqlQuery(std::move(static_cast<QSqlQuery &>(other))), m_sql(std::move(other.m_sql)),
+      m_connection(std::move(other.m_connection)), m_generation(std::exchange(other.m_generation, 0)),
+      m_schema(other.m_schema), m_forwardOnly(other.m_forwardOnly)
+{
+}
+
+Query &Query::operator=(Query &&other) noexcept
+{
+    if (this != &other) {
+        Query taken(std::move(other));
+        QSqlQuery::swap(taken);
+        std::swap(m_sql, taken.m_sql);
+        std::swap(m_connection, taken.m_connection);
+        std::swap(m_generation, taken.m_generation);
+        std::swap(m_schema, taken.m_schema);
+        std::swap(m_forwardOnly, taken.m_forwardOnly);
+    } // taken gives this object's former statement back
+    return *this;
+}
+
+Query::~Query()
+{
+    if (m_generation == 0)
+        return;
+    // A QSqlQuery is one pointer to its shared data; a caller that moved the
+    // query out of this object left it null, and there is nothing to give back.
+    static_assert(sizeof(QSqlQuery) == sizeof(void *));
+    void *data = nullptr;
+    std::memcpy(&data, static_cast<const void *>(static_cast<QSqlQuery *>(this)), sizeof data);
+    if (!data)
+        return;
+    giveBack(m_connection, m_sql, m_forwardOnly, m_generation, m_schema,
+             std::move(static_cast<QSqlQuery &>(*this)));
+}
+
+std::optional<Query> select(const QString &sql, const QVariantList &params, DbError *err,
+                            QSqlDatabase db, bool forwardOnly)
 {
     if (!db.isOpen()) {
         setError(err, DbError{21, QStringLiteral("database is not open")});
         return std::nullopt;
     }
-    QSqlQuery q(db);
-    q.setForwardOnly(forwardOnly);
-    if (!prepareAndRun(q, sql, params, err))
+    if (injectedFailure(sql, err))
         return std::nullopt;
-    return q;
+    std::optional<Lease> lease = acquire(db, sql, int(params.size()), forwardOnly, err);
+    if (!lease || !bindAndRun(lease->query, params, err))
+        return std::nullopt;
+    return std::optional<Query>(std::in_place, std::move(lease->query), db.connectionName(),
+                                lease->cache ? lease->cache->generation : 0, lease->schema);
+}
+
+void clearStatementCache(const QString &connection)
+{
+    if (cacheUsable())
+        caches().erase(connection);
+}
+
+quint64 statementsPrepared()
+{
+    return preparedCounter().load();
 }
 
 QVariant scalar(const QString &sql, const QVariantList &params, DbError *err, QSqlDatabase db)
@@ -237,7 +564,7 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("zb_sp_%1").arg(++counter);
-    m_active = db::exec(QStringLiteral("SAVEPOINT ") + m_name, {}, &m_error, m_db);
+    m_active = db::execUncached(QStringLiteral("SAVEPOINT ") + m_name, &m_error, m_db);
 }
 
 Transaction::~Transaction()
@@ -250,7 +577,7 @@ bool Transaction::commit()
 {
     if (!m_active)
         return false;
-    if (!db::exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name, {}, &m_error, m_db)) {
+    if (!db::execUncached(QStringLiteral("RELEASE SAVEPOINT ") + m_name, &m_error, m_db)) {
         rollback();
         return false;
     }

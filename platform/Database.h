@@ -48,17 +48,49 @@ void configureConnection(QSqlDatabase& db);
 
 DbError errorOf(const QSqlError& e);
 
+// Prepared statements are kept per connection and SQL text (at most
+// kStatementCacheSize idle ones per connection, the least recently used go
+// first), so a builder that runs the same INSERT or look-up for every row
+// prepares it once. A statement is reset before it goes back to the cache, so
+// an idle one holds no lock; close() drops a connection's statements. Only
+// the main thread's calls use the cache. Write the SQL text the same way each
+// time (values always bound, never pasted) and the cache does the rest.
+inline constexpr int kStatementCacheSize = 64;
+
 // Runs one statement with its values bound in order ('?' placeholders) or by
 // name (":name" placeholders, names ASCII). Returns false on failure and fills
 // err. Text of the user never goes into sql itself.
 bool exec(const QString& sql, const QVariantList& params = {}, DbError* err = nullptr,
           QSqlDatabase db = g_DB());
 
+// The query select() returns: a QSqlQuery whose prepared statement goes back
+// to the statement cache when it ends. Use it where it stands
+// ("auto q = db::select(...); while (q && q->next()) ..."); never copy or move
+// the QSqlQuery out of it (a copy would see the statement reused).
+class Query : public QSqlQuery {
+public:
+    // generation 0: the statement does not go back to a cache; schema: the
+    // schema version the statement runs against (-1: not watched).
+    Query(QSqlQuery&& query, QString connection, quint64 generation, qint64 schema);
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&& other) noexcept;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    ~Query();
+
+private:
+    QString m_sql;
+    QString m_connection;
+    quint64 m_generation = 0;  // 0: nothing to give back
+    qint64 m_schema = -1;
+    bool m_forwardOnly = true;
+};
+
 // Prepares and runs a query; on success the query is positioned before its
 // first row. forwardOnly is the right choice for reading through once.
-std::optional<QSqlQuery> select(const QString& sql, const QVariantList& params = {},
-                                DbError* err = nullptr, QSqlDatabase db = g_DB(),
-                                bool forwardOnly = true);
+std::optional<Query> select(const QString& sql, const QVariantList& params = {},
+                            DbError* err = nullptr, QSqlDatabase db = g_DB(),
+                            bool forwardOnly = true);
 
 // The first column of the first row, or an invalid QVariant when there is no
 // row or the statement failed (err tells which).
@@ -74,6 +106,13 @@ QStringList columnNames(const QString& table, QSqlDatabase db = g_DB());
 // Quotes an identifier for SQL: "name" with inner quotes doubled. Only for
 // names of the schema, never for values.
 QString quoteIdentifier(const QString& name);
+
+// Drops the cached statements of a connection (close() does it; call it
+// before removing a connection made elsewhere that was used through exec or
+// select).
+void clearStatementCache(const QString& connection);
+// How many statements the cache prepared so far (a test watches it grow).
+quint64 statementsPrepared();
 
 // Test seam: when set, every statement run through exec/select/scalar (and
 // the transaction guard) is first shown to the injector; when it returns

@@ -573,6 +573,7 @@ bool createDatabase(const QString &path, DbError *err)
         } else {
             db::configureConnection(db);
             ok = createSchema(db, err);
+            db::clearStatementCache(connection);
             db.close();
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 
 #include <QFileInfo>
+#include <QSqlRecord>
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -74,6 +75,107 @@ private slots:
         QCOMPARE(err.number, 9999);
         db::setFailureInjector({});
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
+    }
+
+    // One prepared statement per text serves every run, nested runs of the
+    // same text each get their own, and values never carry over between runs.
+    void statementCacheReusesAndKeepsResultsApart()
+    {
+        TestDatabase t;
+        const QString insert = QStringLiteral("INSERT INTO \"食事名\" VALUES (:id, :name)");
+        const quint64 before = db::statementsPrepared();
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(db::exec(insert, {i, QStringLiteral("食事%1").arg(i)}));
+        QCOMPARE(db::statementsPrepared() - before, quint64(1));
+
+        // The same look-up inside its own loop: both see their own rows.
+        const QString byId = QStringLiteral("SELECT \"食事名\" FROM \"食事名\" WHERE \"食ID\" = ?");
+        QStringList pairs;
+        auto outer = db::select(QStringLiteral("SELECT \"食ID\" FROM \"食事名\" ORDER BY 1"));
+        QVERIFY(outer);
+        while (outer->next()) {
+            auto a = db::select(byId, {outer->value(0)});
+            QVERIFY(a && a->next());
+            auto b = db::select(byId, {outer->value(0).toInt() % 5 + 1});
+            QVERIFY(b && b->next());
+            pairs << a->value(0).toString() + QLatin1Char('/') + b->value(0).toString();
+        }
+        QCOMPARE(pairs, (QStringList{QStringLiteral("食事1/食事2"), QStringLiteral("食事2/食事3"),
+                                     QStringLiteral("食事3/食事4"), QStringLiteral("食事4/食事5"),
+                                     QStringLiteral("食事5/食事1")}));
+        const quint64 afterLoop = db::statementsPrepared();
+        QCOMPARE(db::scalar(byId, {3}).toString(), QStringLiteral("食事3"));
+        QCOMPARE(db::statementsPrepared(), afterLoop);
+
+        // A run with a value missing fails as on a fresh statement instead of
+        // taking the last run's value.
+        const QString positional = QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)");
+        QVERIFY(db::exec(positional, {7, QStringLiteral("食事7")}));
+        DbError err;
+        QVERIFY(!db::exec(positional, {8}, &err));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\" WHERE \"食ID\" = 8")).toInt(), 0);
+        // A failed run leaves the cache usable.
+        QVERIFY(!db::exec(insert, {1, QStringLiteral("重複")}, &err));
+        QCOMPARE(err.number, 19);
+        QVERIFY(db::exec(insert, {6, QStringLiteral("食事6")}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 7);
+    }
+
+    // Cached statements follow the schema, never hold a lock, and do not
+    // outlive their connection.
+    void statementCacheFollowsSchemaAndConnection()
+    {
+        TestDatabase t;
+        runFixture(QStringLiteral("CREATE TABLE t (a)"));
+        runFixture(QStringLiteral("INSERT INTO t VALUES (1), (2), (3)"));
+        const QString all = QStringLiteral("SELECT * FROM t ORDER BY 1");
+        {
+            auto q = db::select(all);
+            QVERIFY(q && q->next()); // left after its first row
+            QCOMPARE(q->record().count(), 1);
+        }
+        runFixture(QStringLiteral("ALTER TABLE t ADD COLUMN b"));
+        runFixture(QStringLiteral("UPDATE t SET b = a * 10"));
+        {
+            auto q = db::select(all);
+            QVERIFY(q && q->next());
+            QCOMPARE(q->record().count(), 2);
+            QCOMPARE(q->value(1).toInt(), 10);
+        }
+        // An idle statement on the table does not keep it from being dropped.
+        QVERIFY(db::exec(QStringLiteral("DROP TABLE t")));
+        DbError err;
+        QVERIFY(!db::select(all, {}, &err));
+        runFixture(QStringLiteral("CREATE TABLE t (x, y, z)"));
+        runFixture(QStringLiteral("INSERT INTO t VALUES (7, 8, 9)"));
+        {
+            auto q = db::select(all);
+            QVERIFY(q && q->next());
+            QCOMPARE(q->record().count(), 3);
+            QCOMPARE(q->value(2).toInt(), 9);
+        }
+        // The connection opened again, by the layer or behind its back.
+        QVERIFY(t.reopen());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT z FROM t")).toInt(), 9);
+        {
+            QSqlDatabase c = g_DB();
+            c.close();
+            QVERIFY(c.open());
+        }
+        QCOMPARE(db::scalar(QStringLiteral("SELECT z FROM t")).toInt(), 9);
+    }
+
+    void statementCacheIsBounded()
+    {
+        TestDatabase t;
+        const auto text = [](int i) { return QStringLiteral("SELECT %1").arg(i); };
+        for (int i = 0; i < db::kStatementCacheSize + 10; ++i)
+            QCOMPARE(db::scalar(text(i)).toInt(), i);
+        const quint64 before = db::statementsPrepared();
+        QCOMPARE(db::scalar(text(db::kStatementCacheSize + 9)).toInt(), db::kStatementCacheSize + 9);
+        QCOMPARE(db::statementsPrepared(), before); // recent: still there
+        QCOMPARE(db::scalar(text(0)).toInt(), 0);
+        QCOMPARE(db::statementsPrepared(), before + 1); // oldest: gone
     }
 
     void catalogueLookups()
