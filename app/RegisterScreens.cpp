@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
+#include "reports/ReportScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
 void RegisterScreens()
@@ -25,6 +26,7 @@ void RegisterScreens()
     registerMastersFoodList();
     registerSmallMasterScreens();
     registerSyokuhinScreens();
+    registerReportScreens();
     registerStandardsScreens();
     registerMenuScreens();
     registerCardPrintScreens();

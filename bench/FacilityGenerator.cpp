@@ -80,12 +80,14 @@ bool generateFacility(const FacilitySizes &s, FacilityCounts *counts, DbError *e
         if (!shop.add({p, QStringLiteral("商店%1").arg(p), QStringLiteral("ｼｮｳﾃﾝ")}, e))
             return false;
 
-    const int groups = 10;
+    const int groups = s.foodGroups;
+    // Codes 10, 20, ...; from the 20th group on 5 more, clear of the seeded 200.
+    auto groupCode = [](int g) { return g < 20 ? g * 10 : g * 10 + 5; };
     Inserter group(QStringLiteral("食品群"), {QStringLiteral("分類ID"), QStringLiteral("群コード"),
                                              QStringLiteral("食品群名"), QStringLiteral("順"),
                                              QStringLiteral("商店1ID"), QStringLiteral("商店2ID")});
     for (int g = 1; g <= groups; ++g)
-        if (!group.add({1 + g / 4, g * 10, QStringLiteral("食品群%1").arg(g), g,
+        if (!group.add({1 + g / 4, groupCode(g), QStringLiteral("食品群%1").arg(g), g,
                         s.shops ? 1 + g % s.shops : 0, s.shops ? 1 + (g + 1) % s.shops : 0}, e))
             return false;
 
@@ -107,7 +109,7 @@ bool generateFacility(const FacilitySizes &s, FacilityCounts *counts, DbError *e
         const bool total = f % 5 == 0;
         const bool piece = f % 7 == 0;
         const int g = 1 + f % groups;
-        if (!food.add({f, 1000 + f, QStringLiteral("食品%1").arg(f), QStringLiteral("ｼｮｸﾋﾝ"), g * 10,
+        if (!food.add({f, 1000 + f, QStringLiteral("食品%1").arg(f), QStringLiteral("ｼｮｸﾋﾝ"), groupCode(g),
                        s.shops ? 1 + f % s.shops : 0, 0, total ? 0 : 1, 1, f % 3 == 0 ? 1 : 0,
                        piece ? QStringLiteral("個") : QStringLiteral("g"), piece ? 60.0 : 1.0,
                        QStringLiteral("g"), f % 4 == 0 ? 0.9 : 1.0, QStringLiteral("kg"), 1000.0,

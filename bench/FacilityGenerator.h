@@ -21,6 +21,7 @@ struct FacilitySizes {
     int lines = 6;           // ingredient lines per dish
     int days = 30;           // consecutive days from firstDay
     int foods = 300;         // 食品 rows
+    int foodGroups = 10;     // 食品群 rows (besides the seeded group 200)
     int shops = 8;           // 商店マスター rows
     int headCount = 20;      // 総数 of each meal (400 beds = 20 pairs x 20)
     QDate firstDay = QDate(2026, 4, 1);

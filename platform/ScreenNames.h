@@ -115,7 +115,8 @@ inline QStringList pendingNames()
     using namespace screens;
     return {FormKondateCard,  FormKondatePrint,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
-            FormGetujiPrint,   FormSuitoPrint,   FormKajuHeikin,    FormSyokuryoKosei,
+            FormGetujiPrint,   FormSyokuryoKosei,
+            FormKajuHeikin,
             FormSyokuhinRead,
             procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};

@@ -1,0 +1,63 @@
+#pragma once
+// The ten-day nutrition ledger (栄養出納帖) builder: fills the work table
+// 栄養出納表 with one block per department and diet kind that has meals in
+// the period: 16 nutrient rows (モード 1, 順番 0-15) and one row per food
+// group (モード 2, 順番 16 onward), each with the formatted value of every
+// day, the period total, the average per person and day, the standard and
+// the degree of fulfilment. No widgets: the ledger screen calls it between
+// KeisanMsgShow and formAbout::unload, tests call it directly.
+//
+// A day cell is the sum of its ingredient lines in double precision,
+// formatted once; the total, average and rate are computed from the stored
+// (formatted) day cells. The whole build is one transaction: a database
+// error shows a box, rolls everything back and gives Failed.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace suito {
+
+// One nutrient row of a block: label (日付0), column of 食品 and 基準栄養量,
+// display format.
+struct NutrientRow {
+    QString label;
+    QString column;
+    QString format;
+};
+inline constexpr int kNutrientRows = 16;
+const std::array<NutrientRow, kNutrientRows> &nutrientRows();
+
+// Format of the food-group rows and of every 過不足率.
+inline const QString kGroupFormat = QStringLiteral("##0.0");
+// The most days a period can have (下旬 of a 31-day month).
+inline constexpr int kMaxDays = 11;
+
+// The text 標準量 keeps for a standard read from the tables (single
+// precision): its shortest form with at most seven significant digits
+// (2.35, 1850, 0.8).
+QString standardText(double value);
+
+// The days of the period from first to last, at most kMaxDays.
+QList<QDate> periodDays(const QDate &first, const QDate &last);
+
+enum class BuildResult {
+    Built,     // the table holds the ledger
+    NotFound,  // the department has no meal of that state in the period (box shown, table empty)
+    Failed     // database error (box shown, table as before the build)
+};
+
+// printMode 1 = planned meals ("予定"), any other value = served ("実施").
+// allDishes 1 counts every dish; otherwise dishes marked 献立印刷 (or with
+// the mark empty) are left out.
+BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
+                              const QDate &last, qint16 allDishes);
+
+// The builder as the print screen calls it: true when the ledger was built.
+// The third argument is not read (the screen passes 0).
+bool MakeEiyoSuitoHyo(qint32 bumonId, qint16 printMode, qint32 unused, const QDate &first,
+                      const QDate &last, qint16 allDishes);
+
+} // namespace suito

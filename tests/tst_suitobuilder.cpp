@@ -1,0 +1,239 @@
+#include "support/TestSupport.h"
+
+#include "platform/Globals.h"
+#include "reports/SuitoBuilder.h"
+
+#include <QSqlQuery>
+
+using namespace suito;
+
+namespace {
+
+const QDate kFirst(2024, 4, 1);
+const QDate kLast(2024, 4, 10);
+
+// Two departments; groups 穀類 (10) and 野菜 (60) before the seeded 200.
+// Foods: 101 rice (group 10, per person, 40 kcal per 100 g), 102 carrot
+// (group 60, for all servings), 103 a food whose group does not exist.
+// Department 1, diet kind 1, planned meals in 4/1-4/10:
+//   4/1 (総数 10): dish 1001 printed: 101 "1", 101 "1" (0.4 kcal each),
+//                  102 "1/2" (0.05 g a head), 103 "100" (no group);
+//                  dish 1002 marked 献立印刷: 101 "10";
+//                  dish 1003 with an empty mark: 101 "5";
+//   4/3 (総数 5):  dish 1004: 102 "100" for 5 servings (20 g a head).
+// Diet kind 2 of department 1: planned on 5/1 only, served in the period.
+// Diet kind 300 of department 1: planned on 4/2. Department 2, kind 1:
+// planned on 4/5.
+void makeFixture()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '別館')"));
+    runFixture(QStringLiteral("INSERT INTO 食品群 (群コード, 食品群名, 順, 分類ID) VALUES (10, '穀類', 1, 1), (60, '野菜', 2, 6)"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 食品 (食品ID, 食品名, 群コード, 単総区分, 使用係数, 熱量, 水分, 植物性蛋白, VB1) VALUES "
+        "(101, '米', 10, 1, 1, 40, 15.5, 6.1, 0.08), (102, '人参', 60, 0, 1, 30, 90, 0.6, 0.05),"
+        "(103, '謎', 999, 1, 1, 1000, 50, 10, 1)"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+        "(1, '2024-04-01', 1, 1, 1, 10, '予定'), (2, '2024-04-03', 1, 1, 2, 5, '予定'),"
+        "(3, '2024-05-01', 1, 2, 1, 5, '予定'), (4, '2024-04-04', 1, 2, 1, 5, '実施'),"
+        "(5, '2024-04-02', 1, 300, 1, 1, '予定'), (6, '2024-04-05', 2, 1, 1, 1, '予定')"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 献立印刷) VALUES "
+        "(1001, 1, 'ご飯', 10, 0), (1002, 1, 'おかゆ', 10, 1), (1003, 1, '雑炊', 10, NULL),"
+        "(1004, 2, 'サラダ', 5, 0), (1005, 3, 'ご飯', 5, 0), (1006, 4, 'ご飯', 5, 0),"
+        "(1007, 5, 'ご飯', 1, 0), (1008, 6, 'ご飯', 1, 0)"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+        "(1001, 1, 1, 101, '1'), (1001, 2, 1, 101, '1'), (1001, 3, 1, 102, '1/2'), (1001, 4, 1, 103, '100'),"
+        "(1002, 1, 1, 101, '10'), (1003, 1, 1, 101, '5'), (1004, 1, 1, 102, '100'),"
+        "(1005, 1, 1, 101, '100'), (1006, 1, 1, 101, '100'), (1007, 1, 1, 101, '50'), (1008, 1, 1, 101, '80')"));
+    runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, 水分, 動物性蛋白, VB1) VALUES (1, 1, 1800, 2, NULL, 1.1)"));
+    runFixture(QStringLiteral("INSERT INTO 群別標準量 (部門ID, 食種ID, 群ID, 標準量) VALUES (1, 1, 10, 0.5), (1, 1, 60, 0)"));
+}
+
+// The rows of one block by 順番: every column as text ("<null>" for Null).
+QList<QStringList> block(int bumon, int kind)
+{
+    QList<QStringList> rows;
+    QSqlQuery q(g_DB());
+    q.prepare(QStringLiteral("SELECT * FROM 栄養出納表 WHERE 部門ID = ? AND 食種ID = ? ORDER BY モード, 順番"));
+    q.addBindValue(bumon);
+    q.addBindValue(kind);
+    q.exec();
+    while (q.next()) {
+        QStringList r;
+        for (int c = 0; c < 20; ++c)
+            r << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+        rows << r;
+    }
+    return rows;
+}
+
+// Columns of a row: 3 日付0, 4 順番, 5.. 日付1.., 16 旬間合計, 17 １人平均, 18 標準量, 19 過不足率.
+QStringList days(const QStringList &row, int count)
+{
+    return row.mid(5, count);
+}
+
+const QString N = QStringLiteral("<null>");
+
+} // namespace
+
+class TestSuitoBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        makeFixture();
+    }
+    void cleanup() { m_db.reset(); }
+
+    void nutrientRowTable()
+    {
+        const auto &r = nutrientRows();
+        QCOMPARE(r[0].label, QStringLiteral("熱　量　　Kcal"));
+        QCOMPARE(r[6].label, QStringLiteral("ﾅﾄﾘｳﾑ 　　mg"));
+        QCOMPARE(r[7].label, QStringLiteral("ｶﾘｳﾑ 　　 mg"));
+        QCOMPARE(r[8].label, QStringLiteral("ｶﾙｼｳﾑ　　 mg"));
+        QCOMPARE(r[9].label, QStringLiteral("　鉄　　　mg"));
+        QCOMPARE(r[5].column, QStringLiteral("糖質"));
+        QCOMPARE(r[12].format, QStringLiteral("##0.00"));
+    }
+
+    void standardText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 1800.0 << QStringLiteral("1800");
+        QTest::newRow("single of 1.1") << double(1.1f) << QStringLiteral("1.1");
+        QTest::newRow("single of 2.35") << double(2.35f) << QStringLiteral("2.35");
+        QTest::newRow("seven digits") << double(1234.567f) << QStringLiteral("1234.567");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0");
+    }
+    void standardText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(suito::standardText(value), text);
+    }
+
+    // Hand-computed block of department 1, diet kind 1, printed dishes only.
+    void blockOfPrintedDishes()
+    {
+        MessageScript script;
+        QCOMPARE(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0), BuildResult::Built);
+        VERIFY_MESSAGES(script);
+        const QList<QStringList> b = block(1, 1);
+        QCOMPARE(b.size(), 16 + 3);
+        // Energy: 0.4 + 0.4 + 0.015 on 4/1 sums to "1" (formatted once), 6 on 4/3.
+        QCOMPARE(b[0][3], QStringLiteral("熱　量　　Kcal"));
+        QCOMPARE(days(b[0], 11), (QStringList{"1", N, "6", N, N, N, N, N, N, N, N}));
+        QCOMPARE(b[0].mid(16), (QStringList{"7", "1", "1800", "0.1"}));
+        // Water: 0.31 + 0.045 g -> "0.4"; 18 g; average 1.84 -> "1.8" of a standard of 2.
+        QCOMPARE(days(b[1], 3), (QStringList{"0.4", N, "18.0"}));
+        QCOMPARE(b[1].mid(16), (QStringList{"18.4", "1.8", "2", "90.0"}));
+        // Animal protein: Null standard -> formatted zero, no rate.
+        QCOMPARE(b[2].mid(16), (QStringList{"0.0", "0.0", "0.0", N}));
+        // VB1: 0.0016 + 0.000025 mg -> "0.00", then 0.01; standard 1.1 (single).
+        QCOMPARE(b[12][3], QStringLiteral("ＶＢ１　　mg"));
+        QCOMPARE(b[12].mid(16), (QStringList{"0.01", "0.00", "1.1", "0.0"}));
+        // Food groups in 順 order: the food without a group counts nowhere.
+        QCOMPARE(b[16][3], QStringLiteral("穀類"));
+        QCOMPARE(b[16][4], QStringLiteral("16"));
+        QCOMPARE(days(b[16], 3), (QStringList{"2.0", N, "0.0"}));
+        QCOMPARE(b[16].mid(16), (QStringList{"2.0", "0.2", "0.5", "40.0"}));
+        QCOMPARE(b[17][3], QStringLiteral("野菜"));
+        QCOMPARE(days(b[17], 3), (QStringList{"0.1", N, "20.0"}));
+        QCOMPARE(b[17].mid(16), (QStringList{"20.1", "2.0", "0", "0.0"}));
+        QCOMPARE(b[18][3], QStringLiteral("栄養補助食品"));
+        QCOMPARE(b[18].mid(16), (QStringList{"0.0", "0.0", N, "0.0"}));
+    }
+
+    void allDishesCountsMarkedAndEmptyMarks()
+    {
+        MessageScript script;
+        QCOMPARE(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 1), BuildResult::Built);
+        const QList<QStringList> b = block(1, 1);
+        // 0.815 + 4 + 2 kcal; rice 2 + 10 + 5 g.
+        QCOMPARE(b[0][5], QStringLiteral("7"));
+        QCOMPARE(b[16][5], QStringLiteral("17.0"));
+    }
+
+    // Blocks: every department and diet kind with meals in the period; a
+    // diet kind whose period meals are all served gets empty days and zeros;
+    // diet kind 300 keeps its number.
+    void blocksOfThePeriod()
+    {
+        MessageScript script;
+        QVERIFY(MakeEiyoSuitoHyo(1, 1, 0, kFirst, kLast, 0));
+        QSqlQuery q(g_DB());
+        q.exec(QStringLiteral("SELECT 部門ID, 食種ID, COUNT(*) FROM 栄養出納表 GROUP BY 部門ID, 食種ID ORDER BY 部門ID, 食種ID"));
+        QStringList blocks;
+        while (q.next())
+            blocks << QStringLiteral("%1/%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+        QCOMPARE(blocks, (QStringList{"1/1:19", "1/2:19", "1/300:19", "2/1:19"}));
+
+        const QList<QStringList> served = block(1, 2);
+        QCOMPARE(days(served[0], 11), QStringList(11, N));
+        QCOMPARE(served[0].mid(16), (QStringList{"0", "0", "0", N}));
+        QCOMPARE(block(1, 300)[16][6], QStringLiteral("50.0"));
+        QCOMPARE(block(2, 1)[0][9], QStringLiteral("32"));
+    }
+
+    void servedLedgerOfAnotherDepartmentIsNotFound()
+    {
+        g_KondateMode = 2;
+        runFixture(QStringLiteral("INSERT INTO 栄養出納表 (モード, 部門ID, 食種ID) VALUES (1, 9, 9)"));
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(buildEiyoSuitoHyo(2, 2, kFirst, kLast, 0), BuildResult::NotFound);
+        QCOMPARE(script.texts(), QStringList{"実施献立が見つかりません．"});
+        QCOMPARE(script.shown().first().title, QStringLiteral("実施・調理表エラー"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養出納表")).toInt(), 0);
+    }
+
+    void eleventhDayOfALongPeriod()
+    {
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (7, '2024-03-31', 1, 1, 1, 1, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 食数, 献立印刷) VALUES (1009, 7, 1, 0)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1009, 1, 1, 101, '110')"));
+        MessageScript script;
+        QCOMPARE(buildEiyoSuitoHyo(1, 1, QDate(2024, 3, 21), QDate(2024, 3, 31), 0), BuildResult::Built);
+        const QList<QStringList> b = block(1, 1);
+        QCOMPARE(b[0][15], QStringLiteral("44"));
+        QCOMPARE(b[0].mid(16, 2), (QStringList{"44", "4"}));
+        QCOMPARE(b[16].mid(16, 2), (QStringList{"110.0", "10.0"}));
+    }
+
+    // A failing statement rolls the build back: the box, Failed, and the
+    // table as it was.
+    void databaseErrorKeepsTheTable_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("delete") << QStringLiteral("DELETE FROM 栄養出納表");
+        QTest::newRow("lines") << QStringLiteral("INNER JOIN 献立内訳");
+        QTest::newRow("insert") << QStringLiteral("INSERT INTO 栄養出納表");
+        QTest::newRow("standards") << QStringLiteral("FROM 基準栄養量");
+    }
+    void databaseErrorKeepsTheTable()
+    {
+        QFETCH(QString, statement);
+        runFixture(QStringLiteral("INSERT INTO 栄養出納表 (モード, 部門ID, 食種ID) VALUES (1, 9, 9)"));
+        db::setFailureInjector([statement](const QString &sql) { return sql.contains(statement); });
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        const BuildResult r = buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0);
+        db::setFailureInjector({});
+        QCOMPARE(r, BuildResult::Failed);
+        QVERIFY(script.texts().value(0).startsWith(QStringLiteral("栄養出納表作成中にエラーが発生しました。\r9999 ")));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養出納表")).toInt(), 1);
+    }
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+ZENBAKO_TEST_MAIN(TestSuitoBuilder)
+#include "tst_suitobuilder.moc"
