@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
+#include "printing/RegisterPrinting.h"
 #include "reports/ReportScreens.h"
 
 // Each folder registers its screens here, by the screen's class name.
@@ -31,4 +32,5 @@ void RegisterScreens()
     registerMenuScreens();
     registerCardPrintScreens();
     registerExchangeScreens();
+    registerPrintingScreens();
 }

@@ -1,6 +1,5 @@
 #include "platform/Quantity.h"
 
-#include <QRegularExpression>
 
 namespace quantity {
 
@@ -24,20 +23,65 @@ static QString trimBlanks(const QString &text)
     return text.trimmed();
 }
 
-std::optional<double> readNumber(const QString &text)
+// A decimal number: [+-] digits [. digits] (or [+-] . digits), or with
+// thousands separators between groups of three digits. Blanks around it are
+// allowed; the text is already narrowed.
+static std::optional<double> readNarrowNumber(QStringView t)
 {
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    QString t = trimBlanks(narrow(text));
-    if (grouped.match(t).hasMatch())
-        t.remove(QLatin1Char(','));
-    else if (!plain.match(t).hasMatch())
+    t = t.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    int intDigits = 0;
+    int groupDigits = 0;   // digits since the last separator
+    bool grouped = false;
+    for (; i < n; ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++intDigits;
+            ++groupDigits;
+        } else if (c == QLatin1Char(',')) {
+            // Separators: 1-3 digits before the first, exactly 3 between.
+            if (intDigits == 0 || (grouped ? groupDigits != 3 : groupDigits > 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && groupDigits != 3)
         return std::nullopt;
+    int fracDigits = 0;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        for (; i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i)
+            ++fracDigits;
+    }
+    if (i != n || intDigits + fracDigits == 0)
+        return std::nullopt;
+    QString plain = t.toString();
+    if (grouped)
+        plain.remove(QLatin1Char(','));
     bool ok = false;
-    const double v = t.toDouble(&ok);
+    const double v = plain.toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return v;
+}
+
+static bool needsNarrowing(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x3000)
+            return true;
+    return false;
+}
+
+std::optional<double> readNumber(const QString &text)
+{
+    return readNarrowNumber(needsNarrowing(text) ? narrow(text) : text);
 }
 
 Quantity parse(const QVariant &typed)
@@ -60,7 +104,10 @@ Quantity parse(const QVariant &typed)
     default:
         break;
     }
-    const QString t = trimBlanks(narrow(typed.toString()));
+    QString t = typed.toString();
+    if (needsNarrowing(t))
+        t = narrow(t);
+    t = trimBlanks(t);
     if (t.isEmpty())
         return q;
     if (t == kTrace) {
@@ -69,7 +116,7 @@ Quantity parse(const QVariant &typed)
     }
     const qsizetype slash = t.indexOf(QLatin1Char('/'));
     if (slash < 0) {
-        if (const auto v = readNumber(t)) {
+        if (const auto v = readNarrowNumber(t)) {
             q.kind = Kind::Number;
             q.value = *v;
         } else {
@@ -77,8 +124,8 @@ Quantity parse(const QVariant &typed)
         }
         return q;
     }
-    const auto n = readNumber(t.left(slash));
-    const auto d = readNumber(t.mid(slash + 1));
+    const auto n = readNarrowNumber(QStringView(t).left(slash));
+    const auto d = readNarrowNumber(QStringView(t).mid(slash + 1));
     if (!n || !d) {
         q.kind = Kind::Unreadable;
         return q;

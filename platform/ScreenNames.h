@@ -118,6 +118,6 @@ inline QStringList pendingNames()
             FormGetujiPrint,   FormSyokuryoKosei,
             FormKajuHeikin,
             FormSyokuhinRead,
-            procs::MakeChoriHyo, procs::MakeInsatuKondateMeisai, procs::FormChorihyoTeisyutu_AllBumonShow,
+            procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }

@@ -129,6 +129,44 @@ double RoundTenth(double x)
     return std::floor((hundredths + 9) / 10) / 10;
 }
 
+QString formatAmount(double v, const QString &pattern)
+{
+    int decimals = -1;
+    if (pattern == QLatin1String("###0") || pattern == QLatin1String("##0"))
+        decimals = 0;
+    else if (pattern == QLatin1String("##0.0"))
+        decimals = 1;
+    else if (pattern == QLatin1String("##0.00"))
+        decimals = 2;
+    if (decimals < 0 || !std::isfinite(v) || std::fabs(v) >= 1e12)
+        return Format(v, pattern);
+    static const double scale[] = {1, 10, 100};
+    const double s = std::fabs(v) * scale[decimals];
+    const double whole = std::floor(s);
+    const double frac = s - whole;
+    // Near a half the decimal value decides (2.25, a single's 2.35f): leave
+    // it to the general formatter.
+    if (std::fabs(frac - 0.5) <= 1e-9 + s * 2.5e-7)
+        return Format(v, pattern);
+    qint64 units = qint64(whole) + (frac > 0.5 ? 1 : 0);
+    // Digits written backwards into a small buffer: decimals, point, whole part.
+    char buf[32];
+    int pos = sizeof buf;
+    for (int d = 0; d < decimals; ++d) {
+        buf[--pos] = char('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0)
+        buf[--pos] = '.';
+    do {
+        buf[--pos] = char('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    if (v < 0 && (qint64(whole) != 0 || frac > 0.5))
+        buf[--pos] = '-';
+    return QString::fromLatin1(buf + pos, int(sizeof buf) - pos);
+}
+
 QVariant FormatSuryo(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -139,13 +177,13 @@ QVariant FormatSuryo(const QVariant &v)
             return 0;
         const auto n = quantity::readNumber(t);
         if (n && *n == std::floor(*n))
-            return Format(*n, QStringLiteral("##0.0"));
+            return formatAmount(*n, QStringLiteral("##0.0"));
         return v;
     }
     bool ok = false;
     const double n = v.toDouble(&ok);
     if (ok && n == std::floor(n))
-        return Format(n, QStringLiteral("##0.0"));
+        return formatAmount(n, QStringLiteral("##0.0"));
     return v;
 }
 

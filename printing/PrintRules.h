@@ -72,6 +72,12 @@ double RoundTenth(double x);
 // else (12.5, "1/2", other texts) is returned unchanged.
 QVariant FormatSuryo(const QVariant &v);
 
+// Format(v, pattern) for the builders' number patterns "###0", "##0",
+// "##0.0" and "##0.00", computed without the general formatter where the
+// result is plain (same text, half away from zero on the decimal value);
+// other patterns and values near a half go through Format().
+QString formatAmount(double v, const QString &pattern);
+
 // "(日)" .. "(土)" for the weekday of d (a QDate or a database date text);
 // empty text for Null or an invalid date.
 QString GetYoubi(const QVariant &d);

@@ -11,6 +11,7 @@
 #include "platform/Globals.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
+#include "printing/RegisterPrinting.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -778,18 +779,55 @@ private slots:
         QCOMPARE(menu->Report.WindowTitle, QStringLiteral("Menudexプレビュー"));
         QCOMPARE(menu->Report.WindowState, 2);
 
-        // With data, the detail report runs with its title (here into the
-        // placeholder, as no layout serves the report file in this test).
+        // When the builder reports data, the detail report runs with its
+        // title (here on the empty work table the fake builder left).
         registerProcedure(QStringLiteral("MakeInsatuKondateMeisai"), [](const QVariantList &) { return QVariant(true); });
-        click(menu->buttons(QStringLiteral("CmdJissi"))[5]);
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            click(menu->buttons(QStringLiteral("CmdJissi"))[5]);
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(), QStringList{QStringLiteral("印刷するデータがありません．")});
+        }
         registerProcedure(QStringLiteral("MakeInsatuKondateMeisai"), {});
         QCOMPARE(menu->Report.formulas(0), QStringLiteral("Title='実施・献立明細表'"));
         QVERIFY(menu->Report.ReportFileName.endsWith(QStringLiteral("献立明細表.rpt")));
-        QVERIFY(placeholder(QStringLiteral("献立明細表.rpt")));
         // The next planned or served button clears the report settings.
         click(menu->buttons(QStringLiteral("CmdJissi"))[2]);
         QCOMPARE(menu->Report.formulas(0), QString());
         QCOMPARE(menu->Report.dataFiles(0), QString());
+    }
+
+    // With the real builder, "献立明細表印刷" of either group previews the
+    // detail sheet titled for the mode.
+    void detailSheetPreviewsForMode_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("planned") << "CmdYotei" << 6 << "予定" << "予定・献立明細表";
+        QTest::newRow("served") << "CmdJissi" << 5 << "実施" << "実施・献立明細表";
+    }
+
+    void detailSheetPreviewsForMode()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, index);
+        QFETCH(QString, state);
+        QFETCH(QString, title);
+        TestDatabase t;
+        registerPrintingScreens();
+        addMeal(1, QStringLiteral("2026-04-01"), state);
+        addDish(11, 1, QStringLiteral("ごはん"), 1);
+        FormMenu *menu = openMenu();
+        click(menu->buttons(array)[index]);
+        auto *layout = menu->Report.lastLayout();
+        QVERIFY(layout && layout->document());
+        QCOMPARE(layout->document()->pages.size(), 1);
+        QCOMPARE(layout->document()->pages.at(0).textsOf(QStringLiteral("FTitle")), QStringList{title});
+        QCOMPARE(layout->document()->pages.at(0).textsOf(QStringLiteral("F献立名")), QStringList{QStringLiteral("ごはん")});
+        report::unloadLayout(layout);
     }
 
     // --- the registration sub-menu -------------------------------------------

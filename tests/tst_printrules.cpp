@@ -2,6 +2,7 @@
 
 #include "platform/Globals.h"
 #include "platform/Schema.h"
+#include "platform/Format.h"
 #include "printing/PrintRules.h"
 
 #include <QDate>
@@ -20,6 +21,7 @@ private slots:
     void roundTenth();
     void formatSuryo_data();
     void formatSuryo();
+    void formatAmountAgreesWithFormat();
     void youbi();
     void kondateNotFound_data();
     void kondateNotFound();
@@ -192,6 +194,30 @@ void TestPrintRules::formatSuryo()
     const QVariant got = FormatSuryo(v);
     QCOMPARE(got.typeId(), expected.typeId());
     QCOMPARE(got, expected);
+}
+
+void TestPrintRules::formatAmountAgreesWithFormat()
+{
+    // The builders' fast formatter must give Format()'s text for every value:
+    // a sweep over thousandths (halves included), singles, and wide values.
+    QList<double> values;
+    for (int k = -3000; k <= 30000; ++k)
+        values << k / 1000.0;
+    for (int k = 0; k < 5000; ++k) {
+        values << double(float(k * 0.37f)) << k * 1234.5678 / 7.0 << double(float(k / 200.0f)) << -k * 0.0005;
+        values << double(float(80) / float(100)) * k * 0.61;
+    }
+    values << 99.95 << 9.995 << 0.049999 << 1e11 + 0.5 << 2.01 * 100 << 4666.666666 << 142.4;
+    for (const char *pattern : {"###0", "##0", "##0.0", "##0.00"}) {
+        const QString p = QString::fromLatin1(pattern);
+        for (double v : values) {
+            const QString fast = formatAmount(v, p);
+            const QString slow = Format(v, p);
+            if (fast != slow)
+                QFAIL(qPrintable(QStringLiteral("%1 under %2: %3, Format gives %4").arg(v, 0, 'g', 17).arg(p, fast, slow)));
+        }
+    }
+    QCOMPARE(formatAmount(1234.5, QStringLiteral("#,##0")), QStringLiteral("1,235"));
 }
 
 void TestPrintRules::youbi()

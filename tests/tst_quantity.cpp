@@ -28,6 +28,9 @@ void TestQuantity::parse_data()
     QTest::newRow("decimal") << QVariant(QStringLiteral("12.5")) << Kind::Number << 12.5;
     QTest::newRow("leading point") << QVariant(QStringLiteral(".5")) << Kind::Number << 0.5;
     QTest::newRow("grouped") << QVariant(QStringLiteral("1,000")) << Kind::Number << 1000.0;
+    QTest::newRow("grouped millions") << QVariant(QStringLiteral("1,234,567.5")) << Kind::Number << 1234567.5;
+    QTest::newRow("trailing point") << QVariant(QStringLiteral("5.")) << Kind::Number << 5.0;
+    QTest::newRow("signed") << QVariant(QStringLiteral("+2")) << Kind::Number << 2.0;
     QTest::newRow("bad grouping") << QVariant(QStringLiteral("1,00")) << Kind::Unreadable << 0.0;
     QTest::newRow("number variant") << QVariant(4000) << Kind::Number << 4000.0;
     QTest::newRow("full-width number") << QVariant(QStringLiteral("１２．５")) << Kind::Number << 12.5;
@@ -40,6 +43,8 @@ void TestQuantity::parse_data()
     QTest::newRow("empty numerator") << QVariant(QStringLiteral("/2")) << Kind::Unreadable << 0.0;
     QTest::newRow("trace") << QVariant(QStringLiteral("若干量")) << Kind::Trace << 0.0;
     QTest::newRow("trace with blanks") << QVariant(QStringLiteral(" 若干量 ")) << Kind::Trace << 0.0;
+    QTest::newRow("point only") << QVariant(QStringLiteral(".")) << Kind::Unreadable << 0.0;
+    QTest::newRow("group of four") << QVariant(QStringLiteral("1,2345")) << Kind::Unreadable << 0.0;
     QTest::newRow("text") << QVariant(QStringLiteral("少々")) << Kind::Unreadable << 0.0;
     QTest::newRow("number and unit") << QVariant(QStringLiteral("50g")) << Kind::Unreadable << 0.0;
 }

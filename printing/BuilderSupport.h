@@ -1,0 +1,99 @@
+#pragma once
+// What the print builders share: the state a mode selects, the busy window's
+// progress, the error message of a failed build and the list of lines whose
+// amount could not be computed, shown once after a build.
+
+#include "platform/Database.h"
+#include "printing/PrintRules.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace printing {
+
+// `給食.区` of the menus a builder reads: "予定" for mode 1, "実施" otherwise.
+QString menuState(qint16 mode);
+// The number of line rows a builder reads for a state (one per ingredient
+// line and per dish without lines), for the progress bar; invalid on error.
+QVariant countLineRows(const QString &state, DbError *err);
+
+// "予定・調理表エラー" for mode 1, "実施・調理表エラー" otherwise.
+QString cookingErrorTitle(qint16 mode);
+
+// The "ChoriHyo"/"AllBumon" setting (0 = a sheet per department).
+int allBumonSetting();
+
+// Sets the busy window's bar to Int(done / total × 100), touching the widget
+// only when the whole percent changes.
+class Progress {
+public:
+    explicit Progress(int total);
+    void step(int done);
+
+private:
+    int m_total;
+    int m_last = -1;
+};
+
+// A database error ended a build: "<task>中にエラーが発生しました。", CR, the
+// error number and description, as a critical box with the given title.
+void showBuildError(const QString &task, const DbError &err, const QString &title);
+
+// Why a line has no amount, in the words of the message ("" for None).
+QString amountIssueText(AmountIssue issue);
+
+// Lines whose amount could not be computed.
+class LineProblems {
+public:
+    // date: the meal's day; dish and food names; why: amountIssueText or own.
+    void add(const QVariant &date, const QVariant &dish, const QVariant &food,
+             const QVariant &typed, const QString &why);
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    const QStringList &lines() const { return m_lines; }
+    // One warning box naming the lines (at most 20, then the count of the
+    // rest); nothing when the list is empty.
+    void show(const QString &title, const QString &lead) const;
+
+private:
+    QStringList m_lines;
+};
+
+} // namespace printing
+
+struct sqlite3_stmt;
+
+namespace printing {
+
+// One statement prepared once on the program's connection and run for many
+// rows: the builders' appends, updates and line queries. It talks to SQLite
+// directly (the same connection and transaction as g_DB), as binding through
+// Qt costs more than the builders' whole work. The database layer's failure
+// injector sees every run.
+class PreparedStatement {
+public:
+    explicit PreparedStatement(const QString &sql, QSqlDatabase db = g_DB());
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    // Runs a statement that returns no rows.
+    bool exec(const QVariantList &values, DbError *err);
+    // Starts a query; next() then steps through its rows.
+    bool open(const QVariantList &values, DbError *err);
+    // The next row: true while there is one; false at the end or on an error
+    // (err filled then).
+    bool next(DbError *err);
+    QVariant value(int column) const;
+
+private:
+    bool bindAll(const QVariantList &values, DbError *err);
+    DbError lastError() const;
+
+    QString m_sql;
+    QSqlDatabase m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    DbError m_prepareError;
+};
+
+} // namespace printing

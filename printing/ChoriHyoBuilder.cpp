@@ -1,0 +1,251 @@
+#include "printing/ChoriHyoBuilder.h"
+
+#include "platform/Database.h"
+#include "platform/Format.h"
+#include "platform/Quantity.h"
+#include "platform/WorkTables.h"
+#include "printing/BuilderSupport.h"
+#include "printing/PrintRules.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using printing::amountIssueText;
+
+const QString kTable = QStringLiteral("印刷用予定・調理表");
+
+// A key part that keeps Null apart from any text and never runs two parts
+// together.
+QString keyPart(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("N");
+    const QString t = v.toString();
+    return QStringLiteral("T%1:%2").arg(t.size()).arg(t);
+}
+
+// Equal dishes (same day, meal and exact dish name) of 印刷用給食 get one
+// 順番, numbered on across days and meals.
+bool renumberAllDepartments(DbError *err)
+{
+    auto rows = db::select(QStringLiteral("SELECT rowid, 月日, 食ID, 献立名, 順番 FROM 印刷用給食"), {}, err);
+    if (!rows)
+        return false;
+    struct GroupInfo {
+        QString date;
+        qint64 meal = 0;
+        bool mealNull = false;
+        qint64 first = 0;
+        int seen = 0;
+        std::vector<qint64> rowids;
+    };
+    std::vector<GroupInfo> groups;
+    QHash<QString, int> index;
+    while (rows->next()) {
+        const QVariant date = rows->value(1), meal = rows->value(2), name = rows->value(3), order = rows->value(4);
+        const QString key = keyPart(date) + keyPart(meal) + keyPart(name);
+        auto it = index.find(key);
+        if (it == index.end()) {
+            GroupInfo g;
+            g.date = date.toString();
+            g.meal = meal.toLongLong();
+            g.mealNull = meal.isNull();
+            g.first = order.isNull() ? std::numeric_limits<qint64>::max() : order.toLongLong();
+            g.seen = int(groups.size());
+            it = index.insert(key, int(groups.size()));
+            groups.push_back(std::move(g));
+        } else if (!order.isNull()) {
+            groups[*it].first = std::min(groups[*it].first, order.toLongLong());
+        }
+        groups[*it].rowids.push_back(rows->value(0).toLongLong());
+    }
+    std::vector<int> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const GroupInfo &x = groups[a], &y = groups[b];
+        if (x.date != y.date)
+            return x.date < y.date;
+        if (x.mealNull != y.mealNull)
+            return x.mealNull;
+        if (x.meal != y.meal)
+            return x.meal < y.meal;
+        if (x.first != y.first)
+            return x.first < y.first;
+        return x.seen < y.seen;
+    });
+    printing::PreparedStatement update(QStringLiteral("UPDATE 印刷用給食 SET 順番 = ? WHERE rowid = ?"));
+    qint64 n = 1;
+    for (int g : order) {
+        for (qint64 rowid : groups[g].rowids)
+            if (!update.exec({n, rowid}, err))
+                return false;
+        ++n;
+    }
+    return true;
+}
+
+struct LineTotal {
+    QString perPerson;
+    QString total;
+    QString problem;  // why the total is empty ("" when it is not, or silently so)
+};
+
+bool isTrue(const QVariant &v)
+{
+    return !v.isNull() && fromDbBool(v);
+}
+
+// The per-person quantity and the total of one line.
+LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QVariant &suryo,
+                      const QVariant &syokuSu, const QVariant &souSu, const QVariant &keisu,
+                      const QVariant &choriKeisu, const QVariant &haikiritu)
+{
+    LineTotal out;
+    const quantity::Quantity q = quantity::parse(suryo);
+    if (!isTrue(tanSou)) {
+        // A typed total as it stands (a dish without lines: "0").
+        out.total = FormatSuryo(suryo).toString();
+        if (q.isBad())
+            out.problem = amountIssueText(q.kind == quantity::Kind::ZeroDenominator
+                                              ? AmountIssue::ZeroDenominator
+                                              : AmountIssue::QuantityUnreadable);
+        return out;
+    }
+    out.perPerson = FormatSuryo(suryo).toString();
+    if (q.kind == quantity::Kind::Empty)
+        return out;  // nothing typed yet: no total, nothing to say
+    if (q.isBad()) {
+        out.problem = amountIssueText(q.kind == quantity::Kind::ZeroDenominator ? AmountIssue::ZeroDenominator
+                                                                                : AmountIssue::QuantityUnreadable);
+        return out;
+    }
+    if (syokuSu.isNull()) {
+        out.problem = amountIssueText(AmountIssue::NoServings);
+        return out;
+    }
+    const QVariant servings = syokuSu.toDouble() == 0 ? souSu : syokuSu;
+    if (servings.isNull()) {
+        out.problem = QStringLiteral("給食の総数が入力されていません");
+        return out;
+    }
+    if (haikiritu.isNull()) {
+        out.problem = QStringLiteral("廃棄率が登録されていません");
+        return out;
+    }
+    if (haikiritu.toDouble() >= 100) {
+        out.problem = QStringLiteral("廃棄率が100以上です");
+        return out;
+    }
+    const double f = keisu.isNull() ? 0 : keisu.toDouble();
+    const double u = f > 0 ? q.value * f : q.value;
+    const double t = servings.toDouble() * u * 100 / (100 - haikiritu.toDouble());
+    double w = t;
+    const double c = choriKeisu.isNull() ? 0 : choriKeisu.toDouble();
+    if (c > 0)
+        w = formatAmount(t / c, QStringLiteral("##0.0")).toDouble();
+    if (w >= 0.1) {
+        w = isTrue(jikkatsu) ? RoundTenth(w) : RoundSuryo(w);
+        out.total = FormatSuryo(w).toString();
+    } else {
+        out.total = quantity::kTrace;
+    }
+    return out;
+}
+
+enum Col {
+    cDate, cKind, cDish, cFood, cHeads, cServings, cItem, cQty, cState, cTanSou, cJikkatsu,
+    cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName
+};
+
+const QString kFrom = QStringLiteral(
+    "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+    "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
+    "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
+    "WHERE 給食.区 = ?");
+
+bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *err)
+{
+    if (printing::allBumonSetting() != 0 && !renumberAllDepartments(err))
+        return false;
+    if (!worktables::ensureWorkTable(kTable, err))
+        return false;
+    if (!db::exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(kTable)), {}, err))
+        return false;
+
+    const QString state = printing::menuState(mode);
+    const QVariant count = printing::countLineRows(state, err);
+    if (!count.isValid())
+        return false;
+    *found = count.toInt() > 0;
+    if (!*found)
+        return true;
+
+    printing::PreparedStatement lines(
+        QStringLiteral("SELECT 給食.月日, 給食.種ID, 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, "
+                       "献立内訳.項, 献立内訳.数量, 給食.区, 食品.単総区分, 食品.実括区分, 食品.使用係数, "
+                       "食品.調理係数, 食品.廃棄率, 食品.使用単位, 食品.調理単位, 献立内訳.行, 給食内訳.献立名, "
+                       "食品.食品名 ")
+            + kFrom + QStringLiteral(" ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行"));
+    if (!lines.open({state}, err))
+        return false;
+    printing::PreparedStatement append(
+        QStringLiteral("INSERT INTO %1 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) VALUES (?, ?, ?, ?, ?)")
+            .arg(db::quoteIdentifier(kTable)));
+    printing::Progress progress(count.toInt());
+    int n = 0;
+    DbError stepError;
+    while (lines.next(&stepError)) {
+        progress.step(n++);
+        const QVariant qty = lines.value(cQty);
+        const LineTotal line = computeLine(lines.value(cTanSou), lines.value(cJikkatsu), qty,
+                                           lines.value(cServings), lines.value(cHeads), lines.value(cKeisu),
+                                           lines.value(cChoriKeisu), lines.value(cHaiki));
+        if (!line.problem.isEmpty())
+            problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName), qty, line.problem);
+        // Empty texts stay texts (the sheets compare them), never Null.
+        if (!append.exec({lines.value(cDish), lines.value(cFood), lines.value(cLine),
+                          QString(line.perPerson.isNull() ? QStringLiteral("") : line.perPerson),
+                          QString(line.total.isNull() ? QStringLiteral("") : line.total)},
+                         err))
+            return false;
+    }
+    if (stepError.isError()) {
+        *err = stepError;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MakeChoriHyo(qint16 &mode)
+{
+    bool found = false;
+    printing::LineProblems problems;
+    DbError err;
+    {
+        Transaction tx;
+        if (!tx.isActive() || !build(mode, &found, &problems, &err) || !tx.commit()) {
+            if (!err.isError())
+                err = tx.error();
+            tx.rollback();
+            printing::showBuildError(QStringLiteral("調理表の作成"), err, printing::cookingErrorTitle(mode));
+            return false;
+        }
+    }
+    if (!found) {
+        ShowKondateNotFound();
+        return false;
+    }
+    problems.show(printing::cookingErrorTitle(mode),
+                  QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．"));
+    QCoreApplication::processEvents();
+    return true;
+}

@@ -1,0 +1,135 @@
+#include "printing/KondateMeisaiBuilder.h"
+
+#include "platform/Database.h"
+#include "platform/Format.h"
+#include "platform/JapaneseDate.h"
+#include "platform/WorkTables.h"
+#include "printing/BuilderSupport.h"
+#include "printing/PrintRules.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kTable = QStringLiteral("印刷献立明細");
+
+enum Col { cDish, cFood, cHeads, cServings, cItem, cQty, cState, cDate, cTanSou, cKeisu, cHaiki,
+           cDishName, cFoodName, cFirstNutrient };
+
+// 1 April gives ４月１日.
+QString fullWidthDay(const QVariant &date)
+{
+    const QDate d = dateOfValue(date);
+    if (!d.isValid())
+        return QString();
+    return toFullWidth(QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()));
+}
+
+bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *err)
+{
+    if (!worktables::ensureWorkTable(kTable, err))
+        return false;
+    if (!db::exec(QStringLiteral("DELETE FROM 印刷献立明細"), {}, err))
+        return false;
+    SetMenuDetailEiyoField();
+
+    QStringList nutrientColumns, insertColumns{QStringLiteral("献立ID"), QStringLiteral("食品ID"),
+                                               QStringLiteral("日付"), QStringLiteral("単総区分"),
+                                               QStringLiteral("一人分使用量"), QStringLiteral("換算摂取量")};
+    for (const QString &name : g_EiyoField) {
+        nutrientColumns << QStringLiteral("食品.") + db::quoteIdentifier(name);
+        insertColumns << db::quoteIdentifier(name);
+    }
+    const QString from = QStringLiteral(
+        "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+        "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
+        "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
+        "WHERE 給食.区 = ?");
+    const QString state = printing::menuState(mode);
+    const QVariant count = printing::countLineRows(state, err);
+    if (!count.isValid())
+        return false;
+    *found = count.toInt() > 0;
+    if (!*found)
+        return true;
+
+    printing::PreparedStatement lines(
+        QStringLiteral("SELECT 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
+                       "献立内訳.数量, 給食.区, 給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, "
+                       "給食内訳.献立名, 食品.食品名, ")
+            + nutrientColumns.join(QStringLiteral(", ")) + QLatin1Char(' ') + from
+            + QStringLiteral(" ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行"));
+    if (!lines.open({state}, err))
+        return false;
+    QStringList marks;
+    for (int i = 0; i < insertColumns.size(); ++i)
+        marks << QStringLiteral("?");
+    printing::PreparedStatement append(QStringLiteral("INSERT INTO 印刷献立明細 (%1) VALUES (%2)")
+                                           .arg(insertColumns.join(QStringLiteral(", ")),
+                                                marks.join(QStringLiteral(", "))));
+    const int nutrients = int(g_EiyoField.size());
+    const int waterIndex = int(g_EiyoField.indexOf(QStringLiteral("水分")));
+    printing::Progress progress(count.toInt());
+    int n = 0;
+    QVariantList row;
+    DbError stepError;
+    while (lines.next(&stepError)) {
+        progress.step(n++);
+        const QVariant heads = lines.value(cHeads), servings = lines.value(cServings);
+        const QVariant tanSou = lines.value(cTanSou), keisu = lines.value(cKeisu);
+        QVariant qty = lines.value(cQty);
+        if (!qty.isNull() && qty.toString().isEmpty())
+            qty = QStringLiteral("0");
+        row.clear();
+        row << lines.value(cDish) << lines.value(cFood) << fullWidthDay(lines.value(cDate))
+            << (tanSou.isNull() ? QVariant() : toDbBool(tanSou)) << qty;
+
+        // GetSessyuRyo and GetEiyoRyo of the line: one amount, then each
+        // nutrient per 100 g × grams per head × 0.01.
+        const LineAmount amount = lineAmount(heads, servings, tanSou, qty, keisu);
+        if (!amount.computed())
+            problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName),
+                          lines.value(cQty), printing::amountIssueText(amount.issue));
+        row << formatAmount(amount.value, QStringLiteral("##0.0"));
+        for (int i = 0; i < nutrients; ++i) {
+            const QVariant per100 = lines.value(cFirstNutrient + i);
+            const double e = (per100.isNull() ? 0.0 : per100.toDouble()) * amount.value * 0.01;
+            const QString text = formatAmount(e, g_EiyoFormat.at(i));
+            // 水分 is a number column: it keeps the value of the text.
+            row << (i == waterIndex ? QVariant(text.toDouble()) : QVariant(text));
+        }
+        if (!append.exec(row, err))
+            return false;
+    }
+    if (stepError.isError()) {
+        *err = stepError;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MakeInsatuKondateMeisai(qint16 &mode)
+{
+    bool found = false;
+    printing::LineProblems problems;
+    DbError err;
+    {
+        Transaction tx;
+        if (!tx.isActive() || !build(mode, &found, &problems, &err) || !tx.commit()) {
+            if (!err.isError())
+                err = tx.error();
+            tx.rollback();
+            printing::showBuildError(QStringLiteral("献立明細表の作成"), err, QStringLiteral("印刷エラー"));
+            return false;
+        }
+    }
+    if (!found) {
+        ShowKondateNotFound();
+        return false;
+    }
+    problems.show(QStringLiteral("印刷エラー"),
+                  QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"));
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The menu-detail builder: refills the work table 印刷献立明細 with one row
+// per ingredient line (and per dish without lines) of the planned (mode 1)
+// or served (other modes) menus: the day in full-width characters, the
+// quantity as typed, the intake per head and the 15 nutrients per head,
+// formatted as the list of menuDetailNutrients() says. The report file
+// "献立明細表.rpt" (Rep_KondateMeisai) prints the table.
+//
+// One transaction: a database error rolls back, shows a critical message and
+// returns false. No menu of the state: the not-found message, an empty
+// table, false. Lines whose amount cannot be computed count 0 and are named
+// in one warning after the build.
+
+#include <QtGlobal>
+
+bool MakeInsatuKondateMeisai(qint16 &mode);

@@ -1,0 +1,20 @@
+#pragma once
+// The menu detail list, served as the report file "献立明細表.rpt": one line
+// per row of 印刷献立明細 in the builder's order (day, dish, food, quantity
+// as typed with the food's use unit, intake per head and the 15 nutrients per
+// head as the builder formatted them). The title comes from the formula
+// "Title" ("予定・献立明細表" / "実施・献立明細表"); print date and page number
+// at the top right. The paper is the program printer's, which the main menu
+// switches to "A4横" around the print.
+
+#include "platform/ReportControl.h"
+
+class Rep_KondateMeisai : public report::ReportFileLayout {
+public:
+    static QString fileName() { return QStringLiteral("献立明細表.rpt"); }
+
+protected:
+    void initialize() override;
+    report::Query query() override;
+    void fetchData() override;
+};

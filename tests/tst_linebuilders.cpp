@@ -1,0 +1,391 @@
+#include "support/TestSupport.h"
+
+#include "app/MenuData.h"
+#include "platform/Database.h"
+#include "platform/Globals.h"
+#include "platform/PrinterControl.h"
+#include "platform/ReportControl.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "printing/ChoriHyoBuilder.h"
+#include "printing/KondateMeisaiBuilder.h"
+#include "printing/RegisterPrinting.h"
+#include "printing/Rep_KondateMeisai.h"
+
+#include <QProcess>
+#include <QSettings>
+
+// One small facility: planned meals of two departments on 1 April 2026 and
+// 2 April, with the line cases the builders meet.
+//
+// Foods (食品ID): 101 per person, 1 g/unit; 102 per person, waste 10 %;
+// 103 as 102 but kept to the tenth (実括); 104 by the piece (80 g), tenth;
+// 105 a total; 106 salt with a cooking factor of 100 g; 107 with 熱量 356;
+// 108 waste 100 %; 109 with no waste rate.
+class TestLineBuilders : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+
+    static void fill()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '東館')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 食品 (食品ID, 食品名, 単総区分, 実括区分, 使用係数, 調理係数, 廃棄率, 使用単位, 熱量, 水分, VB1) VALUES "
+            "(101, '精白米', 1, 0, 1, 0, 0, 'g', 356, 15.5, 0.08),"
+            "(102, 'じゃがいも', 1, 0, 1, 0, 10, 'g', 76, 79.8, 0.09),"
+            "(103, 'じゃがいも実量', 1, 1, 1, 0, 10, 'g', 76, 79.8, 0.09),"
+            "(104, '鶏卵', 1, 1, 80, 0, 0, '個', 151, 76.1, 0.06),"
+            "(105, '濃口醤油', 0, 0, 1, 0, 0, 'cc', 71, 67.1, 0.05),"
+            "(106, '食塩', 1, 0, 1, 100, 0, 'g', 0, 0.1, NULL),"
+            "(107, 'ごま', 1, 0, 1, 0, 0, 'g', NULL, NULL, NULL),"
+            "(108, '皮', 1, 0, 1, 0, 100, 'g', 10, 1, 0),"
+            "(109, '不明', 1, 0, 1, 0, NULL, 'g', 10, 1, 0)"));
+        // Meals: 1 = dept 1 lunch, 120 heads; 2 = dept 2 lunch, 50 heads;
+        // 3 = dept 1 breakfast on 2 April, 100 heads.
+        runFixture(QStringLiteral(
+            "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+            "(1, '2026-04-01', 1, 1, 2, 120, '予定'), (2, '2026-04-01', 2, 1, 2, 50, '予定'),"
+            "(3, '2026-04-02', 1, 1, 1, 100, '予定')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+            "(11, 1, '肉じゃが', 120, 1), (12, 1, '母''s カレー', 0, 2), (13, 1, 'お茶', 120, 3),"
+            "(21, 2, '母''s カレー', 10, 1), (22, 2, '母''s カレ', 50, 2),"
+            "(31, 3, 'ご飯', 80, 1)"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+            "(11, 1, 1, 102, '35'), (11, 2, 1, 103, '35'), (11, 3, 1, 105, '2000'),"
+            "(11, 6, 1, 107, '若干量'), (11, 7, 1, 101, NULL), (11, 8, 1, 101, '少々'),"
+            "(11, 9, 1, 108, '5'), (11, 10, 1, 109, '5'),"
+            "(12, 1, 1, 101, '50'),"
+            "(21, 1, 1, 104, ' 1 / 2 '), (21, 2, 1, 101, '1/0'), (21, 3, 1, 106, '0.4'), (21, 4, 1, 106, '0.6'),"
+            "(22, 1, 1, 105, '1/2'),"
+            "(31, 1, 1, 101, '50'), (31, 2, 1, 101, ''), (31, 3, 1, 104, '1/2')"));
+    }
+
+    static QString cell(const QString &sql, const QVariantList &params = {})
+    {
+        const QVariant v = db::scalar(sql, params);
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+
+    static int rows(const QString &table)
+    {
+        return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::quoteIdentifier(table))).toInt();
+    }
+
+    static void setAllBumon(int value)
+    {
+        QSettings s(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain"));
+        s.setValue(QStringLiteral("ChoriHyo/AllBumon"), value);
+        s.sync();
+    }
+
+    // Runs the cooking-sheet builder for the planned menus; its one warning
+    // names the lines without a total.
+    static QStringList buildChoriHyo()
+    {
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        qint16 mode = 1;
+        g_KondateMode = 1;
+        const bool ok = MakeChoriHyo(mode);
+        [&] { VERIFY_MESSAGES(ms); }();
+        if (!ok || ms.shown().size() != 1)
+            return {};
+        return ms.shown().at(0).text.split(QLatin1Char('\r'));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        fill();
+        registerPrintingScreens();
+        report::Layout::setTodayForTesting(QDate(2026, 4, 3));
+    }
+
+    void choriHyoLines_data();
+    void choriHyoLines();
+    void choriHyoNamesLinesWithoutTotal();
+    void allBumonRenumbering_data();
+    void allBumonRenumbering();
+    void meisaiLines_data();
+    void meisaiLines();
+    void notFound_data();
+    void notFound();
+    void failureLeavesTableAsBefore_data();
+    void failureLeavesTableAsBefore();
+    void missingWorkTableIsMade_data();
+    void missingWorkTableIsMade();
+    void detailSheet();
+};
+
+void TestLineBuilders::choriHyoLines_data()
+{
+    QTest::addColumn<int>("dish");
+    QTest::addColumn<int>("line");   // 0: the dish's row without lines
+    QTest::addColumn<QString>("perPerson");
+    QTest::addColumn<QString>("total");
+    // 120 × 35 × 100 ÷ 90 = 4666.67: steps of 100, or the tenth.
+    QTest::newRow("waste, rounded") << 11 << 1 << "35.0" << "4700.0";
+    QTest::newRow("waste, tenth") << 11 << 2 << "35.0" << "4666.7";
+    QTest::newRow("typed total") << 11 << 3 << "" << "2000.0";
+    // 10 servings × 0.4 g ÷ 100 g per cooking unit = 0.04, printed "0.0".
+    QTest::newRow("cooking factor 0.04 is a trace") << 21 << 3 << "0.4" << "若干量";
+    QTest::newRow("cooking factor 0.06 is rounded") << 21 << 4 << "0.6" << "1.0";
+    QTest::newRow("typed trace") << 11 << 6 << "若干量" << "若干量";
+    QTest::newRow("not typed yet") << 11 << 7 << "0" << "";
+    QTest::newRow("unreadable") << 11 << 8 << "少々" << "";
+    QTest::newRow("waste 100") << 11 << 9 << "5.0" << "";
+    QTest::newRow("no waste rate") << 11 << 10 << "5.0" << "";
+    QTest::newRow("servings 0 use the head count") << 12 << 1 << "50.0" << "6000.0";
+    QTest::newRow("fraction by the piece") << 21 << 1 << " 1 / 2 " << "400.0";
+    QTest::newRow("zero denominator") << 21 << 2 << "1/0" << "";
+    QTest::newRow("total as fraction") << 22 << 1 << "" << "1/2";
+    QTest::newRow("dish without lines") << 13 << 0 << "" << "0";
+}
+
+void TestLineBuilders::choriHyoLines()
+{
+    QFETCH(int, dish);
+    QFETCH(int, line);
+    QFETCH(QString, perPerson);
+    QFETCH(QString, total);
+    setAllBumon(0);
+    QVERIFY(!buildChoriHyo().isEmpty());
+    const QString where = line ? QStringLiteral("行 = ?") : QStringLiteral("行 IS NULL AND ? = 0");
+    const QVariantList key{dish, line};
+    QCOMPARE(cell(QStringLiteral("SELECT COUNT(*) FROM 印刷用予定・調理表 WHERE 献立ID = ? AND ") + where, key), QStringLiteral("1"));
+    QCOMPARE(cell(QStringLiteral("SELECT 一人分使用量 FROM 印刷用予定・調理表 WHERE 献立ID = ? AND ") + where, key), perPerson);
+    QCOMPARE(cell(QStringLiteral("SELECT 総使用量 FROM 印刷用予定・調理表 WHERE 献立ID = ? AND ") + where, key), total);
+}
+
+void TestLineBuilders::choriHyoNamesLinesWithoutTotal()
+{
+    setAllBumon(0);
+    const QStringList text = buildChoriHyo();
+    QCOMPARE(text.size(), 5);
+    QCOMPARE(text.at(0), QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．"));
+    QVERIFY(text.at(1).startsWith(QStringLiteral("4月1日　肉じゃが　精白米　「少々」")));
+    QVERIFY(text.at(2).contains(QStringLiteral("皮")));
+    QVERIFY(text.at(3).contains(QStringLiteral("不明")));
+    QVERIFY(text.at(4).contains(QStringLiteral("「1/0」：分数の分母が0です")));
+    // One row per line and per dish without lines, in day, dish, line order.
+    QCOMPARE(rows(QStringLiteral("印刷用予定・調理表")), 18);
+}
+
+void TestLineBuilders::allBumonRenumbering_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QString>("orders");
+    // 印刷用給食 rows in 献立ID order: 11, 12, 13, 21, 22, 31.
+    QTest::newRow("off keeps the menu's order") << 0 << "1,2,3,1,2,1";
+    // Lunch of 1 April: 肉じゃが 1, 母's カレー 2 (both departments), then
+    // お茶 and 母's カレ (first 順番 3 and 2: カレ first); breakfast of
+    // 2 April continues at 5.
+    QTest::newRow("on shares equal dishes") << 1 << "1,2,4,2,3,5";
+}
+
+void TestLineBuilders::allBumonRenumbering()
+{
+    QFETCH(int, setting);
+    QFETCH(QString, orders);
+    QVERIFY(RefillInsatuKyusyoku(1));
+    setAllBumon(setting);
+    QVERIFY(!buildChoriHyo().isEmpty());
+    auto q = db::select(QStringLiteral("SELECT 順番 FROM 印刷用給食 ORDER BY 献立ID"));
+    QVERIFY(q);
+    QStringList got;
+    while (q->next())
+        got << q->value(0).toString();
+    QCOMPARE(got.join(QLatin1Char(',')), orders);
+    setAllBumon(0);
+}
+
+void TestLineBuilders::meisaiLines_data()
+{
+    QTest::addColumn<int>("dish");
+    QTest::addColumn<int>("food");   // 0: the dish's row without lines
+    QTest::addColumn<int>("nth");    // the nth row of that dish and food
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("perPerson");
+    QTest::addColumn<QString>("intake");
+    QTest::addColumn<QString>("energy");
+    QTest::addColumn<QString>("vb1");
+    QTest::addColumn<QString>("water");
+    // 80 of 100 heads, "50" per person: 40 g; 熱量 356 × 40 × 0.01 = 142.4.
+    QTest::newRow("worked example") << 31 << 101 << 0 << "４月２日" << "50" << "40.0" << "142" << "0.03" << "6.2";
+    QTest::newRow("empty quantity") << 31 << 101 << 1 << "４月２日" << "0" << "0.0" << "0" << "0.00" << "0";
+    QTest::newRow("fraction by the piece") << 31 << 104 << 0 << "４月２日" << "1/2" << "32.0" << "48" << "0.02" << "24.4";
+    QTest::newRow("null nutrients") << 11 << 107 << 0 << "４月１日" << "若干量" << "0.0" << "0" << "0.00" << "0";
+    QTest::newRow("not typed stays null") << 11 << 101 << 0 << "４月１日" << "<null>" << "0.0" << "0" << "0.00" << "0";
+    QTest::newRow("total over servings") << 11 << 105 << 0 << "４月１日" << "2000" << "16.7" << "12" << "0.01" << "11.2";
+    QTest::newRow("dish without lines") << 13 << 0 << 0 << "４月１日" << "<null>" << "0.0" << "0" << "0.00" << "0";
+}
+
+void TestLineBuilders::meisaiLines()
+{
+    QFETCH(int, dish);
+    QFETCH(int, food);
+    QFETCH(int, nth);
+    QFETCH(QString, day);
+    QFETCH(QString, perPerson);
+    QFETCH(QString, intake);
+    QFETCH(QString, energy);
+    QFETCH(QString, vb1);
+    QFETCH(QString, water);
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);  // the unreadable and zero-denominator lines
+    qint16 mode = 1;
+    g_KondateMode = 1;
+    QVERIFY(MakeInsatuKondateMeisai(mode));
+    VERIFY_MESSAGES(ms);
+    const QString where = food ? QStringLiteral("献立ID = ? AND 食品ID = ? ORDER BY rowid LIMIT 1 OFFSET ?")
+                               : QStringLiteral("献立ID = ? AND 食品ID IS NULL AND ? = 0 ORDER BY rowid LIMIT 1 OFFSET ?");
+    const QVariantList key{dish, food, nth};
+    auto get = [&](const char *column) {
+        return cell(QStringLiteral("SELECT %1 FROM 印刷献立明細 WHERE ").arg(QString::fromUtf8(column)) + where, key);
+    };
+    QCOMPARE(get("日付"), day);
+    QCOMPARE(get("一人分使用量"), perPerson);
+    QCOMPARE(get("換算摂取量"), intake);
+    QCOMPARE(get("熱量"), energy);
+    QCOMPARE(get("VB1"), vb1);
+    QCOMPARE(get("水分"), water);
+    QCOMPARE(get("typeof(水分)"), QStringLiteral("real"));
+}
+
+void TestLineBuilders::notFound_data()
+{
+    QTest::addColumn<bool>("meisai");
+    QTest::newRow("cooking sheet") << false;
+    QTest::newRow("menu detail") << true;
+}
+
+void TestLineBuilders::notFound()
+{
+    QFETCH(bool, meisai);
+    // No served menu exists: the served message, an empty table, false.
+    g_KondateMode = 2;
+    qint16 mode = 2;
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    QVERIFY(!(meisai ? MakeInsatuKondateMeisai(mode) : MakeChoriHyo(mode)));
+    VERIFY_MESSAGES(ms);
+    QCOMPARE(ms.shown().at(0).text, QStringLiteral("実施献立が見つかりません．"));
+    QCOMPARE(ms.shown().at(0).title, QStringLiteral("実施・調理表エラー"));
+    QCOMPARE(rows(meisai ? QStringLiteral("印刷献立明細") : QStringLiteral("印刷用予定・調理表")), 0);
+}
+
+void TestLineBuilders::failureLeavesTableAsBefore_data()
+{
+    QTest::addColumn<bool>("meisai");
+    QTest::addColumn<QString>("statement");  // the statement that fails the 3rd time
+    QTest::addColumn<QString>("title");
+    QTest::newRow("cooking sheet, mid-fill") << false << "INSERT INTO" << "予定・調理表エラー";
+    QTest::newRow("cooking sheet, renumbering") << false << "UPDATE 印刷用給食" << "予定・調理表エラー";
+    QTest::newRow("menu detail, mid-fill") << true << "INSERT INTO" << "印刷エラー";
+}
+
+void TestLineBuilders::failureLeavesTableAsBefore()
+{
+    QFETCH(bool, meisai);
+    QFETCH(QString, statement);
+    QFETCH(QString, title);
+    const QString table = meisai ? QStringLiteral("印刷献立明細") : QStringLiteral("印刷用予定・調理表");
+    QVERIFY(RefillInsatuKyusyoku(1));
+    setAllBumon(1);
+    runFixture(QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(table)));
+    runFixture(QStringLiteral("INSERT INTO %1 (献立ID) VALUES (999)").arg(db::quoteIdentifier(table)));
+    const QString before = cell(QStringLiteral("SELECT group_concat(順番) FROM 印刷用給食"));
+
+    int seen = 0;
+    db::setFailureInjector([&](const QString &sql) { return sql.startsWith(statement) && ++seen == 3; });
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    qint16 mode = 1;
+    const bool ok = meisai ? MakeInsatuKondateMeisai(mode) : MakeChoriHyo(mode);
+    db::setFailureInjector({});
+    setAllBumon(0);
+    QVERIFY(!ok);
+    VERIFY_MESSAGES(ms);
+    QCOMPARE(ms.shown().at(0).icon, QMessageBox::Critical);
+    QCOMPARE(ms.shown().at(0).title, title);
+    QVERIFY2(ms.shown().at(0).text.endsWith(QStringLiteral("中にエラーが発生しました。\r9999 injected failure")),
+             qPrintable(ms.shown().at(0).text));
+    QCOMPARE(cell(QStringLiteral("SELECT group_concat(献立ID) FROM %1").arg(db::quoteIdentifier(table))), QStringLiteral("999"));
+    QCOMPARE(cell(QStringLiteral("SELECT group_concat(順番) FROM 印刷用給食")), before);
+}
+
+void TestLineBuilders::missingWorkTableIsMade_data()
+{
+    notFound_data();
+}
+
+void TestLineBuilders::missingWorkTableIsMade()
+{
+    QFETCH(bool, meisai);
+    const QString table = meisai ? QStringLiteral("印刷献立明細") : QStringLiteral("印刷用予定・調理表");
+    runFixture(QStringLiteral("DROP TABLE %1").arg(db::quoteIdentifier(table)));
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    qint16 mode = 1;
+    g_KondateMode = 1;
+    QVERIFY(meisai ? MakeInsatuKondateMeisai(mode) : MakeChoriHyo(mode));
+    VERIFY_MESSAGES(ms);
+    QCOMPARE(rows(table), 18);
+}
+
+void TestLineBuilders::detailSheet()
+{
+    // Through the procedure the main menu calls, then the report file.
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    g_KondateMode = 1;
+    QVERIFY(callProcedure(procs::MakeInsatuKondateMeisai, {QVariant::fromValue<qint16>(1)}).toBool());
+    VERIFY_MESSAGES(ms);
+
+    report::ReportControl control;
+    control.setFormulas(0, QStringLiteral("Title='予定・献立明細表'"));
+    control.ReportFileName = g_AppPath + Rep_KondateMeisai::fileName();
+    // The main menu switches the program's printer to A4 landscape around it.
+    SetPrinterPaper(QStringLiteral("A4横"));
+    const bool shown = control.setAction(1);
+    auto *layout = qobject_cast<report::Layout *>(control.lastLayout());
+    const QString pdf = m_db->folder() + QStringLiteral("meisai.pdf");
+    const bool written = layout && layout->renderToPdf(pdf);
+    RestorePrinterPaper();
+    QVERIFY(shown);
+    QVERIFY(written);
+    QVERIFY(layout->document());
+    const report::Document &doc = *layout->document();
+    QCOMPARE(doc.pages.size(), 1);
+    QCOMPARE(doc.setup.orientation, QPageLayout::Landscape);
+    const report::Page &page = doc.pages.at(0);
+    QCOMPARE(page.textsOf(QStringLiteral("FTitle")), QStringList{QStringLiteral("予定・献立明細表")});
+    QCOMPARE(page.textsOf(QStringLiteral("F日付")).size(), 18);
+    QCOMPARE(page.textsOf(QStringLiteral("F献立名")).first(), QStringLiteral("肉じゃが"));
+    QCOMPARE(page.textsOf(QStringLiteral("F食品名")).first(), QStringLiteral("じゃがいも"));
+    QVERIFY(page.textsOf(QStringLiteral("F献立名")).contains(QStringLiteral("母's カレー")));
+    // Day 2's breakfast: 50 g per person, 40 g per head, 142 kcal, 6.2 g water.
+    QCOMPARE(page.textsOf(QStringLiteral("F換算摂取量")).at(15), QStringLiteral("40.0"));
+    QCOMPARE(page.textsOf(QStringLiteral("F熱量")).at(15), QStringLiteral("142"));
+    QCOMPARE(page.textsOf(QStringLiteral("F水分")).at(15), QStringLiteral("6.2"));
+    QCOMPARE(page.textsOf(QStringLiteral("F使用単位")).at(15), QStringLiteral("g"));
+    QCOMPARE(page.textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   1")});
+
+    if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_PDF"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("予定・献立明細表")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("４月２日")));
+    QVERIFY(text.contains(QStringLiteral("VA効力")));
+    report::unload<Rep_KondateMeisai>();
+}
+
+ZENBAKO_TEST_MAIN(TestLineBuilders)
+#include "tst_linebuilders.moc"
