@@ -77,6 +77,8 @@ inline constexpr QLatin1StringView Rep_Recipe{"Rep_Recipe"};
 inline constexpr QLatin1StringView FormGetujiPrint{"FormGetujiPrint"};
 // args: {print mode: int16} 1 planned, 2 served
 inline constexpr QLatin1StringView FormSuitoPrint{"FormSuitoPrint"};
+// args: {era month text: text, year: int16, month: int16, print department name: int16 0/1}
+inline constexpr QLatin1StringView Rep_SyudanKyusyokuHoukokuSyo_H15_10{"Rep_SyudanKyusyokuHoukokuSyo_H15_10"};
 
 // nutrition standards
 inline constexpr QLatin1StringView FormHyojunSettei{"FormHyojunSettei"};
@@ -115,7 +117,7 @@ inline QStringList pendingNames()
     using namespace screens;
     return {FormKondateCard,  FormKondatePrint,
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
-            FormGetujiPrint,   FormSyokuryoKosei,
+            FormSyokuryoKosei,
             FormKajuHeikin,
             FormSyokuhinRead,
             procs::FormChorihyoTeisyutu_AllBumonShow,

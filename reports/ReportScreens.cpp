@@ -1,6 +1,7 @@
 #include "reports/ReportScreens.h"
 
 #include "platform/Screens.h"
+#include "reports/FormGetujiPrint.h"
 #include "reports/FormSuitoPrint.h"
 
 void registerReportScreens()
@@ -9,4 +10,5 @@ void registerReportScreens()
         const ScreenArgs args(screens::FormSuitoPrint, list);
         FormSuitoPrint::SetParameter(args.int16(0));
     });
+    registerScreen(screens::FormGetujiPrint, [](const QVariantList &) { FormGetujiPrint::Show(); });
 }

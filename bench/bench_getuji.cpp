@@ -1,0 +1,64 @@
+// Monthly status benchmark: the ten-day ledger's facility (4 departments ×
+// 10 diet kinds, 3 meals a day of 5 dishes of 5 lines, 300 foods in 40
+// groups) with a month of closed meals. Times one department's monthly
+// build and the page list of its status report (aim: under 2 s together).
+//
+//   build/bench/bench_getuji [output.pdf]
+
+#include "FacilityGenerator.h"
+#include "support/TestSupport.h"
+
+#include "reports/GetujiBuilder.h"
+#include "reports/GetujiCosts.h"
+#include "reports/Rep_EiyoKanriJyokyo.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    setMessageHook([](const MessageRequest &r) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        return QMessageBox::Ok;
+    });
+    TestDatabase t;
+    bench::FacilitySizes sizes;
+    sizes.departments = 4;
+    sizes.dietKinds = 10;
+    sizes.meals = 3;
+    sizes.dishes = 5;
+    sizes.lines = 5;
+    sizes.days = 30;
+    sizes.foods = 300;
+    sizes.foodGroups = 40;
+    sizes.firstDay = QDate(2026, 4, 1);
+    sizes.state = QStringLiteral("固定");
+    bench::FacilityCounts counts;
+    DbError err;
+    if (!t.isValid() || !bench::generateFacility(sizes, &counts, &err)) {
+        std::fprintf(stderr, "facility: %s\n", qPrintable(err.text()));
+        return 1;
+    }
+    std::printf("facility: %d meals, %d dishes, %d lines\n", counts.mealRows, counts.dishRows, counts.lineRows);
+    const auto rows = getuji::monthCostRows(2026, 4);
+    getuji::addMissingCosts(*rows, getuji::monthKey(2026, 4));
+
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool built = getuji::MakeEiyoKanriJyokyo(2026, 4, 0, 1);
+        const qint64 buildMs = timer.restart();
+        Rep_EiyoKanriJyokyo rep;
+        rep.setArguments(2026, 4, 0);
+        const auto doc = rep.run();
+        const qint64 pagesMs = timer.elapsed();
+        std::printf("run %d: build %s %lld ms, page list %d pages %lld ms, total %lld ms\n", run + 1,
+                    built ? "ok" : "FAILED", buildMs, doc ? int(doc->pages.size()) : 0, pagesMs, buildMs + pagesMs);
+        if (run == 0 && argc > 1)
+            rep.renderToPdf(QString::fromLocal8Bit(argv[1]));
+    }
+    return 0;
+}

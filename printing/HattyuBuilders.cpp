@@ -1,0 +1,346 @@
+#include "printing/HattyuBuilders.h"
+
+#include "platform/Database.h"
+#include "platform/Format.h"
+#include "platform/Globals.h"
+#include "platform/JapaneseDate.h"
+#include "platform/PlanPeriod.h"
+#include "platform/Quantity.h"
+#include "platform/WinLib.h"
+#include "platform/WorkTables.h"
+#include "printing/BuilderSupport.h"
+#include "printing/PrintRules.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+enum class Kind { PHattyu1, PHattyu2, Hattyu };
+
+const QString kTitle = QStringLiteral("発注エラー");
+
+enum Col {
+    cDate, cDept, cKind, cMeal, cServings, cHeads, cFood, cShop1, cShop2, cKeisu, cUnit, cOrderKeisu,
+    cTanSou, cJikkatsu, cHaiki, cQty, cIkkatsu, cDishName, cFoodName
+};
+
+struct Period {
+    bool dated = false;  // false: every date (served mode of MakePHattyu2 and the others)
+    QDate first, last;
+};
+
+// One row being built: P_発注 (five meal amounts) or 発注 (one amount).
+struct OrderRow {
+    QVariant dept, shop, kind, date, dateText, food, unit, order;
+    std::optional<double> meal[5];  // P_発注
+    double amount = 0;              // 発注
+};
+
+// The order amount of one line (per person: servings × quantity × factor
+// raised by the waste, in order units, rounded; a total: the typed amount).
+// No value when it cannot be computed (why says so).
+std::optional<double> orderAmount(const printing::PreparedStatement &l, QString *why)
+{
+    const quantity::Quantity q = quantity::parse(l.value(cQty));
+    if (q.kind == quantity::Kind::Empty) {
+        *why = QStringLiteral("数量が入力されていません");
+        return std::nullopt;
+    }
+    if (q.isBad()) {
+        *why = printing::amountIssueText(q.kind == quantity::Kind::ZeroDenominator ? AmountIssue::ZeroDenominator
+                                                                                   : AmountIssue::QuantityUnreadable);
+        return std::nullopt;
+    }
+    const QVariant tanSou = l.value(cTanSou);
+    if (tanSou.isNull() || !fromDbBool(tanSou))
+        return q.value;  // a total for all servings, as typed ("a/b" as a ÷ b)
+
+    const QVariant servingsValue = l.value(cServings);
+    if (servingsValue.isNull()) {
+        *why = printing::amountIssueText(AmountIssue::NoServings);
+        return std::nullopt;
+    }
+    const QVariant servings = servingsValue.toLongLong() == 0 ? l.value(cHeads) : servingsValue;
+    if (servings.isNull()) {
+        *why = QStringLiteral("給食の総数が入力されていません");
+        return std::nullopt;
+    }
+    const QVariant keisu = l.value(cKeisu);
+    if (keisu.isNull()) {
+        *why = printing::amountIssueText(AmountIssue::NoFactor);
+        return std::nullopt;
+    }
+    const QVariant haiki = l.value(cHaiki);
+    if (haiki.isNull()) {
+        *why = QStringLiteral("廃棄率が登録されていません");
+        return std::nullopt;
+    }
+    if (haiki.toDouble() >= 100) {
+        *why = QStringLiteral("廃棄率が100以上です");
+        return std::nullopt;
+    }
+    const double u = q.value * keisu.toDouble();
+    const double g = double(qint16(servings.toLongLong())) * (u * (100 / (100 - haiki.toDouble())));
+    const QVariant orderKeisu = l.value(cOrderKeisu);
+    double a = g;
+    if (!orderKeisu.isNull() && orderKeisu.toDouble() > 0)
+        a = formatAmount(g / orderKeisu.toDouble(), QStringLiteral("##0.0")).toDouble();
+    if (std::floor(a + 0.5) > 0) {
+        const QVariant jikkatsu = l.value(cJikkatsu);
+        if (!jikkatsu.isNull() && !fromDbBool(jikkatsu))
+            a = RoundSuryo(a);
+        else
+            a = RoundTenth(a);
+    }
+    return a;
+}
+
+QVariant chosenShop(const printing::PreparedStatement &l, qint16 syoten)
+{
+    const QVariant first = l.value(cShop1), second = l.value(cShop2);
+    if (syoten == 0)
+        return (!first.isNull() && first.toLongLong() == 0) ? second : first;
+    return (!second.isNull() && second.toLongLong() == 0) ? first : second;
+}
+
+QString dateText(Kind kind, const QDate &d)
+{
+    switch (kind) {
+    case Kind::PHattyu1:
+        return Format(d, QStringLiteral("mm月dd日")) + GetYoubi(d);
+    case Kind::PHattyu2:
+        return QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()) + GetYoubi(d);
+    case Kind::Hattyu:
+        return toFullWidth(QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()));
+    }
+    return QString();
+}
+
+// The sum of tenths without binary tails (1.3 + 2.5 is 3.8).
+double tenths(double x)
+{
+    return std::round(x * 10) / 10;
+}
+
+enum class Outcome { Built, NoPeriod, NoLines, Failed };
+
+Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printing::LineProblems *problems,
+              DbError *err)
+{
+    const QString table = kind == Kind::Hattyu ? QStringLiteral("発注") : QStringLiteral("P_発注");
+    const bool planned = g_KondateMode == 1;
+
+    // The period: MakePHattyu2 reads it only for the planned menus.
+    if (kind != Kind::PHattyu2 || planned) {
+        planperiod::PlanRow row;
+        switch (planperiod::readPlanRow(&row, err)) {
+        case planperiod::ReadStatus::Ok:
+            break;
+        case planperiod::ReadStatus::Error:
+            return Outcome::Failed;
+        default:
+            return Outcome::NoPeriod;
+        }
+        period->first = row.start();
+        period->last = planperiod::daysOfPeriod(period->first).last();
+        period->dated = planned;
+        if (kind == Kind::Hattyu) {
+            g_Nen = qint16(row.year);
+            g_Tuki = qint16(row.month);
+        }
+    }
+
+    if (!worktables::ensureWorkTable(table, err))
+        return Outcome::Failed;
+    if (!db::exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(table)), {}, err))
+        return Outcome::Failed;
+
+    QString sql = QStringLiteral(
+        "SELECT 給食クエリー.月日, 給食クエリー.部門ID, 給食クエリー.種ID, 給食クエリー.食ID, 給食クエリー.食数, "
+        "給食クエリー.総数, 食品.食品ID, 食品.商店1ID, 食品.商店2ID, 食品.使用係数, 食品.発注単位, 食品.発注係数, "
+        "食品.単総区分, 食品.実括区分, 食品.廃棄率, 献立内訳クエリー.数量, 部門マスター.一括発注, "
+        "給食クエリー.献立名, 食品.食品名 "
+        "FROM 給食クエリー INNER JOIN 部門マスター ON 給食クエリー.部門ID = 部門マスター.部門ID "
+        "INNER JOIN 献立内訳クエリー ON 給食クエリー.献立ID = 献立内訳クエリー.献立ID "
+        "INNER JOIN 食品 ON 献立内訳クエリー.食品ID = 食品.食品ID "
+        "WHERE 給食クエリー.区 = ? AND 食品.発在区分 = 1");
+    QVariantList params{printing::menuState(planned ? 1 : 2)};
+    if (period->dated) {
+        sql += QStringLiteral(" AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ?");
+        params << toDbDate(period->first) << toDbDate(period->last);
+    }
+    const QString shopKey = syoten == 0 ? QStringLiteral("食品.商店1ID") : QStringLiteral("食品.商店2ID");
+    switch (kind) {
+    case Kind::PHattyu1:
+        sql += QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
+                              "給食クエリー.食ID, 給食クエリー.献立ID, 献立内訳クエリー.行").arg(shopKey);
+        break;
+    case Kind::Hattyu:
+        sql += QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
+                              "給食クエリー.食ID, 献立内訳クエリー.行, 給食クエリー.献立ID").arg(shopKey);
+        break;
+    case Kind::PHattyu2:
+        // A fixed order in place of the database's: meals as made, then lines.
+        sql += QStringLiteral(" ORDER BY 給食クエリー.ID, 給食クエリー.献立ID, 献立内訳クエリー.行");
+        break;
+    }
+
+    const QVariant count = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(sql), params, err);
+    if (!count.isValid())
+        return Outcome::Failed;
+    if (count.toInt() == 0)
+        return Outcome::NoLines;
+
+    printing::PreparedStatement lines(sql);
+    if (!lines.open(params, err))
+        return Outcome::Failed;
+    printing::Progress progress(count.toInt());
+    std::vector<OrderRow> rows;
+    QHash<QString, int> firstRow;  // (day, department when per department, food) -> row
+    int i = 0;
+    qint64 running = 0;
+    DbError stepError;
+    while (lines.next(&stepError)) {
+        progress.step(i++);
+        const qint64 number = running++;
+        QString why;
+        const std::optional<double> a = orderAmount(lines, &why);
+        if (!a) {
+            problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName), lines.value(cQty), why);
+            continue;
+        }
+        const QVariant ikkatsu = lines.value(cIkkatsu);
+        const QVariant date = lines.value(cDate);
+        const QVariant dept = lines.value(cDept);
+        const QVariant food = lines.value(cFood);
+        const qint64 meal = lines.value(cMeal).toLongLong();
+        const double part = RoundTenth(*a);
+
+        // Per department, a department that orders per meal (setting not
+        // "はい") gets a row per line in MakePHattyu2 and MakeHattyu.
+        const bool ordersOnce = ikkatsu.isNull() || ikkatsu.toString().trimmed() == QStringLiteral("はい");
+        const bool ownRow = bumonBetu == 1 && !ordersOnce && kind != Kind::PHattyu1;
+        const QString key = QStringLiteral("%1|%2|%3")
+                                .arg(date.toString(), bumonBetu == 1 ? dept.toString() : QString(),
+                                     food.isNull() ? QStringLiteral("N") : food.toString());
+        const auto found = ownRow ? firstRow.end() : firstRow.find(key);
+        if (found != firstRow.end()) {
+            OrderRow &r = rows[size_t(*found)];
+            if (kind == Kind::Hattyu)
+                r.amount = tenths(r.amount + part);
+            else if (meal >= 1 && meal <= 5)
+                r.meal[meal - 1] = tenths(r.meal[meal - 1].value_or(0) + part);
+            continue;
+        }
+        OrderRow r;
+        r.dept = dept;
+        r.shop = chosenShop(lines, syoten);
+        r.kind = ikkatsu.toString() == QStringLiteral("はい") ? QVariant(0) : QVariant(meal);
+        r.date = date;
+        r.dateText = dateText(kind, dateOfValue(date));
+        r.food = food;
+        r.unit = lines.value(cUnit);
+        r.order = kind == Kind::PHattyu2 ? QVariant() : QVariant(number);
+        if (kind == Kind::Hattyu)
+            r.amount = part;
+        else if (meal >= 1 && meal <= 5)
+            r.meal[meal - 1] = part;
+        if (!firstRow.contains(key))
+            firstRow.insert(key, int(rows.size()));
+        rows.push_back(r);
+    }
+    if (stepError.isError()) {
+        *err = stepError;
+        return Outcome::Failed;
+    }
+
+    // Final pass and write: P_発注 keeps rows with some meal amount, 発注
+    // rows whose amount is not 0.
+    if (kind == Kind::Hattyu) {
+        printing::PreparedStatement append(QStringLiteral(
+            "INSERT INTO 発注 (順番, 部門ID, 月日, 日付, 食種ID, 食品ID, 商店ID, 発注量) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const OrderRow &r : rows) {
+            if (r.amount == 0)
+                continue;
+            if (!append.exec({r.order, r.dept, r.date, r.dateText, r.kind, r.food, r.shop, r.amount}, err))
+                return Outcome::Failed;
+        }
+    } else {
+        printing::PreparedStatement append(QStringLiteral(
+            "INSERT INTO P_発注 (部門ID, 商店ID, 食種ID, 月日, 日付, 食品ID, 食品単位, 食別1発注量, 食別2発注量, "
+            "食別3発注量, 食別4発注量, 食別5発注量, 順番) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const OrderRow &r : rows) {
+            QVariantList values{r.dept, r.shop, r.kind, r.date, r.dateText, r.food, r.unit};
+            bool any = false;
+            for (const auto &m : r.meal) {
+                values << (m ? QVariant(formatAmount(*m, QStringLiteral("##0.0"))) : QVariant());
+                any = any || m.has_value();
+            }
+            values << r.order;
+            if (any && !append.exec(values, err))
+                return Outcome::Failed;
+        }
+    }
+    return Outcome::Built;
+}
+
+bool run(Kind kind, qint16 bumonBetu, qint16 syoten)
+{
+    Period period;
+    printing::LineProblems problems;
+    DbError err;
+    Outcome outcome;
+    {
+        Transaction tx;
+        outcome = tx.isActive() ? build(kind, bumonBetu, syoten, &period, &problems, &err) : Outcome::Failed;
+        if (outcome != Outcome::Failed && !tx.commit())
+            outcome = Outcome::Failed;
+        if (outcome == Outcome::Failed) {
+            if (!err.isError())
+                err = tx.error();
+            tx.rollback();
+        }
+    }
+    switch (outcome) {
+    case Outcome::Failed:
+        printing::showBuildError(QStringLiteral("発注表の作成"), err, kTitle);
+        return false;
+    case Outcome::NoPeriod:
+        MsgCritical(QStringLiteral("処理月が登録されていないため実行できません．"), QStringLiteral("実行エラー"));
+        return false;
+    case Outcome::NoLines:
+        if (kind == Kind::PHattyu2)
+            MsgCritical(QStringLiteral("発注品がありません．"), kTitle);
+        else
+            MsgCritical(QStringLiteral("%1月%2日から %3月%4日までの発注品がありません．")
+                            .arg(period.first.month()).arg(period.first.day())
+                            .arg(period.last.month()).arg(period.last.day()),
+                        kTitle);
+        return false;
+    case Outcome::Built:
+        break;
+    }
+    problems.show(kTitle, QStringLiteral("次の材料は発注量を計算できないため、発注しませんでした．"));
+    return true;
+}
+
+} // namespace
+
+bool MakePHattyu1(qint16 &bumonBetu, qint16 &syoten)
+{
+    return run(Kind::PHattyu1, bumonBetu, syoten);
+}
+
+bool MakePHattyu2(qint16 &bumonBetu, qint16 &syoten)
+{
+    return run(Kind::PHattyu2, bumonBetu, syoten);
+}
+
+bool MakeHattyu(qint16 &bumonBetu, qint16 &syoten)
+{
+    return run(Kind::Hattyu, bumonBetu, syoten);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The order builders: the ordered foods (発在区分 True) of the planned menus
+// of the current plan period (every served menu in the served mode), one
+// amount per food, day, department and shop.
+//
+//   MakePHattyu1  fills P_発注 for 業者用（形式１）: a column per meal 1..5,
+//                 日付 "04月01日(火)", 順番 the running number of the line
+//                 that made the row (gaps where lines were added in);
+//   MakePHattyu2  fills P_発注 for 業者用（形式２）: 日付 "4月1日(火)", 順番
+//                 Null; per department a department ordering per meal gets a
+//                 row per line;
+//   MakeHattyu    fills 発注 (one amount per row, 日付 "４月１日") for
+//                 業者用（形式３）, 栄養士用 and 検収記録簿, and keeps the
+//                 period's year and month in g_Nen / g_Tuki.
+//
+// bumonBetu 1 adds lines of one department only, any other value all
+// departments together (a row keeps its first line's department, meal and
+// shop). syoten 0 orders from each food's first shop, else from its second;
+// a shop 0 falls back to the other one.
+//
+// Each builder runs in one transaction and merges in memory. A database
+// error rolls back, is shown titled "発注エラー" and returns false. No plan
+// period row: the plan-period message, false. No ordered line: the Part's
+// no-order message, false. Lines whose amount cannot be computed are not
+// ordered and are named in one warning after the build. A total typed as a
+// fraction "a/b" is ordered as a ÷ b.
+
+#include <QtGlobal>
+
+bool MakePHattyu1(qint16 &bumonBetu, qint16 &syoten);
+bool MakePHattyu2(qint16 &bumonBetu, qint16 &syoten);
+bool MakeHattyu(qint16 &bumonBetu, qint16 &syoten);

@@ -1,0 +1,42 @@
+#pragma once
+// The monthly status builder: from the closed meals (区 "固定") of one month
+// and one department it fills 栄養管理状況ヘッダ (one row per diet kind: days,
+// meals, persons, meals a day, cereal energy, meal cost) and 栄養管理状況
+// (one row per diet kind and food group: usage, usage per person and day,
+// the group's standard and its nutrients per person and day).
+//
+// Sums are kept unrounded; each figure is rounded half away from zero to the
+// precision of its format when it is stored. The whole build is one
+// transaction: a database error shows a box, rolls back and gives Failed.
+
+#include <QList>
+#include <QString>
+
+namespace getuji {
+
+struct NutrientColumn {
+    QString column;  // column of 食品 and of 栄養管理状況
+    QString format;
+};
+inline constexpr int kNutrients = 16;
+const QList<NutrientColumn> &nutrientColumns();
+
+// The month as stored in 給食費.年月: year × 100 + month.
+inline qint32 monthKey(int year, int month) { return year * 100 + month; }
+
+// The value rounded half away from zero to the precision of a format
+// ("##0.0" one decimal, "##0" and "###0" whole, "##0.00" two decimals).
+double roundTo(double value, const QString &format);
+
+enum class BuildResult {
+    Built,   // the tables hold the month (also: month 0, or the department has no closed meal)
+    NoData,  // no closed meal in the month in any department (tables empty)
+    Failed   // database error (box shown, tables as before)
+};
+
+BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId);
+
+// As the monthly print screen calls it: true unless NoData or Failed.
+bool MakeEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId);
+
+} // namespace getuji

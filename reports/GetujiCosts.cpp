@@ -1,0 +1,125 @@
+#include "reports/GetujiCosts.h"
+
+#include "platform/Format.h"
+#include "reports/GetujiBuilder.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace getuji {
+
+std::optional<QList<ClosedMonth>> closedMonths(DbError *err)
+{
+    auto q = db::select(QStringLiteral("SELECT DISTINCT CAST(strftime('%Y', 月日) AS INTEGER) AS 年,"
+                                       " CAST(strftime('%m', 月日) AS INTEGER) AS 月 FROM 給食"
+                                       " WHERE 区 = ? AND 月日 IS NOT NULL ORDER BY 年 DESC, 月 DESC"),
+                        {QStringLiteral("固定")}, err);
+    if (!q)
+        return std::nullopt;
+    QList<ClosedMonth> months;
+    while (q->next())
+        months << ClosedMonth{q->value(0).toInt(), q->value(1).toInt()};
+    return months;
+}
+
+QString eraMonthText(int year, int month)
+{
+    return toFullWidth(Format(QDate(year, month, 1), QStringLiteral("ggge年m月")));
+}
+
+std::optional<QList<CostRow>> monthCostRows(int year, int month, DbError *err)
+{
+    const QDate first(year, month, 1);
+    auto q = db::select(QStringLiteral(
+                            "SELECT 食種.部門ID, 食種.種ID, 部門マスター.部門名, 食種.食種名, 給食費.給食費"
+                            " FROM 食種 LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
+                            " LEFT JOIN 給食費 ON 給食費.部門ID = 食種.部門ID AND 給食費.食種ID = 食種.種ID AND 給食費.年月 = ?"
+                            " WHERE EXISTS (SELECT 1 FROM 給食 WHERE 給食.部門ID = 食種.部門ID AND 給食.種ID = 食種.種ID"
+                            " AND 給食.区 = ? AND 給食.月日 >= ? AND 給食.月日 < ?)"
+                            " GROUP BY 食種.部門ID, 食種.種ID ORDER BY 食種.部門ID, 食種.種ID"),
+                        {monthKey(year, month), QStringLiteral("固定"), toDbDate(first), toDbDate(first.addMonths(1))}, err);
+    if (!q)
+        return std::nullopt;
+    QList<CostRow> rows;
+    while (q->next())
+        rows << CostRow{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toString(), q->value(3).toString(),
+                        q->value(4)};
+    return rows;
+}
+
+QString storedCostText(const QVariant &cost)
+{
+    return Format(cost, QStringLiteral("#,###"));
+}
+
+CostEntry checkCostText(const QString &text)
+{
+    CostEntry e;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        e.accepted = true;
+        e.display = text;
+        return e;
+    }
+    static const QRegularExpression number(QStringLiteral("^\\d{1,3}(,\\d{3})*$|^\\d+$"));
+    QString digits = t;
+    digits.remove(QLatin1Char(','));
+    if (!number.match(t).hasMatch() || digits.size() > kCostMaxLength)
+        return e;
+    e.accepted = true;
+    e.value = digits.toInt();
+    e.display = Format(e.value, QStringLiteral("#,##0"));
+    return e;
+}
+
+bool saveCost(qint32 bumonId, qint32 kindId, qint32 key, qint32 cost, DbError *err)
+{
+    Transaction tx;
+    if (!tx.isActive()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    if (!db::exec(QStringLiteral("DELETE FROM 給食費 WHERE 部門ID = ? AND 食種ID = ? AND 年月 = ?"), {bumonId, kindId, key}, err)
+        || !db::exec(QStringLiteral("INSERT INTO 給食費 (部門ID, 食種ID, 年月, 給食費) VALUES (?, ?, ?, ?)"),
+                     {bumonId, kindId, key, cost}, err))
+        return false;
+    if (!tx.commit()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    return true;
+}
+
+bool addMissingCosts(const QList<CostRow> &rows, qint32 key, DbError *err)
+{
+    Transaction tx;
+    if (!tx.isActive()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    for (const CostRow &r : rows) {
+        DbError e;
+        const QVariant found = db::scalar(QStringLiteral("SELECT 1 FROM 給食費 WHERE 部門ID = ? AND 食種ID = ? AND 年月 = ?"),
+                                          {r.bumonId, r.kindId, key}, &e);
+        if (e.isError()) {
+            if (err)
+                *err = e;
+            return false;
+        }
+        if (found.isNull()
+            && !db::exec(QStringLiteral("INSERT INTO 給食費 (部門ID, 食種ID, 年月, 給食費) VALUES (?, ?, ?, 0)"),
+                         {r.bumonId, r.kindId, key}, err))
+            return false;
+    }
+    if (!tx.commit()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace getuji

@@ -1,0 +1,189 @@
+#include "support/TestSupport.h"
+
+#include "reports/GetujiBuilder.h"
+
+#include <QSqlQuery>
+
+using namespace getuji;
+
+namespace {
+
+// Department 1, April 2024, closed meals:
+//   diet kind 1: 4/1 breakfast (総数 10): printed dish: rice "100" a head,
+//                potato "500" for 10 servings, salt "1"; dish marked
+//                献立印刷: rice "50"; 4/1 lunch (10): rice "100";
+//                4/2 breakfast (8): rice "100"; 4/2 snack 食ID 4 (10): potato "100" for 10.
+//   diet kind 2: a snack only (食ID 5, 総数 4): rice "100".
+// Department 2, diet kind 3: a closed meal on 4/3 (no lines).
+// Not counted: a planned April meal and a closed May meal of kind 1.
+void makeFixture()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '別館')"));
+    runFixture(QStringLiteral("INSERT INTO 食品群 (群コード, 食品群名, 順, 分類ID) VALUES "
+                              "(10, '米類', 1, 1), (20, 'いも', 2, 2), (190, '調味料', 3, 19)"));
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 群コード, 単総区分, 使用係数, 熱量, 脂質, ﾅﾄﾘｳﾑ) VALUES "
+                              "(101, '米', 10, 1, 1, 350, 1, 1), (102, 'じゃがいも', 20, 0, 1, 80, 0.1, 2),"
+                              "(103, '食塩', 190, 1, 1, 0, 0, 39000)"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+        "(1, '2024-04-01', 1, 1, 1, 10, '固定'), (2, '2024-04-01', 1, 1, 2, 10, '固定'),"
+        "(3, '2024-04-02', 1, 1, 1, 8, '固定'), (4, '2024-04-02', 1, 1, 4, 10, '固定'),"
+        "(5, '2024-04-05', 1, 2, 5, 4, '固定'), (6, '2024-04-03', 2, 3, 1, 6, '固定'),"
+        "(7, '2024-04-09', 1, 1, 1, 10, '予定'), (8, '2024-05-01', 1, 1, 1, 10, '固定')"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 給食内訳 (献立ID, 給食ID, 食数, 献立印刷) VALUES "
+        "(11, 1, 10, 0), (12, 1, 10, 1), (21, 2, 10, 0), (31, 3, 8, 0), (41, 4, 10, 0), (51, 5, 4, 0),"
+        "(71, 7, 10, 0), (81, 8, 10, 0)"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+        "(11, 1, 1, 101, '100'), (11, 2, 1, 102, '500'), (11, 3, 1, 103, '1'), (12, 1, 1, 101, '50'),"
+        "(21, 1, 1, 101, '100'), (31, 1, 1, 101, '100'), (41, 1, 1, 102, '100'), (51, 1, 1, 101, '100'),"
+        "(71, 1, 1, 101, '100'), (81, 1, 1, 101, '100')"));
+    runFixture(QStringLiteral("INSERT INTO 群別標準量 (部門ID, 食種ID, 群ID, 標準量) VALUES (1, 1, 10, 200)"));
+    runFixture(QStringLiteral("INSERT INTO 給食費 (部門ID, 食種ID, 年月, 給食費) VALUES (1, 1, 202404, 250), (1, 2, 202404, 0)"));
+}
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("-") : QString::number(v.toDouble());
+}
+
+// Header rows by diet kind: 日数 延食数 延人員 平均人員 回数 穀類ｴﾈﾙｷﾞ実績 給食費.
+QStringList headers()
+{
+    QStringList out;
+    QSqlQuery q(g_DB());
+    q.exec(QStringLiteral("SELECT 部門ID, 食種ID, 月間給食日数, 月間給食延食数, 月間給食延人員, １日平均給食人員,"
+                          " １日給食回数, 穀類ｴﾈﾙｷﾞ実績, 給食費 FROM 栄養管理状況ヘッダ ORDER BY 部門ID, 食種ID"));
+    while (q.next()) {
+        QStringList r;
+        for (int c = 0; c < 9; ++c)
+            r << text(q.value(c));
+        out << r.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// Group rows of a diet kind in 順 order: 群ID 使用量 純使用 群別標準量 熱量 脂質 ﾅﾄﾘｳﾑ.
+QStringList groups(int kind)
+{
+    QStringList out;
+    QSqlQuery q(g_DB());
+    q.prepare(QStringLiteral("SELECT g.群ID, g.使用量, g.純使用, g.群別標準量, g.熱量, g.脂質, g.ﾅﾄﾘｳﾑ"
+                             " FROM 栄養管理状況 g JOIN 栄養管理状況ヘッダ h ON g.管理状況ID = h.管理状況ID"
+                             " JOIN 食品群 ON 食品群.群コード = g.群ID WHERE h.食種ID = ? ORDER BY 食品群.順"));
+    q.addBindValue(kind);
+    q.exec();
+    while (q.next()) {
+        QStringList r;
+        for (int c = 0; c < 7; ++c)
+            r << text(q.value(c));
+        out << r.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+int rows(const QString &table)
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+} // namespace
+
+class TestGetujiBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        makeFixture();
+    }
+    void cleanup() { m_db.reset(); }
+
+    // Figures computed by hand (see the fixture).
+    void monthOfADepartment()
+    {
+        MessageScript script;
+        QCOMPARE(buildEiyoKanriJyokyo(2024, 4, 0, 1), BuildResult::Built);
+        VERIFY_MESSAGES(script);
+        QCOMPARE(headers(), (QStringList{
+                                // 2 days, 28 meals of 2 main meals: 14 person-days, 7 a day;
+                                // cereal energy 350 g × 3.5 of every line, the marked dish too.
+                                "1 1 2 28 14 7 2 1225 250",
+                                // no main meal: no quotients; a 0 cost stays empty
+                                "1 2 1 0 - - 0 350 -",
+                                // served only by department 2: zeros
+                                "1 3 0 0 - - 0 0 -"}));
+        QCOMPARE(groups(1), (QStringList{
+                                // rice: 350 g over 2 days = 175.0 a head, × 14 / 1000 = 2.45 -> 2.5 kg;
+                                // nutrients of the printed dishes only: 300 g -> 1050 kcal / 2
+                                "10 2.5 175 200 525 1.5 2",
+                                // potato 50 + 10 g (the snack counts in usage) over 2 days
+                                "20 0.4 30 - 24 0 1",
+                                // 190: no amounts; sodium 390 mg / 2
+                                "190 - - - 0 0 195",
+                                // seeded group 200 without lines
+                                "200 0 0 - 0 0 0"}));
+        QCOMPARE(groups(2).first(), QStringLiteral("10 - 100 - 350 1 1"));
+        QCOMPARE(groups(3), (QStringList{"10 0 0 - 0 0 0", "20 0 0 - 0 0 0", "190 - - - 0 0 0", "200 0 0 - 0 0 0"}));
+    }
+
+    void allMenusCountsMarkedDishes()
+    {
+        MessageScript script;
+        QVERIFY(MakeEiyoKanriJyokyo(2024, 4, 1, 1));
+        // 350 g of rice: 1225 kcal / 2 days = 612.5 -> 613.
+        QCOMPARE(groups(1).first(), QStringLiteral("10 2.5 175 200 613 1.8 2"));
+    }
+
+    void monthsWithoutWork_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("bumon");
+        QTest::addColumn<int>("result");
+        QTest::newRow("no closed meal") << 6 << 1 << int(BuildResult::NoData);
+        QTest::newRow("month 0") << 0 << 1 << int(BuildResult::Built);
+        QTest::newRow("department without closed meals") << 4 << 9 << int(BuildResult::Built);
+    }
+    void monthsWithoutWork()
+    {
+        QFETCH(int, month);
+        QFETCH(int, bumon);
+        QFETCH(int, result);
+        MessageScript script;
+        QCOMPARE(int(buildEiyoKanriJyokyo(2024, month, 0, bumon)), result);
+        QCOMPARE(rows(QStringLiteral("栄養管理状況ヘッダ")), 0);
+        QCOMPARE(rows(QStringLiteral("栄養管理状況")), 0);
+    }
+
+    void databaseErrorKeepsTheTables_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("delete") << QStringLiteral("DELETE FROM 栄養管理状況");
+        QTest::newRow("lines") << QStringLiteral("INNER JOIN 献立内訳");
+        QTest::newRow("header") << QStringLiteral("INSERT INTO 栄養管理状況ヘッダ");
+        QTest::newRow("group row") << QStringLiteral("INSERT INTO 栄養管理状況 (");
+        QTest::newRow("cost") << QStringLiteral("FROM 給食費");
+    }
+    void databaseErrorKeepsTheTables()
+    {
+        QFETCH(QString, statement);
+        runFixture(QStringLiteral("INSERT INTO 栄養管理状況ヘッダ (部門ID, 食種ID) VALUES (9, 9)"));
+        db::setFailureInjector([statement](const QString &sql) { return sql.contains(statement); });
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        const BuildResult r = buildEiyoKanriJyokyo(2024, 4, 0, 1);
+        db::setFailureInjector({});
+        QCOMPARE(r, BuildResult::Failed);
+        QVERIFY(script.texts().value(0).startsWith(QStringLiteral("栄養管理状況作成中にエラーが発生しました。\r9999 ")));
+        QCOMPARE(rows(QStringLiteral("栄養管理状況ヘッダ")), 1);
+        QCOMPARE(rows(QStringLiteral("栄養管理状況")), 0);
+    }
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+ZENBAKO_TEST_MAIN(TestGetujiBuilder)
+#include "tst_getujibuilder.moc"

@@ -1,0 +1,239 @@
+#include "support/TestSupport.h"
+
+#include "platform/Database.h"
+#include "platform/Globals.h"
+#include "printing/HattyuBuilders.h"
+
+// Planned meals of 1 and 2 April 2003 (period 1-10 April 2003) of two
+// departments: 1 orders per meal ("いいえ"), 2 once a day ("はい").
+// Foods: 201 per person, waste 10 %, kg of 1000 g, rounded to steps; 202 the
+// same kept to the tenth; 203 an egg by the piece (100 g), first shop 0;
+// 204 a total in litres; 206 not ordered; 207 typed unreadably.
+class TestOrderBuilders : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+
+    static void fill()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名, 一括発注) VALUES (1, '本館', 'いいえ'), (2, '東館', 'はい')"));
+        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店'), (5, '乾物店')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 食品 (食品ID, 食品名, 商店1ID, 商店2ID, 単総区分, 発在区分, 実括区分, 使用係数, 発注単位, 発注係数, 廃棄率) VALUES "
+            "(201, 'じゃがいも', 1, 5, 1, 1, 0, 1, 'kg', 1000, 10),"
+            "(202, 'にんじん', 1, 5, 1, 1, 1, 1, 'kg', 1000, 10),"
+            "(203, '鶏卵', 0, 5, 1, 1, 1, 100, 'kg', 1000, 0),"
+            "(204, '醤油', 5, 1, 0, 1, 0, 1, 'L', 1000, 0),"
+            "(206, '塩', 1, 5, 1, 0, 0, 1, 'kg', 1000, 0),"
+            "(207, '玉ねぎ', 1, NULL, 1, 1, 0, 1, 'kg', 1000, 0)"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+            "(1, '2003-04-01', 1, 1, 2, 100, '予定'), (2, '2003-04-01', 1, 1, 3, 100, '予定'),"
+            "(3, '2003-04-01', 2, 1, 2, 50, '予定'), (4, '2003-04-02', 1, 1, 6, 100, '予定'),"
+            "(5, '2003-04-11', 1, 1, 2, 100, '予定'), (6, '2003-04-01', 1, 1, 1, 100, '実施')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+            "(11, 1, '肉じゃが', 100, 1), (12, 1, '卵焼き', 20, 2), (21, 2, '煮物', 0, 1),"
+            "(31, 3, '肉じゃが', 50, 1), (41, 4, '夜食', 100, 1), (51, 5, '次の旬', 100, 1), (61, 6, '実施', 100, 1)"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+            "(11, 1, 1, 201, '50'), (11, 2, 1, 204, '1.23'), (11, 3, 1, 207, '少々'), (11, 4, 1, 206, '5'),"
+            "(12, 1, 1, 203, '1/2'),"
+            "(21, 1, 1, 201, '50'), (21, 2, 1, 204, '2.45'), (21, 3, 1, 202, '50'),"
+            "(31, 1, 1, 201, '50'), (31, 2, 1, 204, '1/2'),"
+            "(41, 1, 1, 201, '50'), (51, 1, 1, 201, '50'), (61, 1, 1, 201, '50')"));
+        setPeriod(4, QStringLiteral("上旬"));
+    }
+
+    static void setPeriod(int month, const QString &jun)
+    {
+        runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+        runFixture(QStringLiteral("INSERT INTO 現在予定処理月 VALUES (1, 2003, ?, ?)"), {month, jun});
+    }
+
+    static QString text(const QVariant &v)
+    {
+        return v.isNull() ? QString() : v.toString();
+    }
+
+    static QStringList tableRows(bool hattyu)
+    {
+        QStringList out;
+        if (hattyu) {
+            auto q = db::select(QStringLiteral("SELECT 順番, 部門ID, 日付, 食種ID, 食品ID, 商店ID, 発注量 FROM 発注 ORDER BY rowid"));
+            while (q && q->next()) {
+                QStringList f;
+                for (int i = 0; i < 7; ++i)
+                    f << text(q->value(i));
+                out << f.join(QLatin1Char('|'));
+            }
+            return out;
+        }
+        auto q = db::select(QStringLiteral(
+            "SELECT 部門ID, 商店ID, 食種ID, 日付, 食品ID, 食品単位, 食別1発注量, 食別2発注量, 食別3発注量, "
+            "食別4発注量, 食別5発注量, 順番 FROM P_発注 ORDER BY rowid"));
+        while (q && q->next()) {
+            QStringList f, meals;
+            for (int i = 0; i < 6; ++i)
+                f << text(q->value(i));
+            for (int i = 6; i < 11; ++i)
+                meals << text(q->value(i));
+            f << meals.join(QLatin1Char(',')) << text(q->value(11));
+            out << f.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    using Builder = bool (*)(qint16 &, qint16 &);
+    static Builder builder(int which)
+    {
+        return which == 1 ? MakePHattyu1 : which == 2 ? MakePHattyu2 : MakeHattyu;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        fill();
+        g_KondateMode = 1;
+    }
+
+    void builders_data();
+    void builders();
+    void noPeriodOrNoOrder_data();
+    void noPeriodOrNoOrder();
+    void failureLeavesTableAsBefore_data();
+    void failureLeavesTableAsBefore();
+};
+
+void TestOrderBuilders::builders_data()
+{
+    QTest::addColumn<int>("which");  // 1 MakePHattyu1, 2 MakePHattyu2, 3 MakeHattyu
+    QTest::addColumn<int>("bumonBetu");
+    QTest::addColumn<int>("syoten");
+    QTest::addColumn<QStringList>("rows");
+    // P_発注: 部門|商店|食種|日付|食品|単位|食別1..5|順番
+    QTest::newRow("形式１ per department, first shop") << 1 << 1 << 0 << QStringList{
+        "1|5|2|04月01日(火)|203|kg|,1.0,,,|0",     // first shop 0: the second
+        "1|1|2|04月01日(火)|201|kg|,6.0,6.0,,|1",  // lunch and dinner in one row
+        "1|1|3|04月01日(火)|202|kg|,,5.6,,|4",     // the tenth kept; 2 and 3 not used
+        "1|5|2|04月01日(火)|204|L|,1.3,2.5,,|6",   // totals rounded up to tenths
+        "2|1|0|04月01日(火)|201|kg|,3.0,,,|8",     // once a day: 食種 0
+        "2|5|0|04月01日(火)|204|L|,0.5,,,|9"};     // a total "1/2" ordered as 0.5
+    QTest::newRow("形式１ all departments") << 1 << 0 << 0 << QStringList{
+        "1|5|2|04月01日(火)|203|kg|,1.0,,,|0",
+        "1|1|2|04月01日(火)|201|kg|,9.0,6.0,,|1",
+        "1|1|3|04月01日(火)|202|kg|,,5.6,,|4",
+        "1|5|2|04月01日(火)|204|L|,1.8,2.5,,|6"};
+    QTest::newRow("形式１ second shop") << 1 << 1 << 1 << QStringList{
+        "1|1|2|04月01日(火)|204|L|,1.3,2.5,,|1",
+        "1|5|2|04月01日(火)|201|kg|,6.0,6.0,,|3",
+        "1|5|2|04月01日(火)|203|kg|,1.0,,,|4",
+        "1|5|3|04月01日(火)|202|kg|,,5.6,,|6",
+        "2|1|0|04月01日(火)|204|L|,0.5,,,|8",
+        "2|5|0|04月01日(火)|201|kg|,3.0,,,|9"};
+    QTest::newRow("形式２ per department: per-meal department a row per line") << 2 << 1 << 0 << QStringList{
+        "1|1|2|4月1日(火)|201|kg|,6.0,,,|", "1|5|2|4月1日(火)|204|L|,1.3,,,|",
+        "1|5|2|4月1日(火)|203|kg|,1.0,,,|", "1|1|3|4月1日(火)|201|kg|,,6.0,,|",
+        "1|5|3|4月1日(火)|204|L|,,2.5,,|",  "1|1|3|4月1日(火)|202|kg|,,5.6,,|",
+        "2|1|0|4月1日(火)|201|kg|,3.0,,,|", "2|5|0|4月1日(火)|204|L|,0.5,,,|"};
+    // 発注: 順番|部門|日付|食種|食品|商店|発注量; meal 6 is ordered too.
+    QTest::newRow("形式３ per department") << 3 << 1 << 0 << QStringList{
+        "0|1|４月１日|2|203|5|1", "1|1|４月１日|2|201|1|6", "3|1|４月１日|3|201|1|6",
+        "4|1|４月１日|3|202|1|5.6", "5|1|４月２日|6|201|1|6", "6|1|４月１日|2|204|5|1.3",
+        "7|1|４月１日|3|204|5|2.5", "8|2|４月１日|0|201|1|3", "9|2|４月１日|0|204|5|0.5"};
+    QTest::newRow("形式３ all departments") << 3 << 0 << 0 << QStringList{
+        "0|1|４月１日|2|203|5|1", "1|1|４月１日|2|201|1|15", "4|1|４月１日|3|202|1|5.6",
+        "5|1|４月２日|6|201|1|6", "6|1|４月１日|2|204|5|4.3"};
+}
+
+void TestOrderBuilders::builders()
+{
+    QFETCH(int, which);
+    QFETCH(int, bumonBetu);
+    QFETCH(int, syoten);
+    QFETCH(QStringList, rows);
+    g_Nen = g_Tuki = 0;
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);  // the line that cannot be ordered
+    qint16 b = qint16(bumonBetu), s = qint16(syoten);
+    QVERIFY(builder(which)(b, s));
+    VERIFY_MESSAGES(ms);
+    QCOMPARE(ms.shown().at(0).title, QStringLiteral("発注エラー"));
+    QVERIFY2(ms.shown().at(0).text.contains(QStringLiteral("玉ねぎ　「少々」")), qPrintable(ms.shown().at(0).text));
+    QCOMPARE(tableRows(which == 3), rows);
+    if (which == 3) {
+        QCOMPARE(g_Nen, qint16(2003));
+        QCOMPARE(g_Tuki, qint16(4));
+    }
+}
+
+void TestOrderBuilders::noPeriodOrNoOrder_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("periodRow");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("形式１ no period") << 1 << false << "処理月が登録されていないため実行できません．" << "実行エラー";
+    QTest::newRow("形式２ no period") << 2 << false << "処理月が登録されていないため実行できません．" << "実行エラー";
+    QTest::newRow("形式３ no period") << 3 << false << "処理月が登録されていないため実行できません．" << "実行エラー";
+    QTest::newRow("形式１ no order") << 1 << true << "5月1日から 5月10日までの発注品がありません．" << "発注エラー";
+    QTest::newRow("形式２ no order") << 2 << true << "発注品がありません．" << "発注エラー";
+    QTest::newRow("形式３ no order") << 3 << true << "5月1日から 5月10日までの発注品がありません．" << "発注エラー";
+}
+
+void TestOrderBuilders::noPeriodOrNoOrder()
+{
+    QFETCH(int, which);
+    QFETCH(bool, periodRow);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    if (periodRow)
+        setPeriod(5, QStringLiteral("上旬"));
+    else
+        runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    qint16 b = 1, s = 0;
+    const bool ok = builder(which)(b, s);
+    setPeriod(4, QStringLiteral("上旬"));
+    QVERIFY(!ok);
+    VERIFY_MESSAGES(ms);
+    QCOMPARE(ms.shown().at(0).text, text);
+    QCOMPARE(ms.shown().at(0).title, title);
+}
+
+void TestOrderBuilders::failureLeavesTableAsBefore_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("形式１") << 1;
+    QTest::newRow("形式２") << 2;
+    QTest::newRow("形式３") << 3;
+}
+
+void TestOrderBuilders::failureLeavesTableAsBefore()
+{
+    QFETCH(int, which);
+    {
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        qint16 b = 1, s = 0;
+        QVERIFY(builder(which)(b, s));
+    }
+    const QStringList before = tableRows(which == 3);
+    int inserts = 0;
+    db::setFailureInjector([&](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT")) && ++inserts == 2; });
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    qint16 b = 0, s = 0;
+    const bool ok = builder(which)(b, s);
+    db::setFailureInjector({});
+    QVERIFY(!ok);
+    VERIFY_MESSAGES(ms);
+    QCOMPARE(ms.shown().at(0).title, QStringLiteral("発注エラー"));
+    QVERIFY(ms.shown().at(0).text.endsWith(QStringLiteral("9999 injected failure")));
+    QCOMPARE(tableRows(which == 3), before);
+}
+
+ZENBAKO_TEST_MAIN(TestOrderBuilders)
+#include "tst_orderbuilders.moc"
