@@ -1,6 +1,7 @@
 #include "exchange/ExchangeScreens.h"
 
 #include "exchange/FormKondateOut.h"
+#include "exchange/FormSyokuhinRead.h"
 #include "exchange/FormSyokuhinWrite.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
@@ -9,4 +10,5 @@ void registerExchangeScreens()
 {
     registerScreen(screens::FormKondateOut, [](const QVariantList &) { FormKondateOut::Show(); });
     registerScreen(screens::FormSyokuhinWrite, [](const QVariantList &) { FormSyokuhinWrite::Show(); });
+    registerScreen(screens::FormSyokuhinRead, [](const QVariantList &) { FormSyokuhinRead::Show(); });
 }

@@ -1,3 +1,4 @@
 #pragma once
-// Registers the file exchange screens by name: "FormKondateOut", "FormSyokuhinWrite".
+// Registers the file exchange screens by name: "FormKondateOut", "FormSyokuhinWrite",
+// "FormSyokuhinRead".
 void registerExchangeScreens();

@@ -560,7 +560,18 @@ void FormSyokuhinList11::onCmdPrint2Clicked()
 
 void FormSyokuhinList11::onCmdReadClicked()
 {
-    openOther(screens::FormSyokuhinRead, QStringLiteral("食品データのファイル入力"));
+    if (!openOther(screens::FormSyokuhinRead, QStringLiteral("食品データのファイル入力")))
+        return;
+    // The import may have added foods or replaced them (with new 食品番号,
+    // by which the grid writes its edits): show the group again from the
+    // database and tell the other screens.
+    int group = 0;
+    if (selectedGroup(&group)) {
+        const int top = VSFlexGrid1->topRow();
+        ViewGrid(static_cast<qint16>(group));
+        VSFlexGrid1->setTopRow(top);
+    }
+    emit FoodListNotifier::instance()->foodListChanged();
 }
 
 void FormSyokuhinList11::onCmdWriteClicked()

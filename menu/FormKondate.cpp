@@ -1,8 +1,14 @@
 #include "menu/FormKondate.h"
 
+#include "masters/FoodListNotifier.h"
+#include "masters/FormSyokuhinList11.h"
+#include "masters/FoodGridView.h"
+#include "masters/FoodGridColumns.h"
+#include "menu/FoodPickers.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "menu/MenuMasters.h"
+#include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
 #include "platform/ScreenNames.h"
@@ -24,6 +30,7 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTableWidget>
 
 namespace {
@@ -168,11 +175,14 @@ void FormKondate::buildScreen()
     label(QStringLiteral("備　　考"), 336, 246, 70);
     m_textBiko = memo(410, 244, 290, 36);
 
-    // Number boxes take no input method; names and texts allow it.
-    for (QLineEdit *box : {m_textSosu, m_textSyokuSu}) {
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        box->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers);
-    }
+    // The design's input modes: numbers off, names and texts hiragana, the
+    // reading half-width katakana (converted when accepted).
+    for (QWidget *box : {static_cast<QWidget *>(m_textSosu), static_cast<QWidget *>(m_textSyokuSu)})
+        form::setInputMode(box, InputMode::Off, this);
+    for (QWidget *box : {static_cast<QWidget *>(m_textKondate), static_cast<QWidget *>(m_textSetuMei),
+                         static_cast<QWidget *>(m_textRyori), static_cast<QWidget *>(m_textBiko)})
+        form::setInputMode(box, InputMode::Hiragana, this);
+    form::setInputMode(m_textKondateYomi, InputMode::HalfKatakana, this);
 
     // Dish navigation and commands.
     m_cmdFirst = button(QStringLiteral("|◀"), 8, 230, 40);
@@ -211,20 +221,8 @@ void FormKondate::buildScreen()
     m_commandEnd = button(QStringLiteral("閉 じ る"), 248, 640, 80, 36);
 
     // Ingredient lines.
-    m_gridMeisai = new QTableWidget(1, 9, this);
-    m_gridMeisai->setObjectName(QStringLiteral("GridSyokuhinMeisai"));
+    m_gridMeisai = new IngredientGrid(utiwake::Table::Kondate, [this] { return m_labelKondateID->text(); }, this);
     m_gridMeisai->setGeometry(336, 290, 420, 344);
-    m_gridMeisai->setHorizontalHeaderLabels({QString(), QStringLiteral("献立ID"), QStringLiteral("行"),
-                                              QStringLiteral("項"), QStringLiteral("食品ID"),
-                                              QStringLiteral("食　　品　　名"), QStringLiteral("総量"),
-                                              QStringLiteral("数量"), QStringLiteral("単位")});
-    const int widths[9] = {180, 660, 330, 390, 630, 2970, 465, 765, 495};
-    for (int c = 0; c < 9; ++c)
-        m_gridMeisai->setColumnWidth(c, px(widths[c]));
-    for (int c : {1, 2, 4})
-        m_gridMeisai->setColumnHidden(c, true);
-    m_gridMeisai->verticalHeader()->hide();
-    m_gridMeisai->verticalHeader()->setDefaultSectionSize(22);
     m_cmdSyokuhinDel = button(QStringLiteral("食品削除"), 336, 640, 80, 36);
 
     // Pickers.
@@ -234,24 +232,59 @@ void FormKondate::buildScreen()
     auto *cardTab = new QWidget;
     auto *foodTab = new QWidget;
     auto *searchTab = new QWidget;
-    m_tabList->addTab(cardTab, QStringLiteral("献立カード"));
+    m_tabList->addTab(cardTab, QStringLiteral("献立リスト"));
     m_listKondatePage = new QListWidget(cardTab);
     m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
     m_listKondatePage->setGeometry(4, 4, 224, 150);
     m_tabList->addTab(foodTab, QStringLiteral("食品リスト"));
-    m_tabList->addTab(searchTab, QStringLiteral("検索"));
+    m_tabList->addTab(searchTab, QStringLiteral("献立検索"));
     m_gridSyokuhinGun = new QTableWidget(0, 2, foodTab);
     m_gridSyokuhinGun->setObjectName(QStringLiteral("GridSyokuhinGun"));
-    m_gridSyokuhinGun->setGeometry(4, 4, 224, 220);
-    m_gridSyokuhin = new QTableWidget(0, 3, foodTab);
+    m_gridSyokuhinGun->setGeometry(4, 4, 224, 200);
+    m_gridSyokuhinGun->setHorizontalHeaderLabels({QStringLiteral("食品群一覧"), QStringLiteral("群コード")});
+    m_gridSyokuhinGun->setColumnWidth(0, px(1695) + 80);
+    m_gridSyokuhinGun->setColumnHidden(1, true);
+    m_gridSyokuhin = new QTableWidget(0, 4, foodTab);
     m_gridSyokuhin->setObjectName(QStringLiteral("GridSyokuhin"));
-    m_gridSyokuhin->setGeometry(4, 230, 224, 330);
-    for (QTableWidget *g : {m_gridSyokuhinGun, m_gridSyokuhin})
+    m_gridSyokuhin->setGeometry(4, 210, 224, 350);
+    m_gridSyokuhin->setHorizontalHeaderLabels({QStringLiteral("食品コード"), QStringLiteral("食　　品　　名"),
+                                               QStringLiteral("総"), QStringLiteral("使用係数")});
+    m_gridSyokuhin->setColumnHidden(0, true);
+    m_gridSyokuhin->setColumnWidth(1, px(2835) - 60);
+    m_gridSyokuhin->setColumnWidth(2, px(315));
+    m_gridSyokuhin->setColumnWidth(3, px(870));
+    for (QTableWidget *g : {m_gridSyokuhinGun, m_gridSyokuhin}) {
         g->verticalHeader()->hide();
+        g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        g->verticalHeader()->setDefaultSectionSize(20);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionMode(QAbstractItemView::NoSelection);
+        g->installEventFilter(this);
+    }
     auto *cmdSyokuhin0 = new QPushButton(QStringLiteral("食品登録"), foodTab);
+    cmdSyokuhin0->setObjectName(QStringLiteral("CmdSyokuhin0"));
     cmdSyokuhin0->setGeometry(4, 566, 108, 30);
     auto *cmdSyokuhin1 = new QPushButton(QStringLiteral("詳細登録"), foodTab);
+    cmdSyokuhin1->setObjectName(QStringLiteral("CmdSyokuhin1"));
     cmdSyokuhin1->setGeometry(120, 566, 108, 30);
+    connect(cmdSyokuhin0, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhin0Click);
+    connect(cmdSyokuhin1, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhin1Click);
+    connect(m_cmdSyokuhinDel, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhinDelClick);
+    connect(m_gridSyokuhinGun, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow, int) {
+        if (oldRow >= 0 && oldRow != row)
+            highlightRow(m_gridSyokuhinGun, oldRow, false);
+        highlightRow(m_gridSyokuhinGun, row, true);
+        if (row != oldRow)
+            GridSyokuhinGun_SelChange();
+    });
+    connect(m_gridSyokuhin, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow, int) {
+        if (oldRow >= 0 && oldRow < m_gridSyokuhin->rowCount() && oldRow != row)
+            highlightRow(m_gridSyokuhin, oldRow, false);
+        highlightRow(m_gridSyokuhin, row, true);
+    });
+    connect(m_gridSyokuhin, &QTableWidget::cellDoubleClicked, this, [this] { onGridSyokuhinChoose(); });
+    connect(FoodListNotifier::instance(), &FoodListNotifier::foodListChanged, this,
+            &FormKondate::GridSyokuhinGun_SelChange);
 
     // Handlers.
     connect(m_comboBumon, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -289,7 +322,17 @@ bool FormKondate::eventFilter(QObject *watched, QEvent *event)
     const bool slotControl = watched == m_comboBumon || watched == m_textdate || watched == m_comboSyokusyu
                              || watched == m_comboSyokuBetu || watched == m_textdate->lineEdit();
     if (event->type() == QEvent::FocusIn) {
-        if (slotControl) {
+        // Focus coming back from a message box or a popup is no entry.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QWidget::eventFilter(watched, event);
+        if (watched == m_gridMeisai) {
+            onGridMeisaiGotFocus();
+        } else if (watched == m_gridSyokuhinGun || watched == m_gridSyokuhin) {
+            highlightRow(m_gridSyokuhinGun, m_gridSyokuhinGun->currentRow(), true);
+            highlightRow(m_gridSyokuhin, m_gridSyokuhin->currentRow(), true);
+            FieldFocusOn(static_cast<QWidget *>(watched));
+        } else if (slotControl) {
             // The editable day list gets its focus through its line edit too:
             // one save per entry into the control.
             if (watched != m_textdate->lineEdit())
@@ -307,6 +350,20 @@ bool FormKondate::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // The arrows move between the lines and the pickers (tab 1 only).
+        if (m_tabList->currentIndex() == 1 && (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
+            const bool right = key->key() == Qt::Key_Right;
+            if (watched == m_gridMeisai && !m_gridMeisai->isEditing())
+                (right ? static_cast<QWidget *>(m_gridSyokuhinGun) : m_gridSyokuhin)->setFocus();
+            else if (watched == m_gridSyokuhinGun && right)
+                m_gridSyokuhin->setFocus();
+            else if (watched == m_gridSyokuhin)
+                (right ? static_cast<QWidget *>(m_gridMeisai) : m_gridSyokuhinGun)->setFocus();
+        }
+        if (watched == m_gridSyokuhin && enter) {
+            onGridSyokuhinChoose();
+            return true;
+        }
         if (watched == m_comboBumon) {
             // Nothing can be typed into the department box; Enter moves on.
             if (enter)
@@ -375,7 +432,8 @@ void FormKondate::Form_Load()
     LoadBumon();
     LoadSyokuji();
     KondatePageListSet(m_listKondatePage);
-    // The food groups and the picker panel come with the picker screens.
+    LoadSyokuhinGun();
+    HideTabList();
     m_tuikaMode = 0;
     ShowSyoriTuki();
     if (g_KondateMode == 1) {
@@ -608,7 +666,7 @@ void FormKondate::onTextdateClick()
 
 void FormKondate::onSlotGotFocus()
 {
-    // The picker panel is hidden with the card screens' issue.
+    HideTabList();
     SaveKyusyoku();
 }
 
@@ -734,7 +792,7 @@ void FormKondate::LoadKyusyoku()
             m_checkKondatePrt->setChecked(noPrint);
         }
     }
-    // The ingredient lines of the dish come with the ingredient grid.
+    m_gridMeisai->LoadKondateUtiwake();
 }
 
 bool FormKondate::SaveKyusyoku()
@@ -808,9 +866,7 @@ void FormKondate::ClearKondate()
     m_textBiko->clear();
     m_textRyori->clear();
     m_checkKondatePrt->setChecked(false);
-    // The ingredient grid is emptied with the ingredient lines.
-    m_gridMeisai->setRowCount(1);
-    m_gridMeisai->clearContents();
+    m_gridMeisai->ClearKondateUtiwake();
 }
 
 void FormKondate::CheckTuikaMode()
@@ -898,9 +954,153 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
     return true;
 }
 
+// --- ingredient lines and pickers -------------------------------------
+
+void FormKondate::ShowTabList()
+{
+    m_tabList->setVisible(true);
+}
+
+void FormKondate::HideTabList()
+{
+    m_tabList->setVisible(false);
+}
+
+void FormKondate::LoadSyokuhinGun()
+{
+    QList<pickers::Group> groups;
+    DbError err;
+    const QSignalBlocker block(m_gridSyokuhinGun);
+    m_gridSyokuhinGun->setRowCount(0);
+    if (!pickers::readFoodGroups(&groups, &err)) {
+        showDbError(QStringLiteral("食品群を読めませんでした。"), err);
+        return;
+    }
+    m_gridSyokuhinGun->setRowCount(int(groups.size()));
+    for (int r = 0; r < groups.size(); ++r) {
+        m_gridSyokuhinGun->setItem(r, 0, new QTableWidgetItem(groups[r].name));
+        m_gridSyokuhinGun->setItem(r, 1, new QTableWidgetItem(QString::number(groups[r].code)));
+    }
+    m_gridSyokuhinGun->setCurrentCell(-1, -1);
+}
+
 void FormKondate::GridSyokuhinGun_SelChange()
 {
-    // The food grid of the pickers is filled with the picker screens.
+    const int row = m_gridSyokuhinGun->currentRow();
+    if (row < 0 || !m_gridSyokuhinGun->item(row, 1) || m_gridSyokuhinGun->item(row, 1)->text().isEmpty())
+        return;
+    QList<pickers::Food> foods;
+    DbError err;
+    if (!pickers::readGroupFoods(m_gridSyokuhinGun->item(row, 1)->text().toInt(), m_kanaJyoken, &foods, &err)) {
+        showDbError(QStringLiteral("食品を読めませんでした。"), err);
+        return;
+    }
+    const QSignalBlocker block(m_gridSyokuhin);
+    m_gridSyokuhin->setRowCount(0);
+    m_gridSyokuhin->setRowCount(int(foods.size()));
+    for (int r = 0; r < foods.size(); ++r) {
+        const pickers::Food &f = foods[r];
+        m_gridSyokuhin->setItem(r, 0, new QTableWidgetItem(QString::number(f.id)));
+        m_gridSyokuhin->setItem(r, 1, new QTableWidgetItem(f.name));
+        auto *mark = new QTableWidgetItem(f.mark);
+        mark->setTextAlignment(Qt::AlignCenter);
+        m_gridSyokuhin->setItem(r, 2, mark);
+        m_gridSyokuhin->setItem(r, 3, new QTableWidgetItem(f.unitText));
+    }
+    m_gridSyokuhin->setCurrentCell(-1, -1);
+}
+
+void FormKondate::highlightRow(QTableWidget *grid, int row, bool on)
+{
+    if (row < 0 || row >= grid->rowCount())
+        return;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (QTableWidgetItem *it = grid->item(row, c)) {
+            it->setBackground(on ? QBrush(QColor(0xFF, 0, 0)) : QBrush());
+            it->setForeground(on ? QBrush(Qt::white) : QBrush());
+        }
+    }
+}
+
+void FormKondate::onGridMeisaiGotFocus()
+{
+    if (m_inGridFocus)
+        return;
+    m_inGridFocus = true;
+    if (m_gridSyokuhinGun->currentRow() < 0 && m_gridSyokuhinGun->rowCount() > 0)
+        m_gridSyokuhinGun->setCurrentCell(0, 0);
+    highlightRow(m_gridSyokuhinGun, m_gridSyokuhinGun->currentRow(), false);
+    highlightRow(m_gridSyokuhin, m_gridSyokuhin->currentRow(), false);
+    if (!CheckDate()) {
+        m_inGridFocus = false;
+        return;
+    }
+    if (!CheckKondateInput()) {
+        m_inGridFocus = false;
+        return;
+    }
+    FieldFocusOn(m_gridMeisai);
+    ShowTabList();
+    m_tabList->setCurrentIndex(1);
+    // The meal and the dish are stored first, so every line has a dish.
+    SaveKyusyoku();
+    m_inGridFocus = false;
+}
+
+void FormKondate::onGridSyokuhinChoose()
+{
+    const int row = m_gridSyokuhin->currentRow();
+    if (row < 0 || !m_gridSyokuhin->item(row, 0) || m_gridSyokuhin->item(row, 0)->text().isEmpty())
+        return;
+    m_gridMeisai->placeFood(m_gridSyokuhin->item(row, 0)->text().toInt());
+}
+
+void FormKondate::onCmdSyokuhin0Click()
+{
+    g_SyokuhinCaller = 1;
+    openScreen(screens::FormSyokuhinList11, {1});
+    const int id = m_gridMeisai->foodOfRow(m_gridMeisai->currentRow());
+    int group = 0;
+    DbError err;
+    if (id != 0 && !pickers::groupOfFood(id, &group, &err)) {
+        MsgBox(QStringLiteral("食品群コード取得中にエラーが発生しました。\n") + err.text(), QMessageBox::Warning,
+               windowTitle());
+        return;
+    }
+    FormSyokuhinList11 *list = FormSyokuhinList11::instance();
+    if (group == 0 || !list)
+        return;
+    list->ViewGrid(qint16(group));
+    if (list->selectGroupNode(group) && list->TreeView1->currentItem())
+        list->LabelSyokuhinGun->setText(list->TreeView1->currentItem()->text(0).trimmed());
+    for (int r = 0; r < list->foodRowCount(); ++r) {
+        bool ok = false;
+        if (list->cellText(r, foodgrid::kColCode).trimmed().toInt(&ok) == id && ok) {
+            list->VSFlexGrid1->setTopRow(r);
+            list->VSFlexGrid1->setCurrentCell(r, list->VSFlexGrid1->currentColumn());
+            list->VSFlexGrid1->setFocus();
+        }
+    }
+}
+
+void FormKondate::onCmdSyokuhin1Click()
+{
+    const int id = m_gridMeisai->foodOfRow(m_gridMeisai->currentRow());
+    if (id != 0) {
+        g_SyokuhinCaller = 1;
+        openScreen(screens::FormSyokuhin, {id});
+    }
+    GridSyokuhinGun_SelChange();
+    m_gridMeisai->setFocus();
+    const int r = m_gridMeisai->currentRow();
+    m_gridMeisai->LoadKondateUtiwake();
+    if (r >= 0 && m_gridMeisai->rowCount() > r)
+        m_gridMeisai->setCurrentCell(r, IngredientGrid::ColSuryo);
+}
+
+void FormKondate::onCmdSyokuhinDelClick()
+{
+    m_gridMeisai->deleteCurrentLine();
 }
 
 // --- commands ----------------------------------------------------------

@@ -10,6 +10,7 @@
 // (mealRows, currentRow); other screens move it through setCurrentRow and
 // then call LoadKyusyoku.
 
+#include "menu/IngredientGrid.h"
 #include "menu/KondateData.h"
 
 #include <QDate>
@@ -48,7 +49,7 @@ public:
     void Redraw();
     bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId, int jyunban);
     void LoadKyusyoku();
-    // Refreshes the food grid of the pickers (called when the food list unloads).
+    // Lists the foods of the chosen group (also when the food list unloads).
     void GridSyokuhinGun_SelChange();
 
     // Meal and dish operations.
@@ -91,6 +92,14 @@ public:
     void onTextdateEnter();
     void onCommandTuikaClick();
     void onCommandEndClick();
+    void onGridMeisaiGotFocus();
+    void onGridSyokuhinChoose();
+    void onCmdSyokuhin0Click();
+    void onCmdSyokuhin1Click();
+    void onCmdSyokuhinDelClick();
+    void ShowTabList();
+    void HideTabList();
+    void LoadSyokuhinGun();
 
     // Controls other screens and tests read and write.
     QPushButton *cmdDate(int index) const { return m_cmdDate[index]; }
@@ -111,7 +120,11 @@ public:
     QLabel *labelCnt() const { return m_labelCnt; }
     QPushButton *commandTuika() const { return m_commandTuika; }
     QPushButton *commandEnd() const { return m_commandEnd; }
-    QTableWidget *gridSyokuhinMeisai() const { return m_gridMeisai; }
+    IngredientGrid *gridSyokuhinMeisai() const { return m_gridMeisai; }
+    QTableWidget *gridSyokuhinGun() const { return m_gridSyokuhinGun; }
+    QTableWidget *gridSyokuhin() const { return m_gridSyokuhin; }
+    QTabWidget *tabList() const { return m_tabList; }
+    void setKanaJyoken(const QString &condition) { m_kanaJyoken = condition; }
     QListWidget *listKondatePage() const { return m_listKondatePage; }
 
 protected:
@@ -130,6 +143,8 @@ private:
     void fillDays(const QList<QDate> &days);
     void setDayIndex(int index);
     void showDbError(const QString &what, const DbError &err);
+    void highlightRow(QTableWidget *grid, int row, bool on);
+    bool m_inGridFocus = false;
 
     int m_kondateNen = 0;
     int m_kondateTuki = 0;
@@ -182,7 +197,7 @@ private:
     QPushButton *m_commandEnd = nullptr;
     QPushButton *m_commandEiyoKeisan = nullptr;
     QPushButton *m_cmdSyokuhinDel = nullptr;
-    QTableWidget *m_gridMeisai = nullptr;
+    IngredientGrid *m_gridMeisai = nullptr;
     QTabWidget *m_tabList = nullptr;
     QListWidget *m_listKondatePage = nullptr;
     QTableWidget *m_gridSyokuhinGun = nullptr;

@@ -89,6 +89,7 @@ inline constexpr QLatin1StringView FormHyojunSyokuryo{"FormHyojunSyokuryo"};
 // file exchange
 // no args; modal (the menu editor's "献立出力")
 inline constexpr QLatin1StringView FormKondateOut{"FormKondateOut"};
+// no args; modal (the food list's "食品ﾌｧｲﾙ入力")
 inline constexpr QLatin1StringView FormSyokuhinRead{"FormSyokuhinRead"};
 // no args; modal (the food list's "食品ﾌｧｲﾙ出力")
 inline constexpr QLatin1StringView FormSyokuhinWrite{"FormSyokuhinWrite"};
@@ -119,7 +120,6 @@ inline QStringList pendingNames()
             FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
             FormSyokuryoKosei,
             FormKajuHeikin,
-            FormSyokuhinRead,
             procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }

@@ -3,6 +3,7 @@
 #include "platform/Screens.h"
 #include "reports/FormGetujiPrint.h"
 #include "reports/FormSuitoPrint.h"
+#include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"
 
 void registerReportScreens()
 {
@@ -11,4 +12,8 @@ void registerReportScreens()
         FormSuitoPrint::SetParameter(args.int16(0));
     });
     registerScreen(screens::FormGetujiPrint, [](const QVariantList &) { FormGetujiPrint::Show(); });
+    registerScreen(screens::Rep_SyudanKyusyokuHoukokuSyo_H15_10, [](const QVariantList &list) {
+        const ScreenArgs args(screens::Rep_SyudanKyusyokuHoukokuSyo_H15_10, list);
+        Rep_SyudanKyusyokuHoukokuSyo_H15_10::MeShow(args.text(0), args.int16(1), args.int16(2), args.int16(3, 0));
+    });
 }

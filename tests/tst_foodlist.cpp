@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -606,6 +607,28 @@ private slots:
         form.ViewSyokuhin(999);
         QCOMPARE(script.texts(), QStringList(QStringLiteral("食品一覧から指定さてた食品がみつかりませんでした。")));
         VERIFY_MESSAGES(script);
+    }
+
+    // After the food data import closes, the list shows its group again from
+    // the database and tells the other screens.
+    void foodImportRefreshesTheGroup()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        addFood(1, 1, QStringLiteral("食品1"), QStringLiteral("ｼｮｸﾋﾝ1"), 200);
+        FormSyokuhinList11 form;
+        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
+        QCOMPARE(form.foodRowCount(), 1);
+        registerScreen(QStringLiteral("FormSyokuhinRead"), [](const QVariantList &) {
+            addFood(2, 2, QStringLiteral("食品2"), QStringLiteral("ｼｮｸﾋﾝ2"), 200);
+        });
+        QSignalSpy changed(FoodListNotifier::instance(), &FoodListNotifier::foodListChanged);
+        QPushButton *read = form.findChild<QPushButton *>(QStringLiteral("CmdRead"));
+        QVERIFY(read);
+        read->click();
+        registerScreen(QStringLiteral("FormSyokuhinRead"), {});
+        QCOMPARE(form.foodRowCount(), 2);
+        QCOMPARE(changed.count(), 1);
     }
 };
 

@@ -1,0 +1,287 @@
+#include "menu/IngredientGrid.h"
+
+#include "platform/Quantity.h"
+#include "platform/Screens.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QValidator>
+
+namespace {
+// Only digits, ".", "/" (and blanks, which pasted text may carry between the
+// parts); full-width forms are narrowed as they come in.
+class CellKeyFilter : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = quantity::narrow(input);
+        for (const QChar c : input)
+            if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('/') && c != QLatin1Char(' '))
+                return Invalid;
+        return Acceptable;
+    }
+};
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(IngredientGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *e = new QLineEdit(parent);
+        e->setValidator(new CellKeyFilter(e));
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return e;
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        // The grid stores the entry and shows what was stored.
+        m_grid->cellEdited(index.row(), index.column(), static_cast<QLineEdit *>(editor)->text());
+    }
+
+private:
+    IngredientGrid *m_grid;
+};
+
+const QColor kDragColour(0x00, 0xFF, 0x00);
+} // namespace
+
+IngredientGrid::IngredientGrid(utiwake::Table table, std::function<QString()> key, QWidget *parent)
+    : QTableWidget(1, 9, parent), m_table(table), m_key(std::move(key))
+{
+    setObjectName(QStringLiteral("GridSyokuhinMeisai"));
+    setHorizontalHeaderLabels({QString(), QStringLiteral("献立ID"), QStringLiteral("行"), QStringLiteral("項"),
+                               QStringLiteral("食品ID"), QStringLiteral("食　　品　　名"), QStringLiteral("総量"),
+                               QStringLiteral("数量"), QStringLiteral("単位")});
+    const int widths[9] = {180, 660, 330, 390, 630, 2970, 465, 765, 495};
+    for (int c = 0; c < 9; ++c)
+        setColumnWidth(c, widths[c] / 15);
+    for (int c : {ColKondateId, ColGyo, ColSyokuhinId})
+        setColumnHidden(c, true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(22);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setItemDelegate(new CellDelegate(this));
+    // The cursor only ever stands on 項 or 数量.
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+        if (row >= 0 && column != ColKou && column != ColSuryo)
+            setCurrentCell(row, ColSuryo);
+    });
+    ClearKondateUtiwake();
+}
+
+int IngredientGrid::keyValue(bool *ok) const
+{
+    return m_key().toInt(ok);
+}
+
+void IngredientGrid::fill()
+{
+    const QSignalBlocker block(this);
+    clearContents();
+    setRowCount(int(m_lines.size()) + 1);
+    auto put = [this](int row, int column, const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                      bool editable = false) {
+        auto *item = new QTableWidgetItem(text);
+        item->setTextAlignment(align);
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (editable)
+            flags |= Qt::ItemIsEditable;
+        item->setFlags(flags);
+        setItem(row, column, item);
+    };
+    for (int r = 0; r < m_lines.size(); ++r) {
+        const utiwake::Line &l = m_lines[r];
+        put(r, ColKondateId, QString::number(l.kondateId));
+        put(r, ColGyo, QString::number(l.gyo));
+        put(r, ColKou, l.kou.isNull() ? QString() : QString::number(l.kou.toInt()), Qt::AlignRight | Qt::AlignVCenter,
+            true);
+        put(r, ColSyokuhinId, QString::number(l.syokuhinId));
+        put(r, ColName, l.name);
+        put(r, ColSouryo, QString::number(l.souryo.isNull() ? 0 : l.souryo.toInt()), Qt::AlignCenter);
+        put(r, ColSuryo, l.suryo.isNull() ? QString() : l.suryo.toString(), Qt::AlignRight | Qt::AlignVCenter, true);
+        put(r, ColUnit, l.unit);
+    }
+    // The input row takes no typing.
+    for (int c = 0; c < columnCount(); ++c)
+        put(int(m_lines.size()), c, QString());
+    setCurrentCell(-1, -1);
+}
+
+void IngredientGrid::LoadKondateUtiwake()
+{
+    bool ok = false;
+    const int key = keyValue(&ok);
+    if (m_key().isEmpty() || !ok)
+        return;
+    QList<utiwake::Line> lines;
+    DbError err;
+    if (!utiwake::loadLines(m_table, key, &lines, &err)) {
+        MsgCritical(QStringLiteral("食品の明細を読めませんでした。\n") + err.text(), QStringLiteral("食品明細の表示"));
+        return;
+    }
+    m_lines = lines;
+    fill();
+}
+
+void IngredientGrid::ClearKondateUtiwake()
+{
+    m_lines.clear();
+    fill();
+    setCurrentCell(0, ColSuryo);
+}
+
+void IngredientGrid::failed(const QString &operation, const DbError &err)
+{
+    MsgCritical(operation + QStringLiteral("できませんでした。\n") + err.text(), operation);
+    LoadKondateUtiwake();
+}
+
+void IngredientGrid::placeFood(int syokuhinId)
+{
+    const int r = currentRow();
+    bool ok = false;
+    const int key = keyValue(&ok);
+    if (r < 0 || !ok)
+        return;
+    DbError err;
+    if (!utiwake::placeFood(m_table, key, m_lines, r, syokuhinId, &err)) {
+        failed(QStringLiteral("食品登録"), err);
+        return;
+    }
+    LoadKondateUtiwake();
+    setCurrentCell(r, ColSuryo);
+    setFocus();
+}
+
+bool IngredientGrid::cellEdited(int row, int column, const QString &text)
+{
+    if (!rowHasFood(row) || (column != ColKou && column != ColSuryo))
+        return false;
+    const utiwake::Line line = m_lines[row];
+    std::optional<int> kou = line.kou.isNull() ? 1 : line.kou.toInt();
+    std::optional<QVariant> suryo = line.suryo;
+    if (column == ColKou) {
+        kou = utiwake::acceptKou(text);
+        if (!kou) {
+            MsgCritical(QStringLiteral("項は１以上の整数で入力して下さい．"), QStringLiteral("項エラー"));
+            return false;
+        }
+    } else {
+        suryo = utiwake::acceptSuryo(text);
+        if (!suryo) {
+            MsgCritical(QStringLiteral("数量は数字、小数または分数（例 1/2）で入力して下さい．"),
+                        QStringLiteral("数量エラー"));
+            return false;
+        }
+    }
+    DbError err;
+    if (!utiwake::saveLine(m_table, line, *kou, *suryo, &err)) {
+        failed(QStringLiteral("数量の登録"), err);
+        return false;
+    }
+    m_lines[row].kou = *kou;
+    m_lines[row].suryo = *suryo;
+    {
+        const QSignalBlocker block(this);
+        // A blank 項 is stored as 1; the cell shows it after the next load.
+        if (column == ColSuryo)
+            item(row, ColSuryo)->setText(suryo->isNull() ? QString() : suryo->toString());
+        else
+            item(row, ColKou)->setText(text.trimmed().isEmpty() ? QString() : QString::number(*kou));
+    }
+    if (row < rowCount() - 1)
+        QMetaObject::invokeMethod(this, [this, row, column] { setCurrentCell(row + 1, column); },
+                                  Qt::QueuedConnection);
+    return true;
+}
+
+void IngredientGrid::deleteCurrentLine()
+{
+    const int r = currentRow();
+    if (r >= 0) {
+        if (!rowHasFood(r))
+            return;
+        const utiwake::Line line = m_lines[r];
+        if (MsgYesNo(QStringLiteral("「") + line.name + QStringLiteral("」を削除します。よろしいですか？"),
+                     QStringLiteral("食品の削除"))
+            == vbYes) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            DbError err;
+            const bool ok = utiwake::deleteLine(m_table, line, &err);
+            QApplication::restoreOverrideCursor();
+            if (!ok)
+                failed(QStringLiteral("食品の削除"), err);
+            else
+                LoadKondateUtiwake();
+        }
+    }
+    setFocus();
+}
+
+void IngredientGrid::moveLine(int from, int to)
+{
+    if (!rowHasFood(from))
+        return;
+    to = qBound(0, to, int(m_lines.size()) - 1);
+    if (from == to)
+        return;
+    QList<utiwake::Line> ordered = m_lines;
+    ordered.move(from, to);
+    DbError err;
+    if (!utiwake::renumber(m_table, ordered, &err)) {
+        failed(QStringLiteral("食品の並べ替え"), err);
+        return;
+    }
+    LoadKondateUtiwake();
+    setCurrentCell(to, ColSuryo);
+}
+
+void IngredientGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        const int r = currentRow();
+        if (rowHasFood(r) && rowCount() - 1 > r)
+            setCurrentCell(r + 1, currentColumn() < 0 ? int(ColSuryo) : currentColumn());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void IngredientGrid::mousePressEvent(QMouseEvent *event)
+{
+    const int r = rowAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && rowHasFood(r)) {
+        m_dragRow = r;
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem *it = item(r, c))
+                it->setBackground(kDragColour);
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void IngredientGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    if (m_dragRow < 0)
+        return;
+    const int from = m_dragRow;
+    m_dragRow = -1;
+    for (int c = 0; c < columnCount(); ++c)
+        if (QTableWidgetItem *it = item(from, c))
+            it->setBackground(QBrush());
+    const int y = event->position().toPoint().y();
+    int to = rowAt(y);
+    if (to < 0)
+        to = y < 0 ? 0 : int(m_lines.size()) - 1;
+    if (to != from)
+        moveLine(from, to);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// GridSyokuhinMeisai: the ingredient grid of the menu editor and of the
+// recipe-card editor. One header row, the lines in rows 1..n (as the table
+// widget's rows 0..n-1) and one empty input row at the end. The current
+// cell stands only on 項 (3) or 数量 (7); only a row holding a food takes
+// typing, and the cell editor takes digits, "." and "/" only (pasted text
+// too). Each change is written at once; a refused entry leaves the stored
+// value; a database failure is shown in a message titled after the
+// operation and the grid is reloaded from the database.
+
+#include "menu/IngredientLines.h"
+
+#include <QTableWidget>
+
+#include <functional>
+
+class IngredientGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Column { ColBlank, ColKondateId, ColGyo, ColKou, ColSyokuhinId, ColName, ColSouryo, ColSuryo, ColUnit };
+
+    // key gives the 献立ID of the shown dish (card) as its label shows it,
+    // "" when none.
+    IngredientGrid(utiwake::Table table, std::function<QString()> key, QWidget *parent = nullptr);
+
+    // Reloads the lines of the shown dish; nothing happens without one.
+    void LoadKondateUtiwake();
+    // Header and one empty row.
+    void ClearKondateUtiwake();
+    // Places a food on the current row (new line on the input row, replaced
+    // food on a line), stores it, reloads and puts the cursor on 数量.
+    void placeFood(int syokuhinId);
+    // 食品削除: asks, deletes the current line and renumbers the rest.
+    void deleteCurrentLine();
+    // A row drag ended: the line at from now stands at to.
+    void moveLine(int from, int to);
+    // The end of a cell edit, as the cell editor reports it; false when the
+    // entry was refused.
+    bool cellEdited(int row, int column, const QString &text);
+
+    bool isEditing() const { return state() == EditingState; }
+    const QList<utiwake::Line> &lines() const { return m_lines; }
+    bool rowHasFood(int row) const { return row >= 0 && row < m_lines.size(); }
+    // The 食品ID of a row's line (0 for the input row or none).
+    int foodOfRow(int row) const { return rowHasFood(row) ? m_lines[row].syokuhinId : 0; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void fill();
+    void failed(const QString &operation, const DbError &err);
+    int keyValue(bool *ok) const;
+
+    utiwake::Table m_table;
+    std::function<QString()> m_key;
+    QList<utiwake::Line> m_lines;
+    int m_dragRow = -1;
+};
