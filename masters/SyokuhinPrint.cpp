@@ -118,38 +118,4 @@ double fittingSize(const QString &text, const QString &family, double designSize
     return qMax(5.0, std::floor(designSize * room / width * 10) / 10);
 }
 
-void addHeading(report::Band &band, const QString &name, const QRect &box, const QString &text,
-                double pointSize, bool vertical, const QString &font)
-{
-    report::Control &cell = band.addLabel(name, box, vertical ? QString() : text);
-    cell.font(font, pointSize).center().vcenter().border();
-    if (!vertical)
-        return;
-    const int em = qRound(pointSize * 20);
-    const int n = int(text.size());
-    const int top = box.top() + (box.height() - n * em) / 2;
-    for (int i = 0; i < n; ++i) {
-        band.addLabel(name + QLatin1Char('#') + QString::number(i), QRect(box.left(), top + i * em, box.width(), em),
-                      text.mid(i, 1))
-            .font(font, pointSize)
-            .center()
-            .vcenter();
-    }
-}
-
-QString joinedHeading(const report::Page &page, const QString &name)
-{
-    QString out;
-    const QString prefix = name + QLatin1Char('#');
-    for (const report::PageItem &item : page.items) {
-        if (item.kind != report::PageItem::Kind::Text)
-            continue;
-        if (item.name == name)
-            out += item.text;
-        else if (item.name.startsWith(prefix))
-            out += item.text;
-    }
-    return out;
-}
-
 } // namespace syokuhinprint

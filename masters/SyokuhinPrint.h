@@ -6,6 +6,7 @@
 //                   foods of one group.
 
 #include "platform/Report.h"
+#include "platform/ReportHeadings.h"
 
 #include <QDate>
 #include <QList>
@@ -80,12 +81,8 @@ private:
 // smaller when it does not, so that no digit of a value is ever cut off.
 double fittingSize(const QString &text, const QString &family, double designSize, int boxWidth);
 
-// A heading cell: a ruled box with its text, horizontal or (vertical) one
-// character under the other, each character one em high, centred in the
-// box. The characters of a vertical heading are labels named name + "#" +
-// their index; joinedHeading() reads them back from a page.
-void addHeading(report::Band &band, const QString &name, const QRect &box, const QString &text,
-                double pointSize, bool vertical, const QString &font = kGothic);
-QString joinedHeading(const report::Page &page, const QString &name);
+// Heading cells (platform/ReportHeadings.h), in the sheets' gothic by default.
+using report::addHeading;
+using report::joinedHeading;
 
 } // namespace syokuhinprint

@@ -304,6 +304,28 @@ void FormKondate::buildScreen()
             onTextdateClick();
     });
     connect(m_commandTuika, &QPushButton::clicked, this, &FormKondate::onCommandTuikaClick);
+    connect(m_cmdFirst, &QPushButton::clicked, this, [this] { onStepClick(0); });
+    connect(m_commandMae, &QPushButton::clicked, this, [this] { onStepClick(1); });
+    connect(m_commandTugi, &QPushButton::clicked, this, [this] { onStepClick(2); });
+    connect(m_cmdEnd, &QPushButton::clicked, this, [this] { onStepClick(3); });
+    connect(m_commandKondateSel, &QPushButton::clicked, this, &FormKondate::onCommandKondateSelClick);
+    connect(m_commandKondateDel, &QPushButton::clicked, this, &FormKondate::onCommandKondateDelClick);
+    connect(m_commandKondateList, &QPushButton::clicked, this, &FormKondate::onCommandKondateListClick);
+    connect(m_commandSosuHenko, &QPushButton::clicked, this, &FormKondate::onCommandSosuHenkoClick);
+    connect(m_commandSyokubetuDel, &QPushButton::clicked, this, &FormKondate::onCommandSyokubetuDelClick);
+    connect(m_commandMokuji, &QPushButton::clicked, this, &FormKondate::onCommandMokujiClick);
+    connect(m_cmdSyokubetu, &QPushButton::clicked, this, &FormKondate::onCmdSyokubetuClick);
+    connect(m_commandSyokubetuCopy, &QPushButton::clicked, this, &FormKondate::onCommandSyokubetuCopyClick);
+    connect(m_cmdSousu, &QPushButton::clicked, this, &FormKondate::onCmdSousuClick);
+    connect(m_cmdInput, &QPushButton::clicked, this, &FormKondate::onCmdInputClick);
+    connect(m_cmdOutPut, &QPushButton::clicked, this, &FormKondate::onCmdOutPutClick);
+    // Buttons that show their focus.
+    for (QPushButton *b : {m_commandMae, m_commandTugi, m_commandKondateDel, m_commandKondateList, m_commandKondateSel,
+                           m_commandMokuji, m_commandSosuHenko, m_commandSyokubetuCopy, m_commandSyokubetuDel,
+                           m_commandEiyoKeisan}) {
+        b->installEventFilter(this);
+        ButtonFocusOff(b);
+    }
     connect(m_commandEnd, &QPushButton::clicked, this, &FormKondate::onCommandEndClick);
 
     for (QWidget *w : {static_cast<QWidget *>(m_comboBumon), static_cast<QWidget *>(m_textdate),
@@ -332,6 +354,10 @@ bool FormKondate::eventFilter(QObject *watched, QEvent *event)
             highlightRow(m_gridSyokuhinGun, m_gridSyokuhinGun->currentRow(), true);
             highlightRow(m_gridSyokuhin, m_gridSyokuhin->currentRow(), true);
             FieldFocusOn(static_cast<QWidget *>(watched));
+        } else if (auto *b = qobject_cast<QPushButton *>(watched)) {
+            if (b == m_commandMae || b == m_commandTugi)
+                CheckDate();
+            ButtonFocusOn(b);
         } else if (slotControl) {
             // The editable day list gets its focus through its line edit too:
             // one save per entry into the control.
@@ -339,9 +365,12 @@ bool FormKondate::eventFilter(QObject *watched, QEvent *event)
                 onSlotGotFocus();
         } else if (auto *w = qobject_cast<QWidget *>(watched)) {
             FieldFocusOn(w);
+            onDishFieldGotFocus(w);
         }
     } else if (event->type() == QEvent::FocusOut) {
-        if (!slotControl) {
+        if (auto *b = qobject_cast<QPushButton *>(watched)) {
+            ButtonFocusOff(b);
+        } else if (!slotControl) {
             if (auto *w = qobject_cast<QWidget *>(watched))
                 FieldFocusOff(w);
             if (watched == m_textSosu)
@@ -773,7 +802,15 @@ void FormKondate::LoadKyusyoku()
         m_labelID->clear();
         m_labelKondateID->clear();
     } else {
-        const kondate::DishRow &r = m_rows.at(m_row);
+        kondate::DishRow r = m_rows.at(m_row);
+        // The dish as stored now (it may have been saved since the meal was read).
+        if (!r.kondateId.isNull()) {
+            bool found = false;
+            kondate::DishRow now;
+            DbError err;
+            if (kondate::readDish(r.kondateId.toInt(), &now, &found, &err) && found)
+                r = now;
+        }
         m_labelID->setText(QString::number(r.mealId));
         if (r.kondateId.isNull()) {
             m_labelKondateID->clear();
@@ -1104,6 +1141,211 @@ void FormKondate::onCmdSyokuhinDelClick()
 }
 
 // --- commands ----------------------------------------------------------
+
+void FormKondate::onDishFieldGotFocus(QWidget *field)
+{
+    if (field == m_textSosu) {
+        HideTabList();
+        return;
+    }
+    const bool nameFields = field == m_textKondate || field == m_textKondateYomi || field == m_textSyokuSu;
+    if (nameFields)
+        HideTabList();
+    if (nameFields || field == m_textSetuMei || field == m_textRyori)
+        CheckDate();
+    if (nameFields || field == m_textSetuMei || field == m_textRyori || field == m_textBiko)
+        CheckTuikaMode();
+}
+
+void FormKondate::onStepClick(int which)
+{
+    if (m_tuikaMode == 1) {
+        // The dish typed so far becomes a new dish; the fields clear for the next.
+        if (SaveKyusyoku())
+            ClearKondate();
+        return;
+    }
+    if (!SaveKyusyoku())
+        return;
+    if (m_rows.isEmpty())
+        return;
+    const int last = int(m_rows.size()) - 1;
+    switch (which) {
+    case 0:
+        m_row = 0;
+        break;
+    case 1:
+        m_row = qMax(0, qMin(m_row, last) - 1);
+        break;
+    case 2:
+        m_row = qMin(last, m_row + 1);
+        break;
+    default:
+        m_row = last;
+        break;
+    }
+    LoadKyusyoku();
+}
+
+void FormKondate::onCommandKondateSelClick()
+{
+    if (!CheckDate())
+        return;
+    if (!m_labelKondateID->text().isEmpty() || m_tuikaMode == 1) {
+        ShowTabList();
+        m_tabList->setCurrentIndex(0);
+        m_listKondatePage->setFocus();
+    } else {
+        MsgCritical(QStringLiteral("〔追加〕の場合は献立追加、〔修正〕の場合は修正する献立を表示させてください．"),
+                    QStringLiteral("操作エラー"));
+        ButtonFocusOff(m_commandKondateSel);
+    }
+}
+
+// Re-reads the meal recordset with the slot it was last read for.
+void FormKondate::reopenMeal()
+{
+    if (!m_rsOpen)
+        return;
+    QList<kondate::DishRow> rows;
+    DbError err;
+    if (!kondate::readMealDishes(m_rsSlot, g_KondateMode, &rows, &err)) {
+        showDbError(QStringLiteral("献立を読めませんでした。"), err);
+        rows.clear();
+    }
+    m_rows = rows;
+    m_row = 0;
+    m_labelCnt->setText(QString::number(rows.size()));
+}
+
+void FormKondate::onCommandKondateDelClick()
+{
+    if (m_tuikaMode == 1) {
+        MsgCritical(QStringLiteral("追加モードを解除してください．"), QStringLiteral("操作エラー"));
+    } else if (!m_labelKondateID->text().isEmpty()) {
+        HideTabList();
+        if (MsgYesNo(QStringLiteral("〔") + m_textKondate->text() + QStringLiteral("〕を削除してもよろしいですか？"),
+                     QStringLiteral("給食の削除"))
+            == vbYes) {
+            bool found = false;
+            DbError err;
+            if (!kondate::deleteDish(m_labelKondateID->text().toInt(), &found, &err)) {
+                showDbError(QStringLiteral("献立を削除できませんでした。"), err);
+            } else if (!found) {
+                // Deleted meanwhile by another screen: show the slot as it is.
+                ShowKyusyoku();
+            } else {
+                ClearKondate();
+                reopenMeal();
+                m_labelKondateID->clear();
+            }
+        }
+    }
+    ButtonFocusOff(m_commandKondateDel);
+}
+
+void FormKondate::onCommandKondateListClick()
+{
+    if (!slotDate().isValid()) {
+        MsgCritical(QStringLiteral("日付を入力して下さい"), QStringLiteral("献立リストエラー"));
+        return;
+    }
+    if (!m_labelCnt->text().isEmpty() && m_labelCnt->text().toInt() != 0)
+        SaveKyusyoku();
+    openScreenOrPlaceholder(screens::FormKondateList);
+}
+
+void FormKondate::onCommandSosuHenkoClick()
+{
+    const kondate::Slot s = slot();
+    if (SaveKyusyoku() && s.complete) {
+        // The head count is checked before anything is written.
+        const auto sosu = kondate::wholeNumber(m_textSosu->text(), 0, 9999);
+        DbError err;
+        const int meals = kondate::countSlotMeals(s, g_KondateMode, &err);
+        if (err.isError()) {
+            showDbError(QStringLiteral("献立を読めませんでした。"), err);
+        } else if (meals == 0) {
+            MsgCritical(kondate::stateOfMode(g_KondateMode) + QStringLiteral("献立がないため変更できませんでした．"),
+                        QStringLiteral("変更エラー"));
+        } else if (!sosu) {
+            MsgCritical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
+            m_textSosu->setFocus();
+        } else if (MsgYesNo(QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕の食数を〔%5〕に変更します\n\rよろしいですか？")
+                                .arg(m_textdate->currentText(), m_comboBumon->currentText(),
+                                     m_comboSyokusyu->currentText(), m_comboSyokuBetu->currentText(),
+                                     m_textSosu->text()),
+                            QStringLiteral("食数の変更"))
+                   == vbYes) {
+            if (!kondate::changeHeadCount(s, g_KondateMode, *sosu, &err))
+                showDbError(QStringLiteral("食数を変更できませんでした。"), err);
+            LoadKyusyoku();
+        }
+    }
+    ButtonFocusOff(m_commandSosuHenko);
+}
+
+void FormKondate::onCommandSyokubetuDelClick()
+{
+    const kondate::Slot s = slot();
+    if (s.complete) {
+        DbError err;
+        const int meals = kondate::countSlotMeals(s, g_KondateMode, &err);
+        if (err.isError()) {
+            showDbError(QStringLiteral("献立を読めませんでした。"), err);
+        } else if (meals > 0
+                   && MsgYesNo(QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕を削除します\n\rよろしいですか？")
+                                   .arg(m_textdate->currentText(), m_comboBumon->currentText(),
+                                        m_comboSyokusyu->currentText(), m_comboSyokuBetu->currentText()),
+                               kondate::stateOfMode(g_KondateMode) + QStringLiteral("献立の食別削除"))
+                          == vbYes) {
+            if (!kondate::deleteMeals(s, g_KondateMode, &err))
+                showDbError(QStringLiteral("食別削除できませんでした。"), err);
+            else
+                ClearKondate();
+        }
+    }
+    ButtonFocusOff(m_commandSyokubetuDel);
+    reopenMeal();
+}
+
+void FormKondate::onCommandMokujiClick()
+{
+    if (m_tuikaMode == 1)
+        onCommandTuikaClick();
+    if (!SaveKyusyoku())
+        return;
+    openScreenOrPlaceholder(screens::FormKondateMokuji);
+}
+
+void FormKondate::onCmdSyokubetuClick()
+{
+    openScreenOrPlaceholder(screens::FormKondateItiran);
+    Redraw();
+}
+
+void FormKondate::onCommandSyokubetuCopyClick()
+{
+    bool found = false;
+    callProcedure(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow, {}, &found);
+    if (!found)
+        showPlaceholderScreen(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow);
+}
+
+void FormKondate::onCmdSousuClick()
+{
+    openScreenOrPlaceholder(screens::FormKondateSousu);
+}
+
+void FormKondate::onCmdInputClick()
+{
+    openScreenOrPlaceholder(screens::FormKondateInput);
+}
+
+void FormKondate::onCmdOutPutClick()
+{
+    openScreenOrPlaceholder(screens::FormKondateOut);
+}
 
 void FormKondate::setTuikaMode(int mode)
 {

@@ -93,6 +93,19 @@ public:
     void onCommandTuikaClick();
     void onCommandEndClick();
     void onGridMeisaiGotFocus();
+    // Dish navigation: 0 first, 1 previous, 2 next, 3 last.
+    void onStepClick(int which);
+    void onCommandKondateSelClick();
+    void onCommandKondateDelClick();
+    void onCommandKondateListClick();
+    void onCommandSosuHenkoClick();
+    void onCommandSyokubetuDelClick();
+    void onCommandMokujiClick();
+    void onCmdSyokubetuClick();
+    void onCommandSyokubetuCopyClick();
+    void onCmdSousuClick();
+    void onCmdInputClick();
+    void onCmdOutPutClick();
     void onGridSyokuhinChoose();
     void onCmdSyokuhin0Click();
     void onCmdSyokuhin1Click();
@@ -120,6 +133,11 @@ public:
     QLabel *labelCnt() const { return m_labelCnt; }
     QPushButton *commandTuika() const { return m_commandTuika; }
     QPushButton *commandEnd() const { return m_commandEnd; }
+    QPushButton *commandSosuHenko() const { return m_commandSosuHenko; }
+    QPushButton *commandSyokubetuCopy() const { return m_commandSyokubetuCopy; }
+    QPushButton *cmdSousu() const { return m_cmdSousu; }
+    QPushButton *cmdInput() const { return m_cmdInput; }
+    QPushButton *cmdOutPut() const { return m_cmdOutPut; }
     IngredientGrid *gridSyokuhinMeisai() const { return m_gridMeisai; }
     QTableWidget *gridSyokuhinGun() const { return m_gridSyokuhinGun; }
     QTableWidget *gridSyokuhin() const { return m_gridSyokuhin; }
@@ -144,6 +162,8 @@ private:
     void setDayIndex(int index);
     void showDbError(const QString &what, const DbError &err);
     void highlightRow(QTableWidget *grid, int row, bool on);
+    void reopenMeal();
+    void onDishFieldGotFocus(QWidget *field);
     bool m_inGridFocus = false;
 
     int m_kondateNen = 0;

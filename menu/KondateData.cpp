@@ -311,3 +311,131 @@ QString dayEntryText(const QDate &date)
 }
 
 } // namespace kondate
+
+namespace kondate {
+
+namespace {
+const QString kSlotMeals = QStringLiteral("SELECT ID FROM 給食 WHERE 月日 = ? AND 部門ID = ? AND 種ID = ? AND 食ID = ? "
+                                          "AND 区 = ?");
+
+QVariantList slotParams(const Slot &slot, int mode)
+{
+    return {toDbDate(slot.date), slot.bumonId, slot.syuId, slot.syokuId, stateOfMode(mode)};
+}
+
+bool run(const QString &sql, const QVariantList &params, DbError *err)
+{
+    DbError e;
+    if (db::exec(sql, params, &e))
+        return true;
+    if (err)
+        *err = e;
+    return false;
+}
+} // namespace
+
+bool readDish(int kondateId, DishRow *out, bool *found, DbError *err)
+{
+    DbError e;
+    auto q = db::select(QStringLiteral("SELECT ID, 献立ID, 総数, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, 食数, 順番 "
+                                       "FROM 給食クエリー WHERE 献立ID = ?"),
+                        {kondateId}, &e);
+    if (!q) {
+        if (err)
+            *err = e;
+        return false;
+    }
+    *found = q->next();
+    if (!*found)
+        return true;
+    DishRow r;
+    r.mealId = q->value(0).toInt();
+    r.kondateId = q->value(1);
+    r.sosu = q->value(2);
+    r.name = textOf(q->value(3));
+    r.yomi = textOf(q->value(4));
+    r.setumei = textOf(q->value(5));
+    r.ryori = textOf(q->value(6));
+    r.biko = textOf(q->value(7));
+    r.syokusu = q->value(8);
+    r.jyunban = q->value(9).toInt();
+    *out = r;
+    return true;
+}
+
+bool deleteDish(int kondateId, bool *found, DbError *err)
+{
+    Transaction tx;
+    DbError e;
+    const QVariant meal = db::scalar(QStringLiteral("SELECT 給食ID FROM 給食内訳 WHERE 献立ID = ?"), {kondateId}, &e);
+    if (e.isError()) {
+        if (err)
+            *err = e;
+        return false;
+    }
+    *found = !meal.isNull();
+    if (!*found)
+        return true;
+    if (!run(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = ?"), {kondateId}, err)
+        || !run(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = ?"), {kondateId}, err)
+        || !run(QStringLiteral("DELETE FROM 給食 WHERE ID = ? AND NOT EXISTS "
+                               "(SELECT 1 FROM 給食内訳 WHERE 給食ID = ?)"),
+                {meal, meal}, err))
+        return false;
+    if (!tx.commit()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    return true;
+}
+
+int countSlotMeals(const Slot &slot, int mode, DbError *err)
+{
+    DbError e;
+    const QVariant n = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (") + kSlotMeals + QStringLiteral(")"),
+                                  slotParams(slot, mode), &e);
+    if (e.isError() && err)
+        *err = e;
+    return n.toInt();
+}
+
+bool changeHeadCount(const Slot &slot, int mode, int sosu, DbError *err)
+{
+    Transaction tx;
+    QVariantList dishParams{sosu};
+    dishParams << slotParams(slot, mode);
+    QVariantList mealParams{sosu};
+    mealParams << slotParams(slot, mode);
+    if (!run(QStringLiteral("UPDATE 給食内訳 SET 食数 = ? WHERE 給食ID IN (") + kSlotMeals + QStringLiteral(")"),
+             dishParams, err)
+        || !run(QStringLiteral("UPDATE 給食 SET 総数 = ? WHERE ID IN (") + kSlotMeals + QStringLiteral(")"), mealParams,
+                err))
+        return false;
+    if (!tx.commit()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    return true;
+}
+
+bool deleteMeals(const Slot &slot, int mode, DbError *err)
+{
+    Transaction tx;
+    const QVariantList p = slotParams(slot, mode);
+    if (!run(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN (SELECT 献立ID FROM 給食内訳 WHERE 給食ID IN (")
+                 + kSlotMeals + QStringLiteral("))"),
+             p, err)
+        || !run(QStringLiteral("DELETE FROM 給食内訳 WHERE 給食ID IN (") + kSlotMeals + QStringLiteral(")"), p, err)
+        || !run(QStringLiteral("DELETE FROM 給食 WHERE ID IN (") + kSlotMeals + QStringLiteral(")"), p, err))
+        return false;
+    if (!tx.commit()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kondate

@@ -99,3 +99,26 @@ QDate parseTypedDay(const QString &text, int year);
 QString dayEntryText(const QDate &date);
 
 } // namespace kondate
+
+namespace kondate {
+
+// The dish of 給食クエリー with that 献立ID; found false when it is gone.
+bool readDish(int kondateId, DishRow *out, bool *found, DbError *err = nullptr);
+
+// 献立削除: deletes the dish with its ingredient lines, and its meal when no
+// dish is left, in one transaction. found is false (nothing deleted) when
+// the dish no longer exists.
+bool deleteDish(int kondateId, bool *found, DbError *err = nullptr);
+
+// The meals of the slot in the mode's state (normally one).
+int countSlotMeals(const Slot &slot, int mode, DbError *err = nullptr);
+
+// 総数変更: sets 総数 of the slot's meals in the mode's state and 食数 of all
+// their dishes, in one transaction.
+bool changeHeadCount(const Slot &slot, int mode, int sosu, DbError *err = nullptr);
+
+// 食別削除: deletes the slot's meals in the mode's state with their dishes
+// and lines, in one transaction.
+bool deleteMeals(const Slot &slot, int mode, DbError *err = nullptr);
+
+} // namespace kondate

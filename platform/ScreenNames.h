@@ -59,6 +59,13 @@ inline constexpr QLatin1StringView FormKondateCard{"FormKondateCard"};
 inline constexpr QLatin1StringView FormKondatePrint{"FormKondatePrint"};
 inline constexpr QLatin1StringView FormPage{"FormPage"};
 inline constexpr QLatin1StringView FormSyokuBetu{"FormSyokuBetu"};
+// the menu editor's dish list; modeless, no args
+inline constexpr QLatin1StringView FormKondateList{"FormKondateList"};
+// the tools the menu editor opens (meal schedule, file exchange); modal, no args
+inline constexpr QLatin1StringView FormKondateMokuji{"FormKondateMokuji"};
+inline constexpr QLatin1StringView FormKondateItiran{"FormKondateItiran"};
+inline constexpr QLatin1StringView FormKondateSousu{"FormKondateSousu"};
+inline constexpr QLatin1StringView FormKondateInput{"FormKondateInput"};
 
 // daily printing
 inline constexpr QLatin1StringView FormChoriHyo{"FormChoriHyo"};
@@ -109,6 +116,8 @@ inline constexpr QLatin1StringView KondateTouroku{"KondateTouroku"};
 inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
 // no args; shows the menu editor's slot again (no-op when it is not loaded)
 inline constexpr QLatin1StringView FormKondate_Redraw{"FormKondate.Redraw"};
+// no args; the copy by diet kind, modal; result bool (ignored by the editor)
+inline constexpr QLatin1StringView FormKondateSyokusyuCopy_SyokubetuCopyShow{"FormKondateSyokusyuCopy.SyokubetuCopyShow"};
 } // namespace procs
 
 // Names the menus open that nothing registers yet, knowingly: they show the

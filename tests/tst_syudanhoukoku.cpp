@@ -2,6 +2,9 @@
 
 #include "platform/ReportPreview.h"
 #include "platform/Screens.h"
+#include "platform/ReportHeadings.h"
+#include "reports/GetujiBuilder.h"
+#include "reports/Rep_SyudanKyusyokuHoukokuSyo.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"
 #include "reports/ReportScreens.h"
 
@@ -206,6 +209,101 @@ private slots:
         QVERIFY(w && !w->isModal());
         QCOMPARE(report::loaded<Rep>()->document()->pages.size(), 4);
         report::unload<Rep>();
+    }
+
+    // The older edition: its own line table (11/12 and 140 apart, 200 nowhere).
+    void olderEditionLines_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("10") << 10 << "米";
+        QTest::newRow("12") << 12 << "パンその他";
+        QTest::newRow("72") << 72 << "その他豆類";
+        QTest::newRow("111") << 111 << "乳製品";
+        QTest::newRow("140") << 140 << "その他の野菜";
+        QTest::newRow("131") << 131 << "その他の果実";
+        QTest::newRow("200") << 200 << "";
+    }
+    void olderEditionLines()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, line);
+        const int i = Rep_SyudanKyusyokuHoukokuSyo::lineOfGroup(group);
+        QCOMPARE(i < 0 ? QString() : Rep_SyudanKyusyokuHoukokuSyo::foodLines().at(i).key, line);
+    }
+
+    void olderEditionPage()
+    {
+        Rep_SyudanKyusyokuHoukokuSyo rep;
+        rep.setArguments(QStringLiteral("令和６年４月"), 2024, 4);
+        const auto doc = rep.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 4);
+        const report::Page &p1 = doc->pages[0];
+        QCOMPARE(one(p1, "FTitle"), QStringLiteral("集 団 給 食 施 設 栄 養 管 理 状 況 報 告"));
+        QCOMPARE(one(p1, "FNenGetu"), QStringLiteral("令和６年４月分"));
+        QCOMPARE(one(p1, "F月間給食延人員"), QStringLiteral("１，２３４"));
+        // The 72 values: 70 boxes print, みそ's columns 2 and 3 are hidden.
+        for (const auto &l : Rep_SyudanKyusyokuHoukokuSyo::foodLines())
+            for (int n = 1; n <= 3; ++n) {
+                const QString box = QStringLiteral("F%1%2").arg(l.key).arg(n);
+                const bool hidden = l.key == QStringLiteral("みそ") && n > 1;
+                QVERIFY2(p1.textsOf(box).size() == (hidden ? 0 : 1), qPrintable(box));
+            }
+        QCOMPARE(one(p1, "F米2"), QStringLiteral("100.0 "));
+        QCOMPARE(one(p1, "F米3"), QStringLiteral("90.0 "));
+        QCOMPARE(one(p1, "Fパンその他2"), QStringLiteral("50.0 "));
+        QCOMPARE(one(p1, "Fその他の野菜3"), QStringLiteral("12.0 "));
+        QCOMPARE(one(p1, "Fみそ1"), QStringLiteral("0.0 "));
+        QCOMPARE(one(p1, "F合計2"), QStringLiteral("160.0 "));
+        QCOMPARE(one(p1, "F合計3"), QStringLiteral("102.0 "));
+        QCOMPARE(one(p1, "F植物性たんぱく質基準"), QStringLiteral("60.0 "));
+        QCOMPARE(one(p1, "F穀類エネルギ比実績"), QStringLiteral("50.0 "));
+        QCOMPARE(report::joinedHeading(p1, QStringLiteral("LabelHiritu")), QStringLiteral("栄養比率"));
+        int strikes = 0;
+        for (const report::PageItem &i : p1.items)
+            if (i.kind == report::PageItem::Kind::Line && i.name.startsWith(QStringLiteral("Strike")))
+                ++strikes;
+        QCOMPARE(strikes, 3);
+        QCOMPARE(one(p1, "LabelNote"), QStringLiteral("〔注〕"));
+        QVERIFY(p1.textsOf(QStringLiteral("FBumonMei")).isEmpty());
+        // Target protein is empty when a part is missing.
+        QCOMPARE(one(doc->pages[3], "F植物性たんぱく質基準"), QString());
+        QCOMPARE(doc->setup.left, 1698);
+        QCOMPARE(doc->setup.top, 1900);
+
+        const QString pdf = m_db->folder() + QStringLiteral("older.pdf");
+        QVERIFY(rep.renderToPdf(pdf));
+        if (!qEnvironmentVariableIsEmpty("ZENBAKO_KEEP_OLD_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("ZENBAKO_KEEP_OLD_PDF"));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                              QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        QString text = QString::fromUtf8(p.readAllStandardOutput());
+        text.remove(QLatin1Char(' '));
+        text.remove(QChar(0x3000));
+        for (const char *t : {"施設の所在地", "管理者職氏名", "〔注〕", "共保健244", "標準食糧構成", "大豆・大豆製品", "その他の果実", "エネルギーKcal"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+    }
+
+    // After the monthly builder, as a caller of the older edition would.
+    void olderEditionAfterTheMonthlyBuilder()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品群 (群コード, 食品群名, 順, 分類ID) VALUES (10, '米', 1, 1)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 群コード, 単総区分, 使用係数, 熱量) VALUES (101, '米', 10, 1, 1, 350)"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (1, '2024-04-01', 1, 1, 1, 1, '固定')"));
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 食数, 献立印刷) VALUES (1, 1, 1, 0)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 101, '120')"));
+        MessageScript script;
+        QVERIFY(getuji::MakeEiyoKanriJyokyo(2024, 4, 0, 1));
+        Rep_SyudanKyusyokuHoukokuSyo rep;
+        rep.setArguments(QStringLiteral("令和６年４月"), 2024, 4);
+        const auto doc = rep.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 1);
+        QCOMPARE(one(doc->pages[0], "F米1"), QStringLiteral("0.1 "));
+        QCOMPARE(one(doc->pages[0], "F米2"), QStringLiteral("120.0 "));
     }
 
 private:

@@ -1,0 +1,260 @@
+#include "support/TestSupport.h"
+
+#include "menu/FormKondate.h"
+
+#include "platform/Globals.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+// One meal of three dishes on the first day (04月11日), each with a line,
+// and a meal of another slot that must never change.
+void mealFixture()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食'), (2, '昼食')"));
+    runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+    runFixture(QStringLiteral("INSERT INTO 現在予定処理月 VALUES (1, 2026, 4, '中旬')"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                              "(1, '2026-04-11', 1, 1, 1, 40, '予定'), (2, '2026-04-11', 1, 1, 2, 40, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                              "(1, 1, '一', 40, 1), (2, 1, '二', 40, 2), (3, 1, '三', 40, 3), (4, 2, '他', 40, 1)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                              "(1, 1, 1, 101, '10'), (2, 1, 1, 101, '20'), (3, 1, 1, 101, '30'), (4, 1, 1, 101, '40')"));
+}
+
+int count(const QString &sql)
+{
+    return db::scalar(sql).toInt();
+}
+
+// Rows of the three tables, to tell "nothing changed".
+QString snapshot()
+{
+    QStringList out;
+    for (const char *sql : {"SELECT group_concat(ID || ':' || 総数, ',') FROM 給食",
+                            "SELECT group_concat(献立ID || ':' || 食数, ',') FROM 給食内訳",
+                            "SELECT group_concat(献立ID || ':' || 行, ',') FROM 献立内訳"})
+        out << db::scalar(QString::fromUtf8(sql)).toString();
+    return out.join(QLatin1Char('|'));
+}
+} // namespace
+
+class TestKondateCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { g_KondateMode = 1; }
+    void cleanup() { db::setFailureInjector({}); }
+
+    void steppingStopsAtBothEnds();
+    void steppingInAddModeSavesNewDishes();
+    void destructive_data();
+    void destructive();
+    void dishDeletedMeanwhile();
+    void deletingTheOnlyDishRemovesTheMeal();
+    void openersAndModes();
+};
+
+void TestKondateCommands::steppingStopsAtBothEnds()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    FormKondate f;
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("一"));
+    f.onStepClick(1);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("一"));
+    f.onStepClick(2);
+    f.onStepClick(2);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("三"));
+    f.onStepClick(2);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("三"));
+    f.onStepClick(0);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("一"));
+    // An edit is saved by the step and shown when the dish comes back.
+    f.textKondate()->setText(QStringLiteral("一改"));
+    f.onStepClick(3);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("三"));
+    f.onStepClick(0);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("一改"));
+}
+
+void TestKondateCommands::steppingInAddModeSavesNewDishes()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    FormKondate f;
+    f.onCommandTuikaClick();
+    f.textKondate()->setText(QStringLiteral("四"));
+    f.onStepClick(2);
+    QCOMPARE(f.textKondate()->text(), QString());
+    QCOMPARE(f.TuikaMode(), 1);
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("4"));
+    QCOMPARE(count(QStringLiteral("SELECT 順番 FROM 給食内訳 WHERE 献立名 = '四'")), 4);
+}
+
+// Each destructive command answered No, Yes, and Yes with a failure halfway.
+void TestKondateCommands::destructive_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer"); // QMessageBox::Yes / No
+    QTest::addColumn<QString>("failOn"); // statement start that fails, "" none
+    QTest::addColumn<QString>("after"); // "" = unchanged
+    const QString same;
+    for (const char *c : {"献立削除", "食別削除", "総数変更"}) {
+        const QString name = QString::fromUtf8(c);
+        QTest::newRow(qPrintable(name + " No")) << name << int(QMessageBox::No) << "" << same;
+    }
+    QTest::newRow("献立削除 Yes") << "献立削除" << int(QMessageBox::Yes) << ""
+                                << "1:40,2:40|1:40,3:40,4:40|1:1,3:1,4:1";
+    QTest::newRow("献立削除 failure") << "献立削除" << int(QMessageBox::Yes) << "DELETE FROM 給食内訳" << same;
+    QTest::newRow("食別削除 Yes") << "食別削除" << int(QMessageBox::Yes) << "" << "2:40|4:40|4:1";
+    QTest::newRow("食別削除 failure") << "食別削除" << int(QMessageBox::Yes) << "DELETE FROM 給食 " << same;
+    QTest::newRow("総数変更 Yes") << "総数変更" << int(QMessageBox::Yes) << ""
+                                << "1:120,2:40|1:120,2:120,3:120,4:40|1:1,2:1,3:1,4:1";
+    QTest::newRow("総数変更 failure") << "総数変更" << int(QMessageBox::Yes) << "UPDATE 給食 SET 総数 = ? WHERE ID IN" << same;
+}
+
+void TestKondateCommands::destructive()
+{
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(QString, failOn);
+    QFETCH(QString, after);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    FormKondate f;
+    f.onStepClick(2); // the second dish
+    if (command == QStringLiteral("総数変更"))
+        f.textSosu()->setText(QStringLiteral("120"));
+    // 総数変更 saves first: the head count of the shown meal is part of "before".
+    if (command == QStringLiteral("総数変更") && (answer == QMessageBox::No || !failOn.isEmpty()))
+        after = QStringLiteral("1:120,2:40|1:40,2:40,3:40,4:40|1:1,2:1,3:1,4:1");
+    const QString before = snapshot();
+    if (!failOn.isEmpty())
+        db::setFailureInjector([failOn](const QString &sql) { return sql.startsWith(failOn); });
+    MessageScript script;
+    script.answer(QMessageBox::StandardButton(answer));
+    if (!failOn.isEmpty())
+        script.answer(QMessageBox::Ok);
+    if (command == QStringLiteral("献立削除"))
+        f.onCommandKondateDelClick();
+    else if (command == QStringLiteral("食別削除"))
+        f.onCommandSyokubetuDelClick();
+    else
+        f.onCommandSosuHenkoClick();
+    db::setFailureInjector({});
+    VERIFY_MESSAGES(script);
+    if (command == QStringLiteral("献立削除"))
+        QCOMPARE(script.shown().first().text, QStringLiteral("〔二〕を削除してもよろしいですか？"));
+    if (command == QStringLiteral("食別削除"))
+        QCOMPARE(script.shown().first().text, QStringLiteral("〔04月11日〕〔本館〕〔常食〕〔朝食〕を削除します\n\rよろしいですか？"));
+    if (command == QStringLiteral("総数変更"))
+        QCOMPARE(script.shown().first().title, QStringLiteral("食数の変更"));
+    if (!failOn.isEmpty())
+        QCOMPARE(script.shown().last().title, QStringLiteral("データベースエラー"));
+    QCOMPARE(snapshot(), after.isEmpty() ? before : after);
+    if (command == QStringLiteral("献立削除") && answer == QMessageBox::Yes && failOn.isEmpty()) {
+        QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
+        QCOMPARE(f.textKondate()->text(), QString());
+    }
+    if (command == QStringLiteral("食別削除") && answer == QMessageBox::Yes && failOn.isEmpty())
+        QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+}
+
+// H15: the shown dish was deleted by another screen: nothing is deleted,
+// the slot is shown again.
+void TestKondateCommands::dishDeletedMeanwhile()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    FormKondate f;
+    runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 1"));
+    const QString before = snapshot();
+    MessageScript script;
+    script.answer(QMessageBox::Yes);
+    f.onCommandKondateDelClick();
+    VERIFY_MESSAGES(script);
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("二"));
+}
+
+void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    FormKondate f;
+    f.comboSyokuBetu()->setCurrentIndex(1); // 昼食: one dish
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("他"));
+    MessageScript script;
+    script.answer(QMessageBox::Yes);
+    f.onCommandKondateDelClick();
+    VERIFY_MESSAGES(script);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE ID = 2")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 献立内訳 WHERE 献立ID = 4")), 0);
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+    // In add mode the command is refused.
+    f.onCommandTuikaClick();
+    MessageScript s2;
+    s2.answer(QMessageBox::Ok);
+    f.onCommandKondateDelClick();
+    VERIFY_MESSAGES(s2);
+    QCOMPARE(s2.shown().first().text, QStringLiteral("追加モードを解除してください．"));
+}
+
+// The tools open by their registered names; three of them only in planned mode.
+void TestKondateCommands::openersAndModes()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    QStringList opened;
+    const QList<QLatin1StringView> names{screens::FormKondateMokuji, screens::FormKondateItiran,
+                                         screens::FormKondateSousu, screens::FormKondateInput,
+                                         screens::FormKondateOut, screens::FormKondateList};
+    for (QLatin1StringView n : names)
+        registerScreen(n, [&opened, n](const QVariantList &) { opened << QString(n); });
+    registerProcedure(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow, [&opened](const QVariantList &) {
+        opened << QStringLiteral("copy");
+        return QVariant(false);
+    });
+    {
+        FormKondate f;
+        QVERIFY(f.cmdInput()->isEnabled() && f.cmdOutPut()->isEnabled() && f.commandSyokubetuCopy()->isEnabled());
+        QVERIFY(f.commandSosuHenko()->isHidden() && f.cmdSousu()->isHidden() && f.commandSyokubetuCopy()->isHidden());
+        f.onCommandMokujiClick();
+        f.onCmdSyokubetuClick();
+        f.onCommandSyokubetuCopyClick();
+        f.onCmdSousuClick();
+        f.onCmdInputClick();
+        f.onCmdOutPutClick();
+        f.onCommandKondateListClick();
+    }
+    QCOMPARE(opened, (QStringList{"FormKondateMokuji", "FormKondateItiran", "copy", "FormKondateSousu",
+                                  "FormKondateInput", "FormKondateOut", "FormKondateList"}));
+    g_KondateMode = 2;
+    runFixture(QStringLiteral("UPDATE 給食 SET 区 = '実施'"));
+    {
+        FormKondate f;
+        QVERIFY(!f.cmdInput()->isEnabled() && !f.cmdOutPut()->isEnabled()
+                && !f.commandSyokubetuCopy()->isEnabled());
+    }
+    for (QLatin1StringView n : names)
+        registerScreen(n, {});
+    registerProcedure(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow, {});
+}
+
+ZENBAKO_TEST_MAIN(TestKondateCommands)
+#include "tst_kondatecommands.moc"
