@@ -1,6 +1,8 @@
 #include "app/BackupRestore.h"
 
+#include "platform/BusyWindow.h"
 #include "platform/Database.h"
+#include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/Module2.h"
 #include "platform/WinLib.h"
@@ -10,9 +12,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace backup {
 
@@ -39,25 +51,142 @@ QString withDetails(const QString &text, int number, const QString &description)
     return text + QLatin1Char('\r') + QString::number(number) + QLatin1Char('\r') + description;
 }
 
-// Copies a file whole: the copy is written under a temporary name and
-// renamed over target only when it is complete.
-bool copyWhole(const QString &source, const QString &target, Step copyStep, Step replaceStep, QString *error)
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Flushes a file or a folder (the record of a rename) to the disk.
+bool syncPath(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString folderOf(const QString &file)
+{
+    return QFileInfo(file).absolutePath();
+}
+
+// Gives file the group and permission bits of model, so that a data folder
+// shared by a group keeps its write access after the file is replaced.
+bool takeModeAndGroup(const QString &model, const QString &file, QString *why)
+{
+    struct stat want {}, have {};
+    const QByteArray m = QFile::encodeName(model), f = QFile::encodeName(file);
+    if (::stat(m.constData(), &want) != 0 || ::stat(f.constData(), &have) != 0) {
+        *why = systemError();
+        return false;
+    }
+    // The group first: changing it may clear the set-group-ID bit.
+    if (have.st_gid != want.st_gid && ::chown(f.constData(), uid_t(-1), want.st_gid) != 0) {
+        *why = QStringLiteral("%1 のグループを %2 にできません（%3）").arg(file).arg(want.st_gid).arg(systemError());
+        return false;
+    }
+    if (::chmod(f.constData(), want.st_mode & 07777) != 0) {
+        *why = QStringLiteral("%1 の許可を変えられません（%2）").arg(file, systemError());
+        return false;
+    }
+    return true;
+}
+
+// Copies a file whole beside target (target + ".part"), flushed to the disk.
+// With model, the copy takes model's group and permission bits.
+bool copyBeside(const QString &source, const QString &target, Step step, const QString &model, QString *error)
 {
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
-    if (fails(copyStep) || !QFile::copy(source, temp)) {
-        QFile::remove(temp);
+    bool ok = !fails(step) && QFile::copy(source, temp);
+    if (!ok)
         *error = QStringLiteral("copy to %1 failed").arg(temp);
-        return false;
+    if (ok && !model.isEmpty())
+        ok = takeModeAndGroup(model, temp, error);
+    if (ok && !syncPath(temp, false)) {
+        *error = QStringLiteral("%1: %2").arg(temp, systemError());
+        ok = false;
     }
-    // rename(2) replaces the target in one step.
-    if (fails(replaceStep)
-        || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (!ok)
+        QFile::remove(temp);
+    return ok;
+}
+
+// Renames temp over target in one step and records the rename on the disk.
+bool renameOver(const QString &temp, const QString &target)
+{
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    syncPath(folderOf(target), true);
+    return true;
+}
+
+// Copies a file whole: written and flushed under a temporary name, then
+// renamed over target.
+bool copyWhole(const QString &source, const QString &target, Step copyStep, Step replaceStep, QString *error)
+{
+    if (!copyBeside(source, target, copyStep, QString(), error))
+        return false;
+    const QString temp = target + QStringLiteral(".part");
+    if (fails(replaceStep) || !renameOver(temp, target)) {
         QFile::remove(temp);
         *error = QStringLiteral("rename to %1 failed").arg(target);
         return false;
     }
     return true;
+}
+
+// Runs work on a worker thread while the busy window shows what is done and
+// keeps painting; input stays blocked. Returns work's result.
+template <typename Work>
+auto aside(const QString &what, Work work) -> decltype(work())
+{
+    formAbout *busy = formAbout::instance();
+    busy->LabelMsg->setText(what);
+    busy->LabelMsg2->setText(QStringLiteral("しばらくお待ちください．"));
+    busy->showBusy();
+    QCoreApplication::processEvents();
+    decltype(work()) result{};
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    formAbout::unload();
+    return result;
+}
+
+struct Outcome {
+    bool ok = false;
+    DbError error;
+};
+
+// VACUUM INTO the work file, on a connection of the worker's own, then the
+// quick check of the copy (its indexes are freshly built).
+Outcome compactInto(const QString &live, const QString &work)
+{
+    Outcome o;
+    if (fails(Step::Compact)) {
+        o.error = DbError{1, QStringLiteral("VACUUM INTO failed")};
+        return o;
+    }
+    const QString connection = QStringLiteral("zenbako_backup");
+    if (db::open(live, &o.error, connection))
+        o.ok = db::exec(QStringLiteral("VACUUM INTO ?"), {work}, &o.error, QSqlDatabase::database(connection, false));
+    db::close(connection);
+    if (!o.ok) {
+        if (!o.error.isError())
+            o.error = DbError{1, QStringLiteral("VACUUM INTO failed")};
+        return o;
+    }
+    QString why;
+    o.ok = isSystemDatabase(work, &why, db::Check::Quick);
+    if (!o.ok)
+        o.error = DbError{1, why};
+    return o;
 }
 
 // Opens g_DB on the live file again. A database that cannot be opened leaves
@@ -86,8 +215,7 @@ void endAfterLostDatabase()
 bool replaceLive(const QString &live, const QString &livePart, bool *replaced)
 {
     db::close();
-    *replaced = !fails(Step::LiveReplace)
-        && std::rename(QFile::encodeName(livePart).constData(), QFile::encodeName(live).constData()) == 0;
+    *replaced = !fails(Step::LiveReplace) && renameOver(livePart, live);
     if (!*replaced)
         QFile::remove(livePart);
     if (!reopenLive(live)) {
@@ -97,7 +225,25 @@ bool replaceLive(const QString &live, const QString &livePart, bool *replaced)
     return true;
 }
 
+QString cleanFolder(const QString &folder)
+{
+    return QDir::cleanPath(QDir(folder.trimmed()).absolutePath());
+}
+
 } // namespace
+
+QString Paths::backupFile() const
+{
+    QString folder = backupPath.trimmed();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("Menudex5.MDB");
+}
+
+bool Paths::sameFolders() const
+{
+    return cleanFolder(dataPath) == cleanFolder(backupPath);
+}
 
 void setFailurePoint(FailurePoint f)
 {
@@ -109,42 +255,31 @@ Paths programPaths()
     return Paths{g_AppPath, g_DataPath, g_BackupPath};
 }
 
-bool isSystemDatabase(const QString &file, QString *why)
+bool isSystemDatabase(const QString &file, QString *why, db::Check depth)
 {
-    const QString connection = QStringLiteral("zenbako_check");
-    bool ok = false;
-    {
-        DbError err;
-        if (fails(Step::Check)) {
-            if (why)
-                *why = QStringLiteral("check failed");
-        } else if (db::open(file, &err, connection)) {
-            QSqlDatabase c = QSqlDatabase::database(connection, false);
-            const QString integrity = db::scalar(QStringLiteral("PRAGMA integrity_check"), {}, &err, c).toString();
-            // The tables every screen relies on must be there.
-            bool shaped = true;
-            for (const char *t : {"食品", "食品群", "食品分類", "部門マスター", "食種", "給食", "給食内訳", "献立内訳"})
-                shaped = shaped && db::tableExists(QString::fromUtf8(t), c);
-            ok = integrity == QLatin1String("ok") && shaped;
-            if (!ok && why)
-                *why = integrity != QLatin1String("ok") ? integrity : QStringLiteral("not a database of this system");
-        } else if (why) {
-            *why = err.text();
-        }
+    if (fails(Step::Check)) {
+        if (why)
+            *why = QStringLiteral("check failed");
+        return false;
     }
-    db::close(connection);
-    return ok;
+    return db::isSystemDatabaseFile(file, depth, why);
 }
 
 bool BackupDatabase(const Paths &paths, const QString &caption)
 {
-    // 1. The backup folder must not be the data folder.
-    if (paths.dataPath.trimmed() == paths.backupPath.trimmed()) {
+    // 1. The backup folder must be named and must not be the data folder.
+    if (paths.backupPath.trimmed().isEmpty() || paths.sameFolders()) {
         warn(QStringLiteral("給食.INIファイルの設定が不正です。[BACKUP]の設定を確認してください。"), caption);
         return false;
     }
-    // 2. The work folder.
     const QString live = db::filePath(g_DB());
+    // The live file is replaced under every user: no other copy may use it.
+    const db::ExclusiveUse use(live);
+    if (!use.isTaken()) {
+        warn(use.message(), caption);
+        return false;
+    }
+    // 2. The work folder.
     if (!MakeFolder(paths.workFolder())) {
         warn(QStringLiteral("テンプフォルダの作成に失敗しました。"), caption);
         return false;
@@ -157,31 +292,33 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
              caption);
         return false;
     }
-    // 4. The compacted copy, made from the open database and checked.
-    {
-        DbError err;
-        if (fails(Step::Compact) || !db::exec(QStringLiteral("VACUUM INTO ?"), {work}, &err)) {
-            if (!err.isError())
-                err = DbError{1, QStringLiteral("VACUUM INTO failed")};
+    // From here every failure removes the work file: it is as large as the
+    // database, and a disk that is already full must not lose more space.
+    bool done = false;
+    const auto removeWork = qScopeGuard([&] {
+        if (!done)
             QFile::remove(work);
-            warn(withDetails(QStringLiteral("データベースの最適化中にエラーが発生しました。"), err.number, err.description),
-                 caption);
-            return false;
-        }
-        QString why;
-        if (!isSystemDatabase(work, &why)) {
-            warn(withDetails(QStringLiteral("データベースの最適化中にエラーが発生しました。"), 1, why), caption);
-            return false;
-        }
+    });
+    // 4. The compacted copy, made from the live file and checked.
+    const Outcome compacted = aside(QStringLiteral("データベースを最適化しています．．．"),
+                                    [&] { return compactInto(live, work); });
+    if (!compacted.ok) {
+        warn(withDetails(QStringLiteral("データベースの最適化中にエラーが発生しました。"), compacted.error.number,
+                         compacted.error.description),
+             caption);
+        return false;
     }
     // 5. The backup folder.
-    if (!MakeFolder(paths.backupPath)) {
+    if (!MakeFolder(paths.backupPath.trimmed())) {
         warn(QStringLiteral("バックアップフォルダの作成に失敗しました。"), caption);
         return false;
     }
     // 6–7. The backup file, replaced whole.
     QString error;
-    if (!copyWhole(work, paths.backupFile(), Step::BackupCopy, Step::BackupReplace, &error)) {
+    const bool backedUp = aside(QStringLiteral("データを保存しています．．．"), [&] {
+        return copyWhole(work, paths.backupFile(), Step::BackupCopy, Step::BackupReplace, &error);
+    });
+    if (!backedUp) {
         warn(withDetails(QStringLiteral("バックアップ中にエラーが発生しました。"), 1, error), caption);
         return false;
     }
@@ -190,12 +327,13 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
         return false;
     }
     // 8–9. The live file replaced by the compacted copy: written whole beside
-    // it first, then renamed over it while the connection is closed.
+    // it first, with the live file's group and permission bits, then renamed
+    // over it while the connection is closed.
     const QString livePart = live + QStringLiteral(".part");
-    QFile::remove(livePart);
-    if (fails(Step::LiveCopy) || !QFile::copy(work, livePart)) {
-        QFile::remove(livePart);
-        warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, livePart), caption);
+    const bool copied = aside(QStringLiteral("データベースを置き換えています．．．"),
+                              [&] { return copyBeside(work, live, Step::LiveCopy, live, &error); });
+    if (!copied) {
+        warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, error), caption);
         return false;
     }
     bool replaced = false;
@@ -205,7 +343,8 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
         warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, live), caption);
         return false;
     }
-    // 10.
+    // 10. The work file stays until the next backup.
+    done = true;
     MsgBox(QStringLiteral("バックアップを完了しました。"), QMessageBox::Information, caption);
     return true;
 }
@@ -216,19 +355,23 @@ bool RestoreDatabase(const Paths &paths, const QString &caption)
     const QString title = QStringLiteral("バックアップエラー");
     const QString notReady = QStringLiteral("装置が準備できていません．\r\n準備ができたら『ＯＫ』をクリックして下さい．");
     const QString live = db::filePath(g_DB());
+    // The live file is replaced under every user: no other copy may use it.
+    const db::ExclusiveUse use(live);
+    if (!use.isTaken()) {
+        MsgCritical(use.message(), title);
+        return false;
+    }
     QCoreApplication::processEvents();
 
     if (!QFileInfo::exists(paths.backupFile())) {
         MsgCritical(QStringLiteral("バックアップファイルがないため復元できません．"), title);
         return true;
     }
-    // The backup is copied whole beside the live file and checked there.
+    // The backup is copied whole beside the live file, with the live file's
+    // group and permission bits, and checked there.
     const QString livePart = live + QStringLiteral(".part");
-    for (;;) {
-        QFile::remove(livePart);
-        if (!fails(Step::RestoreCopy) && QFile::copy(paths.backupFile(), livePart))
-            break;
-        QFile::remove(livePart);
+    QString error;
+    while (!copyBeside(paths.backupFile(), live, Step::RestoreCopy, live, &error)) {
         if (MsgYesNo(notReady, title) != vbYes)
             return false;
     }

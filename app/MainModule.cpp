@@ -5,6 +5,7 @@
 #include "app/RegisterScreens.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/WinLib.h"
@@ -48,6 +49,7 @@ bool TakeInstanceLock(const QString &appPath)
 void ReleaseInstanceLock()
 {
     instanceLock().reset();
+    db::releaseUse();
 }
 
 QStringList MakeAgeSexList()
@@ -97,12 +99,39 @@ int Main(const QString &appPath)
     g_BackupPath = ini.backupPath;
 
     // 4. The database: the data folder followed directly by the file name.
-    // A missing file is never created (the open fails instead).
-    if (!db::open(g_DataPath + QLatin1String(kDatabaseFileName))) {
-        MsgCritical(QStringLiteral("給食データベースが見つかりません．\r\n"
-                                   "再度、INIファイルを確認して下さい．"),
-                    kDatabaseErrorTitle);
+    // A missing file is never created (the open fails instead), an empty data
+    // folder would name a file of the current folder, and a file that is not
+    // this system's database gets nothing written into it: the upgrade would
+    // otherwise add its tables to any SQLite file. A file that is there but
+    // unusable is named with the reason, so that the site restores it rather
+    // than edit the ini.
+    const QString notFound = QStringLiteral("給食データベースが見つかりません．\r\n"
+                                            "再度、INIファイルを確認して下さい．");
+    const QString dbPath = g_DataPath + QLatin1String(kDatabaseFileName);
+    if (g_DataPath.isEmpty() || !QFileInfo(dbPath).isFile()) {
+        MsgCritical(notFound, kDatabaseErrorTitle);
         return kStartNoDatabase;
+    }
+    {
+        DbError err;
+        QString why;
+        if (!db::open(dbPath, &err))
+            why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
+        else if (!db::isSystemDatabase(g_DB(), db::Check::Quick, &why))
+            db::close();
+        if (!db::isOpen()) {
+            MsgCritical(notFound + QStringLiteral("\r\n（%1 を開けませんでした：%2）").arg(dbPath, why),
+                        kDatabaseErrorTitle);
+            return kStartNoDatabase;
+        }
+    }
+    // This copy's use of the database, which backup, restore and the
+    // maintenance clears respect.
+    {
+        QString why;
+        if (!db::markUse(dbPath, &why))
+            std::fprintf(stderr, "ZenbakoMain: cannot mark the use of the database (%s); starting without it\n",
+                         qPrintable(why));
     }
 
     // 5. No data source is registered and no credentials are kept: the

@@ -25,7 +25,8 @@ int Main(const QString &appPath);
 // returns false when another running copy holds it; a lock file that cannot
 // be made at all (a read-only folder) does not stop the start.
 bool TakeInstanceLock(const QString &appPath);
-// Gives the lock up (tests, between starts in one process).
+// Gives the lock and the mark of the database's use up (tests, between starts
+// in one process).
 void ReleaseInstanceLock();
 
 // The 52 age/sex labels: "男1".."男20", "男30".."男80", "女1".."女20", "女30".."女80".

@@ -1,6 +1,7 @@
 #include "app/Maintenance.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseUse.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -93,6 +94,10 @@ QString clear(ClearKind kind)
         tables = {QStringLiteral("食品")};
         break;
     }
+    // Emptying tables under another running copy would pull its data away.
+    const db::ExclusiveUse use(db::filePath(g_DB()));
+    if (!use.isTaken())
+        return use.message();
     DbError err;
     Transaction tx;
     bool ok = tx.isActive();

@@ -26,8 +26,9 @@ Period loadPeriod();
 QString savePeriod(const QString &year, const QString &month, const QString &syun);
 
 enum class ClearKind { Kyusyoku, KondateCard, Syokuhin };
-// Empties the tables of one group in one transaction. Returns an empty text
-// on success or the message for the user.
+// Empties the tables of one group in one transaction, only while no other
+// running copy uses the database. Returns an empty text on success or the
+// message for the user.
 QString clear(ClearKind kind);
 // The notice shown after a clear.
 QString clearedNotice(ClearKind kind);

@@ -1,6 +1,7 @@
 #include "exchange/FoodDataFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/WinLib.h"
 #include "platform/Database.h"
 
 #include <cmath>
@@ -64,7 +65,7 @@ std::optional<QString> valueText(const QVariant &value, JetType type, QString *p
         if (s.contains(u'\r') || s.contains(u'\n'))
             return fail(QStringLiteral("改行を含んでいます。"));
         if (!cp932::canEncode(s))
-            return fail(QStringLiteral("文字「%1」はファイルに書けません。").arg(cp932::firstUnencodable(s)));
+            return fail(unencodableCharMessage(cp932::firstUnencodable(s)));
         QString quoted = s;
         quoted.replace(u'"', QStringLiteral("\"\""));
         return u'"' + quoted + u'"';

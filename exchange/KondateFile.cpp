@@ -1,6 +1,7 @@
 #include "exchange/KondateFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/WinLib.h"
 
 #include <QtEndian>
 
@@ -38,8 +39,7 @@ public:
     {
         const auto bytes = cp932::encode(value);
         if (!bytes)
-            return fail(member, QStringLiteral("文字「%1」はファイルに書けません。")
-                                    .arg(cp932::firstUnencodable(value)));
+            return fail(member, unencodableCharMessage(cp932::firstUnencodable(value)));
         if (bytes->size() > kMaxTextBytes)
             return fail(member, QStringLiteral("%1バイトあり、ファイルに書ける%2バイトを超えています。")
                                     .arg(bytes->size()).arg(kMaxTextBytes));

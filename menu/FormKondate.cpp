@@ -4,7 +4,9 @@
 #include "masters/FormSyokuhinList11.h"
 #include "masters/FoodGridView.h"
 #include "masters/FoodGridColumns.h"
+#include "menu/EiyoKeisan.h"
 #include "menu/FoodPickers.h"
+#include "menu/FormEiyoKeisan.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "menu/MenuMasters.h"
@@ -319,6 +321,8 @@ void FormKondate::buildScreen()
     connect(m_cmdSousu, &QPushButton::clicked, this, &FormKondate::onCmdSousuClick);
     connect(m_cmdInput, &QPushButton::clicked, this, &FormKondate::onCmdInputClick);
     connect(m_cmdOutPut, &QPushButton::clicked, this, &FormKondate::onCmdOutPutClick);
+    connect(m_commandEiyoKeisan, &QPushButton::clicked, this, &FormKondate::onCommandEiyoKeisanClick);
+    m_commandEiyoKeisan->setToolTip(QStringLiteral("簡易栄養計算を表示します．"));
     // Buttons that show their focus.
     for (QPushButton *b : {m_commandMae, m_commandTugi, m_commandKondateDel, m_commandKondateList, m_commandKondateSel,
                            m_commandMokuji, m_commandSosuHenko, m_commandSyokubetuCopy, m_commandSyokubetuDel,
@@ -1340,6 +1344,48 @@ void FormKondate::onCmdSousuClick()
 void FormKondate::onCmdInputClick()
 {
     openScreenOrPlaceholder(screens::FormKondateInput);
+}
+
+bool FormKondate::MakeEiyoKeisan()
+{
+    QList<eiyo::GridLine> lines;
+    const auto &shown = m_gridMeisai->lines();
+    for (int i = 0; i < shown.size(); ++i)
+        lines << eiyo::GridLine{i + 1, shown[i].syokuhinId,
+                                shown[i].suryo.isNull() ? QString() : shown[i].suryo.toString()};
+    bool written = false;
+    DbError err;
+    if (!eiyo::rebuildTable(lines, &written, &err)) {
+        showDbError(QStringLiteral("栄養計算の表を作れませんでした。"), err);
+        return false;
+    }
+    return written;
+}
+
+void FormKondate::onCommandEiyoKeisanClick()
+{
+    if (!MakeEiyoKeisan()) {
+        ButtonFocusOff(m_commandEiyoKeisan);
+        return;
+    }
+    if (!SaveKyusyoku())
+        return;
+    const auto syokusu = kondate::wholeNumber(m_textSyokuSu->text(), 0, 9999);
+    const auto sosu = kondate::wholeNumber(m_textSosu->text(), 0, 9999);
+    if (!syokusu || !sosu || *syokusu == 0 || *sosu == 0) {
+        MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("栄養計算エラー"));
+        return;
+    }
+    FormEiyoKeisan window(this);
+    FormEiyoKeisan::Header h;
+    h.sosu = m_textSosu->text();
+    h.syokusu = m_textSyokuSu->text();
+    h.hiduke = m_textdate->currentText();
+    h.syokusyu = m_comboSyokusyu->currentText();
+    h.syokuji = m_comboSyokuBetu->currentText();
+    h.kondateMei = m_textKondate->text();
+    window.setHeader(h);
+    window.showModal();
 }
 
 void FormKondate::onCmdOutPutClick()

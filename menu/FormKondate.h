@@ -106,6 +106,10 @@ public:
     void onCmdSousuClick();
     void onCmdInputClick();
     void onCmdOutPutClick();
+    // 栄養計算: rebuilds 栄養計算 from the lines on screen; true when a line
+    // with a food was written.
+    bool MakeEiyoKeisan();
+    void onCommandEiyoKeisanClick();
     void onGridSyokuhinChoose();
     void onCmdSyokuhin0Click();
     void onCmdSyokuhin1Click();

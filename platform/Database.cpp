@@ -549,6 +549,46 @@ bool columnExists(const QString &table, const QString &column, QSqlDatabase db)
     return false;
 }
 
+bool isSystemDatabase(QSqlDatabase c, Check depth, QString *why)
+{
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    DbError err;
+    const QString pragma = depth == Check::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                : QStringLiteral("PRAGMA quick_check");
+    auto q = select(pragma, {}, &err, c);
+    if (!q)
+        return refuse(QStringLiteral("データベースとして読めません（%1）").arg(err.text()));
+    const QString first = q->next() ? q->value(0).toString() : QString();
+    q.reset();
+    if (first != QLatin1String("ok"))
+        return refuse(QStringLiteral("ファイルが壊れています（%1）").arg(first));
+    // The tables every screen relies on.
+    for (const char *t : {"食品", "食品群", "食品分類", "部門マスター", "食種", "給食", "給食内訳", "献立内訳"}) {
+        const QString table = QString::fromUtf8(t);
+        if (!tableExists(table, c))
+            return refuse(QStringLiteral("このシステムのデータベースではありません（表「%1」がありません）").arg(table));
+    }
+    return true;
+}
+
+bool isSystemDatabaseFile(const QString &file, Check depth, QString *why)
+{
+    static std::atomic<int> counter{0};
+    const QString connection = QStringLiteral("zenbako_check_%1").arg(++counter);
+    bool ok = false;
+    DbError err;
+    if (open(file, &err, connection))
+        ok = isSystemDatabase(QSqlDatabase::database(connection, false), depth, why);
+    else if (why)
+        *why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
+    close(connection);
+    return ok;
+}
+
 QString quoteIdentifier(const QString &name)
 {
     QString inner = name;

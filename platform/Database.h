@@ -103,6 +103,17 @@ bool columnExists(const QString& table, const QString& column, QSqlDatabase db =
 // Column names in their physical order (PRAGMA table_info).
 QStringList columnNames(const QString& table, QSqlDatabase db = g_DB());
 
+// Whether a database is one of this system: it opens, the engine's check
+// finds it sound and the tables every screen relies on are there. Quick runs
+// PRAGMA quick_check (enough for a copy whose indexes VACUUM INTO has just
+// built), Full runs PRAGMA integrity_check (for a file from elsewhere). The
+// check writes nothing. *why gets the reason in Japanese, for a message.
+enum class Check { Quick, Full };
+bool isSystemDatabase(QSqlDatabase db, Check depth, QString* why = nullptr);
+// The same for a file, opened on a connection of its own for the check
+// (callable from any thread).
+bool isSystemDatabaseFile(const QString& file, Check depth, QString* why = nullptr);
+
 // Quotes an identifier for SQL: "name" with inner quotes doubled. Only for
 // names of the schema, never for values.
 QString quoteIdentifier(const QString& name);

@@ -126,7 +126,7 @@ inline QStringList pendingNames()
 {
     using namespace screens;
     return {FormKondateCard,  FormKondatePrint,
-            FormChoriHyo,      FormHachuPrint,   Rep_KondateZairyouHyo, Rep_ChoriHyo1, Rep_ChoriHyo2,
+            FormChoriHyo,      FormHachuPrint,   Rep_ChoriHyo1,
             FormSyokuryoKosei,
             FormKajuHeikin,
             procs::FormChorihyoTeisyutu_AllBumonShow,

@@ -6,6 +6,7 @@
 #include "platform/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/KondateMeisaiBuilder.h"
+#include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_KondateMeisai.h"
 
 void registerPrintingScreens()
@@ -19,4 +20,10 @@ void registerPrintingScreens()
         return QVariant(MakeInsatuKondateMeisai(mode));
     });
     report::registerReportFile<Rep_KondateMeisai>(Rep_KondateMeisai::fileName());
+    registerScreen(screens::Rep_KondateZairyouHyo, [](const QVariantList &args) {
+        Rep_KondateZairyouHyo::MeShow(ScreenArgs(screens::Rep_KondateZairyouHyo, args).text(0));
+    });
+    registerScreen(screens::Rep_ChoriHyo2, [](const QVariantList &args) {
+        Rep_ChoriHyo2::MeShow(ScreenArgs(screens::Rep_ChoriHyo2, args).text(0));
+    });
 }

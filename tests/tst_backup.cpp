@@ -4,6 +4,8 @@
 #include "app/FormBackUp.h"
 #include "app/FormMent1.h"
 #include "app/Maintenance.h"
+#include "platform/DatabaseUse.h"
+#include "platform/Globals.h"
 #include "platform/Schema.h"
 
 #include <QComboBox>
@@ -12,7 +14,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using backup::Step;
 
@@ -34,6 +41,12 @@ QStringList foods()
     while (q && q->next())
         out << q->value(0).toString();
     return out;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // A program folder and a backup folder beside the test database.
@@ -131,6 +144,149 @@ private slots:
         QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
         QVERIFY(backup::isSystemDatabase(f.paths.backupFile()));
         QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
+        // The database-sized work file does not stay behind a failure.
+        QVERIFY(!QFile::exists(f.paths.workFile()));
+    }
+
+    // The live file keeps its permission bits and group through a backup and
+    // a restore, so that a data folder shared by a group stays writable.
+    void liveFileKeepsModeAndGroup()
+    {
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        const QByteArray live = QFile::encodeName(t.path());
+        struct stat st {};
+        QVERIFY(::stat(live.constData(), &st) == 0);
+        // Another group than the file's own, where this user may give one.
+        gid_t group = st.st_gid;
+        for (gid_t g : {gid_t(100), gid_t(getegid())})
+            if (g != st.st_gid && ::chown(live.constData(), uid_t(-1), g) == 0) {
+                group = g;
+                break;
+            }
+        QVERIFY(::chmod(live.constData(), 0660) == 0);
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+            VERIFY_MESSAGES(ms);
+        }
+        QVERIFY(::stat(live.constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0660));
+        QCOMPARE(st.st_gid, group);
+        QVERIFY(::chmod(live.constData(), 0640) == 0);
+        QVERIFY(backup::RestoreDatabase(f.paths, kRestoreCaption));
+        QVERIFY(::stat(live.constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(st.st_gid, group);
+        QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+    }
+
+    // "[BACKUP]" with or without its final "/" names the same file; the data
+    // and backup folders are compared as clean paths.
+    void backupFolderWithAndWithoutFinalSlash_data()
+    {
+        QTest::addColumn<QString>("backup"); // under the test folder
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("final /") << "BUCKUP/" << false;
+        QTest::newRow("no final /") << "BUCKUP" << false;
+        QTest::newRow("blanks around") << " BUCKUP " << false;
+        QTest::newRow("data folder without final /") << "" << true;
+        QTest::newRow("data folder through ./ and ../") << "BUCKUP/.././" << true;
+    }
+    void backupFolderWithAndWithoutFinalSlash()
+    {
+        QFETCH(QString, backup);
+        QFETCH(bool, refused);
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        const QString base = t.folder().chopped(1); // the data folder without its "/"
+        f.paths.backupPath = backup.startsWith(QLatin1Char(' ')) ? QStringLiteral(" ") + base + QLatin1Char('/') + backup.trimmed() + QStringLiteral(" ")
+                                                                 : base + (backup.isEmpty() ? QString() : QLatin1Char('/') + backup);
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QCOMPARE(backup::BackupDatabase(f.paths, kBackupCaption), !refused);
+        VERIFY_MESSAGES(ms);
+        if (refused) {
+            QCOMPARE(ms.texts(), QStringList{QStringLiteral("給食.INIファイルの設定が不正です。[BACKUP]の設定を確認してください。")});
+            QVERIFY(!QDir(f.paths.workFolder()).exists());
+            return;
+        }
+        QCOMPARE(f.paths.backupFile(), t.folder() + QStringLiteral("BUCKUP/Menudex5.MDB"));
+        QVERIFY(backup::isSystemDatabase(t.folder() + QStringLiteral("BUCKUP/Menudex5.MDB")));
+        QVERIFY(!QFile::exists(t.folder() + QStringLiteral("BUCKUPMenudex5.MDB")));
+        QVERIFY(db::exec(QStringLiteral("DELETE FROM \"食品\"")));
+        QVERIFY(backup::RestoreDatabase(f.paths, kRestoreCaption));
+        QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+    }
+
+    // While a second copy of the program runs on the same database, backup,
+    // restore and the maintenance clears say so and change nothing.
+    void secondCopyHoldingTheDatabase()
+    {
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+        }
+        QVERIFY(db::exec(QStringLiteral("DELETE FROM \"食品\"")));
+        addFood(2, QStringLiteral("食パン"));
+        // The second copy: its own program folder, the same data folder.
+        QTemporaryDir other;
+        const QString program = other.path() + QStringLiteral("/ZenbakoMain");
+        QVERIFY(QFile::copy(qEnvironmentVariable("ZENBAKO_BIN_DIR") + QStringLiteral("/ZenbakoMain"), program));
+        {
+            QFile ini(other.path() + QStringLiteral("/") + kIniFileName);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(QByteArray("[KYUSYOKU] = ") + QFile::encodeName(t.folder()) + "\r\n[BACKUP] = "
+                      + QFile::encodeName(f.paths.backupPath) + "\r\n");
+        }
+        QProcess second;
+        QTemporaryDir runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        second.setProcessEnvironment(env);
+        second.start(program, {});
+        QVERIFY(second.waitForStarted(30000));
+        const auto stop = qScopeGuard([&] {
+            second.kill();
+            second.waitForFinished(30000);
+        });
+        QVERIFY2(QTest::qWaitFor([&] { return db::useMarkedElsewhere(t.path()); }, 60000),
+                 qPrintable(QString::fromLocal8Bit(second.readAllStandardError())));
+
+        const QString inUse = QString::fromUtf8(db::kInUseMessage);
+        const QByteArray backupBytes = readAll(f.paths.backupFile());
+        struct stat before {}, after {};
+        QVERIFY(::stat(QFile::encodeName(t.path()).constData(), &before) == 0);
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+            QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
+            QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(), (QStringList{inUse, inUse}));
+        }
+        QCOMPARE(maintenance::clear(maintenance::ClearKind::Syokuhin), inUse);
+        QVERIFY(::stat(QFile::encodeName(t.path()).constData(), &after) == 0);
+        QCOMPARE(after.st_ino, before.st_ino); // the live file was not replaced
+        QCOMPARE(readAll(f.paths.backupFile()), backupBytes);
+        QVERIFY(QFile::exists(f.paths.workFile())); // the last good backup's
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), QStringList{QStringLiteral("食パン")});
+
+        // Once the second copy has ended, the backup runs.
+        second.kill();
+        QVERIFY(second.waitForFinished(30000));
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+        VERIFY_MESSAGES(ms);
     }
 
     void lostReopenIsReportedAndTheFileKept()

@@ -15,6 +15,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSqlRecord>
 
 namespace {
@@ -429,6 +430,27 @@ private slots:
         QCOMPARE(importThroughScreen(fileOf({header(), legacy}), 2).texts, QStringList{QStringLiteral("正常に入力が完了しました!")});
         QCOMPARE(db::scalar(QStringLiteral("SELECT 食品名 FROM 食品 WHERE 食品ID = 7")).toString(), QStringLiteral("5\"角切り"));
         QCOMPARE(db::scalar(QStringLiteral("SELECT 食品番号 FROM 食品 WHERE 食品ID = 7")).toInt(), 1);
+    }
+
+    // The open dialog starts in the setting "OpenPath" of "PathName"; Cancel
+    // ends the click with nothing done.
+    void openDialogStartsInTheSetting()
+    {
+        TestDatabase db;
+        QVERIFY(db.isValid());
+        QSettings().setValue(QStringLiteral("PathName/OpenPath"), QStringLiteral("/srv/kyusyoku"));
+        FormSyokuhinRead form;
+        form.option(1)->setChecked(true);
+        FileDialogScript dialogs;
+        dialogs.cancel();
+        form.onCmdInportClicked();
+        QSettings().remove(QStringLiteral("PathName"));
+        VERIFY_FILE_DIALOGS(dialogs);
+        QCOMPARE(dialogs.shown().first().kind, FileDialogKind::Open);
+        QCOMPARE(dialogs.shown().first().initialPath, QStringLiteral("/srv/kyusyoku"));
+        QVERIFY(dialogs.shown().first().filter.contains(QStringLiteral("FoodData.dat")));
+        QCOMPARE(form.result(), 0);
+        QVERIFY(form.cmdInport()->isEnabled());
     }
 
     void noModeChosen()

@@ -44,8 +44,8 @@ class TestOrderSheets : public QObject {
     template <class T> static const report::Document *run()
     {
         auto *rep = report::loaded<T>();
-        const auto &doc = rep->run();
-        return doc ? &*doc : nullptr;
+        rep->run();
+        return rep->document() ? &*rep->document() : nullptr;
     }
 
 private slots:

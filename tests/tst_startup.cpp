@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QProcess>
+#include <QSqlQuery>
 
 namespace {
 
@@ -74,6 +75,32 @@ QByteArray iniFor(const QString &dataPath, const QString &backupPath = QString()
 }
 
 QString binDir() { return qEnvironmentVariable("ZENBAKO_BIN_DIR") + QLatin1Char('/'); }
+
+// Damages a database made by the setup: the root page of 食品 filled with
+// noise (the catalogue stays readable), or the file cut to half its size.
+bool damage(const QString &path, bool truncate)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    if (truncate)
+        return f.resize(f.size() / 2);
+    int root = 0;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        c.setDatabaseName(path);
+        if (c.open()) {
+            QSqlQuery q(c);
+            if (q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '食品'")) && q.next())
+                root = q.value(0).toInt();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    if (root < 2 || !f.seek(qint64(root - 1) * 4096))
+        return false;
+    return f.write(QByteArray(4096, '\x5a')) == 4096;
+}
 
 } // namespace
 
@@ -224,6 +251,86 @@ private slots:
         QCOMPARE(after, before);
         QVERIFY(!QFileInfo::exists(QStringLiteral("Menudex5.mdb")));
         QVERIFY(!db::isOpen());
+    }
+
+    // Files that are not a sound database of this system, and data folders
+    // that name none, are refused before anything is written, and no file of
+    // the current folder is taken instead. A file that is there is named
+    // with the reason.
+    void refusedDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
+        QTest::addColumn<QString>("file");     // what DATABASE/Menudex5.mdb holds
+        QTest::addColumn<QString>("reason");   // empty: the Part's text alone
+        const QByteArray iniOk = "[KYUSYOKU] = %1DATABASE/\r\n";
+        QTest::newRow("empty file") << iniOk << "empty" << QStringLiteral("このシステムのデータベースではありません");
+        QTest::newRow("another program's SQLite file")
+            << iniOk << "foreign" << QStringLiteral("このシステムのデータベースではありません（表「食品」がありません）");
+        QTest::newRow("damaged table") << iniOk << "damaged" << QStringLiteral("ファイルが壊れています");
+        QTest::newRow("truncated file") << iniOk << "truncated" << QStringLiteral("（");
+        QTest::newRow("not a database") << iniOk << "text" << QStringLiteral("データベースとして開けません");
+        QTest::newRow("empty data path") << QByteArray("[KYUSYOKU] = \r\n") << "sound" << QString();
+        QTest::newRow("data path not in code page 932")
+            << QByteArray("[KYUSYOKU] = %1DATA\x81/\r\n") << "sound" << QString();
+        QTest::newRow("no data path line") << QByteArray("[BACKUP] = %1BUCKUP/\r\n") << "sound" << QString();
+    }
+    void refusedDatabase()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(writeFile(folder + kIniFileName, ini.replace("%1", folder.toUtf8())));
+        if (file == QLatin1String("empty")) {
+            QVERIFY(writeFile(dbFile, QByteArray()));
+        } else if (file == QLatin1String("text")) {
+            QVERIFY(writeFile(dbFile, QByteArray(8192, 'x')));
+        } else if (file == QLatin1String("foreign")) {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            other.setDatabaseName(dbFile);
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("CREATE TABLE notes (id INTEGER, text TEXT)")));
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        } else {
+            QVERIFY(schema::createDatabase(dbFile));
+            if (file == QLatin1String("damaged") || file == QLatin1String("truncated"))
+                QVERIFY(damage(dbFile, file == QLatin1String("truncated")));
+        }
+        // The current folder holds a sound database that must stay untouched.
+        QTemporaryDir current;
+        QVERIFY(schema::createDatabase(current.path() + QStringLiteral("/Menudex5.mdb")));
+        const QByteArray currentBytes = readFile(current.path() + QStringLiteral("/Menudex5.mdb"));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
+        const QByteArray before = readFile(dbFile);
+        const QStringList filesBefore = filesUnder(folder);
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        const int result = Main(folder);
+        QDir::setCurrent(previous);
+        QCOMPARE(result, int(kStartNoDatabase));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().at(0).title, kErrorTitle);
+        const QString text = script.shown().at(0).text;
+        if (reason.isEmpty()) {
+            QCOMPARE(text, kNoDatabaseText);
+        } else {
+            QVERIFY2(text.startsWith(kNoDatabaseText + QStringLiteral("\r\n（") + dbFile + QStringLiteral(" を開けませんでした：")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(reason), qPrintable(text));
+        }
+        QVERIFY(!db::isOpen());
+        QCOMPARE(readFile(dbFile), before);
+        QStringList filesAfter = filesUnder(folder);
+        filesAfter.removeAll(folder + QStringLiteral("ZenbakoMain.lock"));
+        QCOMPARE(filesAfter, filesBefore);
+        QCOMPARE(readFile(current.path() + QStringLiteral("/Menudex5.mdb")), currentBytes);
+        QCOMPARE(QDir(current.path()).entryList(QDir::Files), QStringList{QStringLiteral("Menudex5.mdb")});
     }
 
     void unreadableIniLeavesFoldersEmpty()

@@ -1,0 +1,153 @@
+#include "menu/EiyoKeisan.h"
+
+#include "platform/Format.h"
+#include "platform/Quantity.h"
+
+namespace eiyo {
+
+const std::array<QString, kNutrients> &nutrientColumns()
+{
+    static const std::array<QString, kNutrients> c{
+        QStringLiteral("熱量"), QStringLiteral("水分"), QStringLiteral("動物性蛋白"), QStringLiteral("植物性蛋白"),
+        QStringLiteral("脂質"), QStringLiteral("糖質"), QStringLiteral("繊維"), QStringLiteral("ｶﾙｼｳﾑ"),
+        QStringLiteral("鉄"), QStringLiteral("ﾅﾄﾘｳﾑ"), QStringLiteral("VA効力"), QStringLiteral("VB1"),
+        QStringLiteral("VB2"), QStringLiteral("VC"), QStringLiteral("VD")};
+    return c;
+}
+
+const std::array<QString, kNutrients> &nutrientCaptions()
+{
+    static const std::array<QString, kNutrients> c{
+        QStringLiteral("熱　量"), QStringLiteral("水　分"), QStringLiteral("動蛋白"), QStringLiteral("植蛋白"),
+        QStringLiteral("脂　質"), QStringLiteral("糖　質"), QStringLiteral("繊　維"), QStringLiteral("ｶﾙｼｳﾑ"),
+        QStringLiteral("鉄"), QStringLiteral("ﾅﾄﾘｳﾑ"), QStringLiteral("ﾋﾞﾀﾐﾝA"), QStringLiteral("ﾋﾞﾀﾐﾝB1"),
+        QStringLiteral("ﾋﾞﾀﾐﾝB2"), QStringLiteral("ﾋﾞﾀﾐﾝC"), QStringLiteral("ﾋﾞﾀﾐﾝD")};
+    return c;
+}
+
+const std::array<QString, kNutrients> &nutrientFormats()
+{
+    static const QString i = QStringLiteral("##0"), d1 = QStringLiteral("##0.0"), d2 = QStringLiteral("##0.00");
+    static const std::array<QString, kNutrients> f{i, d1, d1, d1, d1, d1, d1, i, d1, i, i, d2, d2, i, i};
+    return f;
+}
+
+bool rebuildTable(const QList<GridLine> &lines, bool *written, DbError *err)
+{
+    auto fail = [err](const DbError &e) {
+        if (err)
+            *err = e;
+        return false;
+    };
+    *written = false;
+    Transaction tx;
+    DbError e;
+    if (!db::exec(QStringLiteral("DELETE FROM 栄養計算"), {}, &e))
+        return fail(e);
+    QStringList columns = QStringList(nutrientColumns().begin(), nutrientColumns().end());
+    const QString foodSql = QStringLiteral("SELECT 食品名, %1, 使用単位, 使用係数, 廃棄率, 単総区分 FROM 食品 "
+                                           "WHERE 食品ID = ?")
+                                .arg(columns.join(QStringLiteral(", ")));
+    const QString insertSql = QStringLiteral("INSERT INTO 栄養計算 (ID, 献立食品名, %1, 数量, 使用単位, 使用係数, "
+                                             "廃棄率, 単総区分) VALUES (?, ?, %2?, ?, ?, ?, ?)")
+                                  .arg(columns.join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(kNutrients));
+    for (const GridLine &line : lines) {
+        if (line.syokuhinId == 0)
+            continue;
+        auto q = db::select(foodSql, {line.syokuhinId}, &e);
+        if (!q)
+            return fail(e);
+        if (!q->next())
+            continue;
+        QVariantList values{line.rowNo, q->value(0)};
+        for (int k = 0; k < kNutrients; ++k)
+            values << q->value(1 + k);
+        const QVariant unit = q->value(1 + kNutrients);
+        values << (line.suryo.isEmpty() ? QStringLiteral("0") : line.suryo)
+               << (unit.toString().isEmpty() ? QVariant() : unit) << q->value(2 + kNutrients)
+               << q->value(3 + kNutrients) << toDbBool(!fromDbBool(q->value(4 + kNutrients)));
+        q.reset();
+        if (!db::exec(insertSql, values, &e))
+            return fail(e);
+        *written = true;
+    }
+    if (!tx.commit())
+        return fail(tx.error());
+    return true;
+}
+
+bool readTable(QList<Row> *out, DbError *err)
+{
+    const QStringList columns(nutrientColumns().begin(), nutrientColumns().end());
+    DbError e;
+    auto q = db::select(QStringLiteral("SELECT 献立食品名, 数量, 使用単位, 使用係数, 廃棄率, 単総区分, %1 FROM 栄養計算 "
+                                       "ORDER BY ID")
+                            .arg(columns.join(QStringLiteral(", "))),
+                        {}, &e);
+    if (!q) {
+        if (err)
+            *err = e;
+        return false;
+    }
+    QList<Row> rows;
+    while (q->next()) {
+        Row r;
+        r.name = q->value(0).toString();
+        r.suryo = q->value(1).toString();
+        r.unit = q->value(2);
+        r.factor = q->value(3);
+        r.haiki = q->value(4);
+        r.allServings = fromDbBool(q->value(5));
+        for (int k = 0; k < kNutrients; ++k)
+            r.values[k] = q->value(6 + k);
+        rows << r;
+    }
+    *out = rows;
+    return true;
+}
+
+namespace {
+float numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? float(d) : 0;
+}
+} // namespace
+
+Totals computeTotals(const QList<Row> &rows, const QVariant &sosuValue, const QVariant &syokusuValue)
+{
+    Totals t;
+    const float sosu = numberOf(sosuValue);
+    const float syokusu = numberOf(syokusuValue);
+    const float ratio = sosu > 0 ? float(double(syokusu) / double(sosu)) : 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const Row &row = rows[r];
+        const quantity::Quantity q = quantity::parse(row.suryo);
+        if (q.isBad())
+            t.unreadableRows << r;
+        const float factor = numberOf(row.factor);
+        float amount = 0;
+        if (q.kind == quantity::Kind::Number || q.kind == quantity::Kind::Fraction)
+            amount = float(double(factor) * q.value);
+        if (row.allServings && syokusu > 0)
+            amount = float(double(amount) / double(syokusu));
+        amount = float(double(amount) * double(ratio));
+        for (int k = 0; k < kNutrients; ++k) {
+            const QVariant &v = row.values[k];
+            if (v.isNull())
+                continue;
+            t.values[k] = float(double(numberOf(v)) * double(amount) * 0.01 + double(t.values[k]));
+        }
+    }
+    return t;
+}
+
+QString totalText(int nutrient, float value)
+{
+    return Format(QVariant(double(value)), nutrientFormats()[nutrient]);
+}
+
+} // namespace eiyo

@@ -1,0 +1,67 @@
+#pragma once
+// The quick nutrition calculation without a screen: the work table 栄養計算
+// rebuilt from the ingredient lines on screen, read back, and the 15
+// nutrient totals per person of the meal.
+//
+// The totals follow the window's own rule (the print builders have theirs):
+// per line, grams = quantity x use factor, divided by the servings when the
+// quantity is for all servings, times servings / head count; each total is
+// the sum of value per 100 g x grams / 100. The running total, the line
+// amount and the ratio are single-precision values, each product formed in
+// double precision. A line whose quantity cannot be read (or has a zero
+// denominator) adds 0 to every total and is reported; an empty nutrient
+// value adds nothing.
+
+#include "platform/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+
+namespace eiyo {
+
+inline constexpr int kNutrients = 15;
+// The nutrient columns of 食品 and 栄養計算, in display order.
+const std::array<QString, kNutrients> &nutrientColumns();
+// Their captions in the totals frame and their display formats.
+const std::array<QString, kNutrients> &nutrientCaptions();
+const std::array<QString, kNutrients> &nutrientFormats();
+
+// One ingredient line as the grid shows it: its row number (1, 2, ...),
+// its food and its quantity text.
+struct GridLine {
+    int rowNo = 0;
+    int syokuhinId = 0;
+    QString suryo;
+};
+
+// Empties 栄養計算 and writes one row per line whose food exists, in one
+// transaction. written tells whether a row was written.
+bool rebuildTable(const QList<GridLine> &lines, bool *written, DbError *err = nullptr);
+
+// One row of 栄養計算 as the window shows it.
+struct Row {
+    QString name;
+    QString suryo;
+    QVariant unit;
+    QVariant factor;
+    QVariant haiki;
+    bool allServings = false; // 単総区分 of 栄養計算 (the negated food flag)
+    std::array<QVariant, kNutrients> values;
+};
+bool readTable(QList<Row> *out, DbError *err = nullptr);
+
+struct Totals {
+    std::array<float, kNutrients> values{};
+    QList<int> unreadableRows; // indexes of rows whose quantity could not be read
+};
+// sosu and syokusu are the head count and the servings as the header shows
+// them (text or number; anything unreadable counts as 0).
+Totals computeTotals(const QList<Row> &rows, const QVariant &sosu, const QVariant &syokusu);
+
+// A total as the window shows it.
+QString totalText(int nutrient, float value);
+
+} // namespace eiyo

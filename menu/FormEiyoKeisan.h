@@ -1,0 +1,62 @@
+#pragma once
+// 簡易栄養計算: the ingredient lines of the shown dish (card) with their
+// foods' values, from the work table 栄養計算, and the 15 totals per person.
+// The window disables its opener while it is open, takes the focus back
+// when another window of the program becomes active, recomputes the totals
+// at every activation and is left only through "閉 じ る".
+
+#include "menu/EiyoKeisan.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QTableWidget;
+
+class FormEiyoKeisan : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormEiyoKeisan(QWidget *opener);
+    ~FormEiyoKeisan() override;
+
+    struct Header {
+        QString hiduke, syokusyu, syokuji, syokusu, sosu, kondateMei;
+        bool showSlot = true; // false: a card, only its name is shown
+    };
+    // Fills the header; the totals read its two head counts.
+    void setHeader(const Header &header);
+
+    // Shows the window modally; a test sets a hook that is run instead.
+    using ShowHook = std::function<void(FormEiyoKeisan &)>;
+    static void setShowHook(ShowHook hook);
+    void showModal();
+
+    // Recomputes the totals from the lines and the header's head counts.
+    void EiyoCalc();
+
+    QString totalText(int nutrient) const;
+    QTableWidget *grid() const { return m_grid; }
+    const eiyo::Totals &totals() const { return m_totals; }
+    void onCommandEndClick();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void SetEiyoGrid();
+    void loadLines();
+
+    QWidget *m_opener;
+    bool m_closing = false;
+    QList<eiyo::Row> m_rows;
+    eiyo::Totals m_totals;
+    QTableWidget *m_grid = nullptr;
+    std::array<QLabel *, 5> m_headerCaptions{};
+    std::array<QLabel *, 5> m_headerValues{}; // 日付, 食種, 食事名, 食数, 総数
+    QLabel *m_kondateMei = nullptr;
+    std::array<QLabel *, eiyo::kNutrients> m_labelEiyo{};
+};

@@ -1,0 +1,60 @@
+#pragma once
+// Use of one database by several running copies of the program (two program
+// folders whose "給食.ini" name one data folder). Every copy marks its use
+// with a shared lock on the file "<database>.lock" beside the database, held
+// from start-up to the end. Backup, restore and the maintenance clears, which
+// swap or empty the file under every user, need the database to themselves:
+// they turn the mark exclusive for their run (ExclusiveUse) and, when another
+// copy holds it, change nothing and say so (kInUseMessage).
+//
+// The locks are open-file-description locks (fcntl F_OFD_SETLK): they end
+// with the process however it ends, two opens in one process exclude each
+// other as two processes do, and turning a shared lock exclusive either
+// succeeds or leaves the shared lock as it was.
+
+#include <QString>
+
+namespace db {
+
+// The lock file of a database file.
+QString useLockFile(const QString& databaseFile);
+
+// Marks this program's use of the database (shared). False with the reason
+// when the lock file cannot be made or locked; start-up goes on without the
+// mark then (the folder will refuse the backup's files as well). A new mark
+// replaces an earlier one.
+bool markUse(const QString& databaseFile, QString* why = nullptr);
+// Gives the mark up (tests, between starts in one process).
+void releaseUse();
+
+// The message shown when another copy uses the database.
+extern const char* const kInUseMessage;
+
+// Exclusive use of a database for the life of the object: this program's
+// mark turned exclusive, or, without a mark on that file, an exclusive lock of
+// its own. On destruction the mark is shared again (or the lock given up).
+class ExclusiveUse {
+public:
+    enum Result { Taken, InUse, Failed };
+    explicit ExclusiveUse(const QString& databaseFile);
+    ~ExclusiveUse();
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+    Result result() const { return m_result; }
+    bool isTaken() const { return m_result == Taken; }
+    // For the user: kInUseMessage, or why the lock file failed.
+    QString message() const;
+
+private:
+    Result m_result = Failed;
+    int m_ownFd = -1;      // the lock taken here when there was no mark
+    bool m_fromMark = false;
+    QString m_why;
+};
+
+// Whether any process holds a lock on the database's lock file (tests wait
+// for a second copy with it).
+bool useMarkedElsewhere(const QString& databaseFile);
+
+} // namespace db

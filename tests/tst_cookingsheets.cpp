@@ -1,0 +1,136 @@
+#include "support/TestSupport.h"
+
+#include "app/MenuData.h"
+#include "platform/Database.h"
+#include "platform/Globals.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "printing/ChoriHyoBuilder.h"
+#include "printing/RegisterPrinting.h"
+#include "printing/Rep_ChoriHyo.h"
+
+#include <QProcess>
+#include <QSettings>
+
+// Two departments with two diet kinds each, planned meals on 10, 11 and
+// 21 April 2026, refilled and built as the main menu does.
+class TestCookingSheets : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+
+    static void fill()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '東館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 2, '軟食'), (2, 1, '常食'), (2, 2, '軟食')"));
+        runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食'), (2, '昼食')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 食品 (食品ID, 食品名, 単総区分, 実括区分, 使用係数, 調理係数, 廃棄率, 使用単位, 調理単位) VALUES "
+            "(101, '精白米', 1, 0, 1, 0, 0, 'g', 'g'), (102, '濃口醤油', 0, 0, 1, 0, 0, 'cc', 'cc'),"
+            "(103, 'ごま', 1, 0, 1, 0, 0, 'g', 'g'), (104, '鶏卵', 1, 1, 60, 0, 0, '個', 'g')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+            "(1, '2026-04-10', 1, 1, 2, 50, '予定'), (2, '2026-04-10', 1, 2, 2, 50, '予定'),"
+            "(3, '2026-04-11', 2, 1, 1, 0, '予定'), (4, '2026-04-21', 2, 2, 1, 30, '予定')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+            "(11, 1, '母''s カレー', 50, 1), (12, 1, 'お茶', 50, 2), (21, 2, '母''s カレー', 50, 1),"
+            "(31, 3, 'ご飯', 0, 1), (41, 4, 'ご飯', 30, 1)"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+            "(11, 1, 1, 101, '80'), (11, 2, 1, 102, '200'), (11, 3, 1, 103, '若干量'), (11, 4, 1, 104, '1/2'),"
+            "(21, 1, 1, 101, '60'), (31, 1, 1, 101, '70'), (41, 1, 1, 101, '70')"));
+    }
+
+    template <class T> static const report::Document *runSheet(const QString &title)
+    {
+        auto *rep = report::loaded<T>();
+        rep->setTitle(title);
+        rep->run();
+        return rep->document() ? &*rep->document() : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        fill();
+        report::Layout::setTodayForTesting(QDate(2026, 4, 1));
+        QSettings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain")).setValue(QStringLiteral("ChoriHyo/AllBumon"), 0);
+        QVERIFY(RefillInsatuKyusyoku(1));
+        qint16 mode = 1;
+        g_KondateMode = 1;
+        QVERIFY(MakeChoriHyo(mode));
+        registerPrintingScreens();
+    }
+
+    void cookingSheetByDay();
+    void ingredientList();
+};
+
+void TestCookingSheets::cookingSheetByDay()
+{
+    const report::Document *doc = runSheet<Rep_ChoriHyo2>(QStringLiteral("予定・調理表２"));
+    QVERIFY(doc);
+    // A sheet per department, diet kind and day.
+    QCOMPARE(doc->pages.size(), 4);
+    QStringList periods, kinds;
+    for (const report::Page &p : doc->pages) {
+        QCOMPARE(p.textsOf(QStringLiteral("FTitle")), QStringList{QStringLiteral("予定・調理表２")});
+        periods << p.textsOf(QStringLiteral("FTukiSyun"));
+        kinds << p.textsOf(QStringLiteral("FSyokusyuMei"));
+    }
+    // Day 10 is 上旬, day 11 中旬, day 21 下旬.
+    QCOMPARE(periods, (QStringList{"4月上旬", "4月上旬", "4月中旬", "4月下旬"}));
+    QCOMPARE(kinds, (QStringList{"常食・昼食", "軟食・昼食", "常食・朝食", "軟食・朝食"}));
+    const report::Page &first = doc->pages.at(0);
+    QCOMPARE(first.textsOf(QStringLiteral("FHiduke")), QStringList{QStringLiteral(" 4月 10日 （金）")});
+    QCOMPARE(first.textsOf(QStringLiteral("FKondateMei")), (QStringList{QStringLiteral("母's カレー"), QStringLiteral("お茶")}));
+    QCOMPARE(first.textsOf(QStringLiteral("FKyuusyokuSyokusu")).first(), QStringLiteral(" (50人分)"));
+    // Foods: rice, soy sauce (a total: no unit per person), sesame (a trace:
+    // no cooking unit), egg; then the dish without lines.
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "濃口醤油", "ごま", "鶏卵", ""}));
+    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouTani")), (QStringList{"g", "", "g", "個", ""}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "200.0", "若干量", "1500.0", "0"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouTani")), (QStringList{"g", "cc", "", "g", ""}));
+    // Across, then down.
+    const auto foods = first.itemsNamed(QStringLiteral("FSyokuhimMei"));
+    QVERIFY(foods.at(1)->rect.left() > foods.at(0)->rect.left());
+    QCOMPARE(foods.at(2)->rect.left(), foods.at(0)->rect.left());
+    QVERIFY(foods.at(2)->rect.top() > foods.at(0)->rect.top());
+    // A head count of 0 still shows its digit.
+    QCOMPARE(doc->pages.at(2).textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　0食)")});
+    report::unload<Rep_ChoriHyo2>();
+}
+
+void TestCookingSheets::ingredientList()
+{
+    // Through the screen name the main menu opens.
+    openScreen(screens::Rep_KondateZairyouHyo, {QStringLiteral("予定・献立材料表")});
+    auto *rep = report::loaded<Rep_KondateZairyouHyo>();
+    QVERIFY(rep->document());
+    const report::Document &doc = *rep->document();
+    QCOMPARE(doc.pages.size(), 4);
+    const report::Page &first = doc.pages.at(0);
+    QCOMPARE(first.textsOf(QStringLiteral("FTitle")), QStringList{QStringLiteral("予定・献立材料表")});
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokusyuMei")), QStringList{QStringLiteral("常食 ・ 昼食")});
+    QCOMPARE(first.textsOf(QStringLiteral("FHiduke")), QStringList{QStringLiteral("4月 10日")});
+    QCOMPARE(first.textsOf(QStringLiteral("Field1")), QStringList{QStringLiteral("(金)")});
+    // Per person as typed; a total as the amount to cook, marked "*"; the
+    // dish without lines: a nameless line with "*" and 0.
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "濃口醤油", "ごま", "鶏卵", ""}));
+    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouRyou")), (QStringList{"80.0", "200.0", "若干量", "1/2", "0"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouryou")), (QStringList{"", "*", "", "", "*"}));
+    // A head count of 0 prints no digits between the brackets.
+    QCOMPARE(doc.pages.at(2).textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　食)")});
+    QCOMPARE(doc.pages.at(2).textsOf(QStringLiteral("FKyuusyokuSyokusu")), QStringList{QStringLiteral(" (0人分)")});
+
+    const QString pdf = m_db->folder() + QStringLiteral("zairyou.pdf");
+    QVERIFY(rep->renderToPdf(pdf));
+    if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_PDF"));
+    report::unload<Rep_KondateZairyouHyo>();
+}
+
+ZENBAKO_TEST_MAIN(TestCookingSheets)
+#include "tst_cookingsheets.moc"
