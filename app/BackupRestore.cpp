@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,21 +124,6 @@ bool renameOver(const QString &temp, const QString &target)
     return true;
 }
 
-// Copies a file whole: written and flushed under a temporary name, then
-// renamed over target.
-bool copyWhole(const QString &source, const QString &target, Step copyStep, Step replaceStep, QString *error)
-{
-    if (!copyBeside(source, target, copyStep, QString(), error))
-        return false;
-    const QString temp = target + QStringLiteral(".part");
-    if (fails(replaceStep) || !renameOver(temp, target)) {
-        QFile::remove(temp);
-        *error = QStringLiteral("rename to %1 failed").arg(target);
-        return false;
-    }
-    return true;
-}
-
 // Runs work on a worker thread while the busy window shows what is done and
 // keeps painting; input stays blocked. Returns work's result.
 template <typename Work>
@@ -164,8 +150,8 @@ struct Outcome {
     DbError error;
 };
 
-// VACUUM INTO the work file, on a connection of the worker's own, then the
-// quick check of the copy (its indexes are freshly built).
+// VACUUM INTO the work file, on a connection of the worker's own. The work
+// file needs no flush of its own: the copies made from it are flushed.
 Outcome compactInto(const QString &live, const QString &work)
 {
     Outcome o;
@@ -174,19 +160,40 @@ Outcome compactInto(const QString &live, const QString &work)
         return o;
     }
     const QString connection = QStringLiteral("zenbako_backup");
-    if (db::open(live, &o.error, connection))
-        o.ok = db::exec(QStringLiteral("VACUUM INTO ?"), {work}, &o.error, QSqlDatabase::database(connection, false));
-    db::close(connection);
-    if (!o.ok) {
-        if (!o.error.isError())
-            o.error = DbError{1, QStringLiteral("VACUUM INTO failed")};
-        return o;
+    if (db::open(live, &o.error, connection)) {
+        const QSqlDatabase c = QSqlDatabase::database(connection, false);
+        o.ok = db::exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, &o.error, c)
+            && db::exec(QStringLiteral("VACUUM INTO ?"), {work}, &o.error, c);
     }
-    QString why;
-    o.ok = isSystemDatabase(work, &why, db::Check::Quick);
-    if (!o.ok)
-        o.error = DbError{1, why};
+    db::close(connection);
+    if (!o.ok && !o.error.isError())
+        o.error = DbError{1, QStringLiteral("VACUUM INTO failed")};
     return o;
+}
+
+// The quick check of the compacted copy (its indexes are freshly built) and
+// the two copies made from it, side by side: the copies are only renamed into
+// place once the check has passed.
+struct Copies {
+    bool checked = false;
+    QString why;
+    bool backupCopied = false;
+    QString backupError;
+    bool liveCopied = false;
+    QString liveError;
+};
+
+Copies checkAndCopy(const QString &work, const QString &backupFile, const QString &live)
+{
+    Copies r;
+    std::thread toBackup([&] {
+        r.backupCopied = copyBeside(work, backupFile, Step::BackupCopy, QString(), &r.backupError);
+    });
+    std::thread toLive([&] { r.liveCopied = copyBeside(work, live, Step::LiveCopy, live, &r.liveError); });
+    r.checked = isSystemDatabase(work, &r.why, db::Check::Quick);
+    toBackup.join();
+    toLive.join();
+    return r;
 }
 
 // Opens g_DB on the live file again. A database that cannot be opened leaves
@@ -299,7 +306,7 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
         if (!done)
             QFile::remove(work);
     });
-    // 4. The compacted copy, made from the live file and checked.
+    // 4. The compacted copy, made from the live file.
     const Outcome compacted = aside(QStringLiteral("データベースを最適化しています．．．"),
                                     [&] { return compactInto(live, work); });
     if (!compacted.ok) {
@@ -313,27 +320,37 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
         warn(QStringLiteral("バックアップフォルダの作成に失敗しました。"), caption);
         return false;
     }
-    // 6–7. The backup file, replaced whole.
-    QString error;
-    const bool backedUp = aside(QStringLiteral("データを保存しています．．．"), [&] {
-        return copyWhole(work, paths.backupFile(), Step::BackupCopy, Step::BackupReplace, &error);
+    // The check of the copy (step 4) while it is copied whole beside the
+    // backup file (6–7) and beside the live file (8–9), the latter with the
+    // live file's group and permission bits.
+    const QString backupFile = paths.backupFile();
+    const QString backupPart = backupFile + QStringLiteral(".part");
+    const QString livePart = live + QStringLiteral(".part");
+    const auto dropParts = qScopeGuard([&] {
+        QFile::remove(backupPart);
+        QFile::remove(livePart);
     });
-    if (!backedUp) {
+    const Copies copies = aside(QStringLiteral("データを保存しています．．．"),
+                                [&] { return checkAndCopy(work, backupFile, live); });
+    if (!copies.checked) {
+        warn(withDetails(QStringLiteral("データベースの最適化中にエラーが発生しました。"), 1, copies.why), caption);
+        return false;
+    }
+    // 6–7. The backup file, replaced whole.
+    if (!copies.backupCopied || fails(Step::BackupReplace) || !renameOver(backupPart, backupFile)) {
+        const QString error = copies.backupCopied ? QStringLiteral("rename to %1 failed").arg(backupFile)
+                                                  : copies.backupError;
         warn(withDetails(QStringLiteral("バックアップ中にエラーが発生しました。"), 1, error), caption);
         return false;
     }
-    if (!QFileInfo::exists(paths.backupFile())) {
+    if (!QFileInfo::exists(backupFile)) {
         warn(QStringLiteral("バックアップに失敗しました。"), caption);
         return false;
     }
-    // 8–9. The live file replaced by the compacted copy: written whole beside
-    // it first, with the live file's group and permission bits, then renamed
-    // over it while the connection is closed.
-    const QString livePart = live + QStringLiteral(".part");
-    const bool copied = aside(QStringLiteral("データベースを置き換えています．．．"),
-                              [&] { return copyBeside(work, live, Step::LiveCopy, live, &error); });
-    if (!copied) {
-        warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, error), caption);
+    // 8–9. The live file replaced by the compacted copy, renamed over it
+    // while the connection is closed.
+    if (!copies.liveCopied) {
+        warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, copies.liveError), caption);
         return false;
     }
     bool replaced = false;

@@ -7,6 +7,7 @@
 #include "menu/EiyoKeisan.h"
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
+#include "menu/FormKondateList.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "menu/MenuMasters.h"
@@ -1436,6 +1437,7 @@ void registerMenuScreens()
     registerScreen(screens::FormKondate, [](const QVariantList &) { FormKondate::Show(); });
     registerScreen(screens::FormSyokuBetu, [](const QVariantList &) { showFixedChildScreen(new FormSyokuBetu); });
     registerScreen(screens::FormPage, [](const QVariantList &) { showFixedChildScreen(new FormPage); });
+    registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
     registerProcedure(procs::FormKondate_Redraw, [](const QVariantList &) {
         if (FormKondate *form = FormKondate::instance())
             form->Redraw();

@@ -439,3 +439,46 @@ bool deleteMeals(const Slot &slot, int mode, DbError *err)
 }
 
 } // namespace kondate
+
+namespace kondate {
+
+QList<int> dishOrder(int count, int editedIndex, int number)
+{
+    QList<int> order;
+    if (count <= 0)
+        return order;
+    const int n = qBound(1, number, count);
+    int next = 1;
+    for (int i = 0; i < count; ++i) {
+        if (i == editedIndex) {
+            order << n;
+            continue;
+        }
+        if (next == n)
+            ++next;
+        order << next++;
+    }
+    return order;
+}
+
+bool writeDishOrder(const QList<int> &kondateIds, const QList<int> &order, DbError *err)
+{
+    Transaction tx;
+    for (int i = 0; i < kondateIds.size() && i < order.size(); ++i)
+        if (!run(QStringLiteral("UPDATE 給食内訳 SET 順番 = ? WHERE 献立ID = ?"), {order[i], kondateIds[i]}, err))
+            return false;
+    if (!tx.commit()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    return true;
+}
+
+bool updateDishNameAndServings(int kondateId, const QString &name, int syokusu, DbError *err)
+{
+    return run(QStringLiteral("UPDATE 給食内訳 SET 献立名 = ?, 食数 = ? WHERE 献立ID = ?"), {name, syokusu, kondateId},
+               err);
+}
+
+} // namespace kondate

@@ -122,3 +122,18 @@ bool changeHeadCount(const Slot &slot, int mode, int sosu, DbError *err = nullpt
 bool deleteMeals(const Slot &slot, int mode, DbError *err = nullptr);
 
 } // namespace kondate
+
+namespace kondate {
+
+// The dish list's order rule: the edited dish (at editedIndex of the list)
+// takes number, clamped to 1..n; the others take the remaining numbers
+// 1..n in list order. Returns the new 順番 of each dish in list order.
+QList<int> dishOrder(int count, int editedIndex, int number);
+
+// Writes 順番 of the dishes (献立IDs in list order), in one transaction.
+bool writeDishOrder(const QList<int> &kondateIds, const QList<int> &order, DbError *err = nullptr);
+
+// The dish list's edits of one dish: its name and servings.
+bool updateDishNameAndServings(int kondateId, const QString &name, int syokusu, DbError *err = nullptr);
+
+} // namespace kondate

@@ -126,7 +126,7 @@ inline QStringList pendingNames()
 {
     using namespace screens;
     return {FormKondateCard,  FormKondatePrint,
-            FormChoriHyo,      FormHachuPrint,   Rep_ChoriHyo1,
+            FormChoriHyo,      FormHachuPrint,
             FormSyokuryoKosei,
             FormKajuHeikin,
             procs::FormChorihyoTeisyutu_AllBumonShow,

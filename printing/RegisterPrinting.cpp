@@ -7,6 +7,7 @@
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/Rep_ChoriHyo.h"
+#include "printing/Rep_ChoriHyo1.h"
 #include "printing/Rep_KondateMeisai.h"
 
 void registerPrintingScreens()
@@ -23,6 +24,7 @@ void registerPrintingScreens()
     registerScreen(screens::Rep_KondateZairyouHyo, [](const QVariantList &args) {
         Rep_KondateZairyouHyo::MeShow(ScreenArgs(screens::Rep_KondateZairyouHyo, args).text(0));
     });
+    registerScreen(screens::Rep_ChoriHyo1, [](const QVariantList &) { Rep_ChoriHyo1::MeShow(); });
     registerScreen(screens::Rep_ChoriHyo2, [](const QVariantList &args) {
         Rep_ChoriHyo2::MeShow(ScreenArgs(screens::Rep_ChoriHyo2, args).text(0));
     });

@@ -42,9 +42,8 @@ void FormSuitoPrint::SetParameter(qint16 printMode)
                QMessageBox::Warning, kCaption);
         return;
     }
-    if (FormSuitoPrint *open = loadedScreen()) {
+    if (loadedScreen()) {
         raiseLoadedScreen(QStringLiteral("FormSuitoPrint"));
-        Q_UNUSED(open);
         return;
     }
     auto *screen = new FormSuitoPrint(printMode);

@@ -216,7 +216,7 @@ report::Query Rep_EiyoKanriJyokyo::query()
                     " LEFT JOIN 食種 ON h.食種ID = 食種.種ID AND h.部門ID = 食種.部門ID"
                     " LEFT JOIN 食品群 ON g.群ID = 食品群.群コード"
                     " LEFT JOIN 食品分類 ON 食品群.分類ID = 食品分類.分類ID"
-                    " INNER JOIN 給食費 c ON h.食種ID = c.食種ID AND h.部門ID = c.部門ID AND c.年月 = ?"
+                    " WHERE EXISTS (SELECT 1 FROM 給食費 c WHERE c.食種ID = h.食種ID AND c.部門ID = h.部門ID AND c.年月 = ?)"
                     " ORDER BY h.部門ID, h.食種ID, 食品群.順"),
             {getuji::monthKey(m_year, m_month)}};
 }

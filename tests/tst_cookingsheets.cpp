@@ -8,7 +8,9 @@
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/RegisterPrinting.h"
 #include "printing/Rep_ChoriHyo.h"
+#include "printing/Rep_ChoriHyo1.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 
@@ -38,7 +40,8 @@ class TestCookingSheets : public QObject {
         runFixture(QStringLiteral(
             "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
             "(11, 1, 1, 101, '80'), (11, 2, 1, 102, '200'), (11, 3, 1, 103, '若干量'), (11, 4, 1, 104, '1/2'),"
-            "(21, 1, 1, 101, '60'), (31, 1, 1, 101, '70'), (41, 1, 1, 101, '70')"));
+            "(21, 1, 1, 101, '60'), (21, 2, 1, 102, '1/2'), (21, 3, 1, 103, '若干量'),"
+            "(31, 1, 1, 101, '70'), (41, 1, 1, 101, '70')"));
     }
 
     template <class T> static const report::Document *runSheet(const QString &title)
@@ -66,6 +69,8 @@ private slots:
 
     void cookingSheetByDay();
     void ingredientList();
+    void submissionPerDepartment();
+    void submissionAllDepartments();
 };
 
 void TestCookingSheets::cookingSheetByDay()
@@ -130,6 +135,86 @@ void TestCookingSheets::ingredientList()
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_PDF"));
     report::unload<Rep_KondateZairyouHyo>();
+}
+
+static QString pdfText(report::Layout *rep, const QString &path)
+{
+    if (!rep->renderToPdf(path))
+        return QString();
+    if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
+        QFile::copy(path, qEnvironmentVariable("LINES_KEEP_PDF") + QFileInfo(path).fileName());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                          QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void TestCookingSheets::submissionPerDepartment()
+{
+    openScreen(screens::Rep_ChoriHyo1);
+    auto *rep = report::loaded<Rep_ChoriHyo1>();
+    QVERIFY(!rep->allDepartments());
+    QVERIFY(rep->document());
+    const report::Document &doc = *rep->document();
+    // A sheet per department, diet kind, day and meal.
+    QCOMPARE(doc.pages.size(), 4);
+    const report::Page &first = doc.pages.at(0);
+    QCOMPARE(first.textsOf(QStringLiteral("LTitle")), QStringList{QStringLiteral("予定調理表")});
+    QCOMPARE(first.textsOf(QStringLiteral("FBumonMei")), QStringList{QStringLiteral("本館")});
+    QCOMPARE(first.textsOf(QStringLiteral("FTukiSyun")), QStringList{QStringLiteral("4月上旬")});
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokusyuMei")), QStringList{QStringLiteral("常食・昼食")});
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　50食)")});
+    QCOMPARE(first.textsOf(QStringLiteral("FKondateMei")), (QStringList{QStringLiteral("母's カレー"), QStringLiteral("お茶")}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "200.0", "若干量", "1500.0", "0"}));
+    // Names run over an empty amount per person (the total and the dish
+    // without lines).
+    const auto names = first.itemsNamed(QStringLiteral("FSyokuhimMei"));
+    QCOMPARE(names.at(0)->rect.width() + 1559, names.at(1)->rect.width());
+    QCOMPARE(names.at(4)->rect.width(), names.at(1)->rect.width());
+    QCOMPARE(doc.pages.at(2).textsOf(QStringLiteral("FTukiSyun")), QStringList{QStringLiteral("4月中旬")});
+    const QString text = pdfText(rep, m_db->folder() + QStringLiteral("chori1-bumon.pdf"));
+    for (const char *s : {"予定調理表", "本館", "4月上旬", "常食・昼食", "母's カレー", "(50人分)", "精白米", "4000.0"})
+        QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+    report::unload<Rep_ChoriHyo1>();
+}
+
+void TestCookingSheets::submissionAllDepartments()
+{
+    QSettings settings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain"));
+    settings.setValue(QStringLiteral("ChoriHyo/AllBumon"), 1);
+    settings.sync();
+    QVERIFY(RefillInsatuKyusyoku(1));
+    qint16 mode = 1;
+    QVERIFY(MakeChoriHyo(mode));
+    auto *rep = report::loaded<Rep_ChoriHyo1>();
+    rep->run();
+    const QString text = pdfText(rep, m_db->folder() + QStringLiteral("chori1-all.pdf"));
+    settings.setValue(QStringLiteral("ChoriHyo/AllBumon"), 0);
+    QVERIFY(rep->allDepartments());
+    QVERIFY(rep->document());
+    const report::Document &doc = *rep->document();
+    // A sheet per day and meal; the dish without lines is left out.
+    QCOMPARE(doc.pages.size(), 3);
+    const report::Page &first = doc.pages.at(0);
+    QCOMPARE(first.textsOf(QStringLiteral("FBumonMei")), QStringList{QStringLiteral("総部門")});
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokusyuMei")), QStringList{QStringLiteral("昼食")});
+    // Two diet kinds of one department with equal head counts both count.
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　100食)")});
+    QCOMPARE(first.textsOf(QStringLiteral("FKondateMei")), QStringList{QStringLiteral("母's カレー")});
+    QCOMPARE(first.textsOf(QStringLiteral("FKyuusyokuSyokusu")), QStringList{QStringLiteral(" (100人分)")});
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "精白米", "濃口醤油", "ごま", "鶏卵"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouRyou")), (QStringList{"80.0", "60.0", "", "若干量", "1/2"}));
+    // 200 + "1/2" = 200.5; two traces sum to 0: 若干量 without a unit.
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "3000.0", "200.5", "若干量", "1500.0"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouTani")), (QStringList{"g", "g", "cc", "", "g"}));
+    // Single lines carry their department and diet kind; merged ones the bullet.
+    QCOMPARE(first.textsOf(QStringLiteral("LabelSyokuhinHeader")), (QStringList{"本:常", "本:軟", "・", "・", "本:常"}));
+    QCOMPARE(first.itemsNamed(QStringLiteral("LabelSyokuhinHeader")).at(0)->pointSize, 8.0);
+    QCOMPARE(first.itemsNamed(QStringLiteral("LabelSyokuhinHeader")).at(2)->pointSize, 20.0);
+    for (const char *s : {"予定調理表", "総部門", "昼食", "100食", "200.5", "本:常"})
+        QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+    report::unload<Rep_ChoriHyo1>();
 }
 
 ZENBAKO_TEST_MAIN(TestCookingSheets)

@@ -1,0 +1,256 @@
+#include "menu/FormKondateList.h"
+
+#include "menu/FormKondate.h"
+#include "menu/KondateData.h"
+#include "platform/Globals.h"
+#include "platform/ImeSwitch.h"
+#include "platform/WinLib.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+class ListDelegate : public QStyledItemDelegate {
+public:
+    explicit ListDelegate(FormKondateList *form) : QStyledItemDelegate(form), m_form(form) {}
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        // The list stores the entry and shows what was stored.
+        const QString before = model->data(index).toString();
+        QStyledItemDelegate::setModelData(editor, model, index);
+        const QString typed = model->data(index).toString();
+        if (typed != before && !m_form->cellEdited(index.row(), index.column(), typed))
+            model->setData(index, before);
+    }
+
+private:
+    FormKondateList *m_form;
+};
+} // namespace
+
+int &FormKondateList::LastRow()
+{
+    static int row = 0;
+    return row;
+}
+
+void FormKondateList::Show()
+{
+    FormKondate *editor = FormKondate::instance();
+    if (!editor)
+        return;
+    auto *list = new FormKondateList(editor);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->show();
+}
+
+// No parent: the editor is disabled while the list is open.
+FormKondateList::FormKondateList(FormKondate *editor) : QDialog(nullptr), m_editor(editor)
+{
+    setObjectName(QStringLiteral("FormKondateList"));
+    setWindowTitle(QStringLiteral("献立リスト"));
+    resize(px(7200), px(5400));
+
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(8, 4, width() - 16, 40);
+    const QString texts[4] = {editor->textdate()->currentText(), editor->comboBumon()->currentText(),
+                              editor->comboSyokusyu()->currentText(), editor->comboSyokuBetu()->currentText()};
+    const char *names[4] = {"LabelDate", "LabelBumon", "LabelSyokusyu", "LabelSyokubetu"};
+    const int w = (width() - 32) / 4;
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(texts[i], frame);
+        l->setObjectName(QString::fromLatin1(names[i]));
+        l->setGeometry(8 + i * w, 10, w - 4, 22);
+    }
+
+    const int gy = 74;
+    const char *captions[3] = {"献　　　　立　　　　名", "食数", "行"};
+    const int widths[3] = {3900, 900, 600};
+    int x = 8;
+    for (int i = 0; i < 3; ++i) {
+        auto *l = new QLabel(QString::fromUtf8(captions[i]), this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(x, gy - 24, px(widths[i]), 22);
+        x += px(widths[i]);
+    }
+    m_grid = new QTableWidget(0, 4, this);
+    m_grid->setObjectName(QStringLiteral("DBGridKyusyoku"));
+    m_grid->setGeometry(8, gy, x - 8 + 20, height() - gy - 56);
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->setColumnHidden(0, true);
+    for (int i = 0; i < 3; ++i)
+        m_grid->setColumnWidth(1 + i, px(widths[i]));
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setItemDelegate(new ListDelegate(this));
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
+        if (column != previous)
+            onGridColumn(column);
+    });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { onCommandHenkoClick(); });
+
+    auto *henko = new QPushButton(QStringLiteral("献立変更"), this);
+    henko->setObjectName(QStringLiteral("CommandHenko"));
+    henko->setGeometry(width() - 216, height() - 46, 100, 36);
+    auto *end = new QPushButton(QStringLiteral("閉じる"), this);
+    end->setObjectName(QStringLiteral("CommandEnd"));
+    end->setGeometry(width() - 108, height() - 46, 100, 36);
+    for (QPushButton *b : {henko, end})
+        b->setAutoDefault(false);
+    connect(henko, &QPushButton::clicked, this, &FormKondateList::onCommandHenkoClick);
+    connect(end, &QPushButton::clicked, this, &FormKondateList::onCommandEndClick);
+
+    // Load.
+    CenterForm(this);
+    m_editor->setEnabled(false);
+    reload();
+}
+
+FormKondateList::~FormKondateList()
+{
+    if (m_editor)
+        m_editor->setEnabled(true);
+}
+
+void FormKondateList::reload()
+{
+    QList<kondate::DishRow> rows;
+    DbError err;
+    if (!kondate::readMealDishes(m_editor->slot(), g_KondateMode, &rows, &err))
+        MsgCritical(QStringLiteral("献立を読めませんでした。\n") + err.text(), QStringLiteral("献立リスト"));
+    m_filling = true;
+    const int current = m_grid->currentRow();
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        auto *id = new QTableWidgetItem(QString::number(rows[r].kondateId.toInt()));
+        id->setFlags(Qt::ItemIsEnabled);
+        m_grid->setItem(r, 0, id);
+        m_grid->setItem(r, 1, new QTableWidgetItem(rows[r].name));
+        auto *syokusu = new QTableWidgetItem(QString::number(rows[r].syokusu.toInt()));
+        syokusu->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_grid->setItem(r, 2, syokusu);
+        auto *order = new QTableWidgetItem(QString::number(rows[r].jyunban));
+        order->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_grid->setItem(r, 3, order);
+    }
+    if (current >= 0 && current < m_grid->rowCount())
+        m_grid->setCurrentCell(current, m_grid->currentColumn() < 1 ? 1 : m_grid->currentColumn());
+    m_filling = false;
+}
+
+bool FormKondateList::cellEdited(int row, int column, const QString &text)
+{
+    if (m_filling || row < 0 || row >= m_grid->rowCount())
+        return true;
+    const int id = m_grid->item(row, 0)->text().toInt();
+    DbError err;
+    if (column == 3) {
+        const auto number = kondate::wholeNumber(text, 1, 32767);
+        if (!number) {
+            MsgCritical(QStringLiteral("行を入力して下さい．"), QStringLiteral("行エラー"));
+            return false;
+        }
+        // Every dish of the meal is renumbered, the edited one taking its place.
+        QList<int> ids;
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            ids << m_grid->item(r, 0)->text().toInt();
+        if (!kondate::writeDishOrder(ids, kondate::dishOrder(int(ids.size()), row, *number), &err)) {
+            MsgCritical(QStringLiteral("行を変更できませんでした。\n") + err.text(), QStringLiteral("献立リスト"));
+            QTimer::singleShot(0, this, &FormKondateList::reload);
+            return false;
+        }
+        QTimer::singleShot(0, this, &FormKondateList::reload);
+        return true;
+    }
+    const QString name = column == 1 ? text : m_grid->item(row, 1)->text();
+    const QString servingsText = column == 2 ? text : m_grid->item(row, 2)->text();
+    const auto servings = kondate::wholeNumber(servingsText, 0, 9999);
+    if (!servings) {
+        MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"));
+        return false;
+    }
+    if (!kondate::updateDishNameAndServings(id, name, *servings, &err)) {
+        MsgCritical(QStringLiteral("献立を変更できませんでした。\n") + err.text(), QStringLiteral("献立リスト"));
+        return false;
+    }
+    m_grid->item(row, column)->setText(column == 2 ? QString::number(*servings) : name);
+    return true;
+}
+
+void FormKondateList::onGridColumn(int column)
+{
+    if (column == 1)
+        ImeOn(this, kImeModeHiragana);
+    else if (column == 2 || column == 3)
+        ImeOff(this);
+}
+
+void FormKondateList::onCommandHenkoClick()
+{
+    const int row = m_grid->currentRow();
+    // Nothing to move to on an empty list or without a current row.
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    const int id = m_grid->item(row, 0)->text().toInt();
+    m_editor->setEnabled(true);
+    const auto &rows = m_editor->mealRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].kondateId.toInt() == id) {
+            m_editor->setCurrentRow(i);
+            break;
+        }
+    }
+    m_editor->LoadKyusyoku();
+    LastRow() = row;
+    m_closing = true;
+    close();
+}
+
+void FormKondateList::onCommandEndClick()
+{
+    m_closing = true;
+    close();
+    m_editor->setEnabled(true);
+    m_editor->LoadKyusyoku();
+}
+
+bool FormKondateList::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !m_closing) {
+        if (LastRow() < m_grid->rowCount())
+            m_grid->setCurrentCell(LastRow(), 1);
+        else
+            LastRow() = 0;
+        m_grid->setFocus();
+    } else if (e->type() == QEvent::WindowDeactivate && !m_closing && isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !m_closing) {
+                raise();
+                activateWindow();
+            }
+        });
+    }
+    return QDialog::event(e);
+}
+
+void FormKondateList::closeEvent(QCloseEvent *e)
+{
+    // The window's close box closes it too; the editor comes back.
+    m_closing = true;
+    if (m_editor)
+        m_editor->setEnabled(true);
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// 献立リスト: the dishes of the meal the menu editor shows, by 順番, with
+// their names, servings and order edited in place. The editor is disabled
+// while the list is open; 献立変更 (or a double-click) moves the editor to
+// the chosen dish, 閉じる shows the editor's dish again.
+
+#include <QDialog>
+
+class FormKondate;
+class QLabel;
+class QTableWidget;
+
+class FormKondateList : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormKondateList(FormKondate *editor);
+    ~FormKondateList() override;
+
+    // Opens the list over the loaded editor (nothing without one).
+    static void Show();
+
+    // The grid row of the dish last chosen with 献立変更; kept for the next opening.
+    static int &LastRow();
+
+    QTableWidget *grid() const { return m_grid; }
+    void reload();
+    // The end of a cell edit in the grid; false when the entry was refused.
+    bool cellEdited(int row, int column, const QString &text);
+    void onCommandHenkoClick();
+    void onCommandEndClick();
+    void onGridColumn(int column);
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    FormKondate *m_editor;
+    QTableWidget *m_grid = nullptr;
+    bool m_closing = false;
+    bool m_filling = false;
+};
