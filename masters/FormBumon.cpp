@@ -1,42 +1,41 @@
 #include "masters/FormBumon.h"
 
 #include "masters/BumonData.h"
+#include "platform/FormBuilder.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace {
 
-// 15 twips make one pixel at 96 dpi.
-constexpr int px(int twips) { return twips / 15; }
+using form::px;
 
 const QString kTitleSave = QStringLiteral("部門マスターの登録");
 const QString kTitleDelete = QStringLiteral("部門の削除");
 
-QPushButton *makeButton(const QString &caption, QWidget *parent, int x, int y, int w, int h)
+// The department list: 部門ID, 部門名, 一括発注, 役職名, picked from (the
+// panel below edits the row).
+MasterTableSpec listSpec()
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-void setBackground(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    MasterTableSpec spec;
+    spec.table = QStringLiteral("部門マスター");
+    spec.title = kTitleSave;
+    spec.subject = QStringLiteral("部門");
+    spec.columns = {{QStringLiteral("部門ID"), QStringLiteral("部門ID"), MasterColumn::Int16},
+                    {QStringLiteral("部門名"), QStringLiteral("部門名"), MasterColumn::Text},
+                    {QStringLiteral("一括発注"), QStringLiteral("一括発注"), MasterColumn::Text},
+                    {QStringLiteral("役職名"), QStringLiteral("役職名"), MasterColumn::Text}};
+    return spec;
 }
 
 } // namespace
@@ -50,23 +49,19 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
     m_frameList = new QFrame(this);
     m_frameList->setFrameShape(QFrame::StyledPanel);
     m_frameList->setGeometry(8, 6, px(8205), px(2745));
-    m_grid = new QTableWidget(0, 4, m_frameList);
+    m_model = new MasterTableModel(listSpec(), this);
+    m_model->setReadOnly(true);
+    m_model->setHeaderTexts({QStringLiteral("部門ID"), QStringLiteral("部　　門　　名"), QStringLiteral("一括発注"),
+                             QStringLiteral("役職名")});
+    m_grid = new MasterGrid(m_model, m_frameList);
+    m_grid->setListMode(true);
     m_grid->setGeometry(8, 10, px(6420), px(2430));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("部門ID"), QStringLiteral("部　　門　　名"),
-                                       QStringLiteral("一括発注"), QStringLiteral("役職名")});
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int widths[] = {630, 3540, 960, 960};
-    for (int c = 0; c < 4; ++c)
-        m_grid->setColumnWidth(c, px(widths[c]));
-    const int bx = px(6420) + 20, bw = px(1275), bh = px(435);
-    m_cmdAdd = makeButton(QStringLiteral("追　加"), m_frameList, bx, 12, bw, bh);
-    m_cmdEdit = makeButton(QStringLiteral("編　集"), m_frameList, bx, 12 + bh + 12, bw, bh);
-    m_cmdDelete = makeButton(QStringLiteral("削　除"), m_frameList, bx, 12 + 2 * (bh + 12), bw, bh);
+    m_grid->setColumnWidthsTwips({630, 3540, 960, 960});
+    const int bx = px(6420) + 20;
+    FormBuilder list(m_frameList);
+    m_cmdAdd = list.button(QStringLiteral("追　加"), {bx * 15, 180, 1275, 435});
+    m_cmdEdit = list.button(QStringLiteral("編　集"), {bx * 15, 180 + 435 + 180, 1275, 435});
+    m_cmdDelete = list.button(QStringLiteral("削　除"), {bx * 15, 180 + 2 * (435 + 180), 1275, 435});
 
     m_frameEdit = new QFrame(this);
     m_frameEdit->setFrameShape(QFrame::StyledPanel);
@@ -100,12 +95,14 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
     m_textBumonId->setReadOnly(true);
     m_textBumonId->setAlignment(Qt::AlignRight);
     m_textBumonId->setAttribute(Qt::WA_InputMethodEnabled, false);
-    m_cmdSave = makeButton(QStringLiteral("登　録"), m_frameEdit, bx, 12, bw, bh);
-    m_cmdCancel = makeButton(QStringLiteral("ｷｬﾝｾﾙ"), m_frameEdit, bx, 12 + bh + 12, bw, bh);
+    FormBuilder edit(m_frameEdit);
+    m_cmdSave = edit.button(QStringLiteral("登　録"), {bx * 15, 180, 1275, 435});
+    m_cmdCancel = edit.button(QStringLiteral("ｷｬﾝｾﾙ"), {bx * 15, 180 + 435 + 180, 1275, 435});
 
-    const int nx = width() - px(1260) - 20;
-    auto *cmdMenu = makeButton(QStringLiteral("メインメニュー"), this, nx, 6, px(1260) + 14, px(420));
-    auto *cmdKakusyu = makeButton(QStringLiteral("各種の登録"), this, nx, 6 + px(420) + 8, px(1260) + 14, px(420));
+    FormBuilder f(this);
+    const int nx = 10020 - 1260 - 300;
+    QPushButton *cmdMenu = f.button(QStringLiteral("メインメニュー"), {nx, 90, 1470, 420});
+    QPushButton *cmdKakusyu = f.button(QStringLiteral("各種の登録"), {nx, 90 + 420 + 120, 1470, 420});
     for (QPushButton *b : {cmdMenu, cmdKakusyu}) {
         QPalette p = b->palette();
         p.setColor(QPalette::Button, QColor(0xC0, 0xFF, 0xC0)); // &HC0FFC0
@@ -126,8 +123,8 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
     connect(m_cmdCancel, &QPushButton::clicked, this, &FormBumon::onCmdCancelClicked);
     connect(cmdMenu, &QPushButton::clicked, this, &FormBumon::onCmdMenuClicked);
     connect(cmdKakusyu, &QPushButton::clicked, this, &FormBumon::onCmdKakusyuClicked);
-    connect(m_grid, &QTableWidget::itemSelectionChanged, this, &FormBumon::onGridBumonSelChange);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &FormBumon::onGridBumonDblClick);
+    connect(m_grid, &MasterGrid::rowChanged, this, &FormBumon::onGridBumonSelChange);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &FormBumon::onGridBumonDblClick);
 
     // Form_Load
     m_lblMsg->clear();
@@ -159,22 +156,10 @@ void FormBumon::ClearBumonFields()
 
 void FormBumon::LoadBumonGrid()
 {
-    DbError err;
-    const QList<Bumon> all = bumon::loadAll(&err);
-    m_grid->setRowCount(0);
-    for (const Bumon &b : all) {
-        const int row = m_grid->rowCount();
-        m_grid->insertRow(row);
-        auto *idItem = new QTableWidgetItem(QString::number(b.id));
-        idItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_grid->setItem(row, 0, idItem);
-        m_grid->setItem(row, 1, new QTableWidgetItem(b.name));
-        m_grid->setItem(row, 2, new QTableWidgetItem(b.ikkatsu));
-        m_grid->setItem(row, 3, new QTableWidgetItem(b.yakusyoku));
-        m_grid->setCurrentCell(row, 0);
-    }
-    if (err.isError())
-        MsgCritical(QStringLiteral("部門の読み込み中にエラーが発生しました。\r") + err.text(), kTitleSave);
+    // The list ends on its last department, as rows were added one by one.
+    m_grid->reload();
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentCell(m_grid->rowCount() - 1, 0);
 }
 
 bool FormBumon::CheckBumonInput()
@@ -198,20 +183,18 @@ void FormBumon::SetBumonEditMode(bool edit)
     m_cmdCancel->setEnabled(edit);
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     const QColor window = QApplication::palette().color(QPalette::Base);
-    setBackground(m_picEdit, edit ? QColor(0xE0, 0xE0, 0xE0) : buttonFace);
-    setBackground(m_textBumonId, buttonFace);
+    SetBackColor(m_picEdit, edit ? QColor(0xE0, 0xE0, 0xE0) : buttonFace);
+    SetBackColor(m_textBumonId, buttonFace);
     for (int i = 1; i < 6; ++i)
-        setBackground(field(i), edit ? window : buttonFace);
-    setBackground(m_comboHachu, edit ? window : buttonFace);
+        SetBackColor(field(i), edit ? window : buttonFace);
+    SetBackColor(m_comboHachu, edit ? window : buttonFace);
 }
 
 int FormBumon::currentBumonId(bool *ok) const
 {
-    const int row = m_grid->currentRow();
-    *ok = false;
-    if (row < 0 || !m_grid->item(row, 0))
-        return 0;
-    return m_grid->item(row, 0)->text().toInt(ok);
+    const QVariant key = m_model->storedKey(m_grid->currentIndex().row());
+    *ok = !key.isNull();
+    return key.toInt();
 }
 
 void FormBumon::onGridBumonSelChange()
@@ -290,7 +273,7 @@ void FormBumon::onCmdSaveClicked()
         return; // the panel stays open with what was typed
     }
     m_gridReady = false;
-    const int row = m_grid->currentRow();
+    const int row = m_grid->currentIndex().row();
     LoadBumonGrid();
     m_gridReady = true;
     m_grid->setCurrentCell(qBound(0, row, m_grid->rowCount() - 1), 0);
@@ -304,7 +287,7 @@ void FormBumon::onCmdDeleteClicked()
     const int id = currentBumonId(&ok);
     if (!ok)
         return; // nothing to delete in an empty list
-    const QString name = m_grid->item(m_grid->currentRow(), 1)->text();
+    const QString name = m_model->text(m_grid->currentIndex().row(), 1);
     if (MsgYesNo(name + QStringLiteral("を削除します。よろしいですか？"), kTitleDelete) == vbYes) {
         const bool meals = bumon::hasMeals(id);
         bool go = true;

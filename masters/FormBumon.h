@@ -10,7 +10,8 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class MasterGrid;
+class MasterTableModel;
 
 class FormBumon : public QWidget {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     void onGridBumonSelChange();
     void onGridBumonDblClick();
 
-    QTableWidget *gridBumon() const { return m_grid; }
+    MasterGrid *gridBumon() const { return m_grid; }
     bool isEditMode() const { return m_editMode; }
     // The panel's boxes, in panel order: ID, name, title, facility name,
     // address, manager.
@@ -48,7 +49,8 @@ private:
     QFrame *m_frameList = nullptr;
     QFrame *m_frameEdit = nullptr;
     QWidget *m_picEdit = nullptr;
-    QTableWidget *m_grid = nullptr;
+    MasterGrid *m_grid = nullptr;
+    MasterTableModel *m_model = nullptr;
     QPushButton *m_cmdAdd = nullptr;
     QPushButton *m_cmdEdit = nullptr;
     QPushButton *m_cmdDelete = nullptr;

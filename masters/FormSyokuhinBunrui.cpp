@@ -1,6 +1,8 @@
 #include "masters/FormSyokuhinBunrui.h"
 
-#include "masters/MasterGrid.h"
+#include "platform/FormBuilder.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
 #include "masters/SmallMasterData.h"
 #include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
@@ -19,7 +21,7 @@ FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
                                                     {QStringLiteral("分類ID"), QStringLiteral("順番"),
                                                      QStringLiteral("分　　類　　名")});
 
-    const int bx = gx + gridWidth + 16, bw = twipsToPx(1500), bh = twipsToPx(420);
+    const int bx = gx + gridWidth + 16, bw = form::px(1500), bh = form::px(420);
     auto *cmdKakusyu = new QPushButton(QStringLiteral("各種の登録"), this);
     cmdKakusyu->setGeometry(bx, gy, bw, bh);
     auto *cmdMenu = new QPushButton(QStringLiteral("メインメニュー"), this);

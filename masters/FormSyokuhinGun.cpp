@@ -1,6 +1,8 @@
 #include "masters/FormSyokuhinGun.h"
 
-#include "masters/MasterGrid.h"
+#include "platform/FormBuilder.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
 #include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
 #include "platform/ImeSwitch.h"
@@ -51,10 +53,10 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     setWindowTitle(kTitle);
 
     const QList<int> widths{885, 735, 1320, 720, 1350, 1350, 870};
-    const int fixedColumn = twipsToPx(210);
+    const int fixedColumn = form::px(210);
     int gridWidth = fixedColumn + 2 + 18;
     for (int w : widths)
-        gridWidth += twipsToPx(w);
+        gridWidth += form::px(w);
     const int tabW = gridWidth + 16, tabH = 340;
     m_tabs = new QTabWidget(this);
     m_tabs->setGeometry(12, 12, tabW, tabH);
@@ -75,8 +77,12 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     m_grid->setGeometry(6, 6, gridWidth, tabH - 44);
     // A group is deleted through its record selector; the checks keep a
     // group and its number while foods belong to it.
-    m_grid->setDeleteCheck([model](int row) -> QString {
-        return deleteRefusal(model->storedKey(row).toInt(), model->text(row, ColName));
+    m_grid->setBeforeDelete([model](int row) {
+        const QString refusal = deleteRefusal(model->storedKey(row).toInt(), model->text(row, ColName));
+        if (refusal.isEmpty())
+            return true;
+        MsgCritical(refusal, model->title());
+        return false;
     });
     model->setKeyChangeCheck([](const QVariant &stored) -> QString { return keyChangeRefusal(stored.toInt()); });
     m_tabs->addTab(listTab, QStringLiteral("食品群一覧"));
@@ -94,21 +100,21 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     m_textGun->setGeometry(bx, y, 70, 24);
     m_textGun->setAlignment(Qt::AlignRight);
     m_textGun->setToolTip(QStringLiteral("食品群を０～９の範囲で入力します"));
-    setFocusIme(m_textGun, this, false);
+    form::setInputMode(m_textGun, InputMode::Off, this);
     y += 36;
     label(QStringLiteral("食品群名"), card, lx, y, 100);
     m_textSyokuhinGun = new QLineEdit(card);
     m_textSyokuhinGun->setGeometry(bx, y, 220, 24);
     m_textSyokuhinGun->setMaxLength(20);
     m_textSyokuhinGun->setToolTip(QStringLiteral("食品群名を入力します"));
-    setFocusIme(m_textSyokuhinGun, this, true);
+    form::setInputMode(m_textSyokuhinGun, InputMode::Hiragana, this);
     y += 36;
     label(QStringLiteral("印刷順番"), card, lx, y, 100);
     m_textJun = new QLineEdit(card);
     m_textJun->setGeometry(bx, y, 70, 24);
     m_textJun->setAlignment(Qt::AlignRight);
     m_textJun->setToolTip(QStringLiteral("印刷順番を入力します"));
-    setFocusIme(m_textJun, this, false);
+    form::setInputMode(m_textJun, InputMode::Off, this);
     y += 36;
     label(QStringLiteral("商店　１"), card, lx, y, 100);
     m_comboSyoten1 = new QComboBox(card);
@@ -151,14 +157,14 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     m_comboNSyoten2->setGeometry(64, 62, 166, 24);
     auto *cmdUpdate = new QPushButton(QStringLiteral("商店変更"), bulk);
     cmdUpdate->setToolTip(QStringLiteral("発注商店を一括で変更します"));
-    cmdUpdate->setGeometry(268 + 240 - twipsToPx(1260), 204, twipsToPx(1260), twipsToPx(420));
+    cmdUpdate->setGeometry(268 + 240 - form::px(1260), 204, form::px(1260), form::px(420));
     m_tabs->addTab(bulk, QStringLiteral("食品群別商店一括変更"));
 
     // --- outside the tabs
     m_data = new DataControlBar(QStringLiteral("食品群登録"), m_grid, this);
     m_data->setGeometry(12, 12 + tabH + 8, 300, 24);
 
-    const int rx = 12 + tabW + 14, bw = twipsToPx(1500), bh = twipsToPx(420);
+    const int rx = 12 + tabW + 14, bw = form::px(1500), bh = form::px(420);
     auto *frame1 = new QGroupBox(QStringLiteral("並び替え"), this);
     frame1->setGeometry(rx, 34, bw + 16, 2 * bh + 44);
     m_cmdSort[1] = new QPushButton(QStringLiteral("印刷順番"), frame1);

@@ -1,35 +1,36 @@
 #include "masters/FormSyokusyu.h"
 
-#include "platform/ImeSwitch.h"
+#include "platform/FormBuilder.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableView>
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
+using form::px;
 const QString kTitle = QStringLiteral("食種・食数の登録");
 } // namespace
 
 // ---------------------------------------------------------------------------
 
-SyokusyuModel::SyokusyuModel(QObject *parent) : QAbstractTableModel(parent) {}
+SyokusyuModel::SyokusyuModel(QObject *parent) : MasterGridModel(parent) {}
 
-void SyokusyuModel::load(int bumonId)
+QString SyokusyuModel::title() const
+{
+    return kTitle;
+}
+
+bool SyokusyuModel::load(const QStringList &, QString *message)
 {
     beginResetModel();
-    m_bumonId = bumonId;
     m_rows.clear();
     DbError err;
-    for (const Syokusyu &s : syokusyu::loadForBumon(bumonId, &err)) {
+    for (const Syokusyu &s : syokusyu::loadForBumon(m_bumonId, &err)) {
         Row r;
         r.syuId = QString::number(s.syuId);
         r.name = s.name.toString();
@@ -38,8 +39,11 @@ void SyokusyuModel::load(int bumonId)
         m_rows << r;
     }
     endResetModel();
-    if (err.isError())
-        MsgCritical(QStringLiteral("食種の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+    if (!err.isError())
+        return true;
+    if (message)
+        *message = QStringLiteral("食種の読み込み中にエラーが発生しました。\r") + err.text();
+    return false;
 }
 
 int SyokusyuModel::rowCount(const QModelIndex &parent) const
@@ -153,7 +157,32 @@ void SyokusyuModel::revertRow(int row)
         removeRowAt(row);
         return;
     }
-    load(m_bumonId);
+    QString message;
+    if (!load({}, &message))
+        MsgCritical(message, kTitle);
+}
+
+bool SyokusyuModel::deleteGridRow(int row, QString *message)
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    const std::optional<int> stored = m_rows.at(row).stored;
+    if (stored) {
+        DbError err;
+        const bool meals = syokusyu::hasMeals(m_bumonId, *stored, &err);
+        if (meals)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = syokusyu::remove(m_bumonId, *stored, meals, &err);
+        if (meals)
+            QApplication::restoreOverrideCursor();
+        if (!ok) {
+            if (message)
+                *message = QStringLiteral("食種の削除中にエラーが発生しました。削除は行われていません。\r") + err.text();
+            return false;
+        }
+    }
+    removeRowAt(row);
+    return true;
 }
 
 void SyokusyuModel::removeRowAt(int row)
@@ -171,47 +200,25 @@ FormSyokusyu::FormSyokusyu(QWidget *parent) : QWidget(parent)
 {
     setObjectName(screens::FormSyokusyu);
     setWindowTitle(kTitle);
-    setFixedSize(px(5400), px(5200));
+    setFixedSize(form::size(5400, 5200));
 
-    auto *label2 = new QLabel(QStringLiteral("部門名"), this);
-    label2->setGeometry(12, 12, 60, 22);
+    FormBuilder f(this);
+    f.label(QStringLiteral("部門名"), {180, 180, 900, 330});
     m_comboBumon = new QComboBox(this);
-    m_comboBumon->setGeometry(76, 12, px(3000), 24);
-
-    const int gx = 12, gy = 70;
-    const int widths[] = {555, 660, 1245, 690};
-    auto *l1 = new QLabel(QStringLiteral("食種ID"), this);
-    auto *l3 = new QLabel(QStringLiteral("食種名"), this);
-    auto *l4 = new QLabel(QStringLiteral("食数"), this);
-    const int selector = 20;
-    l1->setGeometry(gx + selector, gy - 22, px(widths[1]), 20);
-    l3->setGeometry(gx + selector + px(widths[1]), gy - 22, px(widths[2]), 20);
-    l4->setGeometry(gx + selector + px(widths[1]) + px(widths[2]), gy - 22, px(widths[3]), 20);
+    m_comboBumon->setGeometry(form::rect({1140, 180, 3000, 360}));
 
     m_model = new SyokusyuModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setModel(m_model);
-    m_grid->horizontalHeader()->hide();
-    m_grid->verticalHeader()->setFixedWidth(selector);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < SyokusyuModel::ColumnCount; ++c)
-        m_grid->setColumnWidth(c, px(widths[c]));
-    m_grid->setColumnHidden(SyokusyuModel::ColBumonId, true);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_grid->setGeometry(gx, gy, selector + px(660 + 1245 + 690) + 4, px(5200) - gy - 60);
-    m_grid->installEventFilter(this);
+    m_grid = new MasterGrid(m_model, this);
+    const int gy = 70;
+    m_grid->placeWithCaptions(12, gy, px(5200) - gy - 60, {0, 660, 1245, 690},
+                              {QString(), QStringLiteral("食種ID"), QStringLiteral("食種名"), QStringLiteral("食数")});
+    m_grid->setColumnInputModes(this, {InputMode::Keep, InputMode::Off, InputMode::Hiragana, InputMode::Off});
+    m_grid->setBeforeDelete([this](int row) { return confirmDelete(row); });
 
-    auto *cmdMenu = new QPushButton(QStringLiteral("メインメニュー"), this);
-    auto *cmdKakusyu = new QPushButton(QStringLiteral("各種の登録"), this);
-    cmdMenu->setGeometry(width() - px(1260) - 12, gy, px(1260), px(420));
-    cmdKakusyu->setGeometry(width() - px(1260) - 12, gy + px(420) + 8, px(1260), px(420));
+    QPushButton *cmdMenu = f.button(QStringLiteral("メインメニュー"), {5400 - 1260 - 180, gy * 15, 1260, 420});
+    QPushButton *cmdKakusyu = f.button(QStringLiteral("各種の登録"), {5400 - 1260 - 180, gy * 15 + 540, 1260, 420});
 
     connect(m_comboBumon, &QComboBox::activated, this, &FormSyokusyu::onComboBumonClick);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &FormSyokusyu::onCurrentChanged);
     connect(cmdMenu, &QPushButton::clicked, this, &FormSyokusyu::onCmdMenuClicked);
     connect(cmdKakusyu, &QPushButton::clicked, this, &FormSyokusyu::onCmdKakusyuClicked);
 
@@ -247,28 +254,33 @@ void FormSyokusyu::showEvent(QShowEvent *event)
     onFormActivate();
 }
 
+void FormSyokusyu::showBumon(int bumonId)
+{
+    m_model->setBumonId(bumonId);
+    m_grid->reload();
+}
+
 void FormSyokusyu::onFormActivate()
 {
     if (m_comboBumon->count() == 0) {
-        m_model->load(0);
+        showBumon(0);
         return;
     }
     m_comboBumon->setCurrentIndex(0);
-    m_model->load(m_comboBumon->itemData(0).toInt());
+    showBumon(m_comboBumon->itemData(0).toInt());
     m_grid->setFocus();
 }
 
 void FormSyokusyu::onComboBumonClick()
 {
-    const int row = m_grid->currentIndex().row();
-    if (m_model->isDirty(row) && !leaveRow(row)) {
+    if (!m_grid->leaveCurrentRow()) {
         // The edited row must be written or corrected before another department is shown.
         const int idx = m_comboBumon->findData(m_model->bumonId());
         m_comboBumon->setCurrentIndex(idx);
         return;
     }
     QCoreApplication::processEvents();
-    m_model->load(m_comboBumon->currentData().toInt());
+    showBumon(m_comboBumon->currentData().toInt());
 }
 
 bool FormSyokusyu::leaveRow(int row)
@@ -280,81 +292,22 @@ bool FormSyokusyu::leaveRow(int row)
     return false;
 }
 
-void FormSyokusyu::onCurrentChanged(const QModelIndex &current, const QModelIndex &previous)
+bool FormSyokusyu::confirmDelete(int row)
 {
-    if (m_reverting)
-        return;
-    if (previous.isValid() && current.row() != previous.row() && m_model->isDirty(previous.row())) {
-        if (!leaveRow(previous.row())) {
-            // Keep the refused row in edit.
-            m_reverting = true;
-            m_grid->setCurrentIndex(previous);
-            m_reverting = false;
-            return;
-        }
-    }
-    // RowColChange: the input method follows the column.
-    switch (current.column()) {
-    case SyokusyuModel::ColSyuId:
-    case SyokusyuModel::ColCount:
-        ImeOff(this);
-        break;
-    case SyokusyuModel::ColName:
-        ImeOn(this, kImeModeHiragana);
-        break;
-    default:
-        break;
-    }
+    const std::optional<int> stored = m_model->storedSyuId(row);
+    DbError err;
+    if (!stored || !syokusyu::hasMeals(m_model->bumonId(), *stored, &err))
+        return true;
+    const QString text = m_comboBumon->currentText() + QStringLiteral("の") + m_model->nameText(row)
+        + QStringLiteral("は献立が存在しています。削除すると立てた献立はすべて失われます。")
+        + QLatin1Char('\r') + QStringLiteral("削除してもよろしいですか？");
+    return MsgBox(text, QMessageBox::Information, {}, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 bool FormSyokusyu::deleteCurrentRow()
 {
-    const int row = m_grid->currentIndex().row();
-    if (row < 0 || m_model->isNewRowLine(row))
-        return false;
-    const std::optional<int> stored = m_model->storedSyuId(row);
-    if (!stored) {
-        m_model->removeRowAt(row); // never written: nothing to delete in the database
-        return true;
-    }
-    const int bumonId = m_model->bumonId();
-    DbError err;
-    const bool meals = syokusyu::hasMeals(bumonId, *stored, &err);
-    if (meals) {
-        const QString text = m_comboBumon->currentText() + QStringLiteral("の") + m_model->nameText(row)
-            + QStringLiteral("は献立が存在しています。削除すると立てた献立はすべて失われます。")
-            + QLatin1Char('\r') + QStringLiteral("削除してもよろしいですか？");
-        if (MsgBox(text, QMessageBox::Information, {}, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes)
-            return false;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    const bool ok = syokusyu::remove(bumonId, *stored, meals, &err);
-    if (meals)
-        QApplication::restoreOverrideCursor();
-    if (!ok) {
-        MsgCritical(QStringLiteral("食種の削除中にエラーが発生しました。削除は行われていません。\r") + err.text(), kTitle);
-        return false;
-    }
-    m_model->removeRowAt(row);
-    return true;
-}
-
-bool FormSyokusyu::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int row = m_grid->currentIndex().row();
-        if (key->key() == Qt::Key_Delete && row >= 0 && m_grid->selectionModel()->isRowSelected(row, {})) {
-            deleteCurrentRow();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape && m_model->isDirty(row)) {
-            m_model->revertRow(row);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return m_grid->deleteCurrentRow();
 }
 
 void FormSyokusyu::closeScreen()
@@ -367,8 +320,7 @@ void FormSyokusyu::closeScreen()
 
 void FormSyokusyu::onCmdMenuClicked()
 {
-    const int row = m_grid->currentIndex().row();
-    if (m_model->isDirty(row) && !leaveRow(row))
+    if (!m_grid->leaveCurrentRow())
         return;
     closeScreen();
     openScreen(screens::FormMenu);
@@ -376,8 +328,7 @@ void FormSyokusyu::onCmdMenuClicked()
 
 void FormSyokusyu::onCmdKakusyuClicked()
 {
-    const int row = m_grid->currentIndex().row();
-    if (m_model->isDirty(row) && !leaveRow(row))
+    if (!m_grid->leaveCurrentRow())
         return;
     closeScreen();
     openScreen(screens::FormKakusyu);

@@ -5,24 +5,30 @@
 // and then takes its meals and standards with it.
 
 #include "masters/BumonData.h"
+#include "platform/MasterGrid.h"
 
-#include <QAbstractTableModel>
 #include <QWidget>
 
 #include <optional>
 
 class QComboBox;
-class QTableView;
 
-// The rows of the grid plus the new-row line at the end.
-class SyokusyuModel : public QAbstractTableModel {
+// The diet kinds of one department in the shared grid (platform/MasterGrid.h):
+// the department is a parent key, and deleting a kind takes its meals along.
+class SyokusyuModel : public MasterGridModel {
     Q_OBJECT
 public:
     enum Column { ColBumonId, ColSyuId, ColName, ColCount, ColumnCount };
     explicit SyokusyuModel(QObject *parent = nullptr);
 
-    void load(int bumonId);
+    // The department whose kinds load() reads.
+    void setBumonId(int bumonId) { m_bumonId = bumonId; }
     int bumonId() const { return m_bumonId; }
+    QString title() const override;
+    int storedRowCount() const override { return int(m_rows.size()); }
+    bool isStored(int row) const override { return storedSyuId(row).has_value(); }
+    bool load(const QStringList &orderBy, QString *message) override;
+    bool deleteGridRow(int row, QString *message) override;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -30,12 +36,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
-    bool isDirty(int row) const;
-    bool isNewRowLine(int row) const { return row == int(m_rows.size()); }
+    bool isDirty(int row) const override;
     // Writes a changed row. On refusal returns false with the message.
-    bool commitRow(int row, QString *message);
+    bool commitRow(int row, QString *message) override;
     // Drops the unsaved changes of a row (a new row disappears).
-    void revertRow(int row);
+    void revertRow(int row) override;
     // The stored 種ID of a row (empty for a row not stored yet).
     std::optional<int> storedSyuId(int row) const;
     QString nameText(int row) const;
@@ -57,7 +62,7 @@ public:
     explicit FormSyokusyu(QWidget *parent = nullptr);
 
     QComboBox *comboBumon() const { return m_comboBumon; }
-    QTableView *grid() const { return m_grid; }
+    MasterGrid *grid() const { return m_grid; }
     SyokusyuModel *model() const { return m_model; }
 
     void onFormActivate();
@@ -71,16 +76,16 @@ public:
     void onCmdKakusyuClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void FillBumonList();
-    void onCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+    // BeforeDelete: a kind with meals is deleted only when the user agrees.
+    bool confirmDelete(int row);
+    void showBumon(int bumonId);
     void closeScreen();
 
     QComboBox *m_comboBumon = nullptr;
-    QTableView *m_grid = nullptr;
+    MasterGrid *m_grid = nullptr;
     SyokusyuModel *m_model = nullptr;
-    bool m_reverting = false;
 };

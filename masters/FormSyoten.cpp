@@ -64,7 +64,7 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
             m_comboKoza->addItems({QStringLiteral("普通"), QStringLiteral("当座")});
             m_comboKoza->setToolTip(QStringLiteral("振込先銀行の口座種別を入力します"));
             m_comboKoza->setGeometry(112, y, d.width, 24);
-            setFocusIme(m_comboKoza, this, true);
+            form::setInputMode(m_comboKoza, InputMode::Hiragana, this);
             connect(m_comboKoza, &QComboBox::currentTextChanged, this,
                     [this](const QString &t) { onCardEdited(syoten::ColKind, t); });
             m_boxes << nullptr;
@@ -72,7 +72,7 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
             auto *box = new QLineEdit(card);
             box->setMaxLength(d.maxChars);
             box->setGeometry(112, y, d.width, 24);
-            setFocusIme(box, this, d.imeOn);
+            form::setInputMode(box, d.imeOn ? InputMode::Hiragana : InputMode::Off, this);
             if (c == syoten::ColYomi)
                 form::convertReadingOnAccept(box);
             connect(box, &QLineEdit::textEdited, this, [this, c](const QString &t) { onCardEdited(c, t); });
@@ -87,7 +87,7 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
     m_data = new DataControlBar(QStringLiteral("商店登録"), m_grid, this);
     m_data->setGeometry(12, 350, 300, 24);
 
-    const int bw = twipsToPx(1260), bh = twipsToPx(420), bx = 12 + 420 + 14;
+    const int bw = form::px(1260), bh = form::px(420), bx = 12 + 420 + 14;
     auto *cmdPrint = new QPushButton(QStringLiteral("印　　刷"), this);
     cmdPrint->setGeometry(bx, 34, bw, bh);
     auto *cmdEnd = new QPushButton(QStringLiteral("閉 じ る"), this);

@@ -17,7 +17,8 @@
 // The screen keeps its opener itself and sets g_SyotenCaller back to 0 when
 // it closes, so a later opening from the editor never finds the sub-menu's 1.
 
-#include "masters/MasterGrid.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
 
 #include <QPointer>
 

@@ -1,4 +1,5 @@
 #include "masters/FormTani.h"
+#include "platform/FormBuilder.h"
 #include "platform/ScreenNames.h"
 
 #include "masters/SmallMasterData.h"
@@ -25,7 +26,7 @@ FormTani::FormTani(QWidget *caller) : m_caller(caller)
                                                     {QStringLiteral("単位ID"), QStringLiteral("単 位 名"),
                                                      QStringLiteral("係数")});
 
-    const int bw = twipsToPx(1200), bh = twipsToPx(420);
+    const int bw = form::px(1200), bh = form::px(420);
     auto *cmdMenu = new QPushButton(QStringLiteral("閉 じ る"), this);
     cmdMenu->setAutoDefault(false);
     cmdMenu->setGeometry(gx + gridWidth - bw, gy + m_grid->height() + 10, bw, bh);

@@ -9,7 +9,8 @@
 // 閉 じ る is pressed, before the screen closes. The caller's unit lists are
 // not refreshed here: it reads them again when it loads a food.
 
-#include "masters/MasterGrid.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
 
 #include <QPointer>
 

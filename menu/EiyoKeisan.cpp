@@ -76,6 +76,14 @@ bool rebuildTable(const QList<GridLine> &lines, bool *written, DbError *err)
     return true;
 }
 
+bool EiyoTableSet(const QList<utiwake::Line> &lines, bool *written, DbError *err)
+{
+    QList<GridLine> grid;
+    for (int i = 0; i < lines.size(); ++i)
+        grid << GridLine{i + 1, lines[i].syokuhinId, lines[i].suryo.isNull() ? QString() : lines[i].suryo.toString()};
+    return rebuildTable(grid, written, err);
+}
+
 bool readTable(QList<Row> *out, DbError *err)
 {
     const QStringList columns(nutrientColumns().begin(), nutrientColumns().end());

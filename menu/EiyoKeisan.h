@@ -12,6 +12,7 @@
 // denominator) adds 0 to every total and is reported; an empty nutrient
 // value adds nothing.
 
+#include "menu/IngredientLines.h"
 #include "platform/Database.h"
 
 #include <QList>
@@ -40,6 +41,10 @@ struct GridLine {
 // Empties 栄養計算 and writes one row per line whose food exists, in one
 // transaction. written tells whether a row was written.
 bool rebuildTable(const QList<GridLine> &lines, bool *written, DbError *err = nullptr);
+
+// The rebuild from the lines of an ingredient grid (EiyoTableSet of the
+// recipe-card editor, MakeEiyoKeisan of the menu editor): line i is row i + 1.
+bool EiyoTableSet(const QList<utiwake::Line> &lines, bool *written, DbError *err = nullptr);
 
 // One row of 栄養計算 as the window shows it.
 struct Row {

@@ -26,6 +26,20 @@ void FormEiyoKeisan::setShowHook(ShowHook hook)
     showHook() = std::move(hook);
 }
 
+FormEiyoKeisan *FormEiyoKeisan::showForCard(QWidget *cardEditor, const QString &cardName)
+{
+    auto *window = new FormEiyoKeisan(cardEditor);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    Header h;
+    h.showSlot = false;
+    h.sosu = QStringLiteral("1");
+    h.syokusu = QStringLiteral("1");
+    h.kondateMei = cardName;
+    window->setHeader(h);
+    window->show();
+    return window;
+}
+
 void FormEiyoKeisan::showModal()
 {
     if (showHook())

@@ -28,6 +28,11 @@ public:
     // Fills the header; the totals read its two head counts.
     void setHeader(const Header &header);
 
+    // Opened from the recipe-card editor: shown without waiting over the
+    // disabled editor, as one serving for one person (both head counts 1
+    // before the first computation), only the card's name in the header.
+    static FormEiyoKeisan *showForCard(QWidget *cardEditor, const QString &cardName);
+
     // Shows the window modally; a test sets a hook that is run instead.
     using ShowHook = std::function<void(FormEiyoKeisan &)>;
     static void setShowHook(ShowHook hook);

@@ -1349,14 +1349,9 @@ void FormKondate::onCmdInputClick()
 
 bool FormKondate::MakeEiyoKeisan()
 {
-    QList<eiyo::GridLine> lines;
-    const auto &shown = m_gridMeisai->lines();
-    for (int i = 0; i < shown.size(); ++i)
-        lines << eiyo::GridLine{i + 1, shown[i].syokuhinId,
-                                shown[i].suryo.isNull() ? QString() : shown[i].suryo.toString()};
     bool written = false;
     DbError err;
-    if (!eiyo::rebuildTable(lines, &written, &err)) {
+    if (!eiyo::EiyoTableSet(m_gridMeisai->lines(), &written, &err)) {
         showDbError(QStringLiteral("栄養計算の表を作れませんでした。"), err);
         return false;
     }

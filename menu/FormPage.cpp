@@ -1,6 +1,7 @@
 #include "menu/FormPage.h"
 
-#include "masters/MasterGrid.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
 #include "menu/MenuMasters.h"
 #include "platform/ImeSwitch.h"
 #include "platform/ScreenNames.h"
@@ -39,7 +40,7 @@ FormPage::FormPage(QWidget *parent) : QWidget(parent)
                                    QStringLiteral("DBGridSyokuhinPage"), QStringLiteral("食品ページ名"), x2);
 
     const QRect right = m_gridSyokuhinPage->parentWidget()->geometry();
-    const int bw = twipsToPx(1500), bh = twipsToPx(420);
+    const int bw = form::px(1500), bh = form::px(420);
     auto *cmdKakusyu = new QPushButton(QStringLiteral("各種の登録"), this);
     cmdKakusyu->setGeometry(right.right() + 16, 16, bw, bh);
     auto *cmdMenu = new QPushButton(QStringLiteral("メインメニュー"), this);

@@ -1,6 +1,7 @@
 #include "menu/FormSyokuBetu.h"
 
-#include "masters/MasterGrid.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
 #include "menu/MenuMasters.h"
 #include "platform/ImeSwitch.h"
 #include "platform/ScreenNames.h"
@@ -21,7 +22,7 @@ FormSyokuBetu::FormSyokuBetu(QWidget *parent) : QWidget(parent)
     const int gridWidth = m_grid->placeWithCaptions(gx, gy, 20 * 10 + 4, {675, 1815},
                                                     {QStringLiteral("ＩＤ"), QStringLiteral("食事名")});
 
-    const int bx = gx + gridWidth + 16, bw = twipsToPx(1500), bh = twipsToPx(420);
+    const int bx = gx + gridWidth + 16, bw = form::px(1500), bh = form::px(420);
     auto *cmdKakusyu = new QPushButton(QStringLiteral("各種の登録"), this);
     cmdKakusyu->setGeometry(bx, gy, bw, bh);
     auto *cmdMain = new QPushButton(QStringLiteral("メインメニュ"), this);

@@ -3,7 +3,7 @@
 // (献立ｾﾚｸﾀ) and food pages (ｾﾚｸﾀ品), as their in-place grids edit them, and
 // the recipe-card page list of the screens that offer one.
 
-#include "masters/MasterTable.h"
+#include "platform/MasterTable.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "platform/DatabaseUse.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -83,7 +84,8 @@ bool isLockConflict(int error)
 
 QString useLockFile(const QString &databaseFile)
 {
-    return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".lock");
+    // One name however the folder was written ("//", "./").
+    return QDir::cleanPath(QFileInfo(databaseFile).absoluteFilePath()) + QStringLiteral(".lock");
 }
 
 bool markUse(const QString &databaseFile, QString *why)

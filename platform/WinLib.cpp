@@ -97,7 +97,13 @@ void SetBackColor(QWidget *control, const QColor &color)
     QPalette p = control->palette();
     p.setColor(QPalette::Base, color);
     p.setColor(QPalette::Button, color);
+    // A panel, box or label shows the colour behind its contents too.
+    const bool button = control->inherits("QAbstractButton");
+    if (!button)
+        p.setColor(QPalette::Window, color);
     control->setPalette(p);
+    if (!button)
+        control->setAutoFillBackground(true);
 }
 
 void ButtonFocusOn(QWidget *control) { SetBackColor(control, kButtonFocusOnColor); }

@@ -60,7 +60,8 @@ void CenterForm(QWidget *form);
 inline const QColor kButtonFocusOnColor = QColor(0xC0, 0xFF, 0xFF);  // light cyan
 inline const QColor kButtonFocusOffColor = QColor(0xC0, 0xC0, 0xC0); // light grey
 inline const QColor kFieldFocusOnColor = QColor(0xFF, 0xFF, 0xC0);   // light yellow
-// Background colour of any control: its Base and Button palette roles.
+// Background colour of any control: its Base and Button palette roles, and
+// for anything but a button the Window role, filled behind the contents.
 void SetBackColor(QWidget *control, const QColor &color);
 void ButtonFocusOn(QWidget *control);
 void ButtonFocusOff(QWidget *control);

@@ -39,6 +39,7 @@ private slots:
     void editorOpensTheWindow();
     void editorRefuses_data();
     void editorRefuses();
+    void fromACardOneServing();
 };
 
 // The totals as hand-computed: 熱量 (format "##0") and VC.
@@ -182,6 +183,24 @@ void TestEiyoKeisan::editorRefuses()
     QCOMPARE(script.shown().first().text, QStringLiteral("食数を入力して下さい．"));
     QCOMPARE(script.shown().first().title, QStringLiteral("栄養計算エラー"));
     QVERIFY(!opened);
+}
+
+// Opened for a card: one serving for one person from the first computation
+// on, the card editor disabled until the window closes.
+void TestEiyoKeisan::fromACardOneServing()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    fixture();
+    bool written = false;
+    QVERIFY(eiyo::rebuildTable({{1, 101, QStringLiteral("50")}}, &written));
+    QWidget cardEditor;
+    FormEiyoKeisan *w = FormEiyoKeisan::showForCard(&cardEditor, QStringLiteral("カード"));
+    QVERIFY(!cardEditor.isEnabled());
+    QCOMPARE(w->totalText(0), QStringLiteral("178"));
+    w->onCommandEndClick();
+    QVERIFY(cardEditor.isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 ZENBAKO_TEST_MAIN(TestEiyoKeisan)

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "masters/MasterGrid.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "menu/MenuMasters.h"

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "app/BackupRestore.h"
 #include "app/MainModule.h"
 #include "platform/Cp932.h"
 #include "platform/Globals.h"
@@ -393,6 +394,24 @@ private slots:
         // A second start while this one runs ends silently (any box would
         // abort the test).
         QCOMPARE(Main(folder), int(kStartAlreadyRunning));
+    }
+
+    // The running program's own mark of the database does not stop its
+    // backup, however the data folder is written in the ini.
+    void runningProgramBacksUp()
+    {
+        const QString folder = folderOf(*m_dir);
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(folder + QStringLiteral("DATABASE/Menudex5.mdb")));
+        QVERIFY(writeFile(folder + kIniFileName,
+                          iniFor(folder + QStringLiteral("./DATABASE//"), folder + QStringLiteral("BUCKUP"))));
+        QCOMPARE(Main(folder), int(kStartRunning));
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QVERIFY(backup::BackupDatabase(backup::programPaths(), QStringLiteral("データの控作成")));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("バックアップを完了しました。")});
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("BUCKUP/Menudex5.MDB")));
     }
 
     // A second copy of the program, as its own process, ends at once without

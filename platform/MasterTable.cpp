@@ -1,4 +1,4 @@
-#include "masters/MasterTable.h"
+#include "platform/MasterTable.h"
 
 #include "platform/Cp932.h"
 

@@ -1,4 +1,6 @@
-#include "masters/MasterGrid.h"
+#include "platform/MasterGrid.h"
+
+#include "platform/MasterTableModel.h"
 
 #include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
@@ -12,7 +14,7 @@
 #include <QPointer>
 #include <QToolButton>
 
-MasterGrid::MasterGrid(MasterTableModel *model, QWidget *parent) : QTableView(parent), m_model(model)
+MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(parent), m_model(model)
 {
     setModel(model);
     horizontalHeader()->hide();
@@ -38,7 +40,7 @@ void MasterGrid::setColumnWidthsTwips(const QList<int> &twips)
     for (int c = 0; c < twips.size(); ++c) {
         setColumnHidden(c, twips.at(c) == 0);
         if (twips.at(c) > 0)
-            setColumnWidth(c, twipsToPx(twips.at(c)));
+            setColumnWidth(c, form::px(twips.at(c)));
     }
 }
 
@@ -49,7 +51,7 @@ int MasterGrid::placeWithCaptions(int x, int y, int height, const QList<int> &wi
     int columnsTwips = 0;
     for (int w : widthsTwips)
         columnsTwips += w;
-    const int width = kSelectorWidth + twipsToPx(columnsTwips) + 2 + 18;
+    const int width = kSelectorWidth + form::px(columnsTwips) + 2 + 18;
     setGeometry(x, y, width, height);
 
     int left = x + kSelectorWidth + 1;
@@ -58,8 +60,8 @@ int MasterGrid::placeWithCaptions(int x, int y, int height, const QList<int> &wi
             continue;
         auto *label = new QLabel(captions.at(c), parentWidget());
         label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(left, y - 22, twipsToPx(widthsTwips.at(c)), 20);
-        left += twipsToPx(widthsTwips.at(c));
+        label->setGeometry(left, y - 22, form::px(widthsTwips.at(c)), 20);
+        left += form::px(widthsTwips.at(c));
     }
     return width;
 }
@@ -69,7 +71,7 @@ void MasterGrid::reload(const QStringList &orderBy)
     m_filling = true;
     QString message;
     if (!m_model->load(orderBy, &message))
-        m_model->showLoadError(message);
+        MsgCritical(message, m_model->title());
     int first = 0;
     while (first < m_model->columnCount() && isColumnHidden(first))
         ++first;
@@ -112,7 +114,7 @@ bool MasterGrid::leaveCurrentRow()
     QString message;
     if (m_model->commitRow(row, &message))
         return true;
-    MsgCritical(message, m_model->spec().title);
+    MsgCritical(message, m_model->title());
     return false;
 }
 
@@ -121,17 +123,11 @@ bool MasterGrid::deleteCurrentRow()
     const int row = currentRow();
     if (row < 0 || m_model->isNewRowLine(row))
         return false;
-    if (m_deleteCheck && !m_model->storedKey(row).isNull()) {
-        const QString refusal = m_deleteCheck(row);
-        if (!refusal.isEmpty()) {
-            MsgCritical(refusal, m_model->spec().title);
-            return false;
-        }
-    }
-    DbError err;
-    if (!m_model->deleteRow(row, &err)) {
-        MsgCritical(QStringLiteral("%1を削除できませんでした。\r%2").arg(m_model->spec().subject, err.text()),
-                    m_model->spec().title);
+    if (m_beforeDelete && m_model->isStored(row) && !m_beforeDelete(row))
+        return false;
+    QString message;
+    if (!m_model->deleteGridRow(row, &message)) {
+        MsgCritical(message, m_model->title());
         return false;
     }
     const int now = qMin(row, m_model->rowCount() - 1);
@@ -152,7 +148,7 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     if (previous.isValid() && current.row() != previous.row() && m_model->isDirty(previous.row())) {
         QString message;
         if (!m_model->commitRow(previous.row(), &message)) {
-            MsgCritical(message, m_model->spec().title);
+            MsgCritical(message, m_model->title());
             // Keep the refused row current and in edit.
             m_reverting = true;
             setCurrentIndex(previous);
@@ -167,6 +163,43 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         emit rowChanged(current.row());
     }
     emit columnEntered(current.column());
+    if (m_imeForm && current.column() < m_inputModes.size()) {
+        switch (m_inputModes.at(current.column())) {
+        case InputMode::Off:
+            ImeOff(m_imeForm);
+            break;
+        case InputMode::Hiragana:
+        case InputMode::HalfKatakana:
+            ImeOn(m_imeForm, kImeModeHiragana);
+            break;
+        case InputMode::Keep:
+            break;
+        }
+    }
+}
+
+MasterTableModel *MasterGrid::masterModel() const
+{
+    return qobject_cast<MasterTableModel *>(m_model);
+}
+
+void MasterGrid::setCurrentCell(int row, int column)
+{
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void MasterGrid::setColumnInputModes(QWidget *form, const QList<InputMode> &modes)
+{
+    m_imeForm = form;
+    m_inputModes = modes;
+}
+
+void MasterGrid::setListMode(bool on)
+{
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    verticalHeader()->setVisible(!on);
+    horizontalHeader()->setVisible(on);
 }
 
 void MasterGrid::keyPressEvent(QKeyEvent *event)
@@ -229,13 +262,13 @@ void DataControlBar::movePrevious()
 void DataControlBar::moveNext()
 {
     // The data control stops at the last record; the new-row line is the grid's.
-    const int last = qMax(0, m_grid->masterModel()->storedRowCount() - 1);
+    const int last = qMax(0, m_grid->gridModel()->storedRowCount() - 1);
     m_grid->moveToRow(qMin(last, m_grid->currentRow() + 1));
 }
 
 void DataControlBar::moveLast()
 {
-    m_grid->moveToRow(qMax(0, m_grid->masterModel()->storedRowCount() - 1));
+    m_grid->moveToRow(qMax(0, m_grid->gridModel()->storedRowCount() - 1));
 }
 
 void unloadMasterScreen(QWidget *screen)
@@ -281,30 +314,3 @@ void MasterDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-namespace {
-class FocusIme : public QObject {
-public:
-    FocusIme(QWidget *box, QWidget *form, bool on) : QObject(box), m_form(form), m_on(on) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn && m_form) {
-            if (m_on)
-                ImeOn(m_form, kImeModeHiragana);
-            else
-                ImeOff(m_form);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> m_form;
-    bool m_on;
-};
-} // namespace
-
-void setFocusIme(QWidget *box, QWidget *form, bool on)
-{
-    box->installEventFilter(new FocusIme(box, form, on));
-    if (!on)
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-}

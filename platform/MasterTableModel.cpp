@@ -1,9 +1,8 @@
-#include "masters/MasterTableModel.h"
+#include "platform/MasterTableModel.h"
 
-#include "platform/WinLib.h"
 
 MasterTableModel::MasterTableModel(MasterTableSpec spec, QObject *parent)
-    : QAbstractTableModel(parent), m_spec(std::move(spec))
+    : MasterGridModel(parent), m_spec(std::move(spec))
 {
 }
 
@@ -33,14 +32,19 @@ bool MasterTableModel::load(const QStringList &orderBy, QString *message)
     return false;
 }
 
-void MasterTableModel::showLoadError(const QString &message) const
+bool MasterTableModel::deleteGridRow(int row, QString *message)
 {
-    MsgCritical(message, m_spec.title);
+    DbError err;
+    if (deleteRow(row, &err))
+        return true;
+    if (message)
+        *message = QStringLiteral("%1を削除できませんでした。\r%2").arg(m_spec.subject, err.text());
+    return false;
 }
 
 int MasterTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size()) + 1;
+    return parent.isValid() ? 0 : int(m_rows.size()) + (hasNewRowLine() ? 1 : 0);
 }
 
 int MasterTableModel::columnCount(const QModelIndex &parent) const
@@ -72,6 +76,8 @@ Qt::ItemFlags MasterTableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (m_readOnly)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
