@@ -20,7 +20,7 @@
 //
 // Each builder runs in one transaction and merges in memory. A database
 // error rolls back, is shown titled "発注エラー" and returns false. No plan
-// period row: the plan-period message, false. No ordered line: the Part's
+// period row: the plan-period message, false. No ordered line: the
 // no-order message, false. Lines whose amount cannot be computed are not
 // ordered and are named in one warning after the build. A total typed as a
 // fraction "a/b" is ordered as a ÷ b.

@@ -133,7 +133,7 @@ bool Rep_ChoriHyo1::loadAllDepartments(report::Recordset &data, DbError *err)
         "SELECT 印刷用給食.月日, 印刷用給食.日付, 印刷用給食.食ID, 食事名.食事名, 印刷用給食.献立名, 印刷用給食.順番, "
         "印刷用給食.部門ID, 印刷用給食.種ID, 印刷用予定・調理表.食品ID, 印刷用予定・調理表.行, "
         "印刷用予定・調理表.一人分使用量, 印刷用予定・調理表.総使用量, 食品.食品名, 食品.単総区分, 食品.使用単位, "
-        "食品.調理単位, 食品.群コード, 部門マスター.部門名, 食種.食種名 "
+        "食品.調理単位, 食品.群コード, 部門マスター.部門名, 食種.食種名, 印刷用給食.食数 "
         "FROM 印刷用給食 INNER JOIN 印刷用予定・調理表 ON 印刷用給食.献立ID = 印刷用予定・調理表.献立ID "
         "INNER JOIN 食品 ON 印刷用予定・調理表.食品ID = 食品.食品ID "
         "INNER JOIN 食種 ON 印刷用給食.部門ID = 食種.部門ID AND 印刷用給食.種ID = 食種.種ID "
@@ -149,13 +149,14 @@ bool Rep_ChoriHyo1::loadAllDepartments(report::Recordset &data, DbError *err)
         qint64 firstLine = 0;
         int foods = 0;
         double total = 0;
+        qint64 servings = 0;
         int seen = 0;
     };
     std::vector<Merged> merged;
     QHash<QString, int> index;
     while (lines->next()) {
         QVariantList row;
-        for (int i = 0; i < 19; ++i)
+        for (int i = 0; i < 20; ++i)
             row << lines->value(i);
         // 月日, 日付, 食ID, 食事名, 献立名, 食品ID, 食品名, 単総区分, 使用単位,
         // 調理単位, 一人分使用量, 群コード
@@ -181,6 +182,7 @@ bool Rep_ChoriHyo1::loadAllDepartments(report::Recordset &data, DbError *err)
         if (!row.at(9).isNull())
             m.firstLine = std::min(m.firstLine, row.at(9).toLongLong());
         m.total += quantity::valueOf(row.at(11)).value_or(0);
+        m.servings += row.at(19).toLongLong();
     }
 
     // Head counts once per day, department, diet kind and meal; servings of
@@ -214,6 +216,8 @@ bool Rep_ChoriHyo1::loadAllDepartments(report::Recordset &data, DbError *err)
             return x.firstOrder < y.firstOrder;
         if (x.firstLine != y.firstLine)
             return x.firstLine < y.firstLine;
+        if (x.servings != y.servings)
+            return x.servings > y.servings;
         return x.seen < y.seen;
     });
 

@@ -29,6 +29,9 @@ class TestCookingSheets : public QObject {
             "INSERT INTO 食品 (食品ID, 食品名, 単総区分, 実括区分, 使用係数, 調理係数, 廃棄率, 使用単位, 調理単位) VALUES "
             "(101, '精白米', 1, 0, 1, 0, 0, 'g', 'g'), (102, '濃口醤油', 0, 0, 1, 0, 0, 'cc', 'cc'),"
             "(103, 'ごま', 1, 0, 1, 0, 0, 'g', 'g'), (104, '鶏卵', 1, 1, 60, 0, 0, '個', 'g')"));
+        // A seasoning of group 190 entered as a total.
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 単総区分, 群コード, 使用単位, 調理単位) VALUES "
+                                  "(105, '味の素', 0, 190, 'g', 'g')"));
         runFixture(QStringLiteral(
             "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
             "(1, '2026-04-10', 1, 1, 2, 50, '予定'), (2, '2026-04-10', 1, 2, 2, 50, '予定'),"
@@ -40,6 +43,7 @@ class TestCookingSheets : public QObject {
         runFixture(QStringLiteral(
             "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
             "(11, 1, 1, 101, '80'), (11, 2, 1, 102, '200'), (11, 3, 1, 103, '若干量'), (11, 4, 1, 104, '1/2'),"
+            "(11, 5, 1, 105, '5'), (21, 4, 1, 105, '3'),"
             "(21, 1, 1, 101, '60'), (21, 2, 1, 102, '1/2'), (21, 3, 1, 103, '若干量'),"
             "(31, 1, 1, 101, '70'), (41, 1, 1, 101, '70')"));
     }
@@ -94,10 +98,10 @@ void TestCookingSheets::cookingSheetByDay()
     QCOMPARE(first.textsOf(QStringLiteral("FKyuusyokuSyokusu")).first(), QStringLiteral(" (50人分)"));
     // Foods: rice, soy sauce (a total: no unit per person), sesame (a trace:
     // no cooking unit), egg; then the dish without lines.
-    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "濃口醤油", "ごま", "鶏卵", ""}));
-    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouTani")), (QStringList{"g", "", "g", "個", ""}));
-    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "200.0", "若干量", "1500.0", "0"}));
-    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouTani")), (QStringList{"g", "cc", "", "g", ""}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "濃口醤油", "ごま", "鶏卵", "味の素", ""}));
+    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouTani")), (QStringList{"g", "", "g", "個", "", ""}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "200.0", "若干量", "1500.0", "5.0", "0"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouTani")), (QStringList{"g", "cc", "", "g", "g", ""}));
     // Across, then down.
     const auto foods = first.itemsNamed(QStringLiteral("FSyokuhimMei"));
     QVERIFY(foods.at(1)->rect.left() > foods.at(0)->rect.left());
@@ -123,9 +127,9 @@ void TestCookingSheets::ingredientList()
     QCOMPARE(first.textsOf(QStringLiteral("Field1")), QStringList{QStringLiteral("(金)")});
     // Per person as typed; a total as the amount to cook, marked "*"; the
     // dish without lines: a nameless line with "*" and 0.
-    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "濃口醤油", "ごま", "鶏卵", ""}));
-    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouRyou")), (QStringList{"80.0", "200.0", "若干量", "1/2", "0"}));
-    QCOMPARE(first.textsOf(QStringLiteral("FSouryou")), (QStringList{"", "*", "", "", "*"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "濃口醤油", "ごま", "鶏卵", "味の素", ""}));
+    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouRyou")), (QStringList{"80.0", "200.0", "若干量", "1/2", "5.0", "0"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouryou")), (QStringList{"", "*", "", "", "*", "*"}));
     // A head count of 0 prints no digits between the brackets.
     QCOMPARE(doc.pages.at(2).textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　食)")});
     QCOMPARE(doc.pages.at(2).textsOf(QStringLiteral("FKyuusyokuSyokusu")), QStringList{QStringLiteral(" (0人分)")});
@@ -166,12 +170,12 @@ void TestCookingSheets::submissionPerDepartment()
     QCOMPARE(first.textsOf(QStringLiteral("FSyokusyuMei")), QStringList{QStringLiteral("常食・昼食")});
     QCOMPARE(first.textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　50食)")});
     QCOMPARE(first.textsOf(QStringLiteral("FKondateMei")), (QStringList{QStringLiteral("母's カレー"), QStringLiteral("お茶")}));
-    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "200.0", "若干量", "1500.0", "0"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "200.0", "若干量", "1500.0", "5.0", "0"}));
     // Names run over an empty amount per person (the total and the dish
     // without lines).
     const auto names = first.itemsNamed(QStringLiteral("FSyokuhimMei"));
     QCOMPARE(names.at(0)->rect.width() + 1559, names.at(1)->rect.width());
-    QCOMPARE(names.at(4)->rect.width(), names.at(1)->rect.width());
+    QCOMPARE(names.at(5)->rect.width(), names.at(1)->rect.width());
     QCOMPARE(doc.pages.at(2).textsOf(QStringLiteral("FTukiSyun")), QStringList{QStringLiteral("4月中旬")});
     const QString text = pdfText(rep, m_db->folder() + QStringLiteral("chori1-bumon.pdf"));
     for (const char *s : {"予定調理表", "本館", "4月上旬", "常食・昼食", "母's カレー", "(50人分)", "精白米", "4000.0"})
@@ -203,13 +207,16 @@ void TestCookingSheets::submissionAllDepartments()
     QCOMPARE(first.textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　100食)")});
     QCOMPARE(first.textsOf(QStringLiteral("FKondateMei")), QStringList{QStringLiteral("母's カレー")});
     QCOMPARE(first.textsOf(QStringLiteral("FKyuusyokuSyokusu")), QStringList{QStringLiteral(" (100人分)")});
-    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "精白米", "濃口醤油", "ごま", "鶏卵"}));
-    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouRyou")), (QStringList{"80.0", "60.0", "", "若干量", "1/2"}));
-    // 200 + "1/2" = 200.5; two traces sum to 0: 若干量 without a unit.
-    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "3000.0", "200.5", "若干量", "1500.0"}));
-    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouTani")), (QStringList{"g", "g", "cc", "", "g"}));
+    // Equal line numbers: more servings first (the seasoning of 100 before
+    // the egg of 50).
+    QCOMPARE(first.textsOf(QStringLiteral("FSyokuhimMei")), (QStringList{"精白米", "精白米", "濃口醤油", "ごま", "味の素", "鶏卵"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FHitoriSiyouRyou")), (QStringList{"80.0", "60.0", "", "若干量", "", "1/2"}));
+    // 200 + "1/2" = 200.5; two traces sum to 0: 若干量 without a unit; the
+    // group-190 total shows its first merged line (5.0, not 8).
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouRyou")), (QStringList{"4000.0", "3000.0", "200.5", "若干量", "5.0", "1500.0"}));
+    QCOMPARE(first.textsOf(QStringLiteral("FSouSiyouTani")), (QStringList{"g", "g", "cc", "", "g", "g"}));
     // Single lines carry their department and diet kind; merged ones the bullet.
-    QCOMPARE(first.textsOf(QStringLiteral("LabelSyokuhinHeader")), (QStringList{"本:常", "本:軟", "・", "・", "本:常"}));
+    QCOMPARE(first.textsOf(QStringLiteral("LabelSyokuhinHeader")), (QStringList{"本:常", "本:軟", "・", "・", "・", "本:常"}));
     QCOMPARE(first.itemsNamed(QStringLiteral("LabelSyokuhinHeader")).at(0)->pointSize, 8.0);
     QCOMPARE(first.itemsNamed(QStringLiteral("LabelSyokuhinHeader")).at(2)->pointSize, 20.0);
     for (const char *s : {"予定調理表", "総部門", "昼食", "100食", "200.5", "本:常"})

@@ -3,6 +3,11 @@
 #include "menu/FormKondate.h"
 #include "menu/KondateData.h"
 
+#include "app/FormMenu.h"
+#include "app/MDIFormTop.h"
+#include "app/MenuButton.h"
+#include "app/RegisterScreens.h"
+
 #include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
@@ -11,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
 
@@ -94,6 +100,7 @@ private slots:
     void heldMealsFailure();
     void moveKyusyoku();
     void closeReturnsToMenu();
+    void roadFromTheMainMenu();
 };
 
 // Load in planned mode: captions, days, slot lists and the diet kind's head
@@ -482,6 +489,43 @@ void TestKondate::closeReturnsToMenu()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!FormKondate::instance());
     registerScreen(screens::FormMenu, {});
+}
+
+// The main menu's "献立を立てる" opens the editor inside the main window;
+// a dish added there is shown again after the slot changed; 閉 じ る goes
+// back to the menu.
+void TestKondate::roadFromTheMainMenu()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    RegisterScreens();
+    MDIFormTop top;
+    top.resize(1400, 900);
+    top.show();
+    FormMenu::Show();
+    FormMenu *menu = qobject_cast<FormMenu *>(loadedScreens(QStringLiteral("FormMenu")).value(0));
+    QVERIFY(menu);
+    menu->buttons(QStringLiteral("CmdYotei")).value(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FormKondate *f = FormKondate::instance();
+    QVERIFY(f);
+    QVERIFY(qobject_cast<QMdiSubWindow *>(f->parentWidget()));
+    QCOMPARE(f->windowTitle(), QStringLiteral("予定献立"));
+    typeNewDish(*f, QStringLiteral("筑前煮"), QStringLiteral("50"));
+    f->onCommandTuikaClick();
+    f->comboSyokuBetu()->setCurrentIndex(1);
+    QCOMPARE(f->textKondate()->text(), QString());
+    f->comboSyokuBetu()->setCurrentIndex(0);
+    QCOMPARE(f->textKondate()->text(), QStringLiteral("筑前煮"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 1);
+    // Opening it again while loaded only raises it.
+    openScreen(screens::FormKondate);
+    QCOMPARE(loadedScreens(QStringLiteral("FormKondate")).size(), 1);
+    f->onCommandEndClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!FormKondate::instance());
+    QVERIFY(!loadedScreens(QStringLiteral("FormMenu")).isEmpty());
 }
 
 ZENBAKO_TEST_MAIN(TestKondate)
