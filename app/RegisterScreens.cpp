@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
+#include "printing/MenuPrintScreens.h"
 #include "printing/RegisterPrinting.h"
 #include "reports/ReportScreens.h"
 
@@ -31,6 +32,7 @@ void RegisterScreens()
     registerStandardsScreens();
     registerMenuScreens();
     registerCardPrintScreens();
+    registerMenuPrintScreens();
     registerExchangeScreens();
     registerPrintingScreens();
 }

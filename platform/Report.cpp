@@ -838,7 +838,11 @@ struct Layout::Engine {
             printColumn(band, items, h);
         } else {
             endColumns();
+            const int pageBefore = pageNo;
             ensureRoom(qMax(h, overlayHeight()));
+            // A band that opens a new page shows that page's number.
+            if (pageNo != pageBefore)
+                items = render(band);
             emitAt(items, L.m_setup.left, y);
             takeOverlays(L.m_setup.left, y);
             y += h;

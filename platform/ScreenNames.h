@@ -79,6 +79,11 @@ inline constexpr QLatin1StringView Rep_ChoriHyo2{"Rep_ChoriHyo2"};
 inline constexpr QLatin1StringView FormSyokuhinPrint{"FormSyokuhinPrint"};
 // args: {献立ID: int32}, the recipe card's number
 inline constexpr QLatin1StringView Rep_Recipe{"Rep_Recipe"};
+// args: {食種ID: int16, stamps: QStringList(3), item titles: QStringList(7),
+// item scales: QStringList(7)}
+inline constexpr QLatin1StringView Rep_Kensyokubo1{"Rep_Kensyokubo1"};
+// args: {部門ID: int16, 食種ID: int16, stamps, item titles, item scales} as above
+inline constexpr QLatin1StringView Rep_Kensyokubo2{"Rep_Kensyokubo2"};
 
 // ledgers and reports
 inline constexpr QLatin1StringView FormGetujiPrint{"FormGetujiPrint"};
@@ -118,6 +123,10 @@ inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
 inline constexpr QLatin1StringView FormKondate_Redraw{"FormKondate.Redraw"};
 // no args; the copy by diet kind, modal; result bool (ignored by the editor)
 inline constexpr QLatin1StringView FormKondateSyokusyuCopy_SyokubetuCopyShow{"FormKondateSyokusyuCopy.SyokubetuCopyShow"};
+// args: {部門ID: int16, 食種ID: int16, first day: QDate, last day: QDate,
+// print choice: int16, mode: int16}; result bool (built; false after its own
+// message). The menu print screen calls it under the busy window.
+inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 } // namespace procs
 
 // Names the menus open that nothing registers yet, knowingly: they show the
@@ -125,7 +134,7 @@ inline constexpr QLatin1StringView FormKondateSyokusyuCopy_SyokubetuCopyShow{"Fo
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondateCard,  FormKondatePrint,
+    return {FormKondateCard,
             FormChoriHyo,      FormHachuPrint,
             FormSyokuryoKosei,
             FormKajuHeikin,

@@ -1,5 +1,6 @@
 #include "printing/FormSyokuhinPrint.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
@@ -16,12 +17,6 @@
 #include <QRadioButton>
 
 namespace {
-
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
-QRect twipRect(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
-}
 
 const QString kEditorScreen = screens::FormKondateCard;
 const QString kSelectError = QStringLiteral("選択エラー");
@@ -53,16 +48,14 @@ FormSyokuhinPrint::FormSyokuhinPrint(QWidget *parent) : QWidget(parent)
     setObjectName(QString(screens::FormSyokuhinPrint));
     m_listPrintMode = g_ListPrintMode;  // 1: the recipe-card lists (the only lists it serves)
     setWindowTitle(QStringLiteral("献立の一覧印刷"));
-    setFixedSize(px(6885), px(4185));
+    setFixedSize(form::size(6885, 4185));
+    FormBuilder f(this);
 
-    m_cmdPrint = new QPushButton(QStringLiteral("印　　刷"), this);
-    m_cmdPrint->setObjectName(QStringLiteral("CmdPrint"));
-    m_cmdPrint->setGeometry(twipRect(5160, 2160, 1455, 495));
+    m_cmdPrint = f.button(QStringLiteral("印　　刷"), {5160, 2160, 1455, 495}, QStringLiteral("CmdPrint"));
     SetBackColor(m_cmdPrint, QColor(0xC0, 0xFF, 0xFF));
 
-    m_labelPage = new QLabel(this);
-    m_labelPage->setObjectName(QStringLiteral("LabelPage"));
-    m_labelPage->setGeometry(twipRect(480, 288, 1644, 330));
+    m_labelPage = f.label(QString(), {480, 288, 1644, 330}, Qt::AlignLeft | Qt::AlignVCenter,
+                          QStringLiteral("LabelPage"));
     m_labelPage->setAutoFillBackground(true);
     {
         QPalette pal = m_labelPage->palette();
@@ -70,39 +63,36 @@ FormSyokuhinPrint::FormSyokuhinPrint(QWidget *parent) : QWidget(parent)
         pal.setColor(QPalette::WindowText, Qt::white);
         m_labelPage->setPalette(pal);
     }
-    m_labelPage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListSyokuhinPage"));
-    m_list->setGeometry(twipRect(480, 615, 1650, 3180));
+    m_list->setGeometry(form::rect({480, 615, 1650, 3180}));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_optionZen = new QRadioButton(QStringLiteral("全ﾍﾟｰｼﾞ"), this);
     m_optionZen->setObjectName(QStringLiteral("OptionZen"));
-    m_optionZen->setGeometry(twipRect(2496, 288, 1260, 300));
+    m_optionZen->setGeometry(form::rect({2496, 288, 1260, 300}));
     // It stands alone; the page list is its other choice (cleared by hand).
     m_optionZen->setAutoExclusive(false);
 
     m_frameKondate = makeFrame(this, QStringLiteral("印刷選択"), QColor(0x00, 0x40, 0x00));
     m_frameKondate->setObjectName(QStringLiteral("FrameKondate"));
-    m_frameKondate->setGeometry(twipRect(2304, 768, 2604, 1068));
-    m_optionSel[0] = makeOption(m_frameKondate, QStringLiteral("献立カード一覧"), twipRect(192, 288, 1740, 300));
+    m_frameKondate->setGeometry(form::rect({2304, 768, 2604, 1068}));
+    m_optionSel[0] = makeOption(m_frameKondate, QStringLiteral("献立カード一覧"), form::rect({192, 288, 1740, 300}));
     m_optionSel[1] = makeOption(m_frameKondate, QStringLiteral("献立カード一覧（食品）"),
-                                twipRect(192, 672, 2316, 300));
+                                form::rect({192, 672, 2316, 300}));
 
     m_frame1 = makeFrame(this, QStringLiteral("印刷順番"), QColor(0x00, 0x00, 0xFF));
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(twipRect(2280, 2040, 2604, 1068));
-    m_optionSort[0] = makeOption(m_frame1, QStringLiteral("ｺｰﾄﾞ順"), twipRect(192, 288, 1164, 300));
-    m_optionSort[1] = makeOption(m_frame1, QStringLiteral("カナ順"), twipRect(192, 672, 1164, 300));
+    m_frame1->setGeometry(form::rect({2280, 2040, 2604, 1068}));
+    m_optionSort[0] = makeOption(m_frame1, QStringLiteral("ｺｰﾄﾞ順"), form::rect({192, 288, 1164, 300}));
+    m_optionSort[1] = makeOption(m_frame1, QStringLiteral("カナ順"), form::rect({192, 672, 1164, 300}));
     for (int i = 0; i < 2; ++i) {
         m_optionSel[i]->setObjectName(QStringLiteral("OptionSel%1").arg(i));
         m_optionSort[i]->setObjectName(QStringLiteral("OptionSort%1").arg(i));
     }
 
-    m_commandEnd = new QPushButton(QStringLiteral("閉 じ る"), this);
-    m_commandEnd->setObjectName(QStringLiteral("CommandEnd"));
-    m_commandEnd->setGeometry(twipRect(5160, 3240, 1455, 495));
+    m_commandEnd = f.button(QStringLiteral("閉 じ る"), {5160, 3240, 1455, 495}, QStringLiteral("CommandEnd"));
     SetBackColor(m_commandEnd, QColor(0xC0, 0xFF, 0xC0));
 
     // 印刷 first in the tab order, so it has the focus when the dialog opens.
