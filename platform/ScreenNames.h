@@ -137,7 +137,6 @@ inline QStringList pendingNames()
     return {FormKondateCard,
             FormChoriHyo,      FormHachuPrint,
             FormSyokuryoKosei,
-            FormKajuHeikin,
             procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};
 }

@@ -128,7 +128,7 @@ bool AgeBoxScreen::eventFilter(QObject *watched, QEvent *event)
             break;
         // While a refused box takes the focus back, the box it passes through
         // is not left by the user.
-        if (m_refused && m_refused != box)
+        if ((m_refused && m_refused != box) || otherBoxRefused())
             break;
         FieldFocusOff(box);
         m_accepting = true;

@@ -3,6 +3,7 @@
 #include "standards/AgeTableSheet.h"
 #include "standards/FormHyojunSettei.h"
 #include "standards/FormHyojunSyokuryo.h"
+#include "standards/FormKajuHeikin.h"
 
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
@@ -19,6 +20,7 @@ template <class T> void showScreen()
 void registerStandardsScreens()
 {
     registerScreen(screens::FormHyojunSettei, [](const QVariantList &) { showScreen<standards::FormHyojunSettei>(); });
+    registerScreen(screens::FormKajuHeikin, [](const QVariantList &) { showScreen<standards::FormKajuHeikin>(); });
     registerScreen(screens::FormHyojunSyokuryo, [](const QVariantList &) { showScreen<standards::FormHyojunSyokuryo>(); });
     standards::registerStandardsReportFiles();
 }
