@@ -1,4 +1,5 @@
 #include "app/FormBackUp.h"
+#include "platform/FormBuilder.h"
 #include "platform/ScreenNames.h"
 
 #include "app/BackupRestore.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
+using form::px;
 
 // The pictures are drawn here: a removable medium, a hard disk, an arrow,
 // each on a transparent square of 36 pixels.

@@ -3,6 +3,7 @@
 #include "app/MenuButton.h"
 #include "app/TitlePictures.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -13,11 +14,7 @@
 namespace {
 const QString kSelf = screens::FormKakusyu;
 
-// The design is in twips; 15 twips make a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
+using form::px;
 
 constexpr int kButtonHeight = 495;
 constexpr quint32 kFocusBack = 0xFFFFC0;

@@ -1,4 +1,5 @@
 #include "app/FormMent1.h"
+#include "platform/FormBuilder.h"
 #include "platform/ScreenNames.h"
 
 #include "app/Maintenance.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
+using form::px;
 
 QLabel *olive(const QString &text, QWidget *parent, int l, int t, int w, int h)
 {

@@ -3,6 +3,7 @@
 #include "app/TableFixups.h"
 #include "app/TitlePictures.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/PrinterControl.h"
 #include "platform/Screens.h"
 
@@ -22,11 +23,11 @@ QPointer<MDIFormTop> &theWindow()
     return w;
 }
 
-// Sizes of the strip's labels (twips of the design / 15).
-constexpr int kLabelTop = 60 / 15;
-constexpr int kLabelHeight = 330 / 15;
-constexpr int kLabelWidth = 1068 / 15;
-constexpr int kYoteiTitleWidth = 972 / 15;
+// Sizes of the strip's labels (twips of the design, in pixels).
+constexpr int kLabelTop = form::px(60);
+constexpr int kLabelHeight = form::px(330);
+constexpr int kLabelWidth = form::px(1068);
+constexpr int kYoteiTitleWidth = form::px(972);
 constexpr int kStripHeight = kLabelTop * 2 + kLabelHeight + 2;
 
 QLabel *statusLabel(QWidget *parent, const QString &name, const QString &text, quint32 bgr, int width)

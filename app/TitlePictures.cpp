@@ -51,11 +51,6 @@ void drawBowl(QPainter &p, qreal x, qreal y, qreal s)
 }
 } // namespace
 
-QColor colorFromBgr(quint32 bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
 QIcon programIcon()
 {
     QIcon icon;

@@ -7,5 +7,5 @@
 
 QIcon programIcon();
 QPixmap menuTitlePicture();
-// A colour of the original platform's colour values (&HBBGGRR).
-QColor colorFromBgr(quint32 bgr);
+// colorFromBgr is in platform/WinLib.h.
+#include "platform/WinLib.h"

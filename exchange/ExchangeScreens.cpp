@@ -1,5 +1,6 @@
 #include "exchange/ExchangeScreens.h"
 
+#include "exchange/FormKondateInput.h"
 #include "exchange/FormKondateOut.h"
 #include "exchange/FormSyokuhinRead.h"
 #include "exchange/FormSyokuhinWrite.h"
@@ -8,6 +9,7 @@
 
 void registerExchangeScreens()
 {
+    registerScreen(screens::FormKondateInput, [](const QVariantList &) { FormKondateInput::Show(); });
     registerScreen(screens::FormKondateOut, [](const QVariantList &) { FormKondateOut::Show(); });
     registerScreen(screens::FormSyokuhinWrite, [](const QVariantList &) { FormSyokuhinWrite::Show(); });
     registerScreen(screens::FormSyokuhinRead, [](const QVariantList &) { FormSyokuhinRead::Show(); });

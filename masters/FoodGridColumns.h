@@ -82,7 +82,5 @@ QString cellText(int column, const QVariant &value);
 // most seven significant digits.
 QString singleText(double value);
 
-// Twips to pixels at 96 dpi (15 twips = 1 px).
-inline int twipsToPixels(int twips) { return (twips + 7) / 15; }
 
 } // namespace foodgrid

@@ -3,6 +3,7 @@
 #include "masters/FoodGridColumns.h"
 #include "masters/FoodGridHeader.h"
 #include "masters/FoodGridModel.h"
+#include "platform/FormBuilder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -180,7 +181,7 @@ FoodGridView::FoodGridView(QWidget *parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(rowHeight);
     verticalHeader()->setMinimumSectionSize(rowHeight);
     // The blank fixed column 1 of the grid: it stays put while the rest scrolls.
-    verticalHeader()->setFixedWidth(foodgrid::twipsToPixels(foodgrid::columns()[1].widthTwips));
+    verticalHeader()->setFixedWidth(form::px(foodgrid::columns()[1].widthTwips));
     verticalHeader()->setSectionsClickable(false);
     m_header->setRowHeight(rowHeight);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
@@ -200,7 +201,7 @@ void FoodGridView::resetLayout()
 {
     m_model->clear();
     for (int c = 0; c < foodgrid::kColumnCount; ++c) {
-        const int w = foodgrid::twipsToPixels(foodgrid::columns()[static_cast<size_t>(c)].widthTwips);
+        const int w = form::px(foodgrid::columns()[static_cast<size_t>(c)].widthTwips);
         // Columns 0 and 43 have no width; column 1 is drawn by the row header.
         const bool hidden = w == 0 || c == foodgrid::kColBlank;
         setColumnHidden(c, hidden);

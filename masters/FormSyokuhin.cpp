@@ -24,29 +24,8 @@ using namespace syokuhindetail;
 
 namespace {
 
-// 15 twips make one pixel at 96 dpi.
-constexpr int px(int twips) { return twips / 15; }
+using form::px;
 
-void setColors(QWidget *w, const QColor &background, const QColor &text = QColor())
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::Button, background);
-    if (text.isValid()) {
-        p.setColor(QPalette::WindowText, text);
-        p.setColor(QPalette::ButtonText, text);
-    }
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-QLabel *caption(const QString &text, QWidget *parent, int x, int y, int w = 72)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 22);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
 
 void fillCombo(QComboBox *box, const QList<ComboEntry> &entries)
 {
@@ -79,20 +58,22 @@ FormSyokuhin::FormSyokuhin(qint32 syokuhinId, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(px(7440), px(6420));
 
+    FormBuilder f(this);
     const int lx = 16, fx = 96;
     int y = 14;
-    caption(QStringLiteral("食品番号"), this, lx, y);
+    f.pixelLabel(QStringLiteral("食品番号"), QRect(lx, y, 72, 22));
     m_lblNumber = new QLabel(this);
     m_lblNumber->setGeometry(fx, y, px(1110), 22);
     y += 30;
-    caption(QStringLiteral("食 品 名"), this, lx, y);
+    f.pixelLabel(QStringLiteral("食 品 名"), QRect(lx, y, 72, 22));
     m_lblName = new QLabel(this);
     m_lblName->setGeometry(fx, y, px(5640), 22);
     for (QLabel *l : {m_lblNumber, m_lblName}) {
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setColors(l, QColor(0xE0, 0xE0, 0xE0), QColor(0x00, 0x00, 0xFF)); // &HE0E0E0, &HFF0000
+        SetBackColor(l, colorFromBgr(0xE0E0E0));
+        SetForeColor(l, colorFromBgr(0xFF0000));
     }
     m_labelId = new QLabel(this);
     m_labelId->hide();
@@ -100,7 +81,7 @@ FormSyokuhin::FormSyokuhin(qint32 syokuhinId, QWidget *parent)
     labelSiyo->hide();
 
     y += 36;
-    caption(QStringLiteral("食 品 ﾖﾐ"), this, lx, y);
+    f.pixelLabel(QStringLiteral("食 品 ﾖﾐ"), QRect(lx, y, 72, 22));
     m_textYomi = new QLineEdit(this);
     m_textYomi->setGeometry(fx, y, px(4200), 22);
     m_textYomi->setMaxLength(30);
@@ -114,14 +95,14 @@ FormSyokuhin::FormSyokuhin(qint32 syokuhinId, QWidget *parent)
     const char *factorTips[3] = {"使用係数を入力して下さい", "調理係数を入力して下さい", "発注係数を入力して下さい"};
     for (int i = 0; i < 3; ++i) {
         y += 32;
-        caption(QString::fromUtf8(unitCaptions[i]), this, lx, y);
+        f.pixelLabel(QString::fromUtf8(unitCaptions[i]), QRect(lx, y, 72, 22));
         auto *combo = new QComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setGeometry(fx, y, px(1800), 24);
         combo->setToolTip(QString::fromUtf8(unitTips[i]));
         m_unitCombo[i] = combo;
-        caption(QString::fromUtf8(factorCaptions[i]), this, fx + px(1800) + 24, y);
+        f.pixelLabel(QString::fromUtf8(factorCaptions[i]), QRect(fx + px(1800) + 24, y, 72, 22));
         auto *box = new QLineEdit(this);
         box->setGeometry(fx + px(1800) + 24 + 76, y, px(1200), 24);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -133,11 +114,11 @@ FormSyokuhin::FormSyokuhin(qint32 syokuhinId, QWidget *parent)
     }
 
     y += 40;
-    caption(QStringLiteral("商 店 １"), this, lx, y);
+    f.pixelLabel(QStringLiteral("商 店 １"), QRect(lx, y, 72, 22));
     m_cmbShop1 = new QComboBox(this);
     m_cmbShop1->setGeometry(fx, y, px(4200), 24);
     y += 32;
-    caption(QStringLiteral("商 店 ２"), this, lx, y);
+    f.pixelLabel(QStringLiteral("商 店 ２"), QRect(lx, y, 72, 22));
     m_cmbShop2 = new QComboBox(this);
     m_cmbShop2->setGeometry(fx, y, px(4200), 24);
     m_commandSyoten = new QPushButton(QStringLiteral("商店登録"), this);
@@ -169,7 +150,7 @@ FormSyokuhin::FormSyokuhin(qint32 syokuhinId, QWidget *parent)
     m_cmdOk->setGeometry(width() - 2 * px(1200) - 28, height() - 44, px(1200), 32);
     m_cmdCancel->setGeometry(width() - px(1200) - 16, height() - 44, px(1200), 32);
     for (QPushButton *b : {m_cmdOk, m_cmdCancel})
-        setColors(b, QColor(0xC0, 0xFF, 0xC0)); // &HC0FFC0
+        SetBackColor(b, colorFromBgr(0xC0FFC0));
     for (QPushButton *b : {m_cmdOk, m_cmdCancel, m_commandTani, m_commandSyoten}) {
         b->setAutoDefault(false);
         b->setDefault(false);

@@ -11,6 +11,7 @@
 #include "masters/FoodTree.h"
 #include "masters/RegisterFoodList.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "platform/ImeSwitch.h"
@@ -38,28 +39,12 @@ namespace {
 const QString kCaption = QStringLiteral("食品の登録");
 QPointer<FormSyokuhinList11> g_instance;
 
-QRect twips(int left, int top, int width, int height)
+// The caption plates of the layout: centred yellow text on a dark colour.
+QLabel *captionLabel(QWidget *parent, const QString &text, quint32 background, const form::Twips &at)
 {
-    using foodgrid::twipsToPixels;
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-// Colours of the original layout are BGR values.
-QColor bgr(quint32 v)
-{
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
-QLabel *captionLabel(QWidget *parent, const QString &text, quint32 background, const QRect &r)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(r);
-    l->setAutoFillBackground(true);
-    l->setAlignment(Qt::AlignCenter);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, bgr(background));
-    p.setColor(QPalette::WindowText, bgr(0x00FFFF));
-    l->setPalette(p);
+    QLabel *l = FormBuilder(parent).label(text, at, Qt::AlignCenter);
+    SetBackColor(l, colorFromBgr(background));
+    SetForeColor(l, colorFromBgr(0x00FFFF));
     return l;
 }
 
@@ -129,7 +114,7 @@ FormSyokuhinList11::FormSyokuhinList11(QWidget *parent) : QWidget(parent)
     g_instance = this;
     setWindowTitle(kCaption);
     setObjectName(screens::FormSyokuhinList11);
-    setFixedSize(foodgrid::twipsToPixels(14730), foodgrid::twipsToPixels(9330));
+    setFixedSize(form::px(14730), form::px(9330));
     {
         QFont f(QStringLiteral("BIZ UDPGothic"));
         f.setPointSizeF(9.75);
@@ -163,35 +148,35 @@ FormSyokuhinList11::~FormSyokuhinList11()
 void FormSyokuhinList11::buildControls()
 {
     auto *picture = new QWidget(this);
-    picture->setGeometry(twips(0, 0, 3480, 540));
-    auto *label1 = captionLabel(picture, QStringLiteral("表示食品群"), 0x800000, twips(105, 105, 1170, 330));
+    picture->setGeometry(form::rect({0, 0, 3480, 540}));
+    auto *label1 = captionLabel(picture, QStringLiteral("表示食品群"), 0x800000, {105, 105, 1170, 330});
     Q_UNUSED(label1);
     LabelSyokuhinGun = new QLabel(picture);
-    LabelSyokuhinGun->setGeometry(twips(1260, 105, 2115, 330));
+    LabelSyokuhinGun->setGeometry(form::rect({1260, 105, 2115, 330}));
     LabelSyokuhinGun->setObjectName(QStringLiteral("LabelSyokuhinGun"));
 
-    captionLabel(this, QStringLiteral("並び替え"), 0x404000, twips(3780, 210, 1065, 330));
+    captionLabel(this, QStringLiteral("並び替え"), 0x404000, {3780, 210, 1065, 330});
     cmbSort = new QComboBox(this);
-    cmbSort->setGeometry(twips(4830, 210, 1485, 330));
+    cmbSort->setGeometry(form::rect({4830, 210, 1485, 330}));
     cmbSort->setObjectName(QStringLiteral("cmbSort"));
-    captionLabel(this, QStringLiteral("抽出"), 0x404000, twips(6405, 210, 540, 330));
+    captionLabel(this, QStringLiteral("抽出"), 0x404000, {6405, 210, 540, 330});
     txtSelect = new QLineEdit(this);
-    txtSelect->setGeometry(twips(6930, 210, 1695, 330));
+    txtSelect->setGeometry(form::rect({6930, 210, 1695, 330}));
     CmdSearch = new QPushButton(QStringLiteral("実行"), this);
-    CmdSearch->setGeometry(twips(8610, 210, 855, 330));
+    CmdSearch->setGeometry(form::rect({8610, 210, 855, 330}));
     {
         QPalette p = CmdSearch->palette();
-        p.setColor(QPalette::Button, bgr(0xFFFFC0));
+        p.setColor(QPalette::Button, colorFromBgr(0xFFFFC0));
         CmdSearch->setPalette(p);
     }
-    captionLabel(this, QStringLiteral("表示件数"), 0x404000, twips(9660, 210, 1065, 330));
+    captionLabel(this, QStringLiteral("表示件数"), 0x404000, {9660, 210, 1065, 330});
     lblViewCount = new QLabel(this);
-    lblViewCount->setGeometry(twips(10710, 210, 750, 330));
+    lblViewCount->setGeometry(form::rect({10710, 210, 750, 330}));
     lblViewCount->setObjectName(QStringLiteral("lblViewCount"));
     lblViewCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *shape = new QFrame(this);
-    shape->setGeometry(twips(11655, 315, 330, 225));
+    shape->setGeometry(form::rect({11655, 315, 330, 225}));
     shape->setFrameShape(QFrame::Box);
     shape->setAutoFillBackground(true);
     {
@@ -201,11 +186,11 @@ void FormSyokuhinList11::buildControls()
     }
     auto *legend = new QLabel(QStringLiteral("栄養管理で使用している項目"), this);
     // To the window's edge: the legend text needs a little more than its box.
-    legend->setGeometry(twips(12075, 315, 14730 - 12075, 225));
+    legend->setGeometry(form::rect({12075, 315, 14730 - 12075, 225}));
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setGeometry(twips(0, 735, 2955, 8520));
+    TreeView1->setGeometry(form::rect({0, 735, 2955, 8520}));
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
     TreeView1->setIconSize(QSize(16, 16));
@@ -213,11 +198,11 @@ void FormSyokuhinList11::buildControls()
 
     VSFlexGrid1 = new FoodGridView(this);
     VSFlexGrid1->setObjectName(QStringLiteral("VSFlexGrid1"));
-    VSFlexGrid1->setGeometry(twips(3045, 735, 11565, 7260));
+    VSFlexGrid1->setGeometry(form::rect({3045, 735, 11565, 7260}));
     VSFlexGrid1->setFocusScope(this);
 
     auto *frame = new QFrame(this);
-    frame->setGeometry(twips(3045, 7980, 11565, 1275));
+    frame->setGeometry(form::rect({3045, 7980, 11565, 1275}));
     frame->setFrameShape(QFrame::StyledPanel);
     struct ButtonDef {
         const char *name;
@@ -240,7 +225,7 @@ void FormSyokuhinList11::buildControls()
     for (const ButtonDef &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), frame);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setGeometry(twips(b.left, b.top, 1485, 435));
+        button->setGeometry(form::rect({b.left, b.top, 1485, 435}));
         connect(button, &QPushButton::clicked, this, b.slot);
     }
 

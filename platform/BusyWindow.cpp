@@ -1,3 +1,4 @@
+#include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 
 #include "platform/Screens.h"
@@ -59,10 +60,9 @@ protected:
     }
 };
 
-// Twips of the window's design to pixels (15 twips a pixel at 96 dpi).
 QRect tw(int left, int top, int width, int height)
 {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
+    return form::rect({left, top, width, height});
 }
 
 // An hourglass drawn for the window's corner.
@@ -95,7 +95,7 @@ formAbout::formAbout()
 {
     setObjectName(QStringLiteral("formAbout"));
     setWindowTitle(QStringLiteral("メッセージ"));
-    setFixedSize(5730 / 15, 2205 / 15);
+    setFixedSize(form::size(5730, 2205));
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
@@ -134,10 +134,10 @@ formAbout::formAbout()
 
     // The separator: a grey line over a white one.
     auto *grey = new QFrame(this);
-    grey->setGeometry(0, 1917 / 15, width(), 1);
+    grey->setGeometry(0, form::px(1917), width(), 1);
     grey->setStyleSheet(QStringLiteral("background-color: #808080;"));
     auto *white = new QFrame(this);
-    white->setGeometry(0, 1917 / 15 + 1, width(), 1);
+    white->setGeometry(0, form::px(1917) + 1, width(), 1);
     white->setStyleSheet(QStringLiteral("background-color: #ffffff;"));
 }
 

@@ -22,8 +22,9 @@
 //     const QList<QLineEdit *> edits = f.boxes(boxes);
 //
 // The rules, decided once here:
-// - One rounding: form::px() rounds to the nearest pixel (15 twips = 1 px at
-//   96 dpi, Qt's device-independent pixel), halves away from zero.
+// - One rounding: form::px() keeps whole pixels and drops the fraction
+//   (15 twips = 1 px at 96 dpi, Qt's device-independent pixel), as the
+//   platform placed a control at whole pixels of its twips.
 // - A box's limit is in code page 932 bytes (LimitTextBytes): 20 takes 20
 //   half-width or 10 full-width characters. 0 means no limit.
 // - InputMode is applied when the box takes the focus, through ImeOn/ImeOff
@@ -55,10 +56,10 @@ class QWidget;
 
 namespace form {
 
-// Twips to pixels, rounded to the nearest pixel.
+// Twips to pixels: whole pixels, the fraction dropped.
 constexpr int px(int twips)
 {
-    return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15);
+    return twips / 15;
 }
 
 // A rectangle of the design, in twips.
@@ -121,6 +122,9 @@ public:
 
     QLabel *label(const QString &caption, const form::Twips &at,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QString &name = {});
+    // The same at a rectangle in pixels, for the screens laid out in pixels.
+    QLabel *pixelLabel(const QString &caption, const QRect &pixels,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     QPushButton *button(const QString &caption, const form::Twips &at, const QString &name = {});
     QLineEdit *box(const form::Twips &at, int bytes, InputMode mode,
                    form::FocusColours colours = form::FocusColours::None, const QString &name = {});

@@ -266,7 +266,8 @@ QList<Table> buildTables()
     t << workTable("給食費", {int16("部門ID"), int32("食種ID"), int32("年月"), currency("給食費")});
 
     // --- menu file import work tables
-    t << workTable("Temp_献立内訳", {int32("献立ID"), byte8("行"), byte8("項"), int32("食品ID"), text("数量")});
+    // 行 and 項 are 16-bit, as in the menu file.
+    t << workTable("Temp_献立内訳", {int32("献立ID"), int16("行"), int16("項"), int32("食品ID"), text("数量")});
     t << workTable("Temp_給食内訳",
                    {int32("献立ID"), int32("給食ID"), text("献立名"), text("献立よみ"), int32("食数"),
                     memo("料理の説明"), memo("調理方法"), memo("備考"), int32("順番"),

@@ -66,6 +66,9 @@ inline constexpr QLatin1StringView FormKondateMokuji{"FormKondateMokuji"};
 inline constexpr QLatin1StringView FormKondateItiran{"FormKondateItiran"};
 inline constexpr QLatin1StringView FormKondateSousu{"FormKondateSousu"};
 inline constexpr QLatin1StringView FormKondateInput{"FormKondateInput"};
+// the calendar of closed meals; args: {position: QPoint} optional, the
+// window's top-left on the screen; modal
+inline constexpr QLatin1StringView FormKondateCalender{"FormKondateCalender"};
 
 // daily printing
 inline constexpr QLatin1StringView FormChoriHyo{"FormChoriHyo"};

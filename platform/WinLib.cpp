@@ -106,6 +106,17 @@ void SetBackColor(QWidget *control, const QColor &color)
         control->setAutoFillBackground(true);
 }
 
+void SetForeColor(QWidget *control, const QColor &color)
+{
+    if (!control)
+        return;
+    QPalette p = control->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::ButtonText, color);
+    p.setColor(QPalette::Text, color);
+    control->setPalette(p);
+}
+
 void ButtonFocusOn(QWidget *control) { SetBackColor(control, kButtonFocusOnColor); }
 void ButtonFocusOff(QWidget *control) { SetBackColor(control, kButtonFocusOffColor); }
 void FieldFocusOn(QWidget *control) { SetBackColor(control, kFieldFocusOnColor); }

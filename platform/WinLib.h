@@ -60,9 +60,16 @@ void CenterForm(QWidget *form);
 inline const QColor kButtonFocusOnColor = QColor(0xC0, 0xFF, 0xFF);  // light cyan
 inline const QColor kButtonFocusOffColor = QColor(0xC0, 0xC0, 0xC0); // light grey
 inline const QColor kFieldFocusOnColor = QColor(0xFF, 0xFF, 0xC0);   // light yellow
+// A colour of the platform's colour values (&HBBGGRR: blue in the high byte).
+inline QColor colorFromBgr(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
 // Background colour of any control: its Base and Button palette roles, and
 // for anything but a button the Window role, filled behind the contents.
 void SetBackColor(QWidget *control, const QColor &color);
+// Text colour of any control (its WindowText, ButtonText and Text roles).
+void SetForeColor(QWidget *control, const QColor &color);
 void ButtonFocusOn(QWidget *control);
 void ButtonFocusOff(QWidget *control);
 void FieldFocusOn(QWidget *control);

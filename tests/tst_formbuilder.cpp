@@ -23,19 +23,18 @@ class TestFormBuilder : public QObject {
     Q_OBJECT
 
 private slots:
-    void roundsToTheNearestPixel_data()
+    void dropsTheFraction_data()
     {
         QTest::addColumn<int>("twips");
         QTest::addColumn<int>("pixels");
         QTest::newRow("0") << 0 << 0;
-        QTest::newRow("7 rounds down") << 7 << 0;
-        QTest::newRow("8 rounds up") << 8 << 1;
+        QTest::newRow("14 drops the fraction") << 14 << 0;
         QTest::newRow("15") << 15 << 1;
+        QTest::newRow("2124") << 2124 << 141;
         QTest::newRow("1230") << 1230 << 82;
-        QTest::newRow("1238") << 1238 << 83;
-        QTest::newRow("negative") << -8 << -1;
+        QTest::newRow("negative") << -16 << -1;
     }
-    void roundsToTheNearestPixel()
+    void dropsTheFraction()
     {
         QFETCH(int, twips);
         QFETCH(int, pixels);

@@ -1,0 +1,349 @@
+#include "exchange/KondateImport.h"
+
+#include "platform/Globals.h"
+#include "platform/Logger.h"
+#include "platform/WorkTables.h"
+
+#include <QFile>
+
+namespace kondateimport {
+
+namespace {
+
+const QString kLines = QStringLiteral("Temp_献立内訳");
+const QString kDishes = QStringLiteral("Temp_給食内訳");
+const QString kMeals = QStringLiteral("Temp_給食");
+
+// A key of the database as a number: Null (no row) gives fallback.
+qint64 keyOr(const QVariant &v, qint64 fallback)
+{
+    return v.isNull() || !v.isValid() ? fallback : v.toLongLong();
+}
+
+} // namespace
+
+QStringList workTableNames()
+{
+    return {kLines, kDishes, kMeals};
+}
+
+QDate fileDate(const QString &text)
+{
+    QDate d = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("yyyy/M/d"));
+    return d;
+}
+
+FileRead readMenuFile(const QString &path)
+{
+    FileRead out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.outcome = FileRead::CannotOpen;
+        out.message = QStringLiteral("献立ファイルを開けませんでした。\r%1").arg(file.errorString());
+        return out;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        out.outcome = FileRead::CannotOpen;
+        out.message = QStringLiteral("献立ファイルを読み込めませんでした。\r%1").arg(file.errorString());
+        return out;
+    }
+    kondatefile::ReadError error;
+    auto meals = kondatefile::read(bytes, &error);
+    if (!meals) {
+        out.outcome = FileRead::Malformed;
+        out.message = QStringLiteral("献立ファイルの内容が正しくありません。取込を中止します。\r%1").arg(error.text());
+        return out;
+    }
+    for (qsizetype i = 0; i < meals->size(); ++i) {
+        const auto &m = meals->at(i);
+        if (!fileDate(m.Tukihi).isValid()) {
+            out.outcome = FileRead::BadDate;
+            out.message = QStringLiteral("献立ファイルの%1件目の献立（ID %2）の月日「%3」は日付ではありません。"
+                                         "取込を中止します。")
+                              .arg(i + 1)
+                              .arg(m.ID)
+                              .arg(m.Tukihi);
+            return out;
+        }
+    }
+    out.meals = std::move(*meals);
+    return out;
+}
+
+TablesResult fillWorkTables(const QList<kondatefile::KyusyokuRec> &meals)
+{
+    TablesResult out;
+    Transaction tx;
+    if (!tx.isActive()) {
+        out.outcome = TablesResult::WriteFailed;
+        out.error = tx.error();
+        return out;
+    }
+    for (const QString &table : workTableNames()) {
+        if (!worktables::ensureWorkTable(table, &out.error)) {
+            out.outcome = TablesResult::WriteFailed;
+            return out;
+        }
+        if (!db::exec(QStringLiteral("DELETE FROM ") + db::quoteIdentifier(table), {}, &out.error)) {
+            out.outcome = TablesResult::EmptyFailed;
+            return out;
+        }
+    }
+    const QString insertLine =
+        QStringLiteral("INSERT INTO Temp_献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, ?, ?, ?, ?)");
+    const QString insertDish = QStringLiteral(
+        "INSERT INTO Temp_給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, 順番, 献立印刷) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString insertMeal = QStringLiteral("INSERT INTO Temp_給食 (ID, 月日, 種ID, 食ID) VALUES (?, ?, ?, ?)");
+    for (const auto &m : meals) {
+        for (const auto &d : m.Utiwake) {
+            for (const auto &l : d.Utiwake) {
+                if (!db::exec(insertLine, {l.KondateID, l.Gyo, l.Ko, l.SyokuhinID, l.Suryo}, &out.error)) {
+                    out.outcome = TablesResult::WriteFailed;
+                    return out;
+                }
+            }
+            if (!db::exec(insertDish,
+                          {d.KondateID, d.KyusyokuID, d.KondateMei, d.KondateYomi, d.Setumei, d.Chouri, d.Bikou,
+                           d.Junban, toDbBool(d.KondateInsatu != 0)},
+                          &out.error)) {
+                out.outcome = TablesResult::WriteFailed;
+                return out;
+            }
+        }
+        if (!db::exec(insertMeal, {m.ID, toDbDate(fileDate(m.Tukihi)), m.SyuID, m.SyokuID}, &out.error)) {
+            out.outcome = TablesResult::WriteFailed;
+            return out;
+        }
+    }
+    if (!tx.commit()) {
+        out.outcome = TablesResult::WriteFailed;
+        out.error = tx.error();
+    }
+    return out;
+}
+
+FoodCheck checkFoods()
+{
+    FoodCheck out;
+    QList<qint64> used;
+    {
+        auto q = db::select(QStringLiteral("SELECT DISTINCT 食品ID FROM Temp_献立内訳 ORDER BY 食品ID"), {},
+                            &out.error);
+        if (!q) {
+            out.outcome = FoodCheck::DbFailed;
+            return out;
+        }
+        while (q->next())
+            used << keyOr(q->value(0), 0);
+    }
+    if (used.isEmpty()) {
+        out.outcome = FoodCheck::NoLines;
+        return out;
+    }
+    const QVariant anyFood = db::scalar(QStringLiteral("SELECT 食品ID FROM 食品 LIMIT 1"), {}, &out.error);
+    if (out.error.isError()) {
+        out.outcome = FoodCheck::DbFailed;
+        return out;
+    }
+    if (!anyFood.isValid()) {
+        out.outcome = FoodCheck::NoFoods;
+        return out;
+    }
+    for (qint64 id : used) {
+        if (id <= 0) {
+            if (!out.missing.contains(id))
+                out.missing << id;
+            continue;
+        }
+        const QVariant found =
+            db::scalar(QStringLiteral("SELECT 1 FROM 食品 WHERE 食品ID = ? LIMIT 1"), {id}, &out.error);
+        if (out.error.isError()) {
+            out.outcome = FoodCheck::DbFailed;
+            return out;
+        }
+        if (!found.isValid())
+            out.missing << id;
+    }
+    std::sort(out.missing.begin(), out.missing.end());
+    out.outcome = out.missing.isEmpty() ? FoodCheck::Ok : FoodCheck::Missing;
+    return out;
+}
+
+QString foodLogPath()
+{
+    return g_AppPath + QStringLiteral("InputErrLog1.txt");
+}
+
+void writeFoodLog(const QString &path, const QList<qint64> &missing)
+{
+    LogInit(path);
+    LogDateTime(path);
+    LogWrite(path, QStringLiteral("以下の食品IDが見つかりませんでした。"));
+    for (qint64 id : missing)
+        LogWrite(path, QStringLiteral("食品ID     ") + QString::number(id));
+}
+
+std::optional<QList<FileMeal>> mealsInRange(const QDate &from, const QDate &to, DbError *err)
+{
+    auto q = db::select(QStringLiteral("SELECT ID, 月日, 食ID FROM Temp_給食 WHERE 月日 >= ? AND 月日 <= ? "
+                                       "ORDER BY 月日, 部門ID, 種ID, 食ID, rowid"),
+                        {toDbDate(from), toDbDate(to)}, err);
+    if (!q)
+        return std::nullopt;
+    QList<FileMeal> out;
+    while (q->next())
+        out << FileMeal{q->value(0).toInt(), fromDbDate(q->value(1)), q->value(2).toInt()};
+    return out;
+}
+
+std::optional<int> unknownMealOfDay(const QList<FileMeal> &meals, DbError *err)
+{
+    for (qsizetype i = 0; i < meals.size(); ++i) {
+        DbError e;
+        const QVariant found =
+            db::scalar(QStringLiteral("SELECT 1 FROM 食事名 WHERE 食ID = ? LIMIT 1"), {meals[i].syokuId}, &e);
+        if (e.isError()) {
+            if (err)
+                *err = e;
+            return std::nullopt;
+        }
+        if (!found.isValid())
+            return int(i);
+    }
+    return -1;
+}
+
+std::optional<bool> hasPlannedDishes(qint32 bumonId, qint32 syuId, const QDate &from, const QDate &to,
+                                     DbError *err)
+{
+    DbError e;
+    const QVariant found = db::scalar(
+        QStringLiteral("SELECT 給食.ID FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+                       "WHERE 月日 >= ? AND 月日 <= ? AND 部門ID = ? AND 種ID = ? AND 区 = '予定' LIMIT 1"),
+        {toDbDate(from), toDbDate(to), bumonId, syuId}, &e);
+    if (e.isError()) {
+        if (err)
+            *err = e;
+        return std::nullopt;
+    }
+    return found.isValid();
+}
+
+qint32 GetSyokusu(qint32 bumonId, qint32 syuId, DbError *err)
+{
+    DbError e;
+    const QVariant v =
+        db::scalar(QStringLiteral("SELECT 食数 FROM 食種 WHERE 部門ID = ? AND 種ID = ?"), {bumonId, syuId}, &e);
+    if (e.isError()) {
+        if (err)
+            *err = e;
+        return 0;
+    }
+    return qint32(keyOr(v, 0));
+}
+
+AppendResult appendMeals(qint32 bumonId, qint32 syuId, qint32 sousu, const QList<FileMeal> &meals)
+{
+    AppendResult out;
+    Transaction tx;
+    if (!tx.isActive()) {
+        out.error = tx.error();
+        return out;
+    }
+    DbError &err = out.error;
+    const QVariant maxMeal = db::scalar(QStringLiteral("SELECT MAX(ID) FROM 給食"), {}, &err);
+    if (err.isError())
+        return out;
+    const QVariant maxDish = db::scalar(QStringLiteral("SELECT MAX(献立ID) FROM 給食内訳"), {}, &err);
+    if (err.isError())
+        return out;
+    qint64 nextMeal = keyOr(maxMeal, 0) + 1;
+    qint64 nextDish = keyOr(maxDish, 0) + 1;
+
+    struct Dish {
+        qint32 id;
+        QVariantList values; // 献立名, 献立よみ, 料理の説明, 調理方法, 備考, 献立印刷
+    };
+    for (const FileMeal &m : meals) {
+        const QVariant slot = db::scalar(
+            QStringLiteral("SELECT ID FROM 給食 WHERE 月日 = ? AND 部門ID = ? AND 種ID = ? AND 食ID = ? "
+                           "AND 区 = '予定' ORDER BY ID LIMIT 1"),
+            {toDbDate(m.date), bumonId, syuId, m.syokuId}, &err);
+        if (err.isError())
+            return out;
+        qint64 target;
+        if (slot.isValid()) {
+            target = slot.toLongLong();
+        } else {
+            target = nextMeal++;
+            if (!db::exec(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, '予定')"),
+                          {target, toDbDate(m.date), bumonId, syuId, m.syokuId, sousu}, &err))
+                return out;
+            ++out.mealsCreated;
+        }
+
+        QList<Dish> dishes;
+        {
+            auto q = db::select(QStringLiteral("SELECT 献立ID, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, 献立印刷 "
+                                               "FROM Temp_給食内訳 WHERE 給食ID = ? ORDER BY 献立ID, 順番, rowid"),
+                                {m.id}, &err);
+            if (!q)
+                return out;
+            while (q->next()) {
+                Dish d{q->value(0).toInt(), {}};
+                for (int c = 1; c <= 6; ++c)
+                    d.values << q->value(c);
+                dishes << d;
+            }
+        }
+        if (dishes.isEmpty())
+            continue;
+        const QVariant lastOrder =
+            db::scalar(QStringLiteral("SELECT MAX(順番) FROM 給食内訳 WHERE 給食ID = ?"), {target}, &err);
+        if (err.isError())
+            return out;
+        qint64 order = keyOr(lastOrder, 0) + 1;
+
+        for (const Dish &d : dishes) {
+            QList<QVariantList> lines;
+            {
+                auto q = db::select(QStringLiteral("SELECT 行, 項, 食品ID, 数量 FROM Temp_献立内訳 "
+                                                   "WHERE 献立ID = ? ORDER BY 行, rowid"),
+                                    {d.id}, &err);
+                if (!q)
+                    return out;
+                while (q->next())
+                    lines << QVariantList{q->value(0), q->value(1), q->value(2), q->value(3)};
+            }
+            for (const QVariantList &l : lines) {
+                if (!db::exec(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) "
+                                             "VALUES (?, ?, ?, ?, ?)"),
+                              QVariantList{nextDish} + l, &err))
+                    return out;
+            }
+            QVariantList values{nextDish, target};
+            values += d.values.mid(0, 5);
+            values << order << d.values.at(5);
+            if (!db::exec(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 料理の説明, "
+                                         "調理方法, 備考, 順番, 献立印刷) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          values, &err))
+                return out;
+            ++order;
+            ++nextDish;
+            ++out.dishesAdded;
+        }
+    }
+    if (!tx.commit()) {
+        out.error = tx.error();
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace kondateimport
