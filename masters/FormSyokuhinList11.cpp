@@ -372,6 +372,29 @@ QString FormSyokuhinList11::cellText(int row, int column) const
     return VSFlexGrid1->foodModel()->text(row, column);
 }
 
+void FormSyokuhinList11::pageCaptions(QString *bunrui, QString *gun) const
+{
+    QTreeWidgetItem *node = TreeView1 ? TreeView1->currentItem() : nullptr;
+    if (node && node->parent())
+        *bunrui = node->parent()->text(0);
+    if (LabelSyokuhinGun)
+        *gun = LabelSyokuhinGun->text();
+}
+
+syokuhinprint::CompositionSource FormSyokuhinList11::compositionSource() const
+{
+    syokuhinprint::CompositionSource s;
+    pageCaptions(&s.bunrui, &s.gun);
+    const int rows = foodRowCount();
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < foodgrid::kColumnCount; ++c)
+            cells << cellText(r, c);
+        s.rows << cells;
+    }
+    return s;
+}
+
 int FormSyokuhinList11::foodRowCount() const
 {
     return VSFlexGrid1->foodModel()->rowCount();
@@ -539,8 +562,9 @@ void FormSyokuhinList11::onCmdPrint2Clicked()
         warn(QStringLiteral("群コードの取得に失敗しました。もう一度、食品群を選択しなおしてください。"));
         return;
     }
-    openOther(screens::Rep_Syokuhin2, QStringLiteral("詳細印刷"),
-              {group, cmbSort->currentIndex()});
+    QString bunrui, gun;
+    pageCaptions(&bunrui, &gun);
+    openOther(screens::Rep_Syokuhin2, QStringLiteral("詳細印刷"), {group, cmbSort->currentIndex(), bunrui, gun});
 }
 
 void FormSyokuhinList11::onCmdReadClicked()

@@ -3,8 +3,6 @@
 #include "masters/FormSyokuhinList11.h"
 #include "masters/FoodGridColumns.h"
 
-#include <QLabel>
-#include <QTreeWidget>
 
 using namespace syokuhinprint;
 
@@ -92,33 +90,10 @@ void Rep_Syokuhin::MeShow(const CompositionSource &source)
     rep->showPreview(true);
 }
 
-void Rep_Syokuhin::captionsFromFoodList(QString *bunrui, QString *gun)
-{
-    FormSyokuhinList11 *list = FormSyokuhinList11::instance();
-    if (!list)
-        return;
-    QTreeWidgetItem *node = list->TreeView1 ? list->TreeView1->currentItem() : nullptr;
-    if (node && node->parent())
-        *bunrui = node->parent()->text(0);
-    if (list->LabelSyokuhinGun)
-        *gun = list->LabelSyokuhinGun->text();
-}
-
 CompositionSource Rep_Syokuhin::sourceFromFoodList()
 {
-    CompositionSource s;
-    FormSyokuhinList11 *list = FormSyokuhinList11::instance();
-    if (!list)
-        return s;
-    captionsFromFoodList(&s.bunrui, &s.gun);
-    const int rows = list->foodRowCount();
-    for (int r = 0; r < rows; ++r) {
-        QStringList cells;
-        for (int c = 0; c < foodgrid::kColumnCount; ++c)
-            cells << list->cellText(r, c);
-        s.rows << cells;
-    }
-    return s;
+    const FormSyokuhinList11 *list = FormSyokuhinList11::instance();
+    return list ? list->compositionSource() : CompositionSource();
 }
 
 void Rep_Syokuhin::initialize()

@@ -5,8 +5,9 @@
 // texts exactly as the list shows them.
 //
 // The food list's button "成分印刷" opens it through openScreen("Rep_Syokuhin"),
-// which reads the open list (FormSyokuhinList11::instance()); MeShow(source)
-// prints given rows and waits until the preview is closed.
+// whose opener takes the source the open list builds
+// (FormSyokuhinList11::compositionSource()); the sheet reads no widget.
+// MeShow(source) prints given rows and waits until the preview is closed.
 
 #include "masters/SyokuhinPrint.h"
 #include "platform/Report.h"
@@ -16,11 +17,8 @@ class Rep_Syokuhin : public report::Layout {
 public:
     // Shows the preview of the rows modally; returns when it is closed.
     static void MeShow(const syokuhinprint::CompositionSource &source);
-    // The rows of the open food list (empty when the list is not open).
+    // The source the open food list builds (empty when it is not open).
     static syokuhinprint::CompositionSource sourceFromFoodList();
-    // The page captions the open food list shows: the class of the selected
-    // tree node and the group label (both empty when the list is not open).
-    static void captionsFromFoodList(QString *bunrui, QString *gun);
 
     void setSource(const syokuhinprint::CompositionSource &source) { m_source = source; }
 

@@ -46,10 +46,8 @@ QString fieldFont(const Column &c)
 
 } // namespace
 
-qint16 Rep_Syokuhin2::MeShow(qint16 groupCode, qint16 sort)
+qint16 Rep_Syokuhin2::MeShow(qint16 groupCode, qint16 sort, const QString &bunrui, const QString &gun)
 {
-    QString bunrui, gun;
-    Rep_Syokuhin::captionsFromFoodList(&bunrui, &gun);
     auto *rep = report::loaded<Rep_Syokuhin2>();
     rep->setArguments(groupCode, sort, bunrui, gun);
     rep->showPreview(true);

@@ -4,9 +4,9 @@
 // line per food, at most 33 lines a page (the first page 32), A4 landscape.
 //
 // The food list's button "詳細印刷" opens it through
-// openScreen("Rep_Syokuhin2", {群コード, sort}) (sort: the list index of the
-// list's sort box, 0 by reading, else by code); the class and group names
-// of the page header come from the open list's tree and label. MeShow waits
+// openScreen("Rep_Syokuhin2", {群コード, sort, 分類, 群}) (sort: the list index
+// of the list's sort box, 0 by reading, else by code; 分類 and 群 the page
+// captions the list gives, FormSyokuhinList11::pageCaptions). MeShow waits
 // until the preview is closed and returns 0.
 
 #include "masters/SyokuhinPrint.h"
@@ -15,7 +15,7 @@
 class Rep_Syokuhin2 : public report::Layout {
     Q_OBJECT
 public:
-    static qint16 MeShow(qint16 groupCode, qint16 sort);
+    static qint16 MeShow(qint16 groupCode, qint16 sort, const QString &bunrui = {}, const QString &gun = {});
     // Sets what the next run prints (MeShow does this itself).
     void setArguments(qint16 groupCode, qint16 sort, const QString &bunrui, const QString &gun);
 

@@ -21,6 +21,6 @@ void registerSyokuhinScreens()
     });
     registerScreen(screens::Rep_Syokuhin2, [](const QVariantList &list) {
         const ScreenArgs args(screens::Rep_Syokuhin2, list);
-        Rep_Syokuhin2::MeShow(args.int16(0), args.int16(1, 0));
+        Rep_Syokuhin2::MeShow(args.int16(0), args.int16(1, 0), args.text(2, {}), args.text(3, {}));
     });
 }

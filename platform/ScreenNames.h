@@ -39,7 +39,8 @@ inline constexpr QLatin1StringView FormSyokuhin{"FormSyokuhin"};
 inline constexpr QLatin1StringView FormSyokuhinListMove{"FormSyokuhinListMove"};
 // the rows of the open food list; no args
 inline constexpr QLatin1StringView Rep_Syokuhin{"Rep_Syokuhin"};
-// args: {群コード: int16, sort: int16}
+// args: {群コード: int16, sort: int16, 分類: text, 群: text}; the captions
+// optional (empty)
 inline constexpr QLatin1StringView Rep_Syokuhin2{"Rep_Syokuhin2"};
 inline constexpr QLatin1StringView FormBumon{"FormBumon"};
 inline constexpr QLatin1StringView FormSyokusyu{"FormSyokusyu"};
