@@ -1,14 +1,12 @@
 #include "app/RegisterScreens.h"
 
-#include "app/BackupScreens.h"
+#include "app/FormBackUp.h"
+#include "app/FormMent1.h"
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
 
 #include "exchange/ExchangeScreens.h"
-#include "masters/BumonScreens.h"
-#include "masters/RegisterFoodList.h"
-#include "masters/SmallMasterScreens.h"
-#include "masters/SyokuhinScreens.h"
+#include "masters/RegisterScreens.h"
 #include "menu/FormKondate.h"
 #include "platform/Screens.h"
 #include "standards/StandardsScreens.h"
@@ -17,17 +15,30 @@
 #include "printing/RegisterPrinting.h"
 #include "reports/ReportScreens.h"
 
-// Each folder registers its screens here, by the screen's class name.
+namespace {
+void registerBackupScreens()
+{
+    registerScreen(screens::FormBackUp, [](const QVariantList &args) {
+        FormBackUp::FormBackUpShow(ScreenArgs(screens::FormBackUp, args).boolean(0, false));
+    });
+    registerScreen(screens::FormMent1, [](const QVariantList &) {
+        auto *form = new FormMent1;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(form, &QDialog::finished, [] { openScreen(screens::FormKakusyu); });
+        form->open();
+    });
+}
+} // namespace
+
+// Each folder registers its screens through its own registration file
+// (masters/RegisterScreens.h, ...); app/ registers its own here.
 void RegisterScreens()
 {
     // app: the two menus
     registerScreen(screens::FormMenu, [](const QVariantList &) { FormMenu::Show(); });
     registerScreen(screens::FormKakusyu, [](const QVariantList &) { FormKakusyu::Show(); });
     registerBackupScreens();
-    registerBumonScreens();
-    registerMastersFoodList();
-    registerSmallMasterScreens();
-    registerSyokuhinScreens();
+    registerMastersScreens();
     registerReportScreens();
     registerStandardsScreens();
     registerMenuScreens();

@@ -9,7 +9,6 @@
 #include "masters/FoodListFill.h"
 #include "masters/FoodListNotifier.h"
 #include "masters/FoodTree.h"
-#include "masters/RegisterFoodList.h"
 
 #include "platform/FormBuilder.h"
 #include "platform/Database.h"
@@ -772,12 +771,3 @@ void FormSyokuhinList11::closeEvent(QCloseEvent *event)
     }
 }
 
-// ---------------------------------------------------------------------------
-
-void registerMastersFoodList()
-{
-    registerScreen(screens::FormSyokuhinList11, [](const QVariantList &args) {
-        g_SyokuhinCaller = ScreenArgs(screens::FormSyokuhinList11, args).int16(0, g_SyokuhinCaller);
-        FormSyokuhinList11::showScreen();
-    });
-}

@@ -10,7 +10,7 @@
 //   the screen is a modeless top-level window and 閉 じ る shows "FormKakusyu";
 // - the food detail editor, modally:
 //     FormSyoten::showModal(this);
-//   (or openScreen("FormSyoten", {"FormSyokuhin"}), see SmallMasterScreens.h).
+//   (or openScreen("FormSyoten", {"FormSyokuhin"}), see masters/RegisterScreens.h).
 //   The editor is disabled while the screen is open, enabled again by
 //   閉 じ る, and showModal returns then. The editor's shop lists are not
 //   refreshed here: it reads them again when it loads a food.

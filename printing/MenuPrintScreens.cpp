@@ -2,9 +2,43 @@
 
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
+#include "platform/BusyWindow.h"
+#include "platform/WinLib.h"
 #include "printing/FormKondatePrint.h"
+#include "printing/KensyokuboBuilder.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
 
 void registerMenuPrintScreens()
 {
     registerScreen(screens::FormKondatePrint, [](const QVariantList &) { FormKondatePrint::Show(); });
+    // The tasting-record builder; it shows its own message when it returns false.
+    registerProcedure(procs::MakeKensyokubo, [](const QVariantList &a) {
+        const qint16 mode = qint16(a.value(5).toInt());
+        DbError err;
+        // The caller shows the busy window around the call.
+        auto progress = [](int percent) {
+            if (!formAbout::isLoaded())
+                return;
+            formAbout::instance()->ProgressBar1->setValue(qBound(0, percent, 100));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        const kondateprint::BuildResult r = kensyokubo::MakeKensyokubo(qint16(a.value(0).toInt()), qint16(a.value(1).toInt()),
+                                             a.value(2).toDate(), a.value(3).toDate(), qint16(a.value(4).toInt()),
+                                             mode, progress, &err);
+        switch (r) {
+        case kondateprint::BuildResult::Ok:
+            return QVariant(true);
+        case kondateprint::BuildResult::NoMeals:
+            kondateprint::showKondateNotFound(mode);
+            break;
+        case kondateprint::BuildResult::Error:
+            MsgCritical(QStringLiteral("検食簿の作成中にエラーが発生しました。\r%1").arg(err.text()),
+                        QStringLiteral("印刷エラー"));
+            break;
+        }
+        return QVariant(false);
+    });
+
 }

@@ -11,7 +11,7 @@
 #include "masters/FoodListNotifier.h"
 #include "masters/FoodTree.h"
 #include "masters/FormSyokuhinList11.h"
-#include "masters/RegisterFoodList.h"
+#include "masters/RegisterScreens.h"
 
 #include "platform/Database.h"
 #include "platform/Globals.h"

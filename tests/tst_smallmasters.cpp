@@ -9,7 +9,7 @@
 #include "masters/Rep_HattyuShopList.h"
 #include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
-#include "masters/SmallMasterScreens.h"
+#include "masters/RegisterScreens.h"
 #include "platform/Globals.h"
 #include "platform/ReportPreview.h"
 #include "platform/Screens.h"

@@ -2,7 +2,7 @@
 
 #include "masters/FormSyokuhin.h"
 #include "masters/SyokuhinDetail.h"
-#include "masters/SyokuhinScreens.h"
+#include "masters/RegisterScreens.h"
 #include "platform/Screens.h"
 
 #include <QCheckBox>

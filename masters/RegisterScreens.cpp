@@ -1,13 +1,25 @@
-#include "masters/SmallMasterScreens.h"
+#include "masters/RegisterScreens.h"
 
+#include "masters/FormBumon.h"
+#include "masters/FormSyokuhin.h"
 #include "masters/FormSyokuhinBunrui.h"
 #include "masters/FormSyokuhinGun.h"
+#include "masters/FormSyokuhinList11.h"
+#include "masters/FormSyokuhinListMove.h"
+#include "masters/FormSyokusyu.h"
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
+#include "masters/Rep_Syokuhin.h"
+#include "masters/Rep_Syokuhin2.h"
 #include "platform/Globals.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
+void registerBumonScreens()
+{
+    registerScreen(screens::FormBumon, [](const QVariantList &) { showFixedChildScreen(new FormBumon); });
+    registerScreen(screens::FormSyokusyu, [](const QVariantList &) { showFixedChildScreen(new FormSyokusyu); });
+}
 
 namespace {
 
@@ -56,4 +68,38 @@ void registerSmallMasterScreens()
     registerScreen(screens::FormTani, [](const QVariantList &list) {
         FormTani::showModal(openerOf(ScreenArgs(screens::FormTani, list), 0));
     });
+}
+
+void registerSyokuhinScreens()
+{
+    registerScreen(screens::FormSyokuhin, [](const QVariantList &args) {
+        FormSyokuhin::SetParameter(ScreenArgs(screens::FormSyokuhin, args).int32(0));
+    });
+    registerScreen(screens::FormSyokuhinListMove, [](const QVariantList &list) {
+        const ScreenArgs args(screens::FormSyokuhinListMove, list);
+        FormSyokuhinListMove::SetParameter(args.int32List(0), args.text(1));
+    });
+    registerScreen(screens::Rep_Syokuhin, [](const QVariantList &) {
+        Rep_Syokuhin::MeShow(Rep_Syokuhin::sourceFromFoodList());
+    });
+    registerScreen(screens::Rep_Syokuhin2, [](const QVariantList &list) {
+        const ScreenArgs args(screens::Rep_Syokuhin2, list);
+        Rep_Syokuhin2::MeShow(args.int16(0), args.int16(1, 0), args.text(2, {}), args.text(3, {}));
+    });
+}
+
+void registerMastersFoodList()
+{
+    registerScreen(screens::FormSyokuhinList11, [](const QVariantList &args) {
+        g_SyokuhinCaller = ScreenArgs(screens::FormSyokuhinList11, args).int16(0, g_SyokuhinCaller);
+        FormSyokuhinList11::showScreen();
+    });
+}
+
+void registerMastersScreens()
+{
+    registerBumonScreens();
+    registerMastersFoodList();
+    registerSmallMasterScreens();
+    registerSyokuhinScreens();
 }
