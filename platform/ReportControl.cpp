@@ -82,6 +82,7 @@ bool ReportControl::setAction(int action)
     request.selectionFormula = SelectionFormula;
     request.dataFiles = m_dataFiles;
     request.formulas = m_formulas;
+    request.outerGroupCleared = OuterGroupCleared;
     layout->setRequest(request);
     layout->setWindowTitleOverride(WindowTitle);
     layout->setOpenMaximized(WindowState == 2);

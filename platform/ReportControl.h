@@ -29,6 +29,9 @@ struct ReportRequest {
     QString selectionFormula;
     QStringList dataFiles;       // by index; unset ones are empty
     QStringList formulas;        // by index; unset ones are empty
+    // The caller cleared the report file's outer group: the file prints
+    // without grouping by its first key (ReportControl::OuterGroupCleared).
+    bool outerGroupCleared = false;
     // The value of a formula "Name='value'" (or "Name=\"value\"", or a bare
     // value) among the formulas; a null string when none names it.
     QString formula(const QString &name) const;
@@ -64,6 +67,10 @@ public:
     // Preview window: 2 = maximised; its title (SetPreviewWindow sets both).
     int WindowState = 0;
     QString WindowTitle;
+    // The report file's outer group condition cleared: its layout prints
+    // without grouping by its first key (a sheet of the order file then
+    // does not group by department). Kept until the caller sets it again.
+    bool OuterGroupCleared = false;
 
     void setDataFiles(int index, const QString &file);
     QString dataFiles(int index) const;

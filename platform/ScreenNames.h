@@ -139,7 +139,7 @@ inline QStringList pendingNames()
 {
     using namespace screens;
     return {FormKondateCard,
-            FormChoriHyo,      FormHachuPrint,
+            FormChoriHyo,
             FormSyokuryoKosei,
             procs::FormChorihyoTeisyutu_AllBumonShow,
             procs::KondateTouroku, procs::CmdKurikosi_Click};

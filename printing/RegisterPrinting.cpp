@@ -5,10 +5,12 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/FormHachuPrint.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"
 #include "printing/Rep_KondateMeisai.h"
+#include "printing/Rep_SyotenHattyuHyo_Gyo2.h"
 
 void registerPrintingScreens()
 {
@@ -21,6 +23,8 @@ void registerPrintingScreens()
         return QVariant(MakeInsatuKondateMeisai(mode));
     });
     report::registerReportFile<Rep_KondateMeisai>(Rep_KondateMeisai::fileName());
+    report::registerReportFile<Rep_SyotenHattyuHyo_Gyo2>(Rep_SyotenHattyuHyo_Gyo2::fileName());
+    registerScreen(screens::FormHachuPrint, [](const QVariantList &) { FormHachuPrint::Show(); });
     registerScreen(screens::Rep_KondateZairyouHyo, [](const QVariantList &args) {
         Rep_KondateZairyouHyo::MeShow(ScreenArgs(screens::Rep_KondateZairyouHyo, args).text(0));
     });

@@ -1,0 +1,263 @@
+#include "printing/FormHachuPrint.h"
+
+#include "platform/BusyWindow.h"
+#include "platform/Database.h"
+#include "platform/FormBuilder.h"
+#include "platform/ReportFilePrint.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "platform/WinLib.h"
+#include "printing/HachuPrintSteps.h"
+#include "printing/HattyuBuilders.h"
+#include "printing/Rep_KensyuKirokuBo.h"
+#include "printing/Rep_SyotenHattyuHyo.h"
+#include "printing/Rep_SyotenHattyuHyo_Gyo2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kSelectError = QStringLiteral("選択エラー");
+const QString kPrintError = QStringLiteral("印刷エラー");
+
+HachuPrintBuilders &currentBuilders()
+{
+    static HachuPrintBuilders builders = HachuPrintBuilders::standard();
+    return builders;
+}
+
+QGroupBox *makeFrame(QWidget *parent, const QString &name, const QString &caption, const form::Twips &at)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setObjectName(name);
+    frame->setGeometry(form::rect(at));
+    return frame;
+}
+
+template <class Button>
+Button *makeOption(QWidget *parent, const QString &name, const QString &caption, const form::Twips &at)
+{
+    auto *option = new Button(caption, parent);
+    option->setObjectName(name);
+    option->setGeometry(form::rect(at));
+    // The frame's caption colour is its own; the options keep the usual one.
+    QPalette pal = option->palette();
+    pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    option->setPalette(pal);
+    return option;
+}
+
+// Puts the busy window and the pointer back however a print ends.
+struct BusyGuard {
+    ~BusyGuard()
+    {
+        formAbout::unload();
+        setMainMousePointer(0);
+    }
+};
+
+} // namespace
+
+HachuPrintBuilders HachuPrintBuilders::standard()
+{
+    return {MakePHattyu1, MakePHattyu2, MakeHattyu};
+}
+
+void FormHachuPrint::setBuildersForTesting(const HachuPrintBuilders &builders)
+{
+    currentBuilders() = builders.makePHattyu1 ? builders : HachuPrintBuilders::standard();
+}
+
+FormHachuPrint::FormHachuPrint(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QString(screens::FormHachuPrint));
+    setWindowTitle(QStringLiteral("商店別発注印刷"));
+    setFixedSize(form::size(6870, 3465));
+
+    m_frame1 = makeFrame(this, QStringLiteral("Frame1"), QStringLiteral("印刷の選択"), {192, 240, 2625, 2145});
+    {
+        QPalette pal = m_frame1->palette();
+        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xC0)); // &H00C00000
+        m_frame1->setPalette(pal);
+    }
+    m_optionSel[0] = makeOption<QRadioButton>(m_frame1, QStringLiteral("OptionSel0"),
+                                              QStringLiteral("業者用（形式１）"), {192, 420, 2220, 204});
+    m_optionSel[3] = makeOption<QRadioButton>(m_frame1, QStringLiteral("OptionSel3"),
+                                              QStringLiteral("業者用（形式２）"), {192, 776, 2220, 204});
+    m_optionSel[1] = makeOption<QRadioButton>(m_frame1, QStringLiteral("OptionSel1"),
+                                              QStringLiteral("業者用（形式３）"), {192, 1132, 2220, 204});
+    m_optionSel[2] = makeOption<QRadioButton>(m_frame1, QStringLiteral("OptionSel2"), QStringLiteral("栄養士用"),
+                                              {192, 1488, 1740, 204});
+    m_optionKensyu = makeOption<QRadioButton>(m_frame1, QStringLiteral("OptionKensyu"), QStringLiteral("検収記録簿"),
+                                              {192, 1845, 1356, 204});
+
+    m_frame2 = makeFrame(this, QStringLiteral("Frame2"), QString(), {2760, 225, 2028, 2160});
+    m_optionGroup = makeOption<QCheckBox>(m_frame2, QStringLiteral("OptionGroup"), QStringLiteral("部門別印刷"),
+                                          {192, 840, 1644, 405});
+
+    m_frame3 = makeFrame(this, QStringLiteral("Frame3"), QString(), {192, 2520, 4560, 588});
+    m_optionSyoten[0] = makeOption<QRadioButton>(m_frame3, QStringLiteral("OptionSyoten0"),
+                                                 QStringLiteral("商店１へ発注"), {192, 192, 1740, 300});
+    m_optionSyoten[1] = makeOption<QRadioButton>(m_frame3, QStringLiteral("OptionSyoten1"),
+                                                 QStringLiteral("商店２へ発注"), {2208, 192, 1740, 300});
+    m_optionSyoten[0]->setChecked(true);
+
+    FormBuilder f(this);
+    m_cmdPrint = f.button(QStringLiteral("印刷実行"), {5040, 1680, 1455, 495}, QStringLiteral("CmdPrint"));
+    SetBackColor(m_cmdPrint, QColor(0xC0, 0xFF, 0xFF));   // &H00FFFFC0
+    m_commandEnd = f.button(QStringLiteral("閉 じ る"), {5040, 2625, 1455, 495}, QStringLiteral("CommandEnd"));
+    SetBackColor(m_commandEnd, QColor(0xC0, 0xFF, 0xC0)); // &H00C0FFC0
+
+    connect(m_cmdPrint, &QPushButton::clicked, this, &FormHachuPrint::onCmdPrintClicked);
+    connect(m_commandEnd, &QPushButton::clicked, this, &FormHachuPrint::onCommandEndClicked);
+    // A second click while a builder runs would rebuild the table it reads.
+    blockInputWhileBusy(this);
+
+    // Form_Load
+    for (QWidget *menu : loadedScreens(QString(screens::FormMenu))) {
+        if (menu->isEnabled()) {
+            menu->setEnabled(false);
+            m_disabledMenus << menu;
+        }
+    }
+    m_optionGroup->setChecked(true);
+}
+
+FormHachuPrint::~FormHachuPrint()
+{
+    giveBackMenu();
+}
+
+FormHachuPrint *FormHachuPrint::Show()
+{
+    for (QWidget *w : loadedScreens(QString(screens::FormHachuPrint))) {
+        raiseLoadedScreen(QString(screens::FormHachuPrint));
+        return qobject_cast<FormHachuPrint *>(w);
+    }
+    auto *form = new FormHachuPrint;
+    showChildScreen(form);
+    CenterForm(form);
+    return form;
+}
+
+void FormHachuPrint::onCmdPrintClicked()
+{
+    SetPreviewWindow(Report);
+    if (!m_optionSyoten[0]->isChecked() && !m_optionSyoten[1]->isChecked()) {
+        MsgCritical(QStringLiteral("発注先商店を選択して下さい．"), kSelectError);
+        setMainMousePointer(0);
+        return;
+    }
+    BusyGuard guard;
+    setMainMousePointer(11);
+    KeisanMsgShow();
+
+    const qint16 bumonBetu = m_optionGroup->isChecked() ? 1 : 0;
+    const qint16 syoten = m_optionSyoten[0]->isChecked() ? 0 : 1;
+    if (m_optionSel[0]->isChecked())
+        printGyo(bumonBetu, syoten);
+    else if (m_optionSel[1]->isChecked() || m_optionSel[2]->isChecked())
+        printHattyu(m_optionSel[1]->isChecked() ? 1 : 2, bumonBetu, syoten);
+    else if (m_optionSel[3]->isChecked())
+        printGyo2(bumonBetu, syoten);
+    else if (m_optionKensyu->isChecked())
+        printHattyu(4, bumonBetu, syoten);
+    else {
+        formAbout::unload();
+        MsgCritical(QStringLiteral("印刷の選択を行って下さい．"), kSelectError);
+    }
+}
+
+void FormHachuPrint::printGyo(qint16 bumonBetu, qint16 syoten)
+{
+    if (!currentBuilders().makePHattyu1(bumonBetu, syoten))
+        return;
+    DbError err;
+    const auto names = hachuprint::mealNames(&err);
+    formAbout::unload();
+    if (!names) {
+        MsgCritical(QStringLiteral("食事名の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+        return;
+    }
+    Rep_SyotenHattyuHyo_Gyo::MeShow(hachuprint::mealNameSlots(*names));
+}
+
+// option: 1 業者用（形式３）, 2 栄養士用, 4 検収記録簿.
+void FormHachuPrint::printHattyu(int option, qint16 bumonBetu, qint16 syoten)
+{
+    if (!currentBuilders().makeHattyu(bumonBetu, syoten))
+        return;
+    if (option == 4) {
+        DbError err;
+        const bool pruned = DeleteHiKensyu(&err);
+        formAbout::unload();
+        if (!pruned) {
+            MsgCritical(QStringLiteral("検収記録簿の作成中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+            return;
+        }
+        Rep_KensyuKirokuBo::MeShow();
+        return;
+    }
+    formAbout::unload();
+    if (option == 1)
+        Rep_SyotenHattyuHyo_Gyousya::MeShow();
+    else
+        Rep_SyotenHattyuHyo_EiyoSi::MeShow();
+}
+
+void FormHachuPrint::printGyo2(qint16 bumonBetu, qint16 syoten)
+{
+    Report.setDataFiles(0, db::filePath());
+    // Set on every print, so an ungrouped print does not leave the next
+    // grouped one ungrouped.
+    Report.OuterGroupCleared = !m_optionGroup->isChecked();
+    if (!currentBuilders().makePHattyu2(bumonBetu, syoten))
+        return;
+    DbError err;
+    const auto names = hachuprint::mealNames(&err);
+    formAbout::unload();
+    if (!names) {
+        MsgCritical(QStringLiteral("食事名の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+        return;
+    }
+    const QStringList formulas = hachuprint::mealFormulas(*names);
+    for (int i = 0; i < formulas.size(); ++i)
+        Report.setFormulas(i, formulas.at(i));
+    printReportFile(Report, Rep_SyotenHattyuHyo_Gyo2::fileName(), QStringLiteral("A4縦"));
+}
+
+void FormHachuPrint::onCommandEndClicked()
+{
+    unloadScreen(this);
+}
+
+void FormHachuPrint::closeEvent(QCloseEvent *event)
+{
+    // Form_Unload, by 閉 じ る or by the window's close box alike.
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        giveBackMenu();
+}
+
+void FormHachuPrint::giveBackMenu()
+{
+    if (m_menuGiven)
+        return;
+    m_menuGiven = true;
+    bool any = false;
+    for (const QPointer<QWidget> &menu : std::as_const(m_disabledMenus)) {
+        if (menu) {
+            menu->setEnabled(true);
+            any = true;
+        }
+    }
+    m_disabledMenus.clear();
+    // The main menu closed itself when it opened this screen: load it again.
+    if (!any && !isScreenLoaded(QString(screens::FormMenu)))
+        openScreen(QString(screens::FormMenu));
+}
