@@ -6,6 +6,7 @@
 #include "platform/WinLib.h"
 #include "printing/FormKondatePrint.h"
 #include "printing/KensyokuboBuilder.h"
+#include "printing/Rep_Kensyokubo.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -40,5 +41,12 @@ void registerMenuPrintScreens()
         }
         return QVariant(false);
     });
-
+    registerScreen(screens::Rep_Kensyokubo1, [](const QVariantList &a) {
+        Rep_Kensyokubo1::MeShow(qint16(a.value(0).toInt()), a.value(1).toStringList(), a.value(2).toStringList(),
+                                a.value(3).toStringList());
+    });
+    registerScreen(screens::Rep_Kensyokubo2, [](const QVariantList &a) {
+        Rep_Kensyokubo2::MeShow(qint16(a.value(0).toInt()), qint16(a.value(1).toInt()), a.value(2).toStringList(),
+                                a.value(3).toStringList(), a.value(4).toStringList());
+    });
 }

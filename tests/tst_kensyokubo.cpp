@@ -2,6 +2,10 @@
 
 #include "platform/Database.h"
 #include "printing/KensyokuboBuilder.h"
+#include "printing/Rep_Kensyokubo.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace kondateprint;
 using kensyokubo::MakeKensyokubo;
@@ -79,11 +83,27 @@ void addFixture()
     addMeal(QDate(2019, 5, 1), 1, 2, 3, {"S2*"}, QStringLiteral("実施"));
 }
 
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 } // namespace
 
 class TestKensyokubo : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { report::Layout::setTodayForTesting(QDate(2009, 7, 1)); }
+    void cleanup()
+    {
+        report::unload<Rep_Kensyokubo1>();
+        report::unload<Rep_Kensyokubo2>();
+        db::setFailureInjector({});
+    }
+
     void build_data()
     {
         QTest::addColumn<int>("mode");
@@ -182,6 +202,90 @@ private slots:
         QVERIFY(tableRows().isEmpty());
         QCOMPARE(int(MakeKensyokubo(11, 3, QDate(2009, 7, 1), QDate(2009, 7, 10), 0, 2, {}, &err)),
                  int(BuildResult::NoMeals));
+    }
+
+    // Three days of one diet kind: two pages of form 1, three of form 2; the
+    // screen's texts on every day, the meal lines from the top of the cell.
+    void layouts()
+    {
+        TestDatabase tdb;
+        QVERIFY(tdb.isValid());
+        addFixture();
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 2, '常食')"));
+        DbError err;
+        QCOMPARE(int(MakeKensyokubo(1, 2, QDate(2009, 7, 1), QDate(2009, 7, 10), 0, 1, {}, &err)),
+                 int(BuildResult::Ok));
+        const QStringList stamps{QString(), QStringLiteral("栄養士"), QStringLiteral("担当者")};
+        QStringList titles, scales;
+        for (int i = 0; i < 7; ++i) {
+            titles << QStringLiteral("項目%1").arg(i);
+            scales << QStringLiteral("良い　普通　悪い%1").arg(i);
+        }
+
+        auto *rep1 = report::loaded<Rep_Kensyokubo1>();
+        rep1->setArguments(0, 2, stamps, titles, scales);
+        auto doc = rep1->run();
+        QVERIFY(doc);
+        QCOMPARE(doc->title, QStringLiteral("検食簿印刷"));
+        QCOMPARE(doc->pages.size(), 2);
+        const report::Page &p1 = doc->pages.first();
+        QCOMPARE(p1.textsOf(QStringLiteral("FHiduke")),
+                 (QStringList{"平成２１年７月１日 (水)", "平成２１年７月２日 (木)"}));
+        QCOMPARE(p1.textsOf(QStringLiteral("FBumonMei")), QStringList{"部門名：本館"});
+        QCOMPARE(p1.textsOf(QStringLiteral("FSyokusyuMei1")), QStringList{"**** 常食 ****"});
+        // An empty stamp caption prints empty; its seal box is there all the same.
+        QCOMPARE(p1.textsOf(QStringLiteral("FKenin0")), (QStringList{"", ""}));
+        QCOMPARE(p1.textsOf(QStringLiteral("FKenin2")), (QStringList{"担当者", "担当者"}));
+        QCOMPARE(p1.itemsNamed(QStringLiteral("Label1")).size(), 2);
+        for (int i : {0, 6}) {
+            for (char c : {'A', 'B', 'C'})
+                QCOMPARE(p1.textsOf(QStringLiteral("FRowColumun%1%2").arg(QLatin1Char(c)).arg(i)),
+                         (QStringList{scales[i], scales[i]}));
+            QCOMPARE(p1.textsOf(QStringLiteral("FRowTitle%1").arg(i)), (QStringList{titles[i], titles[i]}));
+        }
+        const auto breakfast = p1.itemsNamed(QStringLiteral("朝食"));
+        QCOMPARE(breakfast.size(), 2);
+        QVERIFY(breakfast.first()->multiLine);
+        QVERIFY(breakfast.first()->text.startsWith(QStringLiteral("A\rB\r")));
+        QCOMPARE(breakfast.first()->alignment & (Qt::AlignLeft | Qt::AlignTop), Qt::AlignLeft | Qt::AlignTop);
+        // The second day band starts right under the first one.
+        QCOMPARE(breakfast.at(1)->rect.top() - breakfast.at(0)->rect.top(), 7890);
+        QCOMPARE(doc->pages.at(1).textsOf(QStringLiteral("FHiduke")), QStringList{"平成２１年７月３日 (金)"});
+        // A dinner with no dish prints an empty cell.
+        QCOMPARE(p1.textsOf(QStringLiteral("夕食")), (QStringList{"", ""}));
+
+        // A long diet-kind name: whole between the asterisks in both forms.
+        runFixture(QStringLiteral("UPDATE 食種 SET 食種名 = 'とても長い食種の名前' WHERE 種ID = 2"));
+        doc = rep1->run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.first().textsOf(QStringLiteral("FSyokusyuMei1")),
+                 QStringList{"**** とても長い食種の名前 ****"});
+
+        auto *rep2 = report::loaded<Rep_Kensyokubo2>();
+        rep2->setArguments(1, 2, stamps, titles, scales);
+        doc = rep2->run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 3);
+        QCOMPARE(doc->pages.at(2).textsOf(QStringLiteral("FSyokusyuMei")),
+                 QStringList{"***** とても長い食種の名前 *****"});
+        QCOMPARE(doc->pages.at(2).textsOf(QStringLiteral("FRowColumunC5")), QStringList{scales[5]});
+
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("kensyokubo2.pdf"));
+        QVERIFY(rep2->renderToPdf(pdf));
+        const QString text = pdfText(pdf);
+        for (const char *s : {"平成２１年７月３日 (金)", "部門名：本館", "栄養士", "D12", "ﾐｷｻｰ", "悪い4",
+                              "天候", "記録者", "項目6"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+        QVERIFY(!text.contains(QStringLiteral("D13")));
+
+        // Another department's diet kind of the same number is not printed by form 2.
+        rep2->setArguments(11, 2, stamps, titles, scales);
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QVERIFY(!rep2->run());
+        VERIFY_MESSAGES(script);
     }
 };
 
