@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/DatabaseUse.h"
+#include "platform/PlanPeriod.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -56,15 +57,19 @@ Period loadPeriod()
 
 QString savePeriod(const QString &yearText, const QString &monthText, const QString &syun)
 {
-    bool ok = false;
-    const int year = yearText.trimmed().toInt(&ok);
-    if (!ok || year <= 0 || year > 32767)
+    bool yearOk = false, monthOk = false;
+    const int year = yearText.trimmed().toInt(&yearOk);
+    const int month = monthText.trimmed().toInt(&monthOk);
+    switch (planperiod::checkPlanValues(yearOk ? year : 0, monthOk ? month : 0, syun)) {
+    case planperiod::PlanCheck::BadYear:
         return QStringLiteral("処理年を正しく入力してください．");
-    const int month = monthText.trimmed().toInt(&ok);
-    if (!ok || month < 1 || month > 12)
+    case planperiod::PlanCheck::BadMonth:
         return QStringLiteral("処理月は1から12までの数字で入力してください．");
-    if (syun != QStringLiteral("上旬") && syun != QStringLiteral("中旬") && syun != QStringLiteral("下旬"))
+    case planperiod::PlanCheck::BadJun:
         return QStringLiteral("旬は上旬、中旬、下旬のいずれかを選んでください．");
+    case planperiod::PlanCheck::Ok:
+        break;
+    }
     DbError err;
     Transaction tx;
     const bool exists = db::scalar(QStringLiteral("SELECT count(*) FROM \"現在予定処理月\" WHERE \"ID\" = 1"), {}, &err).toInt() > 0;

@@ -14,6 +14,7 @@
 #include "printing/MenuPrintScreens.h"
 #include "printing/RegisterPrinting.h"
 #include "reports/ReportScreens.h"
+#include "schedule/MealSchedule.h"
 
 namespace {
 void registerBackupScreens()
@@ -46,4 +47,5 @@ void RegisterScreens()
     registerMenuPrintScreens();
     registerExchangeScreens();
     registerPrintingScreens();
+    registerScheduleProcedures();
 }

@@ -99,6 +99,82 @@ ReadStatus readPlanRow(PlanRow *row, DbError *err)
     return ReadStatus::Ok;
 }
 
+bool isJunText(const QString &text)
+{
+    return text == QStringLiteral("上旬") || text == QStringLiteral("中旬") || text == QStringLiteral("下旬");
+}
+
+PlanCheck checkPlanValues(int year, int month, const QString &junText)
+{
+    if (year < 1 || year > 9999)
+        return PlanCheck::BadYear;
+    if (month < 1 || month > 12)
+        return PlanCheck::BadMonth;
+    if (!isJunText(junText))
+        return PlanCheck::BadJun;
+    return PlanCheck::Ok;
+}
+
+ReadStatus readCheckedPlanRow(PlanRow *row, DbError *err)
+{
+    PlanRow r;
+    const ReadStatus status = readPlanRow(&r, err);
+    if (row)
+        *row = r;
+    if (status == ReadStatus::Ok && checkPlanValues(r.year, r.month, r.junText) != PlanCheck::Ok)
+        return ReadStatus::Invalid;
+    return status;
+}
+
+QString planRowMissingText()
+{
+    return QStringLiteral("処理月が登録されていないため実行できません．");
+}
+
+QString planRowMissingTitle()
+{
+    return QStringLiteral("実行エラー");
+}
+
+void nextPeriod(int *year, int *month, Jun *jun)
+{
+    switch (*jun) {
+    case Jun::Jo:
+        *jun = Jun::Chu;
+        return;
+    case Jun::Chu:
+        *jun = Jun::Ge;
+        return;
+    case Jun::Ge:
+        break;
+    }
+    *jun = Jun::Jo;
+    if (*month >= 12) {
+        *month = 1;
+        ++*year;
+    } else {
+        ++*month;
+    }
+}
+
+ReadStatus advancePlanRow(DbError *err)
+{
+    PlanRow row;
+    const ReadStatus status = readCheckedPlanRow(&row, err);
+    if (status != ReadStatus::Ok)
+        return status;
+    int year = row.year, month = row.month;
+    Jun jun = row.jun;
+    nextPeriod(&year, &month, &jun);
+    if (checkPlanValues(year, month, junText(jun)) != PlanCheck::Ok)
+        return ReadStatus::Invalid; // past the year 9999: nothing to advance to
+    if (!db::exec(QStringLiteral("UPDATE 現在予定処理月 SET 現在予定処理年 = ?, 現在予定処理月 = ?, "
+                                 "現在予定処理旬 = ? WHERE ID = 1"),
+                  {year, month, junText(jun)}, err))
+        return ReadStatus::Error;
+    return ReadStatus::Ok;
+}
+
 std::array<OfferedPeriod, 3> offeredPeriods(int year, int month, Jun jun)
 {
     std::array<OfferedPeriod, 3> out;

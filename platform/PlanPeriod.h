@@ -59,6 +59,30 @@ enum class ReadStatus {
 // Reads and checks the plan row. Ok fills row; Invalid fills what was read.
 ReadStatus readPlanRow(PlanRow *row, DbError *err = nullptr);
 
+// The check of a plan row's values, shared by every writer and by the strict
+// readers: a year of 1 to 9999, a month of 1 to 12 and a 旬 text that is one
+// of "上旬", "中旬" and "下旬".
+enum class PlanCheck { Ok, BadYear, BadMonth, BadJun };
+bool isJunText(const QString &text);
+PlanCheck checkPlanValues(int year, int month, const QString &junText);
+
+// readPlanRow that also refuses a 旬 text other than the three (Invalid):
+// for the code that moves meals or the period by the row, where a guessed
+// 旬 would register or write the wrong days.
+ReadStatus readCheckedPlanRow(PlanRow *row, DbError *err = nullptr);
+
+// The message and title of a missing or unusable plan row.
+QString planRowMissingText();  // "処理月が登録されていないため実行できません．"
+QString planRowMissingTitle(); // "実行エラー"
+
+// The period after year/month/jun: the next 旬 of the month, or 上旬 of the
+// next month (of January of the next year after December).
+void nextPeriod(int *year, int *month, Jun *jun);
+
+// Advances the stored row by one 旬, inside the caller's transaction when
+// there is one. Missing and Invalid write nothing; Error fills err.
+ReadStatus advancePlanRow(DbError *err = nullptr);
+
 // One offered period: the button caption and its first day.
 struct OfferedPeriod {
     QString caption;

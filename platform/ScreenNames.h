@@ -141,6 +141,5 @@ inline QStringList pendingNames()
     return {FormKondateCard,
             FormChoriHyo,
             FormSyokuryoKosei,
-            procs::FormChorihyoTeisyutu_AllBumonShow,
-            procs::KondateTouroku, procs::CmdKurikosi_Click};
+            procs::FormChorihyoTeisyutu_AllBumonShow};
 }

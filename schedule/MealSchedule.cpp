@@ -1,0 +1,330 @@
+#include "schedule/MealSchedule.h"
+
+#include "platform/BusyWindow.h"
+#include "platform/PlanPeriod.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "platform/StatusLine.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+
+const QString kDbErrorTitle = QStringLiteral("データベースエラー");
+
+void showDbError(const QString &what, const DbError &err)
+{
+    MsgCritical(what + QStringLiteral("\n") + err.text(), kDbErrorTitle);
+}
+
+void showPlanRowRefusal()
+{
+    MsgCritical(planperiod::planRowMissingText(), planperiod::planRowMissingTitle());
+}
+
+// Reads the plan row for a change; reports and returns false when it cannot
+// be used.
+bool readUsablePlanRow(planperiod::PlanRow *row)
+{
+    DbError err;
+    switch (planperiod::readCheckedPlanRow(row, &err)) {
+    case planperiod::ReadStatus::Ok:
+        return true;
+    case planperiod::ReadStatus::Error:
+        showDbError(QStringLiteral("処理月を読めませんでした．"), err);
+        return false;
+    case planperiod::ReadStatus::Missing:
+    case planperiod::ReadStatus::Invalid:
+        break;
+    }
+    showPlanRowRefusal();
+    return false;
+}
+
+// The number of meals in a state (-1 on an error).
+int countInState(const QString &state, DbError *err)
+{
+    const QVariant n = db::scalar(QStringLiteral("SELECT count(*) FROM 給食 WHERE 区 = ?"), {state}, err);
+    return n.isValid() ? n.toInt() : -1;
+}
+
+void refreshStatusLine()
+{
+    DbError err;
+    if (!ShowSyoriTuki(&err))
+        showDbError(QStringLiteral("処理月の表示を更新できませんでした．"), err);
+}
+
+void registerPlanned()
+{
+    planperiod::PlanRow row;
+    if (!readUsablePlanRow(&row))
+        return;
+    const QList<QDate> days = planperiod::daysOfPeriod(row.start());
+    const QDate first = days.first();
+    const QDate last = days.last();
+
+    DbError err;
+    const int held = countInState(QStringLiteral("保留"), &err);
+    if (held < 0) {
+        showDbError(QStringLiteral("保留中の献立を読めませんでした．"), err);
+        return;
+    }
+    if (held > 0) {
+        MsgCritical(QStringLiteral("保留中のデータがあるため登録できません．"), QStringLiteral("登録エラー"));
+        return;
+    }
+
+    const QString what = QStringLiteral("予定献立の登録中にエラーが発生しました．");
+    int registered = 0;
+    {
+        Transaction tx;
+        if (!tx.isActive()) {
+            showDbError(what, tx.error());
+            return;
+        }
+        const QVariantList bounds{QStringLiteral("予定"), toDbDate(first), toDbDate(last)};
+        const QVariant n = db::scalar(QStringLiteral("SELECT count(*) FROM 給食 WHERE 区 = ? AND 月日 >= ? AND 月日 <= ?"),
+                                      bounds, &err);
+        if (!n.isValid()) {
+            showDbError(what, err);
+            return;
+        }
+        registered = n.toInt();
+        if (registered > 0) {
+            if (!db::exec(QStringLiteral("UPDATE 給食 SET 区 = '保留' WHERE 区 = ? AND 月日 >= ? AND 月日 <= ?"), bounds,
+                          &err)
+                || planperiod::advancePlanRow(&err) != planperiod::ReadStatus::Ok || !tx.commit()) {
+                if (!err.isError())
+                    err = tx.error();
+                tx.rollback();
+                showDbError(what, err);
+                return;
+            }
+        }
+    }
+
+    if (registered > 0) {
+        refreshStatusLine();
+        if (!KoteiDataSeiri())
+            return;
+        MsgCritical(QStringLiteral("予定献立の登録が完了しました．"), QStringLiteral("献立登録"));
+        return;
+    }
+
+    // Nothing planned in the plan period: held meals were refused above, so
+    // only served meals can be in work.
+    const int served = countInState(QStringLiteral("実施"), &err);
+    if (served < 0) {
+        showDbError(QStringLiteral("実施献立を読めませんでした．"), err);
+        return;
+    }
+    if (served > 0) {
+        MsgCritical(QStringLiteral("登録するデータがありません．"), QStringLiteral("登録エラー"));
+        return;
+    }
+    if (MsgYesNo(QStringLiteral("〔予定〕〔保留〕〔実施〕がありません．処理月を更新しますか？"),
+                 QStringLiteral("予定献立登録"))
+        == vbYes)
+        YoteiTukiNext();
+}
+
+void registerServed()
+{
+    const QString what = QStringLiteral("実施献立の登録中にエラーが発生しました．");
+    DbError err;
+    {
+        Transaction tx;
+        if (!tx.isActive()) {
+            showDbError(what, tx.error());
+            return;
+        }
+        const int served = countInState(QStringLiteral("実施"), &err);
+        if (served < 0) {
+            showDbError(what, err);
+            return;
+        }
+        if (served == 0) {
+            MsgCritical(QStringLiteral("実施献立のデータが見つかりません．"), QStringLiteral("献立エラー"));
+            return;
+        }
+        if (!db::exec(QStringLiteral("UPDATE 給食 SET 区 = '固定' WHERE 区 = '実施'"), {}, &err) || !tx.commit()) {
+            if (!err.isError())
+                err = tx.error();
+            tx.rollback();
+            showDbError(what, err);
+            return;
+        }
+    }
+    refreshStatusLine();
+    MsgCritical(QStringLiteral("実施献立の登録が完了しました．"), QStringLiteral("献立登録"));
+}
+
+} // namespace
+
+namespace schedule {
+
+QDate koteiCutoff(const QDate &newestFixed)
+{
+    if (!newestFixed.isValid())
+        return {};
+    return QDate(newestFixed.year() - 1, newestFixed.month(), 1).addDays(newestFixed.day() - 1);
+}
+
+QDate kurikosiCutoff(const QDate &newestFixed)
+{
+    if (!newestFixed.isValid())
+        return {};
+    return QDate(newestFixed.year() - 1, newestFixed.month(), 1);
+}
+
+bool newestFixedDate(QDate *out, DbError *err)
+{
+    DbError e;
+    const QVariant v = db::scalar(QStringLiteral("SELECT MAX(月日) FROM 給食 WHERE 区 = '固定'"), {}, &e);
+    if (e.isError()) {
+        if (err)
+            *err = e;
+        return false;
+    }
+    *out = fromDbDate(v);
+    return true;
+}
+
+int countMealsBefore(const QDate &cutoff, DbError *err)
+{
+    const QVariant n = db::scalar(QStringLiteral("SELECT count(*) FROM 給食 WHERE 月日 < ?"), {toDbDate(cutoff)}, err);
+    return n.isValid() ? n.toInt() : -1;
+}
+
+bool purgeMealsBefore(const QDate &cutoff, DbError *err)
+{
+    if (!cutoff.isValid())
+        return true;
+    const QVariantList c{toDbDate(cutoff)};
+    Transaction tx;
+    if (!tx.isActive()) {
+        if (err)
+            *err = tx.error();
+        return false;
+    }
+    DbError e;
+    const bool ok =
+        db::exec(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN (SELECT 献立ID FROM 給食内訳 WHERE 給食ID IN "
+                                "(SELECT ID FROM 給食 WHERE 月日 < ?))"),
+                 c, &e)
+        && db::exec(QStringLiteral("DELETE FROM 給食内訳 WHERE 給食ID IN (SELECT ID FROM 給食 WHERE 月日 < ?)"), c, &e)
+        && db::exec(QStringLiteral("DELETE FROM 給食 WHERE 月日 < ?"), c, &e) && tx.commit();
+    if (ok)
+        return true;
+    if (!e.isError())
+        e = tx.error();
+    tx.rollback();
+    if (err)
+        *err = e;
+    return false;
+}
+
+} // namespace schedule
+
+bool YoteiTukiNext()
+{
+    DbError err;
+    bool advanced = false;
+    {
+        Transaction tx;
+        switch (planperiod::advancePlanRow(&err)) {
+        case planperiod::ReadStatus::Ok:
+            if (tx.commit()) {
+                advanced = true;
+            } else {
+                showDbError(QStringLiteral("処理月を更新できませんでした．"), tx.error());
+                return false;
+            }
+            break;
+        case planperiod::ReadStatus::Missing:
+            break;
+        case planperiod::ReadStatus::Invalid:
+            showPlanRowRefusal();
+            return false;
+        case planperiod::ReadStatus::Error:
+            showDbError(QStringLiteral("処理月を更新できませんでした．"), err);
+            return false;
+        }
+    }
+    refreshStatusLine();
+    return advanced;
+}
+
+bool KoteiDataSeiri()
+{
+    QDate newest;
+    DbError err;
+    if (!schedule::newestFixedDate(&newest, &err) || !schedule::purgeMealsBefore(schedule::koteiCutoff(newest), &err)) {
+        showDbError(QStringLiteral("古い給食データの整理中にエラーが発生しました．"), err);
+        return false;
+    }
+    return true;
+}
+
+void KondateTouroku(const QString &kind)
+{
+    if (kind == QStringLiteral("予定"))
+        registerPlanned();
+    else if (kind == QStringLiteral("実施"))
+        registerServed();
+}
+
+void CmdKurikosi_Click()
+{
+    const QString title = QStringLiteral("更新エラー");
+    QDate newest;
+    DbError err;
+    if (!schedule::newestFixedDate(&newest, &err)) {
+        showDbError(QStringLiteral("固定になっている給食データを読めませんでした．"), err);
+        return;
+    }
+    if (!newest.isValid()) {
+        MsgCritical(QStringLiteral("固定になっている給食データが見つかりませんでした．"), title);
+        return;
+    }
+    const QDate cutoff = schedule::kurikosiCutoff(newest);
+    const int old = schedule::countMealsBefore(cutoff, &err);
+    if (old < 0) {
+        showDbError(QStringLiteral("給食データを読めませんでした．"), err);
+        return;
+    }
+    if (old == 0) {
+        MsgCritical(QStringLiteral("１年前の給食データが見つかりませんでした．"), title);
+        return;
+    }
+    const QString lastDeleted = cutoff.addDays(-1).toString(QStringLiteral("yyyy年M月d日"));
+    if (MsgYesNo(QStringLiteral("実施した献立を") + lastDeleted
+                     + QStringLiteral("以前（１年以前の固定データ）のデータを消去します．\n\rよろしいですか？"),
+                 QStringLiteral("更新処理"))
+        != vbYes)
+        return;
+
+    formAbout *busy = formAbout::instance();
+    busy->LabelMsg->setText(QStringLiteral("データの整理・更新中です．．．\n\r\n\rしばらくお待ち下さい．"));
+    busy->showBusy();
+    QApplication::processEvents();
+    const bool ok = schedule::purgeMealsBefore(cutoff, &err);
+    formAbout::unload();
+    if (!ok)
+        showDbError(QStringLiteral("給食データの整理中にエラーが発生しました．"), err);
+}
+
+void registerScheduleProcedures()
+{
+    registerProcedure(procs::KondateTouroku, [](const QVariantList &args) {
+        KondateTouroku(args.isEmpty() ? QString() : args.first().toString());
+        return QVariant();
+    });
+    registerProcedure(procs::CmdKurikosi_Click, [](const QVariantList &) {
+        CmdKurikosi_Click();
+        return QVariant();
+    });
+}
