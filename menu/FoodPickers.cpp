@@ -34,6 +34,16 @@ KanaRange kanaRange(const QString &kanaJyoken)
     return {};
 }
 
+QString kanaCondition(const QString &column, const QString &kanaJyoken, QVariantList *params)
+{
+    const KanaRange kana = kanaRange(kanaJyoken);
+    if (kana.isEmpty())
+        return {};
+    *params << (kana.first == kana.last ? kana.first + QStringLiteral("*")
+                                        : QStringLiteral("[%1-%2]*").arg(kana.first, kana.last));
+    return column + QStringLiteral(" GLOB ?");
+}
+
 QString unitText(const QVariant &unit, const QVariant &factor)
 {
     if (factor.isNull() || factor.toDouble() == 0)
@@ -44,13 +54,10 @@ QString unitText(const QVariant &unit, const QVariant &factor)
 
 bool readGroupFoods(int groupCode, const QString &kanaJyoken, QList<Food> *out, DbError *err)
 {
-    const KanaRange kana = kanaRange(kanaJyoken);
     QString sql = QStringLiteral("SELECT 食品ID, 食品名, 単総区分, 使用係数, 使用単位 FROM 食品 WHERE 群コード = ?");
     QVariantList params{groupCode};
-    if (!kana.isEmpty()) {
-        sql += QStringLiteral(" AND substr(食品よみ, 1, 1) BETWEEN ? AND ?");
-        params << kana.first << kana.last;
-    }
+    if (const QString kana = kanaCondition(QStringLiteral("食品よみ"), kanaJyoken, &params); !kana.isEmpty())
+        sql += QStringLiteral(" AND ") + kana;
     sql += QStringLiteral(" ORDER BY 食品よみ COLLATE JAPANESE, 食品ID");
     DbError e;
     auto q = db::select(sql, params, &e);

@@ -34,6 +34,14 @@ struct KanaRange {
 };
 KanaRange kanaRange(const QString &kanaJyoken);
 
+// The SQL condition of a kana row on a reading column, shared by the card
+// lists and the food lists: "column GLOB ?" with the row's half-width range
+// ("[ｱ-ｵ]*", "ﾜ*") appended to params, or "" (and nothing appended) for no
+// row. The first character decides: a voiced letter (base letter + mark)
+// stays in its row; small letters, ｦ, ﾝ, full-width text and an empty or
+// Null reading are in no row.
+QString kanaCondition(const QString &column, const QString &kanaJyoken, QVariantList *params);
+
 // The foods of a group whose reading begins in the kana row, ordered by
 // reading (COLLATE JAPANESE).
 bool readGroupFoods(int groupCode, const QString &kanaJyoken, QList<Food> *out, DbError *err = nullptr);

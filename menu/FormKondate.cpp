@@ -7,6 +7,7 @@
 #include "menu/EiyoKeisan.h"
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
+#include "menu/FormKondateCard.h"
 #include "menu/FormKondateList.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
@@ -1433,6 +1434,7 @@ void registerMenuScreens()
     registerScreen(screens::FormSyokuBetu, [](const QVariantList &) { showFixedChildScreen(new FormSyokuBetu); });
     registerScreen(screens::FormPage, [](const QVariantList &) { showFixedChildScreen(new FormPage); });
     registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
+    registerScreen(screens::FormKondateCard, [](const QVariantList &) { FormKondateCard::Show(); });
     registerProcedure(procs::FormKondate_Redraw, [](const QVariantList &) {
         if (FormKondate *form = FormKondate::instance())
             form->Redraw();

@@ -138,8 +138,7 @@ inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormKondateCard,
-            FormChoriHyo,
+    return {FormChoriHyo,
             FormSyokuryoKosei,
             procs::FormChorihyoTeisyutu_AllBumonShow};
 }
