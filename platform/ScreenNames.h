@@ -139,5 +139,5 @@ inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 inline QStringList pendingNames()
 {
     using namespace screens;
-    return {FormHyojunSettei, FormKajuHeikin, FormSyokuryoKosei};
+    return {FormSyokuryoKosei};
 }

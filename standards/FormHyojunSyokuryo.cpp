@@ -20,27 +20,28 @@ const QString kTitle = QStringLiteral("標準食料構成設定");
 const QString kSaveTitle = QStringLiteral("標準食料構成の登録");
 constexpr quint32 kNutrientBack = 0x808000; // dark cyan
 constexpr quint32 kRatioBack = 0x800000;    // dark blue
-constexpr int kRow = 30;
+constexpr int kRow = 450;
 } // namespace
 
 FormHyojunSyokuryo::FormHyojunSyokuryo(QWidget *parent) : StandardsScreen(parent)
 {
     setObjectName(QStringLiteral("FormHyojunSyokuryo"));
     setWindowTitle(kTitle);
-    setFixedSize(760, 560);
+    setFixedSize(form::size(11400, 8400));
+    FormBuilder f(this);
 
-    makeLabel(this, QStringLiteral("部門名"), {20, 16, 60, 24});
+    makeLabel(f, QStringLiteral("部門名"), {300, 240, 900, 360});
     ComboBumon = new QComboBox(this);
     ComboBumon->setObjectName(QStringLiteral("ComboBumon"));
-    ComboBumon->setGeometry(80, 14, 200, 26);
-    makeLabel(this, QStringLiteral("食種名"), {310, 16, 60, 24});
+    ComboBumon->setGeometry(form::rect({1200, 210, 3000, 390}));
+    makeLabel(f, QStringLiteral("食種名"), {4650, 240, 900, 360});
     ComboSyokusyu = new QComboBox(this);
     ComboSyokusyu->setObjectName(QStringLiteral("ComboSyokusyu"));
-    ComboSyokusyu->setGeometry(370, 14, 200, 26);
+    ComboSyokusyu->setGeometry(form::rect({5550, 210, 3000, 390}));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(12, 52, 736, 440);
+    SSTab1->setGeometry(form::rect({180, 780, 11040, 6600}));
     auto *page0 = new QWidget;
     auto *page1 = new QWidget;
     auto *page2 = new QWidget;
@@ -48,6 +49,7 @@ FormHyojunSyokuryo::FormHyojunSyokuryo(QWidget *parent) : StandardsScreen(parent
     SSTab1->addTab(page1, QStringLiteral("群別標準量"));
     SSTab1->addTab(page2, QStringLiteral("標準食料構成栄養量"));
 
+    FormBuilder f0(page0), f1(page1), f2(page2);
     const auto &table = targetColumns();
     // Page 0: boxes 0-7 and below them 16-18 on the left, 8-15 on the right.
     for (int k = 0; k < kTargetBoxCount; ++k) {
@@ -58,36 +60,32 @@ FormHyojunSyokuryo::FormHyojunSyokuryo(QWidget *parent) : StandardsScreen(parent
         } else if (k >= 16) {
             row = k - 16 + 9;
         }
-        const int x = 24 + column * 350, y = 20 + row * kRow;
-        makeCaption(page0, table[k].caption, {x, y, 130, 24}, k >= 16 ? kRatioBack : kNutrientBack);
-        TextEiyo << makeValueBox(page0, QStringLiteral("TextEiyo(%1)").arg(k), {x + 136, y, 100, 24});
-        makeLabel(page0, table[k].unit, {x + 242, y, 60, 24}, true);
+        const int x = 360 + column * 5250, y = 300 + row * kRow;
+        makeCaption(f0, table[k].caption, {x, y, 1950, 360}, k >= 16 ? kRatioBack : kNutrientBack);
+        TextEiyo << makeValueBox(f0, QStringLiteral("TextEiyo(%1)").arg(k), {x + 2040, y, 1500, 360});
+        makeLabel(f0, table[k].unit, {x + 3630, y, 900, 360}, true);
     }
     // Page 2: the 標準 columns, 0-7 left and 8-15 right.
     for (int k = 0; k < kStandardBoxCount; ++k) {
         const int column = k / 8, row = k % 8;
-        const int x = 24 + column * 350, y = 20 + row * kRow;
-        makeCaption(page2, table[k].caption, {x, y, 130, 24}, kNutrientBack);
-        TextHyojunEiyo << makeValueBox(page2, QStringLiteral("TextHyojunEiyo(%1)").arg(k), {x + 136, y, 100, 24});
-        makeLabel(page2, table[k].unit, {x + 242, y, 60, 24}, true);
+        const int x = 360 + column * 5250, y = 300 + row * kRow;
+        makeCaption(f2, table[k].caption, {x, y, 1950, 360}, kNutrientBack);
+        TextHyojunEiyo << makeValueBox(f2, QStringLiteral("TextHyojunEiyo(%1)").arg(k), {x + 2040, y, 1500, 360});
+        makeLabel(f2, table[k].unit, {x + 3630, y, 900, 360}, true);
     }
     // Page 1: three columns of 12 groups.
     for (int i = 0; i < kMaxEditorGroups; ++i) {
         const int column = i / 12, row = i % 12;
-        const int x = 16 + column * 240, y = 16 + row * kRow;
-        LabelGun << makeCaption(page1, QString(), {x, y, 140, 24}, kNutrientBack);
+        const int x = 240 + column * 3600, y = 240 + row * kRow;
+        LabelGun << makeCaption(f1, QString(), {x, y, 2100, 360}, kNutrientBack);
         LabelGun.last()->setObjectName(QStringLiteral("LabelGun(%1)").arg(i));
-        TextGun << makeValueBox(page1, QStringLiteral("TextGun(%1)").arg(i), {x + 146, y, 72, 24});
+        TextGun << makeValueBox(f1, QStringLiteral("TextGun(%1)").arg(i), {x + 2190, y, 1080, 360});
     }
     for (QLineEdit *box : TextEiyo + TextGun + TextHyojunEiyo)
         box->installEventFilter(this);
 
-    CmdKakusyu = new QPushButton(QStringLiteral("各種の登録"), this);
-    CmdKakusyu->setObjectName(QStringLiteral("CmdKakusyu"));
-    CmdKakusyu->setGeometry(460, 504, 140, 40);
-    CmdMenu = new QPushButton(QStringLiteral("メインメニュー"), this);
-    CmdMenu->setObjectName(QStringLiteral("CmdMenu"));
-    CmdMenu->setGeometry(608, 504, 140, 40);
+    CmdKakusyu = f.button(QStringLiteral("各種の登録"), {6900, 7560, 2100, 600}, QStringLiteral("CmdKakusyu"));
+    CmdMenu = f.button(QStringLiteral("メインメニュー"), {9120, 7560, 2100, 600}, QStringLiteral("CmdMenu"));
     // The tab order begins with the two buttons.
     setTabOrder(CmdKakusyu, CmdMenu);
     setTabOrder(CmdMenu, SSTab1);

@@ -51,38 +51,33 @@ void StandardsScreen::closeEvent(QCloseEvent *event)
         openScreen(target);
 }
 
-QLineEdit *makeValueBox(QWidget *parent, const QString &objectName, const QRect &rect)
+QLineEdit *makeValueBox(FormBuilder &f, const QString &objectName, const form::Twips &at)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(objectName);
-    box->setGeometry(rect);
+    QLineEdit *box = f.box(at, 0, InputMode::Off, form::FocusColours::None, objectName);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The input method cannot be switched on in a value box.
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    box->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
     return box;
 }
 
-QLabel *makeCaption(QWidget *parent, const QString &text, const QRect &rect, quint32 bgr)
+QLabel *makeCaption(FormBuilder &f, const QString &text, const form::Twips &at, quint32 bgr)
 {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(rect);
+    QLabel *label = f.label(text, at, Qt::AlignCenter);
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, bgrColor(bgr));
     pal.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(pal);
-    label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &rect, bool bold)
+QLabel *makeLabel(FormBuilder &f, const QString &text, const form::Twips &at, bool bold)
 {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(rect);
+    QLabel *label = f.label(text, at);
     if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
     }
     return label;
 }

@@ -5,6 +5,8 @@
 // value boxes with the focus colour and their whole text selected on entry,
 // and the caption labels of the value boxes.
 
+#include "platform/FormBuilder.h"
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
@@ -38,13 +40,11 @@ private:
 };
 
 // A right-aligned value box with the input method disabled.
-QLineEdit *makeValueBox(QWidget *parent, const QString &objectName, const QRect &rect);
+QLineEdit *makeValueBox(FormBuilder &f, const QString &objectName, const form::Twips &at);
 // A caption label: white text on the given &HBBGGRR colour.
-QLabel *makeCaption(QWidget *parent, const QString &text, const QRect &rect, quint32 bgr);
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &rect, bool bold = false);
-
-// 15 twips make a pixel.
-constexpr int px(int twips) { return twips / 15; }
+QLabel *makeCaption(FormBuilder &f, const QString &text, const form::Twips &at, quint32 bgr);
+// A unit label (bold) or another plain label.
+QLabel *makeLabel(FormBuilder &f, const QString &text, const form::Twips &at, bool bold = false);
 QColor bgrColor(quint32 bgr);
 
 } // namespace standards

@@ -1,6 +1,9 @@
 #include "standards/StandardsScreens.h"
 
+#include "standards/AgeTableSheet.h"
+#include "standards/FormHyojunSettei.h"
 #include "standards/FormHyojunSyokuryo.h"
+#include "standards/FormKajuHeikin.h"
 
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
@@ -16,5 +19,8 @@ template <class T> void showScreen()
 
 void registerStandardsScreens()
 {
+    registerScreen(screens::FormHyojunSettei, [](const QVariantList &) { showScreen<standards::FormHyojunSettei>(); });
+    registerScreen(screens::FormKajuHeikin, [](const QVariantList &) { showScreen<standards::FormKajuHeikin>(); });
     registerScreen(screens::FormHyojunSyokuryo, [](const QVariantList &) { showScreen<standards::FormHyojunSyokuryo>(); });
+    standards::registerStandardsReportFiles();
 }

@@ -1,0 +1,305 @@
+#include "standards/FormKajuHeikin.h"
+
+#include "standards/HeadCounts.h"
+#include "standards/TargetTables.h"
+#include "standards/WeightedRequirement.h"
+
+#include "platform/Format.h"
+#include "platform/ImeSwitch.h"
+#include "platform/ReportFilePrint.h"
+#include "platform/ScreenNames.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace standards {
+
+namespace {
+const QString kTitle = QStringLiteral("荷重平均栄養所要量の算出");
+const QString kRatioColumn = QStringLiteral("動物性蛋白比");
+} // namespace
+
+FormKajuHeikin::FormKajuHeikin(QWidget *parent) : AgeBoxScreen(parent)
+{
+    setObjectName(QStringLiteral("FormKajuHeikin"));
+    setWindowTitle(kTitle);
+    setFixedSize(form::size(11040, 8040));
+    FormBuilder f(this);
+
+    makeLabel(f, QStringLiteral("部門"), {240, 300, 600, 360});
+    ComboBumon = new QComboBox(this);
+    ComboBumon->setObjectName(QStringLiteral("ComboBumon"));
+    ComboBumon->setGeometry(form::rect({840, 270, 3000, 390}));
+    makeLabel(f, QStringLiteral("食種"), {4080, 300, 600, 360});
+    ComboSyokusyu = new QComboBox(this);
+    ComboSyokusyu->setObjectName(QStringLiteral("ComboSyokusyu"));
+    ComboSyokusyu->setGeometry(form::rect({4680, 270, 2700, 390}));
+    makeLabel(f, QStringLiteral("動物蛋白比"), {7680, 300, 1200, 360});
+    TextDoTanpaku = makeValueBox(f, QStringLiteral("TextDoTanpaku"), {8880, 285, 1080, 360});
+    makeLabel(f, QStringLiteral("％"), {10020, 300, 360, 360}, true);
+    TextDoTanpaku->installEventFilter(this);
+    makeLabel(f, QStringLiteral("人数を入力してください．"), {240, 690, 4000, 300});
+
+    buildAgeFrames({240, 1020, 5160, 5880}, {5640, 1020, 5160, 5880});
+
+    CommandKijunPrint = f.button(QStringLiteral("基準印刷"), {240, 7200, 1800, 600}, QStringLiteral("CommandKijunPrint"));
+    CommandPrint = f.button(QStringLiteral("人数印刷"), {2160, 7200, 1800, 600}, QStringLiteral("CommandPrint"));
+    CommandToroku = f.button(QStringLiteral("栄養量登録"), {6900, 7200, 1800, 600}, QStringLiteral("CommandToroku"));
+    CommandEnd = f.button(QStringLiteral("閉じる"), {9000, 7200, 1800, 600}, QStringLiteral("CommandEnd"));
+
+    connect(ComboBumon, &QComboBox::activated, this, [this] { onComboBumonClick(); });
+    connect(ComboSyokusyu, &QComboBox::activated, this, [this] { onComboSyokusyuClick(); });
+    connect(CommandToroku, &QPushButton::clicked, this, [this] { onCommandTorokuClick(); });
+    connect(CommandKijunPrint, &QPushButton::clicked, this, [this] { onCommandKijunPrintClick(); });
+    connect(CommandPrint, &QPushButton::clicked, this, [this] { onCommandPrintClick(); });
+    connect(CommandEnd, &QPushButton::clicked, this, [this] { leaveTo(QString(screens::FormKakusyu)); });
+
+    // Form_Load
+    noPair();
+    LoadBumon();
+    ImeOff(this);
+}
+
+void FormKajuHeikin::LoadBumon()
+{
+    ComboBumon->clear();
+    DbError err;
+    for (const ListEntry &e : departments(&err))
+        ComboBumon->addItem(e.name, e.id);
+    if (err.isError())
+        MsgCritical(QStringLiteral("部門の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+    if (ComboBumon->count() == 0)
+        return;
+    ComboBumon->setCurrentIndex(0);
+    onComboBumonClick();
+}
+
+bool FormKajuHeikin::LoadSyokusyu()
+{
+    ComboSyokusyu->clear();
+    DbError err;
+    for (const ListEntry &e : dietKinds(ComboBumon->currentData().toLongLong(), &err))
+        ComboSyokusyu->addItem(e.name, e.id);
+    if (err.isError())
+        MsgCritical(QStringLiteral("食種の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+    return ComboSyokusyu->count() > 0;
+}
+
+void FormKajuHeikin::onComboBumonClick()
+{
+    if (ComboBumon->currentIndex() < 0)
+        return;
+    if (!settleAll()) {
+        selectCurrentPair();
+        return;
+    }
+    if (!LoadSyokusyu()) {
+        noPair();
+        return;
+    }
+    ComboSyokusyu->setCurrentIndex(0);
+    showPair();
+}
+
+void FormKajuHeikin::onComboSyokusyuClick()
+{
+    if (ComboSyokusyu->currentIndex() < 0)
+        return;
+    if (!settleAll()) {
+        selectCurrentPair();
+        return;
+    }
+    showPair();
+}
+
+void FormKajuHeikin::selectCurrentPair()
+{
+    if (!m_current)
+        return;
+    ComboBumon->setCurrentIndex(ComboBumon->findData(m_current->bumonId));
+    ComboSyokusyu->setCurrentIndex(ComboSyokusyu->findData(m_current->syokusyuId));
+}
+
+// While no pair is chosen nothing can be typed or registered.
+void FormKajuHeikin::noPair()
+{
+    m_current.reset();
+    for (QLineEdit *b : TextOtoko + TextOnna + QList<QLineEdit *>{TextDoTanpaku}) {
+        b->clear();
+        b->setEnabled(false);
+    }
+    CommandToroku->setEnabled(false);
+}
+
+void FormKajuHeikin::showPair()
+{
+    const Pair pair{ComboBumon->currentData().toLongLong(), ComboSyokusyu->currentData().toLongLong()};
+    std::optional<QVariantMap> target, counts;
+    DbError err;
+    if (!readTargetRow(pair, &target, &err) || !readHeadCountRow(pair, &counts, &err)) {
+        MsgCritical(QStringLiteral("人数の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        noPair();
+        return;
+    }
+    m_current = pair;
+    TextDoTanpaku->setText(target ? Format(target->value(kRatioColumn), QStringLiteral("##0.0")) : QString());
+    const QStringList men = headCountTexts(counts, Sex::Male);
+    const QStringList women = headCountTexts(counts, Sex::Female);
+    for (int i = 0; i < kAgeGroupCount; ++i) {
+        TextOtoko[i]->setText(men[i]);
+        TextOnna[i]->setText(women[i]);
+    }
+    for (QLineEdit *b : TextOtoko + TextOnna + QList<QLineEdit *>{TextDoTanpaku})
+        b->setEnabled(true);
+    CommandToroku->setEnabled(true);
+}
+
+bool FormKajuHeikin::acceptBox(Sex sex, int index)
+{
+    QLineEdit *b = box(sex, index);
+    qint64 count = 0;
+    switch (checkHeadCount(b->text(), &count)) {
+    case CountCheck::NotANumber:
+        return false;
+    case CountCheck::Negative:
+        MsgBox(kNegativeCountMessage, QMessageBox::Warning, QStringLiteral("入力エラー"));
+        return false;
+    case CountCheck::Ok:
+        break;
+    }
+    if (!m_current)
+        return true;
+    DbError err;
+    if (!writeHeadCount(*m_current, sex, index, count, &err)) {
+        // The typed text stays so the user sees what was not stored.
+        MsgCritical(QStringLiteral("人数を保存できませんでした。\r") + err.text(), QStringLiteral("人数の登録"));
+        return true;
+    }
+    b->setText(QString::number(count));
+    return true;
+}
+
+QLineEdit *FormKajuHeikin::nextBox(Sex sex, int index) const
+{
+    if (index < kAgeGroupCount - 1)
+        return box(sex, index + 1);
+    return box(sex == Sex::Male ? Sex::Female : Sex::Male, 0);
+}
+
+// The ratio box is stored when it is left; a text that is not a number
+// (the empty text too) keeps the focus.
+bool FormKajuHeikin::acceptRatio()
+{
+    const std::optional<double> v = parseNumber(TextDoTanpaku->text());
+    if (!v)
+        return false;
+    if (!m_current)
+        return true;
+    DbError err;
+    if (!writeTargetColumns(*m_current, {{kRatioColumn, *v}}, &err))
+        MsgCritical(QStringLiteral("動物性蛋白比を保存できませんでした。\r") + err.text(), QStringLiteral("動物性蛋白比の登録"));
+    return true;
+}
+
+bool FormKajuHeikin::settleAll()
+{
+    if (m_ratioRefused || (TextDoTanpaku->hasFocus() && TextDoTanpaku->isEnabled())) {
+        m_acceptingRatio = true;
+        const bool ok = acceptRatio();
+        m_acceptingRatio = false;
+        if (!ok) {
+            QApplication::beep();
+            m_ratioRefused = true;
+            TextDoTanpaku->setFocus();
+            return false;
+        }
+        m_ratioRefused = false;
+    }
+    return settlePendingBox();
+}
+
+bool FormKajuHeikin::prepareClose()
+{
+    return settleAll();
+}
+
+bool FormKajuHeikin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != TextDoTanpaku)
+        return AgeBoxScreen::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return true; // discarded, no beep
+    } else if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_acceptingRatio
+            && TextDoTanpaku->isEnabled()) {
+            m_acceptingRatio = true;
+            const bool ok = acceptRatio();
+            m_acceptingRatio = false;
+            m_ratioRefused = !ok;
+            if (!ok) {
+                QApplication::beep();
+                QTimer::singleShot(0, TextDoTanpaku, [this] { TextDoTanpaku->setFocus(Qt::OtherFocusReason); });
+            }
+        }
+    }
+    return AgeBoxScreen::eventFilter(watched, event);
+}
+
+void FormKajuHeikin::onCommandTorokuClick()
+{
+    if (!settleAll() || !m_current)
+        return;
+    QStringList counts;
+    for (QLineEdit *b : TextOtoko + TextOnna)
+        counts << b->text();
+    RegistrationInput input;
+    int bad = -1;
+    if (const std::optional<QString> refusal = readRegistrationInput(TextDoTanpaku->text(), counts, &input, &bad)) {
+        MsgBox(*refusal, QMessageBox::Warning, QStringLiteral("入力エラー"));
+        (bad < 0 ? TextDoTanpaku : bad < kAgeGroupCount ? TextOtoko[bad] : TextOnna[bad - kAgeGroupCount])->setFocus();
+        return;
+    }
+    const QString question = QStringLiteral("〔") + ComboBumon->currentText() + QStringLiteral("〕〔")
+        + ComboSyokusyu->currentText() + QStringLiteral("〕の基準栄養量を現在の設定で登録します．") + QLatin1Char('\n')
+        + QLatin1Char('\r') + QStringLiteral("よろしいですか？");
+    if (MsgYesNo(question, QStringLiteral("登録の問い合わせ")) != vbYes)
+        return;
+    DbError err;
+    if (!registerWeightedRequirement(*m_current, input, &err)) {
+        MsgCritical(QStringLiteral("基準栄養量の登録中にエラーが発生しました。登録は行われていません。\r") + err.text(),
+                    QStringLiteral("登録エラー"));
+        return;
+    }
+    MsgCritical(QStringLiteral("登録が完了しました．"), QStringLiteral("登録の完了"));
+}
+
+void FormKajuHeikin::onCommandKijunPrintClick()
+{
+    if (!settleAll())
+        return;
+    printReportFile(Report, QStringLiteral("栄養基準量.rpt"), QStringLiteral("A4横"));
+}
+
+void FormKajuHeikin::onCommandPrintClick()
+{
+    if (!settleAll())
+        return;
+    DbError err;
+    if (!purgeOrphanHeadCounts(&err)) {
+        MsgCritical(QStringLiteral("人数の整理中にエラーが発生しました。\r") + err.text(), QStringLiteral("人数印刷"));
+        return;
+    }
+    printReportFile(Report, QStringLiteral("荷重平均栄養所要量.rpt"), QStringLiteral("A4横"));
+}
+
+} // namespace standards
