@@ -1,5 +1,6 @@
 #include "menu/FormEiyoKeisan.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/WinLib.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 FormEiyoKeisan::ShowHook &showHook()
 {
@@ -63,17 +63,17 @@ FormEiyoKeisan::FormEiyoKeisan(QWidget *opener) : QDialog(nullptr), m_opener(ope
     const int valueX[5] = {1080, 3000, 4800, 6480, 8400};
     for (int i = 0; i < 5; ++i) {
         m_headerCaptions[i] = new QLabel(QString::fromUtf8(captions[i]), this);
-        m_headerCaptions[i]->setGeometry(px(captionX[i]), px(120), px(valueX[i] - captionX[i]), 22);
+        m_headerCaptions[i]->setGeometry(form::px(captionX[i]), form::px(120), form::px(valueX[i] - captionX[i]), 22);
         m_headerValues[i] = new QLabel(this);
         const int nextCaption = i < 4 ? captionX[i + 1] : valueX[i] + 960;
-        m_headerValues[i]->setGeometry(px(valueX[i]), px(120), px(nextCaption - valueX[i]) - 6, 22);
+        m_headerValues[i]->setGeometry(form::px(valueX[i]), form::px(120), form::px(nextCaption - valueX[i]) - 6, 22);
         m_headerValues[i]->setFrameShape(QFrame::Panel);
         m_headerValues[i]->setFrameShadow(QFrame::Sunken);
     }
     auto *kondateCaption = new QLabel(QStringLiteral("献立名"), this);
-    kondateCaption->setGeometry(px(240), px(480), px(840), 22);
+    kondateCaption->setGeometry(form::px(240), form::px(480), form::px(840), 22);
     m_kondateMei = new QLabel(this);
-    m_kondateMei->setGeometry(px(1080), px(480), px(4095), 22);
+    m_kondateMei->setGeometry(form::px(1080), form::px(480), form::px(4095), 22);
     m_kondateMei->setFrameShape(QFrame::Panel);
     m_kondateMei->setFrameShadow(QFrame::Sunken);
 
@@ -132,7 +132,7 @@ void FormEiyoKeisan::SetEiyoGrid()
         labels << QString::fromUtf8(h);
     m_grid->setHorizontalHeaderLabels(labels);
     for (int c = 0; c < 21; ++c)
-        m_grid->setColumnWidth(c, px(widths[c]));
+        m_grid->setColumnWidth(c, form::px(widths[c]));
     m_grid->setCurrentCell(-1, -1);
 }
 

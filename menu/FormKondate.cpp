@@ -38,9 +38,6 @@
 #include <QTableWidget>
 
 namespace {
-// 15 twips make one pixel at 96 dpi.
-constexpr int px(int twips) { return twips / 15; }
-
 QPointer<FormKondate> &theInstance()
 {
     static QPointer<FormKondate> form;
@@ -246,7 +243,7 @@ void FormKondate::buildScreen()
     m_gridSyokuhinGun->setObjectName(QStringLiteral("GridSyokuhinGun"));
     m_gridSyokuhinGun->setGeometry(4, 4, 224, 200);
     m_gridSyokuhinGun->setHorizontalHeaderLabels({QStringLiteral("食品群一覧"), QStringLiteral("群コード")});
-    m_gridSyokuhinGun->setColumnWidth(0, px(1695) + 80);
+    m_gridSyokuhinGun->setColumnWidth(0, form::px(1695) + 80);
     m_gridSyokuhinGun->setColumnHidden(1, true);
     m_gridSyokuhin = new QTableWidget(0, 4, foodTab);
     m_gridSyokuhin->setObjectName(QStringLiteral("GridSyokuhin"));
@@ -254,9 +251,9 @@ void FormKondate::buildScreen()
     m_gridSyokuhin->setHorizontalHeaderLabels({QStringLiteral("食品コード"), QStringLiteral("食　　品　　名"),
                                                QStringLiteral("総"), QStringLiteral("使用係数")});
     m_gridSyokuhin->setColumnHidden(0, true);
-    m_gridSyokuhin->setColumnWidth(1, px(2835) - 60);
-    m_gridSyokuhin->setColumnWidth(2, px(315));
-    m_gridSyokuhin->setColumnWidth(3, px(870));
+    m_gridSyokuhin->setColumnWidth(1, form::px(2835) - 60);
+    m_gridSyokuhin->setColumnWidth(2, form::px(315));
+    m_gridSyokuhin->setColumnWidth(3, form::px(870));
     for (QTableWidget *g : {m_gridSyokuhinGun, m_gridSyokuhin}) {
         g->verticalHeader()->hide();
         g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

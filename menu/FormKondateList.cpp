@@ -2,6 +2,7 @@
 
 #include "menu/FormKondate.h"
 #include "menu/KondateData.h"
+#include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
@@ -17,7 +18,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 class ListDelegate : public QStyledItemDelegate {
 public:
@@ -58,7 +58,7 @@ FormKondateList::FormKondateList(FormKondate *editor) : QDialog(nullptr), m_edit
 {
     setObjectName(QStringLiteral("FormKondateList"));
     setWindowTitle(QStringLiteral("献立リスト"));
-    resize(px(7200), px(5400));
+    resize(form::px(7200), form::px(5400));
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -80,8 +80,8 @@ FormKondateList::FormKondateList(FormKondate *editor) : QDialog(nullptr), m_edit
     for (int i = 0; i < 3; ++i) {
         auto *l = new QLabel(QString::fromUtf8(captions[i]), this);
         l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(x, gy - 24, px(widths[i]), 22);
-        x += px(widths[i]);
+        l->setGeometry(x, gy - 24, form::px(widths[i]), 22);
+        x += form::px(widths[i]);
     }
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("DBGridKyusyoku"));
@@ -92,7 +92,7 @@ FormKondateList::FormKondateList(FormKondate *editor) : QDialog(nullptr), m_edit
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->setColumnHidden(0, true);
     for (int i = 0; i < 3; ++i)
-        m_grid->setColumnWidth(1 + i, px(widths[i]));
+        m_grid->setColumnWidth(1 + i, form::px(widths[i]));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setItemDelegate(new ListDelegate(this));
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {

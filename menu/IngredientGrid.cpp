@@ -1,5 +1,6 @@
 #include "menu/IngredientGrid.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/Quantity.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -60,7 +61,7 @@ IngredientGrid::IngredientGrid(utiwake::Table table, std::function<QString()> ke
                                QStringLiteral("数量"), QStringLiteral("単位")});
     const int widths[9] = {180, 660, 330, 390, 630, 2970, 465, 765, 495};
     for (int c = 0; c < 9; ++c)
-        setColumnWidth(c, widths[c] / 15);
+        setColumnWidth(c, form::px(widths[c]));
     for (int c : {ColKondateId, ColGyo, ColSyokuhinId})
         setColumnHidden(c, true);
     verticalHeader()->hide();
