@@ -1,5 +1,6 @@
 #include "reports/FormGetujiPrint.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -28,11 +29,6 @@ const QString kCaption = QStringLiteral("月次印刷");
 const QString kNoData = QStringLiteral("データが見つかりませんでした．");
 const QString kNoDataTitle = QStringLiteral("栄養管理エラー");
 constexpr int kCostColumn = 2;
-
-QRect px(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QPointer<FormGetujiPrint> &loaded()
 {
@@ -96,41 +92,41 @@ FormGetujiPrint::FormGetujiPrint()
 {
     setObjectName(QStringLiteral("FormGetujiPrint"));
     setWindowTitle(kCaption);
-    setFixedSize(7950 / 15, 4350 / 15);
+    setFixedSize(form::size(7950, 4350));
 
     m_label2 = new QLabel(QStringLiteral("年月の選択"), this);
-    m_label2->setGeometry(px(360, 345, 1215, 300));
+    m_label2->setGeometry(form::rect({360, 345, 1215, 300}));
     m_comboNenGetu = new QComboBox(this);
-    m_comboNenGetu->setGeometry(px(1560, 285, 1932, 300));
+    m_comboNenGetu->setGeometry(form::rect({1560, 285, 1932, 300}));
     m_label1 = new QLabel(QStringLiteral("部門の選択"), this);
-    m_label1->setGeometry(px(360, 780, 1215, 255));
+    m_label1->setGeometry(form::rect({360, 780, 1215, 255}));
     m_comboBumon = new QComboBox(this);
-    m_comboBumon->setGeometry(px(1560, 720, 3975, 300));
+    m_comboBumon->setGeometry(form::rect({1560, 720, 3975, 300}));
 
     m_frame2 = new QGroupBox(QStringLiteral("印刷の選択"), this);
-    m_frame2->setGeometry(px(360, 1200, 3570, 1155));
+    m_frame2->setGeometry(form::rect({360, 1200, 3570, 1155}));
     const char *options[2] = {"栄養管理状況報告書印刷", "集団給食施設栄養管理状況報告書"};
     for (int i = 0; i < 2; ++i) {
         m_optionGetuji[i] = new QRadioButton(QString::fromUtf8(options[i]), m_frame2);
-        m_optionGetuji[i]->setGeometry(px(330, i == 0 ? 375 : 735, 3150, 300));
+        m_optionGetuji[i]->setGeometry(form::rect({330, i == 0 ? 375 : 735, 3150, 300}));
         connect(m_optionGetuji[i], &QRadioButton::clicked, this, [this, i] { onOptionGetujiClicked(i); });
     }
     m_optionGetuji[0]->setChecked(true);
 
     m_chkAllKeisan = new QCheckBox(QStringLiteral("全ての献立を計算する"), this);
-    m_chkAllKeisan->setGeometry(px(4200, 1500, 3165, 300));
+    m_chkAllKeisan->setGeometry(form::rect({4200, 1500, 3165, 300}));
     m_checkBumon = new QCheckBox(QStringLiteral("部門名を印刷する"), this);
-    m_checkBumon->setGeometry(px(4200, 1920, 3165, 300));
+    m_checkBumon->setGeometry(form::rect({4200, 1920, 3165, 300}));
 
     m_grid = new QTableWidget(0, 5, this);
-    m_grid->setGeometry(px(360, 2520, 5655, 1575));
+    m_grid->setGeometry(form::rect({360, 2520, 5655, 1575}));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("部門名"), QStringLiteral("食種名"), QStringLiteral("１日１人当給食費"),
                                        QString(), QString()});
     m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(300 / 15);
-    m_grid->setColumnWidth(0, 1700 / 15);
-    m_grid->setColumnWidth(1, 1500 / 15);
-    m_grid->setColumnWidth(2, 1500 / 15);
+    m_grid->verticalHeader()->setDefaultSectionSize(form::px(300));
+    m_grid->setColumnWidth(0, form::px(1700));
+    m_grid->setColumnWidth(1, form::px(1500));
+    m_grid->setColumnWidth(2, form::px(1500));
     m_grid->setColumnHidden(3, true);
     m_grid->setColumnHidden(4, true);
     m_grid->setItemDelegateForColumn(kCostColumn, new CostDelegate(this));
@@ -139,11 +135,11 @@ FormGetujiPrint::FormGetujiPrint()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_cmdPrint = new QPushButton(QStringLiteral("印　　刷"), this);
-    m_cmdPrint->setGeometry(px(6300, 2595, 1485, 540));
+    m_cmdPrint->setGeometry(form::rect({6300, 2595, 1485, 540}));
     m_cmdPrint->setToolTip(QStringLiteral("月次表を印刷します"));
     connect(m_cmdPrint, &QPushButton::clicked, this, &FormGetujiPrint::onCmdPrintClicked);
     m_commandEnd = new QPushButton(QStringLiteral("閉 じ る"), this);
-    m_commandEnd->setGeometry(px(6300, 3540, 1485, 540));
+    m_commandEnd->setGeometry(form::rect({6300, 3540, 1485, 540}));
     m_commandEnd->setToolTip(QStringLiteral("月次印刷画面を閉じます"));
     connect(m_commandEnd, &QPushButton::clicked, this, &FormGetujiPrint::onCommandEndClicked);
 

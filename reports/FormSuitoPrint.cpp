@@ -1,5 +1,6 @@
 #include "reports/FormSuitoPrint.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 #include "platform/Database.h"
 #include "platform/Globals.h"
@@ -20,12 +21,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("栄養出納帖印刷");
 const QString kNoMenus = QStringLiteral("指定された旬間に献立はありませんでした。");
-
-// 15 twips make one pixel at 96 dpi.
-QRect px(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QPointer<FormSuitoPrint> &loaded()
 {
@@ -69,7 +64,7 @@ FormSuitoPrint::FormSuitoPrint(qint16 printMode)
 {
     setObjectName(QStringLiteral("FormSuitoPrint"));
     setWindowTitle(kCaption + (printMode == 1 ? QStringLiteral(" - [予定献立]") : QStringLiteral(" - [実施献立]")));
-    setFixedSize(6240 / 15, 3030 / 15);
+    setFixedSize(form::size(6240, 3030));
 
     // The main menu stays visible but cannot be used while the screen is open.
     for (QWidget *menu : loadedScreens(QStringLiteral("FormMenu"))) {
@@ -80,33 +75,33 @@ FormSuitoPrint::FormSuitoPrint(qint16 printMode)
     }
 
     m_label2 = new QLabel(QStringLiteral("部門の選択"), this);
-    m_label2->setGeometry(px(480, 240, 1215, 255));
+    m_label2->setGeometry(form::rect({480, 240, 1215, 255}));
     m_comboBumon = new QComboBox(this);
-    m_comboBumon->setGeometry(px(1680, 120, 3975, 300));
+    m_comboBumon->setGeometry(form::rect({1680, 120, 3975, 300}));
 
     m_frame1 = new QGroupBox(QStringLiteral("印刷範囲"), this);
-    m_frame1->setGeometry(px(480, 600, 5175, 1335));
+    m_frame1->setGeometry(form::rect({480, 600, 5175, 1335}));
     m_label1 = new QLabel(m_frame1);
-    m_label1->setGeometry(px(405, 315, 4320, 330));
+    m_label1->setGeometry(form::rect({405, 315, 4320, 330}));
     QFont labelFont(QStringLiteral("BIZ UDPGothic"));
     labelFont.setPointSizeF(11.25);
     m_label1->setFont(labelFont);
     const int lefts[3] = {405, 1875, 3345};
     for (int i = 0; i < 3; ++i) {
         m_optDate[i] = new QRadioButton(QStringLiteral("Option1"), m_frame1);
-        m_optDate[i]->setGeometry(px(lefts[i], 840, 1380, 435));
+        m_optDate[i]->setGeometry(form::rect({lefts[i], 840, 1380, 435}));
         connect(m_optDate[i], &QRadioButton::clicked, this, [this, i] { onOptDateClicked(i); });
     }
 
     m_chkAllKeisan = new QCheckBox(QStringLiteral("全ての献立を計算する"), this);
-    m_chkAllKeisan->setGeometry(px(600, 2040, 4695, 255));
+    m_chkAllKeisan->setGeometry(form::rect({600, 2040, 4695, 255}));
 
     m_cmdPrint = new QPushButton(QStringLiteral("印　　刷"), this);
-    m_cmdPrint->setGeometry(px(2880, 2400, 1335, 495));
+    m_cmdPrint->setGeometry(form::rect({2880, 2400, 1335, 495}));
     m_cmdPrint->setToolTip(QStringLiteral("献立表を印刷します"));
     connect(m_cmdPrint, &QPushButton::clicked, this, &FormSuitoPrint::onCmdPrintClicked);
     m_cmdClose = new QPushButton(QStringLiteral("閉 じ る"), this);
-    m_cmdClose->setGeometry(px(4440, 2400, 1335, 495));
+    m_cmdClose->setGeometry(form::rect({4440, 2400, 1335, 495}));
     m_cmdClose->setToolTip(QStringLiteral("献立印刷画面を閉じます"));
     connect(m_cmdClose, &QPushButton::clicked, this, &FormSuitoPrint::onCmdCloseClicked);
     connect(m_comboBumon, &QComboBox::currentIndexChanged, this, [this] { updatePrintEnabled(); });
