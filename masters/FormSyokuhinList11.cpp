@@ -394,6 +394,21 @@ syokuhinprint::CompositionSource FormSyokuhinList11::compositionSource() const
     return s;
 }
 
+void FormSyokuhinList11::showGroupAtFood(int groupCode, int foodCode)
+{
+    ViewGrid(qint16(groupCode));
+    if (selectGroupNode(groupCode) && TreeView1->currentItem())
+        LabelSyokuhinGun->setText(TreeView1->currentItem()->text(0).trimmed());
+    for (int r = 0; r < foodRowCount(); ++r) {
+        bool ok = false;
+        if (cellText(r, foodgrid::kColCode).trimmed().toInt(&ok) == foodCode && ok) {
+            VSFlexGrid1->setTopRow(r);
+            VSFlexGrid1->setCurrentCell(r, VSFlexGrid1->currentColumn());
+            VSFlexGrid1->setFocus();
+        }
+    }
+}
+
 int FormSyokuhinList11::foodRowCount() const
 {
     return VSFlexGrid1->foodModel()->rowCount();

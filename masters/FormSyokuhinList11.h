@@ -46,6 +46,9 @@ public:
     // The group of the tree's current node, when that is a group node.
     bool selectedGroup(int *groupCode) const;
     QString currentNodeKey() const;
+    // Fills the grid with a group, selects its tree node and moves the grid's
+    // current row to the food with that code (when it is listed).
+    void showGroupAtFood(int groupCode, int foodCode);
 
     // Controls other screens use.
     QTreeWidget *TreeView1 = nullptr;

@@ -2,8 +2,6 @@
 
 #include "masters/FoodListNotifier.h"
 #include "masters/FormSyokuhinList11.h"
-#include "masters/FoodGridView.h"
-#include "masters/FoodGridColumns.h"
 #include "menu/EiyoKeisan.h"
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
@@ -1110,17 +1108,7 @@ void FormKondate::onCmdSyokuhin0Click()
     FormSyokuhinList11 *list = FormSyokuhinList11::instance();
     if (group == 0 || !list)
         return;
-    list->ViewGrid(qint16(group));
-    if (list->selectGroupNode(group) && list->TreeView1->currentItem())
-        list->LabelSyokuhinGun->setText(list->TreeView1->currentItem()->text(0).trimmed());
-    for (int r = 0; r < list->foodRowCount(); ++r) {
-        bool ok = false;
-        if (list->cellText(r, foodgrid::kColCode).trimmed().toInt(&ok) == id && ok) {
-            list->VSFlexGrid1->setTopRow(r);
-            list->VSFlexGrid1->setCurrentCell(r, list->VSFlexGrid1->currentColumn());
-            list->VSFlexGrid1->setFocus();
-        }
-    }
+    list->showGroupAtFood(group, id);
 }
 
 void FormKondate::onCmdSyokuhin1Click()
