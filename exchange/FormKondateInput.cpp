@@ -1,5 +1,6 @@
 #include "exchange/FormKondateInput.h"
 
+#include "exchange/ExchangeWidgets.h"
 #include "exchange/KondateImport.h"
 
 #include "platform/FileDialogs.h"
@@ -39,12 +40,6 @@ void dbErrorBox(const QString &what, const DbError &e)
 {
     exclamation(what + QStringLiteral("中にエラーが発生しました。\r") + e.text());
 }
-
-// The hourglass pointer for the life of the object.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -98,16 +93,8 @@ FormKondateInput::FormKondateInput(QWidget *parent) : QDialog(parent)
     dayRow->addWidget(m_days);
     dayRow->addStretch(1);
 
-    m_exec = new QPushButton(QStringLiteral("実行"), this);
-    m_exec->setObjectName(QStringLiteral("CmdExec1"));
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_cancel->setObjectName(QStringLiteral("CmdCancel"));
-    m_exec->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_exec);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout *buttons =
+        exchangeui::buttonRow(this, QStringLiteral("実行"), QStringLiteral("CmdExec1"), m_exec, m_cancel);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -320,7 +307,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
     // The whole file is read and checked before any table changes.
     FileRead file;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         file = readMenuFile(path);
     }
     if (file.outcome != FileRead::Ok) {
@@ -329,7 +316,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
     }
     TablesResult tables;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         tables = fillWorkTables(file.meals);
     }
     if (tables.outcome == TablesResult::EmptyFailed) {
@@ -411,7 +398,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
 
     AppendResult appended;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         const qint32 sousu = GetSyokusu(bumonId, syuId, &err);
         if (err.isError())
             dbErrorBox(QStringLiteral("食数取得"), err); // the head count is then 0

@@ -1,5 +1,6 @@
 #include "exchange/FormKondateOut.h"
 
+#include "exchange/ExchangeWidgets.h"
 #include "exchange/WholeFile.h"
 
 #include "platform/FileDialogs.h"
@@ -37,12 +38,6 @@ void dbErrorBox(const QString &what, const DbError &e)
 {
     exclamation(what + QStringLiteral("中にエラーが発生しました。\r") + e.text());
 }
-
-// The hourglass pointer for the life of the object.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -93,16 +88,8 @@ FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
     m_fileNameLabel->setFont(bold);
     outLayout->addWidget(m_fileNameLabel);
 
-    m_exec = new QPushButton(QStringLiteral("実行"), this);
-    m_exec->setObjectName(QStringLiteral("CmdExec"));
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_cancel->setObjectName(QStringLiteral("CmdCancel"));
-    m_exec->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_exec);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout *buttons =
+        exchangeui::buttonRow(this, QStringLiteral("実行"), QStringLiteral("CmdExec"), m_exec, m_cancel);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(targets);
@@ -229,7 +216,7 @@ void FormKondateOut::onCmdExecClicked()
     std::optional<QByteArray> bytes;
     QString refusal;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         collection = kondateexport::collect(selection(), [] { QApplication::processEvents(); });
         if (collection.outcome == kondateexport::Collection::Ok)
             bytes = kondateexport::encode(collection, &refusal);
@@ -277,7 +264,7 @@ void FormKondateOut::onCmdExecClicked()
     exchange::FileWriteError writeError;
     bool written;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         written = exchange::writeWholeFile(path, *bytes, &writeError);
     }
     if (!written) {

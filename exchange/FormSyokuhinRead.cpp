@@ -1,5 +1,6 @@
 #include "exchange/FormSyokuhinRead.h"
 
+#include "exchange/ExchangeWidgets.h"
 #include "exchange/FoodDataImport.h"
 #include "exchange/FoodDataReader.h"
 #include "exchange/WorkFolder.h"
@@ -32,11 +33,6 @@ void exclamation(const QString &text, const QString &title = kTitle)
 {
     MsgBox(text, QMessageBox::Warning, title);
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Writes lines into the log, started anew.
 void writeLog(const QStringList &lines)
@@ -74,33 +70,10 @@ FormSyokuhinRead::FormSyokuhinRead(QWidget *parent) : QDialog(parent)
     label1->setContentsMargins(24, 0, 0, 0);
     f1->addWidget(label1);
 
-    auto *frame2 = new QGroupBox(this);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    m_progress = new QProgressBar(frame2);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progress->setTextVisible(false);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    auto *scale = new QHBoxLayout;
-    scale->addWidget(new QLabel(QStringLiteral("0"), frame2));
-    scale->addStretch(1);
-    scale->addWidget(new QLabel(QStringLiteral("50"), frame2));
-    scale->addStretch(1);
-    scale->addWidget(new QLabel(QStringLiteral("100"), frame2));
-    auto *f2 = new QVBoxLayout(frame2);
-    f2->addWidget(m_progress);
-    f2->addLayout(scale);
+    QGroupBox *frame2 = exchangeui::progressFrame(this, m_progress);
 
-    m_inport = new QPushButton(QStringLiteral("入力開始"), this);
-    m_inport->setObjectName(QStringLiteral("CmdInport"));
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_cancel->setObjectName(QStringLiteral("CmdCancel"));
-    m_inport->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_inport);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout *buttons =
+        exchangeui::buttonRow(this, QStringLiteral("入力開始"), QStringLiteral("CmdInport"), m_inport, m_cancel);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(frame1);
@@ -213,7 +186,7 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
     }
     fooddatareader::Result read;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         read = fooddatareader::read(file.readAll(), *columns);
     }
     file.close();
@@ -244,7 +217,7 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
     m_progress->setValue(0);
     fooddataimport::Outcome outcome;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         int done = 0;
         outcome = fooddataimport::apply(read.rows, fooddataimport::Mode(mode), [this, &done] {
             m_progress->setValue(++done);

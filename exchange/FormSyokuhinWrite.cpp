@@ -1,5 +1,6 @@
 #include "exchange/FormSyokuhinWrite.h"
 
+#include "exchange/ExchangeWidgets.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/WholeFile.h"
 #include "platform/WinLib.h"
@@ -29,11 +30,6 @@ void exclamation(const QString &text, const QString &title = kTitle)
     MsgBox(text, QMessageBox::Warning, title);
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 FormSyokuhinWrite::FormSyokuhinWrite(QWidget *parent) : QDialog(parent)
@@ -62,33 +58,10 @@ FormSyokuhinWrite::FormSyokuhinWrite(QWidget *parent) : QDialog(parent)
     f1->addWidget(m_txtDate, 2, 1);
     f1->addWidget(m_label3, 2, 2);
 
-    auto *frame2 = new QGroupBox(this);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    m_progress = new QProgressBar(frame2);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progress->setTextVisible(false);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    auto *scale = new QHBoxLayout;
-    scale->addWidget(new QLabel(QStringLiteral("0"), frame2));
-    scale->addStretch(1);
-    scale->addWidget(new QLabel(QStringLiteral("50"), frame2));
-    scale->addStretch(1);
-    scale->addWidget(new QLabel(QStringLiteral("100"), frame2));
-    auto *f2 = new QVBoxLayout(frame2);
-    f2->addWidget(m_progress);
-    f2->addLayout(scale);
+    QGroupBox *frame2 = exchangeui::progressFrame(this, m_progress);
 
-    m_export = new QPushButton(QStringLiteral("実　行"), this);
-    m_export->setObjectName(QStringLiteral("CmdExport"));
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_cancel->setObjectName(QStringLiteral("CmdCancel"));
-    m_export->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_export);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout *buttons =
+        exchangeui::buttonRow(this, QStringLiteral("実　行"), QStringLiteral("CmdExport"), m_export, m_cancel);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(frame1);
@@ -185,7 +158,7 @@ void FormSyokuhinWrite::onCmdExportClicked()
     QString error;
     std::optional<fooddataexport::Foods> foods;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         foods = fooddataexport::selectFoods(since, &error);
     }
     if (!foods) {
@@ -217,7 +190,7 @@ void FormSyokuhinWrite::onCmdExportClicked()
     exchange::FileWriteError writeError;
     bool written = false;
     {
-        WaitCursor wait;
+        exchangeui::WaitCursor wait;
         bytes = fooddataexport::encode(*foods, &error, [this, count](int done) {
             if (done % 50 == 0 || done == count) {
                 m_progress->setValue(done);

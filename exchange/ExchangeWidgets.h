@@ -1,0 +1,32 @@
+#pragma once
+// Pieces the four file-exchange dialogs share: the hourglass while a file is
+// read or written, the progress frame with its 0 / 50 / 100 scale, and the
+// right-aligned row of the run button and "キャンセル".
+
+#include <QString>
+
+class QGroupBox;
+class QHBoxLayout;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace exchangeui {
+
+// The hourglass pointer for the life of the object.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// "Frame2" holding "ProgressBar1" (0..100, no text) over its scale.
+QGroupBox *progressFrame(QWidget *parent, QProgressBar *&bar);
+
+// The run button (caption and object name given) and "CmdCancel"
+// ("キャンセル"), neither an auto-default, pushed to the right.
+QHBoxLayout *buttonRow(QWidget *parent, const QString &runCaption, const QString &runName,
+                       QPushButton *&run, QPushButton *&cancel);
+
+} // namespace exchangeui
