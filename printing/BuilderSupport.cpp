@@ -248,4 +248,28 @@ QVariant PreparedStatement::value(int column) const
     }
 }
 
+bool runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
+                    const QString &problemTitle, const QString &problemHeading)
+{
+    bool found = false;
+    LineProblems problems;
+    DbError err;
+    {
+        Transaction tx;
+        if (!tx.isActive() || !build(mode, &found, &problems, &err) || !tx.commit()) {
+            if (!err.isError())
+                err = tx.error();
+            tx.rollback();
+            showBuildError(task, err, errorTitle);
+            return false;
+        }
+    }
+    if (!found) {
+        ShowKondateNotFound();
+        return false;
+    }
+    problems.show(problemTitle, problemHeading);
+    return true;
+}
+
 } // namespace printing

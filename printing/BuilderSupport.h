@@ -96,4 +96,12 @@ private:
     DbError m_prepareError;
 };
 
+// Runs a line builder in one transaction. A database error rolls back and is
+// shown as the task's error under errorTitle; with no menu of the mode the
+// not-found box shows; otherwise the lines that could not be computed are
+// listed under problemTitle with problemHeading. True when the rows were built.
+using LineBuilder = bool (*)(qint16 mode, bool *found, LineProblems *problems, DbError *err);
+bool runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
+                    const QString &problemTitle, const QString &problemHeading);
+
 } // namespace printing

@@ -227,25 +227,10 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
 
 bool MakeChoriHyo(qint16 &mode)
 {
-    bool found = false;
-    printing::LineProblems problems;
-    DbError err;
-    {
-        Transaction tx;
-        if (!tx.isActive() || !build(mode, &found, &problems, &err) || !tx.commit()) {
-            if (!err.isError())
-                err = tx.error();
-            tx.rollback();
-            printing::showBuildError(QStringLiteral("調理表の作成"), err, printing::cookingErrorTitle(mode));
-            return false;
-        }
-    }
-    if (!found) {
-        ShowKondateNotFound();
+    if (!printing::runLineBuilder(mode, build, QStringLiteral("調理表の作成"), printing::cookingErrorTitle(mode),
+                                  printing::cookingErrorTitle(mode),
+                                  QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．")))
         return false;
-    }
-    problems.show(printing::cookingErrorTitle(mode),
-                  QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．"));
     QCoreApplication::processEvents();
     return true;
 }

@@ -112,24 +112,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
 
 bool MakeInsatuKondateMeisai(qint16 &mode)
 {
-    bool found = false;
-    printing::LineProblems problems;
-    DbError err;
-    {
-        Transaction tx;
-        if (!tx.isActive() || !build(mode, &found, &problems, &err) || !tx.commit()) {
-            if (!err.isError())
-                err = tx.error();
-            tx.rollback();
-            printing::showBuildError(QStringLiteral("献立明細表の作成"), err, QStringLiteral("印刷エラー"));
-            return false;
-        }
-    }
-    if (!found) {
-        ShowKondateNotFound();
-        return false;
-    }
-    problems.show(QStringLiteral("印刷エラー"),
-                  QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"));
-    return true;
+    return printing::runLineBuilder(mode, build, QStringLiteral("献立明細表の作成"), QStringLiteral("印刷エラー"),
+                                    QStringLiteral("印刷エラー"),
+                                    QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"));
 }
