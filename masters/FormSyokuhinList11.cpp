@@ -129,7 +129,6 @@ FormSyokuhinList11::FormSyokuhinList11(QWidget *parent) : QWidget(parent)
     cmbSort->addItem(foodlist::sortText(foodlist::SortOrder::ByReading));
     cmbSort->addItem(foodlist::sortText(foodlist::SortOrder::ByCode));
     cmbSort->setCurrentIndex(0);
-    GridFieldName = foodgrid::GridFieldName();
     LoadNodes();
     SetGridHeader();
     installGridHooks();

@@ -1,3 +1,4 @@
+#include "support/FoodListControls.h"
 #include "support/TestSupport.h"
 
 #include "masters/FormSyokuhinList11.h"
@@ -216,14 +217,15 @@ private slots:
         QVERIFY(Rep_Syokuhin::sourceFromFoodList().rows.isEmpty());
         FormSyokuhinList11 *list = FormSyokuhinList11::showScreen();
         QVERIFY(list);
+        const FoodListControls ui(list);
         QTreeWidgetItem *node = nullptr;
-        for (QTreeWidgetItemIterator it(list->TreeView1); *it; ++it)
+        for (QTreeWidgetItemIterator it(ui.TreeView1); *it; ++it)
             if ((*it)->data(0, Qt::UserRole).toString() == QStringLiteral("G10"))
                 node = *it;
         QVERIFY(node);
-        list->TreeView1->scrollToItem(node);
-        QTest::mouseClick(list->TreeView1->viewport(), Qt::LeftButton, {},
-                          list->TreeView1->visualItemRect(node).center());
+        ui.TreeView1->scrollToItem(node);
+        QTest::mouseClick(ui.TreeView1->viewport(), Qt::LeftButton, {},
+                          ui.TreeView1->visualItemRect(node).center());
         QTRY_COMPARE(list->foodRowCount(), 3);
         const CompositionSource s = Rep_Syokuhin::sourceFromFoodList();
         QCOMPARE(s.bunrui, QStringLiteral("穀類"));
