@@ -379,9 +379,9 @@ void FormSyokuhinList11::pageCaptions(QString *bunrui, QString *gun) const
         *gun = LabelSyokuhinGun->text();
 }
 
-syokuhinprint::CompositionSource FormSyokuhinList11::compositionSource() const
+foodprint::CompositionSource FormSyokuhinList11::compositionSource() const
 {
-    syokuhinprint::CompositionSource s;
+    foodprint::CompositionSource s;
     pageCaptions(&s.bunrui, &s.gun);
     const int rows = foodRowCount();
     for (int r = 0; r < rows; ++r) {

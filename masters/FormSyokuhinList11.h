@@ -9,7 +9,7 @@
 // class are the grid's food rows counted from 0 (the three header rows are
 // the header view's).
 
-#include "masters/SyokuhinPrint.h"
+#include "masters/FoodPrint.h"
 
 #include <QPointer>
 #include <QString>
@@ -53,7 +53,7 @@ public:
     // What the two food prints take from the list: the page captions (the
     // class of the selected tree node, the group label) and the shown rows.
     void pageCaptions(QString *bunrui, QString *gun) const;
-    syokuhinprint::CompositionSource compositionSource() const;
+    foodprint::CompositionSource compositionSource() const;
 
     // The record number (column 0) and code text (column 2) of a food row.
     QString cellText(int row, int column) const;

@@ -4,13 +4,13 @@
 #include "masters/FormSyokuhinList11.h"
 #include "masters/Rep_Syokuhin.h"
 #include "masters/Rep_Syokuhin2.h"
-#include "masters/SyokuhinPrint.h"
+#include "masters/FoodPrint.h"
 
 #include <QProcess>
 #include <QTreeWidget>
 #include <QRegularExpression>
 
-using namespace syokuhinprint;
+using namespace foodprint;
 
 namespace {
 
@@ -66,7 +66,7 @@ void makeGroup(int count)
 
 } // namespace
 
-class TestSyokuhinPrint : public QObject {
+class TestFoodPrint : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { report::Layout::setTodayForTesting(QDate(2024, 5, 9)); }
@@ -342,5 +342,5 @@ private slots:
     }
 };
 
-ZENBAKO_TEST_MAIN(TestSyokuhinPrint)
-#include "tst_syokuhinprint.moc"
+ZENBAKO_TEST_MAIN(TestFoodPrint)
+#include "tst_foodprint.moc"
