@@ -15,7 +15,7 @@ FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("食品分類の登録"));
 
     const int gx = 12, gy = 34;
-    auto *model = new MasterTableModel(bunrui::spec(), this);
+    auto *model = new MasterTableModel(foodclass::spec(), this);
     m_grid = new MasterGrid(model, this);
     const int gridWidth = m_grid->placeWithCaptions(gx, gy, 20 * 16 + 4, {675, 675, 1815},
                                                     {QStringLiteral("分類ID"), QStringLiteral("順番"),

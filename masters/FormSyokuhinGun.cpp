@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace syokuhingun;
+using namespace foodgroup;
 
 const QString kTitle = QStringLiteral("食品群の登録");
 
