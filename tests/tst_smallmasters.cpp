@@ -227,6 +227,7 @@ private slots:
         QTest::newRow("group shop") << "gun" << int(foodgroup::ColSyoten1) << false;
         QTest::newRow("shop id") << "syoten" << 0 << false;
         QTest::newRow("shop name") << "syoten" << 1 << true;
+        QTest::newRow("shop reading") << "syoten" << int(syoten::ColYomi) << false;
         QTest::newRow("unit id") << "tani" << 0 << false;
         QTest::newRow("unit name") << "tani" << 1 << false;
         QTest::newRow("unit factor") << "tani" << 2 << false;
