@@ -1,5 +1,8 @@
 #include "schedule/MealSchedule.h"
 
+#include "schedule/FormKondateMokuji.h"
+#include "schedule/FormKondateSyokusyuCopy.h"
+
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"
 #include "platform/ScreenNames.h"
@@ -327,4 +330,6 @@ void registerScheduleProcedures()
         CmdKurikosi_Click();
         return QVariant();
     });
+    registerKondateMokuji();
+    registerKondateSyokusyuCopy();
 }
