@@ -2,6 +2,7 @@
 
 #include "schedule/FormKondateMokuji.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
+#include "schedule/FormKondateItiran.h"
 
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"
@@ -332,4 +333,5 @@ void registerScheduleProcedures()
     });
     registerKondateMokuji();
     registerKondateSyokusyuCopy();
+    registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
 }
