@@ -15,27 +15,13 @@
 
 namespace {
 
-using form::px;
-
-QLabel *olive(const QString &text, QWidget *parent, int l, int t, int w, int h)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(px(l), px(t), px(w), px(h));
-    label->setAutoFillBackground(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colorFromBgr(0x008080));
-    p.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(p);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QLineEdit *box(QWidget *parent, int l, int t, int w, int h)
-{
-    auto *e = new QLineEdit(parent);
-    e->setGeometry(px(l), px(t), px(w), px(h));
-    return e;
-}
+// The olive captions of the design (white centred text).
+const form::LabelDef kCaptions[] = {
+    {nullptr, "パスワード", {390, 285, 1095, 330}, Qt::AlignCenter},
+    {nullptr, "処理年", {360, 765, 810, 330}, Qt::AlignCenter},
+    {nullptr, "処理月", {2400, 768, 684, 330}, Qt::AlignCenter},
+    {nullptr, "初期化データベース", {360, 1245, 2025, 300}, Qt::AlignCenter},
+};
 
 } // namespace
 
@@ -43,39 +29,38 @@ FormMent1::FormMent1(QWidget *parent) : QDialog(parent)
 {
     setObjectName(screens::FormMent1);
     setWindowTitle(QStringLiteral("メンテナンス"));
-    setFixedSize(px(5985), px(3630));
+    setFixedSize(form::size(5985, 3630));
+    FormBuilder f(this);
 
-    olive(QStringLiteral("パスワード"), this, 390, 285, 1095, 330);
-    m_textPass = box(this, 1440, 288, 780, 330);
+    const QList<QLabel *> captions = f.labels(kCaptions);
+    for (QLabel *caption : captions) {
+        SetBackColor(caption, colorFromBgr(0x008080));
+        SetForeColor(caption, Qt::white);
+    }
+    m_textPass = f.box({1440, 288, 780, 330}, 0, InputMode::Keep);
     m_textPass->setEchoMode(QLineEdit::Password);
     m_textPass->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_textPass->installEventFilter(this);
 
-    auto *labelNen = olive(QStringLiteral("処理年"), this, 360, 765, 810, 330);
-    m_textNen = box(this, 1080, 768, 684, 330);
-    auto *labelTuki = olive(QStringLiteral("処理月"), this, 2400, 768, 684, 330);
-    m_textTuki = box(this, 3072, 768, 396, 330);
+    QLabel *labelNen = captions.at(1);
+    m_textNen = f.box({1080, 768, 684, 330}, 0, InputMode::Keep);
+    QLabel *labelTuki = captions.at(2);
+    m_textTuki = f.box({3072, 768, 396, 330}, 0, InputMode::Keep);
     m_comboSyun = new QComboBox(this);
     m_comboSyun->addItems({QStringLiteral("上旬"), QStringLiteral("中旬"), QStringLiteral("下旬")});
-    m_comboSyun->setGeometry(px(4128), px(768), px(972), px(330));
+    m_comboSyun->setGeometry(form::rect({4128, 768, 972, 330}));
     m_comboSyun->setCurrentIndex(-1);
     m_textNen->installEventFilter(this);
     m_textTuki->installEventFilter(this);
-    auto *labelData = olive(QStringLiteral("初期化データベース"), this, 360, 1245, 2025, 300);
+    QLabel *labelData = captions.at(3);
     m_listData = new QListWidget(this);
     m_listData->addItems({QStringLiteral("給食"), QStringLiteral("献立カード"), QStringLiteral("食品")});
     m_listData->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_listData->setGeometry(px(360), px(1560), px(2028), px(1425));
-    auto *exec = new QPushButton(QStringLiteral("初期化実行"), this);
-    exec->setGeometry(px(2592), px(2520), px(1455), px(495));
-    auto *end = new QPushButton(QStringLiteral("閉じる"), this);
-    end->setGeometry(px(4320), px(2520), px(1455), px(495));
-    auto *label1 = new QLabel(QStringLiteral("パスワードを入力してください"), this);
-    label1->setGeometry(px(390), px(3165), px(5385), px(300));
-    label1->setAutoFillBackground(true);
-    QPalette p = label1->palette();
-    p.setColor(QPalette::Window, colorFromBgr(0xC0FFFF));
-    label1->setPalette(p);
+    m_listData->setGeometry(form::rect({360, 1560, 2028, 1425}));
+    QPushButton *exec = f.button(QStringLiteral("初期化実行"), {2592, 2520, 1455, 495});
+    QPushButton *end = f.button(QStringLiteral("閉じる"), {4320, 2520, 1455, 495});
+    QLabel *label1 = f.label(QStringLiteral("パスワードを入力してください"), {390, 3165, 5385, 300});
+    SetBackColor(label1, colorFromBgr(0xC0FFFF));
 
     m_hidden = {labelNen, m_textNen, labelTuki, m_textTuki, labelData, m_listData, exec, m_comboSyun};
     for (QWidget *w : m_hidden)

@@ -62,8 +62,9 @@ int main(int argc, char *argv[])
     }
     FormSyokuhinList11 form;
     form.show();
+    auto *sort = form.findChild<QComboBox *>(QStringLiteral("cmbSort"));
     for (int order = 0; order < 2; ++order) {
-        form.cmbSort->setCurrentIndex(order);
+        sort->setCurrentIndex(order);
         QList<qint64> times;
         for (int run = 0; run < 7; ++run) {
             QElapsedTimer timer;

@@ -3,6 +3,7 @@
 #include "exchange/ExchangeWidgets.h"
 #include "exchange/KondateImport.h"
 
+#include "platform/FormBuilder.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
 #include "platform/Logger.h"
@@ -217,7 +218,7 @@ void FormKondateInput::onCmdDateClicked(int index)
     // meals beside it.
     if (index == 0 && g_KondateMode != 1) {
         QPushButton *b = m_periodButtons[0];
-        const QPoint at = b->mapToGlobal(QPoint(b->width() + 100 / kTwipsPerPixel, 0));
+        const QPoint at = b->mapToGlobal(QPoint(b->width() + form::px(100), 0));
         openScreenOrPlaceholder(screens::FormKondateCalender, {at});
     }
     for (int i = 0; i < 3; ++i)

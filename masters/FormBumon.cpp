@@ -57,11 +57,11 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
     m_grid->setListMode(true);
     m_grid->setGeometry(8, 10, px(6420), px(2430));
     m_grid->setColumnWidthsTwips({630, 3540, 960, 960});
-    const int bx = px(6420) + 20;
+    const int bx = 6420 + 300; // twips: 20 pixels right of the grid
     FormBuilder list(m_frameList);
-    m_cmdAdd = list.button(QStringLiteral("追　加"), {bx * 15, 180, 1275, 435});
-    m_cmdEdit = list.button(QStringLiteral("編　集"), {bx * 15, 180 + 435 + 180, 1275, 435});
-    m_cmdDelete = list.button(QStringLiteral("削　除"), {bx * 15, 180 + 2 * (435 + 180), 1275, 435});
+    m_cmdAdd = list.button(QStringLiteral("追　加"), {bx, 180, 1275, 435});
+    m_cmdEdit = list.button(QStringLiteral("編　集"), {bx, 180 + 435 + 180, 1275, 435});
+    m_cmdDelete = list.button(QStringLiteral("削　除"), {bx, 180 + 2 * (435 + 180), 1275, 435});
 
     m_frameEdit = new QFrame(this);
     m_frameEdit->setFrameShape(QFrame::StyledPanel);
@@ -96,8 +96,8 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
     m_textBumonId->setAlignment(Qt::AlignRight);
     m_textBumonId->setAttribute(Qt::WA_InputMethodEnabled, false);
     FormBuilder edit(m_frameEdit);
-    m_cmdSave = edit.button(QStringLiteral("登　録"), {bx * 15, 180, 1275, 435});
-    m_cmdCancel = edit.button(QStringLiteral("ｷｬﾝｾﾙ"), {bx * 15, 180 + 435 + 180, 1275, 435});
+    m_cmdSave = edit.button(QStringLiteral("登　録"), {bx, 180, 1275, 435});
+    m_cmdCancel = edit.button(QStringLiteral("ｷｬﾝｾﾙ"), {bx, 180 + 435 + 180, 1275, 435});
 
     FormBuilder f(this);
     const int nx = 10020 - 1260 - 300;

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-using namespace syokuhindetail;
+using namespace fooddetail;
 
 namespace {
 
@@ -41,18 +41,18 @@ bool isEnter(const QKeyEvent *k)
 
 } // namespace
 
-qint16 FormSyokuhin::SetParameter(qint32 syokuhinId, QWidget *parent)
+qint16 FormSyokuhin::SetParameter(qint32 foodId, QWidget *parent)
 {
     if (!parent)
         parent = QApplication::activeWindow();
-    FormSyokuhin form(syokuhinId, parent);
+    FormSyokuhin form(foodId, parent);
     form.Form_Load();
     form.exec();
     return form.m_result;
 }
 
-FormSyokuhin::FormSyokuhin(qint32 syokuhinId, QWidget *parent)
-    : QDialog(parent), m_syokuhinId(syokuhinId)
+FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
+    : QDialog(parent), m_foodId(foodId)
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -243,7 +243,7 @@ bool FormSyokuhin::LoadSyokuhin()
     const int syotenFlag = LoadSyotenCombo();
 
     DbError err;
-    const auto food = loadFood(m_syokuhinId, &err);
+    const auto food = loadFood(m_foodId, &err);
     if (!food) {
         if (err.isError())
             warn(QStringLiteral("食品の読み込み中にエラーが発生しました。\r") + err.text());
@@ -251,7 +251,7 @@ bool FormSyokuhin::LoadSyokuhin()
             warn(kFoodNotFound);
         return false;
     }
-    m_labelId->setText(QString::number(m_syokuhinId));
+    m_labelId->setText(QString::number(m_foodId));
     m_lblNumber->setText(food->code.isNull() ? QString()
                                              : QString::number(food->code.toLongLong()).rightJustified(6, QLatin1Char('0')));
     m_lblName->setText(food->name.isNull() ? QString() : food->name.toString());
@@ -343,7 +343,7 @@ void FormSyokuhin::onCmdOkClicked()
     edit.shop2 = m_cmbShop2->currentIndex() >= 0 ? m_cmbShop2->currentData().toInt() : 0;
 
     DbError err;
-    switch (saveFood(m_syokuhinId, edit, &err)) {
+    switch (saveFood(m_foodId, edit, &err)) {
     case SaveResult::Saved:
         break;
     case SaveResult::NotFound:

@@ -14,7 +14,7 @@
 // Handlers keep the names of the events they serve (CmdOk_Click is
 // onCmdOkClicked, the LostFocus of a factor box is onFactorLostFocus, ...).
 
-#include "masters/SyokuhinDetail.h"
+#include "masters/FoodDetail.h"
 
 #include <QDialog>
 
@@ -28,9 +28,9 @@ class FormSyokuhin : public QDialog {
     Q_OBJECT
 public:
     // Shows the dialog for the food modally; returns 0 when it has closed.
-    static qint16 SetParameter(qint32 syokuhinId, QWidget *parent = nullptr);
+    static qint16 SetParameter(qint32 foodId, QWidget *parent = nullptr);
 
-    explicit FormSyokuhin(qint32 syokuhinId, QWidget *parent = nullptr);
+    explicit FormSyokuhin(qint32 foodId, QWidget *parent = nullptr);
 
     // Form_Load: fills the lists and the fields (LoadSyokuhin). SetParameter
     // runs it before showing the dialog; tests call it themselves.
@@ -69,7 +69,7 @@ private:
     void SetTaniKeisu(const QString &unitName, QLineEdit *factorBox);
     void warn(const QString &text);
 
-    qint32 m_syokuhinId = 0;
+    qint32 m_foodId = 0;
     qint16 m_result = 0;
     QLabel *m_lblNumber = nullptr;
     QLabel *m_lblName = nullptr;

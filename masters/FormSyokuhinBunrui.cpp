@@ -4,7 +4,6 @@
 #include "platform/MasterGrid.h"
 #include "platform/MasterTableModel.h"
 #include "masters/SmallMasterData.h"
-#include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
 
 #include <QPushButton>
@@ -15,7 +14,7 @@ FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("食品分類の登録"));
 
     const int gx = 12, gy = 34;
-    auto *model = new MasterTableModel(bunrui::spec(), this);
+    auto *model = new MasterTableModel(foodclass::spec(), this);
     m_grid = new MasterGrid(model, this);
     const int gridWidth = m_grid->placeWithCaptions(gx, gy, 20 * 16 + 4, {675, 675, 1815},
                                                     {QStringLiteral("分類ID"), QStringLiteral("順番"),
@@ -28,7 +27,8 @@ FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
     cmdMenu->setGeometry(bx, gy + bh + 8, bw, bh);
     setFixedSize(bx + bw + 12, gy + m_grid->height() + 12);
 
-    connect(m_grid, &MasterGrid::columnEntered, this, &FormSyokuhinBunrui::onDBGrid1RowColChange);
+    // The input method follows the column: on for the class name only.
+    m_grid->setColumnInputModes(this, {InputMode::Off, InputMode::Off, InputMode::Hiragana});
     connect(cmdKakusyu, &QPushButton::clicked, this, &FormSyokuhinBunrui::onCmdKakusyuClicked);
     connect(cmdMenu, &QPushButton::clicked, this, &FormSyokuhinBunrui::onCmdMenuClicked);
 
@@ -39,14 +39,6 @@ FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
 MasterTableModel *FormSyokuhinBunrui::model() const
 {
     return m_grid->masterModel();
-}
-
-void FormSyokuhinBunrui::onDBGrid1RowColChange(int column)
-{
-    if (column == 2)
-        ImeOn(this, kImeModeHiragana);
-    else
-        ImeOff(this);
 }
 
 void FormSyokuhinBunrui::onCmdKakusyuClicked()

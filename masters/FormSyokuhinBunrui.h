@@ -18,8 +18,6 @@ public:
     MasterGrid *grid() const { return m_grid; }
     MasterTableModel *model() const;
 
-    // DBGrid1_RowColChange: the input method follows the column.
-    void onDBGrid1RowColChange(int column);
     void onCmdKakusyuClicked();
     void onCmdMenuClicked();
 

@@ -5,7 +5,6 @@
 #include "platform/MasterTableModel.h"
 #include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
-#include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
@@ -20,7 +19,7 @@
 
 namespace {
 
-using namespace syokuhingun;
+using namespace foodgroup;
 
 const QString kTitle = QStringLiteral("食品群の登録");
 
@@ -179,7 +178,10 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     setFixedSize(rx + bw + 16 + 12, 12 + tabH + 8 + 24 + 12);
 
     connect(m_grid, &MasterGrid::rowChanged, this, &FormSyokuhinGun::onDataSyokuhinGunReposition);
-    connect(m_grid, &MasterGrid::columnEntered, this, &FormSyokuhinGun::onGridRowColChange);
+    // The input method follows the column: on for the group name only.
+    QList<InputMode> modes(ColumnCount, InputMode::Off);
+    modes[ColName] = InputMode::Hiragana;
+    m_grid->setColumnInputModes(this, modes);
     connect(model, &QAbstractItemModel::dataChanged, this, &FormSyokuhinGun::showCardValues);
     connect(m_comboBunrui, &QComboBox::activated, this, &FormSyokuhinGun::onComboBunruiClick);
     connect(m_comboSyoten1, &QComboBox::activated, this, &FormSyokuhinGun::onComboSyoten1Click);
@@ -339,14 +341,6 @@ void FormSyokuhinGun::onChkKensyuOffClick()
     m_chkOn->setChecked(false);
     m_syncing = false;
     writeCell(ColKensyu, QStringLiteral("0"));
-}
-
-void FormSyokuhinGun::onGridRowColChange(int column)
-{
-    if (column == ColName)
-        ImeOn(this, kImeModeHiragana);
-    else
-        ImeOff(this);
 }
 
 void FormSyokuhinGun::onCommandSortClicked(int index)

@@ -57,7 +57,6 @@ public:
     void onCommandPrintClicked();
     void onCmdKakusyuClicked();
     void onCmdMenuClicked();
-    void onGridRowColChange(int column);
 
 private:
     void LoadBunruiList();

@@ -129,7 +129,6 @@ FormSyokuhinList11::FormSyokuhinList11(QWidget *parent) : QWidget(parent)
     cmbSort->addItem(foodlist::sortText(foodlist::SortOrder::ByReading));
     cmbSort->addItem(foodlist::sortText(foodlist::SortOrder::ByCode));
     cmbSort->setCurrentIndex(0);
-    GridFieldName = foodgrid::GridFieldName();
     LoadNodes();
     SetGridHeader();
     installGridHooks();
@@ -380,9 +379,9 @@ void FormSyokuhinList11::pageCaptions(QString *bunrui, QString *gun) const
         *gun = LabelSyokuhinGun->text();
 }
 
-syokuhinprint::CompositionSource FormSyokuhinList11::compositionSource() const
+foodprint::CompositionSource FormSyokuhinList11::compositionSource() const
 {
-    syokuhinprint::CompositionSource s;
+    foodprint::CompositionSource s;
     pageCaptions(&s.bunrui, &s.gun);
     const int rows = foodRowCount();
     for (int r = 0; r < rows; ++r) {

@@ -9,7 +9,7 @@
 // class are the grid's food rows counted from 0 (the three header rows are
 // the header view's).
 
-#include "masters/SyokuhinPrint.h"
+#include "masters/FoodPrint.h"
 
 #include <QPointer>
 #include <QString>
@@ -50,26 +50,14 @@ public:
     // current row to the food with that code (when it is listed).
     void showGroupAtFood(int groupCode, int foodCode);
 
-    // Controls other screens use.
-    QTreeWidget *TreeView1 = nullptr;
-    QLabel *LabelSyokuhinGun = nullptr;
-    FoodGridView *VSFlexGrid1 = nullptr;
-    QComboBox *cmbSort = nullptr;
-    QLabel *lblViewCount = nullptr;
-
     // What the two food prints take from the list: the page captions (the
     // class of the selected tree node, the group label) and the shown rows.
     void pageCaptions(QString *bunrui, QString *gun) const;
-    syokuhinprint::CompositionSource compositionSource() const;
+    foodprint::CompositionSource compositionSource() const;
 
     // The record number (column 0) and code text (column 2) of a food row.
     QString cellText(int row, int column) const;
     int foodRowCount() const;
-
-    // The 食品 column shown in each grid column.
-    QStringList GridFieldName;
-    // The cell text before the last edit started.
-    QString EditBeforeText;
 
     // Closes the screen as the close button does.
     void closeScreen();
@@ -100,10 +88,20 @@ private:
     bool openOther(const QString &screen, const QString &caption, const QVariantList &args = {});
     void focusGridRowOfRecord(const QString &recordNo, bool scrollToTop);
 
+    // The controls are the screen's own; other screens go through the methods
+    // above, tests find them by object name (the names below).
+    QTreeWidget *TreeView1 = nullptr;
+    QLabel *LabelSyokuhinGun = nullptr;
+    FoodGridView *VSFlexGrid1 = nullptr;
+    QComboBox *cmbSort = nullptr;
+    QLabel *lblViewCount = nullptr;
     QLineEdit *txtSelect = nullptr;
     QPushButton *CmdSearch = nullptr;
     QTreeWidgetItem *m_nodeJustChanged = nullptr;
     bool m_skipNextClick = false;
     bool m_settingNode = false;
     bool m_unloaded = false;
+
+    // The cell text before the last edit started.
+    QString EditBeforeText;
 };

@@ -1,7 +1,7 @@
 #include "masters/FormSyokuhinListMove.h"
 
 #include "masters/FoodClassIcons.h"
-#include "masters/SyokuhinMove.h"
+#include "masters/FoodMove.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-using namespace syokuhinmove;
+using namespace foodmove;
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole;

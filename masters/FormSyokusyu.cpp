@@ -215,8 +215,8 @@ FormSyokusyu::FormSyokusyu(QWidget *parent) : QWidget(parent)
     m_grid->setColumnInputModes(this, {InputMode::Keep, InputMode::Off, InputMode::Hiragana, InputMode::Off});
     m_grid->setBeforeDelete([this](int row) { return confirmDelete(row); });
 
-    QPushButton *cmdMenu = f.button(QStringLiteral("メインメニュー"), {5400 - 1260 - 180, gy * 15, 1260, 420});
-    QPushButton *cmdKakusyu = f.button(QStringLiteral("各種の登録"), {5400 - 1260 - 180, gy * 15 + 540, 1260, 420});
+    QPushButton *cmdMenu = f.button(QStringLiteral("メインメニュー"), {5400 - 1260 - 180, gy * kTwipsPerPixel, 1260, 420});
+    QPushButton *cmdKakusyu = f.button(QStringLiteral("各種の登録"), {5400 - 1260 - 180, gy * kTwipsPerPixel + 540, 1260, 420});
 
     connect(m_comboBumon, &QComboBox::activated, this, &FormSyokusyu::onComboBumonClick);
     connect(cmdMenu, &QPushButton::clicked, this, &FormSyokusyu::onCmdMenuClicked);

@@ -4,7 +4,6 @@
 #include "masters/SmallMasterData.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
-#include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
@@ -96,7 +95,10 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
         b->setAutoDefault(false);
     setFixedSize(bx + bw + 12, 350 + 24 + 12);
 
-    connect(m_grid, &MasterGrid::columnEntered, this, &FormSyoten::onDBGridSyotenRowColChange);
+    // The input method follows the grid's column: on for the shop name only.
+    QList<InputMode> modes(syoten::ColumnCount, InputMode::Off);
+    modes[syoten::ColName] = InputMode::Hiragana;
+    m_grid->setColumnInputModes(this, modes);
     connect(m_grid, &MasterGrid::rowChanged, this, &FormSyoten::syncCard);
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { syncCard(m_grid->currentRow()); });
     connect(cmdPrint, &QPushButton::clicked, this, &FormSyoten::onCmdPrintClicked);
@@ -144,14 +146,6 @@ void FormSyoten::onCardEdited(int column, const QString &text)
     m_syncing = true;
     model()->setText(m_grid->currentRow(), column, text);
     m_syncing = false;
-}
-
-void FormSyoten::onDBGridSyotenRowColChange(int column)
-{
-    if (column == syoten::ColName)
-        ImeOn(this, kImeModeHiragana);
-    else
-        ImeOff(this);
 }
 
 void FormSyoten::onCmdPrintClicked()

@@ -45,7 +45,6 @@ public:
     QComboBox *comboKozaSyubetu() const { return m_comboKoza; }
     DataControlBar *dataControl() const { return m_data; }
 
-    void onDBGridSyotenRowColChange(int column);
     void onCmdPrintClicked();
     void onCmdEndClicked();
 

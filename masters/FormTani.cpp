@@ -3,7 +3,6 @@
 #include "platform/ScreenNames.h"
 
 #include "masters/SmallMasterData.h"
-#include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
 
 #include <QPushButton>
@@ -32,7 +31,8 @@ FormTani::FormTani(QWidget *caller) : m_caller(caller)
     cmdMenu->setGeometry(gx + gridWidth - bw, gy + m_grid->height() + 10, bw, bh);
     setFixedSize(gx + gridWidth + 12, cmdMenu->geometry().bottom() + 12);
 
-    connect(m_grid, &MasterGrid::columnEntered, this, &FormTani::onDBGrid1RowColChange);
+    // The input method is off in every column.
+    m_grid->setColumnInputModes(this, {InputMode::Off, InputMode::Off, InputMode::Off});
     connect(cmdMenu, &QPushButton::clicked, this, &FormTani::onCmdMenuClicked);
 
     // Form_Load: the opener stays disabled while this screen is open.
@@ -45,11 +45,6 @@ FormTani::FormTani(QWidget *caller) : m_caller(caller)
 MasterTableModel *FormTani::model() const
 {
     return m_grid->masterModel();
-}
-
-void FormTani::onDBGrid1RowColChange(int)
-{
-    ImeOff(this);
 }
 
 void FormTani::onCmdMenuClicked()

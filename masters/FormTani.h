@@ -28,8 +28,6 @@ public:
     MasterGrid *grid() const { return m_grid; }
     MasterTableModel *model() const;
 
-    // DBGrid1_RowColChange: the input method is off in every column.
-    void onDBGrid1RowColChange(int column);
     void onCmdMenuClicked();
 
 private:

@@ -4,7 +4,7 @@
 #include "masters/FoodGridColumns.h"
 
 
-using namespace syokuhinprint;
+using namespace foodprint;
 
 namespace {
 

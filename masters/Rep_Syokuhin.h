@@ -9,18 +9,18 @@
 // (FormSyokuhinList11::compositionSource()); the sheet reads no widget.
 // MeShow(source) prints given rows and waits until the preview is closed.
 
-#include "masters/SyokuhinPrint.h"
+#include "masters/FoodPrint.h"
 #include "platform/Report.h"
 
 class Rep_Syokuhin : public report::Layout {
     Q_OBJECT
 public:
     // Shows the preview of the rows modally; returns when it is closed.
-    static void MeShow(const syokuhinprint::CompositionSource &source);
+    static void MeShow(const foodprint::CompositionSource &source);
     // The source the open food list builds (empty when it is not open).
-    static syokuhinprint::CompositionSource sourceFromFoodList();
+    static foodprint::CompositionSource sourceFromFoodList();
 
-    void setSource(const syokuhinprint::CompositionSource &source) { m_source = source; }
+    void setSource(const foodprint::CompositionSource &source) { m_source = source; }
 
     static constexpr int kRowsPerPage = 44;
 
@@ -34,6 +34,6 @@ protected:
     report::EmptyData emptyData() const override { return report::EmptyData::HeaderOnlyPage; }
 
 private:
-    syokuhinprint::CompositionSource m_source;
-    syokuhinprint::LineCounter m_counter{kRowsPerPage};
+    foodprint::CompositionSource m_source;
+    foodprint::LineCounter m_counter{kRowsPerPage};
 };

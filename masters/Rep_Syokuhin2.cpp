@@ -3,7 +3,7 @@
 #include "masters/Rep_Syokuhin.h"
 #include "platform/WinLib.h"
 
-using namespace syokuhinprint;
+using namespace foodprint;
 
 namespace {
 

@@ -9,7 +9,7 @@
 // captions the list gives, FormSyokuhinList11::pageCaptions). MeShow waits
 // until the preview is closed and returns 0.
 
-#include "masters/SyokuhinPrint.h"
+#include "masters/FoodPrint.h"
 #include "platform/Report.h"
 
 class Rep_Syokuhin2 : public report::Layout {
@@ -35,5 +35,5 @@ private:
     qint16 m_sort = 0;
     QString m_bunrui;
     QString m_gun;
-    syokuhinprint::LineCounter m_counter{kRowsPerPage};
+    foodprint::LineCounter m_counter{kRowsPerPage};
 };

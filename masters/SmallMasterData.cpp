@@ -26,7 +26,7 @@ QList<QPair<int, QString>> pairs(const QString &sql, DbError *err)
 
 } // namespace
 
-namespace bunrui {
+namespace foodclass {
 
 const MasterTableSpec &spec()
 {
@@ -38,9 +38,9 @@ const MasterTableSpec &spec()
     return s;
 }
 
-} // namespace bunrui
+} // namespace foodclass
 
-namespace syokuhingun {
+namespace foodgroup {
 
 const MasterTableSpec &spec()
 {
@@ -173,7 +173,7 @@ bool changeShops(int gunCode, std::optional<int> shop1, std::optional<int> shop2
     return true;
 }
 
-} // namespace syokuhingun
+} // namespace foodgroup
 
 namespace syoten {
 

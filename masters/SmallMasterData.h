@@ -14,12 +14,12 @@
 
 #include <optional>
 
-namespace bunrui {
+namespace foodclass {
 // 分類ID, 表示コード ("順番"), 分類名.
 const MasterTableSpec &spec();
 }
 
-namespace syokuhingun {
+namespace foodgroup {
 
 // The grid's data columns: 分類ID, 群コード, 食品群名, 順, 商店1ID, 商店2ID, 検収.
 enum Column { ColBunrui, ColGun, ColName, ColJun, ColSyoten1, ColSyoten2, ColKensyu, ColumnCount };
@@ -61,7 +61,7 @@ CurrentShops currentShops(int gunCode, DbError *err = nullptr);
 bool changeShops(int gunCode, std::optional<int> shop1, std::optional<int> shop2, int *foods = nullptr,
                  DbError *err = nullptr);
 
-} // namespace syokuhingun
+} // namespace foodgroup
 
 namespace syoten {
 // The shop's columns in card order: 商店ID, 商店名, 商店よみ, 振込銀行名,

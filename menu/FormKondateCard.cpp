@@ -18,7 +18,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr int px(int twips) { return (twips + 7) / 15; }
 const QColor kKanaOn = colorFromBgr(0xFFFFC0);
 const QColor kKanaOff = colorFromBgr(0xC0C0C0);
 const QColor kTuikaOn = colorFromBgr(0xFFC0C0);
@@ -26,7 +25,8 @@ const QColor kTuikaOn = colorFromBgr(0xFFC0C0);
 // The memo fields' geometries in twips: normal, and enlarged over the area.
 const QRect kMemoNormal[3] = {{192, 1440, 2220, 2412}, {2490, 1440, 2316, 4812}, {192, 4224, 2220, 2028}};
 const QRect kMemoLarge{192, 1440, 4632, 4812};
-QRect pxRect(const QRect &t) { return {px(t.x()), px(t.y()) + 20, px(t.width()), px(t.height())}; }
+// A memo field's place in pixels (20 lower than in the design).
+QRect pxRect(const QRect &t) { return form::rect({t.x(), t.y(), t.width(), t.height()}).translated(0, 20); }
 const QString kMemoCaptions[3] = {QStringLiteral("料理の説明"), QStringLiteral("調理方法"), QStringLiteral("備　　考")};
 } // namespace
 

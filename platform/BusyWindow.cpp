@@ -60,11 +60,6 @@ protected:
     }
 };
 
-QRect tw(int left, int top, int width, int height)
-{
-    return form::rect({left, top, width, height});
-}
-
 // An hourglass drawn for the window's corner.
 QPixmap hourglassPicture()
 {
@@ -99,24 +94,24 @@ formAbout::formAbout()
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setGeometry(tw(240, 240, 480, 480));
+    picIcon->setGeometry(form::rect({240, 240, 480, 480}));
     picIcon->setPixmap(hourglassPicture());
     setWindowIcon(QIcon(hourglassPicture()));
 
     LabelMsg = new MessageLabel(this);
     LabelMsg->setObjectName(QStringLiteral("LabelMsg"));
-    LabelMsg->setGeometry(tw(960, 192, 4428, 684));
+    LabelMsg->setGeometry(form::rect({960, 192, 4428, 684}));
     LabelMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelMsg->setWordWrap(true);
 
     LabelMsg2 = new MessageLabel(this);
     LabelMsg2->setObjectName(QStringLiteral("LabelMsg2"));
-    LabelMsg2->setGeometry(tw(192, 960, 5196, 396));
+    LabelMsg2->setGeometry(form::rect({192, 960, 5196, 396}));
     LabelMsg2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(tw(288, 1344, 5004, 204));
+    ProgressBar1->setGeometry(form::rect({288, 1344, 5004, 204}));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -125,11 +120,11 @@ formAbout::formAbout()
     small.setPointSizeF(7.5);
     Label1 = new QLabel(QStringLiteral("0"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(tw(192, 1632, 204, 204));
+    Label1->setGeometry(form::rect({192, 1632, 204, 204}));
     Label1->setFont(small);
     Label2 = new QLabel(QStringLiteral("100(%)"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(tw(5088, 1632, 588, 204));
+    Label2->setGeometry(form::rect({5088, 1632, 588, 204}));
     Label2->setFont(small);
 
     // The separator: a grey line over a white one.

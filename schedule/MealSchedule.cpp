@@ -1,5 +1,7 @@
 #include "schedule/MealSchedule.h"
 
+#include "schedule/FormKondateItiran.h"
+
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"
 #include "platform/ScreenNames.h"
@@ -327,4 +329,5 @@ void registerScheduleProcedures()
         CmdKurikosi_Click();
         return QVariant();
     });
+    registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
 }

@@ -2,6 +2,7 @@
 // column, the food-code rules, the write of a cell, and adding, deleting and
 // copying foods.
 
+#include "support/FoodListControls.h"
 #include "support/TestSupport.h"
 
 #include "masters/FoodCommands.h"
@@ -369,10 +370,11 @@ private slots:
         addFood(2, 200, QStringLiteral("玄米"));
         useInMenu(100);
         FormSyokuhinList11 form;
-        form.cmbSort->setCurrentIndex(1); // by code
-        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
+        const FoodListControls ui(&form);
+        ui.cmbSort->setCurrentIndex(1); // by code
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
         QCOMPARE(form.foodRowCount(), 2);
-        form.VSFlexGrid1->setCurrentCell(0, 3);
+        ui.VSFlexGrid1->setCurrentCell(0, 3);
         QCOMPARE(form.cellText(0, 2), QStringLiteral("000100"));
         {
             MessageScript script;
@@ -384,7 +386,7 @@ private slots:
         }
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 食品")).toInt(), 2);
         // The unused food goes after a Yes; a No leaves it.
-        form.VSFlexGrid1->setCurrentCell(1, 3);
+        ui.VSFlexGrid1->setCurrentCell(1, 3);
         {
             MessageScript script;
             script.answer(QMessageBox::No);
@@ -409,6 +411,7 @@ private slots:
         QVERIFY(t.isValid());
         addFood(1, 100, QStringLiteral("精白米"));
         FormSyokuhinList11 form;
+        const FoodListControls ui(&form);
         form.show();
         {
             MessageScript script;
@@ -418,10 +421,10 @@ private slots:
                 "群コードの取得に失敗しました。もう一度、表示食品群を選択してください。")));
             VERIFY_MESSAGES(script);
         }
-        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
         click(&form, "CmdTuika");
         QCOMPARE(form.foodRowCount(), 2);
-        const int row = form.VSFlexGrid1->currentRow();
+        const int row = ui.VSFlexGrid1->currentRow();
         QCOMPARE(form.cellText(row, 0), QStringLiteral("2"));
         QCOMPARE(form.cellText(row, 3), QStringLiteral("新しい食品"));
         QCOMPARE(form.cellText(row, 2), QString());
@@ -429,7 +432,7 @@ private slots:
         {
             MessageScript script;
             script.answer(QMessageBox::Ok);
-            QVERIFY(form.VSFlexGrid1->hooks.beforeRowColChange(row, 3, 1 - row, 3));
+            QVERIFY(ui.VSFlexGrid1->hooks.beforeRowColChange(row, 3, 1 - row, 3));
             QCOMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnRowLeave()));
             VERIFY_MESSAGES(script);
         }
@@ -443,10 +446,10 @@ private slots:
             VERIFY_MESSAGES(script);
         }
         // Typing the code in the grid: the editor checks and the write stores it.
-        form.VSFlexGrid1->setCurrentCell(row, 2);
-        form.VSFlexGrid1->setFocus();
-        QTest::keyClick(form.VSFlexGrid1, Qt::Key_1);
-        auto *editor = form.VSFlexGrid1->findChild<QLineEdit *>();
+        ui.VSFlexGrid1->setCurrentCell(row, 2);
+        ui.VSFlexGrid1->setFocus();
+        QTest::keyClick(ui.VSFlexGrid1, Qt::Key_1);
+        auto *editor = ui.VSFlexGrid1->findChild<QLineEdit *>();
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("x23"));
         QCOMPARE(editor->text(), QStringLiteral("123")); // the letter was dropped
@@ -454,7 +457,7 @@ private slots:
         QCOMPARE(form.cellText(row, 2), QStringLiteral("000123"));
         QCOMPARE(stored(QStringLiteral("食品ID"), 2).toInt(), 123);
         QCOMPARE(form.cellText(row, 44), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
-        QVERIFY(!form.VSFlexGrid1->hooks.beforeRowColChange(row, 3, 1 - row, 3));
+        QVERIFY(!ui.VSFlexGrid1->hooks.beforeRowColChange(row, 3, 1 - row, 3));
     }
 
     void leavingTheGridOnARowWithoutCodeIsRefused()
@@ -463,17 +466,18 @@ private slots:
         QVERIFY(t.isValid());
         addFood(1, QVariant(), QStringLiteral("新しい食品"));
         FormSyokuhinList11 form;
+        const FoodListControls ui(&form);
         form.show();
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
-        form.VSFlexGrid1->setFocus();
-        QTRY_VERIFY(form.VSFlexGrid1->hasFocus());
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
+        ui.VSFlexGrid1->setFocus();
+        QTRY_VERIFY(ui.VSFlexGrid1->hasFocus());
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        form.cmbSort->setFocus();
+        ui.cmbSort->setFocus();
         QCOMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnGridLeave()));
-        QTRY_VERIFY(form.VSFlexGrid1->hasFocus());
+        QTRY_VERIFY(ui.VSFlexGrid1->hasFocus());
         VERIFY_MESSAGES(script);
     }
 
@@ -483,12 +487,13 @@ private slots:
         QVERIFY(t.isValid());
         addFood(1, 100, QStringLiteral("精白米"));
         FormSyokuhinList11 form;
+        const FoodListControls ui(&form);
         form.show();
-        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
-        form.VSFlexGrid1->setCurrentCell(0, 7);
-        form.VSFlexGrid1->setFocus();
-        QTest::keyClick(form.VSFlexGrid1, Qt::Key_1);
-        auto *editor = form.VSFlexGrid1->findChild<QLineEdit *>();
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
+        ui.VSFlexGrid1->setCurrentCell(0, 7);
+        ui.VSFlexGrid1->setFocus();
+        QTest::keyClick(ui.VSFlexGrid1, Qt::Key_1);
+        auto *editor = ui.VSFlexGrid1->findChild<QLineEdit *>();
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("01"));
         {
@@ -498,12 +503,12 @@ private slots:
             QCOMPARE(script.texts(), QStringList(foodedit::msgDecimalOutOfRange()));
             VERIFY_MESSAGES(script);
         }
-        QVERIFY(form.VSFlexGrid1->isEditing());
+        QVERIFY(ui.VSFlexGrid1->isEditing());
         QCOMPARE(editor->text(), QStringLiteral("101.0"));
         QVERIFY(stored(QStringLiteral("水分"), 1).isNull());
         editor->setText(QStringLiteral("12.25"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QVERIFY(!form.VSFlexGrid1->isEditing());
+        QVERIFY(!ui.VSFlexGrid1->isEditing());
         QCOMPARE(form.cellText(0, 7), QStringLiteral("12.3"));
         QCOMPARE(stored(QStringLiteral("水分"), 1).toDouble(), double(12.3f));
     }
@@ -515,13 +520,14 @@ private slots:
         addFood(1, 100, QStringLiteral("精白米"));
         QVERIFY(db::exec(QStringLiteral("UPDATE 食品 SET 熱量 = 356, 登録年月日 = '2020-01-01'")));
         FormSyokuhinList11 form;
+        const FoodListControls ui(&form);
         form.show();
-        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
-        form.VSFlexGrid1->setCurrentCell(0, 5);
-        form.VSFlexGrid1->setFocus();
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
+        ui.VSFlexGrid1->setCurrentCell(0, 5);
+        ui.VSFlexGrid1->setFocus();
         db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE")); });
-        QTest::keyClick(form.VSFlexGrid1, Qt::Key_4);
-        auto *editor = form.VSFlexGrid1->findChild<QLineEdit *>();
+        QTest::keyClick(ui.VSFlexGrid1, Qt::Key_4);
+        auto *editor = ui.VSFlexGrid1->findChild<QLineEdit *>();
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("00"));
         {
@@ -544,12 +550,13 @@ private slots:
         QVERIFY(t.isValid());
         addFood(1, 100, QStringLiteral("精白米"));
         FormSyokuhinList11 form;
+        const FoodListControls ui(&form);
         form.show();
-        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
-        form.VSFlexGrid1->setCurrentCell(0, 3);
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
+        ui.VSFlexGrid1->setCurrentCell(0, 3);
         click(&form, "CmdCopy");
         QCOMPARE(form.foodRowCount(), 2);
-        const int row = form.VSFlexGrid1->currentRow();
+        const int row = ui.VSFlexGrid1->currentRow();
         QCOMPARE(form.cellText(row, 0), QStringLiteral("2"));
         QCOMPARE(form.cellText(row, 3), QStringLiteral("精白米のコピー"));
         QCOMPARE(form.cellText(row, 2), QString());

@@ -1,6 +1,7 @@
 // The food list: reading order, cell formats, the grid header, the tree of
 // classes and groups, and the screen's fill, sort and return to its opener.
 
+#include "support/FoodListControls.h"
 #include "support/TestSupport.h"
 
 #include "masters/FoodGridColumns.h"
@@ -468,55 +469,56 @@ private slots:
         QVERIFY(openScreen(QStringLiteral("FormSyokuhinList11"), {0}));
         FormSyokuhinList11 *form = FormSyokuhinList11::instance();
         QVERIFY(form);
+        const FoodListControls ui(form);
         QCOMPARE(g_SyokuhinCaller, qint16(0));
         QCOMPARE(form->windowTitle(), QStringLiteral("食品の登録"));
-        QCOMPARE(form->LabelSyokuhinGun->text(), QString());
+        QCOMPARE(ui.LabelSyokuhinGun->text(), QString());
         QCOMPARE(form->foodRowCount(), 0);
         // Opening again brings the same screen forward.
         QVERIFY(openScreen(QStringLiteral("FormSyokuhinList11")));
         QCOMPARE(FormSyokuhinList11::instance(), form);
 
-        QVERIFY(nodeOf(form->TreeView1, QStringLiteral("S1")));
-        QVERIFY(nodeOf(form->TreeView1, QStringLiteral("S20")));
-        QTreeWidgetItem *group = nodeOf(form->TreeView1, QStringLiteral("G11"));
+        QVERIFY(nodeOf(ui.TreeView1, QStringLiteral("S1")));
+        QVERIFY(nodeOf(ui.TreeView1, QStringLiteral("S20")));
+        QTreeWidgetItem *group = nodeOf(ui.TreeView1, QStringLiteral("G11"));
         QVERIFY(group);
-        form->TreeView1->setCurrentItem(group);
-        QCOMPARE(form->LabelSyokuhinGun->text(), QStringLiteral("緑黄色野菜"));
+        ui.TreeView1->setCurrentItem(group);
+        QCOMPARE(ui.LabelSyokuhinGun->text(), QStringLiteral("緑黄色野菜"));
         QCOMPARE(column(form, foodgrid::kColCode),
                  QStringList({"000002", "000001", "000003"}));
-        QCOMPARE(form->lblViewCount->text(), QStringLiteral("3"));
-        QCOMPARE(form->VSFlexGrid1->currentRow(), 0);
+        QCOMPARE(ui.lblViewCount->text(), QStringLiteral("3"));
+        QCOMPARE(ui.VSFlexGrid1->currentRow(), 0);
         QCOMPARE(form->cellText(0, 7), QStringLiteral("12.3"));
         QCOMPARE(form->cellText(0, 20), QStringLiteral("0.13"));
         QCOMPARE(form->cellText(0, 5), QStringLiteral("120"));
         QCOMPARE(form->cellText(0, 44), QStringLiteral("2004/03/05"));
         QCOMPARE(form->cellText(1, 7), QString());
-        const QModelIndex legendCell = form->VSFlexGrid1->foodModel()->index(0, 4);
+        const QModelIndex legendCell = ui.VSFlexGrid1->foodModel()->index(0, 4);
         QCOMPARE(legendCell.data(Qt::BackgroundRole).value<QBrush>().color(), foodgrid::legendColour());
-        QVERIFY(!form->VSFlexGrid1->foodModel()->index(0, 6).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!ui.VSFlexGrid1->foodModel()->index(0, 6).data(Qt::BackgroundRole).isValid());
 
-        form->cmbSort->setCurrentIndex(1);
-        emit form->cmbSort->activated(1);
+        ui.cmbSort->setCurrentIndex(1);
+        emit ui.cmbSort->activated(1);
         QCOMPARE(column(form, foodgrid::kColCode), QStringList({"000001", "000002", "000003"}));
         // The fill leaves the last food row current, in column 24.
-        QCOMPARE(form->VSFlexGrid1->currentRow(), 2);
-        QCOMPARE(form->VSFlexGrid1->currentColumn(), 24);
+        QCOMPARE(ui.VSFlexGrid1->currentRow(), 2);
+        QCOMPARE(ui.VSFlexGrid1->currentColumn(), 24);
 
         // A group without foods: the message, the previous count stays.
         {
             MessageScript script;
             script.answer(QMessageBox::Ok);
-            form->TreeView1->setCurrentItem(nodeOf(form->TreeView1, QStringLiteral("G12")));
+            ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G12")));
             QCOMPARE(script.texts(),
                      QStringList(QStringLiteral("空の群に該当する食品がみつかりませんでした。食品の登録を行ってください。")));
             QCOMPARE(script.shown().first().title, QStringLiteral("食品の登録"));
             VERIFY_MESSAGES(script);
         }
         QCOMPARE(form->foodRowCount(), 0);
-        QCOMPARE(form->lblViewCount->text(), QStringLiteral("3"));
+        QCOMPARE(ui.lblViewCount->text(), QStringLiteral("3"));
         // A class node empties the label and leaves the grid.
-        form->TreeView1->setCurrentItem(nodeOf(form->TreeView1, QStringLiteral("S1")));
-        QCOMPARE(form->LabelSyokuhinGun->text(), QString());
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("S1")));
+        QCOMPARE(ui.LabelSyokuhinGun->text(), QString());
 
         // Closing goes back to the opener the flag names now.
         g_SyokuhinCaller = 2;
@@ -537,7 +539,8 @@ private slots:
         registerScreen(QStringLiteral("FormMenu"), [&opened](const QVariantList &) { opened << "FormMenu"; });
         g_SyokuhinCaller = 0;
         FormSyokuhinList11 *form = FormSyokuhinList11::showScreen();
-        form->TreeView1->setCurrentItem(nodeOf(form->TreeView1, QStringLiteral("G200")));
+        const FoodListControls ui(form);
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
         QCOMPARE(form->foodRowCount(), 1);
         QCOMPARE(form->cellText(0, foodgrid::kColCode), QString());
         {
@@ -550,7 +553,7 @@ private slots:
         }
         QVERIFY(opened.isEmpty());
         QVERIFY(db::exec(QStringLiteral("DELETE FROM 食品")));
-        form->VSFlexGrid1->foodModel()->clear();
+        ui.VSFlexGrid1->foodModel()->clear();
         QVERIFY(form->close());
         QCOMPARE(opened, QStringList(QStringLiteral("FormMenu")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -598,10 +601,11 @@ private slots:
         for (int i = 1; i <= 40; ++i)
             addFood(i, i, QStringLiteral("食品%1").arg(i), QStringLiteral("ｼｮｸﾋﾝ%1").arg(i, 2, 10, QLatin1Char('0')), 200);
         FormSyokuhinList11 form;
+        const FoodListControls ui(&form);
         form.ViewSyokuhin(25);
         QCOMPARE(form.currentNodeKey(), QStringLiteral("G200"));
         QCOMPARE(form.foodRowCount(), 40);
-        QCOMPARE(form.cellText(form.VSFlexGrid1->currentRow(), foodgrid::kColCode), QStringLiteral("000025"));
+        QCOMPARE(form.cellText(ui.VSFlexGrid1->currentRow(), foodgrid::kColCode), QStringLiteral("000025"));
         MessageScript script;
         script.answer(QMessageBox::Ok);
         form.ViewSyokuhin(999);
@@ -617,7 +621,8 @@ private slots:
         QVERIFY(t.isValid());
         addFood(1, 1, QStringLiteral("食品1"), QStringLiteral("ｼｮｸﾋﾝ1"), 200);
         FormSyokuhinList11 form;
-        form.TreeView1->setCurrentItem(nodeOf(form.TreeView1, QStringLiteral("G200")));
+        const FoodListControls ui(&form);
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
         QCOMPARE(form.foodRowCount(), 1);
         registerScreen(QStringLiteral("FormSyokuhinRead"), [](const QVariantList &) {
             addFood(2, 2, QStringLiteral("食品2"), QStringLiteral("ｼｮｸﾋﾝ2"), 200);

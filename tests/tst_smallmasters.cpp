@@ -60,9 +60,9 @@ QStringList foodShops()
 const MasterTableSpec &specNamed(const QString &name)
 {
     if (name == QLatin1String("bunrui"))
-        return bunrui::spec();
+        return foodclass::spec();
     if (name == QLatin1String("gun"))
-        return syokuhingun::spec();
+        return foodgroup::spec();
     if (name == QLatin1String("syoten"))
         return syoten::spec();
     return tani::spec();
@@ -222,11 +222,12 @@ private slots:
         QTest::newRow("class id") << "bunrui" << 0 << false;
         QTest::newRow("class order") << "bunrui" << 1 << false;
         QTest::newRow("class name") << "bunrui" << 2 << true;
-        QTest::newRow("group code") << "gun" << int(syokuhingun::ColGun) << false;
-        QTest::newRow("group name") << "gun" << int(syokuhingun::ColName) << true;
-        QTest::newRow("group shop") << "gun" << int(syokuhingun::ColSyoten1) << false;
+        QTest::newRow("group code") << "gun" << int(foodgroup::ColGun) << false;
+        QTest::newRow("group name") << "gun" << int(foodgroup::ColName) << true;
+        QTest::newRow("group shop") << "gun" << int(foodgroup::ColSyoten1) << false;
         QTest::newRow("shop id") << "syoten" << 0 << false;
         QTest::newRow("shop name") << "syoten" << 1 << true;
+        QTest::newRow("shop reading") << "syoten" << int(syoten::ColYomi) << false;
         QTest::newRow("unit id") << "tani" << 0 << false;
         QTest::newRow("unit name") << "tani" << 1 << false;
         QTest::newRow("unit factor") << "tani" << 2 << false;
@@ -294,7 +295,7 @@ private slots:
         makeFixture();
         int changed = -1;
         auto opt = [](const QVariant &v) { return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt; };
-        QVERIFY(syokuhingun::changeShops(group, opt(shop1), opt(shop2), &changed));
+        QVERIFY(foodgroup::changeShops(group, opt(shop1), opt(shop2), &changed));
         QCOMPARE(changed, foods);
         QCOMPARE(foodShops(), after);
         // The group's own standard shops stay.
@@ -309,7 +310,7 @@ private slots:
         const QStringList before = foodShops();
         db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("SET \"商店2ID\"")); });
         DbError err;
-        QVERIFY(!syokuhingun::changeShops(10, 4, 4, nullptr, &err));
+        QVERIFY(!foodgroup::changeShops(10, 4, 4, nullptr, &err));
         db::setFailureInjector({});
         QCOMPARE(err.number, 9999);
         QCOMPARE(foodShops(), before);
@@ -422,14 +423,14 @@ private slots:
         form.onComboBunruiClick();
         form.comboSyoten(1)->setCurrentIndex(form.comboSyoten(1)->findData(2));
         form.onComboSyoten1Click();
-        QCOMPARE(m->text(2, syokuhingun::ColSyoten1), QStringLiteral("2"));
+        QCOMPARE(m->text(2, foodgroup::ColSyoten1), QStringLiteral("2"));
         form.dataControl()->moveFirst();
         QCOMPARE(value(QStringLiteral("SELECT \"検収\" || '/' || \"分類ID\" || '/' || \"商店1ID\" FROM \"食品群\" WHERE \"群コード\" = 20")).toString(),
                  QStringLiteral("0/1/2"));
         // The card's name box edits the row as well.
         form.textSyokuhinGun()->setText(QStringLiteral("精米"));
         emit form.textSyokuhinGun()->textEdited(QStringLiteral("精米"));
-        QCOMPARE(m->text(0, syokuhingun::ColName), QStringLiteral("精米"));
+        QCOMPARE(m->text(0, foodgroup::ColName), QStringLiteral("精米"));
         // Sorting by 印刷順番 writes the row, then lists by 順 from the top.
         form.onCommandSortClicked(1);
         QVERIFY(form.commandSort(0)->isEnabled());
@@ -453,7 +454,7 @@ private slots:
         }
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM \"食品群\" WHERE \"群コード\" = 10")).toInt(), 1);
         // Nor is it renumbered; a group without foods is.
-        QVERIFY(m->setText(rowOfKey(m, 10), syokuhingun::ColGun, QStringLiteral("12")));
+        QVERIFY(m->setText(rowOfKey(m, 10), foodgroup::ColGun, QStringLiteral("12")));
         {
             MessageScript ms;
             ms.answer(QMessageBox::Ok);
@@ -462,7 +463,7 @@ private slots:
             QCOMPARE(ms.texts(), QStringList{QStringLiteral("群コード 10 には食品が2件登録されているため、群コードは変更できません。")});
         }
         m->revertRow(rowOfKey(m, 10));
-        QVERIFY(m->setText(rowOfKey(m, 20), syokuhingun::ColGun, QStringLiteral("21")));
+        QVERIFY(m->setText(rowOfKey(m, 20), foodgroup::ColGun, QStringLiteral("21")));
         form.grid()->moveToRow(rowOfKey(m, 20));
         QVERIFY(form.grid()->leaveCurrentRow());
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM \"食品群\" WHERE \"群コード\" = 21")).toInt(), 1);

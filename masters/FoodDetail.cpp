@@ -1,4 +1,4 @@
-#include "masters/SyokuhinDetail.h"
+#include "masters/FoodDetail.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace syokuhindetail {
+namespace fooddetail {
 
 namespace {
 
@@ -277,4 +277,4 @@ SaveResult saveFood(qint32 id, const FoodEdit &edit, DbError *err)
     return SaveResult::Saved;
 }
 
-} // namespace syokuhindetail
+} // namespace fooddetail

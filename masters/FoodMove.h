@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace syokuhinmove {
+namespace foodmove {
 
 // Title of every message box of the move dialog.
 inline const QString kCaption = QStringLiteral("他群へ移動");
@@ -57,4 +57,4 @@ MoveResult moveFoods(const QList<qint32> &codes, int group);
 // The message for a code that no food has.
 QString notFoundMessage(qint32 code);
 
-} // namespace syokuhinmove
+} // namespace foodmove

@@ -1,6 +1,6 @@
-#include "masters/SyokuhinPrint.h"
+#include "masters/FoodPrint.h"
 
-#include "masters/SyokuhinDetail.h"
+#include "masters/FoodDetail.h"
 #include "platform/Database.h"
 #include "platform/Format.h"
 
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace syokuhinprint {
+namespace foodprint {
 
 QStringList compositionFieldNames()
 {
@@ -59,7 +59,7 @@ QStringList registerLine(const report::Recordset &data, int row)
         const QVariant v = data.value(row, QString::fromUtf8(column));
         if (v.isNull() || v.toDouble() == 0.0)
             return QString();
-        return syokuhindetail::factorText(v);
+        return fooddetail::factorText(v);
     };
     auto mark = [&](const char *column) {
         return fromDbBool(data.value(row, QString::fromUtf8(column))) ? QStringLiteral("○") : QString();
@@ -118,4 +118,4 @@ double fittingSize(const QString &text, const QString &family, double designSize
     return qMax(5.0, std::floor(designSize * room / width * 10) / 10);
 }
 
-} // namespace syokuhinprint
+} // namespace foodprint

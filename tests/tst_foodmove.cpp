@@ -1,12 +1,12 @@
 #include "support/TestSupport.h"
 
 #include "masters/FormSyokuhinListMove.h"
-#include "masters/SyokuhinMove.h"
+#include "masters/FoodMove.h"
 
 #include <QLabel>
 #include <QTreeWidget>
 
-using namespace syokuhinmove;
+using namespace foodmove;
 
 namespace {
 
@@ -37,7 +37,7 @@ QList<int> groupsOf(const QList<int> &ids)
 
 } // namespace
 
-class TestSyokuhinMove : public QObject {
+class TestFoodMove : public QObject {
     Q_OBJECT
 private slots:
     void outline()
@@ -205,5 +205,5 @@ private slots:
     }
 };
 
-ZENBAKO_TEST_MAIN(TestSyokuhinMove)
-#include "tst_syokuhinmove.moc"
+ZENBAKO_TEST_MAIN(TestFoodMove)
+#include "tst_foodmove.moc"

@@ -1,15 +1,16 @@
+#include "support/FoodListControls.h"
 #include "support/TestSupport.h"
 
 #include "masters/FormSyokuhinList11.h"
 #include "masters/Rep_Syokuhin.h"
 #include "masters/Rep_Syokuhin2.h"
-#include "masters/SyokuhinPrint.h"
+#include "masters/FoodPrint.h"
 
 #include <QProcess>
 #include <QTreeWidget>
 #include <QRegularExpression>
 
-using namespace syokuhinprint;
+using namespace foodprint;
 
 namespace {
 
@@ -65,7 +66,7 @@ void makeGroup(int count)
 
 } // namespace
 
-class TestSyokuhinPrint : public QObject {
+class TestFoodPrint : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { report::Layout::setTodayForTesting(QDate(2024, 5, 9)); }
@@ -216,14 +217,15 @@ private slots:
         QVERIFY(Rep_Syokuhin::sourceFromFoodList().rows.isEmpty());
         FormSyokuhinList11 *list = FormSyokuhinList11::showScreen();
         QVERIFY(list);
+        const FoodListControls ui(list);
         QTreeWidgetItem *node = nullptr;
-        for (QTreeWidgetItemIterator it(list->TreeView1); *it; ++it)
+        for (QTreeWidgetItemIterator it(ui.TreeView1); *it; ++it)
             if ((*it)->data(0, Qt::UserRole).toString() == QStringLiteral("G10"))
                 node = *it;
         QVERIFY(node);
-        list->TreeView1->scrollToItem(node);
-        QTest::mouseClick(list->TreeView1->viewport(), Qt::LeftButton, {},
-                          list->TreeView1->visualItemRect(node).center());
+        ui.TreeView1->scrollToItem(node);
+        QTest::mouseClick(ui.TreeView1->viewport(), Qt::LeftButton, {},
+                          ui.TreeView1->visualItemRect(node).center());
         QTRY_COMPARE(list->foodRowCount(), 3);
         const CompositionSource s = Rep_Syokuhin::sourceFromFoodList();
         QCOMPARE(s.bunrui, QStringLiteral("穀類"));
@@ -340,5 +342,5 @@ private slots:
     }
 };
 
-ZENBAKO_TEST_MAIN(TestSyokuhinPrint)
-#include "tst_syokuhinprint.moc"
+ZENBAKO_TEST_MAIN(TestFoodPrint)
+#include "tst_foodprint.moc"

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace syokuhinprint {
+namespace foodprint {
 
 // Fonts of the sheets: the original sheets name the system's gothic and
 // mincho faces, fixed and proportional; these are the program's.
@@ -85,4 +85,4 @@ double fittingSize(const QString &text, const QString &family, double designSize
 using report::addHeading;
 using report::joinedHeading;
 
-} // namespace syokuhinprint
+} // namespace foodprint

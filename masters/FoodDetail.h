@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace syokuhindetail {
+namespace fooddetail {
 
 // Title of every message box of the detail editor.
 inline const QString kCaption = QStringLiteral("食品の詳細登録");
@@ -116,4 +116,4 @@ enum class SaveResult { Saved, NotFound, Failed, BadFactor };
 // is written (err says why).
 SaveResult saveFood(qint32 id, const FoodEdit &edit, DbError *err = nullptr);
 
-} // namespace syokuhindetail
+} // namespace fooddetail

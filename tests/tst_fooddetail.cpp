@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "masters/FormSyokuhin.h"
-#include "masters/SyokuhinDetail.h"
+#include "masters/FoodDetail.h"
 #include "masters/RegisterScreens.h"
 #include "platform/Screens.h"
 
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-using namespace syokuhindetail;
+using namespace fooddetail;
 
 namespace {
 
@@ -54,7 +54,7 @@ QVariantList row(qint32 id)
 
 } // namespace
 
-class TestSyokuhinDetail : public QObject {
+class TestFoodDetail : public QObject {
     Q_OBJECT
 private slots:
     void factorCheck_data()
@@ -485,5 +485,5 @@ private slots:
     }
 };
 
-ZENBAKO_TEST_MAIN(TestSyokuhinDetail)
-#include "tst_syokuhindetail.moc"
+ZENBAKO_TEST_MAIN(TestFoodDetail)
+#include "tst_fooddetail.moc"

@@ -1,9 +1,9 @@
-#include "masters/SyokuhinMove.h"
+#include "masters/FoodMove.h"
 
 #include <QHash>
 #include <QSet>
 
-namespace syokuhinmove {
+namespace foodmove {
 
 int classImageNo(int classId)
 {
@@ -139,4 +139,4 @@ QString notFoundMessage(qint32 code)
         + QStringLiteral(" がみつかりませんでした。");
 }
 
-} // namespace syokuhinmove
+} // namespace foodmove
