@@ -1,5 +1,7 @@
 #include "schedule/MealSchedule.h"
 
+#include "schedule/FormKondateMokuji.h"
+#include "schedule/FormKondateSyokusyuCopy.h"
 #include "schedule/FormKondateItiran.h"
 
 #include "platform/BusyWindow.h"
@@ -329,5 +331,7 @@ void registerScheduleProcedures()
         CmdKurikosi_Click();
         return QVariant();
     });
+    registerKondateMokuji();
+    registerKondateSyokusyuCopy();
     registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
 }
