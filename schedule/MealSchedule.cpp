@@ -1,6 +1,7 @@
 #include "schedule/MealSchedule.h"
 
 #include "schedule/FormKondateMokuji.h"
+#include "schedule/FormKondateSyokubetuExec.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
 #include "schedule/FormKondateItiran.h"
 
@@ -333,5 +334,6 @@ void registerScheduleProcedures()
     });
     registerKondateMokuji();
     registerKondateSyokusyuCopy();
+    registerKondateSyokubetuExec();
     registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
 }
