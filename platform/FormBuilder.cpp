@@ -4,11 +4,16 @@
 #include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 
 namespace {
 
@@ -83,6 +88,45 @@ void convertReadingOnAccept(QLineEdit *box)
         box->setText(converted);
         emit box->textEdited(converted);
     });
+}
+
+void restoreWindowPlace(QWidget *window, const QString &section, KeptPlace kept, QSize smallest)
+{
+    QSettings settings;
+    settings.beginGroup(section);
+    auto read = [&settings](const char *key, int *px) {
+        bool ok = false;
+        const double twips = settings.value(QLatin1String(key), QString()).toString().toDouble(&ok);
+        if (ok)
+            *px = int(twips / kTwipsPerPixel);
+        return ok;
+    };
+    int top = window->y(), left = window->x(), width = window->width(), height = window->height();
+    const bool hasTop = read("Top", &top);
+    const bool hasLeft = read("Left", &left);
+    if (kept == KeptPlace::PositionAndSize) {
+        read("Width", &width);
+        read("Height", &height);
+        window->resize(std::max(width, smallest.width()), std::max(height, smallest.height()));
+    }
+    if (hasTop || hasLeft) {
+        QRect place(QPoint(left, top), window->size());
+        if (!QGuiApplication::screenAt(place.center()) && QGuiApplication::primaryScreen())
+            place.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        window->move(place.topLeft());
+    }
+}
+
+void storeWindowPlace(const QWidget *window, const QString &section, KeptPlace kept)
+{
+    QSettings settings;
+    settings.beginGroup(section);
+    settings.setValue(QStringLiteral("Top"), QString::number(window->y() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("Left"), QString::number(window->x() * kTwipsPerPixel));
+    if (kept == KeptPlace::PositionAndSize) {
+        settings.setValue(QStringLiteral("Width"), QString::number(window->width() * kTwipsPerPixel));
+        settings.setValue(QStringLiteral("Height"), QString::number(window->height() * kTwipsPerPixel));
+    }
 }
 
 void setFocusColours(QWidget *control, FocusColours colours)

@@ -91,6 +91,16 @@ void setFocusColours(QWidget *control, FocusColours colours);
 // input method its screen switches itself.
 void convertReadingOnAccept(QLineEdit *box);
 
+// A window's place kept in the settings: under a section, "Top" and "Left"
+// (with PositionAndSize also "Width" and "Height") as whole twips in text.
+enum class KeptPlace { Position, PositionAndSize };
+// Puts the window back where it was left. A value missing or not a number
+// keeps the window's own; with PositionAndSize the size is set (never below
+// smallest) before the move. A place no screen holds any more (a screen
+// taken away) puts the window at the top left of the primary screen.
+void restoreWindowPlace(QWidget *window, const QString &section, KeptPlace kept, QSize smallest = {});
+void storeWindowPlace(const QWidget *window, const QString &section, KeptPlace kept);
+
 struct LabelDef {
     const char *name;
     const char *caption;
