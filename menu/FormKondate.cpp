@@ -3,6 +3,7 @@
 #include "masters/FoodListNotifier.h"
 #include "masters/FormSyokuhinList11.h"
 #include "menu/EiyoKeisan.h"
+#include "menu/EntryCombo.h"
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondateCalender.h"
@@ -589,13 +590,7 @@ void FormKondate::LoadBumon()
         showDbError(QStringLiteral("部門を読めませんでした。"), err);
         return;
     }
-    {
-        const QSignalBlocker block(m_comboBumon);
-        m_comboBumon->clear();
-        for (const auto &e : list)
-            m_comboBumon->addItem(e.text, e.id);
-        m_comboBumon->setCurrentIndex(-1);
-    }
+    kondate::listEntriesQuietly(m_comboBumon, list);
     if (!list.isEmpty())
         m_comboBumon->setCurrentIndex(0);
 }
@@ -611,13 +606,7 @@ void FormKondate::LoadSyokusyu()
         showDbError(QStringLiteral("食種を読めませんでした。"), err);
         return;
     }
-    {
-        const QSignalBlocker block(m_comboSyokusyu);
-        m_comboSyokusyu->clear();
-        for (const auto &e : list)
-            m_comboSyokusyu->addItem(e.text, e.id);
-        m_comboSyokusyu->setCurrentIndex(-1);
-    }
+    kondate::listEntriesQuietly(m_comboSyokusyu, list);
     if (list.isEmpty())
         return;
     m_comboSyokusyu->setCurrentIndex(before != -1 && before < list.size() ? before : 0);
@@ -631,13 +620,7 @@ void FormKondate::LoadSyokuji()
         showDbError(QStringLiteral("食事名を読めませんでした。"), err);
         return;
     }
-    {
-        const QSignalBlocker block(m_comboSyokuBetu);
-        m_comboSyokuBetu->clear();
-        for (const auto &e : list)
-            m_comboSyokuBetu->addItem(e.text, e.id);
-        m_comboSyokuBetu->setCurrentIndex(-1);
-    }
+    kondate::listEntriesQuietly(m_comboSyokuBetu, list);
     if (!list.isEmpty())
         m_comboSyokuBetu->setCurrentIndex(0);
 }

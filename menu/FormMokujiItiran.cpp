@@ -1,5 +1,6 @@
 #include "menu/FormMokujiItiran.h"
 
+#include "menu/EntryCombo.h"
 #include "menu/FormKondate.h"
 #include "menu/MokujiItiran.h"
 #include "platform/FormBuilder.h"
@@ -125,11 +126,7 @@ void FormMokujiItiran::LoadMokujiBumon()
         showDbError(QStringLiteral("部門を読めませんでした。"), err.text());
         return;
     }
-    const QSignalBlocker block(m_comboBumon);
-    m_comboBumon->clear();
-    for (const auto &e : list)
-        m_comboBumon->addItem(e.text, e.id);
-    m_comboBumon->setCurrentIndex(-1);
+    kondate::listEntriesQuietly(m_comboBumon, list);
 }
 
 // The diet kinds of the chosen department; the chosen diet kind stays when

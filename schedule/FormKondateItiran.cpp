@@ -2,6 +2,7 @@
 
 #include "schedule/FormKondateAction.h"
 
+#include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
@@ -306,13 +307,8 @@ void FormKondateItiran::SetBumonCombo()
     DbError err;
     if (!kondate::readBumonList(&list, &err))
         showDbError(QStringLiteral("部門を読めませんでした。"), err);
-    for (QComboBox *c : m_comboBumon) {
-        const QSignalBlocker block(c);
-        c->clear();
-        for (const kondate::ListEntry &e : list)
-            c->addItem(e.text, e.id);
-        c->setCurrentIndex(-1);
-    }
+    for (QComboBox *c : m_comboBumon)
+        kondate::listEntriesQuietly(c, list);
 }
 
 void FormKondateItiran::SetSyokusyuCombo(int index, qint16 bumonId)
@@ -322,13 +318,7 @@ void FormKondateItiran::SetSyokusyuCombo(int index, qint16 bumonId)
     if (!kondate::readSyokusyuList(bumonId, &list, &err))
         showDbError(QStringLiteral("食種を読めませんでした。"), err);
     QComboBox *c = m_comboSyokusyu[index];
-    {
-        const QSignalBlocker block(c);
-        c->clear();
-        for (const kondate::ListEntry &e : list)
-            c->addItem(e.text, e.id);
-        c->setCurrentIndex(-1);
-    }
+    kondate::listEntriesQuietly(c, list);
     if (c->count() > 0)
         c->setCurrentIndex(0);
     else

@@ -1,5 +1,6 @@
 #include "schedule/FormKondateSyokubetuExec.h"
 
+#include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
@@ -24,13 +25,7 @@
 
 namespace {
 
-const QString kDbErrorTitle = QStringLiteral("データベースエラー");
 const QString kCopyError = QStringLiteral("複写エラー");
-
-void showDbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("\n") + err.text(), kDbErrorTitle);
-}
 
 QDate dateOf(const QLabel *year, const QLineEdit *month, const QLineEdit *day)
 {
@@ -213,7 +208,7 @@ void FormKondateSyokubetuExec::SetYoteiPeriod()
     case planperiod::ReadStatus::Ok:
         break;
     case planperiod::ReadStatus::Error:
-        showDbError(QStringLiteral("処理月を読めませんでした。"), err);
+        kondate::showDbError(QStringLiteral("処理月を読めませんでした。"), err);
         return;
     default:
         MsgCritical(planperiod::planRowMissingText(), planperiod::planRowMissingTitle());
@@ -298,45 +293,19 @@ void FormKondateSyokubetuExec::ComboDateClick()
 
 void FormKondateSyokubetuExec::LoadBumon()
 {
-    m_comboBumon->clear();
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readBumonList(&list, &err))
-        showDbError(QStringLiteral("部門を読めませんでした。"), err);
-    for (const kondate::ListEntry &e : list)
-        m_comboBumon->addItem(e.text, e.id);
-    m_comboBumon->setCurrentIndex(m_comboBumon->count() > 0 ? 0 : -1);
+    kondate::fillBumonCombo(m_comboBumon);
 }
 
 void FormKondateSyokubetuExec::LoadSyokusyu()
 {
     // Refilled whenever the department changes, so the destination never
     // takes a diet kind of another department.
-    m_comboSyokusyu->clear();
-    if (m_comboBumon->currentIndex() < 0)
-        return;
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readSyokusyuList(keyOf(m_comboBumon), &list, &err))
-        showDbError(QStringLiteral("食種を読めませんでした。"), err);
-    for (const kondate::ListEntry &e : list)
-        m_comboSyokusyu->addItem(e.text, e.id);
-    m_comboSyokusyu->setCurrentIndex(m_comboSyokusyu->count() > 0 ? 0 : -1);
+    kondate::fillSyokusyuCombo(m_comboSyokusyu, m_comboBumon);
 }
 
 void FormKondateSyokubetuExec::LoadSyokuji()
 {
-    m_comboSyokuji->clear();
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readSyokujiList(&list, &err))
-        showDbError(QStringLiteral("食事名を読めませんでした。"), err);
-    if (list.isEmpty())
-        return;
-    m_comboSyokuji->addItem(QStringLiteral("全食事"), 0);
-    for (const kondate::ListEntry &e : list)
-        m_comboSyokuji->addItem(e.text, e.id);
-    m_comboSyokuji->setCurrentIndex(0);
+    kondate::fillSyokujiCombo(m_comboSyokuji, QStringLiteral("全食事"));
 }
 
 // --- check and copy ------------------------------------------------------------------
@@ -382,7 +351,7 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
         bool refused = false;
         if (planned()) {
             if (!syokubetu::hasMealWithDish(destination, &refused, &err)) {
-                showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
+                kondate::showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
                 return false;
             }
         } else {
@@ -397,7 +366,7 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
     }
     int existing = 0;
     if (!syokubetu::countMeals(destination, &existing, &err)) {
-        showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
+        kondate::showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
         return false;
     }
     if (existing > 0
@@ -434,7 +403,7 @@ void FormKondateSyokubetuExec::CmdExecClick()
     int copied = 0;
     DbError err;
     if (!syokubetu::copyMeals(plan, &copied, &err)) {
-        showDbError(QStringLiteral("複写中にエラーが発生しました。複写先は元のままです。"), err);
+        kondate::showDbError(QStringLiteral("複写中にエラーが発生しました。複写先は元のままです。"), err);
         return;
     }
     MsgCritical(QStringLiteral("複写は正常に完了しました。"), QStringLiteral("食別複写"));

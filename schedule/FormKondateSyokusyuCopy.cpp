@@ -1,5 +1,6 @@
 #include "schedule/FormKondateSyokusyuCopy.h"
 
+#include "menu/EntryCombo.h"
 #include "menu/FormKondate.h"
 #include "menu/KondateData.h"
 #include "platform/Format.h"
@@ -14,15 +15,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -35,14 +33,8 @@ FormKondateSyokusyuCopy *&theInstance()
 }
 
 const QString kSettingsSection = QStringLiteral("FormKondateSyokusyuCopy");
-const QString kDbErrorTitle = QStringLiteral("データベースエラー");
 const QColor kModeOn = colorFromBgr(0xFFC0C0);
 const QColor kModeOff = colorFromBgr(0xE0E0E0);
-
-void showDbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("\n") + err.text(), kDbErrorTitle);
-}
 
 // A day of the range from a year label and two boxes (invalid when they do
 // not form a date).
@@ -74,17 +66,7 @@ FormKondateSyokusyuCopy::FormKondateSyokusyuCopy(QWidget *parent) : QDialog(pare
     // not list.
     m_loadEnd = false;
     m_yoteiMode = false;
-    QSettings settings;
-    settings.beginGroup(kSettingsSection);
-    bool hasTop = false, hasLeft = false;
-    const double top = settings.value(QStringLiteral("Top"), QString()).toString().toDouble(&hasTop);
-    const double left = settings.value(QStringLiteral("Left"), QString()).toString().toDouble(&hasLeft);
-    if (hasTop || hasLeft) {
-        QPoint at(hasLeft ? int(left / kTwipsPerPixel) : x(), hasTop ? int(top / kTwipsPerPixel) : y());
-        if (!QGuiApplication::screenAt(at + QPoint(width() / 2, height() / 2)) && QGuiApplication::primaryScreen())
-            at = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
-        move(at);
-    }
+    form::restoreWindowPlace(this, kSettingsSection, form::KeptPlace::Position);
     for (QLineEdit *box : {m_textStartMonth, m_textStartDay, m_textEndMonth, m_textEndDay})
         box->clear();
     FillBumonCombo();
@@ -248,10 +230,7 @@ bool FormKondateSyokusyuCopy::eventFilter(QObject *watched, QEvent *event)
 
 void FormKondateSyokusyuCopy::done(int result)
 {
-    QSettings settings;
-    settings.beginGroup(kSettingsSection);
-    settings.setValue(QStringLiteral("Top"), QString::number(y() * kTwipsPerPixel));
-    settings.setValue(QStringLiteral("Left"), QString::number(x() * kTwipsPerPixel));
+    form::storeWindowPlace(this, kSettingsSection, form::KeptPlace::Position);
     QDialog::done(result);
 }
 
@@ -259,43 +238,17 @@ void FormKondateSyokusyuCopy::done(int result)
 
 void FormKondateSyokusyuCopy::FillBumonCombo()
 {
-    m_comboBumon->clear();
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readBumonList(&list, &err))
-        showDbError(QStringLiteral("部門を読めませんでした。"), err);
-    for (const kondate::ListEntry &e : list)
-        m_comboBumon->addItem(e.text, e.id);
-    m_comboBumon->setCurrentIndex(m_comboBumon->count() > 0 ? 0 : -1);
+    kondate::fillBumonCombo(m_comboBumon);
 }
 
 void FormKondateSyokusyuCopy::FillSyokusyuCombo()
 {
-    m_comboSyokusyu->clear();
-    if (m_comboBumon->currentIndex() < 0)
-        return;
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readSyokusyuList(bumonId(), &list, &err))
-        showDbError(QStringLiteral("食種を読めませんでした。"), err);
-    for (const kondate::ListEntry &e : list)
-        m_comboSyokusyu->addItem(e.text, e.id);
-    m_comboSyokusyu->setCurrentIndex(m_comboSyokusyu->count() > 0 ? 0 : -1);
+    kondate::fillSyokusyuCombo(m_comboSyokusyu, m_comboBumon);
 }
 
 void FormKondateSyokusyuCopy::FillSyokujiCombo()
 {
-    m_comboSyokuji->clear();
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readSyokujiList(&list, &err))
-        showDbError(QStringLiteral("食事名を読めませんでした。"), err);
-    if (list.isEmpty())
-        return;
-    m_comboSyokuji->addItem(QStringLiteral("全食事"), 0);
-    for (const kondate::ListEntry &e : list)
-        m_comboSyokuji->addItem(e.text, e.id);
-    m_comboSyokuji->setCurrentIndex(0);
+    kondate::fillSyokujiCombo(m_comboSyokuji, QStringLiteral("全食事"));
 }
 
 void FormKondateSyokusyuCopy::onComboBumonClick()
@@ -363,7 +316,7 @@ void FormKondateSyokusyuCopy::onCmdYoteiDateClick()
     QDate first, last;
     DbError err;
     if (!dishcount::plannedRange(&first, &last, &err)) {
-        showDbError(QStringLiteral("予定献立の日付を読めませんでした。"), err);
+        kondate::showDbError(QStringLiteral("予定献立の日付を読めませんでした。"), err);
         return;
     }
     if (!first.isValid() || !last.isValid()) {
@@ -425,7 +378,7 @@ void FormKondateSyokusyuCopy::LoadKondate()
         filter.planned = m_yoteiMode;
         DbError err;
         if (!dishcount::readDishCounts(filter, &meals, &err))
-            showDbError(QStringLiteral("献立を読めませんでした。"), err);
+            kondate::showDbError(QStringLiteral("献立を読めませんでした。"), err);
     }
     m_grid->setRowCount(int(meals.size()));
     for (int r = 0; r < meals.size(); ++r) {

@@ -1,0 +1,68 @@
+#include "menu/EntryCombo.h"
+
+#include "platform/WinLib.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <functional>
+
+namespace kondate {
+
+namespace {
+
+void fill(QComboBox *combo, const std::function<bool(QList<ListEntry> *, DbError *)> &read, const QString &errorText,
+          const QString &leading = {})
+{
+    combo->clear();
+    QList<ListEntry> list;
+    DbError err;
+    if (!read(&list, &err))
+        showDbError(errorText, err);
+    if (!leading.isEmpty() && !list.isEmpty())
+        combo->addItem(leading, 0);
+    for (const ListEntry &e : list)
+        combo->addItem(e.text, e.id);
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+} // namespace
+
+void showDbError(const QString &what, const DbError &err)
+{
+    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
+}
+
+void listEntriesQuietly(QComboBox *combo, const QList<ListEntry> &list)
+{
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const ListEntry &e : list)
+        combo->addItem(e.text, e.id);
+    combo->setCurrentIndex(-1);
+}
+
+void fillBumonCombo(QComboBox *combo)
+{
+    fill(combo, [](QList<ListEntry> *list, DbError *err) { return readBumonList(list, err); },
+         QStringLiteral("部門を読めませんでした。"));
+}
+
+void fillSyokusyuCombo(QComboBox *combo, const QComboBox *bumon)
+{
+    if (bumon->currentIndex() < 0) {
+        combo->clear();
+        return;
+    }
+    const int bumonId = bumon->currentData().toInt();
+    fill(combo, [bumonId](QList<ListEntry> *list, DbError *err) { return readSyokusyuList(bumonId, list, err); },
+         QStringLiteral("食種を読めませんでした。"));
+}
+
+void fillSyokujiCombo(QComboBox *combo, const QString &leading)
+{
+    fill(combo, [](QList<ListEntry> *list, DbError *err) { return readSyokujiList(list, err); },
+         QStringLiteral("食事名を読めませんでした。"), leading);
+}
+
+} // namespace kondate

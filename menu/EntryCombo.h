@@ -1,0 +1,30 @@
+#pragma once
+// The lists of departments, diet kinds and meals in the combo boxes of the
+// menu and schedule screens, and their database error box.
+
+#include "menu/KondateData.h"
+
+#include <QList>
+#include <QString>
+
+class QComboBox;
+
+namespace kondate {
+
+// The database error box of these screens: what could not be done, a line
+// break and the database's own text, titled "データベースエラー".
+void showDbError(const QString &what, const DbError &err);
+
+// Clears combo and lists the entries (the text, the key as item data) with
+// its signals blocked, none chosen.
+void listEntriesQuietly(QComboBox *combo, const QList<ListEntry> &list);
+
+// Clear combo and list the departments, the diet kinds of the department
+// chosen in bumon (none when none is chosen) or the meals, choosing the first
+// entry. A failed read shows the database error box and lists what was read.
+// With leading, that meal entry (key 0) comes first when there are meals.
+void fillBumonCombo(QComboBox *combo);
+void fillSyokusyuCombo(QComboBox *combo, const QComboBox *bumon);
+void fillSyokujiCombo(QComboBox *combo, const QString &leading = {});
+
+} // namespace kondate
