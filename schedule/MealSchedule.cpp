@@ -1,6 +1,8 @@
 #include "schedule/MealSchedule.h"
 
 #include "schedule/FormKondateItiran.h"
+#include "schedule/FormKondateSousu.h"
+#include "schedule/FormSyokuBetuCopy.h"
 
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"
@@ -330,4 +332,6 @@ void registerScheduleProcedures()
         return QVariant();
     });
     registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
+    registerScreen(screens::FormKondateSousu, [](const QVariantList &) { FormKondateSousu::KondateSousu(); });
+    registerScreen(screens::FormSyokuBetuCopy, [](const QVariantList &) { FormSyokuBetuCopy::Open(); });
 }
