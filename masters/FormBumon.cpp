@@ -1,6 +1,6 @@
 #include "masters/FormBumon.h"
 
-#include "masters/BumonData.h"
+#include "masters/DepartmentData.h"
 #include "platform/FormBuilder.h"
 #include "platform/MasterGrid.h"
 #include "platform/MasterTableModel.h"
@@ -203,7 +203,7 @@ void FormBumon::onGridBumonSelChange()
         return;
     bool ok = false;
     const int id = currentBumonId(&ok);
-    const auto b = ok ? bumon::load(id) : std::nullopt;
+    const auto b = ok ? department::load(id) : std::nullopt;
     if (!b) {
         ClearBumonFields();
         return;
@@ -223,7 +223,7 @@ void FormBumon::onGridBumonSelChange()
 void FormBumon::onCmdAddClicked()
 {
     ClearBumonFields();
-    m_textBumonId->setText(QString::number(bumon::nextId()));
+    m_textBumonId->setText(QString::number(department::nextId()));
     SetBumonEditMode(true);
     m_textBumonName->setFocus();
 }
@@ -258,7 +258,7 @@ void FormBumon::onCmdSaveClicked()
 {
     if (!CheckBumonInput())
         return;
-    Bumon b;
+    Department b;
     b.id = m_textBumonId->text().toInt();
     b.name = m_textBumonName->text();
     b.yakusyoku = m_textYakusyoku->text();
@@ -268,7 +268,7 @@ void FormBumon::onCmdSaveClicked()
     b.sisetuAddr = m_textSisetuAddr->text();
     b.kanriName = m_textKanriName->text();
     DbError err;
-    if (!bumon::save(b, &err)) {
+    if (!department::save(b, &err)) {
         MsgCritical(QStringLiteral("部門を登録できませんでした。\r") + err.text(), kTitleSave);
         return; // the panel stays open with what was typed
     }
@@ -289,7 +289,7 @@ void FormBumon::onCmdDeleteClicked()
         return; // nothing to delete in an empty list
     const QString name = m_model->text(m_grid->currentIndex().row(), 1);
     if (MsgYesNo(name + QStringLiteral("を削除します。よろしいですか？"), kTitleDelete) == vbYes) {
-        const bool meals = bumon::hasMeals(id);
+        const bool meals = department::hasMeals(id);
         bool go = true;
         if (meals)
             go = MsgYesNo(QStringLiteral("献立が登録されています。削除すると献立が失われます。\r\n削除を実行しますか？"),
@@ -301,7 +301,7 @@ void FormBumon::onCmdDeleteClicked()
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             }
             DbError err;
-            const bool removed = bumon::remove(id, meals, [this](int n, int total) {
+            const bool removed = department::remove(id, meals, [this](int n, int total) {
                 m_progress->setMaximum(total);
                 m_progress->setValue(qMin(n, total));
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -30,7 +30,7 @@ bool SyokusyuModel::load(const QStringList &, QString *message)
     beginResetModel();
     m_rows.clear();
     DbError err;
-    for (const Syokusyu &s : syokusyu::loadForBumon(m_bumonId, &err)) {
+    for (const DietKind &s : dietkind::loadForDepartment(m_bumonId, &err)) {
         Row r;
         r.syuId = QString::number(s.syuId);
         r.name = s.name.toString();
@@ -134,13 +134,13 @@ bool SyokusyuModel::commitRow(int row, QString *message)
     if (!isDirty(row))
         return true;
     Row &r = m_rows[row];
-    Syokusyu values;
-    const QString refusal = syokusyu::check(r.syuId, r.name, r.count, m_bumonId, &values);
+    DietKind values;
+    const QString refusal = dietkind::check(r.syuId, r.name, r.count, m_bumonId, &values);
     if (!refusal.isEmpty()) {
         *message = refusal;
         return false;
     }
-    if (!syokusyu::write(values, r.stored, message))
+    if (!dietkind::write(values, r.stored, message))
         return false;
     r.stored = values.syuId;
     r.syuId = QString::number(values.syuId);
@@ -169,10 +169,10 @@ bool SyokusyuModel::deleteGridRow(int row, QString *message)
     const std::optional<int> stored = m_rows.at(row).stored;
     if (stored) {
         DbError err;
-        const bool meals = syokusyu::hasMeals(m_bumonId, *stored, &err);
+        const bool meals = dietkind::hasMeals(m_bumonId, *stored, &err);
         if (meals)
             QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool ok = syokusyu::remove(m_bumonId, *stored, meals, &err);
+        const bool ok = dietkind::remove(m_bumonId, *stored, meals, &err);
         if (meals)
             QApplication::restoreOverrideCursor();
         if (!ok) {
@@ -229,7 +229,7 @@ FormSyokusyu::FormSyokusyu(QWidget *parent) : QWidget(parent)
 void FormSyokusyu::FillBumonList()
 {
     m_comboBumon->clear();
-    for (const auto &[id, name] : syokusyu::departments())
+    for (const auto &[id, name] : dietkind::departments())
         m_comboBumon->addItem(name, id);
 }
 
@@ -296,7 +296,7 @@ bool FormSyokusyu::confirmDelete(int row)
 {
     const std::optional<int> stored = m_model->storedSyuId(row);
     DbError err;
-    if (!stored || !syokusyu::hasMeals(m_model->bumonId(), *stored, &err))
+    if (!stored || !dietkind::hasMeals(m_model->bumonId(), *stored, &err))
         return true;
     const QString text = m_comboBumon->currentText() + QStringLiteral("の") + m_model->nameText(row)
         + QStringLiteral("は献立が存在しています。削除すると立てた献立はすべて失われます。")

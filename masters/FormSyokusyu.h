@@ -4,7 +4,7 @@
 // row in edit with a message. Deleting a diet kind that has meals asks first
 // and then takes its meals and standards with it.
 
-#include "masters/BumonData.h"
+#include "masters/DepartmentData.h"
 #include "platform/MasterGrid.h"
 
 #include <QWidget>

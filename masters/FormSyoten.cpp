@@ -38,7 +38,7 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
 
     // --- 商店一覧
     auto *list = new QWidget;
-    auto *model = new MasterTableModel(syoten::spec(), this);
+    auto *model = new MasterTableModel(shop::spec(), this);
     m_grid = new MasterGrid(model, list);
     m_grid->placeWithCaptions(8, 30, 260, {570, 4035, 0, 0, 0, 0, 0, 0},
                               {QStringLiteral("ＩＤ"), QStringLiteral("商　　　店　　　名")});
@@ -53,11 +53,11 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
         {"口座番号", 8, 100, false},     {"振込先名義", 40, 280, true},
     };
     int y = 12;
-    for (int c = 0; c < syoten::ColumnCount; ++c) {
+    for (int c = 0; c < shop::ColumnCount; ++c) {
         const BoxDef &d = defs[c];
         auto *label = new QLabel(QString::fromUtf8(d.label), card);
         label->setGeometry(12, y, 96, 24);
-        if (c == syoten::ColKind) {
+        if (c == shop::ColKind) {
             m_comboKoza = new QComboBox(card);
             m_comboKoza->setEditable(true);
             m_comboKoza->addItems({QStringLiteral("普通"), QStringLiteral("当座")});
@@ -65,22 +65,22 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
             m_comboKoza->setGeometry(112, y, d.width, 24);
             form::setInputMode(m_comboKoza, InputMode::Hiragana, this);
             connect(m_comboKoza, &QComboBox::currentTextChanged, this,
-                    [this](const QString &t) { onCardEdited(syoten::ColKind, t); });
+                    [this](const QString &t) { onCardEdited(shop::ColKind, t); });
             m_boxes << nullptr;
         } else {
             auto *box = new QLineEdit(card);
             box->setMaxLength(d.maxChars);
             box->setGeometry(112, y, d.width, 24);
             form::setInputMode(box, d.imeOn ? InputMode::Hiragana : InputMode::Off, this);
-            if (c == syoten::ColYomi)
+            if (c == shop::ColYomi)
                 form::convertReadingOnAccept(box);
             connect(box, &QLineEdit::textEdited, this, [this, c](const QString &t) { onCardEdited(c, t); });
             m_boxes << box;
         }
         y += 34;
     }
-    m_boxes[syoten::ColId]->setAlignment(Qt::AlignRight);
-    m_boxes[syoten::ColHolder]->setToolTip(QStringLiteral("振込先銀行の名義を入力します"));
+    m_boxes[shop::ColId]->setAlignment(Qt::AlignRight);
+    m_boxes[shop::ColHolder]->setToolTip(QStringLiteral("振込先銀行の名義を入力します"));
     m_tabs->addTab(card, QStringLiteral("商店ｶｰﾄﾞ"));
 
     m_data = new DataControlBar(QStringLiteral("商店登録"), m_grid, this);
@@ -96,8 +96,8 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
     setFixedSize(bx + bw + 12, 350 + 24 + 12);
 
     // The input method follows the grid's column: on for the shop name only.
-    QList<InputMode> modes(syoten::ColumnCount, InputMode::Off);
-    modes[syoten::ColName] = InputMode::Hiragana;
+    QList<InputMode> modes(shop::ColumnCount, InputMode::Off);
+    modes[shop::ColName] = InputMode::Hiragana;
     m_grid->setColumnInputModes(this, modes);
     connect(m_grid, &MasterGrid::rowChanged, this, &FormSyoten::syncCard);
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { syncCard(m_grid->currentRow()); });
@@ -127,9 +127,9 @@ void FormSyoten::syncCard(int row)
     if (m_syncing)
         return;
     m_syncing = true;
-    for (int c = 0; c < syoten::ColumnCount; ++c) {
+    for (int c = 0; c < shop::ColumnCount; ++c) {
         const QString t = model()->text(row, c);
-        if (c == syoten::ColKind) {
+        if (c == shop::ColKind) {
             if (m_comboKoza->currentText() != t)
                 m_comboKoza->setEditText(t);
         } else if (m_boxes[c]->text() != t) {

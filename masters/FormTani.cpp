@@ -19,7 +19,7 @@ FormTani::FormTani(QWidget *caller) : m_caller(caller)
     setWindowTitle(QStringLiteral("単位の登録"));
 
     const int gx = 12, gy = 34;
-    auto *model = new MasterTableModel(tani::spec(), this);
+    auto *model = new MasterTableModel(unit::spec(), this);
     m_grid = new MasterGrid(model, this);
     const int gridWidth = m_grid->placeWithCaptions(gx, gy, 20 * 14 + 4, {675, 1050, 765},
                                                     {QStringLiteral("単位ID"), QStringLiteral("単 位 名"),

@@ -175,7 +175,7 @@ bool changeShops(int gunCode, std::optional<int> shop1, std::optional<int> shop2
 
 } // namespace foodgroup
 
-namespace syoten {
+namespace shop {
 
 const MasterTableSpec &spec()
 {
@@ -189,9 +189,9 @@ const MasterTableSpec &spec()
     return s;
 }
 
-} // namespace syoten
+} // namespace shop
 
-namespace tani {
+namespace unit {
 
 const MasterTableSpec &spec()
 {
@@ -203,4 +203,4 @@ const MasterTableSpec &spec()
     return s;
 }
 
-} // namespace tani
+} // namespace unit

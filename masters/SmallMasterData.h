@@ -63,14 +63,14 @@ bool changeShops(int gunCode, std::optional<int> shop1, std::optional<int> shop2
 
 } // namespace foodgroup
 
-namespace syoten {
+namespace shop {
 // The shop's columns in card order: 商店ID, 商店名, 商店よみ, 振込銀行名,
 // 振込支店名, 口座種別, 口座番号, 振込名義 (敬称 is neither shown nor written).
 enum Column { ColId, ColName, ColYomi, ColBank, ColBranch, ColKind, ColNo, ColHolder, ColumnCount };
 const MasterTableSpec &spec();
 }
 
-namespace tani {
+namespace unit {
 // 単位ID, 単位名, 係数.
 const MasterTableSpec &spec();
 }

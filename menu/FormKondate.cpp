@@ -6,9 +6,11 @@
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondateCard.h"
+#include "menu/FormKondateCopy.h"
 #include "menu/FormKondateList.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
+#include "menu/KondateCards.h"
 #include "menu/MenuMasters.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
@@ -34,6 +36,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 QPointer<FormKondate> &theInstance()
@@ -87,7 +90,7 @@ void FormKondate::Show()
 
 void FormKondate::buildScreen()
 {
-    resize(1010, 690);
+    resize(1060, 690);
     auto label = [this](const QString &text, int x, int y, int w, int h = 22) {
         auto *l = new QLabel(text, this);
         l->setGeometry(x, y, w, h);
@@ -192,9 +195,9 @@ void FormKondate::buildScreen()
     m_commandTugi->setToolTip(QStringLiteral("次のレコードに移動します。"));
     m_cmdEnd = button(QStringLiteral("▶|"), 134, 230, 40);
     m_cmdEnd->setToolTip(QStringLiteral("最後のレコードに移動します。"));
-    m_commandTuika = button(QStringLiteral("献立追加"), 180, 230, 70);
+    m_commandTuika = button(QStringLiteral("献立追加"), 180, 230, 148);
     m_commandTuika->setToolTip(QStringLiteral("献立の登録追加をします．"));
-    m_commandKondateSel = button(QStringLiteral("カード表示"), 252, 230, 76);
+    m_commandKondateSel = button(QStringLiteral("カード表示"), 168, 332, 78);
     m_commandKondateSel->setToolTip(QStringLiteral("献立カードを表示します．"));
     m_commandKondateDel = button(QStringLiteral("献立削除"), 8, 264, 78);
     m_commandKondateDel->setToolTip(QStringLiteral("表示している献立の削除をします．"));
@@ -217,6 +220,9 @@ void FormKondate::buildScreen()
     m_cmdSousu = button(QStringLiteral("総数一括変更"), 168, 332, 100);
     for (QPushButton *b : {m_commandSosuHenko, m_commandSyokubetuCopy, m_cmdSousu})
         b->setVisible(false);
+    m_commandCardCopy = button(QStringLiteral("カード登録"), 248, 332, 80);
+    m_commandCardCopy->setObjectName(QStringLiteral("CommandCardCopy"));
+    m_commandCardCopy->setToolTip(QStringLiteral("表示している献立を献立カードへ複写します．"));
     m_commandEnd = button(QStringLiteral("閉 じ る"), 248, 640, 80, 36);
 
     // Ingredient lines.
@@ -227,25 +233,23 @@ void FormKondate::buildScreen()
     // Pickers.
     m_tabList = new QTabWidget(this);
     m_tabList->setObjectName(QStringLiteral("SSTabList"));
-    m_tabList->setGeometry(764, 46, 238, 630);
+    m_tabList->setGeometry(764, 46, 288, 630);
     auto *cardTab = new QWidget;
     auto *foodTab = new QWidget;
     auto *searchTab = new QWidget;
     m_tabList->addTab(cardTab, QStringLiteral("献立リスト"));
-    m_listKondatePage = new QListWidget(cardTab);
-    m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
-    m_listKondatePage->setGeometry(4, 4, 224, 150);
     m_tabList->addTab(foodTab, QStringLiteral("食品リスト"));
     m_tabList->addTab(searchTab, QStringLiteral("献立検索"));
+    buildCardPanel(cardTab, searchTab);
     m_gridSyokuhinGun = new QTableWidget(0, 2, foodTab);
     m_gridSyokuhinGun->setObjectName(QStringLiteral("GridSyokuhinGun"));
-    m_gridSyokuhinGun->setGeometry(4, 4, 224, 200);
+    m_gridSyokuhinGun->setGeometry(4, 4, 272, 200);
     m_gridSyokuhinGun->setHorizontalHeaderLabels({QStringLiteral("食品群一覧"), QStringLiteral("群コード")});
     m_gridSyokuhinGun->setColumnWidth(0, form::px(1695) + 80);
     m_gridSyokuhinGun->setColumnHidden(1, true);
     m_gridSyokuhin = new QTableWidget(0, 4, foodTab);
     m_gridSyokuhin->setObjectName(QStringLiteral("GridSyokuhin"));
-    m_gridSyokuhin->setGeometry(4, 210, 224, 350);
+    m_gridSyokuhin->setGeometry(4, 210, 272, 350);
     m_gridSyokuhin->setHorizontalHeaderLabels({QStringLiteral("食品コード"), QStringLiteral("食　　品　　名"),
                                                QStringLiteral("総"), QStringLiteral("使用係数")});
     m_gridSyokuhin->setColumnHidden(0, true);
@@ -262,10 +266,10 @@ void FormKondate::buildScreen()
     }
     auto *cmdSyokuhin0 = new QPushButton(QStringLiteral("食品登録"), foodTab);
     cmdSyokuhin0->setObjectName(QStringLiteral("CmdSyokuhin0"));
-    cmdSyokuhin0->setGeometry(4, 566, 108, 30);
+    cmdSyokuhin0->setGeometry(4, 566, 132, 30);
     auto *cmdSyokuhin1 = new QPushButton(QStringLiteral("詳細登録"), foodTab);
     cmdSyokuhin1->setObjectName(QStringLiteral("CmdSyokuhin1"));
-    cmdSyokuhin1->setGeometry(120, 566, 108, 30);
+    cmdSyokuhin1->setGeometry(144, 566, 132, 30);
     connect(cmdSyokuhin0, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhin0Click);
     connect(cmdSyokuhin1, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhin1Click);
     connect(m_cmdSyokuhinDel, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhinDelClick);
@@ -323,7 +327,7 @@ void FormKondate::buildScreen()
     // Buttons that show their focus.
     for (QPushButton *b : {m_commandMae, m_commandTugi, m_commandKondateDel, m_commandKondateList, m_commandKondateSel,
                            m_commandMokuji, m_commandSosuHenko, m_commandSyokubetuCopy, m_commandSyokubetuDel,
-                           m_commandEiyoKeisan}) {
+                           m_commandEiyoKeisan, m_commandCardCopy}) {
         b->installEventFilter(this);
         ButtonFocusOff(b);
     }
@@ -349,7 +353,11 @@ bool FormKondate::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return QWidget::eventFilter(watched, event);
-        if (watched == m_gridMeisai) {
+        if (watched == m_textSearch) {
+            QTimer::singleShot(0, m_textSearch, [this] { m_textSearch->selectAll(); });
+        } else if (watched == m_listKondatePage || watched == m_listKondate) {
+            FieldFocusOn(static_cast<QWidget *>(watched));
+        } else if (watched == m_gridMeisai) {
             onGridMeisaiGotFocus();
         } else if (watched == m_gridSyokuhinGun || watched == m_gridSyokuhin) {
             highlightRow(m_gridSyokuhinGun, m_gridSyokuhinGun->currentRow(), true);
@@ -369,6 +377,8 @@ bool FormKondate::eventFilter(QObject *watched, QEvent *event)
             onDishFieldGotFocus(w);
         }
     } else if (event->type() == QEvent::FocusOut) {
+        if (watched == m_textSearch)
+            return QWidget::eventFilter(watched, event);
         if (auto *b = qobject_cast<QPushButton *>(watched)) {
             ButtonFocusOff(b);
         } else if (!slotControl) {
@@ -392,6 +402,15 @@ bool FormKondate::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == m_gridSyokuhin && enter) {
             onGridSyokuhinChoose();
+            return true;
+        }
+        if (watched == m_listKondate && enter) {
+            CopyKondateCard(m_listKondate);
+            return true;
+        }
+        if (watched == m_textSearch && enter) {
+            m_commandKensaku->setFocus();
+            onCommandKensakuClick();
             return true;
         }
         if (watched == m_comboBumon) {
@@ -458,7 +477,7 @@ void FormKondate::Form_Load()
             showDbError(QStringLiteral("保留献立を実施献立にできませんでした。"), err);
         LoadJissiDates();
     }
-    m_kanaJyoken.clear(); // the kana button すべて
+    onCommandKanaClick(10); // すべて
     LoadBumon();
     LoadSyokuji();
     KondatePageListSet(m_listKondatePage);
@@ -997,11 +1016,239 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
 void FormKondate::ShowTabList()
 {
     m_tabList->setVisible(true);
+    for (QPushButton *b : m_commandKana)
+        b->setVisible(true);
 }
 
 void FormKondate::HideTabList()
 {
     m_tabList->setVisible(false);
+    for (QPushButton *b : m_commandKana)
+        b->setVisible(false);
+}
+
+// --- recipe cards in the picker panel -----------------------------------
+
+void FormKondate::buildCardPanel(QWidget *cardTab, QWidget *searchTab)
+{
+    auto label = [](const QString &text, QWidget *parent, int x, int y, int w, int h = 22) {
+        auto *l = new QLabel(text, parent);
+        l->setGeometry(x, y, w, h);
+        return l;
+    };
+    // The kana rows above the panel.
+    const auto &kana = kondatecard::kanaButtons();
+    for (int i = 0; i < 11; ++i) {
+        auto *b = new QPushButton(kana[i].caption, this);
+        b->setObjectName(QStringLiteral("CommandKana_%1").arg(i));
+        b->setToolTip(kana[i].toolTip);
+        b->setAutoDefault(false);
+        b->setGeometry(i < 10 ? 764 + i * 23 : 994, 10, i < 10 ? 22 : 58, 30);
+        connect(b, &QPushButton::clicked, this, [this, i] { onCommandKanaClick(i); });
+        m_commandKana[i] = b;
+    }
+
+    label(QStringLiteral("献立ﾍﾟｰｼﾞ"), cardTab, 4, 4, 200);
+    m_listKondatePage = new QListWidget(cardTab);
+    m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
+    m_listKondatePage->setGeometry(4, 26, 272, 150);
+    label(QStringLiteral("献立名リスト"), cardTab, 4, 184, 200);
+    m_listKondate = new QListWidget(cardTab);
+    m_listKondate->setObjectName(QStringLiteral("ListKondate"));
+    m_listKondate->setGeometry(4, 206, 272, 384);
+
+    label(QStringLiteral("検索条件"), searchTab, 4, 4, 200);
+    m_textSearch = new QLineEdit(searchTab);
+    m_textSearch->setObjectName(QStringLiteral("TextSearch"));
+    m_textSearch->setGeometry(4, 26, 272, 24);
+    m_textSearch->setToolTip(QStringLiteral("食品のフリガナを入力してください"));
+    form::setInputMode(m_textSearch, InputMode::HalfKatakana, this);
+    m_commandKensaku = new QPushButton(QStringLiteral("検　索"), searchTab);
+    m_commandKensaku->setObjectName(QStringLiteral("CommandKensaku"));
+    m_commandKensaku->setGeometry(196, 56, 80, 30);
+    m_commandKensaku->setAutoDefault(false);
+    m_commandKensaku->setToolTip(QStringLiteral("検索条件がすべて一致したものを抽出します"));
+    auto *hint = label(QStringLiteral("検索条件に食品名を入力して検索ﾎﾞﾀﾝを押すと献立をさがします"), searchTab, 4, 92,
+                       272, 40);
+    hint->setWordWrap(true);
+    label(QStringLiteral("献立名の検索結果"), searchTab, 4, 138, 200);
+    m_listSearch = new QListWidget(searchTab);
+    m_listSearch->setObjectName(QStringLiteral("ListSearch"));
+    m_listSearch->setGeometry(4, 160, 272, 430);
+    m_listSearch->setToolTip(QStringLiteral("検索した結果を表示します．クリックすると登録ができます"));
+
+    connect(m_listKondatePage, &QListWidget::currentRowChanged, this, [this] { onListKondatePageClick(); });
+    connect(m_listKondate, &QListWidget::itemDoubleClicked, this, [this] { CopyKondateCard(m_listKondate); });
+    connect(m_listSearch, &QListWidget::itemDoubleClicked, this, [this] { CopyKondateCard(m_listSearch); });
+    connect(m_commandKensaku, &QPushButton::clicked, this, &FormKondate::onCommandKensakuClick);
+    connect(m_tabList, &QTabWidget::currentChanged, this, &FormKondate::onSSTabListClick);
+    connect(m_commandCardCopy, &QPushButton::clicked, this, &FormKondate::onCommandCardCopyClick);
+    for (QWidget *w : {static_cast<QWidget *>(m_listKondatePage), static_cast<QWidget *>(m_listKondate),
+                       static_cast<QWidget *>(m_textSearch)})
+        w->installEventFilter(this);
+}
+
+void FormKondate::onCommandKanaClick(int index)
+{
+    for (int i = 0; i < 11; ++i) {
+        if (i == index) {
+            SetBackColor(m_commandKana[i], bgr(0xFFFFC0));
+            m_kanaJyoken = kondatecard::kanaButtons()[i].condition;
+            if (m_tabList->currentIndex() == 0)
+                onListKondatePageClick();
+            else
+                GridSyokuhinGun_SelChange();
+        } else {
+            SetBackColor(m_commandKana[i], bgr(0xC0C0C0));
+        }
+    }
+}
+
+void FormKondate::onListKondatePageClick()
+{
+    const QListWidgetItem *page = m_listKondatePage->currentItem();
+    if (m_listKondatePage->currentRow() < 0 || !page)
+        return;
+    m_listKondate->clear();
+    QList<kondatecard::Card> cards;
+    DbError err;
+    if (!kondatecard::readCards(page->data(Qt::UserRole).toInt(), m_kanaJyoken, &cards, &err, true)) {
+        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
+        return;
+    }
+    for (const auto &c : cards) {
+        auto *item = new QListWidgetItem(c.name, m_listKondate);
+        item->setData(Qt::UserRole, c.id);
+    }
+}
+
+void FormKondate::onSSTabListClick()
+{
+    const int tab = m_tabList->currentIndex();
+    if (!m_labelKondateID->text().isEmpty()) {
+        if (tab == 0)
+            m_listKondatePage->setFocus();
+        else if (tab == 1)
+            m_gridSyokuhinGun->setFocus();
+        else
+            m_textSearch->setFocus();
+        return;
+    }
+    // Foods are picked only for a saved dish.
+    if (tab == 0) {
+        m_listKondate->setFocus();
+    } else if (tab == 1) {
+        {
+            const QSignalBlocker block(m_tabList);
+            m_tabList->setCurrentIndex(0);
+        }
+        m_listKondatePage->setFocus();
+    } else {
+        m_textSearch->setFocus();
+    }
+}
+
+void FormKondate::onCommandKensakuClick()
+{
+    const QString text = m_textSearch->text().trimmed();
+    if (text.isEmpty())
+        return;
+    SetBackColor(m_commandKensaku, bgr(0xC0C0FF));
+    m_textSearch->setText(text);
+    m_listSearch->clear();
+    QList<kondatecard::Card> found;
+    DbError err;
+    const bool ok = kondatecard::searchCards(text, &found, &err);
+    for (const auto &c : found) {
+        auto *item = new QListWidgetItem(c.name, m_listSearch);
+        item->setData(Qt::UserRole, c.id);
+    }
+    SetBackColor(m_commandKensaku, palette().color(QPalette::Button));
+    if (!ok)
+        showDbError(QStringLiteral("献立カードを検索できませんでした。"), err);
+}
+
+void FormKondate::CopyKondateCard(QListWidget *list)
+{
+    // Nothing is chosen: nothing to copy.
+    const QListWidgetItem *entry = list->currentItem();
+    if (!entry || !entry->isSelected())
+        return;
+    // The lines need a saved dish of a chosen day.
+    if (!CheckDate())
+        return;
+    if (!m_textKondate->text().isEmpty()
+        && MsgYesNo(QStringLiteral("献立名がすでに登録されています．\n\r献立名と食品を置き換えますか？"),
+                    QStringLiteral("問い合わせ"))
+               != vbYes)
+        return;
+    const int cardId = entry->data(Qt::UserRole).toInt();
+    kondatecard::Card card;
+    bool found = false;
+    DbError err;
+    if (!kondatecard::readCard(cardId, &card, &found, &err)) {
+        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
+        return;
+    }
+    if (!found || card.name.isEmpty()) {
+        MsgCritical(QStringLiteral("献立名のある献立カードを選択して下さい．"), QStringLiteral("ｶｰﾄﾞ複写エラー"));
+        return;
+    }
+
+    // The dish as shown, put back when the copy does not go through.
+    struct Shown {
+        QString mealId, kondateId, name, yomi, setumei, ryori, biko;
+    };
+    const Shown before{m_labelID->text(),        m_labelKondateID->text(),  m_textKondate->text(),
+                       m_textKondateYomi->text(), m_textSetuMei->toPlainText(), m_textRyori->toPlainText(),
+                       m_textBiko->toPlainText()};
+    auto restore = [&] {
+        m_labelID->setText(before.mealId);
+        m_labelKondateID->setText(before.kondateId);
+        m_textKondate->setText(before.name);
+        m_textKondateYomi->setText(before.yomi);
+        m_textSetuMei->setPlainText(before.setumei);
+        m_textRyori->setPlainText(before.ryori);
+        m_textBiko->setPlainText(before.biko);
+        m_labelCnt->setText(QString::number(CountKyusyoku()));
+    };
+
+    m_textKondate->setText(card.name);
+    m_textKondateYomi->setText(card.yomi);
+    m_textSetuMei->setPlainText(card.setumei);
+    m_textRyori->setPlainText(card.ryori);
+    m_textBiko->setPlainText(card.biko);
+    {
+        // The dish's texts and its lines are written together or not at all.
+        Transaction tx;
+        if (!SaveKyusyoku() || m_labelKondateID->text().isEmpty()) {
+            tx.rollback();
+            restore();
+            return;
+        }
+        if (!kondatecard::copyCardLinesToDish(cardId, m_labelKondateID->text().toInt(), nullptr, &err)
+            || !tx.commit()) {
+            if (!err.isError())
+                err = tx.error();
+            tx.rollback();
+            restore();
+            showDbError(QStringLiteral("献立カードを複写できませんでした。"), err);
+            return;
+        }
+    }
+    m_gridMeisai->LoadKondateUtiwake();
+    HideTabList();
+    m_textKondate->setFocus();
+}
+
+void FormKondate::onCommandCardCopyClick()
+{
+    if (!m_textKondate->text().isEmpty() && !m_gridMeisai->lines().isEmpty()) {
+        ButtonFocusOff(m_commandCardCopy);
+        FormKondateCopy::Show(this);
+    } else {
+        MsgCritical(QStringLiteral("献立名と食品名を入力して下さい．"), QStringLiteral("ｶｰﾄﾞ複写エラー"));
+    }
 }
 
 void FormKondate::LoadSyokuhinGun()

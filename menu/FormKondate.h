@@ -118,6 +118,17 @@ public:
     void HideTabList();
     void LoadSyokuhinGun();
 
+    // The picker panel's recipe cards.
+    void onCommandKanaClick(int index);
+    void onListKondatePageClick();
+    void onSSTabListClick();
+    void onCommandKensakuClick();
+    // Copies the card of the list's selected entry into the shown dish (the
+    // double-click or Enter of ListKondate and ListSearch).
+    void CopyKondateCard(QListWidget *list);
+    // カード登録: opens the dialog that registers the shown dish as a card.
+    void onCommandCardCopyClick();
+
     // Controls other screens and tests read and write.
     QPushButton *cmdDate(int index) const { return m_cmdDate[index]; }
     QComboBox *comboBumon() const { return m_comboBumon; }
@@ -146,8 +157,13 @@ public:
     QTableWidget *gridSyokuhinGun() const { return m_gridSyokuhinGun; }
     QTableWidget *gridSyokuhin() const { return m_gridSyokuhin; }
     QTabWidget *tabList() const { return m_tabList; }
-    void setKanaJyoken(const QString &condition) { m_kanaJyoken = condition; }
+    QPushButton *commandKana(int index) const { return m_commandKana[index]; }
     QListWidget *listKondatePage() const { return m_listKondatePage; }
+    QListWidget *listKondate() const { return m_listKondate; }
+    QLineEdit *textSearch() const { return m_textSearch; }
+    QPushButton *commandKensaku() const { return m_commandKensaku; }
+    QListWidget *listSearch() const { return m_listSearch; }
+    QPushButton *commandCardCopy() const { return m_commandCardCopy; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -168,6 +184,7 @@ private:
     void highlightRow(QTableWidget *grid, int row, bool on);
     void reopenMeal();
     void onDishFieldGotFocus(QWidget *field);
+    void buildCardPanel(QWidget *cardTab, QWidget *searchTab);
     bool m_inGridFocus = false;
 
     int m_kondateNen = 0;
@@ -224,6 +241,12 @@ private:
     IngredientGrid *m_gridMeisai = nullptr;
     QTabWidget *m_tabList = nullptr;
     QListWidget *m_listKondatePage = nullptr;
+    QListWidget *m_listKondate = nullptr;
+    QLineEdit *m_textSearch = nullptr;
+    QPushButton *m_commandKensaku = nullptr;
+    QListWidget *m_listSearch = nullptr;
+    QPushButton *m_commandCardCopy = nullptr;
+    std::array<QPushButton *, 11> m_commandKana{};
     QTableWidget *m_gridSyokuhinGun = nullptr;
     QTableWidget *m_gridSyokuhin = nullptr;
 };

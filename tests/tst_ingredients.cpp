@@ -212,6 +212,10 @@ void TestIngredients::buildDishByPicking()
     FormKondate f;
     openDish(f);
     IngredientGrid *g = f.gridSyokuhinMeisai();
+    // The dish had no key yet when the grid was entered: the food tab was
+    // refused. Entering the grid again, the dish saved, turns to the foods.
+    QCOMPARE(f.tabList()->currentIndex(), 0);
+    f.onGridMeisaiGotFocus();
     QCOMPARE(f.tabList()->currentIndex(), 1);
     QCOMPARE(g->rowCount(), 1);
     // Entering the grid chose the first group, whose foods are listed.

@@ -3,6 +3,9 @@
 #include "menu/FoodPickers.h"
 #include "menu/FormKondateCard.h"
 #include "menu/KondateCards.h"
+#include "platform/Globals.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +96,7 @@ private slots:
     void longTextsRefused();
     void editorAddBrowseDelete();
     void editorWithoutPagesWritesNothing();
+    void editorPrints();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -352,6 +356,40 @@ void TestKondateCards::editorWithoutPagesWritesNothing()
     QVERIFY(msgs.texts().last().startsWith(QStringLiteral("献立ページが登録されていません")));
     QCOMPARE(cardsText(), QStringLiteral("1:煮物:1"));
     VERIFY_MESSAGES(msgs);
+}
+
+// レシピ印刷 saves the card first: a failed save is reported and prints
+// nothing; 印刷 opens the list print in card mode.
+void TestKondateCards::editorPrints()
+{
+    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜')"));
+    card(4, QStringLiteral("煮物"), QStringLiteral("ﾆﾓﾉ"));
+    QList<QVariantList> opened;
+    registerScreen(screens::Rep_Recipe, [&](const QVariantList &args) { opened << args; });
+    registerScreen(screens::FormSyokuhinPrint, [&](const QVariantList &) { opened << QVariantList{g_ListPrintMode}; });
+    FormKondateCard f;
+    f.textKondateMei()->setText(QStringLiteral("煮物改"));
+    {
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE 献立カード")); });
+        MessageScript msgs;
+        msgs.answer(QMessageBox::Ok);
+        f.onCommandResipiClick();
+        db::setFailureInjector({});
+        VERIFY_MESSAGES(msgs);
+        QCOMPARE(msgs.shown().first().title, QStringLiteral("データベースエラー"));
+        QVERIFY(opened.isEmpty());
+    }
+    f.onCommandResipiClick();
+    QCOMPARE(cardsText(), QStringLiteral("4:煮物改:1"));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].value(0).typeId(), QMetaType::Int);
+    QCOMPARE(opened[0].value(0).toInt(), 4);
+    g_ListPrintMode = 0;
+    f.onCmdPrintClick();
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened[1].value(0).toInt(), 1);
+    registerScreen(screens::Rep_Recipe, {});
+    registerScreen(screens::FormSyokuhinPrint, {});
 }
 
 QTEST_MAIN(TestKondateCards)

@@ -64,8 +64,8 @@ const MasterTableSpec &specNamed(const QString &name)
     if (name == QLatin1String("gun"))
         return foodgroup::spec();
     if (name == QLatin1String("syoten"))
-        return syoten::spec();
-    return tani::spec();
+        return shop::spec();
+    return unit::spec();
 }
 
 int rowOfKey(MasterTableModel *m, int key)
@@ -135,7 +135,7 @@ private slots:
         TestDatabase t;
         makeFixture();
         runFixture(QStringLiteral("UPDATE \"商店マスター\" SET \"敬称\" = '様' WHERE \"商店ID\" = 1"));
-        const MasterTableSpec &s = syoten::spec();
+        const MasterTableSpec &s = shop::spec();
         QString message;
         QVariantList values;
         // A new shop with a number in use is refused with a sentence.
@@ -227,7 +227,7 @@ private slots:
         QTest::newRow("group shop") << "gun" << int(foodgroup::ColSyoten1) << false;
         QTest::newRow("shop id") << "syoten" << 0 << false;
         QTest::newRow("shop name") << "syoten" << 1 << true;
-        QTest::newRow("shop reading") << "syoten" << int(syoten::ColYomi) << false;
+        QTest::newRow("shop reading") << "syoten" << int(shop::ColYomi) << false;
         QTest::newRow("unit id") << "tani" << 0 << false;
         QTest::newRow("unit name") << "tani" << 1 << false;
         QTest::newRow("unit factor") << "tani" << 2 << false;
@@ -556,7 +556,7 @@ private slots:
         makeFixture();
         FormSyoten form(1, nullptr);
         form.show();
-        QLineEdit *yomi = form.cardBox(syoten::ColYomi);
+        QLineEdit *yomi = form.cardBox(shop::ColYomi);
         yomi->setFocus();
         yomi->setText(QStringLiteral("やおやサン"));
         emit yomi->textEdited(yomi->text());
@@ -573,13 +573,13 @@ private slots:
         makeFixture();
         FormSyoten form(1, nullptr);
         form.show();
-        QCOMPARE(form.cardBox(syoten::ColName)->text(), QStringLiteral("八百屋"));
-        QCOMPARE(form.cardBox(syoten::ColYomi)->text(), QStringLiteral("ﾔｵﾔ"));
-        QCOMPARE(form.cardBox(syoten::ColId)->maxLength(), 4);
+        QCOMPARE(form.cardBox(shop::ColName)->text(), QStringLiteral("八百屋"));
+        QCOMPARE(form.cardBox(shop::ColYomi)->text(), QStringLiteral("ﾔｵﾔ"));
+        QCOMPARE(form.cardBox(shop::ColId)->maxLength(), 4);
         form.dataControl()->moveNext();
-        QCOMPARE(form.cardBox(syoten::ColName)->text(), QStringLiteral("肉屋"));
-        form.cardBox(syoten::ColBank)->setText(QStringLiteral("みずほ"));
-        emit form.cardBox(syoten::ColBank)->textEdited(QStringLiteral("みずほ"));
+        QCOMPARE(form.cardBox(shop::ColName)->text(), QStringLiteral("肉屋"));
+        form.cardBox(shop::ColBank)->setText(QStringLiteral("みずほ"));
+        emit form.cardBox(shop::ColBank)->textEdited(QStringLiteral("みずほ"));
         form.comboKozaSyubetu()->setCurrentIndex(1);
         QVERIFY(form.model()->isDirty(1));
         // Leaving the shop writes it.
@@ -587,8 +587,8 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT \"振込銀行名\" || \"口座種別\" FROM \"商店マスター\" WHERE \"商店ID\" = 2")).toString(),
                  QStringLiteral("みずほ当座"));
         // A refused write keeps the shop in edit and the screen open.
-        form.cardBox(syoten::ColId)->setText(QStringLiteral("1"));
-        emit form.cardBox(syoten::ColId)->textEdited(QStringLiteral("1"));
+        form.cardBox(shop::ColId)->setText(QStringLiteral("1"));
+        emit form.cardBox(shop::ColId)->textEdited(QStringLiteral("1"));
         {
             MessageScript ms;
             ms.answer(QMessageBox::Ok);

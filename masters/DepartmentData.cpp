@@ -1,4 +1,4 @@
-#include "masters/BumonData.h"
+#include "masters/DepartmentData.h"
 
 #include <QSqlQuery>
 
@@ -15,9 +15,9 @@ void setErr(DbError *err, const DbError &e)
         *err = e;
 }
 
-Bumon bumonFromQuery(const QSqlQuery &q)
+Department departmentFromQuery(const QSqlQuery &q)
 {
-    Bumon b;
+    Department b;
     b.id = q.value(QStringLiteral("部門ID")).toInt();
     b.name = q.value(QStringLiteral("部門名")).toString();
     b.yakusyoku = q.value(QStringLiteral("役職名")).toString();
@@ -60,25 +60,25 @@ bool deleteMeals(const QString &mealIdsSql, const QVariantList &params,
 
 } // namespace
 
-namespace bumon {
+namespace department {
 
-QList<Bumon> loadAll(DbError *err)
+QList<Department> loadAll(DbError *err)
 {
-    QList<Bumon> out;
+    QList<Department> out;
     auto q = db::select(QStringLiteral("SELECT * FROM \"部門マスター\" ORDER BY \"部門ID\""), {}, err);
     if (!q)
         return out;
     while (q->next())
-        out << bumonFromQuery(*q);
+        out << departmentFromQuery(*q);
     return out;
 }
 
-std::optional<Bumon> load(int id, DbError *err)
+std::optional<Department> load(int id, DbError *err)
 {
     auto q = db::select(QStringLiteral("SELECT * FROM \"部門マスター\" WHERE \"部門ID\" = ?"), {id}, err);
     if (!q || !q->next())
         return std::nullopt;
-    return bumonFromQuery(*q);
+    return departmentFromQuery(*q);
 }
 
 int nextId(DbError *err)
@@ -87,7 +87,7 @@ int nextId(DbError *err)
     return max.isNull() ? 1 : max.toInt() + 1;
 }
 
-bool save(const Bumon &b, DbError *err)
+bool save(const Department &b, DbError *err)
 {
     Transaction tx;
     const bool exists = db::scalar(QStringLiteral("SELECT count(*) FROM \"部門マスター\" WHERE \"部門ID\" = ?"),
@@ -138,9 +138,9 @@ bool remove(int id, bool withMeals, const std::function<void(int, int)> &progres
     return true;
 }
 
-} // namespace bumon
+} // namespace department
 
-namespace syokusyu {
+namespace dietkind {
 
 QList<QPair<int, QString>> departments(DbError *err)
 {
@@ -153,21 +153,21 @@ QList<QPair<int, QString>> departments(DbError *err)
     return out;
 }
 
-QList<Syokusyu> loadForBumon(int bumonId, DbError *err)
+QList<DietKind> loadForDepartment(int bumonId, DbError *err)
 {
-    QList<Syokusyu> out;
+    QList<DietKind> out;
     auto q = db::select(QStringLiteral("SELECT \"部門ID\", \"種ID\", \"食種名\", \"食数\" FROM \"食種\" "
                                        "WHERE \"部門ID\" = ? ORDER BY \"種ID\""),
                         {bumonId}, err);
     if (!q)
         return out;
     while (q->next())
-        out << Syokusyu{q->value(0).toInt(), q->value(1).toInt(), q->value(2), q->value(3)};
+        out << DietKind{q->value(0).toInt(), q->value(1).toInt(), q->value(2), q->value(3)};
     return out;
 }
 
 QString check(const QString &syuIdText, const QString &nameText, const QString &countText, int bumonId,
-              Syokusyu *out)
+              DietKind *out)
 {
     bool ok = false;
     const QString idText = syuIdText.trimmed();
@@ -194,7 +194,7 @@ QString check(const QString &syuIdText, const QString &nameText, const QString &
     return {};
 }
 
-bool write(const Syokusyu &row, std::optional<int> originalSyuId, QString *message)
+bool write(const DietKind &row, std::optional<int> originalSyuId, QString *message)
 {
     DbError err;
     // The key is checked first so that the user gets a sentence, not an engine error.
@@ -256,4 +256,4 @@ bool remove(int bumonId, int syuId, bool withMeals, DbError *err)
     return true;
 }
 
-} // namespace syokusyu
+} // namespace dietkind

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-struct Bumon {
+struct Department {
     int id = 0;
     QString name;         // 部門名, never empty
     QString yakusyoku;    // 役職名 ("" stored as Null)
@@ -22,16 +22,16 @@ struct Bumon {
     QString kanriName;    // 管理者氏名
 };
 
-namespace bumon {
+namespace department {
 
 // All departments ordered by 部門ID.
-QList<Bumon> loadAll(DbError *err = nullptr);
-std::optional<Bumon> load(int id, DbError *err = nullptr);
+QList<Department> loadAll(DbError *err = nullptr);
+std::optional<Department> load(int id, DbError *err = nullptr);
 // The largest 部門ID plus one; 1 for an empty table.
 int nextId(DbError *err = nullptr);
 // Inserts the department when its id is not stored yet, else updates it.
 // Empty optional texts are stored as Null.
-bool save(const Bumon &b, DbError *err = nullptr);
+bool save(const Department &b, DbError *err = nullptr);
 bool hasMeals(int id, DbError *err = nullptr);
 
 // Deletes a department with everything that belongs to it, children first:
@@ -43,30 +43,30 @@ bool hasMeals(int id, DbError *err = nullptr);
 bool remove(int id, bool withMeals, const std::function<void(int, int)> &progress = {},
             DbError *err = nullptr);
 
-} // namespace bumon
+} // namespace department
 
-struct Syokusyu {
+struct DietKind {
     int bumonId = 0;
     int syuId = 0;
     QVariant name;   // 食種名 (may be Null)
     QVariant count;  // 食数 (may be Null)
 };
 
-namespace syokusyu {
+namespace dietkind {
 
 // Departments for the list of the diet-kind screen: (部門ID, 部門名).
 QList<QPair<int, QString>> departments(DbError *err = nullptr);
-QList<Syokusyu> loadForBumon(int bumonId, DbError *err = nullptr);
+QList<DietKind> loadForDepartment(int bumonId, DbError *err = nullptr);
 
 // Checks a row as typed in the grid; returns the message for the user or an
 // empty text when it can be written. Fills out with the values to store.
 QString check(const QString &syuIdText, const QString &nameText, const QString &countText,
-              int bumonId, Syokusyu *out);
+              int bumonId, DietKind *out);
 
 // Writes a row: inserted when originalSyuId is empty, else the row with that
 // stored key is updated. A 種ID that the department already has is refused
 // with a message (returned in message).
-bool write(const Syokusyu &row, std::optional<int> originalSyuId, QString *message);
+bool write(const DietKind &row, std::optional<int> originalSyuId, QString *message);
 
 bool hasMeals(int bumonId, int syuId, DbError *err = nullptr);
 // Deletes the diet kind. With withMeals its meals (every state and date) with
@@ -74,4 +74,4 @@ bool hasMeals(int bumonId, int syuId, DbError *err = nullptr);
 // tables go first; without, only the 食種 row goes. One transaction.
 bool remove(int bumonId, int syuId, bool withMeals, DbError *err = nullptr);
 
-} // namespace syokusyu
+} // namespace dietkind

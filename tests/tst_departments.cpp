@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "masters/BumonData.h"
+#include "masters/DepartmentData.h"
 #include "masters/FormBumon.h"
 #include "masters/FormSyokusyu.h"
 
@@ -64,7 +64,7 @@ QList<int> rowsOf(int bumon)
 
 } // namespace
 
-class TestBumon : public QObject {
+class TestDepartments : public QObject {
     Q_OBJECT
 private slots:
     void departmentDeletionTakesItsRowsOnly()
@@ -72,10 +72,10 @@ private slots:
         TestDatabase t;
         makeFixture();
         const QList<int> other = rowsOf(2);
-        QVERIFY(bumon::hasMeals(1));
+        QVERIFY(department::hasMeals(1));
         int steps = 0, total = 0;
         DbError err;
-        QVERIFY(bumon::remove(1, true, [&](int n, int all) { steps = n; total = all; }, &err));
+        QVERIFY(department::remove(1, true, [&](int n, int all) { steps = n; total = all; }, &err));
         QCOMPARE(total, 4);
         QCOMPARE(steps, 4);
         // Lines, dishes, meals, 4 standards, diet kinds and the department go;
@@ -83,9 +83,9 @@ private slots:
         QCOMPARE(rowsOf(1), (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
         QCOMPARE(rowsOf(2), other);
         // The number is given out again.
-        QCOMPARE(bumon::nextId(), 3);
-        QVERIFY(bumon::remove(2, true, {}, &err));
-        QCOMPARE(bumon::nextId(), 1);
+        QCOMPARE(department::nextId(), 3);
+        QVERIFY(department::remove(2, true, {}, &err));
+        QCOMPARE(department::nextId(), 1);
     }
 
     void failedDeletionLeavesEverything_data()
@@ -105,7 +105,7 @@ private slots:
         const QList<int> before = rowsOf(1);
         db::setFailureInjector([&](const QString &sql) { return sql.startsWith(QLatin1String("DELETE")) && sql.contains(failingTable); });
         DbError err;
-        QVERIFY(!bumon::remove(1, true, {}, &err));
+        QVERIFY(!department::remove(1, true, {}, &err));
         db::setFailureInjector({});
         QCOMPARE(err.number, 9999);
         QCOMPARE(rowsOf(1), before);
@@ -116,8 +116,8 @@ private slots:
         TestDatabase t;
         makeFixture();
         const QList<int> other = rowsOf(2);
-        QVERIFY(syokusyu::hasMeals(1, 1));
-        QVERIFY(syokusyu::remove(1, 1, true));
+        QVERIFY(dietkind::hasMeals(1, 1));
+        QVERIFY(dietkind::remove(1, 1, true));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"給食\" WHERE \"部門ID\" = 1 AND \"種ID\" = 1")), 0);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"給食\" WHERE \"部門ID\" = 1 AND \"種ID\" = 2")), 1);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"給食内訳\"")), 2);
@@ -130,8 +130,8 @@ private slots:
         QCOMPARE(rowsOf(2), other); // the same 種ID of the other department stays
         // Without meals only the diet kind goes; its standards stay.
         runFixture(QStringLiteral("DELETE FROM \"給食\" WHERE \"種ID\" = 2"));
-        QVERIFY(!syokusyu::hasMeals(1, 2));
-        QVERIFY(syokusyu::remove(1, 2, false));
+        QVERIFY(!dietkind::hasMeals(1, 2));
+        QVERIFY(dietkind::remove(1, 2, false));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"基準栄養量\" WHERE \"部門ID\" = 1 AND \"食種ID\" = 2")), 1);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"食種\" WHERE \"部門ID\" = 1")), 0);
     }
@@ -141,7 +141,7 @@ private slots:
         TestDatabase t;
         makeFixture();
         db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("DELETE FROM \"荷重平均栄養量\"")); });
-        QVERIFY(!syokusyu::remove(1, 1, true));
+        QVERIFY(!dietkind::remove(1, 1, true));
         db::setFailureInjector({});
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"給食\" WHERE \"部門ID\" = 1 AND \"種ID\" = 1")), 3);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"食種\"")), 3);
@@ -166,8 +166,8 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, countText);
         QFETCH(QString, message);
-        Syokusyu out;
-        QCOMPARE(syokusyu::check(id, QStringLiteral("常食"), countText, 1, &out), message);
+        DietKind out;
+        QCOMPARE(dietkind::check(id, QStringLiteral("常食"), countText, 1, &out), message);
     }
 
     void duplicateDietKindIsRefusedWithAMessage()
@@ -175,11 +175,11 @@ private slots:
         TestDatabase t;
         makeFixture();
         QString message;
-        QVERIFY(!syokusyu::write(Syokusyu{1, 2, QStringLiteral("重複"), 5}, std::nullopt, &message));
+        QVERIFY(!dietkind::write(DietKind{1, 2, QStringLiteral("重複"), 5}, std::nullopt, &message));
         QVERIFY(message.contains(QStringLiteral("既に登録されています")));
         // Renumbering a row onto an existing number is refused too; onto a free one it works.
-        QVERIFY(!syokusyu::write(Syokusyu{1, 1, QStringLiteral("軟食"), 10}, 2, &message));
-        QVERIFY(syokusyu::write(Syokusyu{1, 7, QStringLiteral("軟食"), 10}, 2, &message));
+        QVERIFY(!dietkind::write(DietKind{1, 1, QStringLiteral("軟食"), 10}, 2, &message));
+        QVERIFY(dietkind::write(DietKind{1, 7, QStringLiteral("軟食"), 10}, 2, &message));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"食種\" WHERE \"部門ID\" = 1 AND \"種ID\" = 7")), 1);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"食種\"")), 3);
     }
@@ -259,7 +259,7 @@ private slots:
         form.onCmdSaveClicked();
         QVERIFY(!form.isEditMode());
         QCOMPARE(form.gridBumon()->rowCount(), 1);
-        auto stored = bumon::load(1);
+        auto stored = department::load(1);
         QVERIFY(stored);
         QCOMPARE(stored->ikkatsu, QStringLiteral("いいえ"));
         QVERIFY(db::scalar(QStringLiteral("SELECT \"役職名\" FROM \"部門マスター\"")).isNull());
@@ -296,5 +296,5 @@ private slots:
     }
 };
 
-ZENBAKO_TEST_MAIN(TestBumon)
-#include "tst_bumon.moc"
+ZENBAKO_TEST_MAIN(TestDepartments)
+#include "tst_departments.moc"

@@ -1,0 +1,211 @@
+#include "menu/FormKondateCopy.h"
+
+#include "menu/FormKondate.h"
+#include "menu/KondateCards.h"
+#include "menu/MenuMasters.h"
+#include "platform/FormBuilder.h"
+#include "platform/WinLib.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+void dbError(const QString &what, const DbError &err)
+{
+    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
+}
+} // namespace
+
+FormKondateCopy *FormKondateCopy::Show(FormKondate *editor)
+{
+    auto *dialog = new FormKondateCopy(editor);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+// No parent: the editor is disabled while the dialog is open.
+FormKondateCopy::FormKondateCopy(FormKondate *editor) : QDialog(nullptr), m_editor(editor)
+{
+    setObjectName(QStringLiteral("FormKondateCopy"));
+    setWindowTitle(QStringLiteral("献立カードの登録"));
+    resize(516, 428);
+    auto label = [this](const QString &text, int x, int y, int w, const char *name) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(x, y, w, 22);
+        return l;
+    };
+    auto button = [this](const QString &text, int x, const char *name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, 382, 96, 34);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    label(QStringLiteral("献立名"), 12, 12, 70, "Label1");
+    m_textKondate = new QLineEdit(this);
+    m_textKondate->setObjectName(QStringLiteral("TextKondate"));
+    m_textKondate->setGeometry(86, 10, 320, 24);
+    label(QStringLiteral("献立ﾖﾐ"), 12, 42, 70, "Label4");
+    m_textKondateYomi = new QLineEdit(this);
+    m_textKondateYomi->setObjectName(QStringLiteral("TextKondateYomi"));
+    m_textKondateYomi->setGeometry(86, 40, 320, 24);
+    form::setInputMode(m_textKondate, InputMode::Hiragana, this);
+    form::setInputMode(m_textKondateYomi, InputMode::HalfKatakana, this);
+
+    label(QStringLiteral("献立ﾍﾟｰｼﾞ"), 12, 76, 180, "Label2");
+    m_listKondatePage = new QListWidget(this);
+    m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
+    m_listKondatePage->setGeometry(12, 98, 180, 224);
+    label(QStringLiteral("献     立     名     一     覧"), 204, 76, 300, "Label3");
+    m_listKondate = new QListWidget(this);
+    m_listKondate->setObjectName(QStringLiteral("ListKondate"));
+    m_listKondate->setGeometry(204, 98, 300, 224);
+    m_labelHelp = new QLabel(this);
+    m_labelHelp->setObjectName(QStringLiteral("LabelHelp"));
+    m_labelHelp->setGeometry(12, 330, 492, 44);
+
+    auto *exec = button(QStringLiteral("登　　録"), 200, "CommandExec");
+    auto *del = button(QStringLiteral("削　　除"), 304, "CommandDel");
+    auto *can = button(QStringLiteral("閉じる"), 408, "CommandCan");
+    connect(m_listKondatePage, &QListWidget::currentRowChanged, this, &FormKondateCopy::onListKondatePageClick);
+    connect(exec, &QPushButton::clicked, this, &FormKondateCopy::onCommandExecClick);
+    connect(del, &QPushButton::clicked, this, &FormKondateCopy::onCommandDelClick);
+    connect(can, &QPushButton::clicked, this, &QWidget::close);
+    // Esc anywhere closes the dialog, before the control sees it.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+
+    // Load.
+    CenterForm(this);
+    if (m_editor)
+        m_editor->setEnabled(false);
+    if (m_editor) {
+        m_textKondate->setText(m_editor->textKondate()->text());
+        m_textKondateYomi->setText(m_editor->textKondateYomi()->text());
+    }
+    m_labelHelp->setText(QStringLiteral("献立カードに登録します．\n\r登録する献立カードを選択して実行して下さい．"));
+    KondatePageListSet(m_listKondatePage);
+}
+
+FormKondateCopy::~FormKondateCopy()
+{
+    if (m_editor)
+        m_editor->setEnabled(true);
+}
+
+void FormKondateCopy::onListKondatePageClick()
+{
+    m_listKondate->clear();
+    const QListWidgetItem *page = m_listKondatePage->currentItem();
+    if (m_listKondatePage->currentRow() < 0 || !page)
+        return;
+    QList<kondatecard::Card> cards;
+    DbError err;
+    if (!kondatecard::readCards(page->data(Qt::UserRole).toInt(), QString(), &cards, &err)) {
+        dbError(QStringLiteral("献立カードを読めませんでした。"), err);
+        return;
+    }
+    for (const auto &c : cards) {
+        auto *item = new QListWidgetItem(c.name, m_listKondate);
+        item->setData(Qt::UserRole, c.id);
+    }
+}
+
+void FormKondateCopy::onCommandExecClick()
+{
+    if (!m_editor)
+        return;
+    // The card needs a page.
+    const QListWidgetItem *page = m_listKondatePage->currentItem();
+    if (!page || m_listKondatePage->currentRow() < 0) {
+        MsgCritical(QStringLiteral("献立ページが登録されていません．先に献立ページを登録して下さい．"),
+                    QStringLiteral("設定エラー"));
+        return;
+    }
+    kondatecard::Card card;
+    card.name = m_textKondate->text();
+    card.yomi = m_textKondateYomi->text();
+    card.setumei = m_editor->textSetuMei()->toPlainText();
+    card.ryori = m_editor->textRyori()->toPlainText();
+    card.biko = m_editor->textBiko()->toPlainText();
+    card.pg = page->data(Qt::UserRole).toInt();
+    if (const QString refusal = kondatecard::checkCardTexts(card.name, card.yomi); !refusal.isEmpty()) {
+        MsgCritical(refusal, QStringLiteral("献立登録エラー"));
+        return;
+    }
+    int sameName = 0;
+    DbError err;
+    if (!kondatecard::findCardByName(card.name, &sameName, &err)) {
+        dbError(QStringLiteral("献立カードを読めませんでした。"), err);
+        return;
+    }
+    if (sameName != 0
+        && MsgYesNo(QStringLiteral("同名の献立が存在します\n\r続行しますか？"), QStringLiteral("同名献立")) != vbYes)
+        return;
+    int newId = 0;
+    if (!kondatecard::registerDish(card, m_editor->labelKondateID()->text().toInt(), sameName, &newId, &err)) {
+        dbError(QStringLiteral("献立カードを登録できませんでした。"), err);
+        return;
+    }
+    MsgCritical(QStringLiteral("登録が完了しました．"), QStringLiteral("カードの複写"));
+    m_editor->setEnabled(true);
+    reselectEditorPage();
+    close();
+}
+
+void FormKondateCopy::onCommandDelClick()
+{
+    const QListWidgetItem *entry = m_listKondate->currentItem();
+    if (!entry || !entry->isSelected())
+        return;
+    if (MsgYesNo(entry->text() + QStringLiteral("を削除しますか？"), QStringLiteral("献立の削除")) == vbYes) {
+        DbError err;
+        if (!kondatecard::deleteCard(entry->data(Qt::UserRole).toInt(), &err))
+            dbError(QStringLiteral("献立カードを削除できませんでした。"), err);
+        onListKondatePageClick();
+    }
+    reselectEditorPage();
+}
+
+void FormKondateCopy::reselectEditorPage()
+{
+    if (!m_editor)
+        return;
+    QListWidget *list = m_editor->listKondatePage();
+    const int row = list->currentRow();
+    list->setCurrentRow(-1);
+    list->setCurrentRow(row);
+}
+
+bool FormKondateCopy::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormKondateCopy::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FormKondateCopy::closeEvent(QCloseEvent *event)
+{
+    if (m_editor)
+        m_editor->setEnabled(true);
+    QDialog::closeEvent(event);
+}

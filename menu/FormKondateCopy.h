@@ -1,0 +1,51 @@
+#pragma once
+// 献立カードの登録 (from the menu editor): the dish the editor shows becomes a
+// new recipe card on the page chosen here, with the dish's stored lines. A
+// card of the same name is replaced after a question; a card of the chosen
+// page can be deleted. The editor is disabled while the dialog is open, and
+// its card list is read again after a registration or a delete.
+
+#include <QDialog>
+#include <QPointer>
+
+class FormKondate;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class FormKondateCopy : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormKondateCopy(FormKondate *editor);
+    ~FormKondateCopy() override;
+
+    // Opens the dialog over the editor, without waiting.
+    static FormKondateCopy *Show(FormKondate *editor);
+
+    void onListKondatePageClick();
+    void onCommandExecClick();
+    void onCommandDelClick();
+
+    QLineEdit *textKondate() const { return m_textKondate; }
+    QLineEdit *textKondateYomi() const { return m_textKondateYomi; }
+    QListWidget *listKondatePage() const { return m_listKondatePage; }
+    QListWidget *listKondate() const { return m_listKondate; }
+    QLabel *labelHelp() const { return m_labelHelp; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Makes the editor read its card list again.
+    void reselectEditorPage();
+
+    QPointer<FormKondate> m_editor;
+    QLineEdit *m_textKondate = nullptr;
+    QLineEdit *m_textKondateYomi = nullptr;
+    QListWidget *m_listKondatePage = nullptr;
+    QListWidget *m_listKondate = nullptr;
+    QLabel *m_labelHelp = nullptr;
+};
