@@ -1,8 +1,10 @@
 #include "app/MainModule.h"
+#include "platform/DesktopHabits.h"
 #include "platform/SystemPrinter.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
@@ -10,6 +12,9 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
     QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
     QApplication::setFont(QFont(QStringLiteral("BIZ UDPGothic"), 10));
+    QString why;
+    if (!installDesktopHabits(&app, &why))
+        QTextStream(stderr) << "ZenbakoMain: standard dialogs stay in English: " << why << Qt::endl;
     installSystemPrinterQuery();
     const int rc = Main();
     if (rc != 0)

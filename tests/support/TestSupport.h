@@ -3,6 +3,7 @@
 // the program's connection, and scripted message boxes.
 
 #include "platform/Database.h"
+#include "platform/DesktopHabits.h"
 #include "platform/FileDialogs.h"
 #include "platform/WinLib.h"
 
@@ -94,13 +95,16 @@ void useProgramFolder();
 // and name): equal texts mean an unchanged schema.
 QString schemaText();
 
-// QTEST_MAIN with the strict message hook, the program folder and the program's fonts.
+// QTEST_MAIN with the strict message hook, the program folder and the
+// program's desktop habits (Enter presses a focused button, Qt's Japanese
+// translations).
 #define ZENBAKO_TEST_MAIN(TestObject)                                                     \
     int main(int argc, char *argv[])                                                     \
     {                                                                                    \
         QApplication app(argc, argv);                                                    \
         QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));                \
         QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));                 \
+        installDesktopHabits(&app);                                                      \
         installStrictMessageHook();                                                      \
         installStrictFileDialogHook();                                                   \
         useProgramFolder();                                                              \

@@ -1,0 +1,151 @@
+// The habits every window gets at start-up: Enter on a focused button
+// presses it (and Enter in boxes and grids keeps the screen's own meaning),
+// and the standard dialogs speak Japanese.
+
+#include "support/TestSupport.h"
+
+#include "app/FormMent1.h"
+#include "masters/FormSyokuhinBunrui.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
+#include "platform/Screens.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void activate(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+class TestDesktopHabits : public QObject {
+    Q_OBJECT
+private slots:
+    void enterPressesTheFocusedButtonOnce_data()
+    {
+        QTest::addColumn<bool>("inDialog");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("screen, Enter") << false << int(Qt::Key_Return) << true << false << 1;
+        QTest::newRow("screen, keypad Enter") << false << int(Qt::Key_Enter) << true << false << 1;
+        // A dialog's auto-default button would be pressed by Qt too: still once.
+        QTest::newRow("dialog, Enter") << true << int(Qt::Key_Return) << true << false << 1;
+        QTest::newRow("disabled button") << false << int(Qt::Key_Return) << false << false << 0;
+        QTest::newRow("key held down") << true << int(Qt::Key_Return) << true << true << 0;
+    }
+    void enterPressesTheFocusedButtonOnce()
+    {
+        QFETCH(bool, inDialog);
+        QFETCH(int, key);
+        QFETCH(bool, enabled);
+        QFETCH(bool, autoRepeat);
+        QFETCH(int, clicks);
+        std::unique_ptr<QWidget> window(inDialog ? new QDialog : new QWidget);
+        auto *layout = new QVBoxLayout(window.get());
+        auto *box = new QLineEdit(window.get());
+        auto *button = new QPushButton(QStringLiteral("実行"), window.get());
+        layout->addWidget(box);
+        layout->addWidget(button);
+        int pressed = 0;
+        connect(button, &QPushButton::clicked, button, [&pressed] { ++pressed; });
+        activate(window.get());
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        button->setEnabled(enabled);
+        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, key, mods, QStringLiteral("\r"), autoRepeat);
+        QApplication::sendEvent(button, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, QStringLiteral("\r"), autoRepeat);
+        QApplication::sendEvent(button, &release);
+        QCOMPARE(pressed, clicks);
+    }
+
+    // On a screen: Tab to a button and Enter opens the menu it names; Enter
+    // in the grid's cell editor still ends the edit and presses nothing.
+    void enterOnAScreen()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QStringList asked;
+        setRegistryRequestObserver([&asked](const QString &name) { asked << name; });
+        auto *form = new FormSyokuhinBunrui;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> alive = form;
+        activate(form);
+        MasterGrid *grid = form->grid();
+        MasterTableModel *m = form->model();
+        grid->setFocus();
+        grid->setCurrentIndex(m->index(0, 2));
+        QTRY_VERIFY(grid->findChild<QLineEdit *>());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mame"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(m->text(0, 2), QStringLiteral("Mame"));
+        QVERIFY(asked.isEmpty());
+        QVERIFY(alive);
+        // Tab leaves the grid for the first button, Tab again to the second.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Tab);
+        auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("各種の登録"));
+        QTest::keyClick(button, Qt::Key_Tab);
+        button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("メインメニュー"));
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(asked, QStringList{screens::FormMenu});
+        QTRY_VERIFY(!alive);
+        setRegistryRequestObserver({});
+        // The row typed was written when the screen was left.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT \"分類名\" FROM \"食品分類\" WHERE \"分類ID\" = 20")).toString(),
+                 QStringLiteral("Mame"));
+    }
+
+    // A screen's own Enter in a box (the maintenance code) is untouched.
+    void enterInABoxKeepsTheScreensMeaning()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        FormMent1 form;
+        activate(&form);
+        form.textPass()->setFocus();
+        QTRY_VERIFY(form.textPass()->hasFocus());
+        QTest::keyClicks(form.textPass(), QStringLiteral("0"));
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QTest::keyClick(form.textPass(), Qt::Key_Return);
+        QCOMPARE(ms.texts(), QStringList{QStringLiteral("パスワードが違います")});
+        VERIFY_MESSAGES(ms);
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isUnlocked());
+    }
+
+    void standardDialogsSpeakJapanese()
+    {
+        const QString file = qtTranslationsFolder() + QLatin1Char('/') + kQtJapaneseTranslation + QStringLiteral(".qm");
+        if (!QFileInfo::exists(file))
+            QSKIP(qPrintable(QStringLiteral("Qt's Japanese translations are not installed (%1): "
+                                            "scripts/install-deps installs them").arg(file)));
+        QVERIFY(loadQtJapaneseTranslations(qApp));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), QStringLiteral("削除しますか？"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")),
+                 qPrintable(box.button(QMessageBox::Yes)->text()));
+        QVERIFY(box.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));
+        QVERIFY(box.button(QMessageBox::Cancel)->text().contains(QStringLiteral("キャンセル")));
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestDesktopHabits)
+#include "tst_desktophabits.moc"
