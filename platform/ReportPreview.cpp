@@ -6,12 +6,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -254,18 +258,42 @@ void PreviewWindow::printWithDialog()
         MsgCritical(QStringLiteral("印刷できませんでした．"), QStringLiteral("印刷エラー"));
 }
 
+namespace {
+const QString kPdfFolderKey = QStringLiteral("ReportPreview/PdfFolder");
+const QString kPdfTitle = QStringLiteral("PDFファイルに保存");
+} // namespace
+
+QString PreviewWindow::pdfFolder()
+{
+    const QString last = QSettings().value(kPdfFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 void PreviewWindow::saveAsPdf()
 {
     QString name = m_doc.title.isEmpty() ? QStringLiteral("印刷") : m_doc.title;
-    const QString path = getSaveFileName(
-        this, QStringLiteral("PDFファイルに保存"), name + QStringLiteral(".pdf"),
-        QStringLiteral("PDFファイル (*.pdf *.PDF)"));
+    // A title is a file name here, never a path.
+    name.replace(QLatin1Char('/'), QStringLiteral("／"));
+    const QString path = getSaveFileName(this, kPdfTitle,
+                                         QDir(pdfFolder()).filePath(name + QStringLiteral(".pdf")),
+                                         QStringLiteral("PDFファイル (*.pdf *.PDF)"));
     if (path.isEmpty())
         return;
     QString error;
-    if (!writePdf(m_doc, path, &error))
+    if (!writePdf(m_doc, path, &error)) {
         MsgCritical(QStringLiteral("PDFファイルを保存できませんでした．\r%1").arg(error),
                     QStringLiteral("印刷エラー"));
+        return;
+    }
+    const QFileInfo saved(path);
+    QSettings().setValue(kPdfFolderKey, saved.absolutePath());
+    MsgBox(QStringLiteral("PDFファイルを保存しました．\r%1").arg(QDir::toNativeSeparators(saved.absoluteFilePath())),
+           QMessageBox::Information, kPdfTitle);
 }
 
 } // namespace report

@@ -55,6 +55,11 @@ public:
     // print, which opens the printer dialog; save asks the file-dialog hook).
     void clickTool(int id);
 
+    // The folder the PDF save dialog opens in: the folder of the last PDF
+    // saved (setting "ReportPreview/PdfFolder") while it exists, else the
+    // user's documents folder, else the home folder.
+    static QString pdfFolder();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

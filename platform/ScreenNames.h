@@ -130,6 +130,9 @@ inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
 inline constexpr QLatin1StringView FormKondate_Redraw{"FormKondate.Redraw"};
 // no args; the copy by diet kind, modal; result bool (ignored by the editor)
 inline constexpr QLatin1StringView FormKondateSyokusyuCopy_SyokubetuCopyShow{"FormKondateSyokusyuCopy.SyokubetuCopyShow"};
+// args: {first day: QDate, last day: QDate} of the dish-count list's range;
+// the destination dialog of the copy by diet kind, modal; no result
+inline constexpr QLatin1StringView FormKondateSyokubetuExec_MeShow{"FormKondateSyokubetuExec.MeShow"};
 // args: {部門ID: int16, 食種ID: int16, first day: QDate, last day: QDate,
 // print choice: int16, mode: int16}; result bool (built; false after its own
 // message). The menu print screen calls it under the busy window.

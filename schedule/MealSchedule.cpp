@@ -1,5 +1,7 @@
 #include "schedule/MealSchedule.h"
 
+#include "schedule/FormKondateMokuji.h"
+#include "schedule/FormKondateSyokusyuCopy.h"
 #include "schedule/FormKondateItiran.h"
 #include "schedule/FormKondateSousu.h"
 #include "schedule/FormSyokuBetuCopy.h"
@@ -331,6 +333,8 @@ void registerScheduleProcedures()
         CmdKurikosi_Click();
         return QVariant();
     });
+    registerKondateMokuji();
+    registerKondateSyokusyuCopy();
     registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
     registerScreen(screens::FormKondateSousu, [](const QVariantList &) { FormKondateSousu::KondateSousu(); });
     registerScreen(screens::FormSyokuBetuCopy, [](const QVariantList &) { FormSyokuBetuCopy::Open(); });

@@ -46,5 +46,6 @@ void KondateTouroku(const QString &kind);
 // The main menu's "給食データ更新".
 void CmdKurikosi_Click();
 
-// Registers the procedures the main menu calls.
+// Registers the procedures the main menu calls and the screens of the meal
+// schedule (the menu index, the dish-count list).
 void registerScheduleProcedures();

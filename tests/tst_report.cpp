@@ -10,7 +10,10 @@
 #include "platform/ReportPreview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 
@@ -591,9 +594,13 @@ private slots:
     }
 
     // The save tool asks the file-dialog hook for the path: Cancel writes
-    // nothing, a chosen path gets the PDF.
+    // nothing, a chosen path gets the PDF and a notice that says where. The
+    // dialog starts in the documents folder, then in the last folder used.
     void saveToolWritesThePdfThroughTheDialogHook()
     {
+        QSettings().remove(QStringLiteral("ReportPreview"));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
         TestDishLayout layout;
         QVERIFY(layout.showPreview());
         report::PreviewWindow *w = layout.previewWindow();
@@ -601,19 +608,31 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("献立.pdf"));
         {
             FileDialogScript dialogs;
-            dialogs.cancel().answer(path);
+            MessageScript notice;
+            notice.answer(QMessageBox::Ok);
+            dialogs.cancel().answer(path).cancel();
             w->clickTool(report::ToolSavePdf);
             QVERIFY(!QFile::exists(path));
+            QVERIFY(notice.shown().isEmpty());
+            w->clickTool(report::ToolSavePdf);
             w->clickTool(report::ToolSavePdf);
             VERIFY_FILE_DIALOGS(dialogs);
-            QCOMPARE(dialogs.shown().size(), 2);
+            VERIFY_MESSAGES(notice);
+            QCOMPARE(dialogs.shown().size(), 3);
             QCOMPARE(dialogs.shown().first().kind, FileDialogKind::Save);
             QCOMPARE(dialogs.shown().first().title, QStringLiteral("PDFファイルに保存"));
-            QCOMPARE(dialogs.shown().first().initialPath, QStringLiteral("テスト献立印刷.pdf"));
+            QCOMPARE(dialogs.shown().at(0).initialPath, documents + QStringLiteral("/テスト献立印刷.pdf"));
+            QCOMPARE(dialogs.shown().at(2).initialPath, dir.path() + QStringLiteral("/テスト献立印刷.pdf"));
+            QCOMPARE(notice.texts(), QStringList{QStringLiteral("PDFファイルを保存しました．\r") + path});
+            QCOMPARE(notice.shown().first().icon, QMessageBox::Information);
         }
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
+        // A folder that has gone since is not offered.
+        QVERIFY(QDir(dir.path()).removeRecursively());
+        QCOMPARE(report::PreviewWindow::pdfFolder(), documents);
+        QSettings().remove(QStringLiteral("ReportPreview"));
         w->close();
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/BackupRestore.h"
 #include "app/MainModule.h"
+#include "app/Maintenance.h"
 #include "platform/Cp932.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
@@ -13,6 +14,7 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlQuery>
 
 namespace {
@@ -344,6 +346,44 @@ private slots:
         VERIFY_MESSAGES(script);
         QCOMPARE(script.texts(), QStringList{kNoDatabaseText});
         QVERIFY(g_DataPath.isEmpty());
+    }
+
+    // A site sets its own maintenance code through the setup tool, which
+    // reads it from standard input and keeps only its hash.
+    void setupSetsTheAccessCode_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("works");
+        QTest::newRow("new code") << QByteArray("  5678 \n") << 0 << QStringLiteral("5678");
+        QTest::newRow("nothing typed keeps the code") << QByteArray("\n") << 1 << QString();
+    }
+    void setupSetsTheAccessCode()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, works);
+        QSettings().remove(QStringLiteral("FormMent1"));
+        QProcess setup;
+        setup.start(binDir() + QStringLiteral("ZenbakoSetup"), {QStringLiteral("--access-code")});
+        QVERIFY(setup.waitForStarted());
+        setup.write(input);
+        setup.closeWriteChannel();
+        QVERIFY(setup.waitForFinished(60000));
+        QCOMPARE(setup.exitCode(), exitCode);
+        QSettings settings;
+        settings.sync();
+        if (works.isEmpty()) {
+            QVERIFY(!settings.contains(QStringLiteral("FormMent1/AccessCodeHash")));
+        } else {
+            QVERIFY(maintenance::checkAccessCode(works));
+            QVERIFY(!maintenance::checkAccessCode(QStringLiteral("5679")));
+            QFile file(settings.fileName());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(!file.readAll().contains(works.toLatin1()));
+            QVERIFY(!setup.readAll().contains(works.toLatin1()));
+        }
+        settings.remove(QStringLiteral("FormMent1"));
     }
 
     void startReachesMainWindow_data()

@@ -1,7 +1,17 @@
 // Makes a program folder ready for use: writes "給食.ini" (when missing), the
 // data and backup folders it names, and a new database (when missing). It
 // never overwrites an existing configuration or database.
+//
+//   ZenbakoSetup [program folder]
+//   ZenbakoSetup --access-code
+//
+// The second form sets the maintenance screen's access code for the user who
+// runs it (the program's per-user settings): the code is read from standard
+// input, twice and without echo on a terminal, and is stored only as a salted
+// hash. It is never taken from the command line, where other users and the
+// shell's history would see it.
 
+#include "app/Maintenance.h"
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
@@ -12,11 +22,67 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// One line of standard input; on a terminal the typing is not shown.
+bool readHiddenLine(const char *prompt, QString *line)
+{
+    const bool tty = isatty(STDIN_FILENO);
+    termios old{};
+    const bool hide = tty && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty)
+        std::cerr << prompt << std::flush;
+    if (hide) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string text;
+    const bool ok = bool(std::getline(std::cin, text));
+    if (hide) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::cerr << std::endl;
+    }
+    *line = QString::fromLocal8Bit(text.c_str()).trimmed();
+    return ok;
+}
+
+int setAccessCode(QTextStream &out, QTextStream &err)
+{
+    QString code;
+    if (!readHiddenLine("New access code: ", &code) || code.isEmpty()) {
+        err << "ZenbakoSetup: no access code given; the code is unchanged" << Qt::endl;
+        return 1;
+    }
+    if (isatty(STDIN_FILENO)) {
+        QString again;
+        if (!readHiddenLine("The same code again: ", &again) || again != code) {
+            err << "ZenbakoSetup: the two entries differ; the code is unchanged" << Qt::endl;
+            return 1;
+        }
+    }
+    maintenance::setAccessCode(code);
+    out << "The maintenance access code is set." << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    QCoreApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
+    if (argc > 1 && QByteArray(argv[1]) == "--access-code")
+        return setAccessCode(out, err);
 
     // The program folder: this tool's own folder, or the one given.
     QString appPath = QCoreApplication::applicationDirPath();

@@ -1,0 +1,92 @@
+// Filling the menu index with a month of served meals on a 400-bed
+// facility's year: 10 departments x 5 diet kinds x 3 meals x 4 dishes x 6
+// lines a day, 365 days, 2,000 foods (the menu editor's slot benchmark).
+// The year's meals are closed except one month, which is served. Times the
+// opening of the index (read, outline, first display) and a redisplay.
+// Run: build/bench/bench_kondatemokuji
+
+#include "support/TestSupport.h"
+
+#include "FacilityGenerator.h"
+
+#include "platform/Globals.h"
+#include "schedule/FormKondateMokuji.h"
+#include "schedule/KondateMokujiData.h"
+#include "schedule/KondateMokujiModel.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+double median(QList<qint64> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms.at(ms.size() / 2) / 1000.0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
+    QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
+    TestDatabase t;
+    if (!t.isValid())
+        return 1;
+    bench::FacilitySizes sizes;
+    sizes.departments = 10;
+    sizes.dietKinds = 5;
+    sizes.meals = 3;
+    sizes.dishes = 4;
+    sizes.lines = 6;
+    sizes.days = 365;
+    sizes.foods = 2000;
+    sizes.firstDay = QDate(2026, 4, 1);
+    sizes.state = QStringLiteral("固定");
+    bench::FacilityCounts counts;
+    DbError err;
+    if (!bench::generateFacility(sizes, &counts, &err)
+        || !db::exec(QStringLiteral("UPDATE 給食 SET 区 = '実施' WHERE 月日 >= '2026-05-01' AND 月日 <= '2026-05-31'"),
+                     {}, &err)) {
+        std::fprintf(stderr, "generator failed: %s\n", qPrintable(err.text()));
+        return 1;
+    }
+    std::printf("facility: %d meals, %d dishes, %d lines; served: %d meals\n", counts.mealRows, counts.dishRows,
+                counts.lineRows, db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 区 = '実施'")).toInt());
+
+    g_KondateMode = 2;
+    QList<qint64> read, open, redisplay;
+    int rows = 0;
+    for (int run = 0; run < 7; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QList<mokuji::Record> records;
+        if (!mokuji::readRecords(QStringLiteral("実施"), &records, &err)) {
+            std::fprintf(stderr, "read failed: %s\n", qPrintable(err.text()));
+            return 1;
+        }
+        read << timer.nsecsElapsed() / 1000;
+
+        timer.restart();
+        FormKondateMokuji index;
+        index.show();
+        QApplication::processEvents();
+        open << timer.nsecsElapsed() / 1000;
+        rows = int(index.model()->allRows().size());
+
+        index.onOptDispAllClick();
+        timer.restart();
+        index.onCmdReViewClick();
+        QApplication::processEvents();
+        redisplay << timer.nsecsElapsed() / 1000;
+        index.reject();
+    }
+    std::printf("outline rows: %d\n", rows);
+    std::printf("read the served month: median %.1f ms\n", median(read));
+    std::printf("open the index (read, outline, display): median %.1f ms\n", median(open));
+    std::printf("再表示 with every node open: median %.1f ms\n", median(redisplay));
+    return 0;
+}

@@ -1,0 +1,573 @@
+#include "schedule/FormKondateMokuji.h"
+
+#include "menu/FormKondate.h"
+#include "platform/FormBuilder.h"
+#include "platform/Globals.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "platform/WinLib.h"
+#include "schedule/FormKondateSyokusyuCopy.h"
+#include "schedule/KondateMokujiModel.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSettings>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCaption = QStringLiteral("献立一覧表");
+const QString kDbErrorTitle = QStringLiteral("データベースエラー");
+const QString kSettingsSection = QStringLiteral("FormKondateMokuji");
+
+void showDbError(const QString &what, const DbError &err)
+{
+    MsgCritical(what + QStringLiteral("\n") + err.text(), kDbErrorTitle);
+}
+
+// The cell editors: digits only for the counts, the dish name in the bytes
+// the menu editor allows.
+class MokujiDelegate : public QStyledItemDelegate {
+public:
+    MokujiDelegate(FormKondateMokuji *form) : QStyledItemDelegate(form), m_form(form) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        auto *box = qobject_cast<QLineEdit *>(QStyledItemDelegate::createEditor(parent, option, index));
+        if (!box)
+            return nullptr;
+        if (index.column() == KondateMokujiModel::CountColumn) {
+            box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            LimitTextBytes(box, 50);
+        }
+        return box;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QLineEdit *>(editor))
+            if (box->text() != index.data(Qt::EditRole).toString())
+                m_form->commitEdit(index, box->text());
+    }
+
+private:
+    FormKondateMokuji *m_form;
+};
+
+} // namespace
+
+// --- the outline grid ------------------------------------------------------
+
+void MokujiTreeView::keyPressEvent(QKeyEvent *event)
+{
+    // Characters typed in the tree column do nothing (no search, no +/-/*
+    // opening of nodes); moving keys still move.
+    if (currentIndex().column() == KondateMokujiModel::CaptionColumn && !event->text().isEmpty()
+        && event->text().at(0).isPrint()) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void MokujiTreeView::mousePressEvent(QMouseEvent *event)
+{
+    QTreeView::mousePressEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    auto *m = qobject_cast<KondateMokujiModel *>(model());
+    m_dragging = false;
+    m_dragFrom = QPersistentModelIndex();
+    if (!m || !at.isValid() || m->level(at) != mokuji::DishLevel)
+        return;
+    m_dragFrom = at.siblingAtColumn(0);
+    m_pressPos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        m->setDragged(m_dragFrom);
+}
+
+void MokujiTreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragFrom.isValid() && event->buttons() != Qt::NoButton) {
+        if (!m_dragging
+            && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragging = true;
+            viewport()->setCursor(Qt::ClosedHandCursor);
+        }
+        if (m_dragging)
+            return;
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void MokujiTreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex from = m_dragFrom;
+    const bool dragged = m_dragging;
+    m_dragFrom = QPersistentModelIndex();
+    m_dragging = false;
+    if (auto *m = qobject_cast<KondateMokujiModel *>(model()))
+        m->setDragged({});
+    if (dragged) {
+        viewport()->unsetCursor();
+        emit dishDropped(from, indexAt(event->position().toPoint()).siblingAtColumn(0));
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+// --- the screen ------------------------------------------------------------
+
+FormKondateMokuji::FormKondateMokuji(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(screens::FormKondateMokuji);
+    setWindowTitle(kCaption);
+    buildScreen();
+    restorePlace();
+    // Load: 移動 and キャンセル start disabled; 食種別複写 only for planned meals.
+    m_cmdMove->setEnabled(false);
+    m_cmdCancel->setEnabled(false);
+    m_optSyokusyuCopy->setEnabled(g_KondateMode == 1);
+    LoadKondateMokuji();
+}
+
+FormKondateMokuji::~FormKondateMokuji() = default;
+
+void FormKondateMokuji::buildScreen()
+{
+    resize(form::size(8970, 8805));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_leftPanel = new QWidget(this);
+    m_leftPanel->setFixedWidth(form::px(6420));
+    m_leftPanel->setAutoFillBackground(true);
+    SetBackColor(m_leftPanel, colorFromBgr(0xE0E0E0));
+    auto *left = new QVBoxLayout(m_leftPanel);
+    left->setContentsMargins(0, 0, 0, form::px(210));
+    m_model = new KondateMokujiModel(this);
+    m_grid = new MokujiTreeView(m_leftPanel);
+    m_grid->setObjectName(QStringLiteral("GridKondateMokuji"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new MokujiDelegate(this));
+    m_grid->setUniformRowHeights(true);
+    m_grid->setExpandsOnDoubleClick(false);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    m_grid->header()->setStretchLastSection(false);
+    m_grid->header()->setSectionsMovable(false);
+    // The tree column is widened by the indentation of its five levels (taken
+    // from the name column), so a meal's caption stays readable.
+    const int indent = 10;
+    m_grid->setIndentation(indent);
+    m_grid->setColumnWidth(KondateMokujiModel::CaptionColumn, form::px(1410) + 5 * indent);
+    m_grid->setColumnWidth(KondateMokujiModel::NameColumn, form::px(3660) - 5 * indent);
+    m_grid->setColumnWidth(KondateMokujiModel::CountColumn, form::px(945));
+    // The current row in red with white text.
+    QPalette pal = m_grid->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, colorFromBgr(0xFF));
+        pal.setColor(g, QPalette::HighlightedText, Qt::white);
+    }
+    m_grid->setPalette(pal);
+    left->addWidget(m_grid);
+    layout->addWidget(m_leftPanel);
+    layout->addStretch(1);
+
+    m_rightPanel = new QWidget(this);
+    m_rightPanel->setFixedWidth(form::px(1590));
+    auto *right = new QVBoxLayout(m_rightPanel);
+    right->setContentsMargins(6, 8, 6, 8);
+    auto button = [](const QString &caption, QWidget *parent, const QString &tip = {}) {
+        auto *b = new QPushButton(caption, parent);
+        b->setAutoDefault(false);
+        b->setMinimumHeight(form::px(495));
+        if (!tip.isEmpty())
+            b->setToolTip(tip);
+        return b;
+    };
+    m_cmdReView = button(QStringLiteral("再表示"), m_rightPanel);
+    m_optDispAll = button(QStringLiteral("全表示"), m_rightPanel);
+    right->addWidget(m_cmdReView);
+    right->addWidget(m_optDispAll);
+    right->addSpacing(12);
+    m_frame1 = new QGroupBox(QStringLiteral("予定献立"), m_rightPanel);
+    auto *frame1 = new QVBoxLayout(m_frame1);
+    m_cmdDel = button(QStringLiteral("削　除"), m_frame1);
+    m_cmdCancel = button(QStringLiteral("キャンセル"), m_frame1);
+    frame1->addWidget(m_cmdDel);
+    frame1->addWidget(m_cmdCancel);
+    right->addWidget(m_frame1);
+    right->addSpacing(12);
+    m_cmdMove = button(QStringLiteral("移動"), m_rightPanel, QStringLiteral("選択された場所に移動します。"));
+    m_command2 = button(QStringLiteral("献立数確認"), m_rightPanel);
+    right->addWidget(m_cmdMove);
+    right->addWidget(m_command2);
+    right->addStretch(1);
+    m_cmdClose = button(QStringLiteral("閉じる"), m_rightPanel, QStringLiteral("この画面を閉じます。"));
+    right->addWidget(m_cmdClose);
+    // Created hidden: nothing shows the copy by diet kind from here.
+    m_frame3 = new QGroupBox(m_rightPanel);
+    auto *frame3 = new QVBoxLayout(m_frame3);
+    m_optSyokusyuCopy = button(QStringLiteral("食種別複写"), m_frame3, QStringLiteral("過去の献立から食事毎の複写をします。"));
+    frame3->addWidget(m_optSyokusyuCopy);
+    right->addWidget(m_frame3);
+    m_frame3->setVisible(false);
+    layout->addWidget(m_rightPanel);
+    setMinimumWidth(form::px(6420 + 1590 + 100));
+
+    connect(m_cmdReView, &QPushButton::clicked, this, &FormKondateMokuji::onCmdReViewClick);
+    connect(m_optDispAll, &QPushButton::clicked, this, &FormKondateMokuji::onOptDispAllClick);
+    connect(m_cmdDel, &QPushButton::clicked, this, &FormKondateMokuji::onCmdDelClick);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &FormKondateMokuji::onCmdCancelClick);
+    connect(m_cmdMove, &QPushButton::clicked, this, &FormKondateMokuji::onCmdMoveClick);
+    connect(m_command2, &QPushButton::clicked, this, &FormKondateMokuji::onCommand2Click);
+    connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_optSyokusyuCopy, &QPushButton::clicked, this, &FormKondateMokuji::onOptSyokusyuCopyClick);
+    connect(m_grid, &QTreeView::doubleClicked, this, &FormKondateMokuji::onGridDblClick);
+    connect(m_grid, &QTreeView::expanded, this, [this](const QModelIndex &i) { recordState(i, 0); });
+    connect(m_grid, &QTreeView::collapsed, this, [this](const QModelIndex &i) { recordState(i, 2); });
+    connect(m_grid, &MokujiTreeView::dishDropped, this, &FormKondateMokuji::dropDish);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { onCurrentChanged(current); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { onCurrentChanged({}); });
+}
+
+// --- place and size ----------------------------------------------------------
+
+void FormKondateMokuji::restorePlace()
+{
+    QSettings settings;
+    settings.beginGroup(kSettingsSection);
+    auto read = [&settings](const char *key, int *px) {
+        bool ok = false;
+        const double twips = settings.value(QLatin1String(key), QString()).toString().toDouble(&ok);
+        if (ok)
+            *px = int(twips / kTwipsPerPixel);
+        return ok;
+    };
+    int top = y(), left = x(), width = this->width(), height = this->height();
+    const bool hasTop = read("Top", &top);
+    const bool hasLeft = read("Left", &left);
+    read("Width", &width);
+    read("Height", &height);
+    resize(std::max(width, minimumWidth()), std::max(height, 100));
+    if (hasTop || hasLeft) {
+        // Kept on a screen: a place no screen holds any more (a screen taken
+        // away) puts the window at the top left of the primary screen.
+        QRect place(QPoint(left, top), size());
+        if (!QGuiApplication::screenAt(place.center()) && QGuiApplication::primaryScreen())
+            place.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        move(place.topLeft());
+    }
+}
+
+void FormKondateMokuji::storePlace()
+{
+    QSettings settings;
+    settings.beginGroup(kSettingsSection);
+    settings.setValue(QStringLiteral("Top"), QString::number(y() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("Left"), QString::number(x() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("Width"), QString::number(width() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("Height"), QString::number(height() * kTwipsPerPixel));
+}
+
+void FormKondateMokuji::done(int result)
+{
+    storePlace();
+    QDialog::done(result);
+}
+
+// --- the outline --------------------------------------------------------------
+
+void FormKondateMokuji::LoadKondateMokuji()
+{
+    QList<mokuji::Record> records;
+    DbError err;
+    if (!mokuji::readRecords(kondateStateOfMode(), &records, &err)) {
+        showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
+        records.clear();
+    }
+    m_model->build(records, g_KondateMode == 1 ? 1 : 2);
+    showNewOutline();
+}
+
+QString FormKondateMokuji::kondateStateOfMode()
+{
+    return g_KondateMode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
+}
+
+void FormKondateMokuji::showNewOutline()
+{
+    // A new outline opens the root and the days; departments, diet kinds
+    // and meals start closed.
+    m_applying = true;
+    const QModelIndex root = m_model->rootIndex();
+    m_grid->setExpanded(root, true);
+    for (int r = 0; r < m_model->rowCount(root); ++r)
+        m_grid->setExpanded(m_model->index(r, 0, root), true);
+    m_applying = false;
+}
+
+void FormKondateMokuji::recordState(const QModelIndex &index, int state)
+{
+    if (!m_applying)
+        m_model->setReportedState(index, state);
+}
+
+void FormKondateMokuji::onCurrentChanged(const QModelIndex &current)
+{
+    m_cmdMove->setEnabled(current.isValid() && m_model->level(current) == mokuji::DishLevel);
+}
+
+void FormKondateMokuji::onCmdReViewClick()
+{
+    mokuji::CollapseMemory memory;
+    for (const QModelIndex &i : m_model->allRows())
+        memory.add(i.data(KondateMokujiModel::IdentityRole).toString(),
+                   qint16(i.data(KondateMokujiModel::ReportedStateRole).toInt()));
+    LoadKondateMokuji();
+    m_applying = true;
+    for (const QModelIndex &i : m_model->allRows()) {
+        const qint16 s = memory.GetCollapseState(i.data(KondateMokujiModel::IdentityRole).toString());
+        if (s >= 0) {
+            m_model->setReportedState(i, s);
+            if (m_model->rowCount(i) > 0 && m_grid->isExpanded(i) != (s == 0))
+                m_grid->setExpanded(i, s == 0);
+        }
+    }
+    m_applying = false;
+}
+
+void FormKondateMokuji::onOptDispAllClick()
+{
+    m_applying = true;
+    m_grid->expandAll();
+    m_applying = false;
+    for (const QModelIndex &i : m_model->allRows())
+        if (m_model->rowCount(i) > 0)
+            m_model->setReportedState(i, 0);
+}
+
+void FormKondateMokuji::onGridDblClick(const QModelIndex &index)
+{
+    if (!index.isValid() || index.column() != KondateMokujiModel::CaptionColumn)
+        return;
+    const QModelIndex row = index.siblingAtColumn(0);
+    m_grid->setExpanded(row, !m_grid->isExpanded(row));
+}
+
+QString FormKondateMokuji::GetRowLabel(const QModelIndex &index) const
+{
+    const mokuji::RowKeys k = m_model->keys(index);
+    const int column = k.level >= mokuji::DishLevel ? KondateMokujiModel::NameColumn
+                                                    : KondateMokujiModel::CaptionColumn;
+    return mokuji::rowLabel(k.date, index.siblingAtColumn(column).data().toString());
+}
+
+void FormKondateMokuji::redrawEditor()
+{
+    if (FormKondate *editor = FormKondate::instance())
+        editor->Redraw();
+}
+
+// --- edits ---------------------------------------------------------------------
+
+bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text)
+{
+    const mokuji::RowKeys k = m_model->keys(index);
+    FormKondate *editor = FormKondate::instance();
+    DbError err;
+    if (index.column() == KondateMokujiModel::NameColumn && k.level == mokuji::DishLevel) {
+        if (text.isEmpty())
+            return false;
+        if (!mokuji::updateDishName(k.kondateId, text, &err)) {
+            showDbError(QStringLiteral("献立名を変更できませんでした。"), err);
+            return false;
+        }
+        m_model->setCell(index, text);
+        if (editor && editor->labelKondateID()->text() == QString::number(k.kondateId))
+            editor->textKondate()->setText(text);
+        return true;
+    }
+    if (index.column() != KondateMokujiModel::CountColumn
+        || (k.level != mokuji::MealLevel && k.level != mokuji::DishLevel))
+        return false;
+    const std::optional<int> value = mokuji::countValue(text);
+    if (!value) {
+        MsgBox(QStringLiteral("1から32767までの数字を入力してください。"), QMessageBox::Warning, windowTitle());
+        return false;
+    }
+    const QString stored = QString::number(*value);
+    if (k.level == mokuji::DishLevel) {
+        if (!mokuji::updateServings(k.kondateId, *value, &err)) {
+            showDbError(QStringLiteral("食数を変更できませんでした。"), err);
+            return false;
+        }
+        if (editor && editor->labelKondateID()->text() == QString::number(k.kondateId))
+            editor->textSyokuSu()->setText(stored);
+    } else {
+        if (!mokuji::updateHeadCount(k.kyusyokuId, *value, &err)) {
+            showDbError(QStringLiteral("総数を変更できませんでした。"), err);
+            return false;
+        }
+        if (editor && editor->labelID()->text() == QString::number(k.kyusyokuId))
+            editor->textSosu()->setText(stored);
+    }
+    m_model->setCell(index, *value);
+    return true;
+}
+
+// --- reordering -----------------------------------------------------------------
+
+void FormKondateMokuji::dropDish(const QModelIndex &dish, const QModelIndex &target)
+{
+    if (!dish.isValid() || !target.isValid() || (target.row() == dish.row() && target.parent() == dish.parent()))
+        return;
+    // Only within the dragged dish's meal.
+    if (target.parent() != dish.parent() || m_model->level(target) != mokuji::DishLevel)
+        return;
+    const mokuji::RowKeys from = m_model->keys(dish);
+    const mokuji::RowKeys to = m_model->keys(target);
+    if (from.kyusyokuId != to.kyusyokuId) {
+        MsgBox(QStringLiteral("この移動はできません。献立の移動は同じ食事内のみ有効です。"), QMessageBox::Warning,
+               windowTitle());
+        return;
+    }
+    m_moveKyusyokuId = from.kyusyokuId;
+    const QModelIndex meal = dish.parent();
+    // The new order of that meal's dishes.
+    QList<int> order;
+    QList<QModelIndex> rows;
+    for (int r = 0; r < m_model->rowCount(meal); ++r)
+        rows << m_model->index(r, 0, meal);
+    rows.move(dish.row(), target.row());
+    for (const QModelIndex &i : rows)
+        if (m_model->keys(i).kyusyokuId == m_moveKyusyokuId)
+            order << m_model->keys(i).kondateId;
+
+    const QString title = windowTitle() + QStringLiteral("-[AfterMoveRow]");
+    int badId = 0;
+    DbError err;
+    switch (mokuji::writeDishOrder(m_moveKyusyokuId, order, &badId, &err)) {
+    case mokuji::OrderResult::Ok:
+        m_model->moveDish(meal, dish.row(), target.row());
+        m_grid->setCurrentIndex(m_model->index(target.row(), 0, meal));
+        return;
+    case mokuji::OrderResult::NoDishes:
+        MsgBox(QStringLiteral("移動は失敗しました。給食IDが不正です。給食ID = ") + QString::number(m_moveKyusyokuId)
+                   + QStringLiteral("  は給食内訳テーブルに存在しません。"),
+               QMessageBox::Warning, title);
+        break;
+    case mokuji::OrderResult::UnknownDish:
+        MsgBox(QStringLiteral("移動は失敗しました。献立IDの値が不正です。献立ID = ") + QString::number(badId),
+               QMessageBox::Warning, title);
+        break;
+    case mokuji::OrderResult::Error:
+        MsgBox(QStringLiteral("献立名移動中にエラーが発生しました。\r") + err.text(), QMessageBox::Warning, title);
+        break;
+    }
+    // The outline shows the order the database holds.
+    LoadKondateMokuji();
+}
+
+// --- deletion -------------------------------------------------------------------
+
+void FormKondateMokuji::onCmdDelClick()
+{
+    const QModelIndex current = m_grid->currentIndex().siblingAtColumn(0);
+    if (!current.isValid())
+        return;
+    const mokuji::RowKeys k = m_model->keys(current);
+    if (k.level < mokuji::BumonLevel || k.level > mokuji::DishLevel) {
+        MsgBox(QStringLiteral("この項目は、削除できません。"), QMessageBox::Warning, windowTitle());
+        return;
+    }
+    if (MsgBox(GetRowLabel(current) + QStringLiteral(" を削除します。よろしいですか？"), QMessageBox::Information,
+               windowTitle(), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        != QMessageBox::Yes)
+        return;
+    bool found = true;
+    DbError err;
+    if (!mokuji::deleteBranch(k, kondateStateOfMode(), &found, &err)) {
+        MsgBox(QStringLiteral("削除中にエラーが発生しました。\rError number: ") + QString::number(err.number)
+                   + QStringLiteral("\r") + err.description,
+               QMessageBox::NoIcon, QString());
+        return;
+    }
+    if (!found)
+        MsgBox(QStringLiteral("食種の削除に失敗しました。データベースから削除指定された食種がみつかりませんでした。"),
+               QMessageBox::Warning, windowTitle());
+    if (k.level == mokuji::MealLevel) {
+        // The dishes of that meal go; the meal's row goes with its last dish.
+        for (int r = m_model->rowCount(current) - 1; r >= 0; --r) {
+            const QModelIndex d = m_model->index(r, 0, current);
+            if (m_model->keys(d).kyusyokuId == k.kyusyokuId)
+                m_model->removeRow(d);
+        }
+        if (m_model->rowCount(current) == 0)
+            m_model->removeRow(current);
+    } else {
+        m_model->removeRow(current);
+    }
+    redrawEditor();
+}
+
+// --- jump, dish counts, copy, cancel ----------------------------------------------
+
+void FormKondateMokuji::onCmdMoveClick()
+{
+    const QModelIndex current = m_grid->currentIndex().siblingAtColumn(0);
+    if (!current.isValid() || m_model->level(current) != mokuji::DishLevel)
+        return;
+    FormKondate *editor = FormKondate::instance();
+    if (!editor)
+        return;
+    const mokuji::RowKeys k = m_model->keys(current);
+    if (editor->MoveKyusyoku(k.date, k.bumonId, k.syuId, k.syokuId, k.kondateId, k.jyunban))
+        accept();
+}
+
+void FormKondateMokuji::onCommand2Click()
+{
+    FormKondateSyokusyuCopy dishCounts(this);
+    dishCounts.exec();
+}
+
+void FormKondateMokuji::onOptSyokusyuCopyClick()
+{
+    bool found = false;
+    const QVariant copied = callProcedure(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow, {}, &found);
+    if (found && copied.toBool())
+        LoadKondateMokuji();
+}
+
+void FormKondateMokuji::onCmdCancelClick()
+{
+    m_swapStage = 0;
+}
+
+void registerKondateMokuji()
+{
+    registerScreen(screens::FormKondateMokuji, [](const QVariantList &) {
+        FormKondateMokuji index(FormKondate::instance());
+        index.exec();
+    });
+}

@@ -1,0 +1,116 @@
+#pragma once
+// 献立一覧表: the menu index. An outline of every meal of one state (planned
+// in g_KondateMode 1, served otherwise): day > department > diet kind >
+// meal > dishes, with in-place corrections of head counts, servings and
+// dish names, the reordering of a meal's dishes by dragging, deletion of a
+// branch and the jump of the menu editor to a dish. The menu editor shows it
+// modally ("献立一覧"); its place and size are kept in the settings section
+// "FormKondateMokuji".
+//
+// Handlers keep the names of the controls they serve: CmdReView_Click is
+// onCmdReViewClick, GridKondateMokuji_DblClick is onGridDblClick, the
+// grid's before/after row move is dropDish.
+
+#include "schedule/KondateMokujiData.h"
+
+#include <QDialog>
+#include <QModelIndex>
+#include <QTreeView>
+
+class KondateMokujiModel;
+class QGroupBox;
+class QPushButton;
+
+// The outline grid: keys typed in the tree column are swallowed, and a
+// dish row can be dragged onto another row (dishDropped when it is let go).
+class MokujiTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    using QTreeView::QTreeView;
+    void keyboardSearch(const QString &) override {}
+
+signals:
+    void dishDropped(const QModelIndex &dish, const QModelIndex &target);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPersistentModelIndex m_dragFrom;
+    QPoint m_pressPos;
+    bool m_dragging = false;
+};
+
+class FormKondateMokuji : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormKondateMokuji(QWidget *parent = nullptr);
+    ~FormKondateMokuji() override;
+
+    // Rebuilds the outline from the database; the nodes take the states of
+    // a new outline (days open, the rest closed).
+    void LoadKondateMokuji();
+
+    // The row's name for messages: its day as "ggge年m月d日", "の" and its
+    // caption (the dish name on a dish row).
+    QString GetRowLabel(const QModelIndex &index) const;
+
+    // Handlers.
+    void onCmdReViewClick();   // 再表示: rebuild, keeping open and closed nodes
+    void onOptDispAllClick();  // 全表示
+    void onCmdDelClick();      // 削　除
+    void onCmdMoveClick();     // 移動
+    void onCommand2Click();    // 献立数確認
+    void onOptSyokusyuCopyClick(); // 食種別複写 (hidden)
+    void onCmdCancelClick();   // キャンセル (of the swap mode)
+    void onGridDblClick(const QModelIndex &index);
+    // The end of a cell edit: checks the text, stores it and mirrors it into
+    // the menu editor. False when the text was refused or not stored.
+    bool commitEdit(const QModelIndex &index, const QString &text);
+    // A dish row let go on target: moves it within its meal and renumbers
+    // the meal's dishes (a target outside the meal is refused silently).
+    void dropDish(const QModelIndex &dish, const QModelIndex &target);
+
+    KondateMokujiModel *model() const { return m_model; }
+    MokujiTreeView *grid() const { return m_grid; }
+    QPushButton *cmdMove() const { return m_cmdMove; }
+    QPushButton *cmdCancel() const { return m_cmdCancel; }
+    QPushButton *optSyokusyuCopy() const { return m_optSyokusyuCopy; }
+    int SwapStage() const { return m_swapStage; }
+
+    void done(int result) override;
+
+private:
+    static QString kondateStateOfMode();
+    void buildScreen();
+    void restorePlace();
+    void storePlace();
+    void showNewOutline();
+    void onCurrentChanged(const QModelIndex &current);
+    void recordState(const QModelIndex &index, int state);
+    void redrawEditor();
+
+    KondateMokujiModel *m_model = nullptr;
+    MokujiTreeView *m_grid = nullptr;
+    QPushButton *m_cmdReView = nullptr;
+    QPushButton *m_optDispAll = nullptr;
+    QGroupBox *m_frame1 = nullptr;
+    QPushButton *m_cmdDel = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+    QPushButton *m_cmdMove = nullptr;
+    QPushButton *m_command2 = nullptr;
+    QPushButton *m_cmdClose = nullptr;
+    QGroupBox *m_frame3 = nullptr;
+    QPushButton *m_optSyokusyuCopy = nullptr;
+    QWidget *m_leftPanel = nullptr;
+    QWidget *m_rightPanel = nullptr;
+    bool m_applying = false; // states set by the program are not the view's reports
+    int m_swapStage = 0;
+    int m_moveKyusyokuId = 0;
+};
+
+// Registers the screen "FormKondateMokuji" (modal, no arguments).
+void registerKondateMokuji();

@@ -1,0 +1,240 @@
+#include "schedule/KondateMokujiData.h"
+
+#include "platform/Format.h"
+
+#include <QSqlError>
+
+namespace mokuji {
+
+namespace {
+void fail(DbError *err, const DbError &e)
+{
+    if (err)
+        *err = e;
+}
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool run(const QString &sql, const QVariantList &params, DbError *err)
+{
+    return db::exec(sql, params, err);
+}
+
+bool commit(Transaction &tx, DbError *err)
+{
+    if (tx.commit())
+        return true;
+    fail(err, tx.error());
+    return false;
+}
+} // namespace
+
+QString RowKeys::identity() const
+{
+    if (level <= RootLevel)
+        return QString();
+    QStringList items{date.toString(Qt::ISODate)};
+    const int values[] = {bumonId, syuId, syokuId, kyusyokuId, kondateId, jyunban};
+    // Day 1 item, department 2, diet kind 3, meal 5 (with 給食ID), dish 7.
+    const int count = level == DayLevel ? 0 : level == BumonLevel ? 1 : level == SyokusyuLevel ? 2
+                    : level == MealLevel ? 4 : 6;
+    for (int i = 0; i < count; ++i)
+        items << QString::number(values[i]);
+    return items.join(QLatin1Char(','));
+}
+
+bool readRecords(const QString &state, QList<Record> *out, DbError *err)
+{
+    DbError e;
+    auto q = db::select(
+        QStringLiteral("SELECT 給食.ID, 給食.月日, 給食.部門ID, 部門マスター.部門名, 給食.種ID, 食種.食種名, "
+                       "給食.食ID, 食事名.食事名, 給食.総数, 給食内訳.献立ID, 給食内訳.献立名, 給食内訳.順番, "
+                       "給食内訳.食数 "
+                       "FROM 部門マスター INNER JOIN 給食 ON 部門マスター.部門ID = 給食.部門ID "
+                       "INNER JOIN 食種 ON 給食.種ID = 食種.種ID AND 給食.部門ID = 食種.部門ID "
+                       "INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+                       "INNER JOIN 食事名 ON 給食.食ID = 食事名.食ID "
+                       "WHERE 給食.区 = ? "
+                       "ORDER BY 給食.月日, 給食.部門ID, 給食.種ID, 給食.食ID, 給食内訳.順番, 給食内訳.献立ID"),
+        {state}, &e);
+    if (!q) {
+        fail(err, e);
+        return false;
+    }
+    QList<Record> list;
+    while (q->next()) {
+        Record r;
+        r.mealId = q->value(0).toInt();
+        r.date = fromDbDate(q->value(1));
+        r.bumonId = q->value(2).toInt();
+        r.bumonName = textOf(q->value(3));
+        r.syuId = q->value(4).toInt();
+        r.syuName = textOf(q->value(5));
+        r.syokuId = q->value(6).toInt();
+        r.syokuName = textOf(q->value(7));
+        r.sosu = q->value(8);
+        r.kondateId = q->value(9).toInt();
+        r.kondateName = textOf(q->value(10));
+        r.jyunban = q->value(11).toInt();
+        r.syokusu = q->value(12);
+        list << r;
+    }
+    if (q->lastError().isValid()) {
+        fail(err, db::errorOf(q->lastError()));
+        return false;
+    }
+    *out = std::move(list);
+    return true;
+}
+
+int firstNewLevel(const Record *prev, const Record &rec)
+{
+    if (!prev || prev->date != rec.date)
+        return DayLevel;
+    if (prev->bumonId != rec.bumonId)
+        return BumonLevel;
+    if (prev->syuId != rec.syuId)
+        return SyokusyuLevel;
+    if (prev->syokuId != rec.syokuId)
+        return MealLevel;
+    return DishLevel;
+}
+
+std::optional<int> countValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 5)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int v = t.toInt();
+    if (v < 1 || v > 32767)
+        return std::nullopt;
+    return v;
+}
+
+bool updateServings(int kondateId, int syokusu, DbError *err)
+{
+    Transaction tx;
+    return run(QStringLiteral("UPDATE 給食内訳 SET 食数 = ? WHERE 献立ID = ?"), {syokusu, kondateId}, err)
+        && commit(tx, err);
+}
+
+bool updateHeadCount(int mealId, int sosu, DbError *err)
+{
+    Transaction tx;
+    return run(QStringLiteral("UPDATE 給食 SET 総数 = ? WHERE ID = ?"), {sosu, mealId}, err) && commit(tx, err);
+}
+
+bool updateDishName(int kondateId, const QString &name, DbError *err)
+{
+    Transaction tx;
+    return run(QStringLiteral("UPDATE 給食内訳 SET 献立名 = ? WHERE 献立ID = ?"), {name, kondateId}, err)
+        && commit(tx, err);
+}
+
+OrderResult writeDishOrder(int mealId, const QList<int> &kondateIds, int *badId, DbError *err)
+{
+    Transaction tx;
+    DbError e;
+    QList<int> stored;
+    {
+        auto q = db::select(QStringLiteral("SELECT 献立ID FROM 給食内訳 WHERE 給食ID = ?"), {mealId}, &e);
+        if (!q) {
+            fail(err, e);
+            return OrderResult::Error;
+        }
+        while (q->next())
+            stored << q->value(0).toInt();
+    }
+    if (stored.isEmpty())
+        return OrderResult::NoDishes;
+    for (int id : kondateIds) {
+        if (!stored.contains(id)) {
+            if (badId)
+                *badId = id;
+            return OrderResult::UnknownDish;
+        }
+    }
+    int number = 1;
+    for (int id : kondateIds) {
+        if (!run(QStringLiteral("UPDATE 給食内訳 SET 順番 = ? WHERE 献立ID = ?"), {number, id}, err))
+            return OrderResult::Error;
+        ++number;
+    }
+    return commit(tx, err) ? OrderResult::Ok : OrderResult::Error;
+}
+
+bool deleteBranch(const RowKeys &keys, const QString &state, bool *found, DbError *err)
+{
+    *found = true;
+    Transaction tx;
+    DbError e;
+    if (keys.level == BumonLevel || keys.level == SyokusyuLevel) {
+        // Only the meals of the state the index shows: a closed ("固定") or
+        // held meal of the same day is not part of the outline.
+        QString meals = QStringLiteral("SELECT ID FROM 給食 WHERE 月日 = ? AND 部門ID = ? AND 区 = ?");
+        QVariantList params{toDbDate(keys.date), keys.bumonId, state};
+        if (keys.level == SyokusyuLevel) {
+            meals += QStringLiteral(" AND 種ID = ?");
+            params << keys.syuId;
+        }
+        const QVariant n = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (") + meals + QStringLiteral(")"),
+                                      params, &e);
+        if (e.isError()) {
+            fail(err, e);
+            return false;
+        }
+        if (n.toInt() == 0) {
+            *found = false;
+            return true;
+        }
+        return run(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN (SELECT 献立ID FROM 給食内訳 "
+                                  "WHERE 給食ID IN (")
+                       + meals + QStringLiteral("))"),
+                   params, err)
+            && run(QStringLiteral("DELETE FROM 給食内訳 WHERE 給食ID IN (") + meals + QStringLiteral(")"), params,
+                   err)
+            && run(QStringLiteral("DELETE FROM 給食 WHERE ID IN (") + meals + QStringLiteral(")"), params, err)
+            && commit(tx, err);
+    }
+    if (keys.level == MealLevel)
+        return run(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN "
+                                  "(SELECT 献立ID FROM 給食内訳 WHERE 給食ID = ?)"),
+                   {keys.kyusyokuId}, err)
+            && run(QStringLiteral("DELETE FROM 給食内訳 WHERE 給食ID = ?"), {keys.kyusyokuId}, err)
+            && commit(tx, err);
+    if (keys.level == DishLevel)
+        return run(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = ?"), {keys.kondateId}, err)
+            && run(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = ?"), {keys.kondateId}, err)
+            && commit(tx, err);
+    *found = false;
+    return false;
+}
+
+QString rowLabel(const QDate &date, const QString &text)
+{
+    return Format(date, QStringLiteral("ggge年m月d日")) + QStringLiteral("の") + text;
+}
+
+CollapseMemory::CollapseMemory()
+{
+    m_states.insert(QString(), 0);
+}
+
+void CollapseMemory::add(const QString &key, qint16 state)
+{
+    if (!m_states.contains(key))
+        m_states.insert(key, state);
+}
+
+qint16 CollapseMemory::GetCollapseState(const QString &key) const
+{
+    return m_states.value(key, 0);
+}
+
+} // namespace mokuji

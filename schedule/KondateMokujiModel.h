@@ -1,0 +1,77 @@
+#pragma once
+// The outline of the menu index: root > day > department > diet kind > meal
+// > dish, three visible columns (node caption; dish name; head count or
+// servings). Every row keeps its keys as typed values in item roles, its
+// outline level, the collapse state the outline had when it was built and
+// the state the view last reported for it (-1 until it reports one).
+
+#include "schedule/KondateMokujiData.h"
+
+#include <QAbstractItemModel>
+
+#include <memory>
+#include <vector>
+
+class KondateMokujiModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Column { CaptionColumn = 0, NameColumn = 1, CountColumn = 2, ColumnCount = 3 };
+    enum Role {
+        LevelRole = Qt::UserRole + 1,
+        DateRole,       // QDate
+        BumonIdRole,    // int
+        SyuIdRole,      // int
+        SyokuIdRole,    // int
+        KyusyokuIdRole, // int, 給食.ID
+        KondateIdRole,  // int, 給食内訳.献立ID
+        JyunbanRole,    // int
+        IdentityRole,   // QString, RowKeys::identity()
+        CollapsedAtBuildRole, // bool
+        ReportedStateRole,    // int: 0 expanded, 2 collapsed, -1 not reported
+    };
+
+    explicit KondateMokujiModel(QObject *parent = nullptr);
+    ~KondateMokujiModel() override;
+
+    // Rebuilds the outline from the records (readRecords order); mode 1 gives
+    // the planned captions, any other the served ones.
+    void build(const QList<mokuji::Record> &records, int mode);
+    int mode() const { return m_mode; }
+
+    mokuji::RowKeys keys(const QModelIndex &index) const;
+    int level(const QModelIndex &index) const;
+    QModelIndex rootIndex() const;
+    // Every row, depth first (the order of the rows of a flat outline).
+    QList<QModelIndex> allRows() const;
+    // The row whose identity is key (invalid when none).
+    QModelIndex findRow(const QString &identity) const;
+
+    void setReportedState(const QModelIndex &index, int state);
+    // A row being dragged is painted red.
+    void setDragged(const QModelIndex &index);
+    // The stored value of an edited cell: the count or the dish name.
+    void setCell(const QModelIndex &index, const QVariant &value);
+    // Moves a dish within its meal and gives the dishes of that meal their
+    // new order numbers (item roles).
+    void moveDish(const QModelIndex &meal, int from, int to);
+    // Removes one row with its branch.
+    void removeRow(const QModelIndex &index);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    struct Node;
+    Node *nodeOf(const QModelIndex &index) const;
+    QModelIndex indexOf(const Node *node, int column = 0) const;
+    void collect(const QModelIndex &parent, QList<QModelIndex> *out) const;
+
+    std::unique_ptr<Node> m_top; // invisible parent of the one root row
+    int m_mode = 1;
+    const Node *m_dragged = nullptr;
+};
