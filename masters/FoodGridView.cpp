@@ -348,6 +348,6 @@ void FoodGridView::onFocusChanged(QWidget *old, QWidget *now)
     if (!(now == scope || scope->isAncestorOf(now)))
         return; // another window or screen: not a move inside this screen
     m_inHook = true;
-    hooks.lostFocus();
+    hooks.lostFocus(now);
     m_inHook = false;
 }

@@ -12,7 +12,8 @@
 //                       return true to keep it
 //   rowLocked           the same question asked silently (mouse drags)
 //   rowColChange        the current cell has moved
-//   lostFocus           the focus went from the grid to another control of the screen
+//   lostFocus           the focus went from the grid to another control of the
+//                       screen (the one that took it)
 // Rows are model rows (the first food row is 0). While the grid is "hidden"
 // (setFilling(true), during a fill) no hook runs.
 
@@ -38,7 +39,7 @@ public:
         std::function<bool(int oldRow, int oldColumn, int newRow, int newColumn)> beforeRowColChange;
         std::function<bool()> rowLocked;
         std::function<void()> rowColChange;
-        std::function<void()> lostFocus;
+        std::function<void(QWidget *now)> lostFocus;
     };
     Hooks hooks;
 

@@ -443,14 +443,15 @@ qint16 FormSyokuhinList11::ViewGrid(qint16 groupCode)
     return 1;
 }
 
-void FormSyokuhinList11::focusGridRowOfRecord(const QString &recordNo, bool scrollToTop)
+void FormSyokuhinList11::focusGridRowOfRecord(const QString &recordNo, bool scrollToTop, int column)
 {
     const int rows = foodRowCount();
     for (int r = 0; r < rows; ++r) {
         if (cellText(r, foodgrid::kColRecordNo).trimmed() == recordNo) {
             if (scrollToTop)
                 VSFlexGrid1->setTopRow(r);
-            VSFlexGrid1->setCurrentCell(r, std::max(VSFlexGrid1->currentColumn(), foodgrid::kColCode));
+            VSFlexGrid1->setCurrentCell(r, column >= 0 ? column
+                                                   : std::max(VSFlexGrid1->currentColumn(), foodgrid::kColCode));
             VSFlexGrid1->scrollTo(VSFlexGrid1->currentIndex());
             VSFlexGrid1->setFocus();
             return;
@@ -552,7 +553,7 @@ void FormSyokuhinList11::onCmdMoveClicked()
     int group = 0;
     if (selectedGroup(&group)) {
         const int top = VSFlexGrid1->topRow();
-        ViewGrid(static_cast<qint16>(group));
+        refillAfterRemoval(static_cast<qint16>(group));
         VSFlexGrid1->setTopRow(top);
     } else {
         warn(QStringLiteral("群コードの取得に失敗しました。再度食品群を選択して再表示してください。"));
@@ -614,7 +615,8 @@ void FormSyokuhinList11::onCmdTuikaClicked()
         return;
     }
     ViewGrid(static_cast<qint16>(group));
-    focusGridRowOfRecord(QString::number(added.recordNo), true);
+    // The new row waits for its code: that cell is current and in view.
+    focusGridRowOfRecord(QString::number(added.recordNo), true, foodgrid::kColCode);
 }
 
 void FormSyokuhinList11::onCmdDelClicked()
@@ -622,14 +624,17 @@ void FormSyokuhinList11::onCmdDelClicked()
     const int row = VSFlexGrid1->currentRow();
     if (row < 0 || !isWholeNumber(cellText(row, foodgrid::kColRecordNo), nullptr))
         return;
+    // A row added (or copied) that has no code yet is in no menu: it goes
+    // after the question, so a row added by mistake can be got rid of.
+    const bool noCode = cellText(row, foodgrid::kColCode).trimmed().isEmpty();
     qlonglong code = 0;
-    if (!isWholeNumber(cellText(row, foodgrid::kColCode), &code)) {
+    if (!noCode && !isWholeNumber(cellText(row, foodgrid::kColCode), &code)) {
         warn(QStringLiteral("食品番号の取得に失敗しました。削除したい食品の食品番号を確認してください。"));
         return;
     }
     DbError err;
     QString use;
-    if (!foodcmd::firstUse(code, &use, &err)) {
+    if (!noCode && !foodcmd::firstUse(code, &use, &err)) {
         MsgBox(foodcmd::msgDeleteFailed(err), QMessageBox::NoIcon);
         return;
     }
@@ -640,8 +645,11 @@ void FormSyokuhinList11::onCmdDelClicked()
     const QString question = QStringLiteral("「") + cellText(row, foodgrid::kColName)
         + QStringLiteral("」を削除します。よろしいですか？");
     if (MsgBox(question, QMessageBox::Warning, kCaption, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+        != QMessageBox::Yes) {
+        if (noCode)
+            VSFlexGrid1->setFocus(); // the row still waits for its code
         return;
+    }
     int group = 0;
     if (!selectedGroup(&group)) {
         warn(QStringLiteral("群コードの取得に失敗しました。この食品群に追加することができません。"));
@@ -654,8 +662,15 @@ void FormSyokuhinList11::onCmdDelClicked()
         MsgBox(foodcmd::msgDeleteFailed(err), QMessageBox::NoIcon);
         return;
     }
-    ViewGrid(static_cast<qint16>(group));
+    refillAfterRemoval(static_cast<qint16>(group));
     VSFlexGrid1->setTopRow(top);
+}
+
+void FormSyokuhinList11::refillAfterRemoval(qint16 groupCode)
+{
+    // When the last food of the group went, the grid is empty and the count says 0.
+    if (ViewGrid(groupCode) == 0 && foodRowCount() == 0)
+        lblViewCount->setText(QStringLiteral("0"));
 }
 
 void FormSyokuhinList11::onCmdCopyClicked()
@@ -736,9 +751,12 @@ void FormSyokuhinList11::installGridHooks()
         const int row = VSFlexGrid1->currentRow();
         return row >= 0 && cellText(row, foodgrid::kColCode).isEmpty();
     };
-    grid->hooks.lostFocus = [this] {
+    grid->hooks.lostFocus = [this](QWidget *now) {
         const int row = VSFlexGrid1->currentRow();
         if (row < 0 || !cellText(row, foodgrid::kColCode).isEmpty())
+            return;
+        // 削除 removes a row that has no code yet: it may take the focus.
+        if (now && now->objectName() == QLatin1String("CmdDel"))
             return;
         warn(foodedit::msgCodeMissingOnGridLeave());
         QTimer::singleShot(0, VSFlexGrid1, [grid = VSFlexGrid1] { grid->setFocus(); });

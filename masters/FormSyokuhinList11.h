@@ -86,7 +86,10 @@ private:
     void installGridHooks();
     void warn(const QString &text) const;
     bool openOther(const QString &screen, const QString &caption, const QVariantList &args = {});
-    void focusGridRowOfRecord(const QString &recordNo, bool scrollToTop);
+    // column -1: the current column, at least the code column.
+    void focusGridRowOfRecord(const QString &recordNo, bool scrollToTop, int column = -1);
+    // ViewGrid after foods left the group (moved or deleted).
+    void refillAfterRemoval(qint16 groupCode);
 
     // The controls are the screen's own; other screens go through the methods
     // above, tests find them by object name (the names below).

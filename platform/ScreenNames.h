@@ -143,6 +143,5 @@ inline constexpr QLatin1StringView MakeKensyokubo{"MakeKensyokubo"};
 // placeholder window until their screen or procedure lands.
 inline QStringList pendingNames()
 {
-    using namespace screens;
-    return {FormSyokuryoKosei};
+    return {};
 }

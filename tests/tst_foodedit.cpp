@@ -436,15 +436,6 @@ private slots:
             QCOMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnRowLeave()));
             VERIFY_MESSAGES(script);
         }
-        // Deleting it asks for its code first.
-        {
-            MessageScript script;
-            script.answer(QMessageBox::Ok);
-            click(&form, "CmdDel");
-            QCOMPARE(script.texts(), QStringList(QStringLiteral(
-                "食品番号の取得に失敗しました。削除したい食品の食品番号を確認してください。")));
-            VERIFY_MESSAGES(script);
-        }
         // Typing the code in the grid: the editor checks and the write stores it.
         ui.VSFlexGrid1->setCurrentCell(row, 2);
         ui.VSFlexGrid1->setFocus();
@@ -458,6 +449,71 @@ private slots:
         QCOMPARE(stored(QStringLiteral("食品ID"), 2).toInt(), 123);
         QCOMPARE(form.cellText(row, 44), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
         QVERIFY(!ui.VSFlexGrid1->hooks.beforeRowColChange(row, 3, 1 - row, 3));
+    }
+
+    // 追加 puts the new row's code cell in view; 削除, clicked while that row
+    // waits for its code, removes the row (the grid does not hold the focus
+    // against it); the count follows the grid down to an empty group.
+    void addedRowWithoutCodeCanBeDeleted()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        addFood(1, 100, QStringLiteral("精白米"));
+        FormSyokuhinList11 form;
+        const FoodListControls ui(&form);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
+        // The fill leaves a far column current; the added row shows its code cell.
+        ui.VSFlexGrid1->scrollTo(ui.VSFlexGrid1->currentIndex());
+        click(&form, "CmdTuika");
+        QCOMPARE(form.foodRowCount(), 2);
+        const int row = ui.VSFlexGrid1->currentRow();
+        QCOMPARE(form.cellText(row, foodgrid::kColCode), QString());
+        QCOMPARE(ui.VSFlexGrid1->currentColumn(), foodgrid::kColCode);
+        const QRect cell = ui.VSFlexGrid1->visualRect(ui.VSFlexGrid1->currentIndex());
+        QVERIFY(ui.VSFlexGrid1->viewport()->rect().contains(cell));
+        QTRY_VERIFY(ui.VSFlexGrid1->hasFocus());
+
+        auto *del = form.findChild<QPushButton *>(QStringLiteral("CmdDel"));
+        QVERIFY(del);
+        const QString question = QStringLiteral("「新しい食品」を削除します。よろしいですか？");
+        {
+            MessageScript script;
+            script.answer(QMessageBox::No);
+            QTest::mouseClick(del, Qt::LeftButton);
+            QCOMPARE(script.texts(), QStringList(question));
+            VERIFY_MESSAGES(script);
+        }
+        QCOMPARE(form.foodRowCount(), 2);
+        QTRY_VERIFY(ui.VSFlexGrid1->hasFocus()); // the row still waits for its code
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Yes);
+            QTest::mouseClick(del, Qt::LeftButton);
+            QCOMPARE(script.texts(), QStringList(question));
+            VERIFY_MESSAGES(script);
+        }
+        QCOMPARE(form.foodRowCount(), 1);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 食品")).toInt(), 1);
+        QCOMPARE(ui.lblViewCount->text(), QStringLiteral("1"));
+
+        // The group's last food goes: an empty grid counts 0.
+        ui.VSFlexGrid1->setCurrentCell(0, foodgrid::kColName);
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+            click(&form, "CmdDel");
+            QCOMPARE(script.texts().size(), 2);
+            QCOMPARE(script.texts().at(1),
+                     ui.LabelSyokuhinGun->text()
+                         + QStringLiteral("に該当する食品がみつかりませんでした。食品の登録を行ってください。"));
+            VERIFY_MESSAGES(script);
+        }
+        QCOMPARE(form.foodRowCount(), 0);
+        QCOMPARE(ui.lblViewCount->text(), QStringLiteral("0"));
+        QVERIFY(form.close()); // nothing left that waits for a code
     }
 
     void leavingTheGridOnARowWithoutCodeIsRefused()

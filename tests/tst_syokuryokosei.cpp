@@ -1,0 +1,519 @@
+// The food-group composition: the group rows of every pair, the profiles
+// from the meals of the 91-day window, the class targets, 初期化, and the
+// screen with its 基準量, 小計 and 総量 rows, class list and print.
+
+#include "support/TestSupport.h"
+
+#include "app/MainModule.h"
+#include "platform/Globals.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "standards/FoodComposition.h"
+#include "standards/FormSyokuryoKosei.h"
+#include "standards/StandardsScreens.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace standards;
+
+namespace {
+
+QVariant value(const QString &sql, const QVariantList &params = {})
+{
+    return db::scalar(sql, params);
+}
+
+int rowCount(const QString &table)
+{
+    return value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+// Classes 1 穀類, 5 油脂, 7 豆類, 8 魚, 11 乳, 12 野菜 (and the seeded 20);
+// groups 10 and 11 (穀類), 50, 70, 80, 110, 120 (and the seeded 200).
+// Department 1 本館 with diet kinds 1 常食 and 2 軟食, department 2 別館
+// with 1 普通食.
+void makeMasters()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '別館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 2, '軟食'), (2, 1, '普通食')"));
+    runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1), (5, '油脂類', 5), "
+                              "(7, '豆類', 7), (8, '魚介類', 8), (11, '乳類', 11), (12, '野菜類', 12)"));
+    runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1), (1, 11, 'パン', 2), "
+                              "(5, 50, '油', 5), (7, 70, '大豆', 4), (8, 80, '魚', 3), (11, 110, '牛乳', 6), (12, 120, '緑黄色野菜', 7)"));
+}
+
+// Foods: 1 and 2 rice (2 without water), 3 fish (no vegetable protein), 4
+// fish with energy 0, 5 vegetable without energy, 6 soy.
+void makeFoods()
+{
+    runFixture(QStringLiteral(
+        "INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード, 熱量, 動物性蛋白, 植物性蛋白, 脂質, 水分, ﾅﾄﾘｳﾑ) VALUES "
+        "(1, 1, '精白米', 10, 350, 0, 6, 1, 15, 1), (2, 2, 'かゆ', 10, 150, 0, 2, 0.6, NULL, 0), "
+        "(3, 3, 'さけ', 80, 200, 20, NULL, 10, 70, 60), (4, 4, '魚油', 80, 0, 50, 0, 50, 0, 999), "
+        "(5, 5, 'ほうれん草', 120, NULL, 0, 3, 0, 90, 16), (6, 6, '大豆', 70, 100, 0, 10, 5, 60, 2)"));
+}
+
+// A meal with one dish and its lines of foods.
+void addMeal(int id, const QString &day, int bumon, int syu, const QList<int> &foods)
+{
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (?, ?, ?, ?, 1, 10, '予定')"),
+               {id, day, bumon, syu});
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (給食ID, 献立ID, 順番, 献立名, 食数) VALUES (?, ?, 1, '料理', 1)"), {id, id});
+    int line = 0;
+    for (int f : foods)
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, ?, 1, ?, '10')"), {id, ++line, f});
+}
+
+// The newest meal (2026-06-30) is another department's; the window of
+// pair (1, 1) is 2026-04-01 .. 2026-06-30.
+void makeMeals()
+{
+    addMeal(1, QStringLiteral("2026-04-01"), 1, 1, {1, 1, 3, 4}); // 90 days before: counts
+    addMeal(2, QStringLiteral("2026-03-31"), 1, 1, {2, 6});       // 91 days before: does not
+    addMeal(3, QStringLiteral("2026-06-20"), 1, 1, {2, 5});
+    addMeal(4, QStringLiteral("2026-06-01"), 1, 2, {6, 3});       // another diet kind
+    addMeal(5, QStringLiteral("2026-06-30"), 2, 1, {1});
+}
+
+QVariant profile(int bumon, int syu, int group, const QString &column)
+{
+    return value(QStringLiteral("SELECT %1 FROM 食品群別食料構成 WHERE 部門ID = ? AND 食種ID = ? AND 食品群ID = ?")
+                     .arg(db::quoteIdentifier(column)),
+                 {bumon, syu, group});
+}
+
+void setRow(int bumon, int syu, int group, const QVariant &usage, const QVariant &protein, const QVariant &fat)
+{
+    runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = ?, g当蛋白 = ?, g当脂肪 = ? "
+                              "WHERE 部門ID = ? AND 食種ID = ? AND 食品群ID = ?"),
+               {usage, protein, fat, bumon, syu, group});
+}
+
+QStringList texts(const QList<QLabel *> &labels)
+{
+    QStringList out;
+    for (QLabel *l : labels)
+        out << (l ? l->text() : QString());
+    return out;
+}
+
+} // namespace
+
+class TestSyokuryoKosei : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        g_AgeSexList = MakeAgeSexList();
+        registerStandardsScreens();
+    }
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        makeMasters();
+        m_opened.clear();
+        registerScreen(screens::FormKakusyu, [this](const QVariantList &) { m_opened << QString(screens::FormKakusyu); });
+    }
+    void cleanup()
+    {
+        db::setFailureInjector({});
+        registerScreen(screens::FormKakusyu, {});
+        m_db.reset();
+    }
+
+    // Missing rows come for every real pair only; a group moved to another
+    // class takes its row along (no second row), a row's usage stays, and a
+    // second run adds nothing.
+    void addGunRows()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, 使用量) VALUES "
+                                  "(1, 1, 1, 10, 250), (1, 1, 8, 70, 40), (1, 1, 3, 999, 5)"));
+        DbError err;
+        QVERIFY2(kosei::addGunRows(&err), qPrintable(err.text()));
+        // 3 pairs x 8 groups, plus the row of the group that no longer exists.
+        QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8 + 1);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 食品群別食料構成 WHERE 食種ID = 9 OR 部門ID = 9")).toInt(), 0);
+        QCOMPARE(profile(1, 1, 70, QStringLiteral("分類ID")).toInt(), 7);
+        QCOMPARE(profile(1, 1, 70, QStringLiteral("使用量")).toDouble(), 40.0);
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 250.0);
+        QVERIFY(profile(2, 1, 10, QStringLiteral("使用量")).isNull());
+        QCOMPARE(profile(2, 1, 200, QStringLiteral("分類ID")).toInt(), 20);
+
+        runFixture(QStringLiteral("UPDATE 食品群 SET 分類ID = 12 WHERE 群コード = 11"));
+        QVERIFY(kosei::addGunRows(&err));
+        QVERIFY(kosei::addGunRows(&err));
+        QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8 + 1);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 食品群別食料構成 WHERE 食品群ID = 11 AND 分類ID = 12")).toInt(), 3);
+    }
+
+    // The profiles of pair (1, 1) from the meals of its window.
+    void profiles_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("expected"); // invalid: Null
+
+        // Rice: 精白米 twice (day 90 meal) and かゆ once (day 20): per line.
+        QTest::newRow("average per line") << 10 << "g当熱量" << QVariant(850.0 / 3);
+        QTest::newRow("protein sum per food") << 10 << "g当蛋白" << QVariant(14.0 / 3);
+        QTest::newRow("empty water skipped") << 10 << "g当水分" << QVariant(15.0);
+        // Fish: only さけ; the fish with energy 0 counts in no average.
+        QTest::newRow("day 90 counts") << 80 << "g当熱量" << QVariant(200.0);
+        QTest::newRow("energy 0 left out") << 80 << "g当ﾅﾄﾘｳﾑ" << QVariant(60.0);
+        QTest::newRow("one protein missing") << 80 << "g当蛋白" << QVariant();
+        // Soy only in the meal 91 days before and in another diet kind.
+        QTest::newRow("day 91 and other diet kind") << 70 << "g当熱量" << QVariant();
+        // A vegetable without energy is no line of the average.
+        QTest::newRow("no energy value") << 120 << "g当水分" << QVariant();
+    }
+    void profiles()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, column);
+        QFETCH(QVariant, expected);
+        makeFoods();
+        makeMeals();
+        kosei::ProfileResult result;
+        DbError err;
+        QVERIFY2(kosei::makeGunHeikin({1, 1}, {1, 1}, &result, &err), qPrintable(err.text()));
+        QCOMPARE(result, kosei::ProfileResult::Written);
+        const QVariant v = profile(1, 1, group, column);
+        if (!expected.isValid())
+            QVERIFY2(v.isNull(), qPrintable(v.toString()));
+        else
+            QVERIFY2(qAbs(v.toDouble() - expected.toDouble()) < 1e-9, qPrintable(v.toString()));
+    }
+
+    // A profile run updates the pair's row found by its group (also after
+    // the group moved class) and keeps 使用量; no meals at all writes nothing.
+    void profileRowsAndNoMeals()
+    {
+        makeFoods();
+        kosei::ProfileResult result;
+        DbError err;
+        QVERIFY(kosei::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
+        QCOMPARE(result, kosei::ProfileResult::NoMeals);
+        QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 0);
+
+        makeMeals();
+        runFixture(QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, 使用量, g当熱量) VALUES "
+                                  "(1, 1, 5, 10, 230, 1), (1, 1, 7, 70, 20, 99)"));
+        QVERIFY(kosei::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 食品群別食料構成 WHERE 食品群ID = 10")).toInt(), 1);
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("分類ID")).toInt(), 1);
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 230.0);
+        QCOMPARE(profile(1, 1, 70, QStringLiteral("g当熱量")).toDouble(), 99.0); // not met in the window: kept
+        QVERIFY(profile(1, 1, 80, QStringLiteral("使用量")).isNull());           // added with the profile
+
+        // A failure rolls the whole run back.
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 食品群別食料構成")); });
+        runFixture(QStringLiteral("UPDATE 食品 SET 熱量 = 1000 WHERE 食品ID = 3"));
+        QVERIFY(!kosei::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
+        QCOMPARE(profile(1, 1, 80, QStringLiteral("g当熱量")).toDouble(), 200.0);
+    }
+
+    // The three class targets and the target line of each class group.
+    void classTargets_data()
+    {
+        QTest::addColumn<int>("syu");
+        QTest::addColumn<int>("classGroup");
+        QTest::addColumn<QString>("ratio");
+        QTest::addColumn<QString>("line"); // "-": line kept
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("visible");
+
+        const QString kokurui = QStringLiteral("穀類ｴﾈﾙｷﾞ比を入力してください．");
+        const QString dobutu = QStringLiteral("動物性蛋白比を入力してください．");
+        const QString sibo = QStringLiteral("脂肪ｴﾈﾙｷﾞ比を入力してください．");
+        const QString fukusyoku = QStringLiteral("蛋白の副食摂取比を入力してください．");
+        // Standards shown: energy 1850 (cereals) or 1800 (fat), protein 65.3 / 65.0.
+        QTest::newRow("cereal energy") << 1 << 0 << "50" << "熱量--->925" << "" << true;
+        QTest::newRow("cereal empty") << 1 << 0 << "" << "-" << kokurui << true;
+        QTest::newRow("cereal not a number") << 1 << 0 << "abc" << "-" << kokurui << true;
+        QTest::newRow("animal protein") << 1 << 1 << "45" << "蛋白--->29.4" << "" << true;
+        QTest::newRow("animal empty") << 1 << 1 << "" << "-" << dobutu << true;
+        QTest::newRow("beans") << 1 << 2 << "50" << "蛋白--->7.5" << "" << true;
+        QTest::newRow("beans empty") << 1 << 2 << "" << "蛋白--->0.0" << fukusyoku << true;
+        QTest::newRow("beans not a number") << 1 << 2 << "x" << "蛋白--->0.0" << "" << true;
+        QTest::newRow("beans ratio 0") << 1 << 2 << "0" << "蛋白--->0.0" << "" << true;
+        QTest::newRow("fat") << 1 << 3 << "25" << "脂肪--->10.0" << "" << true;
+        QTest::newRow("fat ratio 0") << 1 << 3 << "0" << "脂肪--->-40.0" << "" << true;
+        QTest::newRow("fat empty") << 1 << 3 << "" << "脂肪--->0.0" << sibo << true;
+        QTest::newRow("fat not a number") << 1 << 3 << "２５%" << "脂肪--->0.0" << sibo << true;
+        QTest::newRow("vegetables: meat twice, milk not") << 1 << 4 << "" << "肉×２ --->200.0" << "" << true;
+        QTest::newRow("seaweeds hidden") << 1 << 5 << "" << "-" << "" << false;
+        QTest::newRow("sugar hidden") << 1 << 6 << "" << "-" << "" << false;
+        // A pair whose rows hold no usage: the sums without a value count 0.
+        QTest::newRow("empty sums: fat") << 2 << 3 << "25" << "脂肪--->50.0" << "" << true;
+        QTest::newRow("empty sums: vegetables") << 2 << 4 << "" << "肉×２ --->0.0" << "" << true;
+    }
+    void classTargets()
+    {
+        QFETCH(int, syu);
+        QFETCH(int, classGroup);
+        QFETCH(QString, ratio);
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        QFETCH(bool, visible);
+        DbError err;
+        QVERIFY(kosei::addGunRows(&err));
+        // Fats 10 (cereals), 25 (fish), 5 (beans); proteins 10 (cereals), 20 (fish).
+        setRow(1, 1, 10, 100, 10, 10);
+        setRow(1, 1, 80, 100, 20, 25);
+        setRow(1, 1, 70, 50, 0, 10);
+        setRow(1, 1, 110, 300, 0, 0); // class 11: animal, but not meat
+        kosei::TargetInputs in;
+        in.kokuruiText = in.dobutuText = in.fukusyokuText = in.siboText = ratio;
+        in.energyStandard = classGroup == 3 ? 1800 : 1850;
+        in.proteinStandard = classGroup == 1 ? 65.3 : 65.0;
+        kosei::ClassTarget t;
+        QVERIFY2(kosei::classTarget({1, syu}, classGroup, in, &t, &err), qPrintable(err.text()));
+        QCOMPARE(t.line.value_or(QStringLiteral("-")), line);
+        QCOMPARE(t.message, message);
+        QCOMPARE(t.visible, visible);
+        QCOMPARE(t.comment, classGroup == 4 ? QStringLiteral("※うち１／３が緑黄色野菜") : QString());
+        QCOMPARE(t.focusBox, classGroup < 2 && !message.isEmpty() ? classGroup : -1);
+    }
+
+    // Opening: the first department's lowest diet kind, a key-only target
+    // row, the profiles, the rows of every pair; the cereals shown with the
+    // 小計, 総量 and 基準量 rows; opening again adds no rows.
+    void openScreen()
+    {
+        makeFoods();
+        makeMeals();
+        {
+            FormSyokuryoKosei w;
+            QCOMPARE(w.currentPair(), (std::optional<Pair>(Pair{1, 1})));
+            QCOMPARE(value(QStringLiteral("SELECT COUNT(*) || ' ' || ifnull(熱量, 'null') || ' ' || ifnull(動物性蛋白比, 'null') "
+                                          "FROM 基準栄養量")).toString(),
+                     QStringLiteral("1 null null"));
+            QCOMPARE(texts(QList<QLabel *>{w.labelKijunRyo(1), w.labelKijunRyo(2), w.labelKijunRyo(3)}),
+                     (QStringList{"0", "0.0", "0.0"}));
+            QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8);
+            QCOMPARE(w.listBunrui()->count(), 7);
+            QVERIFY(w.gridModel()->rows().isEmpty()); // no class view yet
+        }
+        runFixture(QStringLiteral("UPDATE 基準栄養量 SET 熱量 = 1850.4, 植物性蛋白 = 30, 脂質 = 52.46, 穀類エネルギー比 = 50"));
+        runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = 150 WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID = 10"));
+        runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = 60, g当熱量 = 100 WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID = 11"));
+        runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = 80 WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID = 80"));
+
+        FormSyokuryoKosei w;
+        w.Form_Activate();
+        QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8);
+        QCOMPARE(rowCount(QStringLiteral("基準栄養量")), 1);
+        QCOMPARE(texts(QList<QLabel *>{w.labelKijunRyo(1), w.labelKijunRyo(2), w.labelKijunRyo(3)}),
+                 (QStringList{"1850", "30.0", "52.5"}));
+        QCOMPARE(w.ratioBox(0)->text(), QStringLiteral("50"));
+        // Cereals: rice 150 g x 283.33 kcal/100 g + bread 60 g x 100 kcal/100 g.
+        QCOMPARE(w.gridModel()->rows().size(), 2);
+        QCOMPARE(w.gridModel()->rows()[0].name, QStringLiteral("米"));
+        QCOMPARE(w.gridModel()->index(0, 2).data().toString(), QStringLiteral("425"));
+        QCOMPARE(w.gridModel()->index(0, 3).data().toString(), QStringLiteral("7.0"));
+        QCOMPARE(w.gridModel()->index(1, 3).data().toString(), QString()); // bread has no protein profile
+        QCOMPARE(texts(QList<QLabel *>{w.labelSyoKei(0), w.labelSyoKei(1), w.labelSyoKei(2), w.labelSyoKei(3)}),
+                 (QStringList{"210", "485", "7.0", "1.3"}));
+        // Totals over every group: fish 80 g x 200 kcal, 8 g fat; its protein is empty.
+        QCOMPARE(texts(QList<QLabel *>{w.labelSoRyo(0), w.labelSoRyo(1), w.labelSoRyo(2), w.labelSoRyo(3)}),
+                 (QStringList{"290", "645", "7.0", "9.3"}));
+        QCOMPARE(w.labelMokuhyo()->text(), QStringLiteral("熱量--->925"));
+
+        // The class list switches the grid and its target line.
+        w.listBunrui()->setCurrentRow(4);
+        w.onListBunruiClick();
+        QCOMPARE(w.gridModel()->rows().size(), 1);
+        QCOMPARE(w.gridModel()->rows()[0].name, QStringLiteral("緑黄色野菜"));
+        QCOMPARE(w.labelMokuhyo()->text(), QStringLiteral("肉×２ --->160.0"));
+        QCOMPARE(w.labelComment()->text(), QStringLiteral("※うち１／３が緑黄色野菜"));
+        QCOMPARE(texts(QList<QLabel *>{w.labelSyoKei(0), w.labelSyoKei(1)}), (QStringList{"0", "0"}));
+        w.listBunrui()->setCurrentRow(6);
+        w.onListBunruiClick();
+        QVERIFY(w.picMokuhyo()->isHidden());
+        QVERIFY(w.labelComment()->text().isEmpty());
+        QCOMPARE(w.gridModel()->rows().size(), 0);
+        QCOMPARE(texts(QList<QLabel *>{w.labelSyoKei(0), w.labelSyoKei(3)}), (QStringList{"0", "0.0"}));
+
+        // The other department: its own diet kinds and target row.
+        w.onComboBumonClick(1);
+        QCOMPARE(w.currentPair(), (std::optional<Pair>(Pair{2, 1})));
+        QCOMPARE(w.comboSyokusyu()->currentText(), QStringLiteral("普通食"));
+        QCOMPARE(rowCount(QStringLiteral("基準栄養量")), 2);
+        QVERIFY(w.leaveTo(QString(screens::FormKakusyu)));
+        QCOMPARE(m_opened, QStringList{QString(screens::FormKakusyu)});
+    }
+
+    // 小計 counts every group of the class group, also those out of view.
+    void subtotalCoversScrolledRows()
+    {
+        for (int g = 0; g < 30; ++g)
+            runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, ?, ?, ?)"),
+                       {300 + g, QStringLiteral("穀物%1").arg(g), 10 + g});
+        makeFoods();
+        makeMeals();
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 穀類エネルギー比) VALUES (1, 1, 50)"));
+        FormSyokuryoKosei w;
+        runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = 10 WHERE 部門ID = 1 AND 食種ID = 1 AND 分類ID = 1"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Activate();
+        QCOMPARE(w.gridModel()->rows().size(), 32);
+        QVERIFY(w.grid()->lastVisibleRow() < 31);
+        QCOMPARE(w.labelSyoKei(0)->text(), QStringLiteral("320"));
+    }
+
+    // 初期化: No changes nothing; Yes deletes the pair's rows and group
+    // amounts and builds them again, keeps its target row, and leaves the
+    // class list without a selection while the grid shows the last group.
+    void initialize()
+    {
+        makeFoods();
+        makeMeals();
+        runFixture(QStringLiteral("INSERT INTO 群別標準量 (部門ID, 食種ID, 群ID, 標準量) VALUES (1, 1, 10, 200), (1, 2, 10, 100)"));
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 穀類エネルギー比) VALUES (1, 1, 50)"));
+        FormSyokuryoKosei w;
+        w.Form_Activate();
+        runFixture(QStringLiteral("UPDATE 基準栄養量 SET 熱量 = 2000 WHERE 部門ID = 1 AND 食種ID = 1"));
+        runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = 150, g当熱量 = 5 WHERE 部門ID = 1 AND 食品群ID = 10"));
+        {
+            MessageScript script;
+            script.answer(QMessageBox::No);
+            w.onCommandInitClick();
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown()[0].title, QStringLiteral("初期化"));
+            QCOMPARE(script.shown()[0].text, QStringLiteral("食品群別食料構成（使用量）を初期化します．．．\r\n"
+                                                            "実行すると使用量は失われます。\r\nよろしいですか？"));
+        }
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 150.0);
+        QCOMPARE(rowCount(QStringLiteral("群別標準量")), 2);
+
+        // A failure leaves everything as it was.
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 食品群別食料構成")); });
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+            w.onCommandInitClick();
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown()[1].title, QStringLiteral("初期化エラー"));
+        }
+        db::setFailureInjector({});
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 150.0);
+        QCOMPARE(rowCount(QStringLiteral("群別標準量")), 2);
+
+        MessageScript script;
+        script.answer(QMessageBox::Yes);
+        w.onCommandInitClick();
+        VERIFY_MESSAGES(script);
+        QVERIFY(profile(1, 1, 10, QStringLiteral("使用量")).isNull());
+        QVERIFY(qAbs(profile(1, 1, 10, QStringLiteral("g当熱量")).toDouble() - 850.0 / 3) < 1e-9);
+        QVERIFY(profile(1, 1, 70, QStringLiteral("g当熱量")).isNull());
+        QCOMPARE(profile(1, 2, 10, QStringLiteral("使用量")).toDouble(), 150.0); // other pair kept
+        QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8);
+        QCOMPARE(value(QStringLiteral("SELECT group_concat(食種ID) FROM 群別標準量")).toString(), QStringLiteral("2"));
+        QCOMPARE(value(QStringLiteral("SELECT 熱量 FROM 基準栄養量 WHERE 部門ID = 1 AND 食種ID = 1")).toDouble(), 2000.0);
+        QCOMPARE(w.listBunrui()->currentRow(), -1);
+        QCOMPARE(w.gridModel()->rows().size(), 2);
+        QCOMPARE(w.labelSyoKei(0)->text(), QStringLiteral("0"));
+    }
+
+    // The profile message when there is no meal at all; a diet kind without
+    // meals offers the first department's lowest diet kind once accepted.
+    void substituteDietKind()
+    {
+        makeFoods();
+        std::unique_ptr<FormSyokuryoKosei> w;
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            w = std::make_unique<FormSyokuryoKosei>();
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown()[0].text, QStringLiteral("給食が０件のため、平均の栄養量が計算できません．"));
+            QCOMPARE(script.shown()[0].title, QStringLiteral("食料構成エラー"));
+        }
+        addMeal(1, QStringLiteral("2026-06-30"), 1, 1, {1});
+        {
+            MessageScript script;
+            w->onComboSyokusyuClick(1); // 軟食: no meals of its own
+            script.answer(QMessageBox::No);
+            w->listBunrui()->setCurrentRow(4);
+            w->onListBunruiClick();
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown()[0].text,
+                     QStringLiteral("指定された食種の献立実績は検出できませんでした。本館の常食を使用しますか？"));
+            QCOMPARE(script.shown()[0].icon, QMessageBox::Information);
+            QCOMPARE(script.shown()[0].title, QStringLiteral("食料構成の算出"));
+            QVERIFY(profile(1, 2, 10, QStringLiteral("g当熱量")).isNull());
+            QVERIFY(!w->daitaiFlag());
+        }
+        MessageScript script;
+        script.answer(QMessageBox::Yes);
+        w->onListBunruiClick();
+        QCOMPARE(profile(1, 2, 10, QStringLiteral("g当熱量")).toDouble(), 350.0);
+        QVERIFY(w->daitaiFlag());
+        w->onListBunruiClick(); // no second question
+        VERIFY_MESSAGES(script);
+    }
+
+    // With no department nothing can be written; a department without diet
+    // kinds leaves no pair.
+    void noPair()
+    {
+        runFixture(QStringLiteral("DELETE FROM 食種 WHERE 部門ID = 1"));
+        FormSyokuryoKosei w;
+        QVERIFY(!w.currentPair());
+        QVERIFY(!w.commandInit()->isEnabled());
+        QVERIFY(!w.grid()->isEnabled());
+        QVERIFY(!w.ratioBox(0)->isEnabled());
+        QCOMPARE(rowCount(QStringLiteral("基準栄養量")), 0);
+        MessageScript script;
+        script.answer(QMessageBox::Ok); // no meal at all
+        w.onComboBumonClick(1);
+        VERIFY_MESSAGES(script);
+        QCOMPARE(w.currentPair(), (std::optional<Pair>(Pair{2, 1})));
+        QVERIFY(w.commandInit()->isEnabled());
+    }
+
+    // "標準量印刷": the report file on A4 portrait with data files 0 to 4; a
+    // page per pair with its groups by class group, totals and 基準量.
+    void print()
+    {
+        DbError err;
+        QVERIFY(kosei::addGunRows(&err));
+        runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = 100, g当熱量 = 350, g当蛋白 = 6, g当脂肪 = 1 "
+                                  "WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID IN (10, 80)"));
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, 動物性蛋白, 植物性蛋白, 脂質) VALUES (1, 1, 1800, 30, 35.25, 50)"));
+        MessageScript script;
+        script.answer(QMessageBox::Ok); // no meal at all
+        FormSyokuryoKosei w;
+        VERIFY_MESSAGES(script);
+        w.onCommandPrintClick();
+        QCOMPARE(w.report().ReportFileName, g_AppPath + QStringLiteral("食品群別食料構成.rpt"));
+        for (int i = 0; i <= 4; ++i)
+            QCOMPARE(w.report().dataFiles(i), db::filePath());
+        report::Layout *rep = w.report().lastLayout();
+        QVERIFY(rep && rep->document());
+        const QList<report::Page> &pages = rep->document()->pages;
+        QCOMPARE(pages.size(), 3);
+        QCOMPARE(rep->document()->setup.orientation, QPageLayout::Portrait);
+        const report::Page &p = pages.first();
+        QVERIFY(p.texts().contains(QStringLiteral("部門 ： 【本館】　　食種 ： 【常食】")));
+        QCOMPARE(p.textsOf(QStringLiteral("F食品群名")).mid(0, 3), (QStringList{"米", "パン", "魚"}));
+        QCOMPARE(p.textsOf(QStringLiteral("FClassName")).mid(0, 3), (QStringList{"穀類", "", "動物性食品"}));
+        QCOMPARE(p.textsOf(QStringLiteral("FTotal熱量")), QStringList{"700"});
+        QCOMPARE(p.textsOf(QStringLiteral("FKijun蛋白")), QStringList{"65.3"});
+        report::unloadLayout(rep);
+    }
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    QStringList m_opened;
+};
+
+ZENBAKO_TEST_MAIN(TestSyokuryoKosei)
+#include "tst_syokuryokosei.moc"
