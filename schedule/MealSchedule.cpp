@@ -1,6 +1,7 @@
 #include "schedule/MealSchedule.h"
 
 #include "schedule/FormKondateMokuji.h"
+#include "schedule/FormKondateSyokubetuExec.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
 #include "schedule/FormKondateItiran.h"
 #include "schedule/FormKondateSousu.h"
@@ -335,6 +336,7 @@ void registerScheduleProcedures()
     });
     registerKondateMokuji();
     registerKondateSyokusyuCopy();
+    registerKondateSyokubetuExec();
     registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
     registerScreen(screens::FormKondateSousu, [](const QVariantList &) { FormKondateSousu::KondateSousu(); });
     registerScreen(screens::FormSyokuBetuCopy, [](const QVariantList &) { FormSyokuBetuCopy::Open(); });

@@ -1,7 +1,6 @@
 #include "standards/CompositionGrid.h"
 
 #include "platform/Format.h"
-#include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,6 +88,7 @@ FormSyokuryoKosei::FormSyokuryoKosei(QWidget *parent) : StandardsScreen(parent)
         l->setWordWrap(true);
         QLineEdit *box = makeValueBox(r, names[i], {1620, tops[i] + (i == 2 ? 180 : 0), 780, 360});
         form::setFocusColours(box, form::FocusColours::Field);
+        box->installEventFilter(this);
         m_ratioBoxes << box;
     }
     TextKokuruiEne = m_ratioBoxes[0];
@@ -151,6 +154,8 @@ FormSyokuryoKosei::FormSyokuryoKosei(QWidget *parent) : StandardsScreen(parent)
     });
     connect(CommandInit, &QPushButton::clicked, this, [this] { onCommandInitClick(); });
     connect(CommandPrint, &QPushButton::clicked, this, [this] { onCommandPrintClick(); });
+    connect(CommandToroku, &QPushButton::clicked, this, [this] { onCommandTorokuClick(); });
+    connect(m_model, &CompositionGridModel::usageWritten, this, [this] { onUsageWritten(); });
     connect(CommandEnd, &QPushButton::clicked, this, [this] { leaveTo(QString(screens::FormKakusyu)); });
     connect(DBGridSyokuhinGun, &CompositionGrid::entered, this, [this] {
         FieldFocusOn(DBGridSyokuhinGun);
@@ -260,28 +265,37 @@ void FormSyokuryoKosei::selectCurrentPair()
     ComboSyokusyu->setCurrentIndex(ComboSyokusyu->findData(m_current->syokusyuId));
 }
 
+bool FormSyokuryoKosei::leavePair()
+{
+    // The lists show the pair being left while the grid row is stored and
+    // the usage question is asked.
+    selectCurrentPair();
+    return DBGridSyokuhinGun->leaveCurrentRow() && usageQuestion();
+}
+
 void FormSyokuryoKosei::onComboBumonClick(int index)
 {
-    if (!DBGridSyokuhinGun->leaveCurrentRow()) {
-        selectCurrentPair();
+    if (!leavePair())
         return;
-    }
     ComboBumon->setCurrentIndex(index);
     if (index < 0)
         return;
     LoadSyokusyu();
     if (ComboSyokusyu->count() > 0)
-        onComboSyokusyuClick(0);
+        showSyokusyu(0);
     else
         noPair();
 }
 
 void FormSyokuryoKosei::onComboSyokusyuClick(int index)
 {
-    if (!DBGridSyokuhinGun->leaveCurrentRow()) {
-        selectCurrentPair();
+    if (!leavePair())
         return;
-    }
+    showSyokusyu(index);
+}
+
+void FormSyokuryoKosei::showSyokusyu(int index)
+{
     ComboSyokusyu->setCurrentIndex(index);
     if (index < 0)
         return;
@@ -300,6 +314,7 @@ void FormSyokuryoKosei::noPair()
         b->setEnabled(false);
     }
     m_model->setSource(std::nullopt, -1);
+    m_model->setEditable(false);
     DBGridSyokuhinGun->refresh();
     DBGridSyokuhinGun->setEnabled(false);
     clearSums();
@@ -337,10 +352,11 @@ void FormSyokuryoKosei::ShowKijunRyo()
     for (int i = 0; i < 4; ++i) {
         m_ratioBoxes[i]->setText(ratioText(ratios[i]));
         m_ratioBoxes[i]->setEnabled(true);
-        m_ratioBoxes[i]->setReadOnly(true);
     }
+    m_model->setEditable(true);
     DBGridSyokuhinGun->setEnabled(true);
     CommandInit->setEnabled(true);
+    CommandToroku->setEnabled(true);
     if (newPair) {
         // The grid shows the new pair only after its class view.
         m_model->setSource(std::nullopt, -1);
@@ -502,7 +518,119 @@ void FormSyokuryoKosei::onCommandPrintClick()
 
 bool FormSyokuryoKosei::prepareClose()
 {
-    return DBGridSyokuhinGun->leaveCurrentRow();
+    for (int i = 0; i < m_ratioBoxes.size(); ++i)
+        if (m_ratioBoxes[i]->hasFocus())
+            ratioBoxLeft(i);
+    return DBGridSyokuhinGun->leaveCurrentRow() && usageQuestion();
+}
+
+void FormSyokuryoKosei::onUsageWritten()
+{
+    HenkouFlag = true;
+    if (m_current)
+        m_changed = NamedPair{*m_current, ComboBumon->currentText(), ComboSyokusyu->currentText()};
+    ShowSyoKei();
+    ShowSoRyo();
+}
+
+bool FormSyokuryoKosei::usageQuestion()
+{
+    if (!HenkouFlag || !m_changed)
+        return true;
+    HenkouFlag = false;
+    if (MsgYesNo(QStringLiteral("使用量は変更されています。栄養量の登録を行いますか？"), QStringLiteral("使用量の変更")) != vbYes) {
+        m_changed.reset();
+        return true;
+    }
+    // The pair whose usage was changed, whatever the lists show.
+    const NamedPair changed = *m_changed;
+    if (registerPair(changed) == Registration::Failed) {
+        HenkouFlag = true;
+        return false;
+    }
+    m_changed.reset();
+    return true;
+}
+
+FormSyokuryoKosei::Registration FormSyokuryoKosei::registerPair(const NamedPair &p)
+{
+    const QString question = QStringLiteral("〔") + p.bumonName + QStringLiteral("〕〔") + p.syokusyuName
+        + QStringLiteral("〕の食品群別食料構成を現在の設定で登録します．") + QLatin1Char('\n') + QLatin1Char('\r')
+        + QStringLiteral("よろしいですか？");
+    if (MsgYesNo(question, QStringLiteral("登録の問い合わせ")) != vbYes)
+        return Registration::Declined;
+    DbError err;
+    bool ok;
+    {
+        Hourglass wait;
+        ok = kosei::registerComposition(p.pair, &err);
+    }
+    if (!ok) {
+        MsgCritical(QStringLiteral("栄養量の登録中にエラーが発生しました。登録は行われていません。\r") + err.text(),
+                    QStringLiteral("登録エラー"));
+        return Registration::Failed;
+    }
+    HenkouFlag = false;
+    m_changed.reset();
+    MsgCritical(QStringLiteral("登録が完了しました．"), QStringLiteral("登録の完了"));
+    return Registration::Done;
+}
+
+void FormSyokuryoKosei::onCommandTorokuClick()
+{
+    if (!m_current || !DBGridSyokuhinGun->leaveCurrentRow())
+        return;
+    registerPair({*m_current, ComboBumon->currentText(), ComboSyokusyu->currentText()});
+}
+
+void FormSyokuryoKosei::ratioBoxLeft(int classGroup)
+{
+    if (!m_current || m_leavingRatio)
+        return;
+    m_leavingRatio = true;
+    QLineEdit *box = m_ratioBoxes[classGroup];
+    const std::optional<double> ratio = parseNumber(box->text());
+    if (!ratio) {
+        // The stored value stays; the text stays in the box.
+        QApplication::beep();
+        m_leavingRatio = false;
+        return;
+    }
+    DbError err;
+    if (!writeTargetColumns(*m_current, {{kosei::ratioColumn(classGroup), *ratio}}, &err)) {
+        MsgCritical(QStringLiteral("比率を保存できませんでした。\r") + err.text(), QStringLiteral("比率の登録"));
+        m_leavingRatio = false;
+        return;
+    }
+    QListWidgetItem *item = ListBunrui->currentItem();
+    if (item && ListBunrui->currentRow() >= 0 && item->data(Qt::UserRole).toInt() == classGroup) {
+        QString line;
+        if (kosei::ratioBoxLine(*m_current, classGroup, *ratio, targetInputs(), &line, &err))
+            LabelMokuhyo->setText(line);
+        else
+            showDbError(QStringLiteral("目標値の計算"), err);
+    }
+    m_leavingRatio = false;
+}
+
+bool FormSyokuryoKosei::eventFilter(QObject *watched, QEvent *event)
+{
+    const int group = m_ratioBoxes.indexOf(qobject_cast<QLineEdit *>(watched));
+    if (group >= 0) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // Dropped; the grid takes the focus.
+                DBGridSyokuhinGun->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                ratioBoxLeft(group);
+        }
+    }
+    return StandardsScreen::eventFilter(watched, event);
 }
 
 } // namespace standards

@@ -58,15 +58,19 @@ public:
     void onListBunruiClick();
     void onCommandInitClick();
     void onCommandPrintClick();
+    void onCommandTorokuClick();
 
 protected:
     bool prepareClose() override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void LoadBumon();
     void LoadSyokusyu();
     void LoadBunrui();
+    // The diet kind of the list entry index and everything that follows it.
+    void showSyokusyu(int index);
     void ShowKijunRyo();
     void AddGunRows();
     void MakeGunHeikin();
@@ -78,6 +82,25 @@ private:
     void selectCurrentPair();
     kosei::TargetInputs targetInputs() const;
     void showDbError(const QString &what, const DbError &err);
+
+    // A pair with the names the questions show.
+    struct NamedPair {
+        Pair pair;
+        QString bumonName;
+        QString syokusyuName;
+    };
+    enum class Registration { Done, Declined, Failed };
+    // 栄養量登録 of a pair: the question, then the registration.
+    Registration registerPair(const NamedPair &pair);
+    // The usage question before the lists switch or the screen closes:
+    // false when the registration it started failed (the switch stops).
+    bool usageQuestion();
+    void onUsageWritten();
+    // A ratio box left: its value stored and the target line of its class
+    // group, or a beep for a text that is not a number.
+    void ratioBoxLeft(int classGroup);
+    // The pair shown before a list switch (the lists show it while asking).
+    bool leavePair();
 
     QComboBox *ComboBumon = nullptr;
     QComboBox *ComboSyokusyu = nullptr;
@@ -106,6 +129,8 @@ private:
     kosei::KijunRyo m_kijun;
     bool HenkouFlag = false;
     bool DaitaiFlag = false;
+    std::optional<NamedPair> m_changed; // whose usage HenkouFlag is about
+    bool m_leavingRatio = false;
     QWidget *m_lastActive = nullptr;
 };
 

@@ -264,7 +264,7 @@ private slots:
     }
 
     // Two diet kinds with a cost row: a page each; class headings at every
-    // change of class; totals, percentages and ratios; H8.
+    // change of class; totals, percentages and ratios.
     void reportPages()
     {
         makeWorkTables();

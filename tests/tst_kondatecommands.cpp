@@ -171,7 +171,7 @@ void TestKondateCommands::destructive()
         QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
 }
 
-// H15: the shown dish was deleted by another screen: nothing is deleted,
+// The shown dish was deleted by another screen: nothing is deleted,
 // the slot is shown again.
 void TestKondateCommands::dishDeletedMeanwhile()
 {

@@ -112,7 +112,7 @@ void TestKondateList::henkoMovesTheEditor()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// H11: no dish, no current row: 献立変更 does nothing; 閉じる gives the editor back.
+// No dish, no current row: 献立変更 does nothing; 閉じる gives the editor back.
 void TestKondateList::emptyListDoesNothing()
 {
     TestDatabase t;

@@ -8,7 +8,9 @@
 #include "schedule/KondateMokujiModel.h"
 #include "schedule/MealSchedule.h"
 
+#include <QBrush>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +94,7 @@ private slots:
     void deletion();
     void deletionRefusedAbove();
     void reorderWithinMeal();
+    void reorderByDragging();
     void reorderFailureShowsStoredOrder();
     void moveJumpsTheEditor();
     void redisplayKeepsNodes();
@@ -159,7 +162,7 @@ void TestKondateMokuji::outline()
     QCOMPARE(f.optSyokusyuCopy()->isEnabled(), mode == 1);
 }
 
-// H6: the keys are values, not text in the system's date form.
+// The keys are values, not text in the system's date form.
 void TestKondateMokuji::keysAreTyped()
 {
     TestDatabase t;
@@ -401,6 +404,34 @@ void TestKondateMokuji::reorderWithinMeal()
     QCOMPARE(shown, (QStringList{"焼魚", "ご飯", "味噌汁"}));
     // The other meals keep their numbers.
     QCOMPARE(db::scalar(QStringLiteral("SELECT 順番 FROM 給食内訳 WHERE 献立ID = 4")).toInt(), 1);
+}
+
+// The mouse: a dish pressed, dragged onto the first dish of its meal and let go.
+void TestKondateMokuji::reorderByDragging()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    fixture();
+    FormKondateMokuji f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.onOptDispAllClick();
+    QTreeView *grid = f.grid();
+    const QPoint from = grid->visualRect(row(f, QStringLiteral("2026-04-11,1,1,1,1,3,3"), 1)).center();
+    const QPoint to = grid->visualRect(row(f, QStringLiteral("2026-04-11,1,1,1,1,1,1"), 1)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+    QCOMPARE(row(f, QStringLiteral("2026-04-11,1,1,1,1,3,3")).data(Qt::BackgroundRole).value<QBrush>().color(),
+             QColor(Qt::red));
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), grid->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(献立ID) FROM (SELECT 献立ID FROM 給食内訳 "
+                                       "WHERE 給食ID = 1 ORDER BY 順番)")).toString(),
+             QStringLiteral("3,1,2"));
+    // The dropped dish (its order number now 1) is no longer painted red.
+    QVERIFY(row(f, QStringLiteral("2026-04-11,1,1,1,1,3,1")).data(Qt::BackgroundRole).value<QBrush>().color()
+            != QColor(Qt::red));
 }
 
 void TestKondateMokuji::reorderFailureShowsStoredOrder()

@@ -93,6 +93,15 @@ void setRow(int bumon, int syu, int group, const QVariant &usage, const QVariant
                {usage, protein, fat, bumon, syu, group});
 }
 
+// Keys typed where the focus is (the grid, then its cell editor).
+void type(QWidget *grid, const QString &keys)
+{
+    for (QChar c : keys) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
 QStringList texts(const QList<QLabel *> &labels)
 {
     QStringList out;
@@ -508,6 +517,297 @@ private slots:
         QCOMPARE(p.textsOf(QStringLiteral("FTotal熱量")), QStringList{"700"});
         QCOMPARE(p.textsOf(QStringLiteral("FKijun蛋白")), QStringList{"65.3"});
         report::unloadLayout(rep);
+    }
+
+
+    // 栄養量登録: the group amounts and the 16 standard sums, protein split
+    // by the stored ratio, each rounded to its format.
+    void registration_data()
+    {
+        QTest::addColumn<QString>("rows");   // group:usage:熱量:蛋白:VB1 per 100 g, ";" between
+        QTest::addColumn<QVariant>("ratio"); // 動物性蛋白比
+        QTest::addColumn<QString>("expected"); // 標準熱量 動物性 植物性 VB1 水分
+
+        QTest::newRow("split 40") << "10:100:350:62.5:0.1" << QVariant(40.0) << "350 25.0 37.5 0.10 0.0";
+        QTest::newRow("split 0") << "10:100:350:62.5:0.1" << QVariant(0.0) << "350 0.0 62.5 0.10 0.0";
+        QTest::newRow("split 100") << "10:100:350:62.5:0.1" << QVariant(100.0) << "350 62.5 0.0 0.10 0.0";
+        QTest::newRow("empty ratio counts 0") << "10:100:350:62.5:0.1" << QVariant() << "350 0.0 62.5 0.10 0.0";
+        QTest::newRow("halves away from zero") << "10:100:1849.5:0:0.125" << QVariant(50.0) << "1850 0.0 0.0 0.13 0.0";
+        QTest::newRow("sums over groups") << "10:150:300:5:0.2;80:50:200:40:0.1" << QVariant(50.0) << "550 13.8 13.8 0.35 0.0";
+        QTest::newRow("empty usage or profile adds nothing") << "10:100:350::0.1;80::200:40:0.1" << QVariant(50.0) << "350 0.0 0.0 0.10 0.0";
+        QTest::newRow("group not in 食品群") << "10:100:350:10:0;999:100:1000:100:1" << QVariant(50.0) << "350 5.0 5.0 0.00 0.0";
+        QTest::newRow("no usage at all stores 0") << "" << QVariant(50.0) << "0 0.0 0.0 0.00 0.0";
+    }
+    void registration()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QVariant, ratio);
+        QFETCH(QString, expected);
+        DbError err;
+        QVERIFY(kosei::addGunRows(&err));
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 動物性蛋白比, 熱量, 標準VC) VALUES (1, 1, ?, 2000, 77)"), {ratio});
+        runFixture(QStringLiteral("INSERT INTO 群別標準量 (部門ID, 食種ID, 群ID, 標準量) VALUES (1, 1, 999, 5), (1, 2, 10, 7)"));
+        for (const QString &r : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList f = r.split(QLatin1Char(':'));
+            auto v = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t.toDouble()); };
+            runFixture(QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID) VALUES (1, 1, 1, ?) ON CONFLICT DO NOTHING"), {f[0].toInt()});
+            runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = ?, g当熱量 = ?, g当蛋白 = ?, g当VB1 = ?, g当水分 = NULL "
+                                      "WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID = ?"),
+                       {v(f[1]), v(f[2]), v(f[3]), v(f[4]), f[0].toInt()});
+        }
+        const QString sql = QStringLiteral("SELECT 標準熱量 || ' ' || printf('%.1f', 標準動物性蛋白) || ' ' || printf('%.1f', 標準植物性蛋白) "
+                                           "|| ' ' || printf('%.2f', 標準VB1) || ' ' || printf('%.1f', 標準水分) FROM 基準栄養量");
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY2(kosei::registerComposition({1, 1}, &err), qPrintable(err.text()));
+            const QStringList got = value(sql).toString().split(QLatin1Char(' '));
+            const QStringList want = expected.split(QLatin1Char(' '));
+            QCOMPARE(got.size(), 5);
+            QCOMPARE(got[0].toDouble(), want[0].toDouble());
+            QCOMPARE(got.mid(1), want.mid(1));
+            // A group amount for every group of the plan; other rows keep theirs.
+            QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 群別標準量 WHERE 部門ID = 1 AND 食種ID = 1")).toInt(), 8 + 1);
+            QCOMPARE(value(QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 食種ID = 1 AND 群ID = 999")).toDouble(), 5.0);
+            QCOMPARE(value(QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 食種ID = 2")).toDouble(), 7.0);
+            // The plain targets stay; an empty sum stores 0.
+            QCOMPARE(value(QStringLiteral("SELECT 熱量 || ' ' || 標準VC FROM 基準栄養量")).toString(), QStringLiteral("2000.0 0.0"));
+        }
+        QCOMPARE(rowCount(QStringLiteral("基準栄養量")), 1);
+        if (rows.startsWith(QStringLiteral("10:150")))
+            QCOMPARE(value(QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 食種ID = 1 AND 群ID = 80")).toDouble(), 50.0);
+        if (rows.contains(QStringLiteral("80::")))
+            QVERIFY(value(QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 食種ID = 1 AND 群ID = 80")).isNull());
+    }
+
+    // Typing into the grid: only digits and the point; Enter moves down and
+    // wraps from the last visible row to the first; a non-number is stored
+    // as 0; 小計 and 総量 follow at once.
+    void gridEditing()
+    {
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 穀類エネルギー比) VALUES (1, 1, 50)"));
+        MessageScript script;
+        script.answer(QMessageBox::Ok).answer(QMessageBox::No); // no meal at all; no substitute
+        FormSyokuryoKosei w;
+        runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET g当熱量 = 300 WHERE 食品群ID = 10"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        VERIFY_MESSAGES(script);
+        CompositionGrid *g = w.grid();
+        QCOMPARE(g->rowCount(), 2);
+        g->setFocus();
+        // Clicking another column puts the cursor in the usage column.
+        g->setCurrentCell(0, 2);
+        QCOMPARE(g->currentIndex().column(), 1);
+        type(g, QStringLiteral("1a-,2.5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 12.5);
+        QCOMPARE(g->currentIndex().row(), 1);
+        QVERIFY(w.henkouFlag());
+        QCOMPARE(w.labelSyoKei(0)->text(), QStringLiteral("13"));
+        QCOMPARE(w.labelSyoKei(1)->text(), QStringLiteral("38"));
+        QCOMPARE(w.labelSoRyo(1)->text(), QStringLiteral("38"));
+        QCOMPARE(w.gridModel()->index(0, 2).data().toString(), QStringLiteral("38"));
+        // Last row: stored, then the first visible row.
+        type(g, QStringLiteral("x7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(profile(1, 1, 11, QStringLiteral("使用量")).toDouble(), 7.0);
+        QCOMPARE(g->currentIndex().row(), 0);
+        QCOMPARE(w.labelSyoKei(0)->text(), QStringLiteral("20"));
+        // A text that is no number is stored as 0.
+        w.gridModel()->setData(w.gridModel()->index(0, 1), QStringLiteral("1.2.3"), Qt::EditRole);
+        QVERIFY(g->leaveCurrentRow());
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 0.0);
+        QCOMPARE(script.shown().size(), 2);
+
+        // A refused write: the message titled after the operation, the row kept.
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE Q_食品群別食料構成")); });
+        w.gridModel()->setData(w.gridModel()->index(0, 1), QStringLiteral("99"), Qt::EditRole);
+        {
+            MessageScript refused;
+            refused.answer(QMessageBox::Ok);
+            QVERIFY(!g->leaveCurrentRow());
+            VERIFY_MESSAGES(refused);
+            QCOMPARE(refused.shown()[0].title, QStringLiteral("使用量の登録"));
+        }
+        QVERIFY(w.gridModel()->isDirty(0));
+        QCOMPARE(w.gridModel()->index(0, 1).data().toString(), QStringLiteral("99"));
+        db::setFailureInjector({});
+        QVERIFY(g->leaveCurrentRow());
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 99.0);
+        MessageScript closing;
+        closing.answer(QMessageBox::No);
+        QVERIFY(w.leaveTo(QString(screens::FormKakusyu)));
+        VERIFY_MESSAGES(closing);
+    }
+
+    // The usage question: No registers nothing and is not asked again;
+    // Yes registers the pair that was edited, named in both questions,
+    // before the lists switch; closing asks too.
+    void usageQuestion()
+    {
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 動物性蛋白比) VALUES (1, 1, 40), (1, 2, 40), (2, 1, 40)"));
+        makeFoods();
+        addMeal(1, QStringLiteral("2026-06-30"), 1, 1, {1});
+        addMeal(2, QStringLiteral("2026-06-30"), 1, 2, {1});
+        addMeal(3, QStringLiteral("2026-06-30"), 2, 1, {1});
+        MessageScript load;
+        FormSyokuryoKosei w;
+        VERIFY_MESSAGES(load);
+        w.listBunrui()->setCurrentRow(4); // vegetables: no ratio needed
+        auto edit = [&w](int groupCode, const QString &text) {
+            w.onListBunruiClick();
+            const int row = [&] {
+                for (int r = 0; r < w.gridModel()->rows().size(); ++r)
+                    if (w.gridModel()->rows()[r].groupCode == groupCode)
+                        return r;
+                return -1;
+            }();
+            w.gridModel()->setData(w.gridModel()->index(row, 1), text, Qt::EditRole);
+            w.grid()->setCurrentCell(row, 1);
+            QVERIFY(w.grid()->leaveCurrentRow());
+        };
+        edit(120, QStringLiteral("100"));
+        QVERIFY(w.henkouFlag());
+        {
+            MessageScript script;
+            script.answer(QMessageBox::No);
+            w.onComboSyokusyuClick(1);
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown()[0].text, QStringLiteral("使用量は変更されています。栄養量の登録を行いますか？"));
+            QCOMPARE(script.shown()[0].title, QStringLiteral("使用量の変更"));
+            QCOMPARE(script.shown()[0].icon, QMessageBox::Question);
+        }
+        QVERIFY(!w.henkouFlag());
+        QCOMPARE(rowCount(QStringLiteral("群別標準量")), 0);
+        {
+            MessageScript script;
+            w.onComboSyokusyuClick(0); // no second usage question
+            VERIFY_MESSAGES(script);
+        }
+
+        // Yes on a department change registers 本館/常食, then switches.
+        edit(120, QStringLiteral("80"));
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Yes).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+            w.onComboBumonClick(1);
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown()[1].text, QStringLiteral("〔本館〕〔常食〕の食品群別食料構成を現在の設定で登録します．\n\rよろしいですか？"));
+            QCOMPARE(script.shown()[1].title, QStringLiteral("登録の問い合わせ"));
+            QCOMPARE(script.shown()[2].text, QStringLiteral("登録が完了しました．"));
+        }
+        QCOMPARE(w.currentPair(), (std::optional<Pair>(Pair{2, 1})));
+        QCOMPARE(value(QStringLiteral("SELECT group_concat(部門ID || '/' || 食種ID || '=' || 標準量) FROM 群別標準量 WHERE 群ID = 120")).toString(),
+                 QStringLiteral("1/1=80.0"));
+
+        // A failed registration keeps the pair, the flag and the lists.
+        edit(120, QStringLiteral("60"));
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 群別標準量")); });
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Yes).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+            w.onComboBumonClick(0);
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown()[1].text, QStringLiteral("〔別館〕〔普通食〕の食品群別食料構成を現在の設定で登録します．\n\rよろしいですか？"));
+            QCOMPARE(script.shown()[2].title, QStringLiteral("登録エラー"));
+        }
+        QVERIFY(w.henkouFlag());
+        QCOMPARE(w.currentPair(), (std::optional<Pair>(Pair{2, 1})));
+        QCOMPARE(w.comboBumon()->currentIndex(), 1);
+        QCOMPARE(rowCount(QStringLiteral("群別標準量")), 8);
+        db::setFailureInjector({});
+
+        // Closing asks; Yes registers, then the sub-menu.
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Yes).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+            QVERIFY(w.leaveTo(QString(screens::FormKakusyu)));
+            VERIFY_MESSAGES(script);
+        }
+        QCOMPARE(value(QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 部門ID = 2 AND 群ID = 120")).toDouble(), 60.0);
+        QCOMPARE(m_opened, QStringList{QString(screens::FormKakusyu)});
+    }
+
+    // 栄養量登録 by its button; an injected failure writes nothing and shows
+    // no completion message.
+    void registrationButtonFailure()
+    {
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 動物性蛋白比, 標準熱量) VALUES (1, 1, 40, 1)"));
+        MessageScript load;
+        load.answer(QMessageBox::Ok); // no meal at all
+        FormSyokuryoKosei w;
+        VERIFY_MESSAGES(load);
+        runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = 100, g当熱量 = 300 WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID = 10"));
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE \"基準栄養量\"")); });
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+            w.onCommandTorokuClick();
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown()[1].title, QStringLiteral("登録エラー"));
+            QCOMPARE(script.shown()[1].icon, QMessageBox::Critical);
+        }
+        QCOMPARE(rowCount(QStringLiteral("群別標準量")), 0);
+        QCOMPARE(value(QStringLiteral("SELECT 標準熱量 FROM 基準栄養量 WHERE 食種ID = 1")).toDouble(), 1.0);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        db::setFailureInjector({});
+        MessageScript script;
+        script.answer(QMessageBox::No);
+        w.onCommandTorokuClick();
+        VERIFY_MESSAGES(script);
+        QCOMPARE(value(QStringLiteral("SELECT 標準熱量 FROM 基準栄養量 WHERE 食種ID = 1")).toDouble(), 1.0);
+        script.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+        w.onCommandTorokuClick();
+        VERIFY_MESSAGES(script);
+        QCOMPARE(value(QStringLiteral("SELECT 標準熱量 FROM 基準栄養量 WHERE 食種ID = 1")).toDouble(), 300.0);
+    }
+
+    // A ratio box left with a number stores that column only and shows the
+    // target line of its class group when that group is shown; a text that
+    // is not a number keeps the stored value; Enter goes to the grid.
+    void ratioBoxes()
+    {
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, 植物性蛋白, 穀類エネルギー比, 動物性蛋白比) VALUES (1, 1, 1850, 65.3, 40, 45)"));
+        MessageScript load;
+        load.answer(QMessageBox::Ok).answer(QMessageBox::No); // no meal; no substitute
+        FormSyokuryoKosei w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        VERIFY_MESSAGES(load);
+        QCOMPARE(w.labelMokuhyo()->text(), QStringLiteral("熱量--->740"));
+        QLineEdit *kokurui = w.ratioBox(0);
+        kokurui->setFocus();
+        kokurui->setText(QStringLiteral("50"));
+        QTest::keyClick(kokurui, Qt::Key_Return);
+        QVERIFY(w.grid()->hasFocus());
+        QCOMPARE(w.labelMokuhyo()->text(), QStringLiteral("熱量-->925"));
+        QCOMPARE(value(QStringLiteral("SELECT 穀類エネルギー比 || ' ' || 動物性蛋白比 || ' ' || 熱量 FROM 基準栄養量")).toString(),
+                 QStringLiteral("50.0 45.0 1850.0"));
+        // Another class group shown: stored, the line left as it is.
+        w.listBunrui()->setCurrentRow(3);
+        {
+            MessageScript script;
+            script.answer(QMessageBox::No).answer(QMessageBox::Ok); // substitute; empty fat ratio
+            w.onListBunruiClick();
+            VERIFY_MESSAGES(script);
+        }
+        QCOMPARE(w.labelMokuhyo()->text(), QStringLiteral("脂肪--->0.0"));
+        w.ratioBox(3)->setFocus();
+        w.ratioBox(3)->setText(QStringLiteral("25"));
+        kokurui->setFocus();
+        QCOMPARE(w.labelMokuhyo()->text(), QStringLiteral("脂肪--->51.4"));
+        kokurui->setText(QStringLiteral("60"));
+        w.ratioBox(1)->setFocus();
+        QCOMPARE(w.labelMokuhyo()->text(), QStringLiteral("脂肪--->51.4"));
+        QCOMPARE(value(QStringLiteral("SELECT 穀類エネルギー比 FROM 基準栄養量")).toDouble(), 60.0);
+        // Not a number (or empty): the stored value stays, the text too.
+        w.ratioBox(1)->setText(QStringLiteral("4５x"));
+        kokurui->setFocus();
+        QCOMPARE(w.ratioBox(1)->text(), QStringLiteral("4５x"));
+        w.ratioBox(3)->setFocus();
+        kokurui->clear();
+        w.ratioBox(1)->setFocus();
+        QCOMPARE(value(QStringLiteral("SELECT 動物性蛋白比 || ' ' || 穀類エネルギー比 || ' ' || 脂肪エネルギー比 FROM 基準栄養量")).toString(),
+                 QStringLiteral("45.0 60.0 25.0"));
     }
 
 private:
