@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace {
@@ -21,6 +22,19 @@ const form::LabelDef kCaptions[] = {
     {nullptr, "処理年", {360, 765, 810, 330}, Qt::AlignCenter},
     {nullptr, "処理月", {2400, 768, 684, 330}, Qt::AlignCenter},
     {nullptr, "初期化データベース", {360, 1245, 2025, 300}, Qt::AlignCenter},
+};
+
+// The code box shows "*" for each character typed (the style's round dot
+// is wider, and the box is narrow).
+class AsteriskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
 };
 
 } // namespace
@@ -39,6 +53,9 @@ FormMent1::FormMent1(QWidget *parent) : QDialog(parent)
     }
     m_textPass = f.box({1440, 288, 780, 330}, 0, InputMode::Keep);
     m_textPass->setEchoMode(QLineEdit::Password);
+    auto *asterisks = new AsteriskStyle;
+    asterisks->setParent(m_textPass);
+    m_textPass->setStyle(asterisks);
     m_textPass->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_textPass->installEventFilter(this);
 

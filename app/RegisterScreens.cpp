@@ -8,6 +8,7 @@
 #include "exchange/ExchangeScreens.h"
 #include "masters/RegisterScreens.h"
 #include "menu/FormKondate.h"
+#include "menu/MenuIndexScreens.h"
 #include "platform/Screens.h"
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
@@ -43,6 +44,7 @@ void RegisterScreens()
     registerReportScreens();
     registerStandardsScreens();
     registerMenuScreens();
+    registerMenuIndexScreens();
     registerCardPrintScreens();
     registerMenuPrintScreens();
     registerExchangeScreens();

@@ -56,7 +56,9 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
     m_grid = new MasterGrid(m_model, m_frameList);
     m_grid->setListMode(true);
     m_grid->setGeometry(8, 10, px(6420), px(2430));
-    m_grid->setColumnWidthsTwips({630, 3540, 960, 960});
+    // 630, 3540, 960, 960 in the design: "部門ID" needs a little more in our
+    // font, taken from the name column (the grid keeps its width).
+    m_grid->setColumnWidthsTwips({750, 3420, 960, 960});
     const int bx = 6420 + 300; // twips: 20 pixels right of the grid
     FormBuilder list(m_frameList);
     m_cmdAdd = list.button(QStringLiteral("追　加"), {bx, 180, 1275, 435});

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListView>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -99,6 +100,9 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
         auto *combo = new QComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // The list of an editable box packs its rows: space them as the others.
+        if (auto *list = qobject_cast<QListView *>(combo->view()))
+            list->setSpacing(2);
         combo->setGeometry(fx, y, px(1800), 24);
         combo->setToolTip(QString::fromUtf8(unitTips[i]));
         m_unitCombo[i] = combo;

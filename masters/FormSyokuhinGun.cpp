@@ -132,25 +132,30 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     m_labelSyokuhinGun = FormBuilder(bulk).pixelLabel(QStringLiteral("食品群名"), QRect(24, 48, 80, 24));
     m_comboSyokuhinGun = new QComboBox(bulk);
     m_comboSyokuhinGun->setGeometry(110, 48, 220, 24);
+    // The current shops' labels take two lines: "食品群別で複数商店が登録されています．"
+    // is wider than the box.
+    const int rowStep = 46;
     auto *frame2 = new QGroupBox(QStringLiteral("旧商店設定"), bulk);
-    frame2->setGeometry(16, 88, 240, 100);
+    frame2->setGeometry(16, 88, 240, 28 + 2 * rowStep);
     auto *frame3 = new QGroupBox(QStringLiteral("新商店設定"), bulk);
-    frame3->setGeometry(268, 88, 240, 100);
+    frame3->setGeometry(268, 88, 240, 28 + 2 * rowStep);
     for (int i = 0; i < 2; ++i) {
         const QString caption = i == 0 ? QStringLiteral("商店１") : QStringLiteral("商店２");
-        FormBuilder(frame2).pixelLabel(caption, QRect(12, 28 + i * 34, 50, 24));
-        m_labelSyoten[i] = FormBuilder(frame2).pixelLabel(QString(), QRect(64, 28 + i * 34, 166, 24));
+        FormBuilder(frame2).pixelLabel(caption, QRect(12, 28 + i * rowStep, 50, 40));
+        m_labelSyoten[i] = FormBuilder(frame2).pixelLabel(QString(), QRect(64, 28 + i * rowStep, 166, 40));
         m_labelSyoten[i]->setFrameShape(QFrame::Panel);
         m_labelSyoten[i]->setFrameShadow(QFrame::Sunken);
-        FormBuilder(frame3).pixelLabel(caption, QRect(12, 28 + i * 34, 50, 24));
+        m_labelSyoten[i]->setWordWrap(true);
+        FormBuilder(frame3).pixelLabel(caption, QRect(12, 28 + i * rowStep, 50, 40));
     }
     m_comboNSyoten1 = new QComboBox(frame3);
-    m_comboNSyoten1->setGeometry(64, 28, 166, 24);
+    m_comboNSyoten1->setGeometry(64, 36, 166, 24);
     m_comboNSyoten2 = new QComboBox(frame3);
-    m_comboNSyoten2->setGeometry(64, 62, 166, 24);
+    m_comboNSyoten2->setGeometry(64, 36 + rowStep, 166, 24);
     auto *cmdUpdate = new QPushButton(QStringLiteral("商店変更"), bulk);
     cmdUpdate->setToolTip(QStringLiteral("発注商店を一括で変更します"));
-    cmdUpdate->setGeometry(268 + 240 - form::px(1260), 204, form::px(1260), form::px(420));
+    cmdUpdate->setGeometry(268 + 240 - form::px(1260), frame3->geometry().bottom() + 16, form::px(1260),
+                           form::px(420));
     m_tabs->addTab(bulk, QStringLiteral("食品群別商店一括変更"));
 
     // --- outside the tabs

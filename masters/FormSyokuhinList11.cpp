@@ -192,6 +192,7 @@ void FormSyokuhinList11::buildControls()
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
     TreeView1->setIconSize(QSize(16, 16));
+    TreeView1->setIndentation(kFoodOutlineIndent);
     TreeView1->setRootIsDecorated(true);
 
     VSFlexGrid1 = new FoodGridView(this);

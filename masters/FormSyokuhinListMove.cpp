@@ -48,6 +48,7 @@ FormSyokuhinListMove::FormSyokuhinListMove(const QList<qint32> &codes, const QSt
     m_tree->setGeometry(12, 36, 396, 336);
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
+    m_tree->setIndentation(kFoodOutlineIndent);
     m_tree->setUniformRowHeights(true);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lblName = new QLabel(this);

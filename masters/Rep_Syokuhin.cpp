@@ -145,8 +145,10 @@ void Rep_Syokuhin::initialize()
             int right = c.left + c.width;
             for (int k = i + 1; k < n && kColumns[k].unitGroup == c.unitGroup; ++k)
                 right = kColumns[k].left + kColumns[k].width;
+            // A unit over one narrow column ("(ｍｇ)", "(μｇ)") prints smaller
+            // rather than losing its closing bracket.
             addHeading(ph, QStringLiteral("U%1").arg(c.field), {c.left, kUnitTop, right - c.left, kUnitHeight}, u(c.unit),
-                       c.unitSize, false, kPGothic);
+                       fittingSize(u(c.unit), kPGothic, c.unitSize, right - c.left), false, kPGothic);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "menu/EiyoKeisan.h"
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
+#include "menu/FormKondateCalender.h"
 #include "menu/FormKondateCard.h"
 #include "menu/FormKondateCopy.h"
 #include "menu/FormKondateList.h"
@@ -1009,6 +1010,54 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
         LoadKyusyoku();
     }
     return true;
+}
+
+bool FormKondate::chooseListedDay(const QDate &date)
+{
+    for (int i = 0; i < m_textdate->count(); ++i) {
+        if (date.isValid() && m_textdate->itemData(i).toDate() == date) {
+            setDayIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FormKondate::takePickedDay(const QDate &date)
+{
+    if (!date.isValid() || !SaveKyusyoku())
+        return false;
+    m_kondateNen = date.year();
+    m_syunStart = planperiod::periodStart(date);
+    if (g_KondateMode != 1)
+        m_periodKnown = true; // served mode's one button lists from SyunStart
+    fillDays(planperiod::daysOfPeriod(m_syunStart));
+    SetComboHeight(m_textdate);
+    return chooseListedDay(date);
+}
+
+void FormKondate::SelectPeriodDays(int index)
+{
+    // The shown dish is saved first, as the period buttons do, so that the
+    // slot shown again below loses nothing typed.
+    if (index < 0 || index > 2 || !SaveKyusyoku())
+        return;
+    ShowKyusyoku();
+    if (index == 0 && g_KondateMode != 1) {
+        QPushButton *b = m_cmdDate[0];
+        FormKondateCalender picker(this);
+        picker.move(b->mapToGlobal(QPoint(b->width() + form::px(100), 0)));
+        // A taken day has listed its own period and chosen itself.
+        if (picker.exec() == QDialog::Accepted)
+            return;
+    } else if (m_periodKnown) {
+        m_syunStart = m_syunStartDates[index];
+    }
+    if (!m_periodKnown)
+        return;
+    fillDays(planperiod::daysOfPeriod(m_syunStart));
+    SetComboHeight(m_textdate);
+    setDayIndex(0);
 }
 
 // --- ingredient lines and pickers -------------------------------------

@@ -49,6 +49,16 @@ public:
     void Redraw();
     bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId, int jyunban);
     void LoadKyusyoku();
+    // The date index's move: chooses the listed day of that date, whose
+    // Click shows the slot; false when the list does not hold the day.
+    bool chooseListedDay(const QDate &date);
+    // The calendar's choice of a day: the list holds the days of that day's
+    // 旬 with the day chosen, and KondateNen becomes its year. False (nothing
+    // changed) when the shown dish could not be saved first.
+    bool takePickedDay(const QDate &date);
+    // The period buttons' older Click (0-2), which no control calls: in
+    // served mode button 0 opens the calendar of fixed days beside it.
+    void SelectPeriodDays(int index);
     // Lists the foods of the chosen group (also when the food list unloads).
     void GridSyokuhinGun_SelChange();
 

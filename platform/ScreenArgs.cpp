@@ -146,6 +146,19 @@ QWidget *ScreenArgs::widget(int i, QWidget *fallback) const
     return has(i) ? widget(i) : fallback;
 }
 
+QPoint ScreenArgs::point(int i) const
+{
+    const QVariant &v = need(i, "a QPoint");
+    if (v.typeId() != QMetaType::QPoint)
+        fail(i, "a QPoint");
+    return v.toPoint();
+}
+
+QPoint ScreenArgs::point(int i, const QPoint &fallback) const
+{
+    return has(i) ? point(i) : fallback;
+}
+
 QList<qint32> ScreenArgs::int32List(int i) const
 {
     const QVariant &v = need(i, "a list of 32-bit integers");

@@ -15,6 +15,7 @@
 // caller's mistake fails at once instead of being read as 0.
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -50,6 +51,9 @@ public:
     // A QWidget * (null allowed when passed as such).
     QWidget *widget(int i) const;
     QWidget *widget(int i, QWidget *fallback) const;
+    // A QPoint (a position on the screen).
+    QPoint point(int i) const;
+    QPoint point(int i, const QPoint &fallback) const;
     // A QList<qint32>, or a list whose every element is an integer.
     QList<qint32> int32List(int i) const;
 

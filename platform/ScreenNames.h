@@ -72,6 +72,10 @@ inline constexpr QLatin1StringView FormKondateInput{"FormKondateInput"};
 // the calendar of closed meals; args: {position: QPoint} optional, the
 // window's top-left on the screen; modal
 inline constexpr QLatin1StringView FormKondateCalender{"FormKondateCalender"};
+// the menu editor's date index; modeless over the loaded editor, no args
+inline constexpr QLatin1StringView FormMokujiItiran{"FormMokujiItiran"};
+// the foods of a food page; modeless, no args
+inline constexpr QLatin1StringView FormSyokuhinList{"FormSyokuhinList"};
 
 // daily printing
 // no args; modeless, reads g_ChoriHyoMode; goes back to FormMenu when closed

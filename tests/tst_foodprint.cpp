@@ -181,6 +181,17 @@ private slots:
         QVERIFY(water.at(0)->pointSize >= 7);
         QCOMPARE(water.at(1)->pointSize, 9.0);
         QVERIFY(doc->pages.first().itemsNamed(QStringLiteral("Field1")).at(0)->pointSize >= 7);
+        // The unit captions fit too, the narrow single columns included.
+        int units = 0;
+        for (const report::PageItem &item : doc->pages.first().items) {
+            if (!item.name.startsWith(QLatin1Char('U')) || item.text.isEmpty())
+                continue;
+            ++units;
+            QCOMPARE(fittingSize(item.text, item.fontFamily, item.pointSize, item.rect.width()), item.pointSize);
+        }
+        QVERIFY(units >= 3);
+        QCOMPARE(joinedHeading(doc->pages.first(), QStringLiteral("U25")), QStringLiteral("(ｍｇ)"));
+        QVERIFY(doc->pages.first().itemsNamed(QStringLiteral("U25")).first()->pointSize < 8.5);
         QCOMPARE(fittingSize(QStringLiteral("000012"), kMincho, 8, 567), 8.0);
         QCOMPARE(fittingSize(QString(), kMincho, 9, 100), 9.0);
         report::unload<Rep_Syokuhin>();

@@ -1,0 +1,74 @@
+#include "menu/FormKondateCalender.h"
+
+#include "menu/FixedDays.h"
+#include "menu/FormKondate.h"
+#include "platform/FormBuilder.h"
+#include "platform/WinLib.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+
+FormKondateCalender::FormKondateCalender(FormKondate *editor, QWidget *parent) : QDialog(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("FormKondateCalender"));
+    setWindowTitle(QStringLiteral("日付の選択"));
+    setFixedSize(form::size(4800, 4200));
+
+    FormBuilder f(this);
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("Calendar1"));
+    m_calendar->setGeometry(form::rect({120, 120, 4560, 3240}));
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_labelError = f.label(QString(), {120, 3420, 4560, 300}, Qt::AlignCenter, QStringLiteral("LabelError"));
+    SetForeColor(m_labelError, colorFromBgr(0x0000FF));
+    f.label(QStringLiteral("<ﾀﾞﾌﾞﾙｸﾘｯｸ>日付変更"), {120, 3780, 2400, 300}, Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("Label2"));
+    f.label(QStringLiteral("<ESC>ｷｬﾝｾﾙ"), {2760, 3780, 1920, 300}, Qt::AlignRight | Qt::AlignVCenter,
+            QStringLiteral("Label1"));
+
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this] { onCalendarClick(); });
+    // A double-click and Enter both activate the day.
+    connect(m_calendar, &QCalendarWidget::activated, this, [this] { onCalendarDblClick(); });
+
+    // Load: the day before the editor's first listed day; today when the
+    // editor lists none.
+    QDate start;
+    if (m_editor && m_editor->textdate()->count() > 0)
+        start = m_editor->textdate()->itemData(0).toDate().addDays(-1);
+    m_calendar->setSelectedDate(start.isValid() ? start : QDate::currentDate());
+}
+
+bool FormKondateCalender::hasFixedMeals(const QDate &day)
+{
+    int count = 0;
+    DbError err;
+    if (!fixeddays::countFixedMeals(day, &count, &err)) {
+        MsgCritical(QStringLiteral("献立を読めませんでした。\n") + err.text(), QStringLiteral("データベースエラー"));
+        return false;
+    }
+    return count > 0;
+}
+
+void FormKondateCalender::onCalendarClick()
+{
+    m_labelError->setText(hasFixedMeals(m_calendar->selectedDate()) ? QString()
+                                                                      : QStringLiteral("献立が見つかりません"));
+}
+
+bool FormKondateCalender::onCalendarDblClick()
+{
+    const QDate day = m_calendar->selectedDate();
+    if (!hasFixedMeals(day)) {
+        m_labelError->setText(QStringLiteral("献立が見つかりません"));
+        return false;
+    }
+    m_labelError->clear();
+    // An editor that cannot save its shown dish keeps the window open.
+    if (m_editor && !m_editor->takePickedDay(day))
+        return false;
+    m_picked = day;
+    accept();
+    return true;
+}

@@ -1,0 +1,241 @@
+#include "menu/FormMokujiItiran.h"
+
+#include "menu/FormKondate.h"
+#include "menu/MokujiItiran.h"
+#include "platform/FormBuilder.h"
+#include "platform/Globals.h"
+#include "platform/Screens.h"
+#include "platform/WinLib.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+// The fixed-pitch font of the heading and the lines: a full-width character
+// is two cells wide, so the blank-filled cells line up.
+QFont indexFont()
+{
+    QFont font(QStringLiteral("BIZ UDGothic"));
+    font.setPointSizeF(9.75);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+} // namespace
+
+void FormMokujiItiran::Show()
+{
+    FormKondate *editor = FormKondate::instance();
+    if (!editor)
+        return;
+    if (raiseLoadedScreen(QStringLiteral("FormMokujiItiran")))
+        return;
+    auto *index = new FormMokujiItiran(editor);
+    index->setAttribute(Qt::WA_DeleteOnClose);
+    index->show();
+}
+
+// No parent: the editor is disabled while the index is open.
+FormMokujiItiran::FormMokujiItiran(FormKondate *editor) : QDialog(nullptr), m_editor(editor)
+{
+    setObjectName(QStringLiteral("FormMokujiItiran"));
+    setWindowTitle(QStringLiteral("目次一覧表示"));
+    setFixedSize(form::size(9600, 7440));
+
+    FormBuilder f(this);
+    f.label(QStringLiteral("部門"), {240, 210, 600, 300}, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label1"));
+    m_comboBumon = new QComboBox(this);
+    m_comboBumon->setObjectName(QStringLiteral("ComboBumon"));
+    m_comboBumon->setGeometry(form::rect({840, 180, 3000, 360}));
+    f.label(QStringLiteral("食種"), {4200, 210, 600, 300}, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label2"));
+    m_comboSyokusyu = new QComboBox(this);
+    m_comboSyokusyu->setObjectName(QStringLiteral("ComboSyokusyu"));
+    m_comboSyokusyu->setGeometry(form::rect({4800, 180, 3000, 360}));
+    // The meal names only give the columns: no label, no handler, not shown.
+    m_comboSyokuBetu = new QComboBox(this);
+    m_comboSyokuBetu->setObjectName(QStringLiteral("ComboSyokuBetu"));
+    m_comboSyokuBetu->setVisible(false);
+
+    m_labelTitle = f.label(QString(), {240, 720, 9120, 300}, Qt::AlignLeft | Qt::AlignVCenter,
+                           QStringLiteral("LabelTitle"));
+    m_listKondate = new QListWidget(this);
+    m_listKondate->setObjectName(QStringLiteral("ListKondate"));
+    m_listKondate->setGeometry(form::rect({240, 1020, 9120, 5520}));
+    m_listKondate->setUniformItemSizes(true);
+    for (QWidget *w : {static_cast<QWidget *>(m_labelTitle), static_cast<QWidget *>(m_listKondate)})
+        w->setFont(indexFont());
+    // The heading starts where the list's text does.
+    m_labelTitle->setIndent(m_listKondate->frameWidth() + 2);
+
+    QPushButton *ido = f.button(QStringLiteral("日付に移動"), {5520, 6720, 1800, 450}, QStringLiteral("CommandIdo"));
+    QPushButton *end = f.button(QStringLiteral("閉 じ る"), {7560, 6720, 1800, 450}, QStringLiteral("CommandEnd"));
+    for (QPushButton *b : {ido, end})
+        b->setAutoDefault(false);
+
+    connect(m_comboBumon, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            return;
+        LoadMokujiSyokusyu();
+        RefreshMokuji();
+    });
+    connect(m_comboSyokusyu, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            RefreshMokuji();
+    });
+    connect(m_listKondate, &QListWidget::itemDoubleClicked, this, [this] { onCommandIdoClick(); });
+    connect(ido, &QPushButton::clicked, this, [this] { onCommandIdoClick(); });
+    connect(end, &QPushButton::clicked, this, &FormMokujiItiran::onCommandEndClick);
+
+    // Load.
+    CenterForm(this);
+    if (m_editor)
+        m_editor->setEnabled(false);
+    LoadMokujiBumon();
+    LoadMokujiSyokuji();
+    QStringList names;
+    for (int i = 0; i < m_comboSyokuBetu->count(); ++i)
+        names << m_comboSyokuBetu->itemText(i);
+    m_labelTitle->setText(mokuji::headingText(names));
+    if (m_comboBumon->count() > 0)
+        m_comboBumon->setCurrentIndex(0);
+}
+
+FormMokujiItiran::~FormMokujiItiran()
+{
+    if (m_editor)
+        m_editor->setEnabled(true);
+}
+
+void FormMokujiItiran::showDbError(const QString &what, const QString &error)
+{
+    MsgCritical(what + QStringLiteral("\n") + error, QStringLiteral("データベースエラー"));
+}
+
+void FormMokujiItiran::LoadMokujiBumon()
+{
+    QList<kondate::ListEntry> list;
+    DbError err;
+    if (!mokuji::readBumonList(g_KondateMode, &list, &err)) {
+        showDbError(QStringLiteral("部門を読めませんでした。"), err.text());
+        return;
+    }
+    const QSignalBlocker block(m_comboBumon);
+    m_comboBumon->clear();
+    for (const auto &e : list)
+        m_comboBumon->addItem(e.text, e.id);
+    m_comboBumon->setCurrentIndex(-1);
+}
+
+// The diet kinds of the chosen department; the chosen diet kind stays when
+// the department has it too, otherwise the first is chosen.
+void FormMokujiItiran::LoadMokujiSyokusyu()
+{
+    const QVariant before = m_comboSyokusyu->currentData();
+    QList<kondate::ListEntry> list;
+    DbError err;
+    if (!mokuji::readSyokusyuList(g_KondateMode, m_comboBumon->currentData().toInt(), &list, &err)) {
+        showDbError(QStringLiteral("食種を読めませんでした。"), err.text());
+        return;
+    }
+    const QSignalBlocker block(m_comboSyokusyu);
+    m_comboSyokusyu->clear();
+    for (const auto &e : list)
+        m_comboSyokusyu->addItem(e.text, e.id);
+    const int keep = before.isValid() ? m_comboSyokusyu->findData(before) : -1;
+    m_comboSyokusyu->setCurrentIndex(keep >= 0 ? keep : (list.isEmpty() ? -1 : 0));
+}
+
+void FormMokujiItiran::LoadMokujiSyokuji()
+{
+    QList<kondate::ListEntry> list;
+    DbError err;
+    if (!mokuji::readSyokujiList(g_KondateMode, &list, &err)) {
+        showDbError(QStringLiteral("食事名を読めませんでした。"), err.text());
+        return;
+    }
+    m_comboSyokuBetu->clear();
+    for (const auto &e : list)
+        m_comboSyokuBetu->addItem(e.text, e.id);
+}
+
+void FormMokujiItiran::RefreshMokuji()
+{
+    setMainMousePointer(11);
+    if (m_comboBumon->currentIndex() >= 0 && m_comboSyokusyu->currentIndex() >= 0) {
+        m_listKondate->clear();
+        m_dates.clear();
+        const int bumonId = m_comboBumon->currentData().toInt();
+        const int syuId = m_comboSyokusyu->currentData().toInt();
+        QList<QDate> dates;
+        mokuji::DishCounts counts;
+        DbError err;
+        if (!mokuji::readDates(g_KondateMode, bumonId, &dates, &err)
+            || !mokuji::readDishCounts(g_KondateMode, bumonId, syuId, &counts, &err)) {
+            setMainMousePointer(0);
+            showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err.text());
+            return;
+        }
+        QList<int> columns;
+        for (int i = 0; i < m_comboSyokuBetu->count(); ++i)
+            columns << m_comboSyokuBetu->itemData(i).toInt();
+        for (const QDate &d : dates)
+            m_listKondate->addItem(mokuji::lineText(d, columns, counts.value(d)));
+        m_dates = dates;
+    }
+    setMainMousePointer(0);
+}
+
+bool FormMokujiItiran::onCommandIdoClick()
+{
+    const int row = m_listKondate->currentRow();
+    if (row < 0 || row >= m_dates.size() || !m_listKondate->currentItem()->isSelected() || !m_editor)
+        return false;
+    const QDate day = m_dates.at(row);
+    // The editor's shown dish is saved before its slot changes; a refused
+    // save (its own message shown) keeps both windows as they are.
+    if (!m_editor->SaveKyusyoku())
+        return false;
+    if (!m_editor->chooseListedDay(day)) {
+        MsgBox(QStringLiteral("%1は献立画面の日付の一覧にありません．").arg(day.toString(QStringLiteral("yyyy年M月d日"))),
+               QMessageBox::Warning, QStringLiteral("日付に移動"));
+        return false;
+    }
+    m_closing = true;
+    close();
+    return true;
+}
+
+void FormMokujiItiran::onCommandEndClick()
+{
+    m_closing = true;
+    close();
+}
+
+bool FormMokujiItiran::event(QEvent *e)
+{
+    // The index takes the focus back when it loses it, unless a message box
+    // or another modal window has it.
+    if (e->type() == QEvent::WindowDeactivate && !m_closing && isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !m_closing && !QApplication::activeModalWidget()) {
+                raise();
+                activateWindow();
+            }
+        });
+    }
+    return QDialog::event(e);
+}
+
+void FormMokujiItiran::closeEvent(QCloseEvent *e)
+{
+    m_closing = true;
+    if (m_editor)
+        m_editor->setEnabled(true);
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// 目次一覧表示: the date index of the menu editor. For a department and diet
+// kind it lists every day with meals of the editor's mode, one line per day
+// with the dish count of each meal of the day in a column per meal name.
+// 日付に移動 (or a double-click) chooses the editor's listed day of the same
+// date and closes the index; a day the editor does not list is said so and
+// the index stays. The editor is disabled while the index is open.
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class FormKondate;
+class QComboBox;
+class QLabel;
+class QListWidget;
+
+class FormMokujiItiran : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormMokujiItiran(FormKondate *editor);
+    ~FormMokujiItiran() override;
+
+    // Opens the index modeless over the loaded editor (nothing without one).
+    static void Show();
+
+    void RefreshMokuji();
+    // 日付に移動: true when the editor moved to the chosen day and the index
+    // closed.
+    bool onCommandIdoClick();
+    void onCommandEndClick();
+
+    QComboBox *comboBumon() const { return m_comboBumon; }
+    QComboBox *comboSyokusyu() const { return m_comboSyokusyu; }
+    QComboBox *comboSyokuBetu() const { return m_comboSyokuBetu; }
+    QLabel *labelTitle() const { return m_labelTitle; }
+    QListWidget *listKondate() const { return m_listKondate; }
+    // The day of each line of ListKondate.
+    const QList<QDate> &dates() const { return m_dates; }
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void LoadMokujiBumon();
+    void LoadMokujiSyokusyu();
+    void LoadMokujiSyokuji();
+    void showDbError(const QString &what, const QString &error);
+
+    QPointer<FormKondate> m_editor;
+    QComboBox *m_comboBumon = nullptr;
+    QComboBox *m_comboSyokusyu = nullptr;
+    QComboBox *m_comboSyokuBetu = nullptr;
+    QLabel *m_labelTitle = nullptr;
+    QListWidget *m_listKondate = nullptr;
+    QList<QDate> m_dates;
+    bool m_closing = false;
+};
