@@ -1,5 +1,7 @@
 #include "masters/DepartmentData.h"
 
+#include "platform/Quantity.h"
+
 #include <QSqlQuery>
 
 namespace {
@@ -170,7 +172,8 @@ QString check(const QString &syuIdText, const QString &nameText, const QString &
               DietKind *out)
 {
     bool ok = false;
-    const QString idText = syuIdText.trimmed();
+    // Full-width digits count as digits, as an input method types them.
+    const QString idText = quantity::narrow(syuIdText).trimmed();
     const int id = idText.toInt(&ok);
     if (idText.isEmpty())
         return QStringLiteral("食種IDを入力してください。");
@@ -178,7 +181,7 @@ QString check(const QString &syuIdText, const QString &nameText, const QString &
     if (!ok || id < 0 || id > 255)
         return QStringLiteral("食種IDは0から255までの整数で入力してください。");
     QVariant count(QMetaType(QMetaType::Int));
-    const QString c = countText.trimmed();
+    const QString c = quantity::narrow(countText).trimmed();
     if (!c.isEmpty()) {
         const int n = c.toInt(&ok);
         if (!ok || n < 0 || n > 32767)

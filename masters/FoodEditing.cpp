@@ -1,6 +1,7 @@
 #include "masters/FoodEditing.h"
 
 #include "platform/Format.h"
+#include "platform/Quantity.h"
 
 #include <QRegularExpression>
 
@@ -60,13 +61,15 @@ bool keyAllowed(int column, QChar key)
 {
     if (column == foodgrid::kColName)
         return true;
-    const ushort k = key.unicode();
+    // Full-width digits and point too, as an input method in full-width mode types them.
+    const ushort k = quantity::narrow(QString(key)).at(0).unicode();
     return (k >= '0' && k <= '9') || k == '.' || k == 8 || k == 13;
 }
 
 bool isNumeric(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
+    // Digits 0-9 only (\d would take every script's digits, which toDouble() does not read).
+    static const QRegularExpression re(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$)"));
     return re.match(text.trimmed()).hasMatch();
 }
 
@@ -90,20 +93,22 @@ EntryCheck refuse(const QString &text, const QString &message)
 
 } // namespace
 
-EntryCheck checkEntry(int column, const QString &text)
+EntryCheck checkEntry(int column, const QString &typed)
 {
-    if (text.trimmed().isEmpty())
-        return EntryCheck{false, text, {}};
+    if (typed.trimmed().isEmpty())
+        return EntryCheck{false, typed, {}};
     using foodgrid::EditRule;
     const EditRule rule = foodgrid::columns()[static_cast<size_t>(column)].edit;
+    // Numbers are read with full-width digits made half-width; a name stays as typed.
+    const QString text = rule == EditRule::Name ? typed : quantity::narrow(typed);
     switch (rule) {
     case EditRule::Never:
     case EditRule::Code: // checked by checkCode
-        return refuse(text, {});
+        return refuse(typed, {});
     case EditRule::Name:
-        return EntryCheck{false, text, {}};
+        return EntryCheck{false, typed, {}};
     case EditRule::Unused:
-        return refuse(text, {});
+        return refuse(typed, {});
     case EditRule::WasteRate:
     case EditRule::Whole: {
         qlonglong v = 0;
@@ -144,7 +149,7 @@ bool codeInUse(qlonglong code, bool *used, DbError *err)
 
 EntryCheck checkCode(const QString &typed, const QString &currentCodeText, const QString &recordNoText)
 {
-    const QString t = typed.trimmed();
+    const QString t = quantity::narrow(typed).trimmed();
     qlonglong current = 0;
     if (isNumeric(currentCodeText))
         current = static_cast<qlonglong>(std::llround(currentCodeText.trimmed().toDouble()));

@@ -27,6 +27,8 @@ QString msgCodeMissingOnGridLeave();
 
 // Whether a key may be typed into the editor of a column: the name column
 // takes every key, the others digits, ".", Backspace (8) and Enter (13).
+// Full-width digits and point count as digits and point here and in the
+// checks below.
 bool keyAllowed(int column, QChar key);
 
 // The text trimmed of blanks reads as a number (digits with at most one

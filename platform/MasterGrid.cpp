@@ -69,6 +69,7 @@ int MasterGrid::placeWithCaptions(int x, int y, int height, const QList<int> &wi
 void MasterGrid::reload(const QStringList &orderBy)
 {
     m_filling = true;
+    m_refusedRow = -1;
     QString message;
     if (!m_model->load(orderBy, &message))
         MsgCritical(message, m_model->title());
@@ -112,10 +113,18 @@ bool MasterGrid::leaveCurrentRow()
     if (!m_model->isDirty(row))
         return true;
     QString message;
-    if (m_model->commitRow(row, &message))
+    if (m_model->commitRow(row, &message)) {
+        m_refusedRow = -1;
         return true;
-    MsgCritical(message, m_model->title());
+    }
+    refused(row, message);
     return false;
+}
+
+void MasterGrid::refused(int row, const QString &message)
+{
+    m_refusedRow = row;
+    MsgCritical(message, m_model->title());
 }
 
 bool MasterGrid::deleteCurrentRow()
@@ -134,6 +143,7 @@ bool MasterGrid::deleteCurrentRow()
     m_reverting = true;
     setCurrentIndex(m_model->index(now, qMax(0, currentIndex().column())));
     m_reverting = false;
+    m_refusedRow = -1;
     m_model->setCurrentRow(now);
     if (!m_filling)
         emit rowChanged(now);
@@ -148,14 +158,16 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     if (previous.isValid() && current.row() != previous.row() && m_model->isDirty(previous.row())) {
         QString message;
         if (!m_model->commitRow(previous.row(), &message)) {
-            MsgCritical(message, m_model->title());
             // Keep the refused row current and in edit.
             m_reverting = true;
             setCurrentIndex(previous);
             m_reverting = false;
+            refused(previous.row(), message);
             return;
         }
     }
+    if (previous.isValid() && current.row() != previous.row())
+        m_refusedRow = -1;
     if (!current.isValid())
         return;
     if (!previous.isValid() || current.row() != previous.row()) {
@@ -210,13 +222,35 @@ void MasterGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_model->isDirty(row)) {
-        m_model->revertRow(row);
-        const int now = qMin(row, m_model->rowCount() - 1);
-        m_model->setCurrentRow(now);
-        emit rowChanged(now);
+        revertCurrentRow();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void MasterGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // Esc in the cell editor of a row whose write was refused drops the row.
+    const int row = currentRow();
+    if (hint == QAbstractItemDelegate::RevertModelCache && row == m_refusedRow && m_model->isDirty(row))
+        revertCurrentRow();
+}
+
+void MasterGrid::revertCurrentRow()
+{
+    const int row = currentRow();
+    const QModelIndex cur = currentIndex();
+    const int column = cur.isValid() ? cur.column() : 0;
+    // The row is being dropped: moving off it must not try to write it.
+    m_reverting = true;
+    m_model->revertRow(row);
+    const int now = qMin(row, m_model->rowCount() - 1);
+    setCurrentIndex(m_model->index(now, column));
+    m_reverting = false;
+    m_refusedRow = -1;
+    m_model->setCurrentRow(now);
+    emit rowChanged(now);
 }
 
 // ---------------------------------------------------------------------------

@@ -24,10 +24,12 @@
 //
 // The behaviour, decided once here: record selectors on the left, the
 // new-row line at the end, a changed row written when the user leaves it (a
-// refused write shows the message, titled with the model's title(), and the
-// row stays current and in edit), Delete on a row selected through its
-// record selector deletes it at once, Esc drops the changes of the row in
-// edit, arrow keys move between cells and Tab between controls. While the
+// refused write shows the message once, titled with the model's title(),
+// and the row stays current and in edit), Delete on a row selected through
+// its record selector deletes it at once, Esc drops the changes of the row in
+// edit (after a refused write one Esc does it, also from the open cell
+// editor; otherwise the first Esc drops the typing of the cell, the next one
+// the row), arrow keys move between cells and Tab between controls. While the
 // grid is being filled (filling()) its signals are not emitted, so moving the
 // current cell by program triggers no checks and no input-method switching.
 // Message boxes go through WinLib's MsgCritical; the models show none.
@@ -125,14 +127,22 @@ signals:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // Drops the unsaved changes of the current row; the cell stays current
+    // (a new row that disappears leaves the new-row line current).
+    void revertCurrentRow();
+    // Shows a refused write of a row, which stays current and in edit.
+    void refused(int row, const QString &message);
+
     MasterGridModel *m_model;
     std::function<bool(int row)> m_beforeDelete;
     QWidget *m_imeForm = nullptr;
     QList<InputMode> m_inputModes;
     bool m_filling = false;
     bool m_reverting = false;
+    int m_refusedRow = -1; // the row whose write was refused last, until it is left
 };
 
 // The data control: first, previous, next and last record, with its caption.

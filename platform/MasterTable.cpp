@@ -1,6 +1,7 @@
 #include "platform/MasterTable.h"
 
 #include "platform/Cp932.h"
+#include "platform/Quantity.h"
 
 #include <cmath>
 #include <limits>
@@ -37,22 +38,12 @@ QVariant nullOf(MasterColumn::Kind kind)
     return QVariant(QMetaType(QMetaType::QString));
 }
 
-// A whole number as typed: digits with an optional sign (full-width digits
-// are taken too, as the platform's number conversion took them).
+// A whole number as typed: digits with an optional sign. Full-width digits
+// and signs are taken too, as an input method in full-width mode types them.
 std::optional<qint64> parseWhole(const QString &text)
 {
-    const QString t = text.trimmed();
-    QString ascii;
-    for (QChar c : t) {
-        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
-            ascii += QChar(u'0' + (c.unicode() - 0xFF10));
-        else if (c.unicode() == 0xFF0D)
-            ascii += u'-';
-        else
-            ascii += c;
-    }
     bool ok = false;
-    const qint64 v = ascii.toLongLong(&ok);
+    const qint64 v = quantity::narrow(text).trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return v;
@@ -61,7 +52,7 @@ std::optional<qint64> parseWhole(const QString &text)
 std::optional<double> parseNumber(const QString &text)
 {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = quantity::narrow(text).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
         return std::nullopt;
     return v;
@@ -92,6 +83,27 @@ QList<QVariantList> load(const MasterTableSpec &spec, const QStringList &orderBy
         rows << row;
     }
     return rows;
+}
+
+QString numberText(qint64 n)
+{
+    // Large numbers are read in 億 and 万, as they are said.
+    const qint64 oku = 100000000, man = 10000;
+    const qint64 a = n < 0 ? -n : n;
+    if (a < oku)
+        return QString::number(n);
+    QString out = n < 0 ? QStringLiteral("-") : QString();
+    out += QString::number(a / oku) + QStringLiteral("億");
+    if (a % oku / man)
+        out += QString::number(a % oku / man) + QStringLiteral("万");
+    if (a % man)
+        out += QString::number(a % man);
+    return out;
+}
+
+QString rangeText(qint64 lo, qint64 hi)
+{
+    return QStringLiteral("%1から%2").arg(numberText(lo), numberText(hi));
 }
 
 QString displayText(const MasterColumn &column, const QVariant &value)
@@ -136,7 +148,7 @@ QString check(const MasterTableSpec &spec, const QStringList &texts, QVariantLis
             const qint64 hi = c.kind == MasterColumn::Int16 ? 32767 : std::numeric_limits<qint32>::max();
             const auto v = parseWhole(text);
             if (!v || *v < lo || *v > hi)
-                return QStringLiteral("%1は%2から%3までの整数で入力してください。").arg(c.caption).arg(lo).arg(hi);
+                return QStringLiteral("%1は%2までの整数で入力してください。").arg(c.caption, rangeText(lo, hi));
             out << int(*v);
             break;
         }

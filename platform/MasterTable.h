@@ -8,8 +8,9 @@
 // - A row is written when the user leaves it. A row that the checks refuse
 //   or that the database does not take is not written: the screen shows the
 //   returned message and keeps the row in edit.
-// - An empty cell is stored as Null. Numbers are checked against the range
-//   of their column before the write; texts against the column's size and
+// - An empty cell is stored as Null. Numbers (half- or full-width digits)
+//   are checked against the range of their column before the write (the
+//   message says the range in words); texts against the column's size and
 //   the code page 932 (a character the code page cannot hold is refused).
 // - The key is typed by the user; a key that another row has is refused with
 //   a sentence, before the database is asked. Changing the key of a stored
@@ -48,6 +49,12 @@ namespace mastertable {
 // (names of the spec's columns; empty = by the key).
 QList<QVariantList> load(const MasterTableSpec &spec, const QStringList &orderBy = {},
                          DbError *err = nullptr);
+
+// A whole number as a person says it: digits below 1億, else in 億 and 万
+// ("21億4748万3647").
+QString numberText(qint64 n);
+// "lo から hi" in those words: the range a message quotes.
+QString rangeText(qint64 lo, qint64 hi);
 
 // The text a grid cell shows for a stored value.
 QString displayText(const MasterColumn &column, const QVariant &value);

@@ -100,7 +100,7 @@ private slots:
         QTest::newRow("class ok, empty order") << "bunrui" << QStringList{"3", "", "豆類"} << QString();
         QTest::newRow("class without key") << "bunrui" << QStringList{" ", "1", "豆類"} << QStringLiteral("分類IDを入力してください。");
         QTest::newRow("class key not whole") << "bunrui" << QStringList{"1.5", "1", "豆類"}
-                                             << QStringLiteral("分類IDは-2147483648から2147483647までの整数で入力してください。");
+                                             << QStringLiteral("分類IDは-21億4748万3648から21億4748万3647までの整数で入力してください。");
         QTest::newRow("class full-width key") << "bunrui" << QStringList{"１２", "", "豆類"} << QString();
         QTest::newRow("class name 21 chars") << "bunrui" << QStringList{"3", "", QString(21, QChar(u'あ'))}
                                              << QStringLiteral("分類名は20文字以内で入力してください。");
@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("group code beyond 16 bits") << "gun" << QStringList{"1", "40000", "米", "1", "", "", "1"}
                                                    << QStringLiteral("群コードは-32768から32767までの整数で入力してください。");
         QTest::newRow("group shop not a number") << "gun" << QStringList{"1", "12", "米", "1", "a", "", "1"}
-                                                 << QStringLiteral("商店１は-2147483648から2147483647までの整数で入力してください。");
+                                                 << QStringLiteral("商店１は-21億4748万3648から21億4748万3647までの整数で入力してください。");
         QTest::newRow("group ok, no shops") << "gun" << QStringList{"1", "200", "", "", "", "", ""} << QString();
         QTest::newRow("shop ok") << "syoten" << QStringList{"5", "豆腐屋", "ﾄｳﾌﾔ", "", "", "普通", "0123", ""} << QString();
         QTest::newRow("unit factor not a number") << "tani" << QStringList{"1", "個", "1/2"}

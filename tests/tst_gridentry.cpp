@@ -1,0 +1,180 @@
+// Entry in the grids: a refused row is shown once and one Esc drops it;
+// full-width digits count in every number cell; range messages say the
+// range in words.
+
+#include "support/TestSupport.h"
+
+#include "masters/DepartmentData.h"
+#include "masters/FoodEditing.h"
+#include "masters/FoodGridColumns.h"
+#include "masters/FormSyokuhinBunrui.h"
+#include "masters/SmallMasterData.h"
+#include "platform/MasterGrid.h"
+#include "platform/MasterTableModel.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QVariant value(const QString &sql)
+{
+    return db::scalar(sql);
+}
+
+QString classes()
+{
+    QStringList out;
+    auto q = db::select(QStringLiteral("SELECT \"分類ID\", \"分類名\" FROM \"食品分類\" ORDER BY \"分類ID\""));
+    while (q && q->next())
+        out << q->value(0).toString() + u':' + q->value(1).toString();
+    return out.join(u',');
+}
+
+void typeInto(const QString &text)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClicks(w, text);
+}
+
+} // namespace
+
+class TestGridEntry : public QObject {
+    Q_OBJECT
+private slots:
+    // A row whose write is refused: the message shows once, and one Esc
+    // (in the grid, or in the cell editor typed into again) drops the row's
+    // changes, with no further message.
+    void oneEscDropsARefusedRow_data()
+    {
+        QTest::addColumn<bool>("newRow");
+        QTest::addColumn<bool>("byButton");
+        QTest::addColumn<bool>("typeAgain");
+        QTest::newRow("new row, left by arrow") << true << false << false;
+        QTest::newRow("new row, left by arrow, typed again") << true << false << true;
+        QTest::newRow("stored row, left by arrow") << false << false << false;
+        QTest::newRow("stored row, typed again") << false << false << true;
+        QTest::newRow("new row, screen button") << true << true << false;
+    }
+    void oneEscDropsARefusedRow()
+    {
+        QFETCH(bool, newRow);
+        QFETCH(bool, byButton);
+        QFETCH(bool, typeAgain);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        runFixture(QStringLiteral("INSERT INTO \"食品分類\" VALUES (1, 1, '穀類'), (2, 2, '野菜類')"));
+        const QString before = classes();
+        FormSyokuhinBunrui form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MasterTableModel *m = form.model();
+        MasterGrid *g = form.grid();
+        const int stored = m->storedRowCount();
+        const int row = newRow ? stored : 0;
+        g->setFocus();
+        g->setCurrentIndex(m->index(row, 1));
+        g->setCurrentIndex(m->index(row, 0)); // a cell made current opens its editor
+        QTRY_VERIFY(g->findChild<QLineEdit *>());
+        typeInto(QStringLiteral("2")); // the number of another class
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            if (byButton) {
+                QVERIFY(!g->leaveCurrentRow());
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), newRow ? Qt::Key_Up : Qt::Key_Down);
+            }
+            QCOMPARE(ms.texts(), QStringList{QStringLiteral("分類ID 2 は既に登録されています。別の分類IDを入力してください。")});
+            VERIFY_MESSAGES(ms);
+        }
+        QCOMPARE(g->currentRow(), row);
+        QVERIFY(m->isDirty(row));
+        if (typeAgain) {
+            g->setFocus();
+            g->setCurrentIndex(m->index(row, 2));
+            QTRY_VERIFY(g->findChild<QLineEdit *>());
+            typeInto(QStringLiteral("x"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!m->isDirty(row));
+        QCOMPARE(m->storedRowCount(), stored);
+        QCOMPARE(m->text(0, 0), QStringLiteral("1"));
+        QCOMPARE(m->text(0, 2), QStringLiteral("穀類"));
+        // Leaving the row now writes nothing and asks nothing.
+        QVERIFY(g->leaveCurrentRow());
+        g->setCurrentIndex(m->index(1, 0));
+        QCOMPARE(classes(), before);
+    }
+
+    // Full-width digits, as an input method in full-width mode types them,
+    // are read in every number cell of the grids; names keep them.
+    void fullWidthDigitsInEveryNumberCell()
+    {
+        QVariantList values;
+        QCOMPARE(mastertable::check(unit::spec(), {QStringLiteral("１２"), QStringLiteral("個"), QStringLiteral("０．５")}, &values),
+                 QString());
+        QCOMPARE(values, (QVariantList{12, QStringLiteral("個"), 0.5}));
+        QCOMPARE(mastertable::check(foodclass::spec(), {QStringLiteral("－３"), QString(), QStringLiteral("豆類")}, &values),
+                 QString());
+        QCOMPARE(values.at(0).toInt(), -3);
+
+        DietKind kind;
+        QCOMPARE(dietkind::check(QStringLiteral("１２"), QStringLiteral("常食"), QStringLiteral("１５０"), 1, &kind), QString());
+        QCOMPARE(kind.syuId, 12);
+        QCOMPARE(kind.count.toInt(), 150);
+
+        using foodedit::checkEntry;
+        QVERIFY(foodedit::keyAllowed(7, QChar(u'５')));
+        QVERIFY(foodedit::keyAllowed(7, QChar(u'．')));
+        QVERIFY(!foodedit::keyAllowed(7, QChar(u'Ａ')));
+        const auto water = checkEntry(7, QStringLiteral("１２．２５")); // 水分, one decimal, 0-100
+        QVERIFY(!water.refused);
+        QCOMPARE(water.text, QStringLiteral("12.3"));
+        const auto energy = checkEntry(5, QStringLiteral("３５")); // 熱量, whole number
+        QVERIFY(!energy.refused);
+        QCOMPARE(energy.text, QStringLiteral("35"));
+        QCOMPARE(checkEntry(7, QStringLiteral("１０１")).message, foodedit::msgDecimalOutOfRange());
+        // Digits of other scripts are not numbers.
+        QCOMPARE(checkEntry(5, QStringLiteral("٣٥")).message, foodedit::msgNotNumeric());
+        QCOMPARE(checkEntry(foodgrid::kColName, QStringLiteral("ＡＢＣ１")).text, QStringLiteral("ＡＢＣ１"));
+
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード) VALUES (1, NULL, '新しい食品', 200)"));
+        const auto code = foodedit::checkCode(QStringLiteral("１２３"), QString(), QStringLiteral("1"));
+        QVERIFY(!code.refused);
+        QCOMPARE(code.text, QStringLiteral("000123"));
+    }
+
+    void rangesInWords_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("small") << qint64(32767) << QStringLiteral("32767");
+        QTest::newRow("below 1億") << qint64(99999999) << QStringLiteral("99999999");
+        QTest::newRow("1億") << qint64(100000000) << QStringLiteral("1億");
+        QTest::newRow("no 万 part") << qint64(300000005) << QStringLiteral("3億5");
+        QTest::newRow("largest long") << qint64(2147483647) << QStringLiteral("21億4748万3647");
+        QTest::newRow("smallest long") << qint64(-2147483648LL) << QStringLiteral("-21億4748万3648");
+    }
+    void rangesInWords()
+    {
+        QFETCH(qint64, number);
+        QFETCH(QString, words);
+        QCOMPARE(mastertable::numberText(number), words);
+    }
+
+    void rangeMessageOfAWholeNumberColumn()
+    {
+        QVariantList values;
+        QCOMPARE(mastertable::check(foodclass::spec(), {QStringLiteral("1.5"), QString(), QStringLiteral("豆類")}, &values),
+                 QStringLiteral("分類IDは-21億4748万3648から21億4748万3647までの整数で入力してください。"));
+        QCOMPARE(mastertable::check(foodgroup::spec(), {"1", "40000", "米", "", "", "", ""}, &values),
+                 QStringLiteral("群コードは-32768から32767までの整数で入力してください。"));
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestGridEntry)
+#include "tst_gridentry.moc"
