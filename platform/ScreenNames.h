@@ -66,6 +66,8 @@ inline constexpr QLatin1StringView FormKondateList{"FormKondateList"};
 inline constexpr QLatin1StringView FormKondateMokuji{"FormKondateMokuji"};
 inline constexpr QLatin1StringView FormKondateItiran{"FormKondateItiran"};
 inline constexpr QLatin1StringView FormKondateSousu{"FormKondateSousu"};
+// the one-meal copy over the loaded menu editor; modeless, no args
+inline constexpr QLatin1StringView FormSyokuBetuCopy{"FormSyokuBetuCopy"};
 inline constexpr QLatin1StringView FormKondateInput{"FormKondateInput"};
 // the calendar of closed meals; args: {position: QPoint} optional, the
 // window's top-left on the screen; modal

@@ -8,6 +8,7 @@
 #include "platform/WinLib.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
 #include "schedule/KondateMokujiModel.h"
+#include "schedule/MealMoves.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSettings>
@@ -75,6 +78,12 @@ private:
 
 void MokujiTreeView::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && currentIndex().column() == KondateMokujiModel::CaptionColumn && state() != EditingState) {
+        event->accept();
+        emit enterInTree(currentIndex());
+        return;
+    }
     // Characters typed in the tree column do nothing (no search, no +/-/*
     // opening of nodes); moving keys still move.
     if (currentIndex().column() == KondateMokujiModel::CaptionColumn && !event->text().isEmpty()
@@ -214,6 +223,11 @@ void FormKondateMokuji::buildScreen()
     m_cmdCancel = button(QStringLiteral("キャンセル"), m_frame1);
     frame1->addWidget(m_cmdDel);
     frame1->addWidget(m_cmdCancel);
+    // Created hidden, as delivered: nothing offers the swap mode yet.
+    m_optSwap = new QRadioButton(QStringLiteral("入　替"), m_frame1);
+    m_optSwap->setAutoExclusive(false);
+    m_optSwap->setVisible(false);
+    frame1->addWidget(m_optSwap);
     right->addWidget(m_frame1);
     right->addSpacing(12);
     m_cmdMove = button(QStringLiteral("移動"), m_rightPanel, QStringLiteral("選択された場所に移動します。"));
@@ -245,6 +259,12 @@ void FormKondateMokuji::buildScreen()
     connect(m_grid, &QTreeView::expanded, this, [this](const QModelIndex &i) { recordState(i, 0); });
     connect(m_grid, &QTreeView::collapsed, this, [this](const QModelIndex &i) { recordState(i, 2); });
     connect(m_grid, &MokujiTreeView::dishDropped, this, &FormKondateMokuji::dropDish);
+    connect(m_grid, &QTreeView::clicked, this, &FormKondateMokuji::onGridClick);
+    connect(m_grid, &MokujiTreeView::enterInTree, this, &FormKondateMokuji::onGridClick);
+    connect(m_optSwap, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            onOptSwapClick();
+    });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { onCurrentChanged(current); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { onCurrentChanged({}); });
@@ -561,7 +581,106 @@ void FormKondateMokuji::onOptSyokusyuCopyClick()
 
 void FormKondateMokuji::onCmdCancelClick()
 {
+    endSwapMode(false);
+}
+
+// --- swap mode -------------------------------------------------------------------
+
+void FormKondateMokuji::onOptSwapClick()
+{
+    if (!m_optSwap->isChecked())
+        return;
+    if (MsgBox(QStringLiteral("食事の入れ替えを開始します。\r入れ替え元の「食事」を選択してください。"),
+               QMessageBox::Information, windowTitle(), QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok) {
+        m_swapStage = 1;
+        m_cmdCancel->setEnabled(true);
+        return;
+    }
     m_swapStage = 0;
+    const QSignalBlocker block(m_optSwap);
+    m_optSwap->setChecked(false);
+    m_cmdCancel->setEnabled(false);
+}
+
+void FormKondateMokuji::onGridClick(const QModelIndex &index)
+{
+    const QModelIndex row = index.siblingAtColumn(0);
+    if (!row.isValid())
+        return;
+    const mokuji::RowKeys k = m_model->keys(row);
+    if (k.level < mokuji::DayLevel || k.level > mokuji::MealLevel || !k.date.isValid())
+        return;
+    if (!m_optSwap->isChecked())
+        return;
+    if (m_swapStage == 1) {
+        if (MsgBox(QStringLiteral("入れ替え元の食事が選択されました。入れ替え先の食事を選択してください。"),
+                   QMessageBox::Information, windowTitle(), QMessageBox::Ok | QMessageBox::Cancel)
+            != QMessageBox::Ok) {
+            endSwapMode(false);
+            return;
+        }
+        if (k.level != mokuji::MealLevel)
+            return; // still waiting for a meal
+        m_swapFromId = k.kyusyokuId;
+        m_model->setMarked(row);
+        m_swapStage = 2;
+        return;
+    }
+    if (m_swapStage != 2)
+        return;
+    // Only another meal: the same meal twice would be stranded under the
+    // temporary key.
+    if (k.level != mokuji::MealLevel || k.kyusyokuId == m_swapFromId) {
+        MsgBox(QStringLiteral("入れ替え先には、入れ替え元と異なる「食事」を選択してください。"), QMessageBox::Information,
+               windowTitle());
+        return;
+    }
+    if (MsgBox(QStringLiteral("入れ替えします。よろしいですか？"), QMessageBox::Information, QString(),
+               QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok) {
+        endSwapMode(false);
+        return;
+    }
+    setMainMousePointer(11);
+    const mealmove::Result r = mealmove::swapMealKeys(m_swapFromId, k.kyusyokuId);
+    setMainMousePointer(0);
+    switch (r.outcome) {
+    case mealmove::Outcome::Done:
+        endSwapMode(true);
+        return;
+    case mealmove::Outcome::Refused:
+        MsgBox(r.refusal, QMessageBox::Warning, windowTitle());
+        if (r.code == 3) // neither meal exists any more
+            endSwapMode(true);
+        return;
+    case mealmove::Outcome::Failed: {
+        const QString prefix = r.failedStep == QStringLiteral("ダミーの給食.ID取得")
+                                   ? QStringLiteral("ダミーの給食.ID取得中にエラーが発生しました。")
+                                   : QString();
+        MsgBox(prefix + QStringLiteral("\r") + r.error.text(), QMessageBox::Warning, windowTitle());
+        return;
+    }
+    }
+}
+
+void FormKondateMokuji::endSwapMode(bool redisplay)
+{
+    if (redisplay) {
+        // The outline keeps its open and closed nodes and its first visible row.
+        const int top = m_grid->verticalScrollBar()->value();
+        onCmdReViewClick();
+        m_grid->verticalScrollBar()->setValue(top);
+    }
+    m_swapStage = 0;
+    m_swapFromId = 0;
+    m_cmdCancel->setEnabled(false);
+    {
+        const QSignalBlocker block(m_optSwap);
+        m_optSwap->setChecked(false);
+    }
+    m_model->setMarked({});
+    redrawEditor();
 }
 
 void registerKondateMokuji()

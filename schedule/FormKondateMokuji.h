@@ -20,6 +20,7 @@
 class KondateMokujiModel;
 class QGroupBox;
 class QPushButton;
+class QRadioButton;
 
 // The outline grid: keys typed in the tree column are swallowed, and a
 // dish row can be dragged onto another row (dishDropped when it is let go).
@@ -31,6 +32,8 @@ public:
 
 signals:
     void dishDropped(const QModelIndex &dish, const QModelIndex &target);
+    // Enter with the current cell in the tree column.
+    void enterInTree(const QModelIndex &current);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -66,6 +69,12 @@ public:
     void onCommand2Click();    // 献立数確認
     void onOptSyokusyuCopyClick(); // 食種別複写 (hidden)
     void onCmdCancelClick();   // キャンセル (of the swap mode)
+    // Swap mode (入　替, hidden): two meal rows chosen one after the other
+    // trade their dishes; each slot keeps its 総数 and 区.
+    void onOptSwapClick();
+    // A click on the grid (or Enter in the tree column): the swap mode's
+    // first and second choice.
+    void onGridClick(const QModelIndex &index);
     void onGridDblClick(const QModelIndex &index);
     // The end of a cell edit: checks the text, stores it and mirrors it into
     // the menu editor. False when the text was refused or not stored.
@@ -80,6 +89,8 @@ public:
     QPushButton *cmdCancel() const { return m_cmdCancel; }
     QPushButton *optSyokusyuCopy() const { return m_optSyokusyuCopy; }
     int SwapStage() const { return m_swapStage; }
+    int SwapFromID() const { return m_swapFromId; }
+    QRadioButton *optSwap() const { return m_optSwap; }
 
     void done(int result) override;
 
@@ -92,6 +103,7 @@ private:
     void onCurrentChanged(const QModelIndex &current);
     void recordState(const QModelIndex &index, int state);
     void redrawEditor();
+    void endSwapMode(bool redisplay);
 
     KondateMokujiModel *m_model = nullptr;
     MokujiTreeView *m_grid = nullptr;
@@ -109,6 +121,8 @@ private:
     QWidget *m_rightPanel = nullptr;
     bool m_applying = false; // states set by the program are not the view's reports
     int m_swapStage = 0;
+    int m_swapFromId = 0;
+    QRadioButton *m_optSwap = nullptr;
     int m_moveKyusyokuId = 0;
 };
 

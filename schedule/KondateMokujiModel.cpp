@@ -52,6 +52,7 @@ void KondateMokujiModel::build(const QList<mokuji::Record> &records, int mode)
     beginResetModel();
     m_mode = mode;
     m_dragged = nullptr;
+    m_marked = nullptr;
     m_top = std::make_unique<Node>();
     auto rootNode = std::make_unique<Node>();
     rootNode->caption = mode == 1 ? QStringLiteral("予定献立") : QStringLiteral("実施献立");
@@ -170,6 +171,15 @@ void KondateMokujiModel::setDragged(const QModelIndex &index)
             emit dataChanged(indexOf(n, 0), indexOf(n, ColumnCount - 1), {Qt::BackgroundRole});
 }
 
+void KondateMokujiModel::setMarked(const QModelIndex &index)
+{
+    const Node *old = m_marked;
+    m_marked = index.isValid() ? nodeOf(index) : nullptr;
+    for (const Node *n : {old, m_marked})
+        if (n)
+            emit dataChanged(indexOf(n, 0), indexOf(n, ColumnCount - 1), {Qt::BackgroundRole});
+}
+
 void KondateMokujiModel::setCell(const QModelIndex &index, const QVariant &value)
 {
     if (!index.isValid())
@@ -210,6 +220,9 @@ void KondateMokujiModel::removeRow(const QModelIndex &index)
     const int row = n->row();
     if (m_dragged == n)
         m_dragged = nullptr;
+    for (const Node *m = m_marked; m; m = m->parent)
+        if (m == n)
+            m_marked = nullptr;
     beginRemoveRows(index.parent(), row, row);
     p->children.erase(p->children.begin() + row);
     endRemoveRows();
@@ -264,6 +277,8 @@ QVariant KondateMokujiModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         if (n == m_dragged)
             return QBrush(kDraggedColor);
+        if (n == m_marked)
+            return QBrush(QColor(Qt::yellow));
         if (n->keys.level == mokuji::MealLevel && col == CountColumn)
             return QBrush(kMealCountColor);
         if (n->keys.level == mokuji::DishLevel && col == NameColumn)

@@ -49,6 +49,8 @@ public:
     void setReportedState(const QModelIndex &index, int state);
     // A row being dragged is painted red.
     void setDragged(const QModelIndex &index);
+    // The first meal chosen in swap mode is painted yellow (invalid: none).
+    void setMarked(const QModelIndex &index);
     // The stored value of an edited cell: the count or the dish name.
     void setCell(const QModelIndex &index, const QVariant &value);
     // Moves a dish within its meal and gives the dishes of that meal their
@@ -74,4 +76,5 @@ private:
     std::unique_ptr<Node> m_top; // invisible parent of the one root row
     int m_mode = 1;
     const Node *m_dragged = nullptr;
+    const Node *m_marked = nullptr;
 };

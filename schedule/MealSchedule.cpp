@@ -4,6 +4,8 @@
 #include "schedule/FormKondateSyokubetuExec.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
 #include "schedule/FormKondateItiran.h"
+#include "schedule/FormKondateSousu.h"
+#include "schedule/FormSyokuBetuCopy.h"
 
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"
@@ -336,4 +338,6 @@ void registerScheduleProcedures()
     registerKondateSyokusyuCopy();
     registerKondateSyokubetuExec();
     registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
+    registerScreen(screens::FormKondateSousu, [](const QVariantList &) { FormKondateSousu::KondateSousu(); });
+    registerScreen(screens::FormSyokuBetuCopy, [](const QVariantList &) { FormSyokuBetuCopy::Open(); });
 }

@@ -6,6 +6,8 @@
 #include "schedule/MealSchedule.h"
 #include "schedule/FormKondateAction.h"
 #include "schedule/FormKondateItiran.h"
+#include "schedule/FormKondateMokuji.h"
+#include "schedule/KondateMokujiModel.h"
 #include "schedule/MealMoves.h"
 
 #include <QComboBox>
@@ -181,6 +183,7 @@ private slots:
     void pickerServedMode();
     void indexKeySwap();
     void editorShowsTheStoredMealAfterwards();
+    void indexSwapMode();
 };
 
 void TestMealMoves::selectionChecks_data()
@@ -752,6 +755,74 @@ void TestMealMoves::editorShowsTheStoredMealAfterwards()
     QVERIFY(opened);
     QCOMPARE(editor.textKondate()->text(), QStringLiteral("パン"));
     registerScreen(screens::FormKondateItiran, {});
+}
+
+// Swap mode of the menu index: the first meal is marked, a second choice
+// that is not another meal is refused before the question, a failure
+// between the key updates changes nothing and keeps the mode, and a
+// complete exchange trades the dishes, keeps the open nodes and ends the mode.
+void TestMealMoves::indexSwapMode()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    masters();
+    meal(1, april(1), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("ごはん")});
+    meal(2, april(2), 2, 1, 2, 20, QStringLiteral("予定"), {QStringLiteral("パン"), QStringLiteral("牛乳")});
+    FormKondate editor;
+    FormKondateMokuji f;
+    auto row = [&f](const char *identity) { return f.model()->findRow(QString::fromUtf8(identity)); };
+    const QModelIndex first = row("2026-04-01,1,1,1,1");
+    const QModelIndex second = row("2026-04-02,2,1,2,2");
+    QVERIFY(first.isValid() && second.isValid());
+    f.grid()->setExpanded(row("2026-04-02,2"), true);
+    const QString before = everything();
+
+    // Outside swap mode a click does nothing.
+    f.onGridClick(first);
+    MessageScript script;
+    script.answer(QMessageBox::Ok)  // start
+        .answer(QMessageBox::Ok)    // a day row as first choice: still waiting
+        .answer(QMessageBox::Ok)    // the first meal
+        .answer(QMessageBox::Ok)    // the same meal again: refused
+        .answer(QMessageBox::Ok)    // a department row: refused
+        .answer(QMessageBox::Ok)    // confirmation
+        .answer(QMessageBox::Ok);   // the failure
+    f.optSwap()->setChecked(true);
+    QCOMPARE(f.SwapStage(), 1);
+    QVERIFY(f.cmdCancel()->isEnabled());
+    f.onGridClick(row("2026-04-01"));
+    QCOMPARE(f.SwapStage(), 1);
+    f.onGridClick(first);
+    QCOMPARE(f.SwapStage(), 2);
+    QCOMPARE(f.SwapFromID(), 1);
+    QCOMPARE(first.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+    f.onGridClick(first);
+    f.onGridClick(row("2026-04-02,2"));
+    failNth(QStringLiteral("UPDATE 給食"), 2);
+    f.onGridClick(second);
+    db::setFailureInjector({});
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.shown().at(5).text, QStringLiteral("入れ替えします。よろしいですか？"));
+    QCOMPARE(script.shown().at(5).title, kProgramTitle);
+    QVERIFY(script.shown().at(6).text.startsWith(QStringLiteral("\r9999 ")));
+    QCOMPARE(script.shown().at(6).title, QStringLiteral("献立一覧表"));
+    QCOMPARE(everything(), before);
+    QCOMPARE(f.SwapStage(), 2);
+
+    // Enter in the tree column acts as a click.
+    MessageScript done;
+    done.answer(QMessageBox::Ok);
+    f.grid()->setCurrentIndex(second);
+    QTest::keyClick(f.grid(), Qt::Key_Return);
+    VERIFY_MESSAGES(done);
+    QCOMPARE(f.SwapStage(), 0);
+    QVERIFY(!f.optSwap()->isChecked());
+    QVERIFY(!f.cmdCancel()->isEnabled());
+    QCOMPARE(slotText(1, 1), QStringLiteral("4/1 1 45 予定 [パン(40):1=101/10;2=102/20, 牛乳(41):1=101/10;2=102/20]"));
+    QCOMPARE(slotText(2, 1), QStringLiteral("4/2 2 20 予定 [ごはん(40):1=101/10;2=102/20]"));
+    QVERIFY(f.grid()->isExpanded(row("2026-04-02,2")));
+    QVERIFY(!row("2026-04-01,1,1,1,2").data(Qt::BackgroundRole).value<QBrush>().color().isValid()
+            || row("2026-04-01,1,1,1,2").data(Qt::BackgroundRole).value<QBrush>().color() != QColor(Qt::yellow));
 }
 
 ZENBAKO_TEST_MAIN(TestMealMoves)
