@@ -1,5 +1,6 @@
 #include "schedule/FormKondateMokuji.h"
 
+#include "menu/EntryCombo.h"
 #include "menu/FormKondate.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
@@ -22,8 +23,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QRegularExpressionValidator>
-#include <QScreen>
-#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -32,13 +31,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("献立一覧表");
-const QString kDbErrorTitle = QStringLiteral("データベースエラー");
 const QString kSettingsSection = QStringLiteral("FormKondateMokuji");
-
-void showDbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("\n") + err.text(), kDbErrorTitle);
-}
 
 // The cell editors: digits only for the counts, the dish name in the bytes
 // the menu editor allows.
@@ -146,7 +139,7 @@ FormKondateMokuji::FormKondateMokuji(QWidget *parent) : QDialog(parent)
     setObjectName(screens::FormKondateMokuji);
     setWindowTitle(kCaption);
     buildScreen();
-    restorePlace();
+    form::restoreWindowPlace(this, kSettingsSection, form::KeptPlace::PositionAndSize, QSize(minimumWidth(), 100));
     // Load: 移動 and キャンセル start disabled; 食種別複写 only for planned meals.
     m_cmdMove->setEnabled(false);
     m_cmdCancel->setEnabled(false);
@@ -272,46 +265,9 @@ void FormKondateMokuji::buildScreen()
 
 // --- place and size ----------------------------------------------------------
 
-void FormKondateMokuji::restorePlace()
-{
-    QSettings settings;
-    settings.beginGroup(kSettingsSection);
-    auto read = [&settings](const char *key, int *px) {
-        bool ok = false;
-        const double twips = settings.value(QLatin1String(key), QString()).toString().toDouble(&ok);
-        if (ok)
-            *px = int(twips / kTwipsPerPixel);
-        return ok;
-    };
-    int top = y(), left = x(), width = this->width(), height = this->height();
-    const bool hasTop = read("Top", &top);
-    const bool hasLeft = read("Left", &left);
-    read("Width", &width);
-    read("Height", &height);
-    resize(std::max(width, minimumWidth()), std::max(height, 100));
-    if (hasTop || hasLeft) {
-        // Kept on a screen: a place no screen holds any more (a screen taken
-        // away) puts the window at the top left of the primary screen.
-        QRect place(QPoint(left, top), size());
-        if (!QGuiApplication::screenAt(place.center()) && QGuiApplication::primaryScreen())
-            place.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-        move(place.topLeft());
-    }
-}
-
-void FormKondateMokuji::storePlace()
-{
-    QSettings settings;
-    settings.beginGroup(kSettingsSection);
-    settings.setValue(QStringLiteral("Top"), QString::number(y() * kTwipsPerPixel));
-    settings.setValue(QStringLiteral("Left"), QString::number(x() * kTwipsPerPixel));
-    settings.setValue(QStringLiteral("Width"), QString::number(width() * kTwipsPerPixel));
-    settings.setValue(QStringLiteral("Height"), QString::number(height() * kTwipsPerPixel));
-}
-
 void FormKondateMokuji::done(int result)
 {
-    storePlace();
+    form::storeWindowPlace(this, kSettingsSection, form::KeptPlace::PositionAndSize);
     QDialog::done(result);
 }
 
@@ -322,7 +278,7 @@ void FormKondateMokuji::LoadKondateMokuji()
     QList<mokuji::Record> records;
     DbError err;
     if (!mokuji::readRecords(kondateStateOfMode(), &records, &err)) {
-        showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
+        kondate::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
         records.clear();
     }
     m_model->build(records, g_KondateMode == 1 ? 1 : 2);
@@ -419,7 +375,7 @@ bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text
         if (text.isEmpty())
             return false;
         if (!mokuji::updateDishName(k.kondateId, text, &err)) {
-            showDbError(QStringLiteral("献立名を変更できませんでした。"), err);
+            kondate::showDbError(QStringLiteral("献立名を変更できませんでした。"), err);
             return false;
         }
         m_model->setCell(index, text);
@@ -438,14 +394,14 @@ bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text
     const QString stored = QString::number(*value);
     if (k.level == mokuji::DishLevel) {
         if (!mokuji::updateServings(k.kondateId, *value, &err)) {
-            showDbError(QStringLiteral("食数を変更できませんでした。"), err);
+            kondate::showDbError(QStringLiteral("食数を変更できませんでした。"), err);
             return false;
         }
         if (editor && editor->labelKondateID()->text() == QString::number(k.kondateId))
             editor->textSyokuSu()->setText(stored);
     } else {
         if (!mokuji::updateHeadCount(k.kyusyokuId, *value, &err)) {
-            showDbError(QStringLiteral("総数を変更できませんでした。"), err);
+            kondate::showDbError(QStringLiteral("総数を変更できませんでした。"), err);
             return false;
         }
         if (editor && editor->labelID()->text() == QString::number(k.kyusyokuId))

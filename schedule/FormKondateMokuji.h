@@ -97,8 +97,6 @@ public:
 private:
     static QString kondateStateOfMode();
     void buildScreen();
-    void restorePlace();
-    void storePlace();
     void showNewOutline();
     void onCurrentChanged(const QModelIndex &current);
     void recordState(const QModelIndex &index, int state);
