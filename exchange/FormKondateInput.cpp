@@ -8,6 +8,7 @@
 #include "platform/Globals.h"
 #include "platform/Logger.h"
 #include "platform/PlanPeriod.h"
+#include "platform/PlanRowBoxes.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -178,18 +179,9 @@ void FormKondateInput::onComboBumonActivated(int)
 void FormKondateInput::SetInputPeriod()
 {
     planperiod::PlanRow row;
-    DbError err;
-    switch (planperiod::readPlanRow(&row, &err)) {
-    case planperiod::ReadStatus::Ok:
-        break;
-    case planperiod::ReadStatus::Error:
-        dbErrorBox(QStringLiteral("処理月の読み込み"), err);
+    if (!planperiod::readPlanRowOrTell(
+            &row, [](const DbError &err) { dbErrorBox(QStringLiteral("処理月の読み込み"), err); }))
         return;
-    case planperiod::ReadStatus::Missing:
-    case planperiod::ReadStatus::Invalid:
-        MsgCritical(QStringLiteral("処理月が登録されていないため実行できません．"), QStringLiteral("実行エラー"));
-        return;
-    }
     const auto periods = planperiod::offeredPeriods(row);
     for (int i = 0; i < 3; ++i) {
         m_periodButtons[i]->setText(periods[i].caption);

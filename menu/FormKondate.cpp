@@ -17,6 +17,7 @@
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
+#include "platform/PlanRowBoxes.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
@@ -497,19 +498,12 @@ void FormKondate::Form_Load()
 
 void FormKondate::SetYoteiPeriod()
 {
+    // Without a usable plan row the day list stays empty and the period
+    // buttons do nothing: no slot is complete, so nothing is saved.
     planperiod::PlanRow row;
-    DbError err;
-    const auto status = planperiod::readPlanRow(&row, &err);
-    if (status == planperiod::ReadStatus::Error) {
-        showDbError(QStringLiteral("処理月を読めませんでした。"), err);
+    if (!planperiod::readPlanRowOrTell(
+            &row, [this](const DbError &err) { showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
         return;
-    }
-    if (status != planperiod::ReadStatus::Ok) {
-        // Without a usable plan row the day list stays empty and the period
-        // buttons do nothing: no slot is complete, so nothing is saved.
-        MsgCritical(QStringLiteral("処理月が登録されていないため実行できません．"), QStringLiteral("実行エラー"));
-        return;
-    }
     m_kondateNen = row.year;
     m_kondateTuki = row.month;
     const auto periods = planperiod::offeredPeriods(row);

@@ -8,6 +8,7 @@
 #include "platform/Globals.h"
 #include "platform/JapaneseDate.h"
 #include "platform/PlanPeriod.h"
+#include "platform/PlanRowBoxes.h"
 #include "platform/WinLib.h"
 
 #include <QComboBox>
@@ -346,18 +347,9 @@ void FormKondateItiran::onComboSyokusyuClick(int index)
 void FormKondateItiran::SetYoteiKikan()
 {
     planperiod::PlanRow row;
-    DbError err;
-    switch (planperiod::readPlanRow(&row, &err)) {
-    case planperiod::ReadStatus::Ok:
-        break;
-    case planperiod::ReadStatus::Error:
-        showDbError(QStringLiteral("処理月を読めませんでした。"), err);
+    if (!planperiod::readPlanRowOrTell(
+            &row, [this](const DbError &err) { showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
         return;
-    case planperiod::ReadStatus::Missing:
-    case planperiod::ReadStatus::Invalid:
-        MsgCritical(planperiod::planRowMissingText(), planperiod::planRowMissingTitle());
-        return;
-    }
     g_Nen = qint16(row.year);
     g_Tuki = qint16(row.month);
     const auto periods = planperiod::offeredPeriods(row);

@@ -5,6 +5,7 @@
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
+#include "platform/PlanRowBoxes.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -203,17 +204,9 @@ void FormKondateSyokubetuExec::selectDateEntry(int index)
 void FormKondateSyokubetuExec::SetYoteiPeriod()
 {
     planperiod::PlanRow row;
-    DbError err;
-    switch (planperiod::readPlanRow(&row, &err)) {
-    case planperiod::ReadStatus::Ok:
-        break;
-    case planperiod::ReadStatus::Error:
-        kondate::showDbError(QStringLiteral("処理月を読めませんでした。"), err);
+    if (!planperiod::readPlanRowOrTell(
+            &row, [](const DbError &err) { kondate::showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
         return;
-    default:
-        MsgCritical(planperiod::planRowMissingText(), planperiod::planRowMissingTitle());
-        return;
-    }
     m_comboDate->clear();
     if (planned())
         m_comboDate->addItem(QStringLiteral("全献立日"));
