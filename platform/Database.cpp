@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -372,6 +373,23 @@ void configureConnection(QSqlDatabase &db)
         registerJapaneseCollation(*static_cast<void *const *>(handle.constData()));
 }
 
+// Transaction guards that could not begin, per connection. While one is
+// alive no statement is written on that connection: the statements its owner
+// goes on to run would otherwise be saved one by one outside any transaction.
+static QHash<QString, int> &brokenGuards()
+{
+    static QHash<QString, int> counts;
+    return counts;
+}
+
+static bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err)
+{
+    if (brokenGuards().value(db.connectionName()) == 0)
+        return false;
+    setError(err, DbError{1, QStringLiteral("the transaction could not begin; nothing is written")});
+    return true;
+}
+
 bool injectedFailure(const QString &sql, DbError *err)
 {
     if (injector() && injector()(sql)) {
@@ -407,7 +425,7 @@ static bool execUncached(const QString &sql, DbError *err, QSqlDatabase db)
         setError(err, DbError{21, QStringLiteral("database is not open")});
         return false;
     }
-    if (injectedFailure(sql, err))
+    if (injectedFailure(sql, err) || refusedByBrokenGuard(db, err))
         return false;
     QSqlQuery q(db);
     if (!q.prepare(sql)) {
@@ -423,7 +441,7 @@ bool exec(const QString &sql, const QVariantList &params, DbError *err, QSqlData
         setError(err, DbError{21, QStringLiteral("database is not open")});
         return false;
     }
-    if (injectedFailure(sql, err))
+    if (injectedFailure(sql, err) || refusedByBrokenGuard(db, err))
         return false;
     std::optional<Lease> lease = acquire(db, sql, int(params.size()), true, err);
     if (!lease)
@@ -605,12 +623,18 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("zb_sp_%1").arg(++counter);
     m_active = db::execUncached(QStringLiteral("SAVEPOINT ") + m_name, &m_error, m_db);
+    if (!m_active) {
+        m_broken = true;
+        ++db::brokenGuards()[m_db.connectionName()];
+    }
 }
 
 Transaction::~Transaction()
 {
     if (m_active)
         rollback();
+    if (m_broken && --db::brokenGuards()[m_db.connectionName()] <= 0)
+        db::brokenGuards().remove(m_db.connectionName());
 }
 
 bool Transaction::commit()

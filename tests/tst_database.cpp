@@ -77,6 +77,29 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
     }
 
+    // A guard that could not begin lets nothing be written while it lives,
+    // nested guards included; afterwards writes go through again.
+    void guardThatCannotBeginWritesNothing()
+    {
+        TestDatabase t;
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("SAVEPOINT")); });
+        {
+            Transaction tx;
+            QVERIFY(!tx.isActive());
+            db::setFailureInjector({});
+            DbError err;
+            QVERIFY(!db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {1, QStringLiteral("朝食")},
+                              &err));
+            QVERIFY(err.isError());
+            Transaction inner;
+            QVERIFY(!inner.isActive());
+            QVERIFY(!tx.commit());
+        }
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {1, QStringLiteral("朝食")}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 1);
+    }
+
     // One prepared statement per text serves every run, nested runs of the
     // same text each get their own, and values never carry over between runs.
     void statementCacheReusesAndKeepsResultsApart()
