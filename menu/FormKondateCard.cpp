@@ -167,7 +167,11 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     connect(tugi, &QPushButton::clicked, this, &FormKondateCard::onCommandTugiClick);
     connect(m_commandTuika, &QPushButton::clicked, this, &FormKondateCard::onCommandTuikaClick);
     connect(del, &QPushButton::clicked, this, &FormKondateCard::onCommandDelClick);
-    connect(m_listKondatePage, &QListWidget::itemClicked, this, &FormKondateCard::onListKondatePageClick);
+    // A page chosen by mouse, arrow keys or code lists its cards.
+    connect(m_listKondatePage, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            onListKondatePageClick();
+    });
     connect(m_listSyokuhinPage, &QListWidget::itemClicked, this, &FormKondateCard::onListSyokuhinPageClick);
     connect(m_listSyokuhin, &QListWidget::itemDoubleClicked, this, &FormKondateCard::onListSyokuhinDblClick);
     connect(detail, &QPushButton::clicked, this, &FormKondateCard::onCmdSyokuhin1Click);

@@ -297,3 +297,9 @@ void FormSyokuBetuCopy::closeEvent(QCloseEvent *event)
     releaseEditor();
     QDialog::closeEvent(event);
 }
+
+void FormSyokuBetuCopy::done(int result)
+{
+    releaseEditor();
+    QDialog::done(result);
+}

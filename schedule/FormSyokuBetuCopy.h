@@ -38,6 +38,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Esc rejects the dialog without a close event: it releases the editor too.
+    void done(int result) override;
 
 private:
     explicit FormSyokuBetuCopy(FormKondate *editor);

@@ -75,6 +75,10 @@ bool copyMeals(const CopyPlan &plan, int *copied, DbError *err)
 {
     *copied = 0;
     Transaction tx;
+    if (!tx.isActive()) {
+        fail(err, tx.error());
+        return false;
+    }
     DbError e;
 
     // The source meals, read before the destination is cleared.

@@ -95,6 +95,7 @@ private slots:
     void registerFailureChangesNothing();
     void longTextsRefused();
     void editorAddBrowseDelete();
+    void editorPageChosenByKeyboard();
     void editorWithoutPagesWritesNothing();
     void editorPrints();
 
@@ -342,6 +343,25 @@ void TestKondateCards::editorAddBrowseDelete()
     QVERIFY(f.labelID()->text().isEmpty());
     QCOMPARE(f.labelCount()->text(), QStringLiteral("1"));
     VERIFY_MESSAGES(msgs);
+}
+
+// A page chosen with the arrow keys lists its own cards, so a card added
+// next is filed in the page whose cards are shown.
+void TestKondateCards::editorPageChosenByKeyboard()
+{
+    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜'), (2, '副菜')"));
+    foods();
+    card(3, QStringLiteral("煮物"), QStringLiteral("ﾆﾓﾉ"), 1);
+    card(7, QStringLiteral("和え物"), QStringLiteral("ｱｴﾓﾉ"), 2);
+    FormKondateCard f;
+    QCOMPARE(f.labelID()->text(), QStringLiteral("3"));
+    QTest::keyClick(f.listKondatePage(), Qt::Key_Down);
+    QCOMPARE(f.listKondatePage()->currentRow(), 1);
+    QCOMPARE(f.labelID()->text(), QStringLiteral("7"));
+    QCOMPARE(f.textKondateMei()->text(), QStringLiteral("和え物"));
+    QCOMPARE(f.labelCount()->text(), QStringLiteral("1"));
+    QTest::keyClick(f.listKondatePage(), Qt::Key_Up);
+    QCOMPARE(f.labelID()->text(), QStringLiteral("3"));
 }
 
 void TestKondateCards::editorWithoutPagesWritesNothing()

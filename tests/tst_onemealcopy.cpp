@@ -342,6 +342,12 @@ void TestOneMealCopy::editorEnabledOnEveryClose()
     QCloseEvent frameClose;
     QApplication::sendEvent(f, &frameClose);
     QVERIFY(editor.isEnabled());
+    // Esc rejects the dialog without a close event.
+    f = FormSyokuBetuCopy::Open();
+    QVERIFY(!editor.isEnabled());
+    QTest::keyClick(f, Qt::Key_Escape);
+    QVERIFY(f->isHidden());
+    QVERIFY(editor.isEnabled());
     registerScreen(screens::FormSyokuBetuCopy, {});
 }
 

@@ -120,7 +120,8 @@ private slots:
     void questions();
     void refusals_data();
     void refusals();
-    void failureAtTheLastInsert();
+    void injectedFailureChangesNothing_data();
+    void injectedFailureChangesNothing();
     void opensThroughTheRegistry();
 };
 
@@ -360,8 +361,19 @@ void TestSyokubetuExec::refusals()
     QVERIFY(d.result() != QDialog::Accepted);
 }
 
-void TestSyokubetuExec::failureAtTheLastInsert()
+void TestSyokubetuExec::injectedFailureChangesNothing_data()
 {
+    QTest::addColumn<QString>("prefix"); // the statement that fails
+    QTest::addColumn<int>("nth");        // its n-th run, from 1
+    QTest::newRow("last meal insert") << "INSERT INTO 給食 (" << 3;
+    // Without its transaction the copy must not write a single row.
+    QTest::newRow("transaction start") << "SAVEPOINT" << 1;
+}
+
+void TestSyokubetuExec::injectedFailureChangesNothing()
+{
+    QFETCH(QString, prefix);
+    QFETCH(int, nth);
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
@@ -370,16 +382,14 @@ void TestSyokubetuExec::failureAtTheLastInsert()
     FormKondateSyokubetuExec d(&picker, picker.startDate(), picker.endDate());
     d.comboSyokusyu()->setCurrentIndex(1);
     const QString before = everything();
-    int meals = 0;
-    db::setFailureInjector([&meals](const QString &sql) {
-        return sql.startsWith(QStringLiteral("INSERT INTO 給食 (")) && ++meals == 3;
-    });
+    int hits = 0;
+    db::setFailureInjector([&hits, prefix, nth](const QString &sql) { return sql.startsWith(prefix) && ++hits == nth; });
     MessageScript script;
     script.answer(QMessageBox::Yes).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
     d.CmdExecClick();
     db::setFailureInjector({});
     VERIFY_MESSAGES(script);
-    QCOMPARE(meals, 3);
+    QCOMPARE(hits, nth);
     QCOMPARE(script.shown().last().title, QStringLiteral("データベースエラー"));
     QCOMPARE(everything(), before);
     QVERIFY(d.result() != QDialog::Accepted);
