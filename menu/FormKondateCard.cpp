@@ -219,10 +219,12 @@ void FormKondateCard::dbError(const QString &what, const DbError &err)
     MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
 }
 
+// The page is the list's current row, highlighted or not (Ctrl+click can
+// take the highlight off it).
 int FormKondateCard::selectedPage(bool *ok) const
 {
     const QListWidgetItem *item = m_listKondatePage->currentItem();
-    *ok = item && item->isSelected();
+    *ok = item != nullptr;
     return *ok ? item->data(Qt::UserRole).toInt() : 0;
 }
 

@@ -96,6 +96,7 @@ private slots:
     void longTextsRefused();
     void editorAddBrowseDelete();
     void editorListsFollowKeyboard();
+    void editorSavesWithPageRowUnselected();
     void editorWithoutPagesWritesNothing();
     void editorPrints();
 
@@ -382,6 +383,25 @@ void TestKondateCards::editorListsFollowKeyboard()
     QListWidget *groups = g.listSyokuhinPage();
     QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(0)).center());
     QCOMPARE(g.listSyokuhin()->count(), 4);
+}
+
+// Ctrl+click takes the highlight off the page row; the page stays the
+// list's own, so an edited card is still saved when the user moves on.
+void TestKondateCards::editorSavesWithPageRowUnselected()
+{
+    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜')"));
+    card(3, QStringLiteral("煮物"), QStringLiteral("ﾆﾓﾉ"));
+    MessageScript msgs;
+    FormKondateCard f;
+    QListWidget *pages = f.listKondatePage();
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      pages->visualItemRect(pages->item(0)).center());
+    QCOMPARE(f.labelID()->text(), QStringLiteral("3"));
+    f.textKondateMei()->setText(QStringLiteral("煮物改"));
+    msgs.answer(QMessageBox::Ok);
+    f.onCommandTugiClick();
+    QCOMPARE(cardsText(), QStringLiteral("3:煮物改:1"));
+    VERIFY_MESSAGES(msgs);
 }
 
 void TestKondateCards::editorWithoutPagesWritesNothing()
