@@ -29,12 +29,7 @@ bool RefillInsatuKyusyoku(qint16 mode, DbError *err)
         "ORDER BY 給食内訳.順番;");
     if (!db::exec(sql, {kondateModeState(mode)}, err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 bool HasHoryuOrJissi(bool *found, DbError *err)

@@ -2,9 +2,12 @@
 
 #include "platform/Schema.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace bench {
 
@@ -176,6 +179,37 @@ bool generateFacility(const FacilitySizes &s, FacilityCounts *counts, DbError *e
     if (counts)
         *counts = c;
     return true;
+}
+
+bool generateOrReport(const FacilitySizes &sizes, FacilityCounts *counts)
+{
+    DbError err;
+    if (generateFacility(sizes, counts, &err))
+        return true;
+    std::fprintf(stderr, "generator failed: %s\n", qPrintable(err.text()));
+    return false;
+}
+
+FacilitySizes yearOf400Beds()
+{
+    FacilitySizes sizes;
+    sizes.departments = 10;
+    sizes.dietKinds = 5;
+    sizes.meals = 3;
+    sizes.dishes = 4;
+    sizes.lines = 6;
+    sizes.days = 365;
+    sizes.foods = 2000;
+    sizes.firstDay = QDate(2026, 4, 1);
+    return sizes;
+}
+
+void prepareApplication()
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
 }
 
 } // namespace bench

@@ -39,5 +39,16 @@ struct FacilityCounts {
 // tables should be empty (a new database).
 bool generateFacility(const FacilitySizes &sizes, FacilityCounts *counts = nullptr,
                       DbError *err = nullptr);
+// generateFacility that tells a failure on stderr ("generator failed: ...").
+bool generateOrReport(const FacilitySizes &sizes, FacilityCounts *counts = nullptr);
+
+// The 400-bed facility's year of the menu benchmarks: 10 departments x 5
+// diet kinds x 3 meals x 4 dishes x 6 lines a day, 365 days from 1 April
+// 2026, 2,000 foods.
+FacilitySizes yearOf400Beds();
+
+// Before the QApplication: offscreen unless QT_QPA_PLATFORM names a
+// platform, and the settings names of the main program.
+void prepareApplication();
 
 } // namespace bench

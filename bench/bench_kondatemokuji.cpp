@@ -29,28 +29,19 @@ double median(QList<qint64> ms)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::prepareApplication();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
-    QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
     TestDatabase t;
     if (!t.isValid())
         return 1;
-    bench::FacilitySizes sizes;
-    sizes.departments = 10;
-    sizes.dietKinds = 5;
-    sizes.meals = 3;
-    sizes.dishes = 4;
-    sizes.lines = 6;
-    sizes.days = 365;
-    sizes.foods = 2000;
-    sizes.firstDay = QDate(2026, 4, 1);
+    bench::FacilitySizes sizes = bench::yearOf400Beds();
     sizes.state = QStringLiteral("固定");
     bench::FacilityCounts counts;
+    if (!bench::generateOrReport(sizes, &counts))
+        return 1;
     DbError err;
-    if (!bench::generateFacility(sizes, &counts, &err)
-        || !db::exec(QStringLiteral("UPDATE 給食 SET 区 = '実施' WHERE 月日 >= '2026-05-01' AND 月日 <= '2026-05-31'"),
-                     {}, &err)) {
+    if (!db::exec(QStringLiteral("UPDATE 給食 SET 区 = '実施' WHERE 月日 >= '2026-05-01' AND 月日 <= '2026-05-31'"), {},
+                  &err)) {
         std::fprintf(stderr, "generator failed: %s\n", qPrintable(err.text()));
         return 1;
     }

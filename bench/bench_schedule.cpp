@@ -24,11 +24,9 @@ bool makeFacility(bench::FacilityCounts *counts)
     sizes.dishes = 4;
     sizes.days = 760;
     sizes.firstDay = QDate(2024, 4, 1);
-    DbError err;
-    if (!bench::generateFacility(sizes, counts, &err)) {
-        std::fprintf(stderr, "generator failed: %s\n", qPrintable(err.text()));
+    if (!bench::generateOrReport(sizes, counts))
         return false;
-    }
+    DbError err;
     return db::exec(QStringLiteral("UPDATE 給食 SET 区 = '固定' WHERE 月日 < '2026-04-01'"), {}, &err)
         && db::exec(QStringLiteral("UPDATE 現在予定処理月 SET 現在予定処理年 = 2026, 現在予定処理月 = 4, "
                                    "現在予定処理旬 = '上旬' WHERE ID = 1"),
@@ -44,10 +42,8 @@ int meals()
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::prepareApplication();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
-    QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
     bench::FacilityCounts counts;
     {
         TestDatabase t;

@@ -18,30 +18,17 @@
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::prepareApplication();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
-    QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
     TestDatabase t;
     if (!t.isValid())
         return 1;
-    bench::FacilitySizes sizes;
-    sizes.departments = 10;
-    sizes.dietKinds = 5;
-    sizes.meals = 3;
-    sizes.dishes = 4;
-    sizes.lines = 6;
-    sizes.days = 365;
-    sizes.foods = 2000;
-    sizes.firstDay = QDate(2026, 4, 1);
+    const bench::FacilitySizes sizes = bench::yearOf400Beds();
     bench::FacilityCounts counts;
-    DbError err;
     QElapsedTimer gen;
     gen.start();
-    if (!bench::generateFacility(sizes, &counts, &err)) {
-        std::fprintf(stderr, "generator failed: %s\n", qPrintable(err.text()));
+    if (!bench::generateOrReport(sizes, &counts))
         return 1;
-    }
     std::printf("facility: %d meals, %d dishes, %d lines (generated in %.1f s)\n", counts.mealRows,
                 counts.dishRows, counts.lineRows, gen.elapsed() / 1000.0);
 

@@ -36,29 +36,17 @@ template <class F> qint64 bestOf(int runs, F &&f)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::prepareApplication();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
-    QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
     TestDatabase t;
     if (!t.isValid())
         return 1;
-    bench::FacilitySizes sizes;
-    sizes.departments = 10;
-    sizes.dietKinds = 5;
-    sizes.meals = 3;
-    sizes.dishes = 4;
-    sizes.lines = 6;
-    sizes.days = 365;
-    sizes.foods = 2000;
-    sizes.firstDay = QDate(2026, 4, 1);
+    const bench::FacilitySizes sizes = bench::yearOf400Beds();
     bench::FacilityCounts counts;
-    DbError err;
-    if (!bench::generateFacility(sizes, &counts, &err)) {
-        std::fprintf(stderr, "generator failed: %s\n", qPrintable(err.text()));
+    if (!bench::generateOrReport(sizes, &counts))
         return 1;
-    }
     std::printf("facility: %d meals, %d dishes, %d lines\n", counts.mealRows, counts.dishRows, counts.lineRows);
+    DbError err;
 
     const standards::Pair pair{3, 2};
     const qint64 add = bestOf(1, [&] { return standards::kosei::addGunRows(&err); });

@@ -42,6 +42,11 @@ void listEntriesQuietly(QComboBox *combo, const QList<ListEntry> &list)
     combo->setCurrentIndex(-1);
 }
 
+int selectedKey(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
+}
+
 void fillBumonCombo(QComboBox *combo)
 {
     fill(combo, [](QList<ListEntry> *list, DbError *err) { return readBumonList(list, err); },

@@ -19,6 +19,9 @@ void showDbError(const QString &what, const DbError &err);
 // its signals blocked, none chosen.
 void listEntriesQuietly(QComboBox *combo, const QList<ListEntry> &list);
 
+// The key of the chosen entry; 0 when none is chosen.
+int selectedKey(const QComboBox *combo);
+
 // Clear combo and list the departments, the diet kinds of the department
 // chosen in bumon (none when none is chosen) or the meals, choosing the first
 // entry. A failed read shows the database error box and lists what was read.

@@ -167,12 +167,18 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     connect(tugi, &QPushButton::clicked, this, &FormKondateCard::onCommandTugiClick);
     connect(m_commandTuika, &QPushButton::clicked, this, &FormKondateCard::onCommandTuikaClick);
     connect(del, &QPushButton::clicked, this, &FormKondateCard::onCommandDelClick);
-    // A page chosen by mouse, arrow keys or code lists its cards.
-    connect(m_listKondatePage, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // A page chosen by mouse, arrow keys or code lists its cards (once it is
+    // selected: a mouse press makes the row current before selecting it).
+    connect(m_listKondatePage, &QListWidget::itemSelectionChanged, this, [this] {
+        if (const QListWidgetItem *page = m_listKondatePage->currentItem(); page && page->isSelected())
             onListKondatePageClick();
     });
-    connect(m_listSyokuhinPage, &QListWidget::itemClicked, this, &FormKondateCard::onListSyokuhinPageClick);
+    // A group chosen by mouse or arrow keys lists its foods (not the first
+    // row made current, unchosen, when the list takes the focus).
+    connect(m_listSyokuhinPage, &QListWidget::itemSelectionChanged, this, [this] {
+        if (const QListWidgetItem *group = m_listSyokuhinPage->currentItem(); group && group->isSelected())
+            onListSyokuhinPageClick();
+    });
     connect(m_listSyokuhin, &QListWidget::itemDoubleClicked, this, &FormKondateCard::onListSyokuhinDblClick);
     connect(detail, &QPushButton::clicked, this, &FormKondateCard::onCmdSyokuhin1Click);
     connect(foodDel, &QPushButton::clicked, m_grid, &IngredientGrid::deleteCurrentLine);
@@ -213,10 +219,12 @@ void FormKondateCard::dbError(const QString &what, const DbError &err)
     MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
 }
 
+// The page is the list's current row, highlighted or not (Ctrl+click can
+// take the highlight off it).
 int FormKondateCard::selectedPage(bool *ok) const
 {
     const QListWidgetItem *item = m_listKondatePage->currentItem();
-    *ok = item && item->isSelected();
+    *ok = item != nullptr;
     return *ok ? item->data(Qt::UserRole).toInt() : 0;
 }
 

@@ -382,12 +382,7 @@ bool deleteDish(int kondateId, bool *found, DbError *err)
                                "(SELECT 1 FROM 給食内訳 WHERE 給食ID = ?)"),
                 {meal, meal}, err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 int countSlotMeals(const Slot &slot, int mode, DbError *err)
@@ -412,12 +407,7 @@ bool changeHeadCount(const Slot &slot, int mode, int sosu, DbError *err)
         || !run(QStringLiteral("UPDATE 給食 SET 総数 = ? WHERE ID IN (") + kSlotMeals + QStringLiteral(")"), mealParams,
                 err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 bool deleteMeals(const Slot &slot, int mode, DbError *err)
@@ -430,12 +420,7 @@ bool deleteMeals(const Slot &slot, int mode, DbError *err)
         || !run(QStringLiteral("DELETE FROM 給食内訳 WHERE 給食ID IN (") + kSlotMeals + QStringLiteral(")"), p, err)
         || !run(QStringLiteral("DELETE FROM 給食 WHERE ID IN (") + kSlotMeals + QStringLiteral(")"), p, err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 } // namespace kondate
@@ -467,12 +452,7 @@ bool writeDishOrder(const QList<int> &kondateIds, const QList<int> &order, DbErr
     for (int i = 0; i < kondateIds.size() && i < order.size(); ++i)
         if (!run(QStringLiteral("UPDATE 給食内訳 SET 順番 = ? WHERE 献立ID = ?"), {order[i], kondateIds[i]}, err))
             return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 bool updateDishNameAndServings(int kondateId, const QString &name, int syokusu, DbError *err)

@@ -649,6 +649,15 @@ bool Transaction::commit()
     return true;
 }
 
+bool Transaction::commit(DbError *err)
+{
+    if (commit())
+        return true;
+    if (err)
+        *err = m_error;
+    return false;
+}
+
 void Transaction::rollback()
 {
     if (!m_active)

@@ -147,6 +147,8 @@ public:
     bool isActive() const { return m_active; }
     const DbError& error() const { return m_error; }
     bool commit();
+    // commit() that also copies a failure into *err when err is given.
+    bool commit(DbError *err);
     void rollback();
 
 private:

@@ -84,12 +84,7 @@ bool saveCost(qint32 bumonId, qint32 kindId, qint32 key, qint32 cost, DbError *e
         || !db::exec(QStringLiteral("INSERT INTO 給食費 (部門ID, 食種ID, 年月, 給食費) VALUES (?, ?, ?, ?)"),
                      {bumonId, kindId, key, cost}, err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 bool addMissingCosts(const QList<CostRow> &rows, qint32 key, DbError *err)
@@ -114,12 +109,7 @@ bool addMissingCosts(const QList<CostRow> &rows, qint32 key, DbError *err)
                          {r.bumonId, r.kindId, key}, err))
             return false;
     }
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 } // namespace getuji

@@ -28,24 +28,9 @@ namespace {
 
 const QString kCopyError = QStringLiteral("複写エラー");
 
-QDate dateOf(const QLabel *year, const QLineEdit *month, const QLineEdit *day)
-{
-    const std::optional<int> y = kondate::wholeNumber(year->text().trimmed(), 1, 9999);
-    const std::optional<int> m = kondate::wholeNumber(month->text().trimmed(), 1, 12);
-    const std::optional<int> d = kondate::wholeNumber(day->text().trimmed(), 1, 31);
-    if (!y || !m || !d)
-        return {};
-    return QDate(*y, *m, *d);
-}
-
 QString dayText(const QDate &d)
 {
     return d.toString(QStringLiteral("MM月dd日"));
-}
-
-int keyOf(const QComboBox *combo)
-{
-    return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
 }
 
 } // namespace
@@ -278,8 +263,8 @@ void FormKondateSyokubetuExec::ComboDateClick()
         m_textEndMonth->setText(month);
         m_textEndDay->setText(day);
     }
-    m_sakiStart = dateOf(m_labelStartYear, m_textStartMonth, m_textStartDay);
-    m_sakiEnd = dateOf(m_labelEndYear, m_textEndMonth, m_textEndDay);
+    m_sakiStart = rangeDate(m_labelStartYear, m_textStartMonth, m_textStartDay);
+    m_sakiEnd = rangeDate(m_labelEndYear, m_textEndMonth, m_textEndDay);
 }
 
 // --- lists ------------------------------------------------------------------------
@@ -321,12 +306,12 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
             return false;
         }
     } else {
-        m_sakiStart = dateOf(m_labelStartYear, m_textStartMonth, m_textStartDay);
+        m_sakiStart = rangeDate(m_labelStartYear, m_textStartMonth, m_textStartDay);
         if (!m_sakiStart.isValid()) {
             MsgCritical(QStringLiteral("献立開始日は日付でないため複写は実行できません。"), kCopyError);
             return false;
         }
-        m_sakiEnd = dateOf(m_labelEndYear, m_textEndMonth, m_textEndDay);
+        m_sakiEnd = rangeDate(m_labelEndYear, m_textEndMonth, m_textEndDay);
         if (!m_sakiEnd.isValid()) {
             MsgCritical(QStringLiteral("献立終了日は日付でないため複写は実行できません。"), kCopyError);
             return false;
@@ -337,8 +322,8 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
         MsgCritical(QStringLiteral("予定献立以外の場合は複写したい日付をクリックしてください。"), kCopyError);
         return false;
     }
-    const syokubetu::MealRange destination{m_sakiStart, m_sakiEnd, keyOf(m_comboBumon), keyOf(m_comboSyokusyu),
-                                           keyOf(m_comboSyokuji)};
+    const syokubetu::MealRange destination{m_sakiStart, m_sakiEnd, kondate::selectedKey(m_comboBumon), kondate::selectedKey(m_comboSyokusyu),
+                                           kondate::selectedKey(m_comboSyokuji)};
     DbError err;
     if (m_source->bumonId() == destination.bumonId && m_source->syuId() == destination.syuId) {
         bool refused = false;
@@ -389,8 +374,8 @@ void FormKondateSyokubetuExec::CmdExecClick()
     const QDate sourceDay = m_source->currentRowDate();
     plan.source = {allDays ? m_motoStart : sourceDay, allDays ? m_motoEnd : sourceDay, m_source->bumonId(),
                    m_source->syuId(), m_source->comboSyokuji()->currentIndex() > 0 ? m_source->syokuId() : 0};
-    plan.destination = {m_sakiStart, allDays ? m_sakiEnd : m_sakiStart, keyOf(m_comboBumon),
-                        keyOf(m_comboSyokusyu), m_comboSyokuji->currentIndex() > 0 ? keyOf(m_comboSyokuji) : 0};
+    plan.destination = {m_sakiStart, allDays ? m_sakiEnd : m_sakiStart, kondate::selectedKey(m_comboBumon),
+                        kondate::selectedKey(m_comboSyokusyu), m_comboSyokuji->currentIndex() > 0 ? kondate::selectedKey(m_comboSyokuji) : 0};
     plan.oneDay = !allDays;
     plan.withCounts = m_chkSyokusu->isChecked();
     int copied = 0;

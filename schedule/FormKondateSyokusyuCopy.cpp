@@ -36,8 +36,8 @@ const QString kSettingsSection = QStringLiteral("FormKondateSyokusyuCopy");
 const QColor kModeOn = colorFromBgr(0xFFC0C0);
 const QColor kModeOff = colorFromBgr(0xE0E0E0);
 
-// A day of the range from a year label and two boxes (invalid when they do
-// not form a date).
+} // namespace
+
 QDate rangeDate(const QLabel *year, const QLineEdit *month, const QLineEdit *day)
 {
     const std::optional<int> y = kondate::wholeNumber(year->text().trimmed(), 1, 9999);
@@ -47,13 +47,6 @@ QDate rangeDate(const QLabel *year, const QLineEdit *month, const QLineEdit *day
         return {};
     return QDate(*y, *m, *d);
 }
-
-int selectedKey(const QComboBox *combo)
-{
-    return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
-}
-
-} // namespace
 
 FormKondateSyokusyuCopy::FormKondateSyokusyuCopy(QWidget *parent) : QDialog(parent)
 {
@@ -262,17 +255,17 @@ void FormKondateSyokusyuCopy::onComboBumonClick()
 
 int FormKondateSyokusyuCopy::bumonId() const
 {
-    return selectedKey(m_comboBumon);
+    return kondate::selectedKey(m_comboBumon);
 }
 
 int FormKondateSyokusyuCopy::syuId() const
 {
-    return selectedKey(m_comboSyokusyu);
+    return kondate::selectedKey(m_comboSyokusyu);
 }
 
 int FormKondateSyokusyuCopy::syokuId() const
 {
-    return selectedKey(m_comboSyokuji);
+    return kondate::selectedKey(m_comboSyokuji);
 }
 
 // --- range and listing ---------------------------------------------------------------

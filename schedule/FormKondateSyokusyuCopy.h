@@ -108,3 +108,7 @@ private:
 
 // Registers the procedure "FormKondateSyokusyuCopy.SyokubetuCopyShow".
 void registerKondateSyokusyuCopy();
+
+// The day a year label and month and day boxes show (invalid when they do not
+// form a date): the ranges of the two copy screens.
+QDate rangeDate(const QLabel *year, const QLineEdit *month, const QLineEdit *day);

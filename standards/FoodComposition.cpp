@@ -130,12 +130,7 @@ bool addGunRows(DbError *err)
                                  "ORDER BY s.部門ID, s.種ID, g.分類ID, g.群コード"),
                   {}, err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 bool loadKijunRyo(const Pair &pair, KijunRyo *out, DbError *err)
@@ -312,12 +307,7 @@ bool makeGunHeikin(const Pair &source, const Pair &target, ProfileResult *result
                    source.bumonId, source.syokusyuId},
                   err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 bool hasMeals(const Pair &pair, bool *has, DbError *err)
@@ -346,12 +336,7 @@ bool initializePair(const Pair &pair, ProfileResult *result, DbError *err)
         || !db::exec(QStringLiteral("DELETE FROM 群別標準量 WHERE 部門ID = ? AND 食種ID = ?"), key, err)
         || !makeGunHeikin(pair, pair, result, err) || !addGunRows(err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 // ---------------------------------------------------------------------------
@@ -573,12 +558,7 @@ bool registerComposition(const Pair &pair, DbError *err)
                        {{QStringLiteral("部門ID"), pair.bumonId}, {QStringLiteral("食種ID"), pair.syokusyuId}}, {},
                        values, err))
         return false;
-    if (!tx.commit()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    return true;
+    return tx.commit(err);
 }
 
 } // namespace standards::kosei

@@ -56,6 +56,24 @@ private slots:
                  QStringLiteral("朝食"));
     }
 
+    // A commit that fails hands its error to the caller and keeps nothing.
+    void failedCommitReportsAndRollsBack()
+    {
+        TestDatabase t;
+        {
+            Transaction tx;
+            QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {1, QStringLiteral("朝食")}));
+            db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("RELEASE")); });
+            DbError err;
+            QVERIFY(!tx.commit(&err));
+            db::setFailureInjector({});
+            QCOMPARE(err.number, 9999);
+            QVERIFY(!tx.isActive());
+            QVERIFY(!tx.commit(nullptr));
+        }
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
+    }
+
     void errorsCarryNumberAndDescription()
     {
         TestDatabase t;

@@ -95,7 +95,8 @@ private slots:
     void registerFailureChangesNothing();
     void longTextsRefused();
     void editorAddBrowseDelete();
-    void editorPageChosenByKeyboard();
+    void editorListsFollowKeyboard();
+    void editorSavesWithPageRowUnselected();
     void editorWithoutPagesWritesNothing();
     void editorPrints();
 
@@ -346,8 +347,9 @@ void TestKondateCards::editorAddBrowseDelete()
 }
 
 // A page chosen with the arrow keys lists its own cards, so a card added
-// next is filed in the page whose cards are shown.
-void TestKondateCards::editorPageChosenByKeyboard()
+// next is filed in the page whose cards are shown; a food group chosen with
+// them lists its own foods.
+void TestKondateCards::editorListsFollowKeyboard()
 {
     runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜'), (2, '副菜')"));
     foods();
@@ -362,6 +364,44 @@ void TestKondateCards::editorPageChosenByKeyboard()
     QCOMPARE(f.labelCount()->text(), QStringLiteral("1"));
     QTest::keyClick(f.listKondatePage(), Qt::Key_Up);
     QCOMPARE(f.labelID()->text(), QStringLiteral("3"));
+    QListWidget *pages = f.listKondatePage();
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
+    QCOMPARE(pages->currentRow(), 1);
+    QCOMPARE(f.labelID()->text(), QStringLiteral("7"));
+
+    runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 12, '果物', 2)"));
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード) VALUES "
+                              "(5, 205, 'りんご', 'ﾘﾝｺﾞ', 12)"));
+    FormKondateCard g;
+    g.listSyokuhinPage()->setCurrentRow(0);
+    g.onListSyokuhinPageClick();
+    QCOMPARE(g.listSyokuhin()->count(), 4);
+    QTest::keyClick(g.listSyokuhinPage(), Qt::Key_Down);
+    QCOMPARE(g.listSyokuhinPage()->currentRow(), 1);
+    QCOMPARE(g.listSyokuhin()->count(), 1);
+    QCOMPARE(g.listSyokuhin()->item(0)->text(), QStringLiteral("りんご"));
+    QListWidget *groups = g.listSyokuhinPage();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(0)).center());
+    QCOMPARE(g.listSyokuhin()->count(), 4);
+}
+
+// Ctrl+click takes the highlight off the page row; the page stays the
+// list's own, so an edited card is still saved when the user moves on.
+void TestKondateCards::editorSavesWithPageRowUnselected()
+{
+    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜')"));
+    card(3, QStringLiteral("煮物"), QStringLiteral("ﾆﾓﾉ"));
+    MessageScript msgs;
+    FormKondateCard f;
+    QListWidget *pages = f.listKondatePage();
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      pages->visualItemRect(pages->item(0)).center());
+    QCOMPARE(f.labelID()->text(), QStringLiteral("3"));
+    f.textKondateMei()->setText(QStringLiteral("煮物改"));
+    msgs.answer(QMessageBox::Ok);
+    f.onCommandTugiClick();
+    QCOMPARE(cardsText(), QStringLiteral("3:煮物改:1"));
+    VERIFY_MESSAGES(msgs);
 }
 
 void TestKondateCards::editorWithoutPagesWritesNothing()
