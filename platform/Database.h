@@ -137,6 +137,9 @@ bool injectedFailure(const QString& sql, DbError* err);
 // Scoped transaction: begins on construction and rolls back on destruction
 // unless commit() succeeded. Guards nest (savepoints), so a helper that needs
 // a transaction may be called inside another one.
+// A guard that could not begin (isActive() false) makes every write on its
+// connection fail until it is destroyed, so code that goes on regardless
+// writes nothing rather than saving statement by statement.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db = g_DB());
@@ -155,6 +158,7 @@ private:
     QSqlDatabase m_db;
     QString m_name;
     bool m_active = false;
+    bool m_broken = false;
     DbError m_error;
 };
 
