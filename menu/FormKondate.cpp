@@ -1681,7 +1681,7 @@ void FormKondate::onCommandEndClick()
 
 void FormKondate::showDbError(const QString &what, const DbError &err)
 {
-    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
+    kondate::showDbError(what, err);
 }
 
 // --- registration ------------------------------------------------------

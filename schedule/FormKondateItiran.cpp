@@ -265,7 +265,7 @@ void FormKondateItiran::Form_Load()
 
 void FormKondateItiran::showDbError(const QString &what, const DbError &err)
 {
-    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
+    kondate::showDbError(what, err);
 }
 
 void FormKondateItiran::SetSyokujiHeader()

@@ -7,6 +7,7 @@
 #include "schedule/FormKondateSousu.h"
 #include "schedule/FormSyokuBetuCopy.h"
 
+#include "menu/EntryCombo.h"
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"
 #include "platform/ScreenNames.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-const QString kDbErrorTitle = QStringLiteral("データベースエラー");
-
-void showDbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("\n") + err.text(), kDbErrorTitle);
-}
+using kondate::showDbError;
 
 void showPlanRowRefusal()
 {
