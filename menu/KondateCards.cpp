@@ -209,7 +209,11 @@ bool registerDish(const Card &texts, int kondateId, int replaceId, int *newId, D
         return fail(e, err);
     Card c = texts;
     c.id = id;
-    if (!run(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, Pg) "
+    // Foods placed on a new card that was left without a name stay under its
+    // number, which is offered again: the registered card holds only the
+    // dish's lines.
+    if (!run(QStringLiteral("DELETE FROM 献立明細 WHERE 献立ID = ?"), {id}, err)
+        || !run(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, Pg) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {c.id, c.name, c.yomi, c.setumei, c.ryori, c.biko, c.pg}, err)
         || !run(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) "

@@ -268,6 +268,12 @@ void TestKondateCards::registerAndReplace()
     QCOMPARE(newId, 2);
     QCOMPARE(cardsText(), QStringLiteral("1:O'Brien's 煮物:2 2:O'Brien's 煮物:2"));
     QCOMPARE(lines(QStringLiteral("献立明細"), 2), QStringLiteral("1:1:201:1/3 2:2:202:-"));
+    // Lines left under the next number by a new card never saved (no name)
+    // do not join the registered card.
+    cardLine(3, 1, 1, 204, "9");
+    QVERIFY(registerDish(texts, 50, 0, &newId));
+    QCOMPARE(newId, 3);
+    QCOMPARE(lines(QStringLiteral("献立明細"), 3), QStringLiteral("1:1:201:1/3 2:2:202:-"));
 }
 
 void TestKondateCards::registerFailureChangesNothing()
