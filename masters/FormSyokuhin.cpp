@@ -62,11 +62,11 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
     FormBuilder f(this);
     const int lx = 16, fx = 96;
     int y = 14;
-    f.pixelLabel(QStringLiteral("食品番号"), QRect(lx, y, 72, 22));
+    f.label(QStringLiteral("食品番号"), form::pixels(lx, y, 72, 22));
     m_lblNumber = new QLabel(this);
     m_lblNumber->setGeometry(fx, y, px(1110), 22);
     y += 30;
-    f.pixelLabel(QStringLiteral("食 品 名"), QRect(lx, y, 72, 22));
+    f.label(QStringLiteral("食 品 名"), form::pixels(lx, y, 72, 22));
     m_lblName = new QLabel(this);
     m_lblName->setGeometry(fx, y, px(5640), 22);
     for (QLabel *l : {m_lblNumber, m_lblName}) {
@@ -82,7 +82,7 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
     labelSiyo->hide();
 
     y += 36;
-    f.pixelLabel(QStringLiteral("食 品 ﾖﾐ"), QRect(lx, y, 72, 22));
+    f.label(QStringLiteral("食 品 ﾖﾐ"), form::pixels(lx, y, 72, 22));
     m_textYomi = new QLineEdit(this);
     m_textYomi->setGeometry(fx, y, px(4200), 22);
     m_textYomi->setMaxLength(30);
@@ -96,7 +96,7 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
     const char *factorTips[3] = {"使用係数を入力して下さい", "調理係数を入力して下さい", "発注係数を入力して下さい"};
     for (int i = 0; i < 3; ++i) {
         y += 32;
-        f.pixelLabel(QString::fromUtf8(unitCaptions[i]), QRect(lx, y, 72, 22));
+        f.label(QString::fromUtf8(unitCaptions[i]), form::pixels(lx, y, 72, 22));
         auto *combo = new QComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -106,7 +106,7 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
         combo->setGeometry(fx, y, px(1800), 24);
         combo->setToolTip(QString::fromUtf8(unitTips[i]));
         m_unitCombo[i] = combo;
-        f.pixelLabel(QString::fromUtf8(factorCaptions[i]), QRect(fx + px(1800) + 24, y, 72, 22));
+        f.label(QString::fromUtf8(factorCaptions[i]), form::pixels(fx + px(1800) + 24, y, 72, 22));
         auto *box = new QLineEdit(this);
         box->setGeometry(fx + px(1800) + 24 + 76, y, px(1200), 24);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -118,11 +118,11 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
     }
 
     y += 40;
-    f.pixelLabel(QStringLiteral("商 店 １"), QRect(lx, y, 72, 22));
+    f.label(QStringLiteral("商 店 １"), form::pixels(lx, y, 72, 22));
     m_cmbShop1 = new QComboBox(this);
     m_cmbShop1->setGeometry(fx, y, px(4200), 24);
     y += 32;
-    f.pixelLabel(QStringLiteral("商 店 ２"), QRect(lx, y, 72, 22));
+    f.label(QStringLiteral("商 店 ２"), form::pixels(lx, y, 72, 22));
     m_cmbShop2 = new QComboBox(this);
     m_cmbShop2->setGeometry(fx, y, px(4200), 24);
     m_commandSyoten = new QPushButton(QStringLiteral("商店登録"), this);

@@ -84,40 +84,40 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     auto *card = new QWidget;
     const int lx = 24, bx = 130;
     int y = 16;
-    FormBuilder(card).pixelLabel(QStringLiteral("食品分類"), QRect(lx, y, 100, 24));
+    FormBuilder(card).label(QStringLiteral("食品分類"), form::pixels(lx, y, 100, 24));
     m_comboBunrui = new QComboBox(card);
     m_comboBunrui->setGeometry(bx, y, 200, 24);
     y += 36;
-    FormBuilder(card).pixelLabel(QStringLiteral("食品群ID"), QRect(lx, y, 100, 24));
+    FormBuilder(card).label(QStringLiteral("食品群ID"), form::pixels(lx, y, 100, 24));
     m_textGun = new QLineEdit(card);
     m_textGun->setGeometry(bx, y, 70, 24);
     m_textGun->setAlignment(Qt::AlignRight);
     m_textGun->setToolTip(QStringLiteral("食品群を０～９の範囲で入力します"));
     form::setInputMode(m_textGun, InputMode::Off, this);
     y += 36;
-    FormBuilder(card).pixelLabel(QStringLiteral("食品群名"), QRect(lx, y, 100, 24));
+    FormBuilder(card).label(QStringLiteral("食品群名"), form::pixels(lx, y, 100, 24));
     m_textSyokuhinGun = new QLineEdit(card);
     m_textSyokuhinGun->setGeometry(bx, y, 220, 24);
     m_textSyokuhinGun->setMaxLength(20);
     m_textSyokuhinGun->setToolTip(QStringLiteral("食品群名を入力します"));
     form::setInputMode(m_textSyokuhinGun, InputMode::Hiragana, this);
     y += 36;
-    FormBuilder(card).pixelLabel(QStringLiteral("印刷順番"), QRect(lx, y, 100, 24));
+    FormBuilder(card).label(QStringLiteral("印刷順番"), form::pixels(lx, y, 100, 24));
     m_textJun = new QLineEdit(card);
     m_textJun->setGeometry(bx, y, 70, 24);
     m_textJun->setAlignment(Qt::AlignRight);
     m_textJun->setToolTip(QStringLiteral("印刷順番を入力します"));
     form::setInputMode(m_textJun, InputMode::Off, this);
     y += 36;
-    FormBuilder(card).pixelLabel(QStringLiteral("商店　１"), QRect(lx, y, 100, 24));
+    FormBuilder(card).label(QStringLiteral("商店　１"), form::pixels(lx, y, 100, 24));
     m_comboSyoten1 = new QComboBox(card);
     m_comboSyoten1->setGeometry(bx, y, 240, 24);
     y += 36;
-    FormBuilder(card).pixelLabel(QStringLiteral("商店　２"), QRect(lx, y, 100, 24));
+    FormBuilder(card).label(QStringLiteral("商店　２"), form::pixels(lx, y, 100, 24));
     m_comboSyoten2 = new QComboBox(card);
     m_comboSyoten2->setGeometry(bx, y, 240, 24);
     y += 36;
-    FormBuilder(card).pixelLabel(QStringLiteral("検収記録簿"), QRect(lx, y, 100, 24));
+    FormBuilder(card).label(QStringLiteral("検収記録簿"), form::pixels(lx, y, 100, 24));
     m_chkOn = new QCheckBox(QStringLiteral("表示する"), card);
     m_chkOn->setGeometry(bx, y, 100, 24);
     m_chkOn->setStyleSheet(QStringLiteral("color: blue"));
@@ -128,8 +128,8 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
 
     // --- 食品群別商店一括変更
     auto *bulk = new QWidget;
-    FormBuilder(bulk).pixelLabel(QStringLiteral("食品群毎に発注商店を一括で変更することができます."), QRect(16, 12, tabW - 40, 24));
-    m_labelSyokuhinGun = FormBuilder(bulk).pixelLabel(QStringLiteral("食品群名"), QRect(24, 48, 80, 24));
+    FormBuilder(bulk).label(QStringLiteral("食品群毎に発注商店を一括で変更することができます."), form::pixels(16, 12, tabW - 40, 24));
+    m_labelSyokuhinGun = FormBuilder(bulk).label(QStringLiteral("食品群名"), form::pixels(24, 48, 80, 24));
     m_comboSyokuhinGun = new QComboBox(bulk);
     m_comboSyokuhinGun->setGeometry(110, 48, 220, 24);
     // The current shops' labels take two lines: "食品群別で複数商店が登録されています．"
@@ -141,12 +141,12 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     frame3->setGeometry(268, 88, 240, 28 + 2 * rowStep);
     for (int i = 0; i < 2; ++i) {
         const QString caption = i == 0 ? QStringLiteral("商店１") : QStringLiteral("商店２");
-        FormBuilder(frame2).pixelLabel(caption, QRect(12, 28 + i * rowStep, 50, 40));
-        m_labelSyoten[i] = FormBuilder(frame2).pixelLabel(QString(), QRect(64, 28 + i * rowStep, 166, 40));
+        FormBuilder(frame2).label(caption, form::pixels(12, 28 + i * rowStep, 50, 40));
+        m_labelSyoten[i] = FormBuilder(frame2).label(QString(), form::pixels(64, 28 + i * rowStep, 166, 40));
         m_labelSyoten[i]->setFrameShape(QFrame::Panel);
         m_labelSyoten[i]->setFrameShadow(QFrame::Sunken);
         m_labelSyoten[i]->setWordWrap(true);
-        FormBuilder(frame3).pixelLabel(caption, QRect(12, 28 + i * rowStep, 50, 40));
+        FormBuilder(frame3).label(caption, form::pixels(12, 28 + i * rowStep, 50, 40));
     }
     m_comboNSyoten1 = new QComboBox(frame3);
     m_comboNSyoten1->setGeometry(64, 36, 166, 24);

@@ -154,14 +154,6 @@ QLabel *FormBuilder::label(const QString &caption, const form::Twips &at, Qt::Al
     return l;
 }
 
-QLabel *FormBuilder::pixelLabel(const QString &caption, const QRect &pixels, Qt::Alignment align)
-{
-    auto *l = new QLabel(caption, m_parent);
-    l->setGeometry(pixels);
-    l->setAlignment(align);
-    return l;
-}
-
 QPushButton *FormBuilder::button(const QString &caption, const form::Twips &at, const QString &name)
 {
     auto *b = new QPushButton(caption, m_parent);

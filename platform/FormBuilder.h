@@ -21,6 +21,12 @@
 //     };
 //     const QList<QLineEdit *> edits = f.boxes(boxes);
 //
+// A screen laid out in pixels gives its rectangles through form::pixels(),
+// the one way to do so: the same rectangle in twips, 15 to the pixel, which
+// form::px() turns back into exactly those pixels:
+//
+//     f.button(QStringLiteral("閉じる"), form::pixels(248, 640, 80, 36));
+//
 // The rules, decided once here:
 // - One rounding: form::px() keeps whole pixels and drops the fraction
 //   (15 twips = 1 px at 96 dpi, Qt's device-independent pixel), as the
@@ -70,6 +76,13 @@ struct Twips {
     int height = 0;
     QRect toPixels() const { return QRect(px(left), px(top), px(width), px(height)); }
 };
+
+// A rectangle given in pixels, as twips (15 to the pixel): px() gives the
+// same pixels back.
+constexpr Twips pixels(int x, int y, int width, int height)
+{
+    return Twips{x * 15, y * 15, width * 15, height * 15};
+}
 
 inline QRect rect(const Twips &t) { return t.toPixels(); }
 inline QSize size(int widthTwips, int heightTwips) { return QSize(px(widthTwips), px(heightTwips)); }
@@ -132,9 +145,6 @@ public:
 
     QLabel *label(const QString &caption, const form::Twips &at,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QString &name = {});
-    // The same at a rectangle in pixels, for the screens laid out in pixels.
-    QLabel *pixelLabel(const QString &caption, const QRect &pixels,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     QPushButton *button(const QString &caption, const form::Twips &at, const QString &name = {});
     QLineEdit *box(const form::Twips &at, int bytes, InputMode mode,
                    form::FocusColours colours = form::FocusColours::None, const QString &name = {});

@@ -96,7 +96,7 @@ FormKondateItiran::FormKondateItiran(QWidget *parent) : QDialog(parent)
     const char *guides[3] = {"献立一覧（コピー元）の日付を範囲選択して食種を選びます。",
                              "献立一覧（貼り付け先）の献立日付を選択して食種を選びます。", "処理を実行します。"};
     for (int i = 0; i < 3; ++i)
-        f.pixelLabel(QString::fromUtf8(guides[i]), QRect(16, 654 + i * 20, 520, 20));
+        f.label(QString::fromUtf8(guides[i]), form::pixels(16, 654 + i * 20, 520, 20));
     m_cmdAll = new QPushButton(QStringLiteral("食事全選択"), this);
     m_cmdAll->setGeometry(580, 660, 116, 40);
     m_cmdChange = new QPushButton(QStringLiteral("食別入替"), this);
@@ -119,10 +119,10 @@ FormKondateItiran::FormKondateItiran(QWidget *parent) : QDialog(parent)
 void FormKondateItiran::buildPane(int i, QWidget *frame)
 {
     FormBuilder f(frame, this);
-    f.pixelLabel(QStringLiteral("部門名"), QRect(12, 26, 50, 24));
+    f.label(QStringLiteral("部門名"), form::pixels(12, 26, 50, 24));
     m_comboBumon[i] = new QComboBox(frame);
     m_comboBumon[i]->setGeometry(64, 26, 150, 24);
-    f.pixelLabel(QStringLiteral("食種名"), QRect(226, 26, 50, 24));
+    f.label(QStringLiteral("食種名"), form::pixels(226, 26, 50, 24));
     m_comboSyokusyu[i] = new QComboBox(frame);
     m_comboSyokusyu[i]->setGeometry(278, 26, 150, 24);
     connect(m_comboBumon[i], &QComboBox::currentIndexChanged, this, [this, i](int index) {
@@ -161,10 +161,10 @@ void FormKondateItiran::buildPane(int i, QWidget *frame)
         const int chars[3] = {4, 2, 2};
         const char *units[3] = {"年", "月", "日"};
         for (int k = 0; k < 3; ++k) {
-            *boxes[k] = f.box(form::Twips{x[k] * 15, 26 * 15, w[k] * 15, 24 * 15}, 0, InputMode::Off);
+            *boxes[k] = f.box(form::pixels(x[k], 26, w[k], 24), 0, InputMode::Off);
             (*boxes[k])->setMaxLength(chars[k]);
             (*boxes[k])->installEventFilter(this);
-            m_dateLabels[k] = f.pixelLabel(QString::fromUtf8(units[k]), QRect(x[k] + w[k] + 2, 26, 16, 24));
+            m_dateLabels[k] = f.label(QString::fromUtf8(units[k]), form::pixels(x[k] + w[k] + 2, 26, 16, 24));
         }
     }
 

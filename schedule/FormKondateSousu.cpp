@@ -49,12 +49,12 @@ FormKondateSousu::FormKondateSousu(QWidget *parent) : QDialog(parent)
     const char *captions[3] = {"　部　　　門", "　食　　　種", "　食　　　事"};
     const char *values[3] = {"Label4", "Label4", "Label5"};
     for (int i = 0; i < 3; ++i) {
-        f.pixelLabel(QString::fromUtf8(captions[i]), QRect(20, 32 + i * 30, 100, 24));
-        QLabel *value = f.pixelLabel(QString::fromUtf8(values[i]), QRect(124, 32 + i * 30, 232, 24));
+        f.label(QString::fromUtf8(captions[i]), form::pixels(20, 32 + i * 30, 100, 24));
+        QLabel *value = f.label(QString::fromUtf8(values[i]), form::pixels(124, 32 + i * 30, 232, 24));
         value->setFrameShape(QFrame::Panel);
         value->setFrameShadow(QFrame::Sunken);
     }
-    f.pixelLabel(QStringLiteral("総数"), QRect(20, 134, 60, 26));
+    f.label(QStringLiteral("総数"), form::pixels(20, 134, 60, 26));
     m_txtSosu = new QLineEdit(QStringLiteral("Text1"), frame1);
     m_txtSosu->setGeometry(84, 134, 100, 26);
     form::setInputMode(m_txtSosu, InputMode::Off, this);

@@ -77,9 +77,9 @@ FormSyokuBetuCopy::FormSyokuBetuCopy(FormKondate *editor) : QDialog(nullptr), m_
     setFixedSize(624, 316);
 
     FormBuilder f(this);
-    QLabel *guide = f.pixelLabel(
+    QLabel *guide = f.label(
         QStringLiteral("複写元の日付をｷｰﾎﾞｰﾄﾞより入力する場合は、〔yyyy/mm/dd〕の用に入力してください．"),
-        QRect(8, 8, 608, 24));
+        form::pixels(8, 8, 608, 24));
     SetBackColor(guide, QColor(255, 192, 192));
 
     const char *captions[4] = {"日付", "部門", "食種", "食別"};
@@ -92,7 +92,7 @@ FormSyokuBetuCopy::FormSyokuBetuCopy(FormKondate *editor) : QDialog(nullptr), m_
         for (int k = 0; k < 4; ++k) {
             const int x = k % 2 == 0 ? 10 : 232;
             const int y = k < 2 ? 24 : 58;
-            QLabel *caption = inFrame.pixelLabel(QString::fromUtf8(captions[k]), QRect(x, y, 44, 26), Qt::AlignCenter);
+            QLabel *caption = inFrame.label(QString::fromUtf8(captions[k]), form::pixels(x, y, 44, 26), Qt::AlignCenter);
             SetBackColor(caption, QColor(0, 128, 128));
             SetForeColor(caption, Qt::white);
             auto *combo = new QComboBox(frame);
@@ -128,8 +128,8 @@ FormSyokuBetuCopy::FormSyokuBetuCopy(FormKondate *editor) : QDialog(nullptr), m_
     m_commandMenu = new QPushButton(QStringLiteral("閉 じ る"), this);
     m_commandMenu->setGeometry(496, 236, 120, 36);
     SetBackColor(m_commandMenu, QColor(192, 255, 192));
-    QLabel *note = f.pixelLabel(QStringLiteral("献立の複写を行います．複写後内容を確認・入力してください．"),
-                                QRect(8, 284, 608, 24));
+    QLabel *note = f.label(QStringLiteral("献立の複写を行います．複写後内容を確認・入力してください．"),
+                           form::pixels(8, 284, 608, 24));
     SetBackColor(note, QColor(255, 255, 192));
 
     QWidget *order[] = {m_comboDate[0], m_comboBumon[0], m_comboSyokusyu[0], m_comboSyokuBetu[0],
