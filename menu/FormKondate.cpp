@@ -94,24 +94,7 @@ void FormKondate::Show()
 void FormKondate::buildScreen()
 {
     resize(1060, 690);
-    auto label = [this](const QString &text, int x, int y, int w, int h = 22) {
-        auto *l = new QLabel(text, this);
-        l->setGeometry(x, y, w, h);
-        return l;
-    };
-    auto button = [this](const QString &text, int x, int y, int w, int h = 30) {
-        auto *b = new QPushButton(text, this);
-        b->setGeometry(x, y, w, h);
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto line = [this](int x, int y, int w, int bytes) {
-        auto *e = new QLineEdit(this);
-        e->setGeometry(x, y, w, 24);
-        if (bytes > 0)
-            e->setMaxLength(bytes);
-        return e;
-    };
+    FormBuilder f(this, this);
     auto memo = [this](int x, int y, int w, int h) {
         auto *e = new QPlainTextEdit(this);
         e->setGeometry(x, y, w, h);
@@ -127,33 +110,34 @@ void FormKondate::buildScreen()
     // Plan periods (design captions, replaced at load).
     const QStringList designCaptions{QStringLiteral("XX上旬"), QStringLiteral("XX中旬"), QStringLiteral("XX下旬")};
     for (int i = 0; i < 3; ++i) {
-        m_cmdDate[i] = button(designCaptions[i], 8 + i * 100, 8, 96, 28);
+        m_cmdDate[i] = f.button(designCaptions[i], form::pixels(8 + i * 100, 8, 96, 28));
         m_cmdDate[i]->setObjectName(QStringLiteral("CmdDate%1").arg(i));
         connect(m_cmdDate[i], &QPushButton::clicked, this, [this, i] { onCmdDateClick(i); });
     }
 
     // Meal slot and head count.
-    label(QStringLiteral("部　門"), 8, 48, 60);
+    f.label(QStringLiteral("部　門"), form::pixels(8, 48, 60, 22));
     m_comboBumon = combo(70, 46, 250);
-    label(QStringLiteral("日　付"), 8, 78, 60);
+    f.label(QStringLiteral("日　付"), form::pixels(8, 78, 60, 22));
     m_textdate = combo(70, 76, 140);
     m_textdate->setEditable(true);
     m_textdate->setInsertPolicy(QComboBox::NoInsert);
     m_textdate->setCompleter(nullptr);
-    label(QStringLiteral("食　種"), 8, 108, 60);
+    f.label(QStringLiteral("食　種"), form::pixels(8, 108, 60, 22));
     m_comboSyokusyu = combo(70, 106, 250);
-    label(QStringLiteral("食事名"), 8, 138, 60);
+    f.label(QStringLiteral("食事名"), form::pixels(8, 138, 60, 22));
     m_comboSyokuBetu = combo(70, 136, 250);
-    label(QStringLiteral("総　数"), 8, 168, 60);
-    m_textSosu = line(70, 166, 80, 4);
+    f.label(QStringLiteral("総　数"), form::pixels(8, 168, 60, 22));
+    m_textSosu = f.box(form::pixels(70, 166, 80, 24), 0, InputMode::Keep);
+    m_textSosu->setMaxLength(4);
     m_textSosu->setAlignment(Qt::AlignRight);
-    label(QStringLiteral("登録件数"), 8, 198, 60);
-    m_labelCnt = label(QString(), 70, 198, 50);
+    f.label(QStringLiteral("登録件数"), form::pixels(8, 198, 60, 22));
+    m_labelCnt = f.label(QString(), form::pixels(70, 198, 50, 22));
     m_labelCnt->setFrameShape(QFrame::Panel);
     m_labelCnt->setFrameShadow(QFrame::Sunken);
     m_labelCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_labelID = label(QString(), 130, 198, 90);
-    m_labelKondateID = label(QString(), 230, 198, 90);
+    m_labelID = f.label(QString(), form::pixels(130, 198, 90, 22));
+    m_labelKondateID = f.label(QString(), form::pixels(230, 198, 90, 22));
     m_labelID->setObjectName(QStringLiteral("LabelID"));
     m_labelKondateID->setObjectName(QStringLiteral("LabelKondateID"));
     for (QLabel *l : {m_labelID, m_labelKondateID}) {
@@ -163,21 +147,24 @@ void FormKondate::buildScreen()
     }
 
     // The shown dish.
-    label(QStringLiteral("献立名"), 336, 48, 70);
-    m_textKondate = line(410, 46, 290, 50);
+    f.label(QStringLiteral("献立名"), form::pixels(336, 48, 70, 22));
+    m_textKondate = f.box(form::pixels(410, 46, 290, 24), 0, InputMode::Keep);
+    m_textKondate->setMaxLength(50);
     m_textKondate->setToolTip(QStringLiteral("献立名を入力します．"));
-    label(QStringLiteral("献立ﾖﾐ"), 336, 78, 70);
-    m_textKondateYomi = line(410, 76, 290, 50);
-    label(QStringLiteral("食　数"), 336, 108, 70);
-    m_textSyokuSu = line(410, 106, 80, 4);
+    f.label(QStringLiteral("献立ﾖﾐ"), form::pixels(336, 78, 70, 22));
+    m_textKondateYomi = f.box(form::pixels(410, 76, 290, 24), 0, InputMode::Keep);
+    m_textKondateYomi->setMaxLength(50);
+    f.label(QStringLiteral("食　数"), form::pixels(336, 108, 70, 22));
+    m_textSyokuSu = f.box(form::pixels(410, 106, 80, 24), 0, InputMode::Keep);
+    m_textSyokuSu->setMaxLength(4);
     m_textSyokuSu->setAlignment(Qt::AlignRight);
     m_checkKondatePrt = new QCheckBox(QStringLiteral("献立表印刷しない"), this);
     m_checkKondatePrt->setGeometry(510, 106, 190, 24);
-    label(QStringLiteral("料理の説明"), 336, 138, 70);
+    f.label(QStringLiteral("料理の説明"), form::pixels(336, 138, 70, 22));
     m_textSetuMei = memo(410, 136, 290, 50);
-    label(QStringLiteral("調理方法"), 336, 192, 70);
+    f.label(QStringLiteral("調理方法"), form::pixels(336, 192, 70, 22));
     m_textRyori = memo(410, 190, 290, 50);
-    label(QStringLiteral("備　　考"), 336, 246, 70);
+    f.label(QStringLiteral("備　　考"), form::pixels(336, 246, 70, 22));
     m_textBiko = memo(410, 244, 290, 36);
 
     // The design's input modes: numbers off, names and texts hiragana, the
@@ -190,48 +177,51 @@ void FormKondate::buildScreen()
     form::setInputMode(m_textKondateYomi, InputMode::HalfKatakana, this);
 
     // Dish navigation and commands.
-    m_cmdFirst = button(QStringLiteral("|◀"), 8, 230, 40);
+    m_cmdFirst = f.button(QStringLiteral("|◀"), form::pixels(8, 230, 40, 30));
     m_cmdFirst->setToolTip(QStringLiteral("最初のレコードに移動します。"));
-    m_commandMae = button(QStringLiteral("◀"), 50, 230, 40);
+    m_commandMae = f.button(QStringLiteral("◀"), form::pixels(50, 230, 40, 30));
     m_commandMae->setToolTip(QStringLiteral("前のレコードに移動します。"));
-    m_commandTugi = button(QStringLiteral("▶"), 92, 230, 40);
+    m_commandTugi = f.button(QStringLiteral("▶"), form::pixels(92, 230, 40, 30));
     m_commandTugi->setToolTip(QStringLiteral("次のレコードに移動します。"));
-    m_cmdEnd = button(QStringLiteral("▶|"), 134, 230, 40);
+    m_cmdEnd = f.button(QStringLiteral("▶|"), form::pixels(134, 230, 40, 30));
     m_cmdEnd->setToolTip(QStringLiteral("最後のレコードに移動します。"));
-    m_commandTuika = button(QStringLiteral("献立追加"), 180, 230, 148);
+    m_commandTuika = f.button(QStringLiteral("献立追加"), form::pixels(180, 230, 148, 30));
     m_commandTuika->setToolTip(QStringLiteral("献立の登録追加をします．"));
-    m_commandKondateSel = button(QStringLiteral("カード表示"), 168, 332, 78);
+    m_commandKondateSel = f.button(QStringLiteral("カード表示"), form::pixels(168, 332, 78, 30));
     m_commandKondateSel->setToolTip(QStringLiteral("献立カードを表示します．"));
-    m_commandKondateDel = button(QStringLiteral("献立削除"), 8, 264, 78);
+    m_commandKondateDel = f.button(QStringLiteral("献立削除"), form::pixels(8, 264, 78, 30));
     m_commandKondateDel->setToolTip(QStringLiteral("表示している献立の削除をします．"));
-    m_commandKondateList = button(QStringLiteral("献立リスト"), 88, 264, 78);
+    m_commandKondateList = f.button(QStringLiteral("献立リスト"), form::pixels(88, 264, 78, 30));
     m_commandKondateList->setToolTip(QStringLiteral("登録してある献立が食種・食別毎に表示します"));
-    m_commandMokuji = button(QStringLiteral("献立一覧"), 168, 264, 78);
+    m_commandMokuji = f.button(QStringLiteral("献立一覧"), form::pixels(168, 264, 78, 30));
     m_commandMokuji->setToolTip(QStringLiteral("登録してある献立の一覧を表示します"));
-    m_commandSyokubetuDel = button(QStringLiteral("食別削除"), 248, 264, 80);
+    m_commandSyokubetuDel = f.button(QStringLiteral("食別削除"), form::pixels(248, 264, 80, 30));
     m_commandSyokubetuDel->setToolTip(QStringLiteral("食別毎の削除ができます．"));
-    m_cmdSyokubetu = button(QStringLiteral("食別操作"), 8, 298, 78);
+    m_cmdSyokubetu = f.button(QStringLiteral("食別操作"), form::pixels(8, 298, 78, 30));
     m_cmdSyokubetu->setToolTip(QStringLiteral("食別複写および食別入替ができます。"));
-    m_cmdInput = button(QStringLiteral("献立入力"), 88, 298, 78);
-    m_cmdOutPut = button(QStringLiteral("献立出力"), 168, 298, 78);
-    m_commandEiyoKeisan = button(QStringLiteral("栄養計算"), 248, 298, 80);
+    m_cmdInput = f.button(QStringLiteral("献立入力"), form::pixels(88, 298, 78, 30));
+    m_cmdOutPut = f.button(QStringLiteral("献立出力"), form::pixels(168, 298, 78, 30));
+    m_commandEiyoKeisan = f.button(QStringLiteral("栄養計算"), form::pixels(248, 298, 80, 30));
     // Created hidden, as the form's design has them.
-    m_commandSosuHenko = button(QStringLiteral("総数変更"), 8, 332, 78);
+    m_commandSosuHenko = f.button(QStringLiteral("総数変更"), form::pixels(8, 332, 78, 30));
     m_commandSosuHenko->setToolTip(QStringLiteral("登録済みの献立の総数を変更します．"));
-    m_commandSyokubetuCopy = button(QStringLiteral("食別複写"), 88, 332, 78);
+    m_commandSyokubetuCopy = f.button(QStringLiteral("食別複写"), form::pixels(88, 332, 78, 30));
     m_commandSyokubetuCopy->setToolTip(QStringLiteral("食別毎の複写ができます．"));
-    m_cmdSousu = button(QStringLiteral("総数一括変更"), 168, 332, 100);
+    m_cmdSousu = f.button(QStringLiteral("総数一括変更"), form::pixels(168, 332, 100, 30));
     for (QPushButton *b : {m_commandSosuHenko, m_commandSyokubetuCopy, m_cmdSousu})
         b->setVisible(false);
-    m_commandCardCopy = button(QStringLiteral("カード登録"), 248, 332, 80);
+    m_commandCardCopy = f.button(QStringLiteral("カード登録"), form::pixels(248, 332, 80, 30));
     m_commandCardCopy->setObjectName(QStringLiteral("CommandCardCopy"));
     m_commandCardCopy->setToolTip(QStringLiteral("表示している献立を献立カードへ複写します．"));
-    m_commandEnd = button(QStringLiteral("閉 じ る"), 248, 640, 80, 36);
+    m_commandEnd = f.button(QStringLiteral("閉 じ る"), form::pixels(248, 640, 80, 36));
 
     // Ingredient lines.
     m_gridMeisai = new IngredientGrid(utiwake::Table::Kondate, [this] { return m_labelKondateID->text(); }, this);
     m_gridMeisai->setGeometry(336, 290, 420, 344);
-    m_cmdSyokuhinDel = button(QStringLiteral("食品削除"), 336, 640, 80, 36);
+    m_cmdSyokuhinDel = f.button(QStringLiteral("食品削除"), form::pixels(336, 640, 80, 36));
+    // Enter goes to the boxes' own handling, never to a default button.
+    for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        b->setAutoDefault(false);
 
     // Pickers.
     m_tabList = new QTabWidget(this);
@@ -1057,47 +1047,40 @@ void FormKondate::HideTabList()
 
 void FormKondate::buildCardPanel(QWidget *cardTab, QWidget *searchTab)
 {
-    auto label = [](const QString &text, QWidget *parent, int x, int y, int w, int h = 22) {
-        auto *l = new QLabel(text, parent);
-        l->setGeometry(x, y, w, h);
-        return l;
-    };
+    FormBuilder onForm(this, this);
+    FormBuilder onCards(cardTab, this);
+    FormBuilder onSearch(searchTab, this);
     // The kana rows above the panel.
     const auto &kana = kondatecard::kanaButtons();
     for (int i = 0; i < 11; ++i) {
-        auto *b = new QPushButton(kana[i].caption, this);
-        b->setObjectName(QStringLiteral("CommandKana_%1").arg(i));
+        QPushButton *b = onForm.button(kana[i].caption, form::pixels(i < 10 ? 764 + i * 23 : 994, 10, i < 10 ? 22 : 58, 30),
+                                       QStringLiteral("CommandKana_%1").arg(i));
         b->setToolTip(kana[i].toolTip);
         b->setAutoDefault(false);
-        b->setGeometry(i < 10 ? 764 + i * 23 : 994, 10, i < 10 ? 22 : 58, 30);
         connect(b, &QPushButton::clicked, this, [this, i] { onCommandKanaClick(i); });
         m_commandKana[i] = b;
     }
 
-    label(QStringLiteral("献立ﾍﾟｰｼﾞ"), cardTab, 4, 4, 200);
+    onCards.label(QStringLiteral("献立ﾍﾟｰｼﾞ"), form::pixels(4, 4, 200, 22));
     m_listKondatePage = new QListWidget(cardTab);
     m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
     m_listKondatePage->setGeometry(4, 26, 272, 150);
-    label(QStringLiteral("献立名リスト"), cardTab, 4, 184, 200);
+    onCards.label(QStringLiteral("献立名リスト"), form::pixels(4, 184, 200, 22));
     m_listKondate = new QListWidget(cardTab);
     m_listKondate->setObjectName(QStringLiteral("ListKondate"));
     m_listKondate->setGeometry(4, 206, 272, 384);
 
-    label(QStringLiteral("検索条件"), searchTab, 4, 4, 200);
-    m_textSearch = new QLineEdit(searchTab);
-    m_textSearch->setObjectName(QStringLiteral("TextSearch"));
-    m_textSearch->setGeometry(4, 26, 272, 24);
+    onSearch.label(QStringLiteral("検索条件"), form::pixels(4, 4, 200, 22));
+    m_textSearch = onSearch.box(form::pixels(4, 26, 272, 24), 0, InputMode::HalfKatakana, form::FocusColours::None,
+                                QStringLiteral("TextSearch"));
     m_textSearch->setToolTip(QStringLiteral("食品のフリガナを入力してください"));
-    form::setInputMode(m_textSearch, InputMode::HalfKatakana, this);
-    m_commandKensaku = new QPushButton(QStringLiteral("検　索"), searchTab);
-    m_commandKensaku->setObjectName(QStringLiteral("CommandKensaku"));
-    m_commandKensaku->setGeometry(196, 56, 80, 30);
+    m_commandKensaku = onSearch.button(QStringLiteral("検　索"), form::pixels(196, 56, 80, 30), QStringLiteral("CommandKensaku"));
     m_commandKensaku->setAutoDefault(false);
     m_commandKensaku->setToolTip(QStringLiteral("検索条件がすべて一致したものを抽出します"));
-    auto *hint = label(QStringLiteral("検索条件に食品名を入力して検索ﾎﾞﾀﾝを押すと献立をさがします"), searchTab, 4, 92,
-                       272, 40);
+    QLabel *hint = onSearch.label(QStringLiteral("検索条件に食品名を入力して検索ﾎﾞﾀﾝを押すと献立をさがします"),
+                                  form::pixels(4, 92, 272, 40));
     hint->setWordWrap(true);
-    label(QStringLiteral("献立名の検索結果"), searchTab, 4, 138, 200);
+    onSearch.label(QStringLiteral("献立名の検索結果"), form::pixels(4, 138, 200, 22));
     m_listSearch = new QListWidget(searchTab);
     m_listSearch->setObjectName(QStringLiteral("ListSearch"));
     m_listSearch->setGeometry(4, 160, 272, 430);
