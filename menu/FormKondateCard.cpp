@@ -43,33 +43,20 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("献立カードの登録"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 660);
-    auto label = [this](const QString &text, int x, int y, int w, QWidget *parent = nullptr) {
-        auto *l = new QLabel(text, parent ? parent : this);
-        l->setGeometry(x, y, w, 22);
-        return l;
-    };
-    auto button = [this](const QString &text, int x, int y, int w, int h = 30) {
-        auto *b = new QPushButton(text, this);
-        b->setGeometry(x, y, w, h);
-        return b;
-    };
+    FormBuilder f(this, this);
 
     // Card fields.
-    label(QStringLiteral("献立ID"), 12, 10, 60);
-    m_labelID = new QLabel(this);
-    m_labelID->setObjectName(QStringLiteral("LabelID"));
+    f.label(QStringLiteral("献立ID"), form::pixels(12, 10, 60, 22));
+    m_labelID = f.label(QString(), form::pixels(76, 10, 80, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("LabelID"));
     m_labelID->setFrameShape(QFrame::Panel);
     m_labelID->setFrameShadow(QFrame::Sunken);
-    m_labelID->setGeometry(76, 10, 80, 22);
-    label(QStringLiteral("献立名"), 12, 38, 60);
-    m_textKondateMei = new QLineEdit(this);
-    m_textKondateMei->setObjectName(QStringLiteral("TextKondateMei"));
-    m_textKondateMei->setGeometry(76, 38, 246, 24);
+    f.label(QStringLiteral("献立名"), form::pixels(12, 38, 60, 22));
+    m_textKondateMei = f.box(form::pixels(76, 38, 246, 24), 0, InputMode::Keep, form::FocusColours::None,
+                             QStringLiteral("TextKondateMei"));
     m_textKondateMei->setMaxLength(50);
-    label(QStringLiteral("献立ﾖﾐ"), 12, 66, 60);
-    m_textKondateYomi = new QLineEdit(this);
-    m_textKondateYomi->setObjectName(QStringLiteral("TextKondateYomi"));
-    m_textKondateYomi->setGeometry(76, 66, 246, 24);
+    f.label(QStringLiteral("献立ﾖﾐ"), form::pixels(12, 66, 60, 22));
+    m_textKondateYomi = f.box(form::pixels(76, 66, 246, 24), 0, InputMode::Keep, form::FocusColours::None,
+                              QStringLiteral("TextKondateYomi"));
     m_textKondateYomi->setMaxLength(50);
     QPlainTextEdit **memos[3] = {&m_textSetuMei, &m_textRyori, &m_textBiko};
     const char *memoNames[3] = {"TextSetuMei", "TextRyori", "TextBiko"};
@@ -79,8 +66,8 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
         (*memos[i])->setObjectName(QString::fromLatin1(memoNames[i]));
         (*memos[i])->setGeometry(pxRect(kMemoNormal[i]));
         const QRect g = pxRect(kMemoNormal[i]);
-        m_memoLabel[i] = label(kMemoCaptions[i], g.x(), g.y() - 20, 120);
-        m_memoLabel[i]->setObjectName(QString::fromLatin1(labelNames[i]));
+        m_memoLabel[i] = f.label(kMemoCaptions[i], form::pixels(g.x(), g.y() - 20, 120, 22),
+                                 Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(labelNames[i]));
         m_memoLabel[i]->setCursor(Qt::PointingHandCursor);
         m_memoLabel[i]->installEventFilter(this);
     }
@@ -93,32 +80,27 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     // Kana rows, page, browsing.
     const auto &buttons = kondatecard::kanaButtons();
     for (int i = 0; i < buttons.size(); ++i) {
-        auto *b = button(buttons[i].caption, 340 + i * 44, 8, i == 10 ? 60 : 40, 28);
-        b->setObjectName(QStringLiteral("CommandKana_%1").arg(i));
+        QPushButton *b = f.button(buttons[i].caption, form::pixels(340 + i * 44, 8, i == 10 ? 60 : 40, 28),
+                                  QStringLiteral("CommandKana_%1").arg(i));
         b->setToolTip(buttons[i].toolTip);
         b->installEventFilter(this);
         connect(b, &QPushButton::clicked, this, [this, i] { onCommandKanaClick(i); });
         m_kana << b;
     }
-    label(QStringLiteral("献立ページ"), 340, 42, 120);
+    f.label(QStringLiteral("献立ページ"), form::pixels(340, 42, 120, 22));
     m_listKondatePage = new QListWidget(this);
     m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
     m_listKondatePage->setGeometry(340, 64, 200, 92);
     m_listKondatePage->installEventFilter(this);
-    auto *mae = button(QStringLiteral("前"), 556, 64, 60);
-    mae->setObjectName(QStringLiteral("CommandMae"));
-    auto *tugi = button(QStringLiteral("次"), 620, 64, 60);
-    tugi->setObjectName(QStringLiteral("CommandTugi"));
-    label(QStringLiteral("表示件数"), 556, 100, 60);
-    m_labelCount = new QLabel(this);
-    m_labelCount->setObjectName(QStringLiteral("LabelCount"));
+    QPushButton *mae = f.button(QStringLiteral("前"), form::pixels(556, 64, 60, 30), QStringLiteral("CommandMae"));
+    QPushButton *tugi = f.button(QStringLiteral("次"), form::pixels(620, 64, 60, 30), QStringLiteral("CommandTugi"));
+    f.label(QStringLiteral("表示件数"), form::pixels(556, 100, 60, 22));
+    m_labelCount = f.label(QString(), form::pixels(620, 100, 60, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                           QStringLiteral("LabelCount"));
     m_labelCount->setFrameShape(QFrame::Panel);
     m_labelCount->setFrameShadow(QFrame::Sunken);
-    m_labelCount->setGeometry(620, 100, 60, 22);
-    m_commandTuika = button(QStringLiteral("追加"), 700, 64, 70);
-    m_commandTuika->setObjectName(QStringLiteral("CommandTuika"));
-    auto *del = button(QStringLiteral("削除"), 774, 64, 70);
-    del->setObjectName(QStringLiteral("CommandDel"));
+    m_commandTuika = f.button(QStringLiteral("追加"), form::pixels(700, 64, 70, 30), QStringLiteral("CommandTuika"));
+    QPushButton *del = f.button(QStringLiteral("削除"), form::pixels(774, 64, 70, 30), QStringLiteral("CommandDel"));
     for (QPushButton *b : {mae, tugi, m_commandTuika})
         b->installEventFilter(this);
 
@@ -127,21 +109,19 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     m_grid->setObjectName(QStringLiteral("GridSyokuhinMeisai"));
     m_grid->setGeometry(340, 164, 650, 300);
     m_grid->installEventFilter(this);
-    auto *detail = button(QStringLiteral("詳細登録"), 340, 470, 90);
-    detail->setObjectName(QStringLiteral("CmdSyokuhin1"));
-    auto *foodDel = button(QStringLiteral("食品削除"), 434, 470, 90);
-    foodDel->setObjectName(QStringLiteral("CommandSyokuhinDel"));
-    auto *foods = button(QStringLiteral("食品登録"), 528, 470, 90);
-    foods->setObjectName(QStringLiteral("CommandSyokuhin"));
+    QPushButton *detail = f.button(QStringLiteral("詳細登録"), form::pixels(340, 470, 90, 30), QStringLiteral("CmdSyokuhin1"));
+    QPushButton *foodDel = f.button(QStringLiteral("食品削除"), form::pixels(434, 470, 90, 30), QStringLiteral("CommandSyokuhinDel"));
+    QPushButton *foods = f.button(QStringLiteral("食品登録"), form::pixels(528, 470, 90, 30), QStringLiteral("CommandSyokuhin"));
 
     m_frameSyokuhin = new QGroupBox(QStringLiteral("食品リスト"), this);
     m_frameSyokuhin->setObjectName(QStringLiteral("FrameSyokuhin"));
     m_frameSyokuhin->setGeometry(340, 506, 650, 146);
-    label(QStringLiteral("食品群"), 8, 18, 120, m_frameSyokuhin);
+    FormBuilder inFrame(m_frameSyokuhin, this);
+    inFrame.label(QStringLiteral("食品群"), form::pixels(8, 18, 120, 22));
     m_listSyokuhinPage = new QListWidget(m_frameSyokuhin);
     m_listSyokuhinPage->setObjectName(QStringLiteral("ListSyokuhinPage"));
     m_listSyokuhinPage->setGeometry(8, 40, 200, 98);
-    label(QStringLiteral("食品名リスト"), 216, 18, 120, m_frameSyokuhin);
+    inFrame.label(QStringLiteral("食品名リスト"), form::pixels(216, 18, 120, 22));
     m_listSyokuhin = new QListWidget(m_frameSyokuhin);
     m_listSyokuhin->setObjectName(QStringLiteral("ListSyokuhin"));
     m_listSyokuhin->setGeometry(216, 40, 426, 98);
@@ -149,14 +129,10 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
         w->installEventFilter(this);
 
     // Other commands.
-    auto *eiyo = button(QStringLiteral("栄養計算"), 12, 560, 100, 36);
-    eiyo->setObjectName(QStringLiteral("CommandEiyo"));
-    auto *resipi = button(QStringLiteral("レシピ印刷"), 116, 560, 100, 36);
-    resipi->setObjectName(QStringLiteral("CommandResipi"));
-    auto *print = button(QStringLiteral("印刷"), 220, 560, 100, 36);
-    print->setObjectName(QStringLiteral("CmdPrint"));
-    auto *menu = button(QStringLiteral("閉じる"), 220, 610, 100, 36);
-    menu->setObjectName(QStringLiteral("CommandMenu"));
+    QPushButton *eiyo = f.button(QStringLiteral("栄養計算"), form::pixels(12, 560, 100, 36), QStringLiteral("CommandEiyo"));
+    QPushButton *resipi = f.button(QStringLiteral("レシピ印刷"), form::pixels(116, 560, 100, 36), QStringLiteral("CommandResipi"));
+    QPushButton *print = f.button(QStringLiteral("印刷"), form::pixels(220, 560, 100, 36), QStringLiteral("CmdPrint"));
+    QPushButton *menu = f.button(QStringLiteral("閉じる"), form::pixels(220, 610, 100, 36), QStringLiteral("CommandMenu"));
 
     for (QWidget *w : {static_cast<QWidget *>(m_textKondateMei), static_cast<QWidget *>(m_textKondateYomi),
                        static_cast<QWidget *>(m_textSetuMei), static_cast<QWidget *>(m_textRyori),
