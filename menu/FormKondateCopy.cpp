@@ -35,46 +35,35 @@ FormKondateCopy::FormKondateCopy(FormKondate *editor) : QDialog(nullptr), m_edit
     setObjectName(QStringLiteral("FormKondateCopy"));
     setWindowTitle(QStringLiteral("献立カードの登録"));
     resize(516, 428);
-    auto label = [this](const QString &text, int x, int y, int w, const char *name) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(x, y, w, 22);
-        return l;
-    };
-    auto button = [this](const QString &text, int x, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(x, 382, 96, 34);
-        b->setAutoDefault(false);
-        return b;
-    };
+    FormBuilder f(this, this);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
 
-    label(QStringLiteral("献立名"), 12, 12, 70, "Label1");
-    m_textKondate = new QLineEdit(this);
-    m_textKondate->setObjectName(QStringLiteral("TextKondate"));
-    m_textKondate->setGeometry(86, 10, 320, 24);
-    label(QStringLiteral("献立ﾖﾐ"), 12, 42, 70, "Label4");
-    m_textKondateYomi = new QLineEdit(this);
-    m_textKondateYomi->setObjectName(QStringLiteral("TextKondateYomi"));
-    m_textKondateYomi->setGeometry(86, 40, 320, 24);
-    form::setInputMode(m_textKondate, InputMode::Hiragana, this);
-    form::setInputMode(m_textKondateYomi, InputMode::HalfKatakana, this);
+    f.label(QStringLiteral("献立名"), form::pixels(12, 12, 70, 22), left, QStringLiteral("Label1"));
+    m_textKondate = f.box(form::pixels(86, 10, 320, 24), 0, InputMode::Hiragana, form::FocusColours::None,
+                          QStringLiteral("TextKondate"));
+    f.label(QStringLiteral("献立ﾖﾐ"), form::pixels(12, 42, 70, 22), left, QStringLiteral("Label4"));
+    m_textKondateYomi = f.box(form::pixels(86, 40, 320, 24), 0, InputMode::HalfKatakana, form::FocusColours::None,
+                              QStringLiteral("TextKondateYomi"));
 
-    label(QStringLiteral("献立ﾍﾟｰｼﾞ"), 12, 76, 180, "Label2");
+    f.label(QStringLiteral("献立ﾍﾟｰｼﾞ"), form::pixels(12, 76, 180, 22), left, QStringLiteral("Label2"));
     m_listKondatePage = new QListWidget(this);
     m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
     m_listKondatePage->setGeometry(12, 98, 180, 224);
-    label(QStringLiteral("献     立     名     一     覧"), 204, 76, 300, "Label3");
+    f.label(QStringLiteral("献     立     名     一     覧"), form::pixels(204, 76, 300, 22), left, QStringLiteral("Label3"));
     m_listKondate = new QListWidget(this);
     m_listKondate->setObjectName(QStringLiteral("ListKondate"));
     m_listKondate->setGeometry(204, 98, 300, 224);
-    m_labelHelp = new QLabel(this);
-    m_labelHelp->setObjectName(QStringLiteral("LabelHelp"));
-    m_labelHelp->setGeometry(12, 330, 492, 44);
+    m_labelHelp = f.label(QString(), form::pixels(12, 330, 492, 44), left, QStringLiteral("LabelHelp"));
 
-    auto *exec = button(QStringLiteral("登　　録"), 200, "CommandExec");
-    auto *del = button(QStringLiteral("削　　除"), 304, "CommandDel");
-    auto *can = button(QStringLiteral("閉じる"), 408, "CommandCan");
+    static const form::ButtonDef commands[] = {
+        {"CommandExec", "登　　録", form::pixels(200, 382, 96, 34)},
+        {"CommandDel", "削　　除", form::pixels(304, 382, 96, 34)},
+        {"CommandCan", "閉じる", form::pixels(408, 382, 96, 34)},
+    };
+    const QList<QPushButton *> buttons = f.buttons(commands);
+    for (QPushButton *b : buttons)
+        b->setAutoDefault(false);
+    QPushButton *exec = buttons[0], *del = buttons[1], *can = buttons[2];
     connect(m_listKondatePage, &QListWidget::currentRowChanged, this, &FormKondateCopy::onListKondatePageClick);
     connect(exec, &QPushButton::clicked, this, &FormKondateCopy::onCommandExecClick);
     connect(del, &QPushButton::clicked, this, &FormKondateCopy::onCommandDelClick);
