@@ -27,6 +27,9 @@
 //
 //     f.button(QStringLiteral("閉じる"), form::pixels(248, 640, 80, 36));
 //
+// A control that a layout places takes no rectangle of its own,
+// form::Twips{}, and is then added to the layout.
+//
 // The rules, decided once here:
 // - One rounding: form::px() keeps whole pixels and drops the fraction
 //   (15 twips = 1 px at 96 dpi, Qt's device-independent pixel), as the

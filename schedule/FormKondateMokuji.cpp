@@ -197,23 +197,19 @@ void FormKondateMokuji::buildScreen()
     m_rightPanel->setFixedWidth(form::px(1590));
     auto *right = new QVBoxLayout(m_rightPanel);
     right->setContentsMargins(6, 8, 6, 8);
-    auto button = [](const QString &caption, QWidget *parent, const QString &tip = {}) {
-        auto *b = new QPushButton(caption, parent);
-        b->setAutoDefault(false);
-        b->setMinimumHeight(form::px(495));
-        if (!tip.isEmpty())
-            b->setToolTip(tip);
-        return b;
-    };
-    m_cmdReView = button(QStringLiteral("再表示"), m_rightPanel);
-    m_optDispAll = button(QStringLiteral("全表示"), m_rightPanel);
+    // The commands have no place of their own (form::Twips{}): the panel's
+    // layouts place them.
+    FormBuilder onPanel(m_rightPanel);
+    m_cmdReView = onPanel.button(QStringLiteral("再表示"), {});
+    m_optDispAll = onPanel.button(QStringLiteral("全表示"), {});
     right->addWidget(m_cmdReView);
     right->addWidget(m_optDispAll);
     right->addSpacing(12);
     m_frame1 = new QGroupBox(QStringLiteral("予定献立"), m_rightPanel);
     auto *frame1 = new QVBoxLayout(m_frame1);
-    m_cmdDel = button(QStringLiteral("削　除"), m_frame1);
-    m_cmdCancel = button(QStringLiteral("キャンセル"), m_frame1);
+    FormBuilder inFrame1(m_frame1);
+    m_cmdDel = inFrame1.button(QStringLiteral("削　除"), {});
+    m_cmdCancel = inFrame1.button(QStringLiteral("キャンセル"), {});
     frame1->addWidget(m_cmdDel);
     frame1->addWidget(m_cmdCancel);
     // Created hidden, as delivered: nothing offers the swap mode yet.
@@ -223,20 +219,27 @@ void FormKondateMokuji::buildScreen()
     frame1->addWidget(m_optSwap);
     right->addWidget(m_frame1);
     right->addSpacing(12);
-    m_cmdMove = button(QStringLiteral("移動"), m_rightPanel, QStringLiteral("選択された場所に移動します。"));
-    m_command2 = button(QStringLiteral("献立数確認"), m_rightPanel);
+    m_cmdMove = onPanel.button(QStringLiteral("移動"), {});
+    m_cmdMove->setToolTip(QStringLiteral("選択された場所に移動します。"));
+    m_command2 = onPanel.button(QStringLiteral("献立数確認"), {});
     right->addWidget(m_cmdMove);
     right->addWidget(m_command2);
     right->addStretch(1);
-    m_cmdClose = button(QStringLiteral("閉じる"), m_rightPanel, QStringLiteral("この画面を閉じます。"));
+    m_cmdClose = onPanel.button(QStringLiteral("閉じる"), {});
+    m_cmdClose->setToolTip(QStringLiteral("この画面を閉じます。"));
     right->addWidget(m_cmdClose);
     // Created hidden: nothing shows the copy by diet kind from here.
     m_frame3 = new QGroupBox(m_rightPanel);
     auto *frame3 = new QVBoxLayout(m_frame3);
-    m_optSyokusyuCopy = button(QStringLiteral("食種別複写"), m_frame3, QStringLiteral("過去の献立から食事毎の複写をします。"));
+    m_optSyokusyuCopy = FormBuilder(m_frame3).button(QStringLiteral("食種別複写"), {});
+    m_optSyokusyuCopy->setToolTip(QStringLiteral("過去の献立から食事毎の複写をします。"));
     frame3->addWidget(m_optSyokusyuCopy);
     right->addWidget(m_frame3);
     m_frame3->setVisible(false);
+    for (QPushButton *b : m_rightPanel->findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(form::px(495));
+    }
     layout->addWidget(m_rightPanel);
     setMinimumWidth(form::px(6420 + 1590 + 100));
 
