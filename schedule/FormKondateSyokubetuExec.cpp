@@ -97,29 +97,27 @@ void FormKondateSyokubetuExec::buildScreen()
         grid->addWidget(m_optDate[k], 0, k + 1);
     }
     auto *range = new QHBoxLayout;
-    auto box = [frame3, range]() {
-        auto *b = new QLineEdit(frame3);
+    m_labelStartYear = new QLabel(frame3);
+    m_labelStartYear->setVisible(false);
+    m_labelEndYear = new QLabel(frame3);
+    m_labelEndYear->setVisible(false);
+    // Month and day of the range, shown only; the row places them.
+    FormBuilder inFrame3(frame3);
+    QLineEdit **rangeBoxes[] = {&m_textStartMonth, &m_textStartDay, &m_textEndMonth, &m_textEndDay};
+    const QString units[] = {QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("日")};
+    for (int k = 0; k < 4; ++k) {
+        QLineEdit *b = inFrame3.box({}, 0, InputMode::Keep);
         b->setMaxLength(2);
         b->setReadOnly(true);
         b->setFixedWidth(form::px(450));
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetBackColor(b, QApplication::palette().color(QPalette::Button));
         range->addWidget(b);
-        return b;
-    };
-    m_labelStartYear = new QLabel(frame3);
-    m_labelStartYear->setVisible(false);
-    m_labelEndYear = new QLabel(frame3);
-    m_labelEndYear->setVisible(false);
-    m_textStartMonth = box();
-    range->addWidget(new QLabel(QStringLiteral("月"), frame3));
-    m_textStartDay = box();
-    range->addWidget(new QLabel(QStringLiteral("日"), frame3));
-    range->addWidget(new QLabel(QStringLiteral("～"), frame3));
-    m_textEndMonth = box();
-    range->addWidget(new QLabel(QStringLiteral("月"), frame3));
-    m_textEndDay = box();
-    range->addWidget(new QLabel(QStringLiteral("日"), frame3));
+        range->addWidget(new QLabel(units[k], frame3));
+        if (k == 1)
+            range->addWidget(new QLabel(QStringLiteral("～"), frame3));
+        *rangeBoxes[k] = b;
+    }
     range->addStretch(1);
     grid->addLayout(range, 1, 0, 1, 4);
     m_chkSyokusu = new QCheckBox(QStringLiteral("食数の複写も同時に行う"), frame3);

@@ -111,30 +111,27 @@ void FormKondateSyokusyuCopy::buildScreen()
     m_rangeRow = new QWidget(this);
     auto *range = new QHBoxLayout(m_rangeRow);
     range->setContentsMargins(0, 0, 0, 0);
-    auto box = [this, range]() {
-        auto *b = new QLineEdit(m_rangeRow);
-        b->setMaxLength(2);
-        b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        b->setFixedWidth(form::px(450));
-        form::setInputMode(b, InputMode::Off, this);
-        b->installEventFilter(this);
-        range->addWidget(b);
-        return b;
-    };
     range->addWidget(new QLabel(QStringLiteral("献立日"), m_rangeRow));
     m_labelStartYear = new QLabel(m_rangeRow);
     m_labelStartYear->setVisible(false);
-    m_textStartMonth = box();
-    range->addWidget(new QLabel(QStringLiteral("月"), m_rangeRow));
-    m_textStartDay = box();
-    range->addWidget(new QLabel(QStringLiteral("日"), m_rangeRow));
-    range->addWidget(new QLabel(QStringLiteral("～"), m_rangeRow));
-    m_labelEndYear = new QLabel(m_rangeRow);
-    m_labelEndYear->setVisible(false);
-    m_textEndMonth = box();
-    range->addWidget(new QLabel(QStringLiteral("月"), m_rangeRow));
-    m_textEndDay = box();
-    range->addWidget(new QLabel(QStringLiteral("日"), m_rangeRow));
+    FormBuilder inRow(m_rangeRow, this);
+    QLineEdit **rangeBoxes[] = {&m_textStartMonth, &m_textStartDay, &m_textEndMonth, &m_textEndDay};
+    const QString units[] = {QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("日")};
+    for (int k = 0; k < 4; ++k) {
+        QLineEdit *b = inRow.box({}, 0, InputMode::Off);
+        b->setMaxLength(2);
+        b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        b->setFixedWidth(form::px(450));
+        b->installEventFilter(this);
+        range->addWidget(b);
+        range->addWidget(new QLabel(units[k], m_rangeRow));
+        if (k == 1) {
+            range->addWidget(new QLabel(QStringLiteral("～"), m_rangeRow));
+            m_labelEndYear = new QLabel(m_rangeRow);
+            m_labelEndYear->setVisible(false);
+        }
+        *rangeBoxes[k] = b;
+    }
     m_cmdView = new QPushButton(QStringLiteral("献立表示"), m_rangeRow);
     m_cmdView->setToolTip(QStringLiteral("指定日の献立を表示します。"));
     range->addWidget(m_cmdView);
