@@ -215,9 +215,10 @@ FormSyokusyu::FormSyokusyu(QWidget *parent) : QWidget(parent)
     m_grid->setColumnInputModes(this, {InputMode::Keep, InputMode::Off, InputMode::Hiragana, InputMode::Off});
     m_grid->setBeforeDelete([this](int row) { return confirmDelete(row); });
 
-    // 1470 twips wide, as on the department screen: "メインメニュー" needs it.
-    QPushButton *cmdMenu = f.button(QStringLiteral("メインメニュー"), {5400 - 1470 - 120, gy * kTwipsPerPixel, 1470, 420});
-    QPushButton *cmdKakusyu = f.button(QStringLiteral("各種の登録"), {5400 - 1470 - 120, gy * kTwipsPerPixel + 540, 1470, 420});
+    // 98 px (1470 twips) wide, as on the department screen: "メインメニュー"
+    // needs it; right-aligned at 254 px (5400 - 1470 - 120 twips).
+    QPushButton *cmdMenu = f.button(QStringLiteral("メインメニュー"), form::pixels(254, gy, 98, 28));
+    QPushButton *cmdKakusyu = f.button(QStringLiteral("各種の登録"), form::pixels(254, gy + 36, 98, 28));
 
     connect(m_comboBumon, &QComboBox::activated, this, &FormSyokusyu::onComboBumonClick);
     connect(cmdMenu, &QPushButton::clicked, this, &FormSyokusyu::onCmdMenuClicked);
