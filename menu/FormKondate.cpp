@@ -101,11 +101,6 @@ void FormKondate::buildScreen()
         e->setTabChangesFocus(true);
         return e;
     };
-    auto combo = [this](int x, int y, int w) {
-        auto *c = new QComboBox(this);
-        c->setGeometry(x, y, w, 24);
-        return c;
-    };
 
     // Plan periods (design captions, replaced at load).
     const QStringList designCaptions{QStringLiteral("XX上旬"), QStringLiteral("XX中旬"), QStringLiteral("XX下旬")};
@@ -117,16 +112,16 @@ void FormKondate::buildScreen()
 
     // Meal slot and head count.
     f.label(QStringLiteral("部　門"), form::pixels(8, 48, 60, 22));
-    m_comboBumon = combo(70, 46, 250);
+    m_comboBumon = f.combo(form::pixels(70, 46, 250, 24));
     f.label(QStringLiteral("日　付"), form::pixels(8, 78, 60, 22));
-    m_textdate = combo(70, 76, 140);
+    m_textdate = f.combo(form::pixels(70, 76, 140, 24));
     m_textdate->setEditable(true);
     m_textdate->setInsertPolicy(QComboBox::NoInsert);
     m_textdate->setCompleter(nullptr);
     f.label(QStringLiteral("食　種"), form::pixels(8, 108, 60, 22));
-    m_comboSyokusyu = combo(70, 106, 250);
+    m_comboSyokusyu = f.combo(form::pixels(70, 106, 250, 24));
     f.label(QStringLiteral("食事名"), form::pixels(8, 138, 60, 22));
-    m_comboSyokuBetu = combo(70, 136, 250);
+    m_comboSyokuBetu = f.combo(form::pixels(70, 136, 250, 24));
     f.label(QStringLiteral("総　数"), form::pixels(8, 168, 60, 22));
     m_textSosu = f.box(form::pixels(70, 166, 80, 24), 0, InputMode::Keep);
     m_textSosu->setMaxLength(4);

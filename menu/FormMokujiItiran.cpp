@@ -51,13 +51,9 @@ FormMokujiItiran::FormMokujiItiran(FormKondate *editor) : QDialog(nullptr), m_ed
 
     FormBuilder f(this);
     f.label(QStringLiteral("部門"), {240, 210, 600, 300}, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label1"));
-    m_comboBumon = new QComboBox(this);
-    m_comboBumon->setObjectName(QStringLiteral("ComboBumon"));
-    m_comboBumon->setGeometry(form::rect({840, 180, 3000, 360}));
+    m_comboBumon = f.combo({840, 180, 3000, 360}, QStringLiteral("ComboBumon"));
     f.label(QStringLiteral("食種"), {4200, 210, 600, 300}, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label2"));
-    m_comboSyokusyu = new QComboBox(this);
-    m_comboSyokusyu->setObjectName(QStringLiteral("ComboSyokusyu"));
-    m_comboSyokusyu->setGeometry(form::rect({4800, 180, 3000, 360}));
+    m_comboSyokusyu = f.combo({4800, 180, 3000, 360}, QStringLiteral("ComboSyokusyu"));
     // The meal names only give the columns: no label, no handler, not shown.
     m_comboSyokuBetu = new QComboBox(this);
     m_comboSyokuBetu->setObjectName(QStringLiteral("ComboSyokuBetu"));

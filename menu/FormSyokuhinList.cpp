@@ -63,9 +63,7 @@ FormSyokuhinList::FormSyokuhinList(QWidget *parent) : QWidget(parent)
     m_commandID = inSort.button(QStringLiteral("食品ID"), {1620, 420, 1380, 540}, QStringLiteral("CommandID"));
 
     f.label(QStringLiteral("食品群"), {120, 6480, 720, 300});
-    m_comboGun = new QComboBox(this);
-    m_comboGun->setObjectName(QStringLiteral("ComboSyokuhinGun"));
-    m_comboGun->setGeometry(form::rect({840, 6450, 2640, 360}));
+    m_comboGun = f.combo({840, 6450, 2640, 360}, QStringLiteral("ComboSyokuhinGun"));
     m_comboGun->setToolTip(QStringLiteral("食品ページ内の指定した食品群を表示します"));
     m_textGunId = f.box({3540, 6450, 720, 360}, 0, InputMode::Off, form::FocusColours::None,
                         QStringLiteral("TextSyokuhinGunID"));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -161,6 +162,15 @@ QPushButton *FormBuilder::button(const QString &caption, const form::Twips &at, 
     if (!name.isEmpty())
         b->setObjectName(name);
     return b;
+}
+
+QComboBox *FormBuilder::combo(const form::Twips &at, const QString &name)
+{
+    auto *c = new QComboBox(m_parent);
+    c->setGeometry(at.toPixels());
+    if (!name.isEmpty())
+        c->setObjectName(name);
+    return c;
 }
 
 QLineEdit *FormBuilder::box(const form::Twips &at, int bytes, InputMode mode, form::FocusColours colours,

@@ -58,6 +58,7 @@
 
 #include <span>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -151,6 +152,8 @@ public:
     QPushButton *button(const QString &caption, const form::Twips &at, const QString &name = {});
     QLineEdit *box(const form::Twips &at, int bytes, InputMode mode,
                    form::FocusColours colours = form::FocusColours::None, const QString &name = {});
+    // A drop-down list placed at `at`; the screen fills it.
+    QComboBox *combo(const form::Twips &at, const QString &name = {});
 
     QList<QLabel *> labels(std::span<const form::LabelDef> defs);
     QList<QPushButton *> buttons(std::span<const form::ButtonDef> defs);

@@ -29,13 +29,9 @@ FormHyojunSettei::FormHyojunSettei(QWidget *parent) : AgeBoxScreen(parent)
     FormBuilder f(this);
 
     makeLabel(f, QStringLiteral("部門"), {240, 300, 600, 360});
-    ComboBumon = new QComboBox(this);
-    ComboBumon->setObjectName(QStringLiteral("ComboBumon"));
-    ComboBumon->setGeometry(form::rect({840, 270, 3000, 390}));
+    ComboBumon = f.combo({840, 270, 3000, 390}, QStringLiteral("ComboBumon"));
     makeLabel(f, QStringLiteral("栄養の選択"), {4200, 300, 1200, 360});
-    ComboEiyo = new QComboBox(this);
-    ComboEiyo->setObjectName(QStringLiteral("ComboEiyo"));
-    ComboEiyo->setGeometry(form::rect({5400, 270, 2400, 390}));
+    ComboEiyo = f.combo({5400, 270, 2400, 390}, QStringLiteral("ComboEiyo"));
     LabelTani = makeLabel(f, QString(), {8000, 300, 2400, 360}, true);
     LabelTani->setObjectName(QStringLiteral("LabelTani"));
 

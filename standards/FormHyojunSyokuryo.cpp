@@ -31,13 +31,9 @@ FormHyojunSyokuryo::FormHyojunSyokuryo(QWidget *parent) : StandardsScreen(parent
     FormBuilder f(this);
 
     makeLabel(f, QStringLiteral("部門名"), {300, 240, 900, 360});
-    ComboBumon = new QComboBox(this);
-    ComboBumon->setObjectName(QStringLiteral("ComboBumon"));
-    ComboBumon->setGeometry(form::rect({1200, 210, 3000, 390}));
+    ComboBumon = f.combo({1200, 210, 3000, 390}, QStringLiteral("ComboBumon"));
     makeLabel(f, QStringLiteral("食種名"), {4650, 240, 900, 360});
-    ComboSyokusyu = new QComboBox(this);
-    ComboSyokusyu->setObjectName(QStringLiteral("ComboSyokusyu"));
-    ComboSyokusyu->setGeometry(form::rect({5550, 210, 3000, 390}));
+    ComboSyokusyu = f.combo({5550, 210, 3000, 390}, QStringLiteral("ComboSyokusyu"));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

@@ -34,13 +34,9 @@ FormKajuHeikin::FormKajuHeikin(QWidget *parent) : AgeBoxScreen(parent)
     FormBuilder f(this);
 
     makeLabel(f, QStringLiteral("部門"), {240, 300, 600, 360});
-    ComboBumon = new QComboBox(this);
-    ComboBumon->setObjectName(QStringLiteral("ComboBumon"));
-    ComboBumon->setGeometry(form::rect({840, 270, 3000, 390}));
+    ComboBumon = f.combo({840, 270, 3000, 390}, QStringLiteral("ComboBumon"));
     makeLabel(f, QStringLiteral("食種"), {4080, 300, 600, 360});
-    ComboSyokusyu = new QComboBox(this);
-    ComboSyokusyu->setObjectName(QStringLiteral("ComboSyokusyu"));
-    ComboSyokusyu->setGeometry(form::rect({4680, 270, 2700, 390}));
+    ComboSyokusyu = f.combo({4680, 270, 2700, 390}, QStringLiteral("ComboSyokusyu"));
     makeLabel(f, QStringLiteral("動物蛋白比"), {7680, 300, 1200, 360});
     TextDoTanpaku = makeValueBox(f, QStringLiteral("TextDoTanpaku"), {8880, 285, 1080, 360});
     makeLabel(f, QStringLiteral("％"), {10020, 300, 360, 360}, true);

@@ -60,13 +60,9 @@ FormSyokuryoKosei::FormSyokuryoKosei(QWidget *parent) : StandardsScreen(parent)
     FormBuilder f(this);
 
     makeLabel(f, QStringLiteral("部門"), {240, 240, 600, 360});
-    ComboBumon = new QComboBox(this);
-    ComboBumon->setObjectName(QStringLiteral("ComboBumon"));
-    ComboBumon->setGeometry(form::rect({840, 225, 2880, 390}));
+    ComboBumon = f.combo({840, 225, 2880, 390}, QStringLiteral("ComboBumon"));
     makeLabel(f, QStringLiteral("食種"), {3960, 240, 600, 360});
-    ComboSyokusyu = new QComboBox(this);
-    ComboSyokusyu->setObjectName(QStringLiteral("ComboSyokusyu"));
-    ComboSyokusyu->setGeometry(form::rect({4560, 225, 2880, 390}));
+    ComboSyokusyu = f.combo({4560, 225, 2880, 390}, QStringLiteral("ComboSyokusyu"));
 
     auto *frameBunrui = new QGroupBox(QStringLiteral("食品分類"), this);
     frameBunrui->setGeometry(form::rect({240, 780, 2520, 2760}));
