@@ -1,6 +1,7 @@
 #include "menu/FormKondateCard.h"
 
 #include "menu/EiyoKeisan.h"
+#include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/MenuMasters.h"
 #include "platform/FormBuilder.h"
@@ -421,16 +422,14 @@ void FormKondateCard::onListSyokuhinPageClick()
         return;
     m_listSyokuhin->clear();
     DbError err;
-    auto q = db::select(QStringLiteral("SELECT 食品ID, 食品名 FROM 食品 WHERE 群コード = ? "
-                                       "ORDER BY 食品よみ COLLATE JAPANESE, 食品ID"),
-                        {group->data(Qt::UserRole)}, &err);
-    if (!q) {
+    QList<pickers::Food> foods;
+    if (!pickers::readGroupFoods(group->data(Qt::UserRole).toInt(), QString(), &foods, &err)) {
         dbError(QStringLiteral("食品を読めませんでした。"), err);
         return;
     }
-    while (q->next()) {
-        auto *item = new QListWidgetItem(q->value(1).isNull() ? QString() : q->value(1).toString());
-        item->setData(Qt::UserRole, q->value(0).isNull() ? 0 : q->value(0).toInt());
+    for (const pickers::Food &food : foods) {
+        auto *item = new QListWidgetItem(food.name);
+        item->setData(Qt::UserRole, food.id);
         m_listSyokuhin->addItem(item);
     }
 }
