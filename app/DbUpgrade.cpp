@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Globals.h"
+#include "platform/Schema.h"
 #include "platform/WinLib.h"
 
 #include <QCoreApplication>
@@ -215,6 +216,7 @@ private:
     void supplementClass();
     void supplementGroup();
     void widenRecipeCardTexts();
+    void indexes();
 
     QString m_log;
     qint16 m_errors = 0;
@@ -225,8 +227,13 @@ void Upgrade::run()
 {
     LogInit(m_log);
     LogDateTime(m_log);
-    if (!versionCheck())
+    if (!versionCheck()) {
+        // A current file still gets the indexes of this program's schema.
+        indexes();
+        if (m_errors > 0)
+            report();
         return;
+    }
 
     columnRule(std::begin(kGroup1), std::end(kGroup1));
     mealCostTable();
@@ -244,6 +251,7 @@ void Upgrade::run()
     supplementClass();
     supplementGroup();
     widenRecipeCardTexts();
+    indexes();
 
     if (m_errors > 0)
         report();
@@ -485,6 +493,17 @@ void Upgrade::widenRecipeCardTexts()
         count();
         log(kNg + QStringLiteral("献立カード.献立名・献立よみ     桁数変更中エラー発生 ") + err.text());
     }
+}
+
+// Silent when there was nothing to do or it worked: the step is this
+// program's own, not one of the version upgrade's.
+void Upgrade::indexes()
+{
+    DbError err;
+    if (schema::ensureIndexes(g_DB(), &err))
+        return;
+    count();
+    log(kNg + QStringLiteral("インデックス     追加中エラー発生 ") + err.text());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace schema {
 
 namespace {
@@ -292,7 +294,10 @@ QList<Index> buildIndexes()
         index("食品_群コード", "食品", {"群コード"}, false),
         // Not unique: the editor keeps one meal per slot, but copies may add a second.
         index("給食_枠", "給食", {"月日", "部門ID", "種ID", "食ID"}, false),
-        index("給食_区", "給食", {"区"}, false),
+        // The state with the date: a period of one state is one range of it,
+        // so a period query never reads every meal of a state (most meals of
+        // a year share one), and the newest day of a state is one seek.
+        index("給食_区月日", "給食", {"区", "月日"}, false),
         index("給食内訳_給食ID", "給食内訳", {"給食ID", "順番"}, false),
         index("献立内訳_行", "献立内訳", {"献立ID", "行"}, false),
         index("献立内訳_食品ID", "献立内訳", {"食品ID"}, false),
@@ -424,6 +429,13 @@ const QList<Index> &indexes()
     return all;
 }
 
+QStringList retiredIndexes()
+{
+    // 給食_区 (区 alone) made the planner read every meal of a state for a
+    // period of it; 給食_区月日 replaces it.
+    return {QStringLiteral("給食_区")};
+}
+
 QStringList viewNames()
 {
     return {QStringLiteral("給食クエリー"), QStringLiteral("献立内訳クエリー"),
@@ -544,6 +556,45 @@ bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
         if (!db::exec(QString::fromUtf8(s.sql), s.values, err, db))
             return false;
 
+    if (!tx.commit()) {
+        setError(err, tx.error());
+        return false;
+    }
+    return true;
+}
+
+bool ensureIndexes(QSqlDatabase db, DbError *err)
+{
+    QStringList present;
+    {
+        auto q = db::select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"), {}, err, db);
+        if (!q)
+            return false;
+        while (q->next())
+            present << q->value(0).toString();
+    }
+    QStringList statements;
+    for (const QString &name : retiredIndexes())
+        if (present.contains(name))
+            statements << QStringLiteral("DROP INDEX ") + db::quoteIdentifier(name);
+    for (const Index &ix : indexes()) {
+        if (present.contains(ix.name) || !db::tableExists(ix.table, db))
+            continue;
+        const QStringList columns = db::columnNames(ix.table, db);
+        if (std::all_of(ix.columns.cbegin(), ix.columns.cend(),
+                        [&](const QString &c) { return columns.contains(c); }))
+            statements << createIndexSql(ix);
+    }
+    if (statements.isEmpty())
+        return true;
+    Transaction tx(db);
+    if (!tx.isActive()) {
+        setError(err, tx.error());
+        return false;
+    }
+    for (const QString &sql : statements)
+        if (!db::exec(sql, {}, err, db))
+            return false;
     if (!tx.commit()) {
         setError(err, tx.error());
         return false;

@@ -75,7 +75,12 @@ struct Index {
 const QList<Table> &tables();
 const Table *table(const QString &name);
 const Column *column(const QString &table, const QString &column);
+// Indexes: a changed index gets a new name, and the old name goes into
+// retiredIndexes(); ensureIndexes() then brings an existing file to the
+// current set at start-up.
 const QList<Index> &indexes();
+// Names of indexes that older files may hold and the schema no longer has.
+QStringList retiredIndexes();
 QStringList viewNames();
 
 // CREATE TABLE statement of one table, columns in order.
@@ -96,6 +101,11 @@ QString periodOfDay(int day);
 // open, empty database, in one transaction.
 bool createSchema(QSqlDatabase db, DbError *err = nullptr,
                   const QDate &today = QDate::currentDate());
+// Brings the indexes of an existing database to the schema's: drops the
+// retired ones and creates every missing index of a table the file has, in
+// one transaction. Tables and their columns are the upgrade's business: an
+// index whose table is missing is left for a later start.
+bool ensureIndexes(QSqlDatabase db, DbError *err = nullptr);
 // Makes a new database file. Refuses (false) when the file already exists and
 // leaves it untouched; a file it could not finish is removed.
 bool createDatabase(const QString &path, DbError *err = nullptr);

@@ -574,6 +574,55 @@ private slots:
         QCOMPARE(logBody(), QStringList{QStringLiteral("NG    バージョン取得 9999 injected failure")} + presentLines());
     }
 
+    // A file made before the meals' state index took the date: the old
+    // index goes, the state-and-date index comes, the meals stay, and the
+    // log stays empty; a failure rolls back, is logged and counted, and the
+    // next start does it.
+    void stateIndexTakesTheDate_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("replaced") << false;
+        QTest::newRow("failure, then the next start") << true;
+    }
+
+    void stateIndexTakesTheDate()
+    {
+        QFETCH(bool, fails);
+        TestDatabase t;
+        g_AppPath = t.folder();
+        run(QStringLiteral("DROP INDEX \"給食_区月日\""));
+        run(QStringLiteral("CREATE INDEX \"給食_区\" ON \"給食\" (\"区\")"));
+        run(QStringLiteral("INSERT INTO \"給食\" (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                           "(1, '2026-04-01', 1, 1, 1, 20, '予定'), (2, '2026-04-02', 1, 1, 1, 20, '固定')"));
+        auto indexes = [] {
+            QStringList out;
+            auto q = db::select(QStringLiteral("SELECT i.name || ':' || group_concat(c.name, ',') FROM sqlite_master i, "
+                                               "pragma_index_info(i.name) c WHERE i.type = 'index' AND i.tbl_name = '給食' "
+                                               "GROUP BY i.name ORDER BY i.name"));
+            while (q && q->next())
+                out << q->value(0).toString();
+            return out;
+        };
+        const QStringList old{QStringLiteral("給食_区:区"), QStringLiteral("給食_枠:月日,部門ID,種ID,食ID")};
+        const QStringList current{QStringLiteral("給食_区月日:区,月日"), QStringLiteral("給食_枠:月日,部門ID,種ID,食ID")};
+        QCOMPARE(indexes(), old);
+        if (fails) {
+            db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("CREATE INDEX")); });
+            const UpgradeRun r = runUpgrade(1);
+            db::setFailureInjector({});
+            QCOMPARE(boxTexts(r.boxes), QStringList{boxText(QMessageBox::Critical, kTitle, kFailureText)});
+            QCOMPARE(r.viewerOpens, 1);
+            QCOMPARE(logBody(), QStringList{QStringLiteral("NG    インデックス     追加中エラー発生 9999 injected failure")});
+            QCOMPARE(indexes(), old);
+        }
+        const UpgradeRun r = runUpgrade(0);
+        QVERIFY(r.boxes.isEmpty());
+        QCOMPARE(logBody(), QStringList());
+        QCOMPARE(indexes(), current);
+        QCOMPARE(rowsOf(QStringLiteral("給食"), {QStringLiteral("ID"), QStringLiteral("区")}),
+                 (QList<QStringList>{{"1", "予定"}, {"2", "固定"}}));
+    }
+
     void schemaFunctions()
     {
         TestDatabase t;
