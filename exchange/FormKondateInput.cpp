@@ -297,30 +297,29 @@ void FormKondateInput::onCmdExec1Clicked()
 bool FormKondateInput::runImport(const QString &path, const QDate &from, const QDate &to)
 {
     using namespace kondateimport;
-    // The whole file is read and checked before any table changes.
-    FileRead file;
+    // The whole file is read and checked into the work tables, or they stay
+    // as they were.
+    FileLoad file;
     {
         exchangeui::WaitCursor wait;
-        file = readMenuFile(path);
+        file = loadMenuFile(path);
     }
-    if (file.outcome != FileRead::Ok) {
+    switch (file.outcome) {
+    case FileLoad::Ok:
+        break;
+    case FileLoad::CannotOpen:
+    case FileLoad::Malformed:
+    case FileLoad::BadDate:
         exclamation(file.message);
         return false;
-    }
-    TablesResult tables;
-    {
-        exchangeui::WaitCursor wait;
-        tables = fillWorkTables(file.meals);
-    }
-    if (tables.outcome == TablesResult::EmptyFailed) {
+    case FileLoad::EmptyFailed:
         MsgBox(QStringLiteral("顧客の削除中にエラーが発生しました。\rError number: %1\r%2")
-                   .arg(tables.error.number)
-                   .arg(tables.error.description),
+                   .arg(file.error.number)
+                   .arg(file.error.description),
                QMessageBox::NoIcon, kProgramTitle);
         return false;
-    }
-    if (tables.outcome == TablesResult::WriteFailed) {
-        dbErrorBox(QStringLiteral("献立ファイルの読込み"), tables.error);
+    case FileLoad::WriteFailed:
+        dbErrorBox(QStringLiteral("献立ファイルの読込み"), file.error);
         return false;
     }
 

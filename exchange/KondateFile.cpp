@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/WinLib.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 namespace kondatefile {
@@ -14,9 +15,10 @@ namespace {
 
 class Writer {
 public:
-    QByteArray out;
+    explicit Writer(QByteArray &o) : out(o) {}
+    QByteArray &out;
     WriteError err;
-    int meal = -1, dish = -1, line = -1;
+    int dish = -1, line = -1;
 
     void i16(qint16 v)
     {
@@ -32,7 +34,7 @@ public:
     }
     bool fail(const QString &member, const QString &problem)
     {
-        err = {meal, dish, line, member, problem};
+        err = {-1, dish, line, member, problem};
         return false;
     }
     bool text(const QString &value, const QString &member)
@@ -118,62 +120,86 @@ public:
 // with five empty texts and an empty line list.
 constexpr qint64 kMinLineBytes = 16;
 constexpr qint64 kMinDishBytes = 24 + 2;
+// How much of the file is read at a time.
+constexpr qint64 kChunkBytes = 1 << 20;
 
 struct Failure {
     qint64 offset;
     QString problem;
+    bool unreadable = false;  // the device failed, not the bytes
 };
 
+// The bytes of the device, a window at a time: pos is the offset in the
+// file, remaining() what the file holds after it.
 class Reader {
 public:
-    explicit Reader(const QByteArray &b) : bytes(b) {}
-    const QByteArray &bytes;
+    explicit Reader(QIODevice *d) : device(d), total(d->size()) {}
+    QIODevice *device;
+    qint64 total;
+    QByteArray window;    // the file's bytes from windowStart on
+    qint64 windowStart = 0;
     qint64 pos = 0;
 
-    qint64 remaining() const { return bytes.size() - pos; }
+    qint64 remaining() const { return total - pos; }
 
-    void need(qint64 n, const char *what)
+    // Makes n bytes from pos on available in the window; false at the end
+    // of the file.
+    bool fill(qint64 n)
     {
-        if (remaining() < n)
+        qint64 have = windowStart + window.size() - pos;
+        if (have >= n)
+            return true;
+        window.remove(0, pos - windowStart);
+        windowStart = pos;
+        while (have < n) {
+            const qint64 want = std::max(n - have, kChunkBytes);
+            const qsizetype old = window.size();
+            window.resize(old + want);
+            const qint64 got = device->read(window.data() + old, want);
+            if (got < 0) {
+                window.resize(old);
+                throw Failure{pos, device->errorString(), true};
+            }
+            window.resize(old + got);
+            if (got == 0)
+                return false;
+            have += got;
+        }
+        return true;
+    }
+    const char *at(qint64 n, const char *what)
+    {
+        if (!fill(n))
             throw Failure{pos, QStringLiteral("%1の途中でファイルが終わっています。").arg(QString::fromUtf8(what))};
+        const char *p = window.constData() + (pos - windowStart);
+        pos += n;
+        return p;
     }
-    qint16 i16(const char *what)
-    {
-        need(2, what);
-        const qint16 v = qFromLittleEndian<qint16>(bytes.constData() + pos);
-        pos += 2;
-        return v;
-    }
-    qint32 i32(const char *what)
-    {
-        need(4, what);
-        const qint32 v = qFromLittleEndian<qint32>(bytes.constData() + pos);
-        pos += 4;
-        return v;
-    }
+    qint16 i16(const char *what) { return qFromLittleEndian<qint16>(at(2, what)); }
+    qint32 i32(const char *what) { return qFromLittleEndian<qint32>(at(4, what)); }
     QString text(const char *what)
     {
-        const qint64 at = pos;
+        const qint64 start = pos;
         const qint16 n = i16(what);
         if (n < 0)
-            throw Failure{at, QStringLiteral("%1の長さ(%2)が正しくありません。").arg(QString::fromUtf8(what)).arg(n)};
-        need(n, what);
-        const auto value = cp932::decode(bytes.mid(pos, n));
+            throw Failure{start, QStringLiteral("%1の長さ(%2)が正しくありません。").arg(QString::fromUtf8(what)).arg(n)};
+        const qint64 bytesAt = pos;
+        const char *p = at(n, what);
+        const auto value = cp932::decode(QByteArray::fromRawData(p, n));
         if (!value)
-            throw Failure{pos, QStringLiteral("%1がシフトJISの文字として読めません。").arg(QString::fromUtf8(what))};
-        pos += n;
+            throw Failure{bytesAt, QStringLiteral("%1がシフトJISの文字として読めません。").arg(QString::fromUtf8(what))};
         return *value;
     }
     // The element count of a list, checked against what the remaining bytes
     // can hold.
     qint32 listCount(const char *what, qint64 minElement)
     {
-        const qint64 at = pos;
+        const qint64 start = pos;
         const qint16 dims = i16(what);
         if (dims == 0)
             return 0;
         if (dims != 1)
-            throw Failure{at, QStringLiteral("%1の次元数(%2)が正しくありません。").arg(QString::fromUtf8(what)).arg(dims)};
+            throw Failure{start, QStringLiteral("%1の次元数(%2)が正しくありません。").arg(QString::fromUtf8(what)).arg(dims)};
         const qint64 countAt = pos;
         const qint32 count = i32(what);
         i32(what);  // lower bound: the reader does not need it
@@ -233,17 +259,29 @@ public:
 
 } // namespace
 
+bool writeRecord(const KyusyokuRec &meal, QByteArray *out, WriteError *error)
+{
+    const qsizetype before = out->size();
+    Writer w(*out);
+    if (w.mealRec(meal))
+        return true;
+    out->truncate(before);
+    if (error)
+        *error = w.err;
+    return false;
+}
+
 std::optional<QByteArray> write(const QList<KyusyokuRec> &meals, WriteError *error)
 {
-    Writer w;
-    for (w.meal = 0; w.meal < meals.size(); ++w.meal) {
-        if (!w.mealRec(meals[w.meal])) {
+    QByteArray out;
+    for (qsizetype i = 0; i < meals.size(); ++i) {
+        if (!writeRecord(meals[i], &out, error)) {
             if (error)
-                *error = w.err;
+                error->meal = int(i);
             return std::nullopt;
         }
     }
-    return w.out;
+    return out;
 }
 
 QString ReadError::text() const
@@ -251,18 +289,74 @@ QString ReadError::text() const
     return QStringLiteral("%1件目の献立（%2バイト目）: %3").arg(record).arg(offset).arg(problem);
 }
 
+struct RecordReader::Impl {
+    explicit Impl(QIODevice *device) : reader(device) {}
+    Reader reader;
+    ReadError error;
+    bool failed = false;
+    bool unreadable = false;
+    int records = 0;
+};
+
+RecordReader::RecordReader(QIODevice *device) : d(std::make_unique<Impl>(device)) {}
+
+RecordReader::~RecordReader() = default;
+
+bool RecordReader::next(KyusyokuRec *meal)
+{
+    if (d->failed || d->reader.remaining() <= 0)
+        return false;
+    try {
+        *meal = d->reader.mealRec();
+    } catch (const Failure &f) {
+        d->failed = true;
+        d->unreadable = f.unreadable;
+        d->error = {d->records + 1, f.offset, f.problem};
+        return false;
+    }
+    ++d->records;
+    return true;
+}
+
+bool RecordReader::failed() const
+{
+    return d->failed;
+}
+
+bool RecordReader::unreadable() const
+{
+    return d->unreadable;
+}
+
+const ReadError &RecordReader::error() const
+{
+    return d->error;
+}
+
+bool applyReadingRules(KyusyokuRec *meal)
+{
+    if (meal->ID <= 0)
+        return false;
+    meal->Utiwake.removeIf([](const KyusyokuUtiwakeRec &dish) { return dish.KondateID <= 0; });
+    for (KyusyokuUtiwakeRec &dish : meal->Utiwake)
+        dish.Utiwake.removeIf([](const KondateUtiwakeRec &line) { return line.KondateID <= 0; });
+    return true;
+}
+
 std::optional<QList<KyusyokuRec>> parse(const QByteArray &bytes, ReadError *error)
 {
-    Reader r(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RecordReader reader(&buffer);
     QList<KyusyokuRec> meals;
-    while (r.remaining() > 0) {
-        try {
-            meals << r.mealRec();
-        } catch (const Failure &f) {
-            if (error)
-                *error = {int(meals.size()) + 1, f.offset, f.problem};
-            return std::nullopt;
-        }
+    KyusyokuRec meal;
+    while (reader.next(&meal))
+        meals << meal;
+    if (reader.failed()) {
+        if (error)
+            *error = reader.error();
+        return std::nullopt;
     }
     return meals;
 }
@@ -273,23 +367,9 @@ std::optional<QList<KyusyokuRec>> read(const QByteArray &bytes, ReadError *error
     if (!meals)
         return meals;
     QList<KyusyokuRec> kept;
-    for (KyusyokuRec &m : *meals) {
-        if (m.ID <= 0)
-            continue;
-        QList<KyusyokuUtiwakeRec> dishes;
-        for (KyusyokuUtiwakeRec &d : m.Utiwake) {
-            if (d.KondateID <= 0)
-                continue;
-            QList<KondateUtiwakeRec> lines;
-            for (const KondateUtiwakeRec &l : d.Utiwake)
-                if (l.KondateID > 0)
-                    lines << l;
-            d.Utiwake = lines;
-            dishes << d;
-        }
-        m.Utiwake = dishes;
-        kept << m;
-    }
+    for (KyusyokuRec &meal : *meals)
+        if (applyReadingRules(&meal))
+            kept << meal;
     return kept;
 }
 

@@ -13,12 +13,15 @@
 // Members follow in the order of the structs below, without padding.
 //
 // Both directions are pure: records in, bytes out, and bytes in, records
-// out. Nothing here touches the database or a file.
+// out; RecordReader reads them from a device one at a time. Nothing here
+// touches the database.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kondatefile {
@@ -81,6 +84,10 @@ struct WriteError {
 // The bytes of the records, or nothing (and *error) when a text is too long
 // or holds a character code page 932 cannot hold, or a list is too long.
 std::optional<QByteArray> write(const QList<KyusyokuRec> &meals, WriteError *error = nullptr);
+// The bytes of one record appended to *out; false, *out as it was and
+// *error (meal -1: the caller knows which) when the record cannot be
+// written.
+bool writeRecord(const KyusyokuRec &meal, QByteArray *out, WriteError *error = nullptr);
 
 // Why a file cannot be read: the meal record (counted from 1) in which the
 // fault lies, its byte offset in the file and what is wrong.
@@ -92,15 +99,43 @@ struct ReadError {
     QString text() const;
 };
 
+// Reads a file one meal record at a time, with the checks of parse(): only
+// the record in hand is in memory, so a facility's year reads in the memory
+// of one meal. Bytes after the last whole record are a fault.
+class RecordReader {
+public:
+    // device: open for reading; its size() is the file's size.
+    explicit RecordReader(QIODevice *device);
+    ~RecordReader();
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
+
+    // The next record as stored: true and *meal filled; false at the end of
+    // the file or at a fault (failed()).
+    bool next(KyusyokuRec *meal);
+    bool failed() const;
+    // The fault is the device's (a read failed), not the bytes'.
+    bool unreadable() const;
+    const ReadError &error() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The reading rules on one record: false for a meal whose ID is 0 or less
+// (dropped with all it holds); otherwise the dishes whose 献立ID is 0 or
+// less are dropped with their lines, and so are the lines whose 献立ID is 0
+// or less.
+bool applyReadingRules(KyusyokuRec *meal);
+
 // Parses the whole file before anything is used; every record as stored.
 // A bad file gives nothing and *error: a list dimension other than 0 or 1,
 // a count larger than the remaining bytes can hold, a text past the end or
 // not valid code page 932, or bytes after the last whole record.
 std::optional<QList<KyusyokuRec>> parse(const QByteArray &bytes, ReadError *error = nullptr);
 
-// parse() and then the reading rules: a meal whose ID is 0 or less is
-// dropped with all it holds, a dish whose 献立ID is 0 or less with its
-// lines, and a line whose 献立ID is 0 or less.
+// parse() and then applyReadingRules() on every record.
 std::optional<QList<KyusyokuRec>> read(const QByteArray &bytes, ReadError *error = nullptr);
 
 } // namespace kondatefile

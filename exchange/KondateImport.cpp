@@ -35,62 +35,30 @@ QDate fileDate(const QString &text)
     return d;
 }
 
-FileRead readMenuFile(const QString &path)
+FileLoad loadMenuFile(const QString &path)
 {
-    FileRead out;
+    FileLoad out;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        out.outcome = FileRead::CannotOpen;
+        out.outcome = FileLoad::CannotOpen;
         out.message = QStringLiteral("献立ファイルを開けませんでした。\r%1").arg(file.errorString());
         return out;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        out.outcome = FileRead::CannotOpen;
-        out.message = QStringLiteral("献立ファイルを読み込めませんでした。\r%1").arg(file.errorString());
+    auto failed = [&out](FileLoad::Outcome outcome) {
+        out.outcome = outcome;
+        out.meals = 0;
         return out;
-    }
-    kondatefile::ReadError error;
-    auto meals = kondatefile::read(bytes, &error);
-    if (!meals) {
-        out.outcome = FileRead::Malformed;
-        out.message = QStringLiteral("献立ファイルの内容が正しくありません。取込を中止します。\r%1").arg(error.text());
-        return out;
-    }
-    for (qsizetype i = 0; i < meals->size(); ++i) {
-        const auto &m = meals->at(i);
-        if (!fileDate(m.Tukihi).isValid()) {
-            out.outcome = FileRead::BadDate;
-            out.message = QStringLiteral("献立ファイルの%1件目の献立（ID %2）の月日「%3」は日付ではありません。"
-                                         "取込を中止します。")
-                              .arg(i + 1)
-                              .arg(m.ID)
-                              .arg(m.Tukihi);
-            return out;
-        }
-    }
-    out.meals = std::move(*meals);
-    return out;
-}
-
-TablesResult fillWorkTables(const QList<kondatefile::KyusyokuRec> &meals)
-{
-    TablesResult out;
+    };
     Transaction tx;
     if (!tx.isActive()) {
-        out.outcome = TablesResult::WriteFailed;
         out.error = tx.error();
-        return out;
+        return failed(FileLoad::WriteFailed);
     }
     for (const QString &table : workTableNames()) {
-        if (!worktables::ensureWorkTable(table, &out.error)) {
-            out.outcome = TablesResult::WriteFailed;
-            return out;
-        }
-        if (!db::exec(QStringLiteral("DELETE FROM ") + db::quoteIdentifier(table), {}, &out.error)) {
-            out.outcome = TablesResult::EmptyFailed;
-            return out;
-        }
+        if (!worktables::ensureWorkTable(table, &out.error))
+            return failed(FileLoad::WriteFailed);
+        if (!db::exec(QStringLiteral("DELETE FROM ") + db::quoteIdentifier(table), {}, &out.error))
+            return failed(FileLoad::EmptyFailed);
     }
     const QString insertLine =
         QStringLiteral("INSERT INTO Temp_献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, ?, ?, ?, ?)");
@@ -98,30 +66,59 @@ TablesResult fillWorkTables(const QList<kondatefile::KyusyokuRec> &meals)
         "INSERT INTO Temp_給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, 順番, 献立印刷) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QString insertMeal = QStringLiteral("INSERT INTO Temp_給食 (ID, 月日, 種ID, 食ID) VALUES (?, ?, ?, ?)");
-    for (const auto &m : meals) {
+
+    // A meal whose 月日 is no date stops the import, unless the file turns
+    // out not to be a menu file at all: that is told first.
+    QString badDate;
+    kondatefile::RecordReader reader(&file);
+    kondatefile::KyusyokuRec m;
+    int kept = 0;
+    while (reader.next(&m)) {
+        if (!kondatefile::applyReadingRules(&m))
+            continue;
+        ++kept;
+        if (!badDate.isEmpty())
+            continue;
+        const QDate date = fileDate(m.Tukihi);
+        if (!date.isValid()) {
+            badDate = QStringLiteral("献立ファイルの%1件目の献立（ID %2）の月日「%3」は日付ではありません。"
+                                     "取込を中止します。")
+                          .arg(kept)
+                          .arg(m.ID)
+                          .arg(m.Tukihi);
+            continue;
+        }
         for (const auto &d : m.Utiwake) {
             for (const auto &l : d.Utiwake) {
-                if (!db::exec(insertLine, {l.KondateID, l.Gyo, l.Ko, l.SyokuhinID, l.Suryo}, &out.error)) {
-                    out.outcome = TablesResult::WriteFailed;
-                    return out;
-                }
+                if (!db::exec(insertLine, {l.KondateID, l.Gyo, l.Ko, l.SyokuhinID, l.Suryo}, &out.error))
+                    return failed(FileLoad::WriteFailed);
             }
             if (!db::exec(insertDish,
                           {d.KondateID, d.KyusyokuID, d.KondateMei, d.KondateYomi, d.Setumei, d.Chouri, d.Bikou,
                            d.Junban, toDbBool(d.KondateInsatu != 0)},
-                          &out.error)) {
-                out.outcome = TablesResult::WriteFailed;
-                return out;
-            }
+                          &out.error))
+                return failed(FileLoad::WriteFailed);
         }
-        if (!db::exec(insertMeal, {m.ID, toDbDate(fileDate(m.Tukihi)), m.SyuID, m.SyokuID}, &out.error)) {
-            out.outcome = TablesResult::WriteFailed;
-            return out;
+        if (!db::exec(insertMeal, {m.ID, toDbDate(date), m.SyuID, m.SyokuID}, &out.error))
+            return failed(FileLoad::WriteFailed);
+        ++out.meals;
+    }
+    if (reader.failed()) {
+        if (reader.unreadable()) {
+            out.message = QStringLiteral("献立ファイルを読み込めませんでした。\r%1").arg(reader.error().problem);
+            return failed(FileLoad::CannotOpen);
         }
+        out.message = QStringLiteral("献立ファイルの内容が正しくありません。取込を中止します。\r%1")
+                          .arg(reader.error().text());
+        return failed(FileLoad::Malformed);
+    }
+    if (!badDate.isEmpty()) {
+        out.message = badDate;
+        return failed(FileLoad::BadDate);
     }
     if (!tx.commit()) {
-        out.outcome = TablesResult::WriteFailed;
         out.error = tx.error();
+        return failed(FileLoad::WriteFailed);
     }
     return out;
 }

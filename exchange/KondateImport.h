@@ -4,10 +4,13 @@
 // of the file's meals of a date range to one department and diet kind as
 // planned meals.
 //
-// The order of a run (exchange/FormKondateInput.cpp): readMenuFile() (the
-// whole file checked before anything changes), fillWorkTables(),
+// The order of a run (exchange/FormKondateInput.cpp): loadMenuFile() (the
+// whole file checked and stored in the work tables, or nothing changed),
 // checkFoods() and writeFoodLog(), then mealsInRange(),
-// unknownMealOfDay(), hasPlannedDishes() and appendMeals().
+// unknownMealOfDay(), hasPlannedDishes() and appendMeals(). Time and memory
+// grow with the file alone: the file is read a record at a time, and the
+// append finds a meal's dishes and a dish's lines through the work tables'
+// indexes (bench/bench_kondatefile.cpp).
 
 #include "exchange/KondateFile.h"
 #include "platform/Database.h"
@@ -23,33 +26,31 @@ namespace kondateimport {
 // The import's work tables, in the order they are made and emptied.
 QStringList workTableNames();
 
-// A menu file read and checked.
-struct FileRead {
+// Reads a menu file into the work tables one meal record at a time, with
+// the reading rules: makes missing work tables, empties
+// them and fills them, all in one transaction. The whole file is checked on
+// the way; a file that cannot be read, is not a menu file or holds a meal
+// whose 月日 is no date leaves the work tables as they were, and so does a
+// failure of the database. Only the meal in hand is in memory.
+struct FileLoad {
     enum Outcome {
         Ok,
-        CannotOpen, // the file cannot be opened or read
-        Malformed,  // the bytes are not a menu file
-        BadDate     // a meal's 月日 is not a date
+        CannotOpen,   // the file cannot be opened or read (message)
+        Malformed,    // the bytes are not a menu file (message)
+        BadDate,      // a meal's 月日 is not a date (message)
+        EmptyFailed,  // a work table could not be emptied (error)
+        WriteFailed   // a work table could not be made or filled (error)
     };
     Outcome outcome = Ok;
-    // The meals with a positive ID, their dishes and lines with positive IDs.
-    QList<kondatefile::KyusyokuRec> meals;
-    // The message for the user when the outcome is not Ok.
+    // The message for the user of CannotOpen, Malformed and BadDate.
     QString message;
+    DbError error;
+    int meals = 0;  // rows of Temp_給食
 };
-FileRead readMenuFile(const QString &path);
+FileLoad loadMenuFile(const QString &path);
 // A meal's 月日 as written by the export ("yyyy/mm/dd"; "yyyy/m/d" too); an
 // invalid date for any other text.
 QDate fileDate(const QString &text);
-
-// Makes missing work tables, empties them and fills them with the meals,
-// all in one transaction: on failure the tables are as they were.
-struct TablesResult {
-    enum Outcome { Ok, EmptyFailed, WriteFailed };
-    Outcome outcome = Ok;
-    DbError error;
-};
-TablesResult fillWorkTables(const QList<kondatefile::KyusyokuRec> &meals);
 
 // The foods of every line of the work tables against 食品. A 食品ID of 0 or
 // less counts as missing.

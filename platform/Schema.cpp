@@ -304,6 +304,9 @@ QList<Index> buildIndexes()
         index("献立明細_行", "献立明細", {"献立ID", "行"}, false),
         index("食品群別食料構成_群", "食品群別食料構成", {"部門ID", "食種ID", "食品群ID"}, true),
         index("給食費_月", "給食費", {"部門ID", "食種ID", "年月"}, true),
+        // The menu file import looks up a meal's dishes and a dish's lines.
+        index("Temp_給食内訳_給食ID", "Temp_給食内訳", {"給食ID"}, false),
+        index("Temp_献立内訳_献立ID", "Temp_献立内訳", {"献立ID"}, false),
     };
 }
 

@@ -9,6 +9,7 @@
 #include "exchange/WholeFile.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QtEndian>
 
@@ -272,6 +273,50 @@ private slots:
         const auto out = read(write({meal(1, {d})}).value());
         QVERIFY(out);
         QCOMPARE(out->first().Utiwake.first().KondateMei, QStringLiteral("表\\予"));
+    }
+
+    // A file is read from its device a window at a time: records across the
+    // windows' edges read whole, and a fault far into the file names its
+    // record and its offset in the file.
+    void readerStreamsALargeFile()
+    {
+        QList<KyusyokuRec> meals;
+        for (int i = 1; i <= 120; ++i) {
+            KyusyokuUtiwakeRec d = dish(i, i, QStringLiteral("皿%1").arg(i), {line50()});
+            d.Bikou = QString(10000 + i, QChar(0x3042));  // about 20 KB of text
+            meals << meal(i, {d});
+        }
+        const QByteArray bytes = write(meals).value();
+        QVERIFY(bytes.size() > 2 * 1024 * 1024);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.KDT"));
+        writeFile(path, bytes);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            RecordReader reader(&file);
+            QList<KyusyokuRec> back;
+            KyusyokuRec m;
+            while (reader.next(&m))
+                back << m;
+            QVERIFY(!reader.failed());
+            QCOMPARE(back, meals);
+        }
+
+        writeFile(path, bytes.left(bytes.size() - 100));  // inside the last 備考
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RecordReader reader(&file);
+        KyusyokuRec m;
+        int whole = 0;
+        while (reader.next(&m))
+            ++whole;
+        QCOMPARE(whole, 119);
+        QVERIFY(reader.failed() && !reader.unreadable());
+        QCOMPARE(reader.error().record, 120);
+        const QByteArray last = write({meals.last()}).value();
+        QCOMPARE(reader.error().offset, bytes.size() - last.size() + last.indexOf(QByteArray::fromHex("82a082a0")));
+        QVERIFY(!reader.next(&m));
     }
 
     void fileNameCleaner_data()

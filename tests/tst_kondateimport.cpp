@@ -204,7 +204,8 @@ private slots:
         TestDatabase db;
         QVERIFY(db.isValid());
         importFixture();
-        // An older database without the work table gets it made.
+        // An older database without the work table gets it made, with its
+        // index.
         runFixture("DROP TABLE Temp_献立内訳");
         QTemporaryDir dir;
         const QString file = exportDepartment1(dir.path());
@@ -245,6 +246,9 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 給食ID >= 13 AND 食数 IS NOT NULL")).toInt(), 0);
         // The work tables hold the whole file, the day outside the period too.
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Temp_給食")).toInt(), 3);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                           "AND name IN ('Temp_給食内訳_給食ID', 'Temp_献立内訳_献立ID')")).toInt(),
+                 2);
 
         // A second import appends after the warning, 順番 continuing.
         {
