@@ -207,70 +207,63 @@ void FormKondateOut::onCmdExecClicked()
         exclamation(QStringLiteral("出力する部門と食種を選んでください。"));
         return;
     }
-    // While the run lets pending events through, nothing on the screen can
-    // start a second one or close it.
-    m_running = true;
-    setEnabled(false);
-
-    kondateexport::Collection collection;
-    std::optional<QByteArray> bytes;
-    QString refusal;
-    {
-        exchangeui::WaitCursor wait;
-        collection = kondateexport::collect(selection(), [] { QApplication::processEvents(); });
-        if (collection.outcome == kondateexport::Collection::Ok)
-            bytes = kondateexport::encode(collection, &refusal);
-    }
-    switch (collection.outcome) {
-    case kondateexport::Collection::NoMeal:
-    case kondateexport::Collection::NoDish:
-        exclamation(QStringLiteral("出力する献立はありませんでした。予定献立が登録済みか確認してください。"));
-        finishRun(true);
-        return;
-    case kondateexport::Collection::DbFailed:
-        dbErrorBox(QStringLiteral("献立情報読込み"), collection.dbError);
-        finishRun(false);
-        return;
-    case kondateexport::Collection::Refused:
-        exclamation(collection.message);
-        finishRun(false);
-        return;
-    case kondateexport::Collection::Ok:
-        break;
-    }
-    if (!bytes) {
-        exclamation(refusal);
-        finishRun(false);
-        return;
-    }
-
     const QString path = filePath();
     // The diet kind's name is cleaned of separators; the file still must
     // land in the chosen folder.
     if (QFileInfo(path).absolutePath() != QDir(m_folder).absolutePath()) {
         exclamation(QStringLiteral("ファイル名「%1」は使えません。").arg(m_fileName));
-        finishRun(false);
         return;
     }
-    if (QFileInfo::exists(path)) {
+    // While the run lets pending events through, nothing on the screen can
+    // start a second one or close it.
+    m_running = true;
+    setEnabled(false);
+
+    // The records go into a temporary file beside the target as they are
+    // read; it replaces the target only after the overwrite question.
+    exchange::WholeFileWriter file(path);
+    kondateexport::Written written;
+    {
+        exchangeui::WaitCursor wait;
+        written = kondateexport::writeFile(selection(), file, [] { QApplication::processEvents(); });
+    }
+    switch (written.outcome) {
+    case kondateexport::Written::NoMeal:
+    case kondateexport::Written::NoDish:
+        exclamation(QStringLiteral("出力する献立はありませんでした。予定献立が登録済みか確認してください。"));
+        finishRun(true);
+        return;
+    case kondateexport::Written::DbFailed:
+        dbErrorBox(QStringLiteral("献立情報読込み"), written.dbError);
+        finishRun(false);
+        return;
+    case kondateexport::Written::Refused:
+        exclamation(written.message);
+        finishRun(false);
+        return;
+    case kondateexport::Written::WriteFailed:
+    case kondateexport::Written::Ok:
+        break;
+    }
+    if (written.outcome == kondateexport::Written::Ok && QFileInfo::exists(path)) {
         const auto answer = MsgBox(QStringLiteral("既に同名のファイルが存在します。上書きしますか？"),
                                    QMessageBox::Warning, kTitle, QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::Yes);
         if (answer != QMessageBox::Yes) {
+            file.cancel();
             finishRun(false);
             return;
         }
     }
-    exchange::FileWriteError writeError;
-    bool written;
-    {
+    bool committed = false;
+    if (written.outcome == kondateexport::Written::Ok) {
         exchangeui::WaitCursor wait;
-        written = exchange::writeWholeFile(path, *bytes, &writeError);
+        committed = file.commit();
     }
-    if (!written) {
+    if (!committed) {
         exclamation(QStringLiteral("献立情報書込み中にエラーが発生しました。\r%1 %2")
-                        .arg(writeError.number)
-                        .arg(writeError.description));
+                        .arg(file.error().number)
+                        .arg(file.error().description));
         finishRun(false);
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 
+#include <limits>
+
 namespace kondateexport {
 
 namespace {
@@ -88,7 +90,14 @@ QString fileName(const QDate &day, const QString &dietKind)
     return day.toString(QStringLiteral("yyyyMMdd")) + u'_' + cleanFilePart(dietKind) + QStringLiteral(".KDT");
 }
 
-Collection collect(const Selection &sel, const std::function<void()> &progress)
+namespace {
+
+// Hands each planned meal of the selection that has a dish, with its
+// dishes and lines and its label, to take() as soon as it is read; take()
+// returns false to stop the reading (the outcome is then Ok). Nothing is
+// kept here: the caller decides what stays in memory.
+using Taker = std::function<bool(const kondatefile::KyusyokuRec &meal, const QString &label)>;
+Collection readMeals(const Selection &sel, const Taker &take, const std::function<void()> &progress)
 {
     Collection c;
     QString sql = QStringLiteral(
@@ -116,16 +125,12 @@ Collection collect(const Selection &sel, const std::function<void()> &progress)
     auto fail = [&c](const DbError &e) {
         c.outcome = Collection::DbFailed;
         c.dbError = e;
-        c.records.clear();
-        c.labels.clear();
         return c;
     };
     auto refuse = [&c](const QString &label, const QString &dish, const QString &memberName) {
         c.outcome = Collection::Refused;
         c.message = QStringLiteral("献立をファイルに出力できません。\r%1%2の%3が、ファイルに書ける範囲を超えています。")
                         .arg(label, dish.isNull() ? QString() : QStringLiteral(" 「%1」").arg(dish), memberName);
-        c.records.clear();
-        c.labels.clear();
         return c;
     };
 
@@ -134,6 +139,7 @@ Collection collect(const Selection &sel, const std::function<void()> &progress)
     if (!meals)
         return fail(err);
     bool anyMeal = false;
+    bool anyDish = false;
     while (meals->next()) {
         anyMeal = true;
         kondatefile::KyusyokuRec m;
@@ -200,33 +206,115 @@ Collection collect(const Selection &sel, const std::function<void()> &progress)
                 progress();
         }
         if (!m.Utiwake.isEmpty()) {
-            c.records << m;
-            c.labels << label;
+            anyDish = true;
+            if (!take(m, label)) {
+                c.outcome = Collection::Ok;
+                return c;
+            }
         }
     }
     if (meals->lastError().isValid())
         return fail(db::errorOf(meals->lastError()));
-    c.outcome = !anyMeal ? Collection::NoMeal : c.records.isEmpty() ? Collection::NoDish : Collection::Ok;
+    c.outcome = !anyMeal ? Collection::NoMeal : !anyDish ? Collection::NoDish : Collection::Ok;
+    return c;
+}
+
+// "献立をファイルに出力できません。" and where the value that cannot be
+// written lies: the meal's label, the dish and the line.
+QString refusal(const QString &label, const kondatefile::KyusyokuRec &meal, const kondatefile::WriteError &e)
+{
+    QString where = label;
+    if (e.dish >= 0 && e.dish < meal.Utiwake.size()) {
+        const QString name = meal.Utiwake[e.dish].KondateMei;
+        where += QStringLiteral(" 「%1」").arg(name.isEmpty() ? QStringLiteral("（名前なし）") : name);
+    }
+    if (e.line >= 0)
+        where += QStringLiteral(" %1行目").arg(e.line + 1);
+    return QStringLiteral("献立をファイルに出力できません。\r%1の%2: %3").arg(where, e.member, e.problem);
+}
+
+} // namespace
+
+Collection collect(const Selection &sel, const std::function<void()> &progress)
+{
+    QList<kondatefile::KyusyokuRec> records;
+    QStringList labels;
+    Collection c = readMeals(
+        sel,
+        [&](const kondatefile::KyusyokuRec &meal, const QString &label) {
+            records << meal;
+            labels << label;
+            return true;
+        },
+        progress);
+    if (c.outcome == Collection::Ok) {
+        c.records = std::move(records);
+        c.labels = std::move(labels);
+    }
     return c;
 }
 
 std::optional<QByteArray> encode(const Collection &c, QString *message)
 {
-    kondatefile::WriteError e;
-    auto bytes = kondatefile::write(c.records, &e);
-    if (bytes)
-        return bytes;
-    if (message) {
-        QString where = e.meal >= 0 && e.meal < c.labels.size() ? c.labels[e.meal] : QString();
-        if (e.dish >= 0 && e.meal >= 0 && e.dish < c.records[e.meal].Utiwake.size()) {
-            const QString name = c.records[e.meal].Utiwake[e.dish].KondateMei;
-            where += QStringLiteral(" 「%1」").arg(name.isEmpty() ? QStringLiteral("（名前なし）") : name);
+    QByteArray out;
+    for (qsizetype i = 0; i < c.records.size(); ++i) {
+        kondatefile::WriteError e;
+        if (!kondatefile::writeRecord(c.records[i], &out, &e)) {
+            if (message)
+                *message = refusal(c.labels.value(i), c.records[i], e);
+            return std::nullopt;
         }
-        if (e.line >= 0)
-            where += QStringLiteral(" %1行目").arg(e.line + 1);
-        *message = QStringLiteral("献立をファイルに出力できません。\r%1の%2: %3").arg(where, e.member, e.problem);
     }
-    return std::nullopt;
+    return out;
+}
+
+Written writeFile(const Selection &sel, exchange::WholeFileWriter &file, const std::function<void()> &progress)
+{
+    Written w;
+    QByteArray bytes;
+    const Collection c = readMeals(
+        sel,
+        [&](const kondatefile::KyusyokuRec &meal, const QString &label) {
+            bytes.clear();
+            kondatefile::WriteError e;
+            if (!kondatefile::writeRecord(meal, &bytes, &e)) {
+                w.outcome = Written::Refused;
+                w.message = refusal(label, meal, e);
+                return false;
+            }
+            if (!file.write(bytes)) {
+                w.outcome = Written::WriteFailed;
+                return false;
+            }
+            ++w.meals;
+            return true;
+        },
+        progress);
+    if (w.outcome != Written::Ok) {
+        file.cancel();
+        return w;
+    }
+    switch (c.outcome) {
+    case Collection::Ok:
+        break;
+    case Collection::NoMeal:
+        w.outcome = Written::NoMeal;
+        break;
+    case Collection::NoDish:
+        w.outcome = Written::NoDish;
+        break;
+    case Collection::Refused:
+        w.outcome = Written::Refused;
+        w.message = c.message;
+        break;
+    case Collection::DbFailed:
+        w.outcome = Written::DbFailed;
+        w.dbError = c.dbError;
+        break;
+    }
+    if (w.outcome != Written::Ok)
+        file.cancel();
+    return w;
 }
 
 } // namespace kondateexport

@@ -1,9 +1,11 @@
 #pragma once
 // The menu file export without widgets: the choices the screen offers, the
-// file name, and the collection of the planned meals of a selection into
-// menu file records.
+// file name, and the planned meals of a selection as menu file records,
+// written to the file as they are read (writeFile) or collected in memory
+// (collect, for a small selection).
 
 #include "exchange/KondateFile.h"
+#include "exchange/WholeFile.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -68,5 +70,27 @@ Collection collect(const Selection &selection, const std::function<void()> &prog
 // The bytes of a collection, or nothing and *message naming the meal and
 // dish when a value cannot be written.
 std::optional<QByteArray> encode(const Collection &collection, QString *message);
+
+// The export itself: the meals of the selection, read as collect() reads
+// them, each written to the file as soon as it is read, so that only the
+// meal in hand is in memory. On Ok the file holds every record and waits
+// for the caller's commit() (after the overwrite question); on any other
+// outcome it is cancelled and an old file stays as it was.
+struct Written {
+    enum Outcome {
+        Ok,
+        NoMeal,       // no planned meal matched the selection
+        NoDish,       // meals matched, but none has a dish
+        Refused,      // a value cannot go into the file (message says which)
+        DbFailed,     // a statement failed (dbError)
+        WriteFailed,  // the file could not be written (the writer's error())
+    };
+    Outcome outcome = Ok;
+    QString message;
+    DbError dbError;
+    int meals = 0;  // records written
+};
+Written writeFile(const Selection &selection, exchange::WholeFileWriter &file,
+                  const std::function<void()> &progress = {});
 
 } // namespace kondateexport

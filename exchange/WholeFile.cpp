@@ -19,22 +19,67 @@ void setWriteFailureInjector(WriteFailureInjector i)
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, FileWriteError *error)
 {
-    QSaveFile file(path);
-    auto failed = [&](int number, const QString &text) {
-        file.cancelWriting();
-        if (error)
-            *error = {number, text};
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.error(), file.errorString());
-    if (file.write(bytes) != bytes.size())
-        return failed(file.error(), file.errorString());
-    if (injector() && injector()(path))
-        return failed(QFileDevice::WriteError, QStringLiteral("書き込みに失敗しました（試験）"));
-    if (!file.commit())
-        return failed(file.error(), file.errorString());
+    WholeFileWriter file(path);
+    if (file.write(bytes) && file.commit())
+        return true;
+    if (error)
+        *error = file.error();
+    return false;
+}
+
+WholeFileWriter::WholeFileWriter(const QString &path) : m_path(path) {}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    cancel();
+}
+
+bool WholeFileWriter::fail(int number, const QString &description)
+{
+    if (m_file)
+        m_file->cancelWriting();
+    m_file.reset();
+    m_failed = true;
+    m_error = {number, description};
+    return false;
+}
+
+bool WholeFileWriter::open()
+{
+    if (m_file)
+        return true;
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly))
+        return fail(m_file->error(), m_file->errorString());
     return true;
+}
+
+bool WholeFileWriter::write(const QByteArray &bytes)
+{
+    if (m_failed || !open())
+        return false;
+    if (m_file->write(bytes) != bytes.size())
+        return fail(m_file->error(), m_file->errorString());
+    return true;
+}
+
+bool WholeFileWriter::commit()
+{
+    if (m_failed || !open())
+        return false;
+    if (injector() && injector()(m_path))
+        return fail(QFileDevice::WriteError, QStringLiteral("書き込みに失敗しました（試験）"));
+    if (!m_file->commit())
+        return fail(m_file->error(), m_file->errorString());
+    m_file.reset();
+    return true;
+}
+
+void WholeFileWriter::cancel()
+{
+    if (m_file)
+        m_file->cancelWriting();
+    m_file.reset();
 }
 
 } // namespace exchange
