@@ -1,0 +1,49 @@
+#pragma once
+// Memory figures of the benchmarks: a benchmark runs itself again as a child
+// ("<program> --child <task> <arguments>") for each measured operation, so
+// that the child's peak resident memory (VmHWM of /proc/self/status) belongs
+// to that operation alone. The child prints its figures as one line of
+// "key=value" pairs ending with hwm_kb (reportFromChild); the parent reads
+// them back (runChild).
+//
+//   int main(int argc, char *argv[])
+//   {
+//       if (bench::isChild(argc, argv))
+//           return childMain(argc, argv);   // ... bench::reportFromChild({{"ms", ...}});
+//       ...
+//       const auto r = bench::runChild({"import", db, file}, 600);
+//       r.number("ms"), r.number("hwm_kb")
+//   }
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace bench {
+
+// Whether this process is a child run (its first argument is "--child").
+bool isChild(int argc, char *argv[]);
+
+// The peak resident memory of this process so far, in kB; -1 where the
+// system does not tell.
+qint64 peakMemoryKb();
+
+// In a child: prints the figures and hwm_kb, the peak memory, as the last
+// line of standard output.
+void reportFromChild(const QList<QPair<QString, QString>> &figures);
+
+struct ChildResult {
+    bool finished = false;  // ended within the time allowed, with exit code 0
+    QString problem;        // why not, for the report
+    QMap<QString, QString> figures;
+    double number(const QString &key) const { return figures.value(key).toDouble(); }
+};
+
+// Runs this program with "--child" and the arguments and waits at most
+// timeoutSeconds (then the child is killed). The child's standard error
+// goes through to this one's.
+ChildResult runChild(const QStringList &arguments, int timeoutSeconds);
+
+} // namespace bench

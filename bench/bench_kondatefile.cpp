@@ -1,0 +1,276 @@
+// The menu file ("*.KDT") at a facility's scale: the export and the import
+// (work tables, food check, append of the whole year to one department and
+// diet kind) of one diet kind's year and of the whole facility's year, on
+// the 400-bed year (1x) and with four times the departments (4x).
+//
+// Each measured run is a child process of its own (bench/ChildRun.h), so
+// its peak memory is its own. Figures against their baselines:
+//   time:   the whole facility against the one-diet-kind figure x the number
+//           of diet kinds (aim: ratio within 3, the time linear in the file);
+//   memory: the peak against the file's size (aim: ratio under 2).
+//
+// Run: build/bench/bench_kondatefile [1|4|1,4]   (the scales; default 1,4)
+
+#include "support/TestSupport.h"
+
+#include "bench/ChildRun.h"
+#include "bench/FacilityGenerator.h"
+#include "exchange/KondateExport.h"
+#include "exchange/KondateImport.h"
+#include "exchange/WholeFile.h"
+#include "platform/Globals.h"
+#include "platform/Schema.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// How long a child run may take (BENCH_TIMEOUT seconds overrides it).
+int timeoutSeconds()
+{
+    const int s = qEnvironmentVariableIntValue("BENCH_TIMEOUT");
+    return s > 0 ? s : 600;
+}
+
+int fail(const QString &what)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    return 1;
+}
+
+// --- children ---------------------------------------------------------------
+
+// export <database> <部門ID> <種ID> <file>
+int childExport(const QStringList &a)
+{
+    DbError err;
+    if (!db::open(a[0], &err))
+        return fail(err.text());
+    QElapsedTimer timer;
+    timer.start();
+    exchange::WholeFileWriter file(a[3]);
+    const auto written = kondateexport::writeFile({a[1].toInt(), a[2].toInt(), 0}, file);
+    if (written.outcome != kondateexport::Written::Ok || !file.commit())
+        return fail(QStringLiteral("export: %1 %2 %3").arg(written.outcome).arg(written.message, file.error().description));
+    const qint64 ms = timer.elapsed();
+    bench::reportFromChild({{"ms", QString::number(ms)}, {"meals", QString::number(written.meals)}});
+    return 0;
+}
+
+// import <database to copy> <file> <first day> <last day>
+int childImport(const QStringList &a)
+{
+    using namespace kondateimport;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.mdb"));
+    DbError err;
+    if (!QFile::copy(a[0], target) || !db::open(target, &err))
+        return fail(QStringLiteral("target: ") + err.text());
+    g_AppPath = dir.path() + u'/';
+    const QDate from = QDate::fromString(a[2], Qt::ISODate), to = QDate::fromString(a[3], Qt::ISODate);
+    QElapsedTimer timer;
+    timer.start();
+    const FileLoad file = loadMenuFile(a[1]);
+    if (file.outcome != FileLoad::Ok)
+        return fail(file.message + file.error.text());
+    const qint64 readMs = timer.elapsed();
+    const FoodCheck foods = checkFoods();
+    if (foods.outcome != FoodCheck::Ok)
+        return fail(QStringLiteral("food check: %1").arg(int(foods.outcome)));
+    writeFoodLog(foodLogPath(), foods.missing);
+    const auto meals = mealsInRange(from, to, &err);
+    if (!meals || meals->isEmpty())
+        return fail(QStringLiteral("no meals in range ") + err.text());
+    if (unknownMealOfDay(*meals, &err).value_or(0) != -1 || !hasPlannedDishes(1, 1, from, to, &err))
+        return fail(QStringLiteral("checks: ") + err.text());
+    const qint32 sousu = GetSyokusu(1, 1, &err);
+    const AppendResult appended = appendMeals(1, 1, sousu, *meals);
+    if (!appended.ok)
+        return fail(appended.error.text());
+    const qint64 ms = timer.elapsed();
+    bench::reportFromChild({{"ms", QString::number(ms)},
+                            {"read_ms", QString::number(readMs)},
+                            {"meals", QString::number(meals->size())},
+                            {"dishes", QString::number(appended.dishesAdded)}});
+    return 0;
+}
+
+// floor <database>: the database opened, nothing done.
+int childFloor(const QStringList &a)
+{
+    DbError err;
+    if (!db::open(a[0], &err))
+        return fail(err.text());
+    db::scalar(QStringLiteral("SELECT COUNT(*) FROM 食品"));
+    bench::reportFromChild({});
+    return 0;
+}
+
+int childMain(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(2);
+    const QString task = args.takeFirst();
+    if (task == QLatin1String("export") && args.size() == 4)
+        return childExport(args);
+    if (task == QLatin1String("import") && args.size() == 4)
+        return childImport(args);
+    if (task == QLatin1String("floor") && args.size() == 1)
+        return childFloor(args);
+    return fail(QStringLiteral("unknown child task"));
+}
+
+// --- the parent -------------------------------------------------------------
+
+bool makeDatabase(const QString &path, const bench::FacilitySizes &sizes, bench::FacilityCounts *counts)
+{
+    DbError err;
+    if (!schema::createDatabase(path, &err) || !db::open(path, &err)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(err.text()));
+        return false;
+    }
+    const bool ok = bench::generateOrReport(sizes, counts);
+    db::close();
+    return ok;
+}
+
+struct Figure {
+    double ms = -1;
+    double mb = -1;  // peak memory
+    double readMs = 0;  // the import: the file into the work tables (last run)
+    QString problem;
+    bool ok() const { return problem.isEmpty(); }
+};
+
+// The median time of `runs` child runs (and the largest peak memory).
+Figure measure(const QStringList &args, int runs)
+{
+    Figure f;
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto r = bench::runChild(args, timeoutSeconds());
+        if (!r.finished) {
+            f.problem = r.problem;
+            return f;
+        }
+        times << r.number(QStringLiteral("ms"));
+        f.mb = std::max(f.mb, r.number(QStringLiteral("hwm_kb")) / 1024.0);
+        f.readMs = r.number(QStringLiteral("read_ms"));
+    }
+    std::sort(times.begin(), times.end());
+    f.ms = times.at(times.size() / 2);
+    return f;
+}
+
+double mbOf(const QString &file)
+{
+    return QFileInfo(file).size() / (1024.0 * 1024.0);
+}
+
+struct ScaleResult {
+    Figure exportAll, importAll;
+};
+
+// One scale: prints its lines, returns the whole-facility figures.
+bool runScale(int scale, const QString &work, ScaleResult *out)
+{
+    bench::FacilitySizes sizes = bench::yearOf400Beds();
+    sizes.departments *= scale;
+    const int kinds = sizes.departments * sizes.dietKinds;
+    const QString facility = QStringLiteral("%1/facility%2.mdb").arg(work).arg(scale);
+    const QString target = QStringLiteral("%1/target%2.mdb").arg(work).arg(scale);
+    bench::FacilityCounts counts;
+    QElapsedTimer timer;
+    timer.start();
+    if (!makeDatabase(facility, sizes, &counts))
+        return false;
+    bench::FacilitySizes masters = sizes;
+    masters.days = 0;
+    if (!makeDatabase(target, masters, nullptr))
+        return false;
+    std::printf("\n%dx: %d departments x %d diet kinds = %d diet kinds; %d meals, %d dishes, %d lines "
+                "(made in %.1f s)\n",
+                scale, sizes.departments, sizes.dietKinds, kinds, counts.mealRows, counts.dishRows, counts.lineRows,
+                timer.elapsed() / 1000.0);
+
+    const QString first = sizes.firstDay.toString(Qt::ISODate);
+    const QString last = sizes.firstDay.addDays(sizes.days - 1).toString(Qt::ISODate);
+    const QString oneFile = QStringLiteral("%1/one%2.KDT").arg(work).arg(scale);
+    const QString allFile = QStringLiteral("%1/all%2.KDT").arg(work).arg(scale);
+
+    const Figure exportOne = measure({QStringLiteral("export"), facility, QStringLiteral("1"), QStringLiteral("1"), oneFile}, 3);
+    const Figure exportAll = measure({QStringLiteral("export"), facility, QStringLiteral("0"), QStringLiteral("0"), allFile}, 1);
+    const Figure importOne = measure({QStringLiteral("import"), target, oneFile, first, last}, 3);
+    const Figure importAll = measure({QStringLiteral("import"), target, allFile, first, last}, 1);
+
+    auto line = [&](const char *what, const Figure &one, const Figure &all, const QString &file) {
+        if (!one.ok() || !all.ok()) {
+            std::printf("  %s: one diet kind %s; whole facility %s\n", what,
+                        one.ok() ? qPrintable(QString::number(one.ms) + QStringLiteral(" ms")) : qPrintable(one.problem),
+                        all.ok() ? qPrintable(QString::number(all.ms) + QStringLiteral(" ms")) : qPrintable(all.problem));
+            return;
+        }
+        const double baseline = one.ms * kinds;
+        std::printf("  %s, time:   whole facility %.0f ms; baseline one diet kind %.0f ms x %d = %.0f ms; "
+                    "ratio %.2f (aim: within 3)\n",
+                    what, all.ms, one.ms, kinds, baseline, all.ms / baseline);
+        std::printf("  %s, memory: whole facility peak %.1f MB; baseline file size %.1f MB; ratio %.2f "
+                    "(aim: under 2)\n",
+                    what, all.mb, mbOf(file), all.mb / mbOf(file));
+    };
+    line("export", exportOne, exportAll, allFile);
+    line("import", importOne, importAll, allFile);
+    if (importAll.ok())
+        std::printf("  import of the whole facility: %.0f ms the file into the work tables, %.0f ms the food "
+                    "check and the append\n",
+                    importAll.readMs, importAll.ms - importAll.readMs);
+    out->exportAll = exportAll;
+    out->importAll = importAll;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (bench::isChild(argc, argv))
+        return childMain(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::prepareApplication();
+    QCoreApplication app(argc, argv);
+    QList<int> scales{1, 4};
+    if (argc > 1) {
+        scales.clear();
+        for (const QByteArray &s : QByteArray(argv[1]).split(','))
+            scales << s.toInt();
+    }
+    QTemporaryDir work;
+    if (!work.isValid())
+        return fail(QStringLiteral("no work folder"));
+    QMap<int, ScaleResult> results;
+    for (int scale : scales) {
+        if (scale < 1 || !runScale(scale, work.path(), &results[scale]))
+            return 1;
+        // The files of a scale are not needed by the next one.
+        for (const QString &name : QDir(work.path()).entryList(QDir::Files))
+            QFile::remove(work.filePath(name));
+    }
+    if (results.contains(1) && results.contains(4)) {
+        const ScaleResult &a = results[1], &b = results[4];
+        std::printf("\ngrowth 1x -> 4x (the file grows 4x):\n");
+        if (a.exportAll.ok() && b.exportAll.ok())
+            std::printf("  export: time %.2fx, memory %.2fx\n", b.exportAll.ms / a.exportAll.ms,
+                        b.exportAll.mb / a.exportAll.mb);
+        if (a.importAll.ok() && b.importAll.ok())
+            std::printf("  import: time %.2fx, memory %.2fx\n", b.importAll.ms / a.importAll.ms,
+                        b.importAll.mb / a.importAll.mb);
+    }
+    return 0;
+}
