@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 
+#include <optional>
+
 namespace fooddataimport {
 
 const QStringList &copiedColumns()
@@ -30,103 +32,175 @@ QDate dayOf(const QVariant &v)
 
 } // namespace
 
-Outcome apply(const QList<fooddatareader::Row> &rows, Mode mode, const std::function<void()> &progress)
-{
-    Outcome out;
-    auto failed = [&out](const DbError &e) {
-        out.ok = false;
-        out.error = e;
-        out.added = out.replaced = out.passedOver = out.refused = 0;
-        out.refusedLog.clear();
-        return out;
-    };
+namespace {
 
-    Transaction tx;
-    if (!tx.isActive())
-        return failed(tx.error());
+// The rows stored one at a time inside one transaction.
+class Store {
+public:
+    explicit Store(Mode mode) : m_mode(mode), m_find(g_DB()), m_update(g_DB()), m_insert(g_DB()) {}
 
-    // The numbers are read inside the transaction.
-    DbError err;
-    const QVariant max = db::scalar(QStringLiteral("SELECT Max(食品番号) AS 食品番号の最大 FROM 食品"), {}, &err);
-    if (err.isError())
-        return failed(err);
-    qint64 next = max.isNull() ? 1 : max.toLongLong() + 1;
-
-    const QStringList &cols = copiedColumns();
-    QStringList sets, quoted;
-    for (const QString &c : cols) {
-        sets << db::quoteIdentifier(c) + QStringLiteral(" = ?");
-        quoted << db::quoteIdentifier(c);
-    }
-    const QString updateSql =
-        QStringLiteral("UPDATE 食品 SET 食品番号 = ?, %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", ")));
-    const QString insertSql = QStringLiteral("INSERT INTO 食品 (食品ID, 食品番号, %1) VALUES (?, ?%2)")
-                                  .arg(quoted.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size()));
-
-    QSqlQuery find(g_DB());
-    find.prepare(QStringLiteral("SELECT rowid, 登録年月日 FROM 食品 WHERE 食品ID = ? ORDER BY rowid LIMIT 1"));
-    QSqlQuery update(g_DB());
-    update.prepare(updateSql);
-    QSqlQuery insert(g_DB());
-    insert.prepare(insertSql);
-
-    for (const fooddatareader::Row &row : rows) {
-        if (progress)
-            progress();
-        const QVariant code = row.values.value(QStringLiteral("食品ID"));
-        if (db::injectedFailure(find.lastQuery(), &err))
+    // Begins the transaction, reads the numbers inside it and prepares the
+    // statements.
+    bool begin()
+    {
+        m_tx.emplace();
+        if (!m_tx->isActive())
+            return failed(m_tx->error());
+        DbError err;
+        const QVariant max =
+            db::scalar(QStringLiteral("SELECT Max(食品番号) AS 食品番号の最大 FROM 食品"), {}, &err);
+        if (err.isError())
             return failed(err);
-        find.bindValue(0, code);
-        if (!find.exec())
-            return failed(db::errorOf(find.lastError()));
-        const bool found = find.next();
-        const QVariant rowid = found ? find.value(0) : QVariant();
-        const QVariant storedDate = found ? find.value(1) : QVariant();
-        find.finish();
+        m_next = max.isNull() ? 1 : max.toLongLong() + 1;
+
+        const QStringList &cols = copiedColumns();
+        QStringList sets, quoted;
+        for (const QString &c : cols) {
+            sets << db::quoteIdentifier(c) + QStringLiteral(" = ?");
+            quoted << db::quoteIdentifier(c);
+        }
+        m_find.prepare(QStringLiteral("SELECT rowid, 登録年月日 FROM 食品 WHERE 食品ID = ? ORDER BY rowid LIMIT 1"));
+        m_update.prepare(QStringLiteral("UPDATE 食品 SET 食品番号 = ?, %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))));
+        m_insert.prepare(QStringLiteral("INSERT INTO 食品 (食品ID, 食品番号, %1) VALUES (?, ?%2)")
+                             .arg(quoted.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())));
+        return true;
+    }
+
+    // Stores one row by the mode; false on a failure of the database.
+    bool store(const fooddatareader::Row &row)
+    {
+        DbError err;
+        const QVariant code = row.values.value(QStringLiteral("食品ID"));
+        if (db::injectedFailure(m_find.lastQuery(), &err))
+            return failed(err);
+        m_find.bindValue(0, code);
+        if (!m_find.exec())
+            return failed(db::errorOf(m_find.lastError()));
+        const bool found = m_find.next();
+        const QVariant rowid = found ? m_find.value(0) : QVariant();
+        const QVariant storedDate = found ? m_find.value(1) : QVariant();
+        m_find.finish();
 
         bool store = !found;
         if (found) {
-            if (mode == ReplaceAll) {
+            if (m_mode == ReplaceAll) {
                 store = true;
-            } else if (mode == AddNewer) {
+            } else if (m_mode == AddNewer) {
                 const QDate fileDay = dayOf(row.values.value(QStringLiteral("登録年月日")));
                 const QDate storedDay = dayOf(storedDate);
                 store = fileDay.isValid() && (!storedDay.isValid() || storedDay.daysTo(fileDay) > 0);
             }
         }
         if (!store) {
-            ++out.passedOver;
-            continue;
+            ++m_out.passedOver;
+            return true;
         }
         if (row.values.value(QStringLiteral("Pg")).isNull()) {
-            ++out.refused;
-            out.refusedLog << QStringLiteral("%1 %2のデータが異常です。")
-                                  .arg(next)
-                                  .arg(row.values.value(QStringLiteral("食品名")).toString());
-            continue;
+            ++m_out.refused;
+            m_out.refusedLog << QStringLiteral("%1 %2のデータが異常です。")
+                                    .arg(m_next)
+                                    .arg(row.values.value(QStringLiteral("食品名")).toString());
+            return true;
         }
-        QSqlQuery &q = found ? update : insert;
+        QSqlQuery &q = found ? m_update : m_insert;
         if (db::injectedFailure(q.lastQuery(), &err))
             return failed(err);
         int i = 0;
         if (!found)
             q.bindValue(i++, code);
-        q.bindValue(i++, next);
-        for (const QString &c : cols)
+        q.bindValue(i++, m_next);
+        for (const QString &c : copiedColumns())
             q.bindValue(i++, row.values.value(c));
         if (found)
             q.bindValue(i++, rowid);
         if (!q.exec())
             return failed(db::errorOf(q.lastError()));
-        ++next;
+        ++m_next;
         if (found)
-            ++out.replaced;
+            ++m_out.replaced;
         else
-            ++out.added;
+            ++m_out.added;
+        return true;
     }
-    if (!tx.commit())
-        return failed(tx.error());
-    out.ok = true;
+
+    // Commits, or (drop) rolls back; the outcome.
+    Outcome finish(bool keep)
+    {
+        if (!m_failed) {
+            if (keep && m_tx->commit())
+                m_out.ok = true;
+            else if (keep)
+                failed(m_tx->error());
+        }
+        m_tx.reset();
+        return m_out;
+    }
+
+private:
+    bool failed(const DbError &e)
+    {
+        m_failed = true;
+        m_out = Outcome{};
+        m_out.error = e;
+        return false;
+    }
+
+    Mode m_mode;
+    std::optional<Transaction> m_tx;
+    QSqlQuery m_find, m_update, m_insert;
+    qint64 m_next = 1;
+    Outcome m_out;
+    bool m_failed = false;
+};
+
+} // namespace
+
+Outcome apply(const QList<fooddatareader::Row> &rows, Mode mode, const std::function<void()> &progress)
+{
+    Store store(mode);
+    if (!store.begin())
+        return store.finish(false);
+    for (const fooddatareader::Row &row : rows) {
+        if (progress)
+            progress();
+        if (!store.store(row))
+            return store.finish(false);
+    }
+    return store.finish(true);
+}
+
+FileOutcome importFile(QIODevice *file, const QList<fooddatareader::SchemaColumn> &columns, Mode mode,
+                       const std::function<void(qint64 done, qint64 total)> &progress)
+{
+    FileOutcome out;
+    fooddatareader::LineReader reader(file, columns);
+    if (!reader.readHeader()) {
+        out.empty = reader.empty();
+        out.headerProblem = reader.headerProblem();
+        return out;
+    }
+    Store store(mode);
+    // After a failure of the database the lines are still read, so that a
+    // fault of the file is told first, as the whole-file reader tells it.
+    bool storing = store.begin();
+    fooddatareader::Row row;
+    const qint64 total = file->size();
+    while (true) {
+        const auto next = reader.next(&row, &out.problems);
+        if (next == fooddatareader::LineReader::End)
+            break;
+        if (next == fooddatareader::LineReader::PassedOver)
+            ++out.passedOver;
+        else if (next == fooddatareader::LineReader::Bad)
+            storing = false;
+        else if (storing && !store.store(row))
+            storing = false;
+        if (progress)
+            progress(file->pos(), total);
+    }
+    out.stored = store.finish(out.problems.isEmpty());
+    if (!out.problems.isEmpty())
+        out.stored = Outcome{};
     return out;
 }
 

@@ -37,4 +37,21 @@ struct Outcome {
 // progress, when set, runs after each row.
 Outcome apply(const QList<fooddatareader::Row> &rows, Mode mode, const std::function<void()> &progress = {});
 
+// The import of a file: reads it a line at a time (fooddatareader::
+// LineReader) and stores each row as it is read, all in one transaction, so
+// that only the line in hand is in memory. A file with a fault (the header,
+// or any line) stores nothing: the transaction is taken back and every
+// faulty line is listed. progress, when set, runs after each line with the
+// bytes read and the file's size.
+struct FileOutcome {
+    bool empty = false;        // no line at all
+    QString headerProblem;     // the header does not name the columns
+    QList<fooddatareader::Problem> problems;  // every faulty line, in file order
+    int passedOver = 0;        // lines with an empty 食品ID
+    Outcome stored;            // ok when committed
+    bool fileOk() const { return !empty && headerProblem.isEmpty() && problems.isEmpty(); }
+};
+FileOutcome importFile(QIODevice *file, const QList<fooddatareader::SchemaColumn> &columns, Mode mode,
+                       const std::function<void(qint64 done, qint64 total)> &progress = {});
+
 } // namespace fooddataimport

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,6 @@ namespace fooddatareader {
 namespace {
 
 const QString kCodeColumn = QStringLiteral("食品ID");
-
-// The lines of the file without their CR LF (a lone LF ends a line too); an
-// empty last line is dropped.
-QList<QByteArray> splitBytes(const QByteArray &bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray &l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 std::optional<qlonglong> wholeNumber(const QString &v)
 {
@@ -209,24 +197,51 @@ QString Problem::text() const
     return QStringLiteral("%1行目 %2「%3」: %4").arg(line).arg(column, value, problem);
 }
 
-Result read(const QByteArray &bytes, const QList<SchemaColumn> &columns)
+LineReader::LineReader(QIODevice *device, const QList<SchemaColumn> &columns)
+    : m_device(device), m_columns(columns)
 {
-    Result r;
-    const QList<QByteArray> lines = splitBytes(bytes);
-    if (lines.isEmpty()) {
-        r.empty = true;
-        return r;
+}
+
+bool LineReader::nextLine(QByteArray *line)
+{
+    if (m_device->atEnd())
+        return false;
+    *line = m_device->readLine();
+    if (line->endsWith('\n'))
+        line->chop(1);
+    if (line->endsWith('\r'))
+        line->chop(1);
+    ++m_lineNo;
+    return true;
+}
+
+bool LineReader::readHeader()
+{
+    // Empty lines at the end of the file are not lines of it: a file of
+    // nothing else is empty.
+    QByteArray first;
+    if (!nextLine(&first)) {
+        m_empty = true;
+        return false;
+    }
+    if (first.isEmpty()) {
+        QByteArray line;
+        do {
+            if (!nextLine(&line)) {
+                m_empty = true;
+                return false;
+            }
+        } while (line.isEmpty());
     }
 
-    // The header: exactly the schema's columns, each once, any order.
-    const auto headerText = cp932::decode(lines[0]);
+    const auto headerText = cp932::decode(first);
     const auto header = headerText ? splitLine(*headerText) : std::nullopt;
     if (!header) {
-        r.headerProblem = QStringLiteral("1行目（見出し）が読めません。");
-        return r;
+        m_headerProblem = QStringLiteral("1行目（見出し）が読めません。");
+        return false;
     }
     QStringList expected;
-    for (const SchemaColumn &c : columns)
+    for (const SchemaColumn &c : m_columns)
         expected << c.name;
     QStringList missing, unknown, repeated;
     QSet<QString> seen;
@@ -250,53 +265,104 @@ Result read(const QByteArray &bytes, const QList<SchemaColumn> &columns)
             parts << QStringLiteral("知らない列: ") + unknown.join(QStringLiteral("、"));
         if (!repeated.isEmpty())
             parts << QStringLiteral("重複した列: ") + repeated.join(QStringLiteral("、"));
-        r.headerProblem = parts.join(u'\r');
-        return r;
+        m_headerProblem = parts.join(u'\r');
+        return false;
     }
     // The schema column of each position of the file.
-    QList<const SchemaColumn *> byPosition;
     for (const QString &name : *header)
-        for (const SchemaColumn &c : columns)
+        for (const SchemaColumn &c : m_columns)
             if (c.name == name)
-                byPosition << &c;
-    const qsizetype codeAt = header->indexOf(kCodeColumn);
+                m_byPosition << &c;
+    m_codeAt = header->indexOf(kCodeColumn);
+    return true;
+}
 
-    for (qsizetype li = 1; li < lines.size(); ++li) {
-        const int lineNo = int(li) + 1;
-        const auto text = cp932::decode(lines[li]);
-        if (!text) {
-            r.problems << Problem{lineNo, {}, {}, QStringLiteral("シフトJISとして読めないバイトがあります。")};
-            continue;
-        }
-        QString problem;
-        const auto values = splitLine(*text, &problem);
-        if (!values) {
-            r.problems << Problem{lineNo, {}, {}, problem};
-            continue;
-        }
-        if (values->size() != byPosition.size()) {
-            r.problems << Problem{lineNo, {}, {},
-                                  QStringLiteral("値が%1個あります（%2個のはずです）。").arg(values->size()).arg(byPosition.size())};
-            continue;
-        }
-        // A line without a code is passed over (the import matches by it).
-        if (codeAt >= 0 && values->at(codeAt).isEmpty()) {
-            ++r.passedOver;
-            continue;
-        }
-        Row row;
-        row.line = lineNo;
-        bool good = true;
-        for (qsizetype i = 0; i < values->size(); ++i) {
-            const auto v = convert(values->at(i), *byPosition[i], &problem);
-            if (!v) {
-                r.problems << Problem{lineNo, byPosition[i]->name, values->at(i), problem};
-                good = false;
-                continue;
+LineReader::Next LineReader::next(Row *row, QList<Problem> *problems)
+{
+    int lineNo = 0;
+    QByteArray bytes;
+    if (m_pendingEmpty > 0) {
+        --m_pendingEmpty;
+        lineNo = m_pendingFrom++;
+    } else if (!m_held.isNull()) {
+        bytes = m_held;
+        lineNo = m_heldNo;
+        m_held = QByteArray();
+    } else {
+        if (!nextLine(&bytes))
+            return End;
+        lineNo = m_lineNo;
+        if (bytes.isEmpty()) {
+            // An empty line counts only when a line follows it.
+            const int firstEmpty = lineNo;
+            QByteArray line;
+            while (true) {
+                if (!nextLine(&line))
+                    return End;
+                if (!line.isEmpty())
+                    break;
             }
-            row.values.insert(byPosition[i]->name, *v);
+            m_held = line;
+            m_heldNo = m_lineNo;
+            m_pendingEmpty = m_lineNo - firstEmpty - 1;
+            m_pendingFrom = firstEmpty + 1;
         }
-        if (good)
+    }
+
+    const auto text = cp932::decode(bytes);
+    if (!text) {
+        *problems << Problem{lineNo, {}, {}, QStringLiteral("シフトJISとして読めないバイトがあります。")};
+        return Bad;
+    }
+    QString problem;
+    const auto values = splitLine(*text, &problem);
+    if (!values) {
+        *problems << Problem{lineNo, {}, {}, problem};
+        return Bad;
+    }
+    if (values->size() != m_byPosition.size()) {
+        *problems << Problem{lineNo, {}, {},
+                             QStringLiteral("値が%1個あります（%2個のはずです）。").arg(values->size()).arg(m_byPosition.size())};
+        return Bad;
+    }
+    // A line without a code is passed over (the import matches by it).
+    if (m_codeAt >= 0 && values->at(m_codeAt).isEmpty())
+        return PassedOver;
+    row->line = lineNo;
+    row->values.clear();
+    bool good = true;
+    for (qsizetype i = 0; i < values->size(); ++i) {
+        const auto v = convert(values->at(i), *m_byPosition[i], &problem);
+        if (!v) {
+            *problems << Problem{lineNo, m_byPosition[i]->name, values->at(i), problem};
+            good = false;
+            continue;
+        }
+        row->values.insert(m_byPosition[i]->name, *v);
+    }
+    return good ? Good : Bad;
+}
+
+Result read(const QByteArray &bytes, const QList<SchemaColumn> &columns)
+{
+    Result r;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LineReader reader(&buffer, columns);
+    if (!reader.readHeader()) {
+        r.empty = reader.empty();
+        r.headerProblem = reader.headerProblem();
+        return r;
+    }
+    Row row;
+    while (true) {
+        const auto next = reader.next(&row, &r.problems);
+        if (next == LineReader::End)
+            break;
+        if (next == LineReader::PassedOver)
+            ++r.passedOver;
+        else if (next == LineReader::Good)
             r.rows << row;
     }
     if (!r.problems.isEmpty())

@@ -1,14 +1,16 @@
 #pragma once
 // The reader of the food data file in the work folder: it takes the column
 // types from the file's section of "schema.ini" (MakeSchemaIni) and reads
-// the comma-separated file against them. Pure apart from reading the two
-// files; nothing is written anywhere.
+// the comma-separated file against them, whole (read) or a line at a time
+// (LineReader). Pure apart from reading the two files; nothing is written
+// anywhere.
 //
 // The first line names the columns; it must name exactly the columns the
 // schema declares, each once, in any order, and values map to columns by
-// those names. Every line is checked before any row is handed out: a wrong
-// value count, an unclosed quote, a value outside its column's type or
-// range, or bytes that are not code page 932 refuse the file.
+// those names. Every line is checked: a wrong value count, an unclosed
+// quote, a value outside its column's type or range, or bytes that are not
+// code page 932 refuse the file (read() then hands out no row; the import,
+// which stores rows as LineReader hands them out, takes them all back).
 //
 // Values: a quoted value may hold commas; an inner quote is doubled, and a
 // lone quote of older files (written undoubled) is taken as it stands - a
@@ -16,6 +18,7 @@
 // place, quoted or not, is Null.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -70,5 +73,45 @@ struct Result {
 
 // Reads the whole file against the columns. rows is filled only when ok().
 Result read(const QByteArray &bytes, const QList<SchemaColumn> &columns);
+
+// Reads a file line by line against the columns, with the checks of read():
+// only the line in hand is in memory, so the import can store each row as
+// it is read (fooddataimport::importFile).
+class LineReader {
+public:
+    // device: open for reading.
+    LineReader(QIODevice *device, const QList<SchemaColumn> &columns);
+
+    // Reads the header line: false when the file has no line at all
+    // (empty()) or its header does not name the columns (headerProblem()).
+    bool readHeader();
+    bool empty() const { return m_empty; }
+    const QString &headerProblem() const { return m_headerProblem; }
+
+    enum Next {
+        Good,        // *row holds the line's values
+        PassedOver,  // a line with an empty 食品ID
+        Bad,         // the line's problems were appended to *problems
+        End
+    };
+    // The next line after the header. An empty line counts only when a
+    // line follows it.
+    Next next(Row *row, QList<Problem> *problems);
+
+private:
+    bool nextLine(QByteArray *line);
+
+    QIODevice *m_device;
+    const QList<SchemaColumn> &m_columns;
+    QList<const SchemaColumn *> m_byPosition;  // the file's positions
+    qsizetype m_codeAt = -1;
+    int m_lineNo = 0;      // of the last line taken from the device
+    QByteArray m_held;     // a line read ahead past empty lines
+    int m_heldNo = 0;
+    int m_pendingEmpty = 0;  // empty lines before m_held not yet told
+    int m_pendingFrom = 0;
+    bool m_empty = false;
+    QString m_headerProblem;
+};
 
 } // namespace fooddatareader

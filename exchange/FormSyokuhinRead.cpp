@@ -184,10 +184,20 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
         exclamation(QStringLiteral("食品データ読込中にエラーが発生しました。\r%1 %2").arg(file.error()).arg(file.errorString()));
         return;
     }
-    fooddatareader::Result read;
+    // Each row is stored as it is read; a fault of the file takes them all
+    // back.
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    fooddataimport::FileOutcome read;
     {
         exchangeui::WaitCursor wait;
-        read = fooddatareader::read(file.readAll(), *columns);
+        int lines = 0;
+        read = fooddataimport::importFile(&file, *columns, fooddataimport::Mode(mode),
+                                          [this, &lines](qint64 done, qint64 total) {
+                                              m_progress->setValue(total > 0 ? int(done * 1000 / total) : 0);
+                                              if (++lines % 50 == 0)
+                                                  QApplication::processEvents();
+                                          });
     }
     file.close();
     if (read.empty) {
@@ -200,6 +210,7 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
         return;
     }
     if (!read.problems.isEmpty()) {
+        m_progress->setValue(0);
         QStringList lines;
         for (const auto &p : read.problems)
             lines << p.text();
@@ -212,19 +223,7 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
         LogOpen(this, logPath());
         return;
     }
-
-    m_progress->setRange(0, qMax(1, int(read.rows.size())));
-    m_progress->setValue(0);
-    fooddataimport::Outcome outcome;
-    {
-        exchangeui::WaitCursor wait;
-        int done = 0;
-        outcome = fooddataimport::apply(read.rows, fooddataimport::Mode(mode), [this, &done] {
-            m_progress->setValue(++done);
-            if (done % 50 == 0)
-                QApplication::processEvents();
-        });
-    }
+    const fooddataimport::Outcome &outcome = read.stored;
     if (!outcome.ok) {
         m_progress->setValue(0);
         exclamation(QStringLiteral("食品データ読込中にエラーが発生しました。\r%1\r取り込みは取り消しました。何も登録していません。")

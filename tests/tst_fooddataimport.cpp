@@ -250,6 +250,44 @@ private slots:
             QCOMPARE(got.value(), values);
     }
 
+    // Empty lines at the end of a file are no lines of it; one that another
+    // line follows is a faulty line; a file of nothing else is empty.
+    void emptyLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QList<int>>("faultyLines");
+        QTest::addColumn<int>("rows");
+        const QString row = food("1001", "A", "2026/04/01");
+        QTest::newRow("only empty lines") << QByteArray("\r\n\r\n\n") << true << QList<int>{} << 0;
+        QTest::newRow("empty lines at the end") << fileOf({header(), row, QString(), QString()}) << false
+                                                << QList<int>{} << 1;
+        QTest::newRow("empty lines inside") << fileOf({header(), QString(), QString(), row, QString(), row}) << false
+                                            << QList<int>{2, 3, 5} << 0;
+        QTest::newRow("no line end at the end") << fileOf({header(), row}).chopped(2) << false << QList<int>{} << 1;
+    }
+
+    void emptyLines()
+    {
+        QFETCH(QByteArray, bytes);
+        TestDatabase db;
+        QVERIFY(db.isValid());
+        QTemporaryDir dir;
+        QCOMPARE(MakeSchemaIni(QStringLiteral("食品"), dir.path(), QStringLiteral("Food.csv")), qint16(0));
+        const auto columns = fooddatareader::readSchemaIni(dir.path(), QStringLiteral("Food.csv")).value();
+        const auto read = fooddatareader::read(bytes, columns);
+        QTEST(read.empty, "empty");
+        QVERIFY2(read.headerProblem.isEmpty(), qPrintable(read.headerProblem));
+        QList<int> faulty;
+        for (const auto &p : read.problems)
+            faulty << p.line;
+        QTEST(faulty, "faultyLines");
+        QTEST(int(read.rows.size()), "rows");
+        // An empty first line is the header, which names no column.
+        if (!read.empty)
+            QVERIFY(!fooddatareader::read("\r\n" + bytes, columns).headerProblem.isEmpty());
+    }
+
     // Export from one database, import into an empty one: every column
     // equal but those the import never takes.
     void roundTrip()
@@ -397,6 +435,14 @@ private slots:
         QTest::newRow("bad byte") << badByte << QStringLiteral("2行目: シフトJISとして読めない");
         QTest::newRow("database failure") << fileOf({header(), good, food("1001", "A新", "2026/04/05")})
                                           << QStringLiteral("9999 injected failure\r取り込みは取り消しました。");
+        // Rows are stored as they are read: a fault of the file further on
+        // is still the one told, and takes back what was stored.
+        QTest::newRow("database failure, then a faulty line")
+            << fileOf({header(), food("1001", "A新", "2026/04/05"), with(QStringLiteral("熱量"), QStringLiteral("12a"))})
+            << QStringLiteral("3行目 熱量「12a」");
+        QTest::newRow("faulty line after stored rows")
+            << fileOf({header(), food("1001", "A新", "2026/04/05"), good, with(QStringLiteral("熱量"), QStringLiteral("12a"))})
+            << QStringLiteral("4行目 熱量「12a」");
     }
 
     void badFilesChangeNothing()
@@ -407,7 +453,7 @@ private slots:
         QVERIFY(db.isValid());
         runFixture("INSERT INTO 食品 (食品ID, 食品名, 食品番号, Pg) VALUES (1001, 'A旧', 1, 1)");
         const QString before = foodTable();
-        const bool injected = QByteArray(QTest::currentDataTag()) == "database failure";
+        const bool injected = QByteArray(QTest::currentDataTag()).startsWith("database failure");
         if (injected)
             db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE 食品")); });
         const ImportRun run = importThroughScreen(bytes, 1);
