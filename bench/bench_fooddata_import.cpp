@@ -1,69 +1,184 @@
-// The food data import in mode 1 (replace and add) of 2,000 foods into a
-// table that holds them: schema file, reading and checking the whole file,
-// and storing it in one transaction (aim: under 2 s).
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_fooddata_import
+// The food data import ("FoodData.dat") in mode 1 (replace and add) of
+// 20,000 foods (1x) and 80,000 foods (4x) into a table that holds them:
+// schema file, reading and checking, and storing in one transaction.
+//
+// Each measured run is a child process of its own (bench/ChildRun.h), so
+// its peak memory is its own. The figure is the import as the screen runs
+// it, a line read and stored at a time; its baseline, in the same run, is
+// the whole-file way (the file read and checked into memory, then stored:
+// fooddatareader::read and fooddataimport::apply). Aim: under 60 MB at 1x.
+//
+// Run: build/bench/bench_fooddata_import [1|4|1,4]   (the scales; default 1,4)
 
 #include "support/TestSupport.h"
 
+#include "bench/ChildRun.h"
 #include "bench/FacilityGenerator.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/FoodDataImport.h"
 #include "exchange/FoodDataReader.h"
+#include "exchange/WholeFile.h"
 #include "exchange/WorkFolder.h"
+#include "platform/Schema.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 
-int main(int argc, char *argv[])
+namespace {
+
+constexpr int kFoodsAt1x = 20000;
+constexpr double kAimMb = 60;
+
+int fail(const QString &what)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    return 1;
+}
+
+// --- children ---------------------------------------------------------------
+
+// stream|whole <database to copy> <file> <foods>
+int childImport(const QStringList &a)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.mdb"));
+    DbError err;
+    if (!QFile::copy(a[1], target) || !db::open(target, &err))
+        return fail(QStringLiteral("target: ") + err.text());
+    const int foods = a[3].toInt();
+    QElapsedTimer timer;
+    timer.start();
+    if (MakeSchemaIni(QStringLiteral("食品"), dir.path(), QStringLiteral("Food.csv")) != 0)
+        return fail(QStringLiteral("schema.ini"));
+    const auto columns = fooddatareader::readSchemaIni(dir.path(), QStringLiteral("Food.csv"));
+    QFile file(a[2]);
+    if (!columns || !file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read the file"));
+    fooddataimport::Outcome stored;
+    if (a[0] == QLatin1String("stream")) {
+        const auto out = fooddataimport::importFile(&file, *columns, fooddataimport::ReplaceAll);
+        if (!out.fileOk())
+            return fail(QStringLiteral("read failed (%1 problems)").arg(out.problems.size()));
+        stored = out.stored;
+    } else {
+        const auto read = fooddatareader::read(file.readAll(), *columns);
+        if (!read.ok())
+            return fail(QStringLiteral("read failed (%1 problems)").arg(read.problems.size()));
+        stored = fooddataimport::apply(read.rows, fooddataimport::ReplaceAll);
+    }
+    if (!stored.ok || stored.replaced != foods)
+        return fail(QStringLiteral("import failed: %1 (%2 replaced)").arg(stored.error.text()).arg(stored.replaced));
+    bench::reportFromChild({{"ms", QString::number(timer.elapsed())}});
+    return 0;
+}
+
+int childMain(int argc, char *argv[])
+{
+    // A process like the program's: the widgets' application, offscreen.
+    bench::prepareApplication();
     QApplication app(argc, argv);
-    TestDatabase t;
-    if (!t.isValid())
-        return 1;
+    const QStringList args = app.arguments().mid(2);
+    if (args.size() == 4 && (args[0] == QLatin1String("stream") || args[0] == QLatin1String("whole")))
+        return childImport(args);
+    return fail(QStringLiteral("unknown child task"));
+}
+
+// --- the parent -------------------------------------------------------------
+
+// A database of the foods and their file.
+bool makeFoods(int foods, const QString &database, const QString &file)
+{
     bench::FacilitySizes sizes;
-    sizes.foods = 2000;
+    sizes.foods = foods;
     sizes.departments = 1;
     sizes.dietKinds = 1;
     sizes.days = 1;
     DbError err;
-    if (!bench::generateFacility(sizes, nullptr, &err)) {
-        std::fprintf(stderr, "generator: %s\n", qPrintable(err.text()));
-        return 1;
-    }
+    if (!schema::createDatabase(database, &err) || !db::open(database, &err))
+        return fail(err.text()) == 0;
+    bool ok = bench::generateOrReport(sizes);
     // Every food needs a page to be stored.
-    db::exec(QStringLiteral("UPDATE 食品 SET Pg = 1 WHERE Pg IS NULL"));
+    ok = ok && db::exec(QStringLiteral("UPDATE 食品 SET Pg = 1 WHERE Pg IS NULL"));
     QString message;
-    const auto foods = fooddataexport::selectFoods({}, &message);
-    const auto file = foods ? fooddataexport::encode(*foods, &message) : std::nullopt;
-    if (!file) {
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(message));
-        return 1;
-    }
-    QList<qint64> times;
-    for (int run = 0; run < 5; ++run) {
-        QTemporaryDir work;
-        QElapsedTimer timer;
-        timer.start();
-        if (MakeSchemaIni(QStringLiteral("食品"), work.path(), QStringLiteral("Food.csv")) != 0)
-            return 1;
-        const auto columns = fooddatareader::readSchemaIni(work.path(), QStringLiteral("Food.csv"));
-        const auto read = fooddatareader::read(*file, columns.value());
-        if (!read.ok() || read.rows.size() != sizes.foods) {
-            std::fprintf(stderr, "read failed (%d problems)\n", int(read.problems.size()));
-            return 1;
+    const auto rows = ok ? fooddataexport::selectFoods({}, &message) : std::nullopt;
+    const auto bytes = rows ? fooddataexport::encode(*rows, &message) : std::nullopt;
+    db::close();
+    if (!bytes || !exchange::writeWholeFile(file, *bytes))
+        return fail(QStringLiteral("export failed: ") + message) == 0;
+    return true;
+}
+
+struct Figure {
+    double ms = -1;
+    double mb = -1;
+    QString problem;
+    bool ok() const { return problem.isEmpty(); }
+};
+
+Figure measure(const QStringList &args, int runs)
+{
+    Figure f;
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto r = bench::runChild(args, 600);
+        if (!r.finished) {
+            f.problem = r.problem;
+            return f;
         }
-        const auto outcome = fooddataimport::apply(read.rows, fooddataimport::ReplaceAll);
-        if (!outcome.ok || outcome.replaced != sizes.foods) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.error.text()));
-            return 1;
-        }
-        times << timer.nsecsElapsed() / 1000;
+        times << r.number(QStringLiteral("ms"));
+        f.mb = std::max(f.mb, r.number(QStringLiteral("hwm_kb")) / 1024.0);
     }
     std::sort(times.begin(), times.end());
-    std::printf("food data import, mode 1, %d foods over %d stored: median %.1f ms, best %.1f ms (aim: under 2000 ms)\n",
-                sizes.foods, sizes.foods, times[times.size() / 2] / 1000.0, times.first() / 1000.0);
+    f.ms = times.at(times.size() / 2);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (bench::isChild(argc, argv))
+        return childMain(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::prepareApplication();
+    QCoreApplication app(argc, argv);
+    QList<int> scales{1, 4};
+    if (argc > 1) {
+        scales.clear();
+        for (const QByteArray &s : QByteArray(argv[1]).split(','))
+            scales << s.toInt();
+    }
+    QTemporaryDir work;
+    QMap<int, Figure> streamed;
+    for (int scale : scales) {
+        if (scale < 1)
+            return 1;
+        const int foods = kFoodsAt1x * scale;
+        const QString database = work.filePath(QStringLiteral("foods%1.mdb").arg(scale));
+        const QString file = work.filePath(QStringLiteral("FoodData%1.dat").arg(scale));
+        if (!makeFoods(foods, database, file))
+            return 1;
+        const QString count = QString::number(foods);
+        const Figure stream = measure({QStringLiteral("stream"), database, file, count}, 3);
+        const Figure whole = measure({QStringLiteral("whole"), database, file, count}, 1);
+        std::printf("\n%dx: %d foods, a file of %.1f MB\n", scale, foods, QFileInfo(file).size() / 1048576.0);
+        if (!stream.ok() || !whole.ok()) {
+            std::printf("  import %s; whole-file baseline %s\n", qPrintable(stream.problem), qPrintable(whole.problem));
+            continue;
+        }
+        std::printf("  memory: peak %.1f MB; baseline whole-file import %.1f MB; ratio %.2f (aim: under %.0f MB at 1x)\n",
+                    stream.mb, whole.mb, stream.mb / whole.mb, kAimMb);
+        std::printf("  time:   median %.0f ms; baseline whole-file import %.0f ms; ratio %.2f\n", stream.ms, whole.ms,
+                    stream.ms / whole.ms);
+        streamed[scale] = stream;
+    }
+    if (streamed.contains(1) && streamed.contains(4))
+        std::printf("\ngrowth 1x -> 4x (4x the foods): time %.2fx, memory %.2fx\n", streamed[4].ms / streamed[1].ms,
+                    streamed[4].mb / streamed[1].mb);
     return 0;
 }

@@ -115,7 +115,9 @@ int childFloor(const QStringList &a)
 
 int childMain(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // A process like the program's: the widgets' application, offscreen.
+    bench::prepareApplication();
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
     const QString task = args.takeFirst();
     if (task == QLatin1String("export") && args.size() == 4)
