@@ -13,6 +13,9 @@
 // Baselines:
 //   period queries  the same statement under the meals' former state index
 //                   (給食_区 on 区 alone), which read every meal of a state;
+//   menu index      the whole outline built at once, as the index opened
+//                   before (every dish read, every row built, the days shown
+//                   open); aim: the index opens in under 200 ms at 1x;
 //
 // Run: build/bench/bench_facilityscale [scales...]   (default: 1 4)
 
@@ -22,7 +25,11 @@
 
 #include "platform/Globals.h"
 #include "printing/BuilderSupport.h"
+#include "schedule/FormKondateMokuji.h"
+#include "schedule/KondateMokujiData.h"
+#include "schedule/KondateMokujiModel.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -223,6 +230,67 @@ bool measurePeriodQueries(const QList<PeriodQuery> &queries, QList<Figure> *out)
     return true;
 }
 
+// --- the menu index -------------------------------------------------------------
+
+// Opens the index on the planned year (read, outline, first display), and as
+// its baseline builds the whole outline at once and shows it as the index
+// did; then opens one department.
+bool measureMenuIndex(QList<Figure> *out)
+{
+    int opened = 0, whole = 0;
+    Figure open;
+    open.name = QStringLiteral("menu index: open (days and departments)");
+    open.ms = timed(5, [&] {
+        FormKondateMokuji index;
+        index.show();
+        QApplication::processEvents();
+        opened = int(index.model()->loadedRows().size());
+        index.reject();
+        return opened > 0;
+    });
+    open.baselineMs = timed(3, [&] {
+        QList<mokuji::Record> records;
+        if (!mokuji::readRecords(QStringLiteral("予定"), &records))
+            return false;
+        KondateMokujiModel model;
+        model.build(records, 1);
+        QTreeView view;
+        view.setUniformRowHeights(true);
+        view.setModel(&model);
+        const QModelIndex root = model.rootIndex();
+        view.setExpanded(root, true);
+        for (int r = 0; r < model.rowCount(root); ++r)
+            view.setExpanded(model.index(r, 0, root), true);
+        view.show();
+        QApplication::processEvents();
+        whole = int(model.loadedRows().size());
+        return whole > 0;
+    });
+    open.note = QStringLiteral("%1 rows built at opening; the whole outline %2 rows; aim under 200 ms at 1x")
+                    .arg(opened)
+                    .arg(whole);
+    *out << open;
+
+    FormKondateMokuji index;
+    index.show();
+    QApplication::processEvents();
+    KondateMokujiModel *m = index.model();
+    const QModelIndex department = m->index(0, 0, m->index(0, 0, m->rootIndex()));
+    int rows = 0;
+    Figure branch;
+    branch.name = QStringLiteral("menu index: open a department");
+    QElapsedTimer t;
+    t.start();
+    index.grid()->setExpanded(department, true);
+    QApplication::processEvents();
+    branch.ms = t.nsecsElapsed() / 1e6;
+    rows = int(m->loadedRows(department).size());
+    branch.note = QStringLiteral("%1 rows read and built").arg(rows);
+    *out << branch;
+    index.reject();
+    return rows > 0;
+}
+
 // --- one scale -----------------------------------------------------------------
 
 bool measureScale(int scale, QList<Figure> *out)
@@ -243,7 +311,7 @@ bool measureScale(int scale, QList<Figure> *out)
 
     // The planned year.
     g_KondateMode = 1;
-    if (!measurePeriodQueries(plannedPeriodQueries(sizes.firstDay), out))
+    if (!measureMenuIndex(out) || !measurePeriodQueries(plannedPeriodQueries(sizes.firstDay), out))
         return false;
 
     // The closed year with March planned.
@@ -259,8 +327,11 @@ bool measureScale(int scale, QList<Figure> *out)
 void print(const QList<Figure> &figures)
 {
     for (const Figure &f : figures) {
-        std::printf("%-58s %9.1f ms  baseline %9.1f ms  ratio %6.2f\n", qPrintable(f.name), f.ms, f.baselineMs,
-                    f.baselineMs > 0 ? f.ms / f.baselineMs : 0.0);
+        if (f.baselineMs > 0)
+            std::printf("%-58s %9.1f ms  baseline %9.1f ms  ratio %6.2f\n", qPrintable(f.name), f.ms, f.baselineMs,
+                        f.ms / f.baselineMs);
+        else
+            std::printf("%-58s %9.1f ms\n", qPrintable(f.name), f.ms);
         if (!f.note.isEmpty())
             std::printf("    %s\n", qPrintable(f.note));
     }
@@ -297,9 +368,12 @@ int main(int argc, char *argv[])
     const int small = byScale.begin()->first, large = byScale.rbegin()->first;
     std::printf("\n== growth from %dx to %dx (the data grow %dx)\n", small, large, large / small);
     const QList<Figure> &a = byScale[small], &b = byScale[large];
-    for (int i = 0; i < a.size() && i < b.size(); ++i)
-        std::printf("%-58s %9.1f ms -> %9.1f ms  growth %5.2f  (baseline growth %5.2f)\n", qPrintable(a[i].name),
-                    a[i].ms, b[i].ms, a[i].ms > 0 ? b[i].ms / a[i].ms : 0.0,
-                    a[i].baselineMs > 0 ? b[i].baselineMs / a[i].baselineMs : 0.0);
+    for (int i = 0; i < a.size() && i < b.size(); ++i) {
+        std::printf("%-58s %9.1f ms -> %9.1f ms  growth %5.2f", qPrintable(a[i].name), a[i].ms, b[i].ms,
+                    a[i].ms > 0 ? b[i].ms / a[i].ms : 0.0);
+        if (a[i].baselineMs > 0 && b[i].baselineMs > 0)
+            std::printf("  (baseline growth %5.2f)", b[i].baselineMs / a[i].baselineMs);
+        std::printf("\n");
+    }
     return 0;
 }

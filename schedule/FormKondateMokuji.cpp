@@ -252,7 +252,16 @@ void FormKondateMokuji::buildScreen()
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_optSyokusyuCopy, &QPushButton::clicked, this, &FormKondateMokuji::onOptSyokusyuCopyClick);
     connect(m_grid, &QTreeView::doubleClicked, this, &FormKondateMokuji::onGridDblClick);
-    connect(m_grid, &QTreeView::expanded, this, [this](const QModelIndex &i) { recordState(i, 0); });
+    connect(m_grid, &QTreeView::expanded, this, [this](const QModelIndex &i) {
+        // A department's branch is read when it is first opened.
+        if (m_model->canFetchMore(i))
+            m_model->fetchMore(i);
+        recordState(i, 0);
+    });
+    connect(m_model, &KondateMokujiModel::branchLoaded, this, &FormKondateMokuji::applyBranchStates);
+    connect(m_model, &KondateMokujiModel::loadFailed, this, [](const DbError &err) {
+        kondate::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
+    });
     connect(m_grid, &QTreeView::collapsed, this, [this](const QModelIndex &i) { recordState(i, 2); });
     connect(m_grid, &MokujiTreeView::dishDropped, this, &FormKondateMokuji::dropDish);
     connect(m_grid, &QTreeView::clicked, this, &FormKondateMokuji::onGridClick);
@@ -278,13 +287,13 @@ void FormKondateMokuji::done(int result)
 
 void FormKondateMokuji::LoadKondateMokuji()
 {
-    QList<mokuji::Record> records;
+    // Days and departments now; a department's diet kinds, meals and
+    // dishes when it is opened.
+    m_branchStates.clear();
     DbError err;
-    if (!mokuji::readRecords(kondateStateOfMode(), &records, &err)) {
+    if (!mokuji::lastDishId(&m_lastDishId, &err)
+        || !m_model->open(kondateStateOfMode(), g_KondateMode == 1 ? 1 : 2, &err))
         kondate::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
-        records.clear();
-    }
-    m_model->build(records, g_KondateMode == 1 ? 1 : 2);
     showNewOutline();
 }
 
@@ -318,29 +327,81 @@ void FormKondateMokuji::onCurrentChanged(const QModelIndex &current)
 
 void FormKondateMokuji::onCmdReViewClick()
 {
+    // The states of the root, the days and the departments, and what each
+    // department's branch keeps until it is read again.
     mokuji::CollapseMemory memory;
-    for (const QModelIndex &i : m_model->allRows())
-        memory.add(i.data(KondateMokujiModel::IdentityRole).toString(),
-                   qint16(i.data(KondateMokujiModel::ReportedStateRole).toInt()));
+    QHash<QString, BranchStates> branches;
+    QString branch; // the department whose read branch the rows belong to
+    for (const QModelIndex &i : m_model->loadedRows()) {
+        const QString key = i.data(KondateMokujiModel::IdentityRole).toString();
+        const qint16 state = qint16(i.data(KondateMokujiModel::ReportedStateRole).toInt());
+        const int level = m_model->level(i);
+        if (level > mokuji::BumonLevel) {
+            branches[branch].memory.add(key, state);
+            continue;
+        }
+        memory.add(key, state);
+        if (level != mokuji::BumonLevel)
+            continue;
+        branch = key;
+        if (m_model->canFetchMore(i)) {
+            // Not read since the outline was built: its rows of then were
+            // never reported, unless an earlier redisplay kept their states.
+            BranchStates unread;
+            unread.newAbove = m_lastDishId;
+            branches.insert(key, m_branchStates.value(key, unread));
+        } else {
+            branches[key].exact = true;
+        }
+    }
     LoadKondateMokuji();
+    m_branchStates = branches;
     m_applying = true;
-    for (const QModelIndex &i : m_model->allRows()) {
-        const qint16 s = memory.GetCollapseState(i.data(KondateMokujiModel::IdentityRole).toString());
+    for (const QModelIndex &i : m_model->loadedRows()) {
+        const QString key = i.data(KondateMokujiModel::IdentityRole).toString();
+        if (m_model->level(i) == mokuji::BumonLevel && !m_branchStates.contains(key))
+            m_branchStates.insert(key, BranchStates{}); // a new department: every row new
+        const qint16 s = memory.GetCollapseState(key);
         if (s >= 0) {
             m_model->setReportedState(i, s);
-            if (m_model->rowCount(i) > 0 && m_grid->isExpanded(i) != (s == 0))
+            if (m_model->hasChildren(i) && m_grid->isExpanded(i) != (s == 0))
                 m_grid->setExpanded(i, s == 0);
         }
     }
     m_applying = false;
 }
 
+void FormKondateMokuji::applyBranchStates(const QModelIndex &department)
+{
+    const auto found = m_branchStates.constFind(department.data(KondateMokujiModel::IdentityRole).toString());
+    if (found == m_branchStates.cend())
+        return; // a first outline: the rows keep the states they were built with
+    const BranchStates states = found.value();
+    m_branchStates.erase(found);
+    const bool applying = m_applying;
+    m_applying = true;
+    for (const QModelIndex &i : m_model->loadedRows(department)) {
+        const qint16 s = states.exact ? states.memory.GetCollapseState(i.data(KondateMokujiModel::IdentityRole).toString())
+                         : m_model->firstDishId(i) > states.newAbove ? qint16(0)
+                                                                       : qint16(-1);
+        if (s >= 0) {
+            m_model->setReportedState(i, s);
+            if (m_model->rowCount(i) > 0 && m_grid->isExpanded(i) != (s == 0))
+                m_grid->setExpanded(i, s == 0);
+        }
+    }
+    m_applying = applying;
+}
+
 void FormKondateMokuji::onOptDispAllClick()
 {
     m_applying = true;
+    DbError err;
+    if (!m_model->loadAll(&err))
+        kondate::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
     m_grid->expandAll();
     m_applying = false;
-    for (const QModelIndex &i : m_model->allRows())
+    for (const QModelIndex &i : m_model->loadedRows())
         if (m_model->rowCount(i) > 0)
             m_model->setReportedState(i, 0);
 }

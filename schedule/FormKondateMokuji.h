@@ -14,6 +14,7 @@
 #include "schedule/KondateMokujiData.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QModelIndex>
 #include <QTreeView>
 
@@ -102,6 +103,7 @@ private:
     void recordState(const QModelIndex &index, int state);
     void redrawEditor();
     void endSwapMode(bool redisplay);
+    void applyBranchStates(const QModelIndex &department);
 
     KondateMokujiModel *m_model = nullptr;
     MokujiTreeView *m_grid = nullptr;
@@ -122,6 +124,18 @@ private:
     int m_swapFromId = 0;
     QRadioButton *m_optSwap = nullptr;
     int m_moveKyusyokuId = 0;
+
+    // What a redisplay keeps of a department's branch until the branch is
+    // read again: the states its rows had (exact), or, for a branch never
+    // read, the dish key above which its rows are new (they come up open;
+    // the others keep the states of a new outline).
+    struct BranchStates {
+        bool exact = false;
+        mokuji::CollapseMemory memory;
+        int newAbove = -1;
+    };
+    QHash<QString, BranchStates> m_branchStates; // by the department's identity
+    int m_lastDishId = 0; // the largest dish key when the outline was built
 };
 
 // Registers the screen "FormKondateMokuji" (modal, no arguments).

@@ -30,36 +30,24 @@ bool commit(Transaction &tx, DbError *err)
     fail(err, tx.error());
     return false;
 }
-} // namespace
 
-QString RowKeys::identity() const
-{
-    if (level <= RootLevel)
-        return QString();
-    QStringList items{date.toString(Qt::ISODate)};
-    const int values[] = {bumonId, syuId, syokuId, kyusyokuId, kondateId, jyunban};
-    // Day 1 item, department 2, diet kind 3, meal 5 (with 給食ID), dish 7.
-    const int count = level == DayLevel ? 0 : level == BumonLevel ? 1 : level == SyokusyuLevel ? 2
-                    : level == MealLevel ? 4 : 6;
-    for (int i = 0; i < count; ++i)
-        items << QString::number(values[i]);
-    return items.join(QLatin1Char(','));
-}
+// The outline's meals: those of the state whose department, diet kind and
+// meal name exist.
+const QString kOutlineFrom = QStringLiteral(
+    "FROM 部門マスター INNER JOIN 給食 ON 部門マスター.部門ID = 給食.部門ID "
+    "INNER JOIN 食種 ON 給食.種ID = 食種.種ID AND 給食.部門ID = 食種.部門ID "
+    "INNER JOIN 食事名 ON 給食.食ID = 食事名.食ID ");
 
-bool readRecords(const QString &state, QList<Record> *out, DbError *err)
+bool readRecordsWhere(const QString &where, const QVariantList &params, QList<Record> *out, DbError *err)
 {
     DbError e;
     auto q = db::select(
         QStringLiteral("SELECT 給食.ID, 給食.月日, 給食.部門ID, 部門マスター.部門名, 給食.種ID, 食種.食種名, "
                        "給食.食ID, 食事名.食事名, 給食.総数, 給食内訳.献立ID, 給食内訳.献立名, 給食内訳.順番, "
-                       "給食内訳.食数 "
-                       "FROM 部門マスター INNER JOIN 給食 ON 部門マスター.部門ID = 給食.部門ID "
-                       "INNER JOIN 食種 ON 給食.種ID = 食種.種ID AND 給食.部門ID = 食種.部門ID "
-                       "INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
-                       "INNER JOIN 食事名 ON 給食.食ID = 食事名.食ID "
-                       "WHERE 給食.区 = ? "
-                       "ORDER BY 給食.月日, 給食.部門ID, 給食.種ID, 給食.食ID, 給食内訳.順番, 給食内訳.献立ID"),
-        {state}, &e);
+                       "給食内訳.食数 ")
+            + kOutlineFrom + QStringLiteral("INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID ") + where
+            + QStringLiteral(" ORDER BY 給食.月日, 給食.部門ID, 給食.種ID, 給食.食ID, 給食内訳.順番, 給食内訳.献立ID"),
+        params, &e);
     if (!q) {
         fail(err, e);
         return false;
@@ -87,6 +75,68 @@ bool readRecords(const QString &state, QList<Record> *out, DbError *err)
         return false;
     }
     *out = std::move(list);
+    return true;
+}
+} // namespace
+
+QString RowKeys::identity() const
+{
+    if (level <= RootLevel)
+        return QString();
+    QStringList items{date.toString(Qt::ISODate)};
+    const int values[] = {bumonId, syuId, syokuId, kyusyokuId, kondateId, jyunban};
+    // Day 1 item, department 2, diet kind 3, meal 5 (with 給食ID), dish 7.
+    const int count = level == DayLevel ? 0 : level == BumonLevel ? 1 : level == SyokusyuLevel ? 2
+                    : level == MealLevel ? 4 : 6;
+    for (int i = 0; i < count; ++i)
+        items << QString::number(values[i]);
+    return items.join(QLatin1Char(','));
+}
+
+bool readRecords(const QString &state, QList<Record> *out, DbError *err)
+{
+    return readRecordsWhere(QStringLiteral("WHERE 給食.区 = ?"), {state}, out, err);
+}
+
+bool readBranchRecords(const QString &state, const QDate &date, int bumonId, QList<Record> *out, DbError *err)
+{
+    return readRecordsWhere(QStringLiteral("WHERE 給食.月日 = ? AND 給食.部門ID = ? AND 給食.区 = ?"),
+                            {toDbDate(date), bumonId, state}, out, err);
+}
+
+bool readBranches(const QString &state, QList<Branch> *out, DbError *err)
+{
+    // A meal counts with one dish; the dishes themselves are read when the
+    // branch is opened.
+    DbError e;
+    auto q = db::select(QStringLiteral("SELECT DISTINCT 給食.月日, 給食.部門ID, 部門マスター.部門名 ") + kOutlineFrom
+                            + QStringLiteral("WHERE 給食.区 = ? AND EXISTS (SELECT 1 FROM 給食内訳 "
+                                             "WHERE 給食内訳.給食ID = 給食.ID) ORDER BY 給食.月日, 給食.部門ID"),
+                        {state}, &e);
+    if (!q) {
+        fail(err, e);
+        return false;
+    }
+    QList<Branch> list;
+    while (q->next())
+        list << Branch{fromDbDate(q->value(0)), q->value(1).toInt(), textOf(q->value(2))};
+    if (q->lastError().isValid()) {
+        fail(err, db::errorOf(q->lastError()));
+        return false;
+    }
+    *out = std::move(list);
+    return true;
+}
+
+bool lastDishId(int *out, DbError *err)
+{
+    DbError e;
+    const QVariant v = db::scalar(QStringLiteral("SELECT MAX(献立ID) FROM 給食内訳"), {}, &e);
+    if (e.isError()) {
+        fail(err, e);
+        return false;
+    }
+    *out = v.toInt();
     return true;
 }
 

@@ -59,6 +59,22 @@ struct Record {
 // meal name exist, by day, department, diet kind, meal and 順番. Meals
 // without a dish are not listed.
 bool readRecords(const QString &state, QList<Record> *out, DbError *err = nullptr);
+// The same for one day's department: the records of one branch.
+bool readBranchRecords(const QString &state, const QDate &date, int bumonId, QList<Record> *out,
+                       DbError *err = nullptr);
+
+// A department of a day in the outline: the day, department and name of
+// every branch readRecords would list, once each, by day and department.
+struct Branch {
+    QDate date;
+    int bumonId = 0;
+    QString bumonName;
+};
+bool readBranches(const QString &state, QList<Branch> *out, DbError *err = nullptr);
+
+// The largest dish key (給食内訳.献立ID) stored now; 0 without dishes. A
+// dish made later has a larger one.
+bool lastDishId(int *out, DbError *err = nullptr);
 
 // The first outline level at which rec starts a new branch after prev (1 day,
 // 2 department, 3 diet kind, 4 meal), or 5 for a further dish of the same

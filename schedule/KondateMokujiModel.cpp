@@ -4,6 +4,9 @@
 #include "platform/WinLib.h"
 
 #include <QBrush>
+#include <QHash>
+
+#include <algorithm>
 
 struct KondateMokujiModel::Node {
     Node *parent = nullptr;
@@ -14,6 +17,7 @@ struct KondateMokujiModel::Node {
     QVariant count;   // column 2
     bool collapsedAtBuild = false;
     int reportedState = -1;
+    bool pending = false;  // a department whose branch is not read yet
 
     Node *add(std::unique_ptr<Node> child)
     {
@@ -46,22 +50,25 @@ KondateMokujiModel::KondateMokujiModel(QObject *parent)
 
 KondateMokujiModel::~KondateMokujiModel() = default;
 
-void KondateMokujiModel::build(const QList<mokuji::Record> &records, int mode)
+KondateMokujiModel::Node *KondateMokujiModel::reset(int mode)
 {
-    using namespace mokuji;
-    beginResetModel();
     m_mode = mode;
     m_dragged = nullptr;
     m_marked = nullptr;
     m_top = std::make_unique<Node>();
     auto rootNode = std::make_unique<Node>();
     rootNode->caption = mode == 1 ? QStringLiteral("予定献立") : QStringLiteral("実施献立");
-    Node *root = m_top->add(std::move(rootNode));
+    return m_top->add(std::move(rootNode));
+}
 
-    Node *branch[DishLevel + 1] = {root, nullptr, nullptr, nullptr, nullptr, nullptr};
+void KondateMokujiModel::addRecords(Node *parent, int from, const QList<mokuji::Record> &records)
+{
+    using namespace mokuji;
+    Node *branch[DishLevel + 1] = {};
+    branch[from - 1] = parent;
     const Record *prev = nullptr;
     for (const Record &r : records) {
-        const int first = firstNewLevel(prev, r);
+        const int first = std::max(from, firstNewLevel(prev, r));
         prev = &r;
         for (int level = first; level <= DishLevel; ++level) {
             auto node = std::make_unique<Node>();
@@ -101,7 +108,108 @@ void KondateMokujiModel::build(const QList<mokuji::Record> &records, int mode)
             branch[level] = branch[level - 1]->add(std::move(node));
         }
     }
+}
+
+void KondateMokujiModel::build(const QList<mokuji::Record> &records, int mode)
+{
+    beginResetModel();
+    addRecords(reset(mode), mokuji::DayLevel, records);
     endResetModel();
+}
+
+bool KondateMokujiModel::open(const QString &state, int mode, DbError *err)
+{
+    using namespace mokuji;
+    QList<Branch> branches;
+    const bool read = readBranches(state, &branches, err);
+    beginResetModel();
+    m_state = state;
+    Node *root = reset(mode);
+    Node *day = nullptr;
+    for (const Branch &b : branches) {
+        if (!day || day->keys.date != b.date) {
+            auto node = std::make_unique<Node>();
+            node->keys.level = DayLevel;
+            node->keys.date = b.date;
+            node->caption = Format(b.date, QStringLiteral("mm月dd日"));
+            day = root->add(std::move(node));
+        }
+        auto node = std::make_unique<Node>();
+        node->keys.level = BumonLevel;
+        node->keys.date = b.date;
+        node->keys.bumonId = b.bumonId;
+        node->caption = b.bumonName;
+        node->collapsedAtBuild = true;
+        node->pending = true;
+        day->add(std::move(node));
+    }
+    endResetModel();
+    return read;
+}
+
+void KondateMokujiModel::fillBranch(Node *department, const QList<mokuji::Record> &records)
+{
+    department->pending = false;
+    Node built;
+    addRecords(&built, mokuji::SyokusyuLevel, records);
+    if (built.children.empty())
+        return;
+    const QModelIndex at = indexOf(department);
+    beginInsertRows(at, 0, int(built.children.size()) - 1);
+    for (auto &child : built.children)
+        department->add(std::move(child));
+    endInsertRows();
+    emit branchLoaded(at);
+}
+
+bool KondateMokujiModel::hasChildren(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return false;
+    const Node *n = nodeOf(parent);
+    return n->pending || !n->children.empty();
+}
+
+bool KondateMokujiModel::canFetchMore(const QModelIndex &parent) const
+{
+    return parent.isValid() && parent.column() == 0 && nodeOf(parent)->pending;
+}
+
+void KondateMokujiModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    Node *department = nodeOf(parent);
+    QList<mokuji::Record> records;
+    DbError err;
+    if (!mokuji::readBranchRecords(m_state, department->keys.date, department->keys.bumonId, &records, &err)) {
+        department->pending = false;
+        emit loadFailed(err);
+        return;
+    }
+    fillBranch(department, records);
+}
+
+bool KondateMokujiModel::loadAll(DbError *err)
+{
+    std::vector<Node *> pending;
+    if (!m_top->children.empty())
+        for (const auto &day : m_top->children.front()->children)
+            for (const auto &department : day->children)
+                if (department->pending)
+                    pending.push_back(department.get());
+    if (pending.empty())
+        return true;
+    QList<mokuji::Record> records;
+    if (!mokuji::readRecords(m_state, &records, err))
+        return false;
+    // The records of each branch, in their order.
+    QHash<QPair<qint64, int>, QList<mokuji::Record>> byBranch;
+    for (const mokuji::Record &r : records)
+        byBranch[{r.date.toJulianDay(), r.bumonId}] << r;
+    for (Node *department : pending)
+        fillBranch(department, byBranch.value({department->keys.date.toJulianDay(), department->keys.bumonId}));
+    return true;
 }
 
 KondateMokujiModel::Node *KondateMokujiModel::nodeOf(const QModelIndex &index) const
@@ -143,17 +251,61 @@ void KondateMokujiModel::collect(const QModelIndex &parent, QList<QModelIndex> *
 
 QList<QModelIndex> KondateMokujiModel::allRows() const
 {
+    // Reading the branches does not change what the outline stands for.
+    auto *self = const_cast<KondateMokujiModel *>(this);
+    DbError err;
+    if (!self->loadAll(&err))
+        emit self->loadFailed(err);
+    return loadedRows();
+}
+
+QList<QModelIndex> KondateMokujiModel::loadedRows(const QModelIndex &parent) const
+{
     QList<QModelIndex> out;
-    collect({}, &out);
+    collect(parent.siblingAtColumn(0), &out);
     return out;
 }
 
 QModelIndex KondateMokujiModel::findRow(const QString &identity) const
 {
-    for (const QModelIndex &i : allRows())
-        if (nodeOf(i)->keys.identity() == identity)
-            return i;
-    return {};
+    // A row's identity begins with its parent's and a ",": follow the one
+    // branch that can hold it.
+    const Node *at = m_top.get();
+    while (true) {
+        const Node *next = nullptr;
+        for (const auto &child : at->children) {
+            const QString id = child->keys.identity();
+            if (id == identity)
+                return indexOf(child.get());
+            if (!id.isEmpty() && identity.startsWith(id + QLatin1Char(','))) {
+                next = child.get();
+                break;
+            }
+            if (id.isEmpty() && child->keys.level == mokuji::RootLevel) {
+                next = child.get();
+                break;
+            }
+        }
+        if (!next)
+            return {};
+        if (next->pending)
+            const_cast<KondateMokujiModel *>(this)->fetchMore(indexOf(next));
+        at = next;
+    }
+}
+
+int KondateMokujiModel::firstDishId(const QModelIndex &index) const
+{
+    const Node *n = nodeOf(index);
+    if (n->keys.level == mokuji::DishLevel)
+        return n->keys.kondateId;
+    int first = 0;
+    for (const auto &child : n->children) {
+        const int id = firstDishId(indexOf(child.get()));
+        if (id != 0 && (first == 0 || id < first))
+            first = id;
+    }
+    return first;
 }
 
 void KondateMokujiModel::setReportedState(const QModelIndex &index, int state)

@@ -4,6 +4,13 @@
 // servings). Every row keeps its keys as typed values in item roles, its
 // outline level, the collapse state the outline had when it was built and
 // the state the view last reported for it (-1 until it reports one).
+//
+// A year of meals is too many rows to build at once: open() builds the days
+// and their departments only, and a department's diet kinds, meals and
+// dishes are read when it is first opened (fetchMore, which the view calls
+// as it expands the row) or when a caller asks for one of its rows
+// (findRow) or for every row (allRows, loadAll). branchLoaded tells that a
+// department's rows are there; loadedRows lists what is built so far.
 
 #include "schedule/KondateMokujiData.h"
 
@@ -33,18 +40,31 @@ public:
     explicit KondateMokujiModel(QObject *parent = nullptr);
     ~KondateMokujiModel() override;
 
-    // Rebuilds the outline from the records (readRecords order); mode 1 gives
-    // the planned captions, any other the served ones.
+    // Rebuilds the whole outline from the records (readRecords order); mode 1
+    // gives the planned captions, any other the served ones.
     void build(const QList<mokuji::Record> &records, int mode);
+    // Rebuilds the outline of the meals in state down to the departments;
+    // their branches are read as they are needed. False on a database error
+    // (the outline then holds the root only).
+    bool open(const QString &state, int mode, DbError *err = nullptr);
+    // Reads every branch not read yet, in one query.
+    bool loadAll(DbError *err = nullptr);
     int mode() const { return m_mode; }
 
     mokuji::RowKeys keys(const QModelIndex &index) const;
     int level(const QModelIndex &index) const;
     QModelIndex rootIndex() const;
-    // Every row, depth first (the order of the rows of a flat outline).
+    // Every row, depth first (the order of the rows of a flat outline); reads
+    // the branches not read yet.
     QList<QModelIndex> allRows() const;
-    // The row whose identity is key (invalid when none).
+    // The rows built so far below parent (the whole outline for an invalid
+    // one), depth first.
+    QList<QModelIndex> loadedRows(const QModelIndex &parent = {}) const;
+    // The row whose identity is key (invalid when none); reads its branch
+    // when it is not read yet.
     QModelIndex findRow(const QString &identity) const;
+    // The smallest dish key (献立ID) at or below a row (0 without a dish).
+    int firstDishId(const QModelIndex &index) const;
 
     void setReportedState(const QModelIndex &index, int state);
     // A row being dragged is painted red.
@@ -66,15 +86,32 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    // Reads a department's branch; a database error is told by loadFailed
+    // and leaves the department empty.
+    void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    // A department's diet kinds, meals and dishes have been built.
+    void branchLoaded(const QModelIndex &department);
+    void loadFailed(const DbError &err);
 
 private:
     struct Node;
     Node *nodeOf(const QModelIndex &index) const;
     QModelIndex indexOf(const Node *node, int column = 0) const;
     void collect(const QModelIndex &parent, QList<QModelIndex> *out) const;
+    // Starts an outline with its root row only.
+    Node *reset(int mode);
+    // Builds the rows of records below parent, from level `from` down.
+    static void addRecords(Node *parent, int from, const QList<mokuji::Record> &records);
+    // Hangs the records of a branch under its department (rows inserted).
+    void fillBranch(Node *department, const QList<mokuji::Record> &records);
 
     std::unique_ptr<Node> m_top; // invisible parent of the one root row
     int m_mode = 1;
+    QString m_state;  // 区 of the meals whose branches are read later
     const Node *m_dragged = nullptr;
     const Node *m_marked = nullptr;
 };

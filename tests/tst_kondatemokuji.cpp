@@ -102,6 +102,9 @@ private slots:
     void collapseState();
     void placeIsKept();
     void openedFromTheEditor();
+    void branchesAreReadWhenOpened();
+    void redisplayKeepsUnreadBranches();
+    void branchReadsMatchTheWholeRead();
 };
 
 void TestKondateMokuji::outline_data()
@@ -593,6 +596,126 @@ void TestKondateMokuji::openedFromTheEditor()
     });
     editor.onCommandMokujiClick();
     QVERIFY(seen);
+}
+
+// The outline opens with its days and departments; a department's diet
+// kinds, meals and dishes are read when the view opens it.
+void TestKondateMokuji::branchesAreReadWhenOpened()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    fixture();
+    FormKondateMokuji f;
+    KondateMokujiModel *m = f.model();
+    auto loaded = [m] {
+        QStringList ids;
+        for (const QModelIndex &i : m->loadedRows())
+            ids << i.data(KondateMokujiModel::IdentityRole).toString();
+        return ids;
+    };
+    const QStringList top{"", "2026-04-11", "2026-04-11,1", "2026-04-11,2", "2026-04-12", "2026-04-12,1"};
+    QCOMPARE(loaded(), top);
+    const QModelIndex honkan = m->index(0, 0, m->index(0, 0, m->rootIndex()));
+    QVERIFY(m->hasChildren(honkan));
+    QCOMPARE(m->rowCount(honkan), 0);
+    QVERIFY(!f.grid()->isExpanded(honkan));
+    f.grid()->setExpanded(honkan, true);
+    const QStringList branch{"2026-04-11,1,1", "2026-04-11,1,1,1,1", "2026-04-11,1,1,1,1,1,1", "2026-04-11,1,1,1,1,2,2",
+                             "2026-04-11,1,1,1,1,3,3", "2026-04-11,1,1,2,2", "2026-04-11,1,1,2,2,4,1", "2026-04-11,1,2",
+                             "2026-04-11,1,2,1,3", "2026-04-11,1,2,1,3,5,1"};
+    QCOMPARE(loaded(), top.mid(0, 3) + branch + top.mid(3));
+    // The branch's rows as a new outline gives them: closed.
+    QVERIFY(!f.grid()->isExpanded(row(f, QStringLiteral("2026-04-11,1,1"))));
+    QCOMPARE(row(f, QStringLiteral("2026-04-11,1,1,1,1"), 2).data().toString(), QStringLiteral("40"));
+}
+
+// A branch that is not read again keeps what the redisplay knew of it: the
+// states of its rows, or for a branch never read, that its new rows open.
+void TestKondateMokuji::redisplayKeepsUnreadBranches()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    fixture();
+    FormKondateMokuji f;
+    QTreeView *grid = f.grid();
+    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1")), true);
+    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1,1")), true);
+    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1,1,1,1")), true);
+    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1")), false);
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (10, 6, '煮物', 40, 1)"));
+    f.onCmdReViewClick();
+    f.onCmdReViewClick();
+    const QModelIndex honkan = f.model()->index(0, 0, f.model()->index(0, 0, f.model()->rootIndex()));
+    QCOMPARE(f.model()->rowCount(honkan), 0); // not read again
+    QVERIFY(!grid->isExpanded(honkan));
+    grid->setExpanded(honkan, true);
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-04-11,1,1"))));
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-04-11,1,1,1,1"))));
+    QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-04-11,1,1,2,2"))));
+    QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-04-11,1,2"))));
+    // Never read: the meal that got its first dish opens, the others do not.
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-04-12,1,1,3,6"))));
+    QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-04-12,1,1,1,5"))));
+    QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-04-12,1,1"))));
+}
+
+// The reads of the days' departments and of one department's branch give
+// the rows of the read of every dish at once, as the outline was built before.
+void TestKondateMokuji::branchReadsMatchTheWholeRead()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    fixture();
+    // A department without a master row, a meal of no meal name, a diet kind
+    // of another department, and a second meal in a slot.
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                              "(20, '2026-04-13', 9, 1, 1, 5, '予定'), (21, '2026-04-13', 1, 1, 9, 5, '予定'), "
+                              "(22, '2026-04-13', 2, 2, 1, 5, '予定'), (23, '2026-04-11', 1, 1, 1, 7, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                              "(20, 20, 'a', 5, 1), (21, 21, 'b', 5, 1), (22, 22, 'c', 5, 1), (23, 23, 'd', 7, 2)"));
+    for (const QString state : {QStringLiteral("予定"), QStringLiteral("実施"), QStringLiteral("固定")}) {
+        // The outline's query as it read every dish at once.
+        auto q = db::select(QStringLiteral(
+                                "SELECT 給食.ID, 給食.月日, 給食.部門ID, 部門マスター.部門名, 給食.種ID, 食種.食種名, "
+                                "給食.食ID, 食事名.食事名, 給食.総数, 給食内訳.献立ID, 給食内訳.献立名, 給食内訳.順番, "
+                                "給食内訳.食数 "
+                                "FROM 部門マスター INNER JOIN 給食 ON 部門マスター.部門ID = 給食.部門ID "
+                                "INNER JOIN 食種 ON 給食.種ID = 食種.種ID AND 給食.部門ID = 食種.部門ID "
+                                "INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+                                "INNER JOIN 食事名 ON 給食.食ID = 食事名.食ID "
+                                "WHERE 給食.区 = ? "
+                                "ORDER BY 給食.月日, 給食.部門ID, 給食.種ID, 給食.食ID, 給食内訳.順番, 給食内訳.献立ID"),
+                            {state});
+        QVERIFY(q);
+        QStringList whole, wholeBranches;
+        while (q->next()) {
+            QStringList cells;
+            for (int c = 0; c < 13; ++c)
+                cells << q->value(c).toString();
+            whole << cells.join(u'|');
+            const QString branch = cells.at(1) + u'|' + cells.at(2) + u'|' + cells.at(3);
+            if (!wholeBranches.contains(branch))
+                wholeBranches << branch;
+        }
+        QList<mokuji::Branch> branches;
+        QVERIFY(mokuji::readBranches(state, &branches));
+        QStringList read, readBranches;
+        for (const mokuji::Branch &b : branches) {
+            readBranches << b.date.toString(Qt::ISODate) + u'|' + QString::number(b.bumonId) + u'|' + b.bumonName;
+            QList<mokuji::Record> records;
+            QVERIFY(mokuji::readBranchRecords(state, b.date, b.bumonId, &records));
+            for (const mokuji::Record &r : records)
+                read << QStringList{QString::number(r.mealId), r.date.toString(Qt::ISODate), QString::number(r.bumonId),
+                                    r.bumonName, QString::number(r.syuId), r.syuName, QString::number(r.syokuId),
+                                    r.syokuName, r.sosu.toString(), QString::number(r.kondateId), r.kondateName,
+                                    QString::number(r.jyunban), r.syokusu.toString()}
+                            .join(u'|');
+        }
+        QCOMPARE(readBranches, wholeBranches);
+        QCOMPARE(read, whole);
+        if (state == QStringLiteral("予定"))
+            QCOMPARE(whole.size(), 8);
+    }
 }
 
 ZENBAKO_TEST_MAIN(TestKondateMokuji)
