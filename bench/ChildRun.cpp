@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -66,6 +67,35 @@ ChildResult runChild(const QStringList &arguments, int timeoutSeconds)
     if (!r.finished)
         r.problem = QStringLiteral("printed no figures");
     return r;
+}
+
+Measured measure(const QStringList &arguments, int runs, int timeoutSeconds)
+{
+    Measured m;
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const ChildResult r = runChild(arguments, timeoutSeconds);
+        if (!r.finished) {
+            m.problem = r.problem;
+            return m;
+        }
+        times << r.number(QStringLiteral("ms"));
+        m.mb = std::max(m.mb, r.number(QStringLiteral("hwm_kb")) / 1024.0);
+        m.figures = r.figures;
+    }
+    std::sort(times.begin(), times.end());
+    m.ms = times.value(times.size() / 2, -1);
+    return m;
+}
+
+QList<int> scalesFromArguments(int argc, char *argv[])
+{
+    if (argc < 2)
+        return {1, 4};
+    QList<int> scales;
+    for (const QByteArray &s : QByteArray(argv[1]).split(','))
+        scales << s.toInt();
+    return scales;
 }
 
 } // namespace bench

@@ -13,6 +13,8 @@
 //       ...
 //       const auto r = bench::runChild({"import", db, file}, 600);
 //       r.number("ms"), r.number("hwm_kb")
+//       // or the median of three runs and their peak memory:
+//       const auto m = bench::measure({"import", db, file}, 3, 600);
 //   }
 
 #include <QList>
@@ -45,5 +47,21 @@ struct ChildResult {
 // timeoutSeconds (then the child is killed). The child's standard error
 // goes through to this one's.
 ChildResult runChild(const QStringList &arguments, int timeoutSeconds);
+
+// `runs` child runs of the same arguments: the median of their "ms", the
+// largest peak memory in MB, and the other figures of the last run.
+struct Measured {
+    double ms = -1;
+    double mb = -1;
+    QMap<QString, QString> figures;
+    QString problem;  // of the first run that did not finish
+    bool ok() const { return problem.isEmpty(); }
+    double number(const QString &key) const { return figures.value(key).toDouble(); }
+};
+Measured measure(const QStringList &arguments, int runs, int timeoutSeconds);
+
+// The scales a benchmark runs at: its first argument ("1", "4", "1,4"), or
+// 1 and 4 without one.
+QList<int> scalesFromArguments(int argc, char *argv[]);
 
 } // namespace bench

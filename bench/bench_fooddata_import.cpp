@@ -99,8 +99,10 @@ bool makeFoods(int foods, const QString &database, const QString &file)
     sizes.dietKinds = 1;
     sizes.days = 1;
     DbError err;
-    if (!schema::createDatabase(database, &err) || !db::open(database, &err))
-        return fail(err.text()) == 0;
+    if (!schema::createDatabase(database, &err) || !db::open(database, &err)) {
+        fail(err.text());
+        return false;
+    }
     bool ok = bench::generateOrReport(sizes);
     // Every food needs a page to be stored.
     ok = ok && db::exec(QStringLiteral("UPDATE 食品 SET Pg = 1 WHERE Pg IS NULL"));
@@ -108,34 +110,11 @@ bool makeFoods(int foods, const QString &database, const QString &file)
     const auto rows = ok ? fooddataexport::selectFoods({}, &message) : std::nullopt;
     const auto bytes = rows ? fooddataexport::encode(*rows, &message) : std::nullopt;
     db::close();
-    if (!bytes || !exchange::writeWholeFile(file, *bytes))
-        return fail(QStringLiteral("export failed: ") + message) == 0;
-    return true;
-}
-
-struct Figure {
-    double ms = -1;
-    double mb = -1;
-    QString problem;
-    bool ok() const { return problem.isEmpty(); }
-};
-
-Figure measure(const QStringList &args, int runs)
-{
-    Figure f;
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto r = bench::runChild(args, 600);
-        if (!r.finished) {
-            f.problem = r.problem;
-            return f;
-        }
-        times << r.number(QStringLiteral("ms"));
-        f.mb = std::max(f.mb, r.number(QStringLiteral("hwm_kb")) / 1024.0);
+    if (!bytes || !exchange::writeWholeFile(file, *bytes)) {
+        fail(QStringLiteral("export failed: ") + message);
+        return false;
     }
-    std::sort(times.begin(), times.end());
-    f.ms = times.at(times.size() / 2);
-    return f;
+    return true;
 }
 
 } // namespace
@@ -147,14 +126,9 @@ int main(int argc, char *argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::prepareApplication();
     QCoreApplication app(argc, argv);
-    QList<int> scales{1, 4};
-    if (argc > 1) {
-        scales.clear();
-        for (const QByteArray &s : QByteArray(argv[1]).split(','))
-            scales << s.toInt();
-    }
+    const QList<int> scales = bench::scalesFromArguments(argc, argv);
     QTemporaryDir work;
-    QMap<int, Figure> streamed;
+    QMap<int, bench::Measured> streamed;
     for (int scale : scales) {
         if (scale < 1)
             return 1;
@@ -164,8 +138,8 @@ int main(int argc, char *argv[])
         if (!makeFoods(foods, database, file))
             return 1;
         const QString count = QString::number(foods);
-        const Figure stream = measure({QStringLiteral("stream"), database, file, count}, 3);
-        const Figure whole = measure({QStringLiteral("whole"), database, file, count}, 1);
+        const bench::Measured stream = bench::measure({QStringLiteral("stream"), database, file, count}, 3, 600);
+        const bench::Measured whole = bench::measure({QStringLiteral("whole"), database, file, count}, 1, 600);
         std::printf("\n%dx: %d foods, a file of %.1f MB\n", scale, foods, QFileInfo(file).size() / 1048576.0);
         if (!stream.ok() || !whole.ok()) {
             std::printf("  import %s; whole-file baseline %s\n", qPrintable(stream.problem), qPrintable(whole.problem));

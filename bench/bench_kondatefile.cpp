@@ -143,41 +143,13 @@ bool makeDatabase(const QString &path, const bench::FacilitySizes &sizes, bench:
     return ok;
 }
 
-struct Figure {
-    double ms = -1;
-    double mb = -1;  // peak memory
-    double readMs = 0;  // the import: the file into the work tables (last run)
-    QString problem;
-    bool ok() const { return problem.isEmpty(); }
-};
-
-// The median time of `runs` child runs (and the largest peak memory).
-Figure measure(const QStringList &args, int runs)
-{
-    Figure f;
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto r = bench::runChild(args, timeoutSeconds());
-        if (!r.finished) {
-            f.problem = r.problem;
-            return f;
-        }
-        times << r.number(QStringLiteral("ms"));
-        f.mb = std::max(f.mb, r.number(QStringLiteral("hwm_kb")) / 1024.0);
-        f.readMs = r.number(QStringLiteral("read_ms"));
-    }
-    std::sort(times.begin(), times.end());
-    f.ms = times.at(times.size() / 2);
-    return f;
-}
-
 double mbOf(const QString &file)
 {
     return QFileInfo(file).size() / (1024.0 * 1024.0);
 }
 
 struct ScaleResult {
-    Figure exportAll, importAll;
+    bench::Measured exportAll, importAll;
 };
 
 // One scale: prints its lines, returns the whole-facility figures.
@@ -207,12 +179,16 @@ bool runScale(int scale, const QString &work, ScaleResult *out)
     const QString oneFile = QStringLiteral("%1/one%2.KDT").arg(work).arg(scale);
     const QString allFile = QStringLiteral("%1/all%2.KDT").arg(work).arg(scale);
 
-    const Figure exportOne = measure({QStringLiteral("export"), facility, QStringLiteral("1"), QStringLiteral("1"), oneFile}, 3);
-    const Figure exportAll = measure({QStringLiteral("export"), facility, QStringLiteral("0"), QStringLiteral("0"), allFile}, 1);
-    const Figure importOne = measure({QStringLiteral("import"), target, oneFile, first, last}, 3);
-    const Figure importAll = measure({QStringLiteral("import"), target, allFile, first, last}, 1);
+    // 部門ID 1 and 種ID 1, or 0 and 0: every department and diet kind.
+    const QString oneKind = QStringLiteral("1"), everyKind = QStringLiteral("0");
+    const auto run = [](const QStringList &args, int runs) { return bench::measure(args, runs, timeoutSeconds()); };
+    const bench::Measured exportOne = run({QStringLiteral("export"), facility, oneKind, oneKind, oneFile}, 3);
+    const bench::Measured exportAll = run({QStringLiteral("export"), facility, everyKind, everyKind, allFile}, 1);
+    const bench::Measured importOne = run({QStringLiteral("import"), target, oneFile, first, last}, 3);
+    const bench::Measured importAll = run({QStringLiteral("import"), target, allFile, first, last}, 1);
 
-    auto line = [&](const char *what, const Figure &one, const Figure &all, const QString &file) {
+    auto line = [&](const char *what, const bench::Measured &one, const bench::Measured &all,
+                    const QString &file) {
         if (!one.ok() || !all.ok()) {
             std::printf("  %s: one diet kind %s; whole facility %s\n", what,
                         one.ok() ? qPrintable(QString::number(one.ms) + QStringLiteral(" ms")) : qPrintable(one.problem),
@@ -229,10 +205,12 @@ bool runScale(int scale, const QString &work, ScaleResult *out)
     };
     line("export", exportOne, exportAll, allFile);
     line("import", importOne, importAll, allFile);
-    if (importAll.ok())
+    if (importAll.ok()) {
+        const double readMs = importAll.number(QStringLiteral("read_ms"));
         std::printf("  import of the whole facility: %.0f ms the file into the work tables, %.0f ms the food "
                     "check and the append\n",
-                    importAll.readMs, importAll.ms - importAll.readMs);
+                    readMs, importAll.ms - readMs);
+    }
     out->exportAll = exportAll;
     out->importAll = importAll;
     return true;
@@ -247,12 +225,7 @@ int main(int argc, char *argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::prepareApplication();
     QCoreApplication app(argc, argv);
-    QList<int> scales{1, 4};
-    if (argc > 1) {
-        scales.clear();
-        for (const QByteArray &s : QByteArray(argv[1]).split(','))
-            scales << s.toInt();
-    }
+    const QList<int> scales = bench::scalesFromArguments(argc, argv);
     QTemporaryDir work;
     if (!work.isValid())
         return fail(QStringLiteral("no work folder"));
