@@ -145,7 +145,8 @@ int main(int argc, char *argv[])
             std::printf("  import %s; whole-file baseline %s\n", qPrintable(stream.problem), qPrintable(whole.problem));
             continue;
         }
-        std::printf("  memory: peak %.1f MB; baseline whole-file import %.1f MB; ratio %.2f (aim: under %.0f MB at 1x)\n",
+        std::printf("  memory: peak %.1f MB; baseline whole-file import %.1f MB; ratio %.2f "
+                    "(aim: under %.0f MB at 1x)\n",
                     stream.mb, whole.mb, stream.mb / whole.mb, kAimMb);
         std::printf("  time:   median %.0f ms; baseline whole-file import %.0f ms; ratio %.2f\n", stream.ms, whole.ms,
                     stream.ms / whole.ms);

@@ -58,7 +58,9 @@ int childExport(const QStringList &a)
     exchange::WholeFileWriter file(a[3]);
     const auto written = kondateexport::writeFile({a[1].toInt(), a[2].toInt(), 0}, file);
     if (written.outcome != kondateexport::Written::Ok || !file.commit())
-        return fail(QStringLiteral("export: %1 %2 %3").arg(written.outcome).arg(written.message, file.error().description));
+        return fail(QStringLiteral("export: %1 %2 %3")
+                        .arg(written.outcome)
+                        .arg(written.message, file.error().description));
     const qint64 ms = timer.elapsed();
     bench::reportFromChild({{"ms", QString::number(ms)}, {"meals", QString::number(written.meals)}});
     return 0;
@@ -190,9 +192,11 @@ bool runScale(int scale, const QString &work, ScaleResult *out)
     auto line = [&](const char *what, const bench::Measured &one, const bench::Measured &all,
                     const QString &file) {
         if (!one.ok() || !all.ok()) {
-            std::printf("  %s: one diet kind %s; whole facility %s\n", what,
-                        one.ok() ? qPrintable(QString::number(one.ms) + QStringLiteral(" ms")) : qPrintable(one.problem),
-                        all.ok() ? qPrintable(QString::number(all.ms) + QStringLiteral(" ms")) : qPrintable(all.problem));
+            auto text = [](const bench::Measured &m) {
+                return m.ok() ? QStringLiteral("%1 ms").arg(m.ms) : m.problem;
+            };
+            std::printf("  %s: one diet kind %s; whole facility %s\n", what, qPrintable(text(one)),
+                        qPrintable(text(all)));
             return;
         }
         const double baseline = one.ms * kinds;

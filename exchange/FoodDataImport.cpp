@@ -60,7 +60,8 @@ public:
             quoted << db::quoteIdentifier(c);
         }
         m_find.prepare(QStringLiteral("SELECT rowid, 登録年月日 FROM 食品 WHERE 食品ID = ? ORDER BY rowid LIMIT 1"));
-        m_update.prepare(QStringLiteral("UPDATE 食品 SET 食品番号 = ?, %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))));
+        m_update.prepare(
+            QStringLiteral("UPDATE 食品 SET 食品番号 = ?, %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))));
         m_insert.prepare(QStringLiteral("INSERT INTO 食品 (食品ID, 食品番号, %1) VALUES (?, ?%2)")
                              .arg(quoted.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())));
         return true;

@@ -2,8 +2,6 @@
 
 #include <QSqlError>
 
-#include <limits>
-
 namespace kondateexport {
 
 namespace {
