@@ -6,6 +6,10 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace report {
 
 static QFont fontOf(const PageItem &item)
@@ -151,7 +155,27 @@ bool writePdf(const Document &doc, const QString &path, QString *error)
             paintPage(painter, doc.pages.at(i));
             painter.restore();
         }
-        painter.end();
+        if (!painter.end()) {
+            file.cancelWriting();
+            if (error)
+                *error = QStringLiteral("cannot finish the PDF");
+            return false;
+        }
+    }
+    // QSaveFile::commit() does not see a failure of the last buffered write
+    // (a disk that fills up in the PDF's last bytes): flush and sync here and
+    // give the file up unless every byte is on the disk.
+    bool written = file.flush() && file.error() == QFileDevice::NoError;
+    QString why = file.errorString();
+    if (written && ::fsync(file.handle()) != 0) {
+        written = false;
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!written) {
+        file.cancelWriting(); // the temporary file goes with the object
+        if (error)
+            *error = why;
+        return false;
     }
     if (!file.commit()) {
         if (error)

@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using report::Band;
 using report::Page;
 using report::PageItem;
@@ -549,6 +552,61 @@ private slots:
         const QString outSimple = out.simplified();
         for (const QString &e : expected)
             QVERIFY2(outSimple.contains(e.simplified()), qPrintable(e + QStringLiteral(" not in:\n") + out.left(2000)));
+    }
+
+    // A disk that fills up while the PDF is written, in its middle or in its
+    // last bytes (a file size limit stands in for the full disk): the write
+    // reports failure and leaves no file, and an earlier file stays whole.
+    void pdfCutShortIsNotSaved_data()
+    {
+        QTest::addColumn<int>("cut");  // bytes short of the whole file
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("last byte") << 1 << false;
+        QTest::newRow("last bytes, earlier file kept") << 100 << true;
+        QTest::newRow("middle") << -1 << false;
+    }
+    void pdfCutShortIsNotSaved()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, earlierFile);
+        TestDishLayout layout;
+        const auto doc = layout.run();
+        QVERIFY(doc);
+        QTemporaryDir dir;
+        const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+        QVERIFY(report::writePdf(*doc, whole));
+        const qint64 size = QFileInfo(whole).size();
+        QVERIFY(size > 1000);
+        const QString path = dir.filePath(QStringLiteral("献立.pdf"));
+        const QByteArray earlier("%PDF-1.4 earlier file");
+        if (earlierFile) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+        }
+
+        struct rlimit before {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = before;
+        limited.rlim_cur = rlim_t(cut > 0 ? size - cut : size / 2);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        QString error;
+        const bool written = report::writePdf(*doc, path, &error);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldSignal);
+
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("whole.pdf"));
+        if (earlierFile) {
+            QCOMPARE(left, QStringList{QStringLiteral("献立.pdf")});
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), earlier);
+        } else {
+            QCOMPARE(left, QStringList());
+        }
     }
 
     void previewOpensAndCloses()
