@@ -7,6 +7,11 @@
 
 namespace fooddataexport {
 
+namespace {
+// The most characters of a food's name a message shows.
+constexpr int kShownNameLength = 40;
+} // namespace
+
 std::optional<QDate> latestRegistration(DbError *err)
 {
     DbError e;
@@ -86,8 +91,10 @@ std::optional<QByteArray> encode(const Foods &foods, QString *message, const std
                     name = foods.rows[e.row].value(i).toString();
             }
         }
-        // A name holding a line break is shown on one line.
+        // A name holding a line break is shown on one line, a long one cut.
         name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        if (name.size() > kShownNameLength)
+            name = name.left(kShownNameLength) + QStringLiteral("…");
         *message = QStringLiteral("食品データをファイルに出力できません。\r食品コード %1「%2」の%3: %4")
                        .arg(code.isEmpty() ? QStringLiteral("（なし）") : code, name, e.column, e.problem);
     }

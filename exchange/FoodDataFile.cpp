@@ -48,7 +48,7 @@ std::optional<QList<Column>> foodColumns(QString *unknown)
                 *unknown = name;
             return std::nullopt;
         }
-        out << Column{name, c->type};
+        out << Column{name, c->type, c->type == JetType::Text ? c->size : 0};
     }
     return out;
 }
@@ -139,7 +139,12 @@ std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVaria
         const QVariantList &row = rows[r];
         for (int i = 0; i < columns.size(); ++i) {
             QString problem;
-            const auto v = valueText(i < row.size() ? row[i] : QVariant(), columns[i].type, &problem);
+            const QVariant value = i < row.size() ? row[i] : QVariant();
+            auto v = valueText(value, columns[i].type, &problem);
+            if (v && columns[i].width > 0 && !value.isNull() && value.toString().size() > columns[i].width) {
+                problem = QStringLiteral("%1文字を超えています。").arg(columns[i].width);
+                v.reset();
+            }
             if (!v) {
                 if (error)
                     *error = {r, columns[i].name, problem};

@@ -29,6 +29,9 @@ inline constexpr const char *kFileName = "FoodData.dat";
 struct Column {
     QString name;
     schema::JetType type = schema::JetType::Long;
+    // Text: the most characters a value may hold (the column's size, which
+    // the import checks too); 0 for no limit.
+    int width = 0;
 };
 
 // The columns of 食品 in the open database's physical order, typed from the
@@ -47,8 +50,9 @@ struct WriteError {
     QString problem;
 };
 
-// The whole file. progress, when set, runs after each row with the number of
-// rows done.
+// The whole file. A text longer than its column's width is refused, since
+// the import would refuse the file. progress, when set, runs after each row
+// with the number of rows done.
 std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVariantList> &rows,
                                 WriteError *error = nullptr,
                                 const std::function<void(int)> &progress = {});

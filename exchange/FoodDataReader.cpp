@@ -17,6 +17,8 @@ namespace fooddatareader {
 namespace {
 
 const QString kCodeColumn = QStringLiteral("食品ID");
+// The most characters of a value a problem's text shows.
+constexpr int kShownValueLength = 40;
 
 std::optional<qlonglong> wholeNumber(const QString &v)
 {
@@ -194,7 +196,9 @@ QString Problem::text() const
 {
     if (column.isEmpty())
         return QStringLiteral("%1行目: %2").arg(line).arg(problem);
-    return QStringLiteral("%1行目 %2「%3」: %4").arg(line).arg(column, value, problem);
+    // A value too long for its column is shown by its start.
+    const QString shown = value.size() > kShownValueLength ? value.left(kShownValueLength) + QStringLiteral("…") : value;
+    return QStringLiteral("%1行目 %2「%3」: %4").arg(line).arg(column, shown, problem);
 }
 
 LineReader::LineReader(QIODevice *device, const QList<SchemaColumn> &columns)

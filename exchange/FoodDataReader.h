@@ -52,7 +52,7 @@ struct Problem {
     QString column;
     QString value;
     QString problem;
-    // "<line>行目 <column>「<value>」: <problem>"
+    // "<line>行目 <column>「<value>」: <problem>" (a long value cut to its start)
     QString text() const;
 };
 

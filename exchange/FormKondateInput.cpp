@@ -310,6 +310,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
     case FileLoad::CannotOpen:
     case FileLoad::Malformed:
     case FileLoad::BadDate:
+    case FileLoad::TooLong:
         exclamation(file.message);
         return false;
     case FileLoad::EmptyFailed:

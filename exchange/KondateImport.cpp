@@ -2,6 +2,7 @@
 
 #include "platform/Globals.h"
 #include "platform/Logger.h"
+#include "platform/SchemaFunctions.h"
 #include "platform/WorkTables.h"
 
 #include <QFile>
@@ -18,6 +19,54 @@ const QString kMeals = QStringLiteral("Temp_給食");
 qint64 keyOr(const QVariant &v, qint64 fallback)
 {
     return v.isNull() || !v.isValid() ? fallback : v.toLongLong();
+}
+
+// The widths of the columns the file's texts go into (0: no limit).
+struct TextWidths {
+    int name = 0;
+    int reading = 0;
+    int quantity = 0;
+};
+
+TextWidths textWidths()
+{
+    return {schemafn::definedSize(QStringLiteral("給食内訳"), QStringLiteral("献立名")),
+            schemafn::definedSize(QStringLiteral("給食内訳"), QStringLiteral("献立よみ")),
+            schemafn::definedSize(QStringLiteral("献立内訳"), QStringLiteral("数量"))};
+}
+
+// The first text of the meal (the position-th of the file) longer than its
+// column, as the message naming meal, dish and line; empty when all fit.
+QString textTooLong(const kondatefile::KyusyokuRec &m, int position, const TextWidths &widths)
+{
+    auto fits = [](const QString &text, int width) { return width <= 0 || text.size() <= width; };
+    auto refusal = [](const QString &member, int width, qsizetype length) {
+        return QStringLiteral("の%1が%2文字を超えています（%3文字）。取込を中止します。")
+            .arg(member)
+            .arg(width)
+            .arg(length);
+    };
+    for (qsizetype j = 0; j < m.Utiwake.size(); ++j) {
+        const auto &d = m.Utiwake[j];
+        auto where = [&] {
+            return QStringLiteral("献立ファイルの%1件目の献立（ID %2）、%3品目の料理（献立ID %4）")
+                .arg(position)
+                .arg(m.ID)
+                .arg(j + 1)
+                .arg(d.KondateID);
+        };
+        if (!fits(d.KondateMei, widths.name))
+            return where() + refusal(QStringLiteral("献立名"), widths.name, d.KondateMei.size());
+        if (!fits(d.KondateYomi, widths.reading))
+            return where() + refusal(QStringLiteral("献立よみ"), widths.reading, d.KondateYomi.size());
+        for (qsizetype k = 0; k < d.Utiwake.size(); ++k) {
+            const auto &l = d.Utiwake[k];
+            if (!fits(l.Suryo, widths.quantity))
+                return where() + QStringLiteral("、%1行目（食品ID %2）").arg(k + 1).arg(l.SyokuhinID)
+                    + refusal(QStringLiteral("数量"), widths.quantity, l.Suryo.size());
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -67,9 +116,12 @@ FileLoad loadMenuFile(const QString &path)
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QString insertMeal = QStringLiteral("INSERT INTO Temp_給食 (ID, 月日, 種ID, 食ID) VALUES (?, ?, ?, ?)");
 
-    // A meal whose 月日 is no date stops the import, unless the file turns
-    // out not to be a menu file at all: that is told first.
-    QString badDate;
+    // A meal whose 月日 is no date, or with a text too long for its column,
+    // stops the import, unless the file turns out not to be a menu file at
+    // all: that is told first.
+    QString fault;
+    FileLoad::Outcome faultOutcome = FileLoad::Ok;
+    const TextWidths widths = textWidths();
     kondatefile::RecordReader reader(&file);
     kondatefile::KyusyokuRec m;
     int kept = 0;
@@ -77,15 +129,21 @@ FileLoad loadMenuFile(const QString &path)
         if (!kondatefile::applyReadingRules(&m))
             continue;
         ++kept;
-        if (!badDate.isEmpty())
+        if (!fault.isEmpty())
             continue;
         const QDate date = fileDate(m.Tukihi);
         if (!date.isValid()) {
-            badDate = QStringLiteral("献立ファイルの%1件目の献立（ID %2）の月日「%3」は日付ではありません。"
-                                     "取込を中止します。")
-                          .arg(kept)
-                          .arg(m.ID)
-                          .arg(m.Tukihi);
+            fault = QStringLiteral("献立ファイルの%1件目の献立（ID %2）の月日「%3」は日付ではありません。"
+                                   "取込を中止します。")
+                        .arg(kept)
+                        .arg(m.ID)
+                        .arg(m.Tukihi);
+            faultOutcome = FileLoad::BadDate;
+            continue;
+        }
+        fault = textTooLong(m, kept, widths);
+        if (!fault.isEmpty()) {
+            faultOutcome = FileLoad::TooLong;
             continue;
         }
         for (const auto &d : m.Utiwake) {
@@ -112,9 +170,9 @@ FileLoad loadMenuFile(const QString &path)
                           .arg(reader.error().text());
         return failed(FileLoad::Malformed);
     }
-    if (!badDate.isEmpty()) {
-        out.message = badDate;
-        return failed(FileLoad::BadDate);
+    if (!fault.isEmpty()) {
+        out.message = fault;
+        return failed(faultOutcome);
     }
     if (!tx.commit()) {
         out.error = tx.error();

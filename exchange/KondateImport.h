@@ -29,8 +29,10 @@ QStringList workTableNames();
 // Reads a menu file into the work tables one meal record at a time, with
 // the reading rules: makes missing work tables, empties
 // them and fills them, all in one transaction. The whole file is checked on
-// the way; a file that cannot be read, is not a menu file or holds a meal
-// whose 月日 is no date leaves the work tables as they were, and so does a
+// the way; a file that cannot be read, is not a menu file, holds a meal
+// whose 月日 is no date or a text longer than the column it goes into
+// (献立名 and 献立よみ of 給食内訳, 数量 of 献立内訳, their widths as the
+// database defines them) leaves the work tables as they were, and so does a
 // failure of the database. Only the meal in hand is in memory.
 struct FileLoad {
     enum Outcome {
@@ -38,11 +40,12 @@ struct FileLoad {
         CannotOpen,   // the file cannot be opened or read (message)
         Malformed,    // the bytes are not a menu file (message)
         BadDate,      // a meal's 月日 is not a date (message)
+        TooLong,      // a text is longer than its column (message naming meal, dish and line)
         EmptyFailed,  // a work table could not be emptied (error)
         WriteFailed   // a work table could not be made or filled (error)
     };
     Outcome outcome = Ok;
-    // The message for the user of CannotOpen, Malformed and BadDate.
+    // The message for the user of CannotOpen, Malformed, BadDate and TooLong.
     QString message;
     DbError error;
     int meals = 0;  // rows of Temp_給食

@@ -258,6 +258,7 @@ private slots:
         QTest::newRow("overwrite declined") << QStringLiteral("decline");
         QTest::newRow("no matching food") << QStringLiteral("nomatch");
         QTest::newRow("value refused") << QStringLiteral("refuse");
+        QTest::newRow("name longer than its column") << QStringLiteral("long");
         QTest::newRow("write failure") << QStringLiteral("fail");
         QTest::newRow("folder dialog cancelled") << QStringLiteral("cancel");
     }
@@ -270,6 +271,9 @@ private slots:
         foodFixture();
         if (how == QLatin1String("refuse"))
             runFixture("UPDATE 食品 SET 食品名 = ? WHERE 食品ID = 1002", {QStringLiteral("だい\r\nこん")});
+        // Written by another tool: one character more than the column holds.
+        if (how == QLatin1String("long"))
+            runFixture("UPDATE 食品 SET 食品名 = ? WHERE 食品ID = 1002", {QString(81, u'大')});
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/FoodData.dat");
         const QByteArray old("old contents");
@@ -287,7 +291,7 @@ private slots:
             boxes.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
         else if (how == QLatin1String("decline"))
             boxes.answer(QMessageBox::No);
-        else if (how == QLatin1String("fail") || how == QLatin1String("refuse"))
+        else if (how == QLatin1String("fail") || how == QLatin1String("refuse") || how == QLatin1String("long"))
             boxes.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
         else if (how == QLatin1String("nomatch"))
             boxes.answer(QMessageBox::Ok);
@@ -309,6 +313,10 @@ private slots:
             QCOMPARE(last, QStringLiteral("対象食品データはありませんでした。"));
         if (how == QLatin1String("refuse"))
             QVERIFY2(last.contains(QStringLiteral("食品コード 1002「だい こん」の食品名")), qPrintable(last));
+        if (how == QLatin1String("long"))
+            QVERIFY2(last.endsWith(QStringLiteral("食品コード 1002「") + QString(40, u'大')
+                                   + QStringLiteral("…」の食品名: 80文字を超えています。")),
+                     qPrintable(last));
         if (how == QLatin1String("fail")) {
             QVERIFY2(last.startsWith(QStringLiteral("食品データ出力中にエラーが発生しました。\r")), qPrintable(last));
             QCOMPARE(boxes.shown().last().title, QStringLiteral("Quorvane"));

@@ -430,6 +430,9 @@ private slots:
                                       << QStringLiteral("2行目 群コード「40000」");
         QTest::newRow("unclosed quote") << fileOf({header(), good, with(QStringLiteral("食品名"), QStringLiteral("\"abc"))})
                                         << QStringLiteral("3行目: 引用符が閉じていません。");
+        QTest::newRow("name longer than its column")
+            << fileOf({header(), good, with(QStringLiteral("食品名"), u'"' + QString(81, u'大') + u'"')})
+            << QStringLiteral("3行目 食品名「") + QString(40, u'大') + QStringLiteral("…」: 80文字を超えています。");
         QByteArray badByte = fileOf({header(), good});
         badByte.insert(badByte.lastIndexOf("\r\n"), QByteArray("\x81\x20", 2));
         QTest::newRow("bad byte") << badByte << QStringLiteral("2行目: シフトJISとして読めない");

@@ -459,6 +459,22 @@ private slots:
         QTest::newRow("月日 not a date") << *write({meal(1, QStringLiteral("2026/04/01"), 1, {1001}),
                                                     meal(2, QStringLiteral("2026/13/01"), 1, {1001})})
                                          << "2件目の献立（ID 2）の月日「2026/13/01」は日付ではありません。" << true;
+        // Texts longer than the columns they go into (another tool wrote
+        // them); a name that just fits passes on to the period check.
+        KyusyokuRec longName = meal(1, QStringLiteral("2026/04/01"), 1, {1001});
+        longName.Utiwake[0].KondateMei = QString(5000, u'汁');
+        KyusyokuRec longQuantity = meal(2, QStringLiteral("2026/04/01"), 1, {1001, 1002});
+        longQuantity.Utiwake[0].Utiwake[1].Suryo = QString(256, u'1');
+        KyusyokuRec fullName = meal(1, QStringLiteral("2026/04/11"), 1, {1001});
+        fullName.Utiwake[0].KondateMei = QString(255, u'汁');
+        fullName.Utiwake[0].KondateYomi = QString(255, u'ｼ');
+        QTest::newRow("dish name longer than its column")
+            << *write({longName}) << "1件目の献立（ID 1）、1品目の料理（献立ID 10）の献立名が255文字を超えています（5000文字）。" << true;
+        QTest::newRow("quantity longer than its column")
+            << *write({meal(1, QStringLiteral("2026/04/01"), 1, {1001}), longQuantity})
+            << "2件目の献立（ID 2）、1品目の料理（献立ID 20）、2行目（食品ID 1002）の数量が255文字を超えています（256文字）。" << true;
+        QTest::newRow("texts as long as their columns") << *write({fullName})
+                                                        << "取り込みを行う給食データが見つかりませんでした。" << false;
         QTest::newRow("empty 月日") << *write({meal(1, QString(), 1, {1001})}) << "の月日「」は日付ではありません。" << true;
         QTest::newRow("meal of the day unknown") << *write({meal(1, QStringLiteral("2026/04/03"), 7, {1001})})
                                                  << "2026/04/03 の献立の食事（食ID 7）は食事名に登録されていません。" << false;
