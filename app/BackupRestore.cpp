@@ -291,20 +291,28 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
         warn(QStringLiteral("テンプフォルダの作成に失敗しました。"), caption);
         return false;
     }
-    // 3. The previous work file goes.
+    // 3. The previous work file goes, with a journal an interrupted
+    // compaction may have left (the engine would roll it back into the new
+    // work file).
     const QString work = paths.workFile();
-    if (QFileInfo::exists(work) && !QFile::remove(work)) {
-        warn(withDetails(QStringLiteral("一時ファイルTemp_DB.mdbの初期化に失敗しました。読取専用になっていないか確認してください。"),
-                         1, work),
-             caption);
-        return false;
+    const QString workJournal = work + QStringLiteral("-journal");
+    for (const QString &file : {work, workJournal}) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            warn(withDetails(QStringLiteral("一時ファイルTemp_DB.mdbの初期化に失敗しました。読取専用になっていないか確認してください。"),
+                             1, file),
+                 caption);
+            return false;
+        }
     }
-    // From here every failure removes the work file: it is as large as the
-    // database, and a disk that is already full must not lose more space.
+    // From here every failure removes the work file and its journal: the
+    // file is as large as the database, and a disk that is already full must
+    // not lose more space.
     bool done = false;
     const auto removeWork = qScopeGuard([&] {
-        if (!done)
+        if (!done) {
             QFile::remove(work);
+            QFile::remove(workJournal);
+        }
     });
     // 4. The compacted copy, made from the live file.
     const Outcome compacted = aside(QStringLiteral("データベースを最適化しています．．．"),

@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,50 @@ private slots:
         QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
         // The database-sized work file does not stay behind a failure.
         QVERIFY(!QFile::exists(f.paths.workFile()));
+    }
+
+    // A disk that fills up while the database is compacted (a file size limit
+    // stands in for it): the backup fails and leaves neither the work file
+    // nor its journal, and a journal left by an earlier run goes too. The
+    // database is larger than the engine's page cache, so that the
+    // compaction spills into the work file and keeps a journal.
+    void fullDiskLeavesNoWorkFiles()
+    {
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        QVERIFY(db::exec(QStringLiteral("CREATE TABLE filler (x BLOB)")));
+        QVERIFY(db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                        "INSERT INTO filler SELECT randomblob(2000) FROM n")));
+        const QString journal = f.paths.workFile() + QStringLiteral("-journal");
+        QVERIFY(QDir().mkpath(f.paths.workFolder()));
+        {
+            QFile stale(journal);
+            QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write(QByteArray(512, '\0')) == 512);
+
+        }
+        struct rlimit before {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = before;
+        limited.rlim_cur = rlim_t(QFileInfo(t.path()).size() / 2);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        bool backedUp = true;
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            backedUp = backup::BackupDatabase(f.paths, kBackupCaption);
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldSignal);
+            VERIFY_MESSAGES(ms);
+            QVERIFY2(ms.texts().first().startsWith(QStringLiteral("データベースの最適化中にエラーが発生しました。")),
+                     qPrintable(ms.texts().first()));
+        }
+        QVERIFY(!backedUp);
+        QCOMPARE(QDir(f.paths.workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
     }
 
     // The live file keeps its permission bits and group through a backup and
