@@ -277,6 +277,11 @@ QSqlDatabase g_DB()
 
 namespace db {
 
+const char *const kFileReplacedMessage =
+    "データベースのファイルが、このプログラムの起動後に置き換えられました"
+    "（別に起動しているプログラムでのバックアップや復元など）。\r\n"
+    "このプログラムを終了して、起動しなおしてください。";
+
 DbError errorOf(const QSqlError &e)
 {
     DbError out;
@@ -286,9 +291,23 @@ DbError errorOf(const QSqlError &e)
     out.number = e.nativeErrorCode().toInt(&ok);
     if (!ok || out.number == 0)
         out.number = 1; // SQLITE_ERROR: a failure without a number of its own
+    // A write to a file that was renamed over or deleted since the open
+    // ("attempt to write a readonly database"): say what happened.
+    const bool replaced = out.number == SQLITE_READONLY_DBMOVED;
     out.number &= 0xff; // the primary result code (19 for every constraint)
-    out.description = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    out.description = replaced ? QString::fromUtf8(kFileReplacedMessage)
+                     : e.databaseText().isEmpty() ? e.text() : e.databaseText();
     return out;
+}
+
+bool fileReplaced(const QSqlDatabase &db)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    int moved = 0;
+    return sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 bool open(const QString &path, DbError *err, const QString &connection)

@@ -46,7 +46,16 @@ QString filePath(const QSqlDatabase& db = g_DB());
 // elsewhere may call it too.
 void configureConnection(QSqlDatabase& db);
 
+// The engine's error as a DbError. A write refused because the file was
+// replaced since the connection opened it (another copy's backup or restore)
+// gets kFileReplacedMessage as its description, which tells the user to
+// start the program again.
 DbError errorOf(const QSqlError& e);
+extern const char* const kFileReplacedMessage;
+
+// Whether the file behind the connection has been renamed over, moved or
+// deleted since the connection opened it.
+bool fileReplaced(const QSqlDatabase& db = g_DB());
 
 // Prepared statements are kept per connection and SQL text (at most
 // kStatementCacheSize idle ones per connection, the least recently used go

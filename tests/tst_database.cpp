@@ -1,9 +1,12 @@
 #include "support/TestSupport.h"
 
 #include "platform/Database.h"
+#include "platform/Schema.h"
 
 #include <QFileInfo>
 #include <QSqlRecord>
+
+#include <cstdio>
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -97,6 +100,27 @@ private slots:
 
     // A guard that could not begin lets nothing be written while it lives,
     // nested guards included; afterwards writes go through again.
+    // A write to a file that was renamed over the database since it was
+    // opened (another copy's backup or restore) is refused with a message
+    // that asks for a restart, not the engine's bare read-only error.
+    void writeToAReplacedFileSaysSo()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(!db::fileReplaced());
+        const QString other = t.folder() + QStringLiteral("other.mdb");
+        QVERIFY(schema::createDatabase(other));
+        QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(t.path()).constData()) == 0);
+        QVERIFY(db::fileReplaced());
+        DbError err;
+        QVERIFY(!db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, 'こめ', 1)"), {}, &err));
+        QCOMPARE(err.number, 8);
+        QCOMPARE(err.description, QString::fromUtf8(db::kFileReplacedMessage));
+        QVERIFY(t.reopen());
+        QVERIFY(!db::fileReplaced());
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, 'こめ', 1)")));
+    }
+
     void guardThatCannotBeginWritesNothing()
     {
         TestDatabase t;
