@@ -3,6 +3,7 @@
 #include "app/DbUpgrade.h"
 #include "app/MainWindowLauncher.h"
 #include "app/RegisterScreens.h"
+#include "app/UseWait.h"
 
 #include "platform/Database.h"
 #include "platform/DatabaseUse.h"
@@ -112,26 +113,46 @@ int Main(const QString &appPath)
         MsgCritical(notFound, kDatabaseErrorTitle);
         return kStartNoDatabase;
     }
-    {
+    auto openDatabase = [&] {
         DbError err;
         QString why;
         if (!db::open(dbPath, &err))
             why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
         else if (!db::isSystemDatabase(g_DB(), db::Check::Quick, &why))
             db::close();
-        if (!db::isOpen()) {
+        if (!db::isOpen())
             MsgCritical(notFound + QStringLiteral("\r\n（%1 を開けませんでした：%2）").arg(dbPath, why),
                         kDatabaseErrorTitle);
-            return kStartNoDatabase;
-        }
-    }
+        return db::isOpen();
+    };
+    if (!openDatabase())
+        return kStartNoDatabase;
     // This copy's use of the database, which backup, restore and the
-    // maintenance clears respect.
+    // maintenance clears respect. A copy never runs unmarked: while another
+    // copy holds the database to itself (its backup or restore, until the
+    // completion box is answered) the start waits for the mark or the user
+    // gives up, and a mark that cannot be made ends the start with the
+    // reason. The file may have been replaced meanwhile: it is opened again.
     {
         QString why;
-        if (!db::markUse(dbPath, &why))
-            std::fprintf(stderr, "ZenbakoMain: cannot mark the use of the database (%s); starting without it\n",
+        db::UseResult use = db::markUse(dbPath, &why);
+        if (use == db::UseResult::InUse) {
+            std::fprintf(stderr, "ZenbakoMain: another copy holds the database (%s); waiting for it\n",
                          qPrintable(why));
+            use = UseWait::wait(dbPath, &why);
+        }
+        if (use == db::UseResult::Failed)
+            MsgCritical(QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1").arg(why),
+                        kDatabaseErrorTitle);
+        if (use != db::UseResult::Taken) {
+            db::close();
+            return kStartDatabaseInUse;
+        }
+    }
+    const bool replaced = db::fileReplaced();
+    if (replaced && !openDatabase()) {
+        db::releaseUse();
+        return kStartNoDatabase;
     }
 
     // 5. No data source is registered and no credentials are kept: the

@@ -12,6 +12,8 @@ enum StartResult : int {
     kStartNoIniFile = 2,       // "給食.ini" was missing: default written, message shown
     kStartNoDatabase = 3,      // the database could not be opened: message shown
     kStartUpgradeFailed = 4,   // the upgrade refused to go on (no message here)
+    kStartDatabaseInUse = 5,   // the use of the database could not be marked (message
+                               // shown), or the user gave up waiting for another copy
 };
 
 // Brings the program from nothing to the main window, with the program's own

@@ -239,3 +239,8 @@ void blockInputWhileBusy(QWidget *widget)
     if (widget && !registered().contains(widget))
         registered() << widget;
 }
+
+QPixmap busyPicture()
+{
+    return hourglassPicture();
+}

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPixmap;
 class QProgressBar;
 
 class formAbout : public QWidget {
@@ -58,3 +59,6 @@ void KeisanMsgShow();
 
 // Widgets whose input is blocked while the busy window is shown.
 void blockInputWhileBusy(QWidget *widget);
+
+// The hourglass of the busy window, for a window that waits like it.
+QPixmap busyPicture();

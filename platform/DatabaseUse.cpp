@@ -88,22 +88,23 @@ QString useLockFile(const QString &databaseFile)
     return QDir::cleanPath(QFileInfo(databaseFile).absoluteFilePath()) + QStringLiteral(".lock");
 }
 
-bool markUse(const QString &databaseFile, QString *why)
+UseResult markUse(const QString &databaseFile, QString *why)
 {
     releaseUse();
     const QString lockFile = useLockFile(databaseFile);
     int error = 0;
     const int fd = openLockFile(databaseFile, lockFile, &error);
     if (fd < 0 || !setLock(fd, F_RDLCK, &error)) {
+        const bool conflict = fd >= 0 && isLockConflict(error);
         if (fd >= 0)
             ::close(fd);
         if (why)
             *why = lockFile + QStringLiteral(": ") + systemError(error);
-        return false;
+        return conflict ? UseResult::InUse : UseResult::Failed;
     }
     mark().fd = fd;
     mark().file = lockFile;
-    return true;
+    return UseResult::Taken;
 }
 
 void releaseUse()
@@ -120,27 +121,27 @@ ExclusiveUse::ExclusiveUse(const QString &databaseFile)
     if (mark().fd >= 0 && mark().file == lockFile) {
         m_fromMark = true;
         if (setLock(mark().fd, F_WRLCK, &error)) {
-            m_result = Taken;
+            m_result = UseResult::Taken;
             return;
         }
     } else {
         m_ownFd = openLockFile(databaseFile, lockFile, &error);
         if (m_ownFd >= 0 && setLock(m_ownFd, F_WRLCK, &error)) {
-            m_result = Taken;
+            m_result = UseResult::Taken;
             return;
         }
         if (m_ownFd >= 0)
             ::close(m_ownFd);
         m_ownFd = -1;
     }
-    m_result = isLockConflict(error) ? InUse : Failed;
+    m_result = isLockConflict(error) ? UseResult::InUse : UseResult::Failed;
     m_why = lockFile + QStringLiteral(": ") + systemError(error);
 }
 
 ExclusiveUse::~ExclusiveUse()
 {
     int error = 0;
-    if (m_result == Taken && m_fromMark)
+    if (m_result == UseResult::Taken && m_fromMark)
         (void)setLock(mark().fd, F_RDLCK, &error); // a downgrade always succeeds
     if (m_ownFd >= 0)
         ::close(m_ownFd);
@@ -148,7 +149,7 @@ ExclusiveUse::~ExclusiveUse()
 
 QString ExclusiveUse::message() const
 {
-    if (m_result == InUse)
+    if (m_result == UseResult::InUse)
         return QString::fromUtf8(kInUseMessage);
     return QStringLiteral("データベースの使用状況を確かめられないため、実行できません。\r\n") + m_why;
 }

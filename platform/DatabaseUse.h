@@ -7,6 +7,12 @@
 // they turn the mark exclusive for their run (ExclusiveUse) and, when another
 // copy holds it, change nothing and say so (kInUseMessage).
 //
+// No copy runs unmarked: start-up takes the mark before it opens the file,
+// and while another copy holds the database exclusively (its backup or
+// restore, until the completion box is answered) it waits for the mark or
+// ends; a mark that cannot be made at all ends the start with the reason
+// (app/MainModule.cpp).
+//
 // The locks are open-file-description locks (fcntl F_OFD_SETLK): they end
 // with the process however it ends, two opens in one process exclude each
 // other as two processes do, and turning a shared lock exclusive either
@@ -19,11 +25,15 @@ namespace db {
 // The lock file of a database file.
 QString useLockFile(const QString& databaseFile);
 
-// Marks this program's use of the database (shared). False with the reason
-// when the lock file cannot be made or locked; start-up goes on without the
-// mark then (the folder will refuse the backup's files as well). A new mark
-// replaces an earlier one.
-bool markUse(const QString& databaseFile, QString* why = nullptr);
+// What taking a lock on the use of a database gave: the lock, a conflict
+// with another copy's lock, or a failure of the lock file itself.
+enum class UseResult { Taken, InUse, Failed };
+
+// Marks this program's use of the database (shared). InUse while another
+// copy holds the database exclusively; Failed with the reason when the lock
+// file cannot be made or locked. Never waits. A new mark replaces an earlier
+// one (and a failed attempt leaves none).
+UseResult markUse(const QString& databaseFile, QString* why = nullptr);
 // Gives the mark up (tests, between starts in one process).
 void releaseUse();
 
@@ -35,19 +45,19 @@ extern const char* const kInUseMessage;
 // its own. On destruction the mark is shared again (or the lock given up).
 class ExclusiveUse {
 public:
-    enum Result { Taken, InUse, Failed };
+    using Result = UseResult;
     explicit ExclusiveUse(const QString& databaseFile);
     ~ExclusiveUse();
     ExclusiveUse(const ExclusiveUse&) = delete;
     ExclusiveUse& operator=(const ExclusiveUse&) = delete;
 
     Result result() const { return m_result; }
-    bool isTaken() const { return m_result == Taken; }
+    bool isTaken() const { return m_result == UseResult::Taken; }
     // For the user: kInUseMessage, or why the lock file failed.
     QString message() const;
 
 private:
-    Result m_result = Failed;
+    Result m_result = UseResult::Failed;
     int m_ownFd = -1;      // the lock taken here when there was no mark
     bool m_fromMark = false;
     QString m_why;

@@ -4,6 +4,7 @@
 #include "app/FormBackUp.h"
 #include "app/FormMent1.h"
 #include "app/Maintenance.h"
+#include "app/UseWait.h"
 #include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/Schema.h"
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSettings>
 
 #include <csignal>
@@ -62,6 +62,56 @@ struct Folders {
         paths.backupPath = t.folder() + QStringLiteral("BUCKUP/");
         QDir().mkpath(paths.appPath);
     }
+};
+
+// A second copy of the program as its own process, with its own program
+// folder whose "給食.ini" names the data and backup folders.
+class SecondCopy {
+public:
+    ~SecondCopy()
+    {
+        process.kill();
+        process.waitForFinished(30000);
+    }
+    bool prepare(const QString &dataPath, const QString &backupPath)
+    {
+        const QString program = m_folder.path() + QStringLiteral("/ZenbakoMain");
+        if (!QFile::copy(qEnvironmentVariable("ZENBAKO_BIN_DIR") + QStringLiteral("/ZenbakoMain"), program))
+            return false;
+        QFile ini(m_folder.path() + QStringLiteral("/") + kIniFileName);
+        if (!ini.open(QIODevice::WriteOnly))
+            return false;
+        ini.write(QByteArray("[KYUSYOKU] = ") + QFile::encodeName(dataPath) + "\r\n[BACKUP] = "
+                  + QFile::encodeName(backupPath) + "\r\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        process.setProcessEnvironment(env);
+        process.setProgram(program);
+        return true;
+    }
+    void start() { process.start(); }
+    // What it wrote to standard error so far.
+    QString errors()
+    {
+        m_errors += process.readAllStandardError();
+        return QString::fromLocal8Bit(m_errors);
+    }
+    // The files it holds open.
+    QStringList openFiles() const
+    {
+        QStringList out;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
+        for (const QFileInfo &fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            out << fd.symLinkTarget();
+        return out;
+    }
+
+    QProcess process;
+
+private:
+    QTemporaryDir m_folder;
+    QTemporaryDir m_runtime;
+    QByteArray m_errors;
 };
 
 } // namespace
@@ -283,28 +333,12 @@ private slots:
         QVERIFY(db::exec(QStringLiteral("DELETE FROM \"食品\"")));
         addFood(2, QStringLiteral("食パン"));
         // The second copy: its own program folder, the same data folder.
-        QTemporaryDir other;
-        const QString program = other.path() + QStringLiteral("/ZenbakoMain");
-        QVERIFY(QFile::copy(qEnvironmentVariable("ZENBAKO_BIN_DIR") + QStringLiteral("/ZenbakoMain"), program));
-        {
-            QFile ini(other.path() + QStringLiteral("/") + kIniFileName);
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write(QByteArray("[KYUSYOKU] = ") + QFile::encodeName(t.folder()) + "\r\n[BACKUP] = "
-                      + QFile::encodeName(f.paths.backupPath) + "\r\n");
-        }
-        QProcess second;
-        QTemporaryDir runtime;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        second.setProcessEnvironment(env);
-        second.start(program, {});
-        QVERIFY(second.waitForStarted(30000));
-        const auto stop = qScopeGuard([&] {
-            second.kill();
-            second.waitForFinished(30000);
-        });
+        SecondCopy second;
+        QVERIFY(second.prepare(t.folder(), f.paths.backupPath));
+        second.start();
+        QVERIFY(second.process.waitForStarted(30000));
         QVERIFY2(QTest::qWaitFor([&] { return db::useMarkedElsewhere(t.path()); }, 60000),
-                 qPrintable(QString::fromLocal8Bit(second.readAllStandardError())));
+                 qPrintable(second.errors()));
 
         const QString inUse = QString::fromUtf8(db::kInUseMessage);
         const QByteArray backupBytes = readAll(f.paths.backupFile());
@@ -327,12 +361,86 @@ private slots:
         QCOMPARE(foods(), QStringList{QStringLiteral("食パン")});
 
         // Once the second copy has ended, the backup runs.
-        second.kill();
-        QVERIFY(second.waitForFinished(30000));
+        second.process.kill();
+        QVERIFY(second.process.waitForFinished(30000));
         MessageScript ms;
         ms.answer(QMessageBox::Ok);
         QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
         VERIFY_MESSAGES(ms);
+    }
+
+    // A copy started at any moment of a backup or a restore (its job, or the
+    // completion box) waits for its mark instead of running unmarked on the
+    // file that is being replaced: it goes on once the job is over, on the
+    // new file, and this copy's next backup and restore are refused while it
+    // runs.
+    void copyStartedDuringABackupOrRestoreWaits_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<int>("step");  // -1: the completion box
+        QTest::newRow("backup: the live file being replaced") << false << int(Step::LiveReplace);
+        QTest::newRow("backup: the completion box") << false << -1;
+        QTest::newRow("restore: the backup being copied") << true << int(Step::RestoreCopy);
+    }
+    void copyStartedDuringABackupOrRestoreWaits()
+    {
+        QFETCH(bool, restore);
+        QFETCH(int, step);
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        if (restore) {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+        }
+        SecondCopy second;
+        QVERIFY(second.prepare(t.folder(), f.paths.backupPath));
+        QString problem = QStringLiteral("the second copy was not started");
+        auto startAndSeeItWait = [&] {
+            second.start();
+            const bool waits = QTest::qWaitFor(
+                [&] { return second.errors().contains(QStringLiteral("waiting for it")); }, 60000);
+            QTest::qWait(3 * UseWait::kRetryMs); // it keeps waiting
+            problem = waits && second.process.state() == QProcess::Running
+                          ? QString()
+                          : QStringLiteral("not waiting: ") + second.errors();
+        };
+        if (step >= 0)
+            backup::setFailurePoint([&](Step s) {
+                if (int(s) == step)
+                    startAndSeeItWait();
+                return false;
+            });
+        QStringList shown;
+        const MessageHook previous = setMessageHook([&](const MessageRequest &r) {
+            shown << r.text;
+            if (step < 0)
+                startAndSeeItWait();
+            return QMessageBox::Ok;
+        });
+        const bool done = restore ? backup::RestoreDatabase(f.paths, kRestoreCaption)
+                                  : backup::BackupDatabase(f.paths, kBackupCaption);
+        setMessageHook(previous);
+        backup::setFailurePoint({});
+        QVERIFY(done);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(shown, restore ? QStringList() : QStringList{QStringLiteral("バックアップを完了しました。")});
+
+        // Now it marks its use and works on the file that is in place.
+        QVERIFY2(QTest::qWaitFor([&] { return db::useMarkedElsewhere(t.path()); }, 60000), qPrintable(second.errors()));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     const QStringList open = second.openFiles();
+                     return open.contains(t.path()) && open.filter(QStringLiteral("(deleted)")).isEmpty();
+                 }, 30000),
+                 qPrintable(second.openFiles().join(u'\n')));
+        const QString inUse = QString::fromUtf8(db::kInUseMessage);
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
+        QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
+        VERIFY_MESSAGES(ms);
+        QCOMPARE(ms.texts(), (QStringList{inUse, inUse}));
     }
 
     void lostReopenIsReportedAndTheFileKept()

@@ -3,7 +3,9 @@
 #include "app/BackupRestore.h"
 #include "app/MainModule.h"
 #include "app/Maintenance.h"
+#include "app/UseWait.h"
 #include "platform/Cp932.h"
+#include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/Schema.h"
@@ -14,8 +16,12 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -452,6 +458,93 @@ private slots:
         VERIFY_MESSAGES(script);
         QCOMPARE(script.texts(), QStringList{QStringLiteral("バックアップを完了しました。")});
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("BUCKUP/Menudex5.MDB")));
+    }
+
+    // While another copy holds the database to itself (here a lock of this
+    // process's own, as two processes would hold it), the start waits in a
+    // window with a button to give up and does not run unmarked. When the
+    // other copy is done it goes on, on the file that copy left (a restore
+    // replaced it); given up, it ends without its mark.
+    void startWaitsForTheDatabase_data()
+    {
+        QTest::addColumn<bool>("giveUp");
+        QTest::newRow("the other copy is done") << false;
+        QTest::newRow("the user gives up") << true;
+    }
+    void startWaitsForTheDatabase()
+    {
+        QFETCH(bool, giveUp);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"), folder + QStringLiteral("BUCKUP/"))));
+        const QString restored = folder + QStringLiteral("restored.mdb");
+        QVERIFY(schema::createDatabase(restored));
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restored"));
+            c.setDatabaseName(restored);
+            QVERIFY(c.open());
+            QVERIFY(QSqlQuery(c).exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '復元', 1)")));
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("restored"));
+
+        auto other = std::make_unique<db::ExclusiveUse>(dbFile);
+        QVERIFY(other->isTaken());
+        QString seen;
+        QTimer::singleShot(3 * UseWait::kRetryMs, [&] {
+            const auto waits = QApplication::topLevelWidgets();
+            UseWait *wait = nullptr;
+            for (QWidget *w : waits)
+                if (auto *u = qobject_cast<UseWait *>(w); u && u->isVisible())
+                    wait = u;
+            if (!wait) {
+                seen = QStringLiteral("no waiting window");
+                other.reset();
+                return;
+            }
+            seen = wait->windowTitle();
+            if (giveUp) {
+                wait->commandCancel()->click();
+            } else {
+                QVERIFY(std::rename(QFile::encodeName(restored).constData(), QFile::encodeName(dbFile).constData()) == 0);
+                other.reset();
+            }
+        });
+        const int result = Main(folder);
+        QCOMPARE(seen, QStringLiteral("メッセージ"));
+        if (giveUp) {
+            QCOMPARE(result, int(kStartDatabaseInUse));
+            QVERIFY(!db::isOpen());
+            other.reset();
+            QVERIFY(!db::useMarkedElsewhere(dbFile));
+            return;
+        }
+        QCOMPARE(result, int(kStartRunning));
+        QVERIFY(db::useMarkedElsewhere(dbFile));
+        QVERIFY(!db::fileReplaced());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT 食品名 FROM 食品")).toString(), QStringLiteral("復元"));
+    }
+
+    // A mark that cannot be made at all ends the start with the reason.
+    void startWithoutItsMarkIsRefused()
+    {
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(dbFile + QStringLiteral(".lock"))); // a folder where the lock file goes
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(Main(folder), int(kStartDatabaseInUse));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.shown().first().title, kErrorTitle);
+        QCOMPARE(script.shown().first().icon, QMessageBox::Critical);
+        QVERIFY2(script.texts().first().startsWith(QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n")
+                                                   + dbFile + QStringLiteral(".lock: ")),
+                 qPrintable(script.texts().first()));
+        QVERIFY(!db::isOpen());
     }
 
     // A second copy of the program, as its own process, ends at once without
