@@ -165,8 +165,11 @@ bool writePdf(const Document &doc, const QString &path, QString *error)
     // QSaveFile::commit() does not see a failure of the last buffered write
     // (a disk that fills up in the PDF's last bytes): flush and sync here and
     // give the file up unless every byte is on the disk.
+    errno = 0;
     bool written = file.flush() && file.error() == QFileDevice::NoError;
-    QString why = file.errorString();
+    // A failed flush leaves the device without a reason of its own: the
+    // system's is in errno.
+    QString why = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
     if (written && ::fsync(file.handle()) != 0) {
         written = false;
         why = QString::fromLocal8Bit(std::strerror(errno));
