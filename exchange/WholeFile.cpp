@@ -1,5 +1,7 @@
 #include "exchange/WholeFile.h"
 
+#include "platform/SaveFile.h"
+
 #include <QSaveFile>
 
 namespace exchange {
@@ -69,8 +71,9 @@ bool WholeFileWriter::commit()
         return false;
     if (injector() && injector()(m_path))
         return fail(QFileDevice::WriteError, QStringLiteral("書き込みに失敗しました（試験）"));
-    if (!m_file->commit())
-        return fail(m_file->error(), m_file->errorString());
+    QString why;
+    if (!commitWhole(*m_file, &why))
+        return fail(m_file->error() != QFileDevice::NoError ? m_file->error() : QFileDevice::WriteError, why);
     m_file.reset();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp932.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -80,10 +81,10 @@ bool writeDefaultIni(const QString &path, const QString &appPath, QString *error
         return false;
     }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size()) {
         if (error)
             *error = f.errorString();
         return false;
     }
-    return true;
+    return commitWhole(f, error);
 }

@@ -1,14 +1,12 @@
 #include "platform/ReportOutput.h"
 
 #include "platform/PrinterControl.h"
+#include "platform/SaveFile.h"
 
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace report {
 
@@ -162,30 +160,7 @@ bool writePdf(const Document &doc, const QString &path, QString *error)
             return false;
         }
     }
-    // QSaveFile::commit() does not see a failure of the last buffered write
-    // (a disk that fills up in the PDF's last bytes): flush and sync here and
-    // give the file up unless every byte is on the disk.
-    errno = 0;
-    bool written = file.flush() && file.error() == QFileDevice::NoError;
-    // A failed flush leaves the device without a reason of its own: the
-    // system's is in errno.
-    QString why = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
-    if (written && ::fsync(file.handle()) != 0) {
-        written = false;
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (!written) {
-        file.cancelWriting(); // the temporary file goes with the object
-        if (error)
-            *error = why;
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return commitWhole(file, error);
 }
 
 static PrinterSetupHook &printerHook()

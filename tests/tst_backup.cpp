@@ -18,8 +18,6 @@
 #include <QProcess>
 #include <QSettings>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,8 +198,7 @@ private slots:
         QVERIFY(!QFile::exists(f.paths.workFile()));
     }
 
-    // A disk that fills up while the database is compacted (a file size limit
-    // stands in for it): the backup fails and leaves neither the work file
+    // A disk that fills up while the database is compacted: the backup fails and leaves neither the work file
     // nor its journal, and a journal left by an earlier run goes too. The
     // database is larger than the engine's page cache, so that the
     // compaction spills into the work file and keeps a journal.
@@ -220,19 +217,15 @@ private slots:
             QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write(QByteArray(512, '\0')) == 512);
 
         }
-        struct rlimit before {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = before;
-        limited.rlim_cur = rlim_t(QFileInfo(t.path()).size() / 2);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
         bool backedUp = true;
         {
             MessageScript ms;
             ms.answer(QMessageBox::Ok);
-            backedUp = backup::BackupDatabase(f.paths, kBackupCaption);
-            ::setrlimit(RLIMIT_FSIZE, &before);
-            std::signal(SIGXFSZ, oldSignal);
+            {
+                const FileSizeLimit full(QFileInfo(t.path()).size() / 2);
+                QVERIFY(full.isActive());
+                backedUp = backup::BackupDatabase(f.paths, kBackupCaption);
+            }
             VERIFY_MESSAGES(ms);
             QVERIFY2(ms.texts().first().startsWith(QStringLiteral("データベースの最適化中にエラーが発生しました。")),
                      qPrintable(ms.texts().first()));

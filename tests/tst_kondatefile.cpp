@@ -489,6 +489,32 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{form.fileName()});
     }
 
+    // The exports' file writer on a disk that fills up in the file's last
+    // bytes, which the writer's buffer still held: the commit fails, says
+    // why, and leaves the old file as it was.
+    void wholeFileCutShortInItsLastBytes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("menu.KDT"));
+        const QByteArray old("old contents");
+        writeFile(path, old);
+        QByteArray piece(1000, 'x');
+        exchange::WholeFileWriter file(path);
+        bool committed = true;
+        {
+            const FileSizeLimit full(100 * piece.size() - 1);
+            QVERIFY(full.isActive());
+            for (int i = 0; i < 100; ++i)
+                QVERIFY(file.write(piece));
+            committed = file.commit();
+        }
+        QVERIFY(!committed);
+        QVERIFY(file.failed());
+        QVERIFY(!file.error().description.isEmpty());
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("menu.KDT")});
+    }
+
     // Each way that writes nothing leaves an old file as it was.
     void oldFileKept_data()
     {

@@ -17,9 +17,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using report::Band;
 using report::Page;
 using report::PageItem;
@@ -555,8 +552,8 @@ private slots:
     }
 
     // A disk that fills up while the PDF is written, in its middle or in its
-    // last bytes (a file size limit stands in for the full disk): the write
-    // reports failure and leaves no file, and an earlier file stays whole.
+    // last bytes: the write reports failure and leaves no file, and an
+    // earlier file stays whole.
     void pdfCutShortIsNotSaved_data()
     {
         QTest::addColumn<int>("cut");  // bytes short of the whole file
@@ -584,16 +581,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
         }
 
-        struct rlimit before {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = before;
-        limited.rlim_cur = rlim_t(cut > 0 ? size - cut : size / 2);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
         QString error;
-        const bool written = report::writePdf(*doc, path, &error);
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, oldSignal);
+        bool written = true;
+        {
+            const FileSizeLimit full(cut > 0 ? size - cut : size / 2);
+            QVERIFY(full.isActive());
+            written = report::writePdf(*doc, path, &error);
+        }
 
         QVERIFY(!written);
         QVERIFY(!error.isEmpty());

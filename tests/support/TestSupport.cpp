@@ -3,6 +3,9 @@
 #include "platform/Globals.h"
 #include "platform/Schema.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 TestDatabase::TestDatabase()
 {
     m_path = m_dir.path() + QStringLiteral("/Menudex5.mdb");
@@ -145,4 +148,27 @@ QString FileDialogScript::problems() const
     if (!m_answers.isEmpty())
         out << QStringLiteral("%1 scripted dialog answers unused").arg(m_answers.size());
     return out.join(QLatin1Char('\n'));
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_previous = limit.rlim_cur;
+    // A write past the limit fails with EFBIG instead of ending the process.
+    m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit limit {};
+    if (m_active && ::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(m_previous);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (m_previousSignal != SIG_ERR)
+        std::signal(SIGXFSZ, m_previousSignal);
 }

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 // A database made by the setup's own function in a temporary folder, opened
 // as g_DB for the life of the object.
 class TestDatabase {
@@ -78,6 +80,24 @@ private:
 };
 
 #define VERIFY_FILE_DIALOGS(script) QVERIFY2((script).allAnswered(), qPrintable((script).problems()))
+
+// A full disk for the life of the object: no file of this process grows
+// beyond `bytes` (a write past it fails, as on a disk that is full there).
+// The file size limit stands in for a small file system, which a test
+// cannot mount everywhere.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isActive() const { return m_active; }
+
+private:
+    bool m_active = false;
+    unsigned long long m_previous = 0;
+    void (*m_previousSignal)(int) = SIG_ERR; // not changed yet
+};
 
 // Installs the strict message hook: outside a MessageScript, any box aborts
 // the test with its text, so no test ever blocks on a real dialog.

@@ -1,0 +1,32 @@
+#include "platform/SaveFile.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+bool commitWhole(QSaveFile &file, QString *why)
+{
+    auto fail = [&](const QString &reason) {
+        file.cancelWriting(); // the temporary file goes with the object
+        if (why)
+            *why = reason;
+        return false;
+    };
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        // A failed flush leaves the device without a reason of its own: the
+        // system's is in errno.
+        return fail(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
+    }
+    if (::fsync(file.handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!file.commit()) {
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    return true;
+}
