@@ -62,6 +62,19 @@ struct Folders {
     }
 };
 
+// Backup and restore both refuse, saying that another copy uses the
+// database.
+void backupAndRestoreRefused(const backup::Paths &paths)
+{
+    const QString inUse = QString::fromUtf8(db::kInUseMessage);
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+    QVERIFY(!backup::BackupDatabase(paths, kBackupCaption));
+    QVERIFY(!backup::RestoreDatabase(paths, kRestoreCaption));
+    VERIFY_MESSAGES(ms);
+    QCOMPARE(ms.texts(), (QStringList{inUse, inUse}));
+}
+
 // A second copy of the program as its own process, with its own program
 // folder whose "給食.ini" names the data and backup folders.
 class SecondCopy {
@@ -333,19 +346,13 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return db::useMarkedElsewhere(t.path()); }, 60000),
                  qPrintable(second.errors()));
 
-        const QString inUse = QString::fromUtf8(db::kInUseMessage);
         const QByteArray backupBytes = readAll(f.paths.backupFile());
         struct stat before {}, after {};
         QVERIFY(::stat(QFile::encodeName(t.path()).constData(), &before) == 0);
-        {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
-            QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
-            QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
-            VERIFY_MESSAGES(ms);
-            QCOMPARE(ms.texts(), (QStringList{inUse, inUse}));
-        }
-        QCOMPARE(maintenance::clear(maintenance::ClearKind::Syokuhin), inUse);
+        backupAndRestoreRefused(f.paths);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(maintenance::clear(maintenance::ClearKind::Syokuhin), QString::fromUtf8(db::kInUseMessage));
         QVERIFY(::stat(QFile::encodeName(t.path()).constData(), &after) == 0);
         QCOMPARE(after.st_ino, before.st_ino); // the live file was not replaced
         QCOMPARE(readAll(f.paths.backupFile()), backupBytes);
@@ -427,13 +434,7 @@ private slots:
                      return open.contains(t.path()) && open.filter(QStringLiteral("(deleted)")).isEmpty();
                  }, 30000),
                  qPrintable(second.openFiles().join(u'\n')));
-        const QString inUse = QString::fromUtf8(db::kInUseMessage);
-        MessageScript ms;
-        ms.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
-        QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
-        QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
-        VERIFY_MESSAGES(ms);
-        QCOMPARE(ms.texts(), (QStringList{inUse, inUse}));
+        backupAndRestoreRefused(f.paths);
     }
 
     void lostReopenIsReportedAndTheFileKept()
