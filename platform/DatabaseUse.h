@@ -7,11 +7,14 @@
 // they turn the mark exclusive for their run (ExclusiveUse) and, when another
 // copy holds it, change nothing and say so (kInUseMessage).
 //
-// No copy runs unmarked: start-up takes the mark before it opens the file,
-// and while another copy holds the database exclusively (its backup or
-// restore, until the completion box is answered) it waits for the mark or
-// ends; a mark that cannot be made at all ends the start with the reason
-// (app/MainModule.cpp).
+// No copy runs unmarked: start-up takes the mark before anything is written
+// (right after it has checked, reading only, that the file is a database of
+// this system). While another copy holds the database exclusively (its
+// backup or restore, until the completion box is answered) it waits for the
+// mark or the user gives up (app/UseWait.h), and it opens the file again
+// when it was replaced meanwhile; a mark that cannot be made at all ends the
+// start with the reason (app/MainModule.cpp). A write to a file replaced
+// under a running copy says so (db::kFileReplacedMessage).
 //
 // The locks are open-file-description locks (fcntl F_OFD_SETLK): they end
 // with the process however it ends, two opens in one process exclude each

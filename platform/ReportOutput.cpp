@@ -7,7 +7,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-
 namespace report {
 
 static QFont fontOf(const PageItem &item)
