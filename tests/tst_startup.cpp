@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QProcess>
@@ -492,26 +493,31 @@ private slots:
 
         auto other = std::make_unique<db::ExclusiveUse>(dbFile);
         QVERIFY(other->isTaken());
+        // Once the waiting window is up (or after half a minute without it),
+        // the other copy is done, or the user gives up.
         QString seen;
-        QTimer::singleShot(3 * UseWait::kRetryMs, [&] {
-            const auto waits = QApplication::topLevelWidgets();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer poll;
+        poll.setInterval(UseWait::kRetryMs);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             UseWait *wait = nullptr;
-            for (QWidget *w : waits)
+            for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *u = qobject_cast<UseWait *>(w); u && u->isVisible())
                     wait = u;
-            if (!wait) {
-                seen = QStringLiteral("no waiting window");
-                other.reset();
+            if (!wait && clock.elapsed() < 30000)
+                return;
+            poll.stop();
+            seen = wait ? wait->windowTitle() : QStringLiteral("no waiting window");
+            if (wait && giveUp) {
+                wait->commandCancel()->click();
                 return;
             }
-            seen = wait->windowTitle();
-            if (giveUp) {
-                wait->commandCancel()->click();
-            } else {
+            if (wait)
                 QVERIFY(std::rename(QFile::encodeName(restored).constData(), QFile::encodeName(dbFile).constData()) == 0);
-                other.reset();
-            }
+            other.reset();
         });
+        poll.start();
         const int result = Main(folder);
         QCOMPARE(seen, QStringLiteral("メッセージ"));
         if (giveUp) {
