@@ -22,11 +22,14 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <optional>
+
 namespace {
 
 constexpr int kDayRows = 11;    // at most 11 days in a period
 constexpr int kMinMealPairs = 5; // the design's five column pairs
 constexpr int kRowHeight = 20;
+constexpr int kCellMargins = 12; // a cell's text margins, both sides
 
 const QColor kSourceOn = colorFromBgr(0x80FF80);
 const QColor kDestinationOn = colorFromBgr(0xFF8080);
@@ -41,6 +44,20 @@ QTableWidgetItem *blankItem()
     auto *item = new QTableWidgetItem;
     item->setFlags(Qt::NoItemFlags);
     return item;
+}
+
+// The first and last selected row of a grid; nothing when none is selected.
+std::optional<std::pair<int, int>> selectedRowSpan(const QTableWidget *grid)
+{
+    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+    if (ranges.isEmpty())
+        return std::nullopt;
+    int top = ranges.first().topRow(), bottom = ranges.first().bottomRow();
+    for (const auto &r : ranges) {
+        top = std::min(top, r.topRow());
+        bottom = std::max(bottom, r.bottomRow());
+    }
+    return std::pair{top, bottom};
 }
 
 void setupGrid(QTableWidget *grid)
@@ -174,9 +191,16 @@ void FormKondateItiran::buildPane(int i, QWidget *frame)
     days->setSelectionBehavior(QAbstractItemView::SelectRows);
     days->setHorizontalHeaderLabels({QString(), QStringLiteral("献立日付"), QString()});
     days->setColumnHidden(0, true);
-    days->setColumnWidth(1, form::px(1200));
+    // The day column holds the longest day ("2026/12/31") whole at the
+    // screen's font, wider than the design's 1200 twips where it must.
+    const QFontMetrics fm = days->fontMetrics();
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    const int dayWidth = std::max(form::px(1200), 8 * digit + 2 * fm.horizontalAdvance(QLatin1Char('/')) + kCellMargins);
+    days->setColumnWidth(1, dayWidth);
     days->setColumnWidth(2, 30);
-    days->setGeometry(12, 60, 120, 246);
+    days->setGeometry(12, 60, dayWidth + 30 + 2 * days->frameWidth(), 246);
     connect(days, &QTableWidget::currentCellChanged, this, [this, i](int row) {
         if (row >= 0)
             GridDate_RowColChange(i);
@@ -187,7 +211,8 @@ void FormKondateItiran::buildPane(int i, QWidget *frame)
     auto *meals = new QTableWidget(kDayRows, 2 * kMinMealPairs, frame);
     m_gridKondate[i] = meals;
     setupGrid(meals);
-    meals->setGeometry(140, 60, 932, 246);
+    const int mealsLeft = days->geometry().right() + 9;
+    meals->setGeometry(mealsLeft, 60, 1072 - mealsLeft, 246);
     ClearDateGrid(i);
 }
 
@@ -534,7 +559,7 @@ void FormKondateItiran::selectDays(int index, int firstRow, int lastRow)
 {
     QTableWidget *g = m_gridDate[index];
     g->selectionModel()->clear();
-    g->setCurrentCell(firstRow, 1, QItemSelectionModel::NoUpdate);
+    g->setCurrentCell(lastRow, 1, QItemSelectionModel::NoUpdate);
     g->setRangeSelected(QTableWidgetSelectionRange(firstRow, 0, lastRow, 2), true);
 }
 
@@ -553,13 +578,8 @@ mealmove::PaneSelection FormKondateItiran::selection(int index) const
     s.bumonId = qint16(m_comboBumon[index]->currentData().toInt());
     s.syuId = qint16(m_comboSyokusyu[index]->currentData().toInt());
 
-    const QList<QTableWidgetSelectionRange> dayRanges = m_gridDate[index]->selectedRanges();
-    if (!dayRanges.isEmpty()) {
-        int top = dayRanges.first().topRow(), bottom = dayRanges.first().bottomRow();
-        for (const auto &r : dayRanges) {
-            top = std::min(top, r.topRow());
-            bottom = std::max(bottom, r.bottomRow());
-        }
+    if (const auto span = selectedRowSpan(m_gridDate[index])) {
+        const auto [top, bottom] = *span;
         s.daySelected = true;
         s.dayRows = bottom - top + 1;
         for (int r = top; r <= bottom; ++r) {
@@ -634,10 +654,18 @@ void FormKondateItiran::runAction(mealmove::Action action)
         refreshAfterChange();
 }
 
+// After a completed swap or copy each pane shows the first day of its
+// selection (a drag leaves the last one current), so the changed meals are
+// in view; the days stay selected, the meals are chosen afresh.
 void FormKondateItiran::refreshAfterChange()
 {
-    GridDate_RowColChange(0);
-    GridDate_RowColChange(1);
-    clearMealSelection(0);
-    clearMealSelection(1);
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget *days = m_gridDate[i];
+        if (const auto span = selectedRowSpan(days)) {
+            const QSignalBlocker block(days);
+            days->setCurrentCell(span->first, 1, QItemSelectionModel::NoUpdate);
+        }
+        GridDate_RowColChange(i);
+        clearMealSelection(i);
+    }
 }

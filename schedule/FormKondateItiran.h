@@ -69,7 +69,7 @@ public:
     const std::array<QDate, 3> &startDates() const { return m_startDates; }
 
     // Selects days (rows from first to last) and meals (columns) in a pane,
-    // as a drag of the mouse would.
+    // as a drag of the mouse would: the drag ends with the last day current.
     void selectDays(int index, int firstRow, int lastRow);
     void selectMeals(int index, int firstColumn, int lastColumn);
 

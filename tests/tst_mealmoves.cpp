@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 using mealmove::Action;
@@ -180,6 +181,7 @@ private slots:
     void pickerReadsSelections();
     void pickerTypedDate();
     void pickerSwapEndToEnd();
+    void pickerCopyShowsTheCopiedDays();
     void pickerServedMode();
     void indexKeySwap();
     void editorShowsTheStoredMealAfterwards();
@@ -573,6 +575,10 @@ void TestMealMoves::pickerShowsPeriodsDaysAndMeals()
     meal(1, QDate(2026, 12, 21), 1, 1, 6, 45, QStringLiteral("予定"), {QStringLiteral("おにぎり"), QStringLiteral("茶")});
     meal(2, QDate(2026, 12, 21), 1, 1, 1, 45, QStringLiteral("実施"), {QStringLiteral("パン")});
     g_Nen = 0;
+    // The program's screen font, for the widths below.
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    QApplication::setFont(QFont(QStringLiteral("BIZ UDPGothic"), 10));
     FormKondateItiran f;
     QCOMPARE(f.optDate1(0)->text(), QStringLiteral("１２月下旬"));
     QCOMPARE(f.optDate2(1)->text(), QStringLiteral("１月上旬"));
@@ -581,6 +587,11 @@ void TestMealMoves::pickerShowsPeriodsDaysAndMeals()
     QTableWidget *days = f.gridDate(0);
     QCOMPARE(days->item(0, 1)->text(), QStringLiteral("2026/12/21"));
     QCOMPARE(days->item(10, 1)->text(), QStringLiteral("2026/12/31"));
+    // The longest day shows whole, and the list shows its two columns whole.
+    QVERIFY(days->fontMetrics().horizontalAdvance(days->item(10, 1)->text()) + 8 <= days->columnWidth(1));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(days->columnWidth(1) + days->columnWidth(2) <= days->viewport()->width());
     QCOMPARE(days->item(6, 2)->text(), QStringLiteral("日"));
     QCOMPARE(days->item(6, 2)->foreground().color(), QColor(Qt::red));
     QCOMPARE(days->item(5, 2)->foreground().color(), QColor(Qt::blue));
@@ -687,6 +698,37 @@ void TestMealMoves::pickerSwapEndToEnd()
     QCOMPARE(f.gridKondate(1)->item(0, 1)->text(), QStringLiteral("ごはん"));
     QVERIFY(f.gridKondate(0)->selectedRanges().isEmpty());
     QCOMPARE(slotText(1, 1), QStringLiteral("4/1 1 45 予定 [パン(40):1=101/10;2=102/20]"));
+}
+
+// 食別複写 of a range of days, selected by a drag that ends on the last day:
+// afterwards each pane shows the first day of its range, so the copied
+// meal is in view at once.
+void TestMealMoves::pickerCopyShowsTheCopiedDays()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    masters();
+    meal(1, april(1), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("ごはん")});
+    FormKondateItiran f;
+    f.selectDays(0, 0, 1);
+    f.selectDays(1, 5, 6);
+    QCOMPARE(f.gridDate(1)->currentRow(), 6);
+    f.selectMeals(0, 1, 1);
+    f.selectMeals(1, 1, 1);
+    FormKondateAction::setShowHook([](FormKondateAction &d) {
+        d.optionChange(1)->setChecked(true);
+        d.onCmdExecClick();
+    });
+    f.onCmdCopyClick();
+    QCOMPARE(slotText(1, 1), QStringLiteral("4/1 1 45 予定 [ごはん(40):1=101/10;2=102/20] | "
+                                            "4/6 1 45 予定 [ごはん(40):1=101/10;2=102/20]"));
+    QCOMPARE(f.gridDate(1)->currentRow(), 5);
+    QVERIFY(f.gridKondate(1)->item(0, 1));
+    QCOMPARE(f.gridKondate(1)->item(0, 1)->text(), QStringLiteral("ごはん"));
+    QCOMPARE(f.gridKondate(0)->item(0, 1)->text(), QStringLiteral("ごはん"));
+    // The days stay selected for another look; the meals are to be chosen afresh.
+    QCOMPARE(f.selection(1).days, days(6, 7));
+    QVERIFY(f.gridKondate(1)->selectedRanges().isEmpty());
 }
 
 void TestMealMoves::pickerServedMode()
