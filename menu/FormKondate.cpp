@@ -848,7 +848,12 @@ bool FormKondate::SaveKyusyoku()
     }
     m_labelID->setText(QString::number(mealId));
     m_labelKondateID->setText(QString::number(kondateId));
-    m_labelCnt->setText(QString::number(CountKyusyoku()));
+    // A new dish joins the meal recordset as its current row, so the
+    // stepping buttons reach it as the counter counts it.
+    if (!shown && m_rsOpen && m_rsSlot == slot())
+        reopenMeal(kondateId);
+    else
+        m_labelCnt->setText(QString::number(CountKyusyoku()));
     return true;
 }
 
@@ -1444,8 +1449,7 @@ void FormKondate::onCommandKondateSelClick()
     }
 }
 
-// Re-reads the meal recordset with the slot it was last read for.
-void FormKondate::reopenMeal()
+void FormKondate::reopenMeal(std::optional<int> current)
 {
     if (!m_rsOpen)
         return;
@@ -1457,6 +1461,9 @@ void FormKondate::reopenMeal()
     }
     m_rows = rows;
     m_row = 0;
+    for (int r = 0; current && r < m_rows.size(); ++r)
+        if (!m_rows[r].kondateId.isNull() && m_rows[r].kondateId.toInt() == *current)
+            m_row = r;
     m_labelCnt->setText(QString::number(rows.size()));
 }
 

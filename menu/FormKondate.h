@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -192,7 +193,9 @@ private:
     void setDayIndex(int index);
     void showDbError(const QString &what, const DbError &err);
     void highlightRow(QTableWidget *grid, int row, bool on);
-    void reopenMeal();
+    // Re-reads the meal recordset for the slot it was last read for; the
+    // dish with the given 献立ID becomes the current row (else the first).
+    void reopenMeal(std::optional<int> current = std::nullopt);
     void onDishFieldGotFocus(QWidget *field);
     void buildCardPanel(QWidget *cardTab, QWidget *searchTab);
     bool m_inGridFocus = false;

@@ -27,6 +27,7 @@ struct Slot {
     int syuId = 0;
     int syokuId = 0;
     bool complete = false; // a day and all three lists chosen
+    bool operator==(const Slot &) const = default;
 };
 
 // One row of 給食クエリー: a dish of the shown meal.

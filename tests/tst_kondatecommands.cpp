@@ -55,6 +55,7 @@ private slots:
 
     void steppingStopsAtBothEnds();
     void steppingInAddModeSavesNewDishes();
+    void steppingReachesADishAddedMeanwhile();
     void destructive_data();
     void destructive();
     void dishDeletedMeanwhile();
@@ -99,6 +100,36 @@ void TestKondateCommands::steppingInAddModeSavesNewDishes()
     QCOMPARE(f.TuikaMode(), 1);
     QCOMPARE(f.labelCnt()->text(), QStringLiteral("4"));
     QCOMPARE(count(QStringLiteral("SELECT 順番 FROM 給食内訳 WHERE 献立名 = '四'")), 4);
+}
+
+// A dish added to a slot that had none is counted at once and reached by
+// every stepping button, without choosing the day again.
+void TestKondateCommands::steppingReachesADishAddedMeanwhile()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    FormKondate f;
+    f.textdate()->setCurrentIndex(1); // 04月12日: no meal yet
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+    f.onCommandTuikaClick();
+    f.textKondate()->setText(QStringLiteral("新"));
+    f.onStepClick(2); // saves the new dish and clears the fields
+    f.onCommandTuikaClick();
+    QCOMPARE(f.labelCnt()->text(), QStringLiteral("1"));
+    for (int step : {1, 2, 0, 3}) {
+        f.onStepClick(step);
+        QCOMPARE(f.textKondate()->text(), QStringLiteral("新"));
+        QCOMPARE(f.labelCnt()->text(), QStringLiteral("1"));
+    }
+    // A second new dish joins the stepping after the first.
+    f.onCommandTuikaClick();
+    f.textKondate()->setText(QStringLiteral("次"));
+    f.onCommandTuikaClick();
+    f.onStepClick(0);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("新"));
+    f.onStepClick(2);
+    QCOMPARE(f.textKondate()->text(), QStringLiteral("次"));
 }
 
 // Each destructive command answered No, Yes, and Yes with a failure halfway.
