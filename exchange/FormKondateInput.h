@@ -7,7 +7,7 @@
 // again (procedure "FormKondate.Redraw").
 //
 // The work is in exchange/KondateImport.h; this class holds the choices and
-// the messages. Handlers keep the original names: CmdExec1_Click is
+// the messages. Handlers keep the names of their controls: CmdExec1_Click is
 // onCmdExec1Clicked, and so on.
 
 #include <QDate>

@@ -66,8 +66,8 @@ FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("出力対象食事名"), targets), 2, 0);
     grid->addWidget(m_syokuji, 2, 1);
 
-    // The drive list of the original: on this platform a folder, chosen with
-    // the folder dialog.
+    // The output drive is a folder on this platform, chosen with the folder
+    // dialog.
     auto *output = new QGroupBox(QStringLiteral("出力先ドライブ"), this);
     output->setObjectName(QStringLiteral("Drive1"));
     auto *outLayout = new QVBoxLayout(output);

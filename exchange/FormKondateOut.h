@@ -5,7 +5,7 @@
 // editor's "献立出力" (openScreen("FormKondateOut")); no arguments, no result.
 //
 // The work is in exchange/KondateExport.h; this class holds the lists and
-// the messages. Handlers keep the original names: CmdExec_Click is
+// the messages. Handlers keep the names of their controls: CmdExec_Click is
 // onCmdExecClicked, and so on.
 
 #include "exchange/KondateExport.h"

@@ -26,8 +26,8 @@ struct Outline {
     QStringList messages;  // to show, in order, after the load
 };
 
-// The class icon of a 分類ID. Classes beyond the original picture table get
-// icon 1, so every class is listed and usable.
+// The class icon of a 分類ID. Classes beyond the 20 of the picture table
+// get icon 1, so every class is listed and usable.
 int classImageNo(int classId);
 
 // The root "食品群一覧", the classes of 食品分類 by 表示コード and, under

@@ -15,8 +15,8 @@
 
 namespace foodprint {
 
-// Fonts of the sheets: the original sheets name the system's gothic and
-// mincho faces, fixed and proportional; these are the program's.
+// Fonts of the sheets: the designs ask for a gothic and a mincho face, fixed
+// and proportional; these are the program's.
 inline const QString kGothic = QStringLiteral("BIZ UDGothic");
 inline const QString kPGothic = QStringLiteral("BIZ UDPGothic");
 inline const QString kMincho = QStringLiteral("BIZ UDMincho");

@@ -74,8 +74,8 @@ constexpr int kUnitTop = 2268, kUnitHeight = 283;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-// Values in the fixed-pitch mincho, whose digits are half an em wide as the
-// original sheet's were; the name in the proportional one.
+// Values in the fixed-pitch mincho, whose digits are half an em wide, so
+// figures line up in their columns; the name in the proportional one.
 QString fieldFont(int field)
 {
     return field == 2 ? kPMincho : kMincho;

@@ -38,7 +38,8 @@ const Column kColumns[] = {
 constexpr int kUpperTop = 850, kLowerTop = 1134, kLine = 284;
 
 // The code and the factors in the fixed-pitch mincho, whose digits are half
-// an em wide as the original sheet's were; texts in the proportional one.
+// an em wide, so figures line up in their columns; texts in the
+// proportional one.
 QString fieldFont(const Column &c)
 {
     return (c.field == 1 || c.field == 5 || c.field == 7 || c.field == 9) ? kMincho : kPMincho;

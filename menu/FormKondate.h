@@ -5,8 +5,8 @@
 // g_KondateMode (1 planned, 2 served). Handlers keep the names of the
 // controls they serve (ComboBumon_Click becomes onComboBumonClick).
 //
-// The meal recordset of the original (the dishes of the shown slot with the
-// shown dish as its current row) is the form's own list of dish rows
+// The meal recordset (the dishes of the shown slot with the shown dish as
+// its current row) is the form's own list of dish rows
 // (mealRows, currentRow); other screens move it through setCurrentRow and
 // then call LoadKyusyoku.
 

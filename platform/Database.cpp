@@ -578,7 +578,8 @@ QStringList columnNames(const QString &table, QSqlDatabase db)
 
 bool columnExists(const QString &table, const QString &column, QSqlDatabase db)
 {
-    // Like the original engine, column names match regardless of ASCII case.
+    // Column names match regardless of ASCII case: databases written by
+    // earlier versions and their statements spell them either way.
     const QStringList names = columnNames(table, db);
     for (const QString &n : names)
         if (n.compare(column, Qt::CaseInsensitive) == 0)

@@ -1,6 +1,7 @@
 #pragma once
 // The format function of screens and sheets: numbers, dates, Japanese eras
-// and character places, rendered as the original platform rendered them.
+// and character places, in the pattern language the designs use ("##0.0",
+// "yyyy/mm/dd", "gggee年", "@@@@"), rounding and placing as below.
 // Every screen, sheet and builder formats through this one function.
 //
 // Values: double (also a single column's value passed as double), int, a

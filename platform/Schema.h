@@ -26,8 +26,8 @@
 
 namespace schema {
 
-// Type codes of the original engine (the food data file's schema and the
-// upgrade use them).
+// Column type codes as the catalogue of databases written by earlier
+// versions keeps them (the food data file's schema and the upgrade use them).
 enum class JetType : int {
     YesNo = 1,
     Byte = 2,

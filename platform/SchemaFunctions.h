@@ -19,9 +19,10 @@ qint16 TableExists(const QString &tableName);
 // 1 when the table has a column of exactly this name (both names trimmed).
 // The caller has checked that the table exists.
 qint16 FieldExists(const QString &tableName, const QString &fieldName);
-// Appends one column at the end of the table: type is the original engine's
-// type code (1 Yes/No, 2 Byte, 3 Integer, 4 Long, 5 Currency, 6 Single,
-// 7 Double, 8 Date/Time, 10 Text, 12 Memo); a Text column of size 1 or more
+// Appends one column at the end of the table: type is the catalogue's type
+// code, as databases written by earlier versions record it (1 Yes/No, 2 Byte,
+// 3 Integer, 4 Long, 5 Currency, 6 Single, 7 Double, 8 Date/Time, 10 Text,
+// 12 Memo); a Text column of size 1 or more
 // records its size in its declared type ("TEXT(50)"). The zero-length
 // permission is kept by the catalogue and checked by the writers: SQLite has
 // no such column property, so the flag changes nothing in the file.

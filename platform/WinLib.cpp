@@ -34,8 +34,8 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
         r.title = kProgramTitle;
     if (hook())
         return hook()(r);
-    // The messages end their lines with CR LF or a lone CR, as the original
-    // boxes did; Qt breaks lines only at LF.
+    // The program's messages end their lines with CR LF or a lone CR; Qt
+    // breaks lines only at LF.
     QString text = r.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(r.icon, r.title, text, r.buttons, QApplication::activeWindow());

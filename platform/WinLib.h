@@ -56,7 +56,8 @@ inline constexpr int kTwipsPerPixel = 15;
 // the same rule.
 void CenterForm(QWidget *form);
 
-// Focus colours (the original's BGR values &HFFFFC0, &HC0C0C0, &HC0FFFF).
+// Focus colours (the designs give them as the BGR values &HFFFFC0, &HC0C0C0
+// and &HC0FFFF).
 inline const QColor kButtonFocusOnColor = QColor(0xC0, 0xFF, 0xFF);  // light cyan
 inline const QColor kButtonFocusOffColor = QColor(0xC0, 0xC0, 0xC0); // light grey
 inline const QColor kFieldFocusOnColor = QColor(0xFF, 0xFF, 0xC0);   // light yellow

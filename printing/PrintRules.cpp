@@ -27,7 +27,8 @@ bool isNumberNull(const QVariant &v)
     return v.isNull() || !v.isValid();
 }
 
-// Null counts as "not False" (the original's If on a Null), i.e. per person.
+// Null counts as "not False", i.e. per person, as the amounts have always
+// been computed for menus stored with an empty flag.
 bool isTotalQuantity(const QVariant &tanSou)
 {
     if (isNumberNull(tanSou))
