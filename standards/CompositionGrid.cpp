@@ -16,10 +16,13 @@ namespace {
 const QString kFormats[] = {QString(), QStringLiteral("##0"), QStringLiteral("##0"), QStringLiteral("##0.0"),
                             QStringLiteral("##0.0")};
 
-// The editor of a usage cell reports its keys to the grid first.
+// The editor of a usage cell reports its keys to the grid, which drops
+// what a usage cannot hold. Enter is the grid's own move: the delegate hands
+// it over here instead of queueing its own commit of the editor, which the
+// grid has closed by the time that commit would run.
 class UsageDelegate : public QStyledItemDelegate {
 public:
-    UsageDelegate(QObject *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    UsageDelegate(CompositionGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -29,8 +32,21 @@ public:
         return editor;
     }
 
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_grid->enterPressed();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
 private:
-    QObject *m_grid;
+    CompositionGrid *m_grid;
 };
 
 } // namespace
@@ -247,15 +263,10 @@ void CompositionGrid::keyPressEvent(QKeyEvent *event)
 
 bool CompositionGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            enterPressed();
-            return true;
-        }
-        if (dropKey(key))
-            return true;
-    }
+    // Keys typed into a cell editor (Enter comes through the delegate).
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))
+        && dropKey(static_cast<QKeyEvent *>(event)))
+        return true;
     return MasterGrid::eventFilter(watched, event);
 }
 

@@ -583,6 +583,8 @@ private slots:
     // as 0; 小計 and 総量 follow at once.
     void gridEditing()
     {
+        // Enter ends the cell edit once: no second commit of a closed editor.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("commitData called with an editor")));
         runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 穀類エネルギー比) VALUES (1, 1, 50)"));
         MessageScript script;
         script.answer(QMessageBox::Ok).answer(QMessageBox::No); // no meal at all; no substitute
@@ -599,6 +601,7 @@ private slots:
         QCOMPARE(g->currentIndex().column(), 1);
         type(g, QStringLiteral("1a-,2.5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
         QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 12.5);
         QCOMPARE(g->currentIndex().row(), 1);
         QVERIFY(w.henkouFlag());
@@ -609,6 +612,7 @@ private slots:
         // Last row: stored, then the first visible row.
         type(g, QStringLiteral("x7"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
         QCOMPARE(profile(1, 1, 11, QStringLiteral("使用量")).toDouble(), 7.0);
         QCOMPARE(g->currentIndex().row(), 0);
         QCOMPARE(w.labelSyoKei(0)->text(), QStringLiteral("20"));
