@@ -14,12 +14,16 @@
 #include <QListView>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace fooddetail;
 
@@ -42,14 +46,35 @@ bool isEnter(const QKeyEvent *k)
 
 } // namespace
 
-qint16 FormSyokuhin::SetParameter(qint32 foodId, QWidget *parent)
+qint16 FormSyokuhin::SetParameter(qint32 foodId, QWidget *parent, const QRect &keepInView)
 {
     if (!parent)
         parent = QApplication::activeWindow();
     FormSyokuhin form(foodId, parent);
     form.Form_Load();
+    if (!keepInView.isNull()) {
+        QScreen *screen = QGuiApplication::screenAt(keepInView.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        // The frame is not known before the first show: the title bar is
+        // counted as the distance between two rows of the form's own font.
+        const QSize frame = form.size() + QSize(0, 2 * form.fontMetrics().height());
+        if (const auto at = placeBeside(frame, keepInView, screen->availableGeometry()))
+            form.move(*at);
+    }
     form.exec();
     return form.m_result;
+}
+
+std::optional<QPoint> FormSyokuhin::placeBeside(const QSize &frame, const QRect &keepInView, const QRect &available)
+{
+    const int x = std::clamp(keepInView.left() + (keepInView.width() - frame.width()) / 2, available.left(),
+                             std::max(available.left(), available.right() + 1 - frame.width()));
+    if (keepInView.bottom() + 1 + frame.height() <= available.bottom() + 1)
+        return QPoint(x, keepInView.bottom() + 1);
+    if (keepInView.top() - frame.height() >= available.top())
+        return QPoint(x, keepInView.top() - frame.height());
+    return std::nullopt;
 }
 
 FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)

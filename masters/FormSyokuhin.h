@@ -18,6 +18,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,7 +30,14 @@ class FormSyokuhin : public QDialog {
     Q_OBJECT
 public:
     // Shows the dialog for the food modally; returns 0 when it has closed.
-    static qint16 SetParameter(qint32 foodId, QWidget *parent = nullptr);
+    // keepInView (global coordinates), when given, is what the dialog must
+    // leave uncovered: the food list passes its grid's header and current
+    // row, and the dialog opens just below them (above them when there is no
+    // room below); otherwise it opens over the middle of its parent.
+    static qint16 SetParameter(qint32 foodId, QWidget *parent = nullptr, const QRect &keepInView = QRect());
+    // Where a dialog of the given frame size goes beside keepInView within
+    // the available area: below it, else above it; none when neither fits.
+    static std::optional<QPoint> placeBeside(const QSize &frame, const QRect &keepInView, const QRect &available);
 
     explicit FormSyokuhin(qint32 foodId, QWidget *parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include "masters/FoodListFill.h"
 #include "masters/FoodListNotifier.h"
 #include "masters/FoodTree.h"
+#include "masters/FormSyokuhin.h"
 
 #include "platform/FormBuilder.h"
 #include "platform/Database.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -530,8 +532,13 @@ void FormSyokuhinList11::onCmdEnter2Clicked()
     const int row = VSFlexGrid1->currentRow();
     if (row < 0 || !isWholeNumber(cellText(row, foodgrid::kColCode), &code))
         return;
-    openOther(screens::FormSyokuhin, QStringLiteral("食品の詳細登録"),
-              {static_cast<qint32>(code)});
+    // The detail editor leaves the grid's header and the food's row in view.
+    const QHeaderView *header = VSFlexGrid1->horizontalHeader();
+    QRect keep(header->mapToGlobal(QPoint(0, 0)), header->size());
+    if (const int y = VSFlexGrid1->rowViewportPosition(row); y >= 0)
+        keep |= QRect(VSFlexGrid1->viewport()->mapToGlobal(QPoint(0, y)),
+                      QSize(VSFlexGrid1->viewport()->width(), VSFlexGrid1->rowHeight(row)));
+    FormSyokuhin::SetParameter(static_cast<qint32>(code), this, keep);
 }
 
 void FormSyokuhinList11::onCmdMoveClicked()

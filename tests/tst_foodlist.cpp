@@ -11,6 +11,7 @@
 #include "masters/FoodListFill.h"
 #include "masters/FoodListNotifier.h"
 #include "masters/FoodTree.h"
+#include "masters/FormSyokuhin.h"
 #include "masters/FormSyokuhinList11.h"
 #include "masters/RegisterScreens.h"
 
@@ -20,11 +21,13 @@
 #include "platform/Screens.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -577,6 +580,66 @@ private slots:
         QCOMPARE(opened, QStringList(QStringLiteral("FormMenu")));
         QVERIFY(!guard);
         QVERIFY(area.subWindowList().isEmpty());
+    }
+
+    // 詳細登録 opens the detail editor below the grid's header and the food's
+    // row, so the list's captions stay in view while it is open; where it
+    // goes when nothing fits beside them is the default (none).
+    void detailEditorLeavesTheHeaderInView()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        addFood(1, 1, QStringLiteral("しろさけ"), QStringLiteral("ｼﾛｻｹ"), 200);
+        addFood(2, 2, QStringLiteral("たまご"), QStringLiteral("ﾀﾏｺﾞ"), 200);
+        registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) {});
+        g_SyokuhinCaller = 0;
+        FormSyokuhinList11 *form = FormSyokuhinList11::showScreen();
+        const FoodListControls ui(form);
+        form->move(0, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
+        ui.VSFlexGrid1->setCurrentCell(1, foodgrid::kColName);
+        const QHeaderView *header = ui.VSFlexGrid1->horizontalHeader();
+        const QRect headerRect(header->mapToGlobal(QPoint(0, 0)), header->size());
+        const int rowTop = ui.VSFlexGrid1->viewport()->mapToGlobal(QPoint(0, ui.VSFlexGrid1->rowViewportPosition(1))).y();
+        QRect dialog;
+        QTimer::singleShot(0, [&dialog] {
+            if (auto *d = qobject_cast<FormSyokuhin *>(QApplication::activeModalWidget())) {
+                dialog = d->frameGeometry();
+                d->reject();
+            }
+        });
+        MessageScript script; // no shops: the editor's notice
+        script.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        QPushButton *detail = nullptr;
+        for (QPushButton *b : form->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("詳細登録"))
+                detail = b;
+        QVERIFY(detail);
+        detail->click();
+        VERIFY_MESSAGES(script);
+        QVERIFY(dialog.isValid());
+        QVERIFY(!dialog.intersects(headerRect));
+        QVERIFY(dialog.top() > rowTop + ui.VSFlexGrid1->rowHeight(1) - 1);
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void placeBeside_data()
+    {
+        QTest::addColumn<QRect>("keep");
+        QTest::addColumn<QPoint>("expected"); // (-1, -1): none
+        QTest::newRow("below") << QRect(100, 100, 600, 50) << QPoint(150, 150);
+        QTest::newRow("above") << QRect(100, 600, 600, 50) << QPoint(150, 200);
+        QTest::newRow("neither") << QRect(100, 300, 600, 200) << QPoint(-1, -1);
+        QTest::newRow("kept on the screen") << QRect(900, 100, 100, 50) << QPoint(500, 150);
+    }
+    void placeBeside()
+    {
+        QFETCH(QRect, keep);
+        QFETCH(QPoint, expected);
+        const auto at = FormSyokuhin::placeBeside(QSize(500, 400), keep, QRect(0, 0, 1000, 800));
+        QCOMPARE(at.value_or(QPoint(-1, -1)), expected);
     }
 
     void fillErrorIsReported()
