@@ -137,8 +137,11 @@ Totals computeTotals(const QList<Row> &rows, const QVariant &sosuValue, const QV
         if (q.isBad())
             t.unreadableRows << r;
         const float factor = numberOf(row.factor);
+        const bool counted = q.kind == quantity::Kind::Number || q.kind == quantity::Kind::Fraction;
+        if (counted && q.value != 0 && factor == 0)
+            t.noFactorRows << r;
         float amount = 0;
-        if (q.kind == quantity::Kind::Number || q.kind == quantity::Kind::Fraction)
+        if (counted)
             amount = float(double(factor) * q.value);
         if (row.allServings && syokusu > 0)
             amount = float(double(amount) / double(syokusu));
@@ -156,6 +159,15 @@ Totals computeTotals(const QList<Row> &rows, const QVariant &sosuValue, const QV
 QString totalText(int nutrient, float value)
 {
     return Format(QVariant(double(value)), nutrientFormats()[nutrient]);
+}
+
+QStringList foodNames(const QList<Row> &rows, const QList<int> &indexes)
+{
+    QStringList names;
+    for (int r : indexes)
+        if (r >= 0 && r < rows.size() && !names.contains(rows[r].name))
+            names << rows[r].name;
+    return names;
 }
 
 } // namespace eiyo

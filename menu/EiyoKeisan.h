@@ -10,13 +10,16 @@
 // amount and the ratio are single-precision values, each product formed in
 // double precision. A line whose quantity cannot be read (or has a zero
 // denominator) adds 0 to every total and is reported; an empty nutrient
-// value adds nothing.
+// value adds nothing. A line whose food has no 使用係数 (empty or 0) adds
+// nothing either, and is reported too, so a total is never shown as
+// complete when it is not.
 
 #include "menu/IngredientLines.h"
 #include "platform/Database.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -61,6 +64,7 @@ bool readTable(QList<Row> *out, DbError *err = nullptr);
 struct Totals {
     std::array<float, kNutrients> values{};
     QList<int> unreadableRows; // indexes of rows whose quantity could not be read
+    QList<int> noFactorRows;   // indexes of rows with a quantity but no 使用係数
 };
 // sosu and syokusu are the head count and the servings as the header shows
 // them (text or number; anything unreadable counts as 0).
@@ -68,5 +72,8 @@ Totals computeTotals(const QList<Row> &rows, const QVariant &sosu, const QVarian
 
 // A total as the window shows it.
 QString totalText(int nutrient, float value);
+
+// The names of the foods of the given rows, each once, in row order.
+QStringList foodNames(const QList<Row> &rows, const QList<int> &indexes);
 
 } // namespace eiyo

@@ -101,6 +101,12 @@ FormEiyoKeisan::FormEiyoKeisan(QWidget *opener) : QDialog(nullptr), m_opener(ope
         m_labelEiyo[k]->setFrameShadow(QFrame::Sunken);
         m_labelEiyo[k]->setGeometry(8 + col * 73, y + 22, 70, 22);
     }
+    m_noFactorNote = new QLabel(this);
+    m_noFactorNote->setObjectName(QStringLiteral("LabelNoFactor"));
+    m_noFactorNote->setGeometry(8, 512, 856, 36);
+    m_noFactorNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_noFactorNote->setStyleSheet(QStringLiteral("color: #C00000;"));
+    m_noFactorNote->hide();
     auto *end = new QPushButton(QStringLiteral("閉 じ る"), this);
     end->setAutoDefault(false);
     end->setGeometry(872, 512, 100, 36);
@@ -178,13 +184,44 @@ void FormEiyoKeisan::EiyoCalc()
     m_totals = eiyo::computeTotals(m_rows, m_headerValues[4]->text(), m_headerValues[3]->text());
     for (int k = 0; k < eiyo::kNutrients; ++k)
         m_labelEiyo[k]->setText(eiyo::totalText(k, m_totals.values[k]));
-    // A line whose quantity cannot be read counts 0: it is marked.
+    // A line that counts 0 although it has a quantity is marked: in the
+    // quantity cell when the quantity cannot be read, in the factor cell when
+    // the food has no 使用係数.
+    const QBrush marked(QColor(0xFF, 0xC0, 0xC0));
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         const bool bad = m_totals.unreadableRows.contains(r);
         if (QTableWidgetItem *it = m_grid->item(r, 1)) {
-            it->setBackground(bad ? QBrush(QColor(0xFF, 0xC0, 0xC0)) : QBrush());
+            it->setBackground(bad ? marked : QBrush());
             it->setToolTip(bad ? QStringLiteral("数量を読めないため、この行は 0 として計算しています。") : QString());
         }
+        const bool noFactor = m_totals.noFactorRows.contains(r);
+        const QString tip = noFactor ? QStringLiteral("使用係数が登録されていないため、この行は 0 として計算しています。")
+                                     : QString();
+        if (QTableWidgetItem *it = m_grid->item(r, 3)) {
+            it->setBackground(noFactor ? marked : QBrush());
+            it->setToolTip(tip);
+        }
+        if (QTableWidgetItem *it = m_grid->item(r, 0))
+            it->setToolTip(tip);
+    }
+    // Said once: the foods without 使用係数, as many as the line holds.
+    const QStringList names = eiyo::foodNames(m_rows, m_totals.noFactorRows);
+    m_noFactorNote->setVisible(!names.isEmpty());
+    if (!names.isEmpty()) {
+        const QString lead = QStringLiteral("使用係数が登録されていない食品は 0 として計算しています：");
+        const QFontMetrics fm(m_noFactorNote->font());
+        const int room = m_noFactorNote->width() - 4;
+        int shown = int(names.size());
+        QString text;
+        for (;; --shown) {
+            text = lead + names.mid(0, shown).join(QStringLiteral("、"));
+            if (shown < names.size())
+                text += QStringLiteral(" ほか%1品").arg(names.size() - shown);
+            if (shown <= 1 || fm.horizontalAdvance(text) <= room)
+                break;
+        }
+        m_noFactorNote->setText(text);
+        m_noFactorNote->setToolTip(names.join(QStringLiteral("、")));
     }
 }
 

@@ -3,7 +3,10 @@
 // foods' values, from the work table 栄養計算, and the 15 totals per person.
 // The window disables its opener while it is open, takes the focus back
 // when another window of the program becomes active, recomputes the totals
-// at every activation and is left only through "閉 じ る".
+// at every activation and is left only through "閉 じ る". Lines that add
+// nothing although they have a quantity (an unreadable quantity, a food
+// without 使用係数) are marked in the grid, and one note under the totals
+// names the foods without 使用係数.
 
 #include "menu/EiyoKeisan.h"
 
@@ -43,6 +46,9 @@ public:
 
     QString totalText(int nutrient) const;
     QTableWidget *grid() const { return m_grid; }
+    // The one note under the totals that names the foods without 使用係数
+    // (hidden when every line has its factor).
+    QLabel *noFactorNote() const { return m_noFactorNote; }
     const eiyo::Totals &totals() const { return m_totals; }
     void onCommandEndClick();
 
@@ -64,4 +70,5 @@ private:
     std::array<QLabel *, 5> m_headerValues{}; // 日付, 食種, 食事名, 食数, 総数
     QLabel *m_kondateMei = nullptr;
     std::array<QLabel *, eiyo::kNutrients> m_labelEiyo{};
+    QLabel *m_noFactorNote = nullptr;
 };

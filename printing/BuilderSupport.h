@@ -43,6 +43,10 @@ void showBuildError(const QString &task, const DbError &err, const QString &titl
 // Why a line has no amount, in the words of the message ("" for None).
 QString amountIssueText(AmountIssue issue);
 
+// The lead of that list after a build that totals nutrients (the ledger,
+// the monthly report): such lines count 0 in the totals.
+inline const QString kIntakeTotalsLead = QStringLiteral("次の材料は摂取量を計算できないため、0として集計しました．");
+
 // Lines whose amount could not be computed.
 class LineProblems {
 public:

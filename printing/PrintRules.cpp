@@ -64,12 +64,13 @@ LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVar
     }
 
     double a = 0;
+    const double f = isNumberNull(keisu) ? 0 : keisu.toDouble();
+    // Without a factor a quantity weighs nothing: the line adds 0 and says so.
+    if (f == 0 && q.value != 0)
+        return noAmount(AmountIssue::NoFactor);
     if (q.kind == quantity::Kind::Fraction) {
-        if (isNumberNull(keisu))
-            return noAmount(AmountIssue::NoFactor);
-        a = keisu.toDouble() * q.value;
+        a = f * q.value;
     } else {
-        const double f = isNumberNull(keisu) ? 0 : keisu.toDouble();
         if (f == 1000 && q.value > 100)
             return noAmount(AmountIssue::KiloOverHundred);
         a = f * q.value;

@@ -11,9 +11,11 @@
 //
 // Lines whose amount cannot be computed give 0, never the amount of the line
 // before: a quantity typed but unreadable, a fraction with a zero
-// denominator, a fraction whose food has no `使用係数`, a plain quantity above
-// 100 when `使用係数` is exactly 1000, or a meal with a head count but no
-// servings. lineAmount() says which, so builders can name such lines.
+// denominator, a quantity whose food has no `使用係数` (empty or 0: such a
+// line adds nothing, as it always has), a plain quantity above 100 when
+// `使用係数` is exactly 1000, or a meal with a head count but no servings.
+// lineAmount() says which, so builders can name such lines and never present
+// a total that leaves them out as complete.
 //
 // Rounding (both rules) works on the decimal value: x + 0.9 and x × 100 are
 // floored with a small relative tolerance, so 2.01 gives 2.1 under
@@ -32,7 +34,7 @@ enum class AmountIssue {
     None,
     QuantityUnreadable,  // typed, neither a number, a fraction nor "若干量"
     ZeroDenominator,     // "a/0"
-    NoFactor,            // a fraction and `使用係数` is Null
+    NoFactor,            // a quantity other than 0 and `使用係数` is Null or 0
     KiloOverHundred,     // `使用係数` exactly 1000 and a plain quantity above 100
     NoServings,          // `食数` Null while `総数` is above 0
 };

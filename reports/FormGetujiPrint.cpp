@@ -4,6 +4,7 @@
 #include "platform/BusyWindow.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
+#include "printing/BuilderSupport.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
 
@@ -292,9 +293,11 @@ void FormGetujiPrint::onCmdPrintClicked()
 
     setMainMousePointer(11);
     KeisanMsgShow();
-    const getuji::BuildResult built = getuji::buildEiyoKanriJyokyo(year, mon, allMenus, bumon);
+    printing::LineProblems problems;
+    const getuji::BuildResult built = getuji::buildEiyoKanriJyokyo(year, mon, allMenus, bumon, &problems);
     formAbout::unload();
     if (built == getuji::BuildResult::Built) {
+        problems.show(kCaption, printing::kIntakeTotalsLead);
         if (m_optionGetuji[0]->isChecked())
             Rep_EiyoKanriJyokyo::MeShow(year, mon, allMenus);
         else

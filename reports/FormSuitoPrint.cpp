@@ -6,6 +6,7 @@
 #include "platform/Globals.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
+#include "printing/BuilderSupport.h"
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
 
@@ -194,7 +195,9 @@ void FormSuitoPrint::onCmdPrintClicked()
 
     KeisanMsgShow();
     QApplication::processEvents();
-    const suito::BuildResult built = suito::buildEiyoSuitoHyo(bumon, m_printMode, period.start, period.end, allDishes);
+    printing::LineProblems problems;
+    const suito::BuildResult built =
+        suito::buildEiyoSuitoHyo(bumon, m_printMode, period.start, period.end, allDishes, &problems);
     formAbout::unload();
 
     if (built == suito::BuildResult::Failed)
@@ -215,6 +218,7 @@ void FormSuitoPrint::onCmdPrintClicked()
         MsgBox(kNoMenus, QMessageBox::Warning, windowTitle());
         return;
     }
+    problems.show(windowTitle(), printing::kIntakeTotalsLead);
     Rep_Suito::MeShow(m_printMode == 1 ? QStringLiteral("予定・献立出納表") : QStringLiteral("実施・献立出納表"),
                       period.start, period.end, allDishes);
 }

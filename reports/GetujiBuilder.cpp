@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/Globals.h"
 #include "platform/WinLib.h"
+#include "printing/BuilderSupport.h"
 #include "printing/PrintRules.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ QString linesSql()
     return QStringLiteral(
                "SELECT 給食.種ID, 食品.群コード, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量,"
                " 食品.使用係数, 食品.廃棄率, 給食内訳.献立印刷")
-        + cols
+        + cols + QStringLiteral(", 給食.月日, 給食内訳.献立名, 食品.食品名")
         + QStringLiteral(
               " FROM 給食"
               " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
@@ -131,7 +132,8 @@ bool insertGroup(qint64 id, const GroupRow &row, DbError *err)
 
 } // namespace
 
-BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId)
+BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
+                                 printing::LineProblems *problems)
 {
     DbError err;
     Transaction tx;
@@ -200,6 +202,12 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
             Line l{q->value(2), q->value(3), q->value(4), q->value(5), q->value(6), q->value(7), q->value(8), {}};
             for (int j = 0; j < kNutrients; ++j)
                 l.values[j] = q->value(9 + j);
+            if (problems) {
+                const LineAmount amount = lineAmount(l.souSu, l.syokuSu, l.tanSou, l.suryo, l.keisu);
+                if (!amount.computed())
+                    problems->add(q->value(9 + kNutrients), q->value(10 + kNutrients), q->value(11 + kNutrients),
+                                  l.suryo, printing::amountIssueText(amount.issue));
+            }
             lines[{q->value(0).toInt(), q->value(1).toInt()}] << l;
         }
         const QString label = QStringLiteral("【 ") + name + QStringLiteral(" 】を集計中です．．．．");

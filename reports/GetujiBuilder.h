@@ -12,6 +12,10 @@
 #include <QList>
 #include <QString>
 
+namespace printing {
+class LineProblems;
+}
+
 namespace getuji {
 
 struct NutrientColumn {
@@ -34,7 +38,11 @@ enum class BuildResult {
     Failed   // database error (box shown, tables as before)
 };
 
-BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId);
+// Lines whose amount cannot be computed (a food without 使用係数, an
+// unreadable quantity: they add 0) go into problems, for the screen to name
+// after the build.
+BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
+                                 printing::LineProblems *problems = nullptr);
 
 // As the monthly print screen calls it: true unless NoData or Failed.
 bool MakeEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId);

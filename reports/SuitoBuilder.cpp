@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/Format.h"
 #include "platform/WinLib.h"
+#include "printing/BuilderSupport.h"
 #include "printing/PrintRules.h"
 
 #include <QApplication>
@@ -114,7 +115,8 @@ struct LedgerRow {
 };
 
 // The ingredient lines of one block over the period, of the wanted state:
-// meal, dish, line, food and (inner join) the food's group.
+// meal, dish, line, food and (inner join) the food's group; last the dish's
+// and the food's names, to name a line whose amount cannot be computed.
 QString blockLinesSql()
 {
     QString cols;
@@ -123,7 +125,7 @@ QString blockLinesSql()
     return QStringLiteral(
                "SELECT 給食.月日, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量, "
                "食品.使用係数, 食品.廃棄率, 給食内訳.献立印刷, 食品群.群コード")
-        + cols
+        + cols + QStringLiteral(", 給食内訳.献立名, 食品.食品名")
         + QStringLiteral(
               " FROM 給食"
               " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
@@ -158,7 +160,7 @@ void moveProgress(int done, int total)
 // database error.
 bool buildBlock(qint32 d, qint32 s, const QString &state, const QList<QDate> &days,
                 const QList<FoodGroup> &groups, qint16 allDishes, QList<LedgerRow> *rows,
-                DbError *err)
+                printing::LineProblems *problems, DbError *err)
 {
     const auto &nutrients = nutrientRows();
     const int n = int(days.size());
@@ -204,6 +206,12 @@ bool buildBlock(qint32 d, qint32 s, const QString &state, const QList<QDate> &da
             continue;
         const QVariant souSu = q->value(1), syokuSu = q->value(2), tanSou = q->value(3);
         const QVariant keisu = q->value(5), haiki = q->value(6);
+        if (problems) {
+            const LineAmount amount = lineAmount(souSu, syokuSu, tanSou, q->value(4), keisu);
+            if (!amount.computed())
+                problems->add(q->value(0), q->value(9 + kNutrientRows), q->value(10 + kNutrientRows), q->value(4),
+                              printing::amountIssueText(amount.issue));
+        }
         for (int j = 0; j < kNutrientRows; ++j) {
             QVariant suryo = q->value(4);
             nutrientSum[i][j] += GetEiyoRyo(q->value(9 + j), souSu, syokuSu, tanSou, suryo, keisu, haiki);
@@ -299,7 +307,7 @@ bool insertBlock(qint32 d, qint32 s, const QList<LedgerRow> &rows, DbError *err)
 } // namespace
 
 BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
-                              const QDate &last, qint16 allDishes)
+                              const QDate &last, qint16 allDishes, printing::LineProblems *problems)
 {
     const QString state = printMode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
     const QList<QDate> days = periodDays(first, last);
@@ -367,7 +375,8 @@ BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fir
             }
             if (any.isNull())
                 continue;
-            if (!buildBlock(d, s, state, days, groups, allDishes, &rows, &err) || !insertBlock(d, s, rows, &err)) {
+            if (!buildBlock(d, s, state, days, groups, allDishes, &rows, problems, &err)
+                || !insertBlock(d, s, rows, &err)) {
                 showBuildError(err);
                 return BuildResult::Failed;
             }

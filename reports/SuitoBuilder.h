@@ -18,6 +18,10 @@
 
 #include <array>
 
+namespace printing {
+class LineProblems;
+}
+
 namespace suito {
 
 // One nutrient row of a block: label (日付0), column of 食品 and 基準栄養量,
@@ -51,9 +55,12 @@ enum class BuildResult {
 
 // printMode 1 = planned meals ("予定"), any other value = served ("実施").
 // allDishes 1 counts every dish; otherwise dishes marked 献立印刷 (or with
-// the mark empty) are left out.
+// the mark empty) are left out. Counted lines whose amount cannot be
+// computed (a food without 使用係数, an unreadable quantity: they add 0) go
+// into problems, for the screen to name after the build.
 BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
-                              const QDate &last, qint16 allDishes);
+                              const QDate &last, qint16 allDishes,
+                              printing::LineProblems *problems = nullptr);
 
 // The builder as the print screen calls it: true when the ledger was built.
 // The third argument is not read (the screen passes 0).

@@ -37,6 +37,7 @@ private slots:
     void totals();
     void tableRebuiltFromTheLines();
     void editorOpensTheWindow();
+    void windowNamesFoodsWithoutUseFactor();
     void editorRefuses_data();
     void editorRefuses();
     void fromACardOneServing();
@@ -51,26 +52,33 @@ void TestEiyoKeisan::totals_data()
     QTest::addColumn<QString>("kcal");
     QTest::addColumn<QString>("vc");
     QTest::addColumn<QList<int>>("marked");
+    QTest::addColumn<QList<int>>("noFactor");
     QTest::newRow("fraction 1/2 x 80 g, 100 kcal") << QList<Row>{line("1/2", 80, false, 100)} << "1" << "1" << "40"
-                                                   << "4" << QList<int>{};
+                                                   << "4" << QList<int>{} << QList<int>{};
     QTest::newRow("fraction with blanks") << QList<Row>{line(" 3 / 4 ", 100, false, 200)} << "10" << "10" << "150"
-                                          << "8" << QList<int>{};
+                                          << "8" << QList<int>{} << QList<int>{};
     QTest::newRow("quantity for all servings") << QList<Row>{line("500", 1, true, 200)} << "100" << "50" << "10"
-                                               << "1" << QList<int>{};
+                                               << "1" << QList<int>{} << QList<int>{};
     QTest::newRow("use factor 1000") << QList<Row>{line("0.1", 1000, false, 50)} << "30" << "30" << "50" << "10"
-                                     << QList<int>{};
+                                     << QList<int>{} << QList<int>{};
     QTest::newRow("missing VC adds nothing")
         << QList<Row>{line("100", 1, false, 100, QVariant()), line("100", 1, false, 100, 20)} << "1" << "1" << "200"
-        << "20" << QList<int>{};
+        << "20" << QList<int>{} << QList<int>{};
     QTest::newRow("unreadable and zero denominator add 0")
         << QList<Row>{line("100", 1, false, 100), line("3/", 1, false, 500), line("1/0", 1, false, 500)} << "1" << "1"
-        << "100" << "10" << QList<int>{1, 2};
+        << "100" << "10" << QList<int>{1, 2} << QList<int>{};
     QTest::newRow("thousands show all digits") << QList<Row>{line("1234", 1, false, 100)} << "1" << "1" << "1234"
-                                               << "123" << QList<int>{};
+                                               << "123" << QList<int>{} << QList<int>{};
     QTest::newRow("empty factor adds nothing") << QList<Row>{line("100", QVariant(), false, 100)} << "1" << "1"
-                                               << "0" << "0" << QList<int>{};
+                                               << "0" << "0" << QList<int>{} << QList<int>{0};
+    // No 使用係数 (empty or 0): the line adds nothing and is named; a line
+    // without a quantity needs no factor.
+    QTest::newRow("no factor among others")
+        << QList<Row>{line("100", QVariant(), false, 100), line("80", 0, false, 133), line("0", QVariant(), false, 50),
+                      line("100", 1, false, 100)}
+        << "1" << "1" << "100" << "10" << QList<int>{} << QList<int>{0, 1};
     QTest::newRow("head count 0: ratio 0") << QList<Row>{line("100", 1, false, 100)} << "0" << "1" << "0" << "0"
-                                           << QList<int>{};
+                                           << QList<int>{} << QList<int>{};
 }
 
 void TestEiyoKeisan::totals()
@@ -81,10 +89,12 @@ void TestEiyoKeisan::totals()
     QFETCH(QString, kcal);
     QFETCH(QString, vc);
     QFETCH(QList<int>, marked);
+    QFETCH(QList<int>, noFactor);
     const eiyo::Totals t = eiyo::computeTotals(rows, sosu, syokusu);
     QCOMPARE(eiyo::totalText(0, t.values[0]), kcal);
     QCOMPARE(eiyo::totalText(13, t.values[13]), vc);
     QCOMPARE(t.unreadableRows, marked);
+    QCOMPARE(t.noFactorRows, noFactor);
 }
 
 void fixture()
@@ -151,6 +161,34 @@ void TestEiyoKeisan::editorOpensTheWindow()
     QVERIFY(editorDisabled);
     QVERIFY(f.isEnabled());
     QCOMPARE(seen, (QStringList{"142", "6.2", "0.03", "精白米"}));
+}
+
+// A food typed in without 使用係数 (80 g of salmon): its lines add nothing,
+// as the rule has it, but the window marks each of them and names the food
+// once under the totals.
+void TestEiyoKeisan::windowNamesFoodsWithoutUseFactor()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    fixture();
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 単総区分, 熱量) VALUES (3, 103, 'しろさけ', 1, 133)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 VALUES (1, 1, 1, 101, '80'), (1, 2, 1, 103, '80'), (1, 3, 1, 103, '20')"));
+    FormKondate f;
+    QString kcal, note;
+    QList<bool> marked;
+    bool noteShown = false;
+    FormEiyoKeisan::setShowHook([&](FormEiyoKeisan &w) {
+        kcal = w.totalText(0);
+        for (int r = 0; r < w.grid()->rowCount(); ++r)
+            marked << (w.grid()->item(r, 3)->background().style() != Qt::NoBrush);
+        noteShown = !w.noFactorNote()->isHidden();
+        note = w.noFactorNote()->text();
+    });
+    f.onCommandEiyoKeisanClick();
+    QCOMPARE(kcal, QStringLiteral("142")); // the rice alone
+    QCOMPARE(marked, (QList<bool>{false, true, true}));
+    QVERIFY(noteShown);
+    QCOMPARE(note, QStringLiteral("使用係数が登録されていない食品は 0 として計算しています：しろさけ"));
 }
 
 // Servings or head count 0 or not a number: the Part's message, no window.

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "printing/BuilderSupport.h"
 #include "reports/GetujiBuilder.h"
 
 #include <QSqlQuery>
@@ -127,6 +128,22 @@ private slots:
                                 "200 0 0 - 0 0 0"}));
         QCOMPARE(groups(2).first(), QStringLiteral("10 - 100 - 350 1 1"));
         QCOMPARE(groups(3), (QStringList{"10 0 0 - 0 0 0", "20 0 0 - 0 0 0", "190 - - - 0 0 0", "200 0 0 - 0 0 0"}));
+    }
+
+    // A food without 使用係数 adds nothing to the month, as the rule has it,
+    // and the build names its line.
+    void linesWithoutUseFactorAreListed()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 群コード, 単総区分, 熱量) VALUES (104, 'しろさけ', 20, 1, 133)"));
+        runFixture(QStringLiteral("UPDATE 給食内訳 SET 献立名 = '焼き魚' WHERE 献立ID = 41"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (41, 2, 1, 104, '80')"));
+        MessageScript script;
+        printing::LineProblems problems;
+        QCOMPARE(buildEiyoKanriJyokyo(2024, 4, 0, 1, &problems), BuildResult::Built);
+        VERIFY_MESSAGES(script);
+        QCOMPARE(problems.lines(),
+                 QStringList(QStringLiteral("4月2日　焼き魚　しろさけ　「80」：使用係数が登録されていません")));
+        QCOMPARE(groups(1).at(1), QStringLiteral("20 0.4 30 - 24 0 1"));
     }
 
     void allMenusCountsMarkedDishes()

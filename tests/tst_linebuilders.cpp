@@ -112,6 +112,7 @@ private slots:
     void allBumonRenumbering();
     void meisaiLines_data();
     void meisaiLines();
+    void meisaiNamesFoodsWithoutUseFactor();
     void notFound_data();
     void notFound();
     void failureLeavesTableAsBefore_data();
@@ -254,6 +255,29 @@ void TestLineBuilders::meisaiLines()
     QCOMPARE(get("VB1"), vb1);
     QCOMPARE(get("水分"), water);
     QCOMPARE(get("typeof(水分)"), QStringLiteral("real"));
+}
+
+// A food without 使用係数 (typed in, or read from a food data file) weighs
+// nothing on the sheet, and the box after the build names its line.
+void TestLineBuilders::meisaiNamesFoodsWithoutUseFactor()
+{
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 単総区分, 熱量) VALUES (110, 'しろさけ', 1, 133)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (31, 4, 1, 110, '80')"));
+    // The shared fixture stays as the other tests know it.
+    const auto restore = qScopeGuard([] {
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 食品ID = 110"));
+        runFixture(QStringLiteral("DELETE FROM 食品 WHERE 食品ID = 110"));
+    });
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    qint16 mode = 1;
+    g_KondateMode = 1;
+    QVERIFY(MakeInsatuKondateMeisai(mode));
+    VERIFY_MESSAGES(ms);
+    const QStringList text = ms.shown().at(0).text.split(QLatin1Char('\r'));
+    QCOMPARE(text.at(0), QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"));
+    QVERIFY(text.contains(QStringLiteral("4月2日　ご飯　しろさけ　「80」：使用係数が登録されていません")));
+    QCOMPARE(cell(QStringLiteral("SELECT 熱量 FROM 印刷献立明細 WHERE 献立ID = 31 AND 食品ID = 110")), QStringLiteral("0"));
 }
 
 void TestLineBuilders::notFound_data()

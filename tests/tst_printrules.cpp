@@ -52,7 +52,11 @@ void TestPrintRules::sessyuRyo_data()
     QTest::newRow("total as fraction") << QVariant(10) << QVariant(10) << QVariant(0) << t("1/2") << QVariant(1000) << 50.0 << ok;
     QTest::newRow("head count 0") << QVariant(0) << QVariant(80) << QVariant(1) << t("50") << QVariant(1) << 0.0 << ok;
     QTest::newRow("head count null") << kNull << QVariant(80) << QVariant(1) << t("50") << QVariant(1) << 0.0 << ok;
-    QTest::newRow("null factor, plain") << QVariant(100) << QVariant(100) << QVariant(1) << t("50") << kNull << 0.0 << ok;
+    // No factor: the line weighs nothing and is named.
+    QTest::newRow("null factor, plain") << QVariant(100) << QVariant(100) << QVariant(1) << t("50") << kNull << 0.0 << AmountIssue::NoFactor;
+    QTest::newRow("zero factor, plain") << QVariant(100) << QVariant(100) << QVariant(1) << t("50") << QVariant(0) << 0.0 << AmountIssue::NoFactor;
+    QTest::newRow("zero factor, fraction") << QVariant(10) << QVariant(10) << QVariant(1) << t("1/2") << QVariant(0) << 0.0 << AmountIssue::NoFactor;
+    QTest::newRow("no factor, no quantity") << QVariant(10) << QVariant(10) << QVariant(1) << t("0") << kNull << 0.0 << ok;
     QTest::newRow("total, no servings") << QVariant(100) << QVariant(0) << QVariant(0) << t("4000") << QVariant(1) << 0.0 << ok;
     QTest::newRow("null kind counts per person") << QVariant(10) << QVariant(10) << kNull << t("5") << QVariant(2) << 10.0 << ok;
     QTest::newRow("trace") << QVariant(10) << QVariant(10) << QVariant(1) << t("若干量") << QVariant(1) << 0.0 << ok;

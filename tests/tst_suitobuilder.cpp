@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/Globals.h"
+#include "printing/BuilderSupport.h"
 #include "reports/SuitoBuilder.h"
 
 #include <QSqlQuery>
@@ -149,6 +150,25 @@ private slots:
         QCOMPARE(b[17].mid(16), (QStringList{"20.1", "2.0", "0", "0.0"}));
         QCOMPARE(b[18][3], QStringLiteral("栄養補助食品"));
         QCOMPARE(b[18].mid(16), (QStringList{"0.0", "0.0", N, "0.0"}));
+    }
+
+    // A food without 使用係数 (80 g of salmon): its lines add nothing, as the
+    // rule has it, and the build names each counted line; a line of a dish
+    // the ledger leaves out is not named.
+    void linesWithoutUseFactorAreListed()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 群コード, 単総区分, 熱量) VALUES (104, 'しろさけ', 60, 1, 133)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                                  "(1004, 2, 1, 104, '80'), (1002, 2, 1, 104, '80')"));
+        MessageScript script;
+        printing::LineProblems problems;
+        QCOMPARE(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0, &problems), BuildResult::Built);
+        VERIFY_MESSAGES(script);
+        QCOMPARE(problems.lines(),
+                 QStringList(QStringLiteral("4月3日　サラダ　しろさけ　「80」：使用係数が登録されていません")));
+        const QList<QStringList> b = block(1, 1);
+        QCOMPARE(days(b[0], 3), (QStringList{"1", N, "6"}));
+        QCOMPARE(days(b[17], 3), (QStringList{"0.1", N, "20.0"}));
     }
 
     void allDishesCountsMarkedAndEmptyMarks()
