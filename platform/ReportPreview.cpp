@@ -2,6 +2,7 @@
 
 #include "platform/FileDialogs.h"
 #include "platform/ReportOutput.h"
+#include "platform/Screens.h"
 #include "platform/WinLib.h"
 
 #include <QAction>
@@ -16,8 +17,11 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace report {
 
@@ -221,8 +225,22 @@ void PreviewWindow::resizeEvent(QResizeEvent *event)
 
 void PreviewWindow::showEvent(QShowEvent *event)
 {
+    // Before the preview itself becomes the active window.
+    if (!event->spontaneous() && !m_opener)
+        m_opener = currentScreen();
     QDialog::showEvent(event);
     updateState();
+}
+
+void PreviewWindow::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // After the window system has dealt with the closed window: the screen
+    // that opened the preview comes back to the front, whatever window the
+    // desktop would activate.
+    QTimer::singleShot(0, [opener = std::exchange(m_opener, nullptr)] { bringScreenBack(opener); });
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent *event)

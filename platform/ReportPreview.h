@@ -2,6 +2,8 @@
 // The preview window of a report: one page at a time, with a toolbar of
 // print, page moves, zoom, save as PDF and, last, the close tool
 // " 閉じる [&E]..." (ID 999), which closes the preview and unloads the layout.
+// When the preview closes, the screen it was opened from is in front and
+// active again (platform/Screens.h, bringScreenBack).
 
 #include "platform/Report.h"
 
@@ -64,6 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QAction *addTool(const QString &caption, int id, const QString &tip = {});
@@ -81,6 +84,8 @@ private:
     QLabel *m_pageLabel = nullptr;
     QScrollArea *m_scroll = nullptr;
     PageView *m_view = nullptr;
+    // The screen the preview was opened from: in front again when it closes.
+    QPointer<QWidget> m_opener;
 };
 
 } // namespace report

@@ -1,5 +1,6 @@
 #include "platform/Screens.h"
 
+#include "platform/BusyWindow.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -48,6 +50,56 @@ int &pointerValue()
 {
     static int p = 0;
     return p;
+}
+
+// A screen that closes itself (close() from its own button) takes its
+// sub-window with it, as unloadScreen() would: no empty frame stays behind.
+// The check waits for the close to be over, so a refused close keeps both.
+class ClosesWithScreen : public QObject {
+public:
+    ClosesWithScreen(QMdiSubWindow *sub, QWidget *screen) : QObject(sub), m_sub(sub), m_screen(screen)
+    {
+        screen->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            QTimer::singleShot(0, this, [this] {
+                if (m_sub->isVisible() && (!m_screen || m_screen->isHidden())) {
+                    m_sub->hide();
+                    m_sub->deleteLater();
+                }
+            });
+        return false;
+    }
+
+private:
+    QMdiSubWindow *m_sub;
+    QPointer<QWidget> m_screen;
+};
+
+// The size a screen was built at: the size it gave itself (setFixedSize or
+// resize), never below what its own layout needs. Invalid when it gave none:
+// its layout's size hint decides.
+QSize designedSize(const QWidget *screen)
+{
+    // setFixedSize() does not count as a resize: its minimum tells.
+    if (!screen->testAttribute(Qt::WA_Resized) && screen->minimumSize().isEmpty())
+        return {};
+    return screen->size().expandedTo(screen->minimumSizeHint());
+}
+
+// Sizes a sub-window so that its screen gets its designed size whole. A
+// screen placed without a layout has no size hint, so the sub-window's own
+// adjustSize() would shrink it to its title bar.
+void fitSubWindow(QMdiSubWindow *sub, const QSize &designed)
+{
+    if (!designed.isValid()) {
+        sub->adjustSize();
+        return;
+    }
+    // The sub-window keeps its title bar and frame in its contents margins.
+    sub->resize(designed.grownBy(sub->contentsMargins()));
 }
 
 // Stands in for a screen that is not written yet: names it and, when closed,
@@ -221,19 +273,92 @@ QMdiArea *mainMdiArea()
     return mdi();
 }
 
+namespace {
+bool isBusyWindow(const QMdiSubWindow *sub)
+{
+    return qobject_cast<const formAbout *>(sub->widget()) != nullptr;
+}
+
+// The sub-windows from the one active last back to the first, shown ones only.
+QList<QMdiSubWindow *> recentSubWindows(QMdiArea *area)
+{
+    QList<QMdiSubWindow *> out;
+    const QList<QMdiSubWindow *> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if ((*it)->isVisible() && (*it)->widget())
+            out << *it;
+    return out;
+}
+
+// A disabled screen made active hands the front to the screen that holds it.
+void passOnFromDisabled(QMdiArea *area, QMdiSubWindow *sub)
+{
+    if (!sub || !sub->widget() || sub->widget()->isEnabled())
+        return;
+    for (QMdiSubWindow *other : recentSubWindows(area)) {
+        if (other != sub && other->widget()->isEnabled()) {
+            other->raise();
+            area->setActiveSubWindow(other);
+            return;
+        }
+    }
+}
+} // namespace
+
 void setMainMdiArea(QMdiArea *area)
 {
+    if (mdi())
+        QObject::disconnect(mdi(), &QMdiArea::subWindowActivated, nullptr, nullptr);
     mdi() = area;
+    if (!area)
+        return;
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // Queued: the area finishes the activation it is in before another.
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow *sub) {
+        QPointer<QMdiSubWindow> held(sub);
+        QTimer::singleShot(0, area, [area, held] { passOnFromDisabled(area, held); });
+    });
+}
+
+QWidget *currentScreen()
+{
+    QWidget *active = QApplication::activeWindow();
+    QMdiArea *area = mdi();
+    if (area && (!active || active == area->window())) {
+        for (QMdiSubWindow *sub : recentSubWindows(area))
+            if (!isBusyWindow(sub))
+                return sub->widget();
+        return nullptr;
+    }
+    return active;
+}
+
+void bringScreenBack(QWidget *screen)
+{
+    if (!screen)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget())) {
+        sub->raise();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    } else {
+        screen->raise();
+    }
+    screen->window()->activateWindow();
 }
 
 QWidget *showChildScreen(QWidget *screen)
 {
     screen->setProperty("zenbakoScreen", true);
     if (QMdiArea *area = mdi()) {
+        const QSize designed = designedSize(screen);
         QMdiSubWindow *sub = area->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         screen->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(screen->windowIcon());
+        new ClosesWithScreen(sub, screen);
+        if (designed.isValid())
+            fitSubWindow(sub, designed);
         sub->show();
         return screen;
     }
@@ -273,10 +398,11 @@ int mainMousePointer()
 
 QWidget *showFixedChildScreen(QWidget *screen)
 {
+    const QSize designed = designedSize(screen);
     showChildScreen(screen);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget())) {
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->adjustSize();
+        fitSubWindow(sub, designed);
         sub->show();
     }
     CenterForm(screen);

@@ -71,10 +71,35 @@ bool isScreenLoaded(const QString &name);
 bool raiseLoadedScreen(const QString &name);
 
 // The main window's MDI area (null before the main window exists, as in tests).
+//
+// Which screen is in front, decided here for every screen of the area:
+// - When a sub-window closes or hides (a screen unloaded, the busy window
+//   gone), the one active before it becomes active again (activation history
+//   order), never simply the first one opened.
+// - A disabled screen waits for another (the main menu for a print screen,
+//   the menu editor for its dish list): when it becomes the active
+//   sub-window (a click on it, Ctrl+Tab), the screen active last before it
+//   that can take input comes to the front instead, so a disabled screen never
+//   hides the one that holds it.
+// - A window that stands over a screen for a while (a report preview) notes
+//   currentScreen() when it shows and gives it back with bringScreenBack()
+//   when it closes.
 QMdiArea *mainMdiArea();
 void setMainMdiArea(QMdiArea *area);
+// The screen the user works in: the main window's current sub-window's
+// screen (the busy window does not count: the screen under it does), or,
+// outside the main window, the active window. Null when there is none.
+QWidget *currentScreen();
+// Brings a screen back to the front and makes it the active one: its
+// sub-window raised and activated and its window activated. Null does
+// nothing.
+void bringScreenBack(QWidget *screen);
 // Shows a modeless screen as a child of the main window's MDI area, or as a
 // top-level window when there is none. Returns the widget shown.
+// The sub-window gives the screen the size it gave itself (setFixedSize or
+// resize, even without a layout; the size hint of its layout otherwise), and
+// closes with the screen: a screen may unload itself with close() as well as
+// with unloadScreen().
 QWidget *showChildScreen(QWidget *screen);
 // Shows a screen that is left only through its own buttons: an MDI child
 // without control box, minimise or maximise buttons (a top-level window when
