@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -38,7 +39,30 @@ public:
     }
 };
 
+// Item rows: the style's size of an item and kRowSpacing more.
+class RowSpacingStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ItemViewItem)
+            s.rheight() += kRowSpacing;
+        return s;
+    }
+};
+
 } // namespace
+
+void installRowSpacing(QApplication *app)
+{
+    static const char *const kInstalled = "zenbakoRowSpacing";
+    if (app->property(kInstalled).toBool())
+        return;
+    app->setProperty(kInstalled, true);
+    QApplication::setStyle(new RowSpacingStyle(QApplication::style()->name()));
+}
 
 void installEnterPressesButtons(QApplication *app)
 {
@@ -75,5 +99,6 @@ bool loadQtJapaneseTranslations(QApplication *app, QString *why)
 bool installDesktopHabits(QApplication *app, QString *why)
 {
     installEnterPressesButtons(app);
+    installRowSpacing(app);
     return loadQtJapaneseTranslations(app, why);
 }
