@@ -124,7 +124,10 @@ formAbout::formAbout()
     Label1->setFont(small);
     Label2 = new QLabel(QStringLiteral("100(%)"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(form::rect({5088, 1632, 588, 204}));
+    // Wider to the left than designed, as the text needs in our font; its
+    // right edge stays where it was designed.
+    Label2->setGeometry(form::rect({4908, 1632, 768, 204}));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2->setFont(small);
 
     // The separator: a grey line over a white one.
@@ -243,4 +246,22 @@ void blockInputWhileBusy(QWidget *widget)
 QPixmap busyPicture()
 {
     return hourglassPicture();
+}
+
+BusyWindowAside::BusyWindowAside()
+{
+    formAbout *f = current();
+    if (!f || !f->isVisible())
+        return;
+    m_hidden = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(f->parentWidget()))
+        sub->hide();
+    else
+        f->hide();
+}
+
+BusyWindowAside::~BusyWindowAside()
+{
+    if (m_hidden && current())
+        current()->showBusy();
 }

@@ -62,3 +62,17 @@ void blockInputWhileBusy(QWidget *widget);
 
 // The hourglass of the busy window, for a window that waits like it.
 QPixmap busyPicture();
+
+// While it lives, a shown busy window is out of sight, and it comes back
+// when it goes (unless the window was unloaded meanwhile). Every message box
+// holds one (platform/WinLib.h): a box never opens over "please wait".
+class BusyWindowAside {
+public:
+    BusyWindowAside();
+    ~BusyWindowAside();
+    BusyWindowAside(const BusyWindowAside &) = delete;
+    BusyWindowAside &operator=(const BusyWindowAside &) = delete;
+
+private:
+    bool m_hidden = false;
+};

@@ -1,5 +1,6 @@
 #include "platform/WinLib.h"
 
+#include "platform/BusyWindow.h"
 #include "platform/Cp932.h"
 #include "platform/Globals.h"
 
@@ -9,9 +10,12 @@
 #include <QDate>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 MessageHook &hook()
@@ -32,6 +36,8 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
 {
     if (r.title.isEmpty())
         r.title = kProgramTitle;
+    // A box never opens over the busy window: it steps aside meanwhile.
+    const BusyWindowAside aside;
     if (hook())
         return hook()(r);
     // The program's messages end their lines with CR LF or a lone CR; Qt
@@ -42,7 +48,26 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
     box.setTextFormat(Qt::PlainText);
     if (r.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(r.defaultButton);
+    // Qt wraps a text wider than 500 pixels, which puts the last characters
+    // of a line a little longer than that on a line of their own: the label
+    // is made as wide as the message's longest line, up to what the box can
+    // hold on the screen.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        const QFontMetrics fm(label->font());
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        label->setMinimumWidth(std::min(widest, messageLineLimit(box.screen())));
+    }
     return QMessageBox::StandardButton(box.exec());
+}
+
+int messageLineLimit(const QScreen *screen)
+{
+    // Qt's own limit of a box on the screen, less the icon and the margins.
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    return boxLimit - 120;
 }
 
 qint16 MsgYesNo(const QString &prompt, const QString &title)

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QScreen;
+
 struct MessageRequest {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
@@ -24,7 +26,11 @@ using MessageHook = std::function<QMessageBox::StandardButton(const MessageReque
 // Replaces the hook (an empty hook restores real boxes). Returns the old one.
 MessageHook setMessageHook(MessageHook hook);
 // Shows a box (or asks the hook). A box without a title gets "ZenbakoMain".
+// While the box is up, the busy window is out of sight (BusyWindowAside,
+// platform/BusyWindow.h). Each line of the text stays on one line in the box
+// up to messageLineLimit() pixels; only a longer line wraps.
 QMessageBox::StandardButton showMessage(MessageRequest request);
+int messageLineLimit(const QScreen *screen);
 
 // Yes/No question with the question icon: returns 6 (Yes) or 7 (No).
 inline constexpr qint16 vbYes = 6;
