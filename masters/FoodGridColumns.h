@@ -78,9 +78,6 @@ QColor legendColour();
 // values are rounded as 32-bit floats before they are formatted.
 QString cellText(int column, const QVariant &value);
 
-// The plain text form of a single-precision value: its shortest form with at
-// most seven significant digits.
-QString singleText(double value);
 
 
 } // namespace foodgrid

@@ -1,6 +1,7 @@
 #include "menu/FormEiyoKeisan.h"
 
 #include "platform/FormBuilder.h"
+#include "platform/Format.h"
 #include "platform/WinLib.h"
 
 #include <QCloseEvent>
@@ -151,19 +152,21 @@ void FormEiyoKeisan::loadLines()
     }
     m_grid->setRowCount(int(m_rows.size()));
     auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    // The table's numbers are singles: shown as the single holds them.
+    auto number = [](const QVariant &v) { return v.isNull() ? QString() : singleText(v.toDouble()); };
     for (int r = 0; r < m_rows.size(); ++r) {
         const eiyo::Row &row = m_rows[r];
         m_grid->setItem(r, 0, new QTableWidgetItem(row.name));
         m_grid->setItem(r, 1, new QTableWidgetItem(row.suryo));
         m_grid->setItem(r, 2, new QTableWidgetItem(text(row.unit)));
-        m_grid->setItem(r, 3, new QTableWidgetItem(text(row.factor)));
-        m_grid->setItem(r, 4, new QTableWidgetItem(text(row.haiki)));
+        m_grid->setItem(r, 3, new QTableWidgetItem(number(row.factor)));
+        m_grid->setItem(r, 4, new QTableWidgetItem(number(row.haiki)));
         auto *check = new QTableWidgetItem;
         check->setFlags(Qt::ItemIsEnabled);
         check->setCheckState(row.allServings ? Qt::Checked : Qt::Unchecked);
         m_grid->setItem(r, 5, check);
         for (int k = 0; k < eiyo::kNutrients; ++k)
-            m_grid->setItem(r, 6 + k, new QTableWidgetItem(text(row.values[k])));
+            m_grid->setItem(r, 6 + k, new QTableWidgetItem(number(row.values[k])));
     }
 }
 

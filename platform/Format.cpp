@@ -707,3 +707,24 @@ QString toFullWidth(const QString &text)
     }
     return out;
 }
+
+QString singleText(double value)
+{
+    const double f = static_cast<double>(static_cast<float>(value));
+    if (f == 0.0)
+        return QStringLiteral("0");
+    QString s = QString::number(f, 'g', 7);
+    if (s.contains(QLatin1Char('e'))) {
+        // Plain digits, as a list shows them, for very large or small values.
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(f))));
+        const int decimals = std::max(0, 6 - exponent);
+        s = QString::number(f, 'f', decimals);
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+    }
+    return s;
+}

@@ -44,3 +44,9 @@ QString Format(const QVariant &value, const QString &pattern);
 // marks) full-width katakana ("ｶﾞ" -> "ガ"); other characters stay. Used for
 // period names ("１２月中旬"), `日付` texts and era month captions.
 QString toFullWidth(const QString &text);
+
+// The plain text of a single-precision value as a grid shows it: its
+// shortest form with at most seven significant digits, so a value stored
+// from a single reads as typed ("72.3", not "72.30000305175781"); plain
+// digits, never an exponent.
+QString singleText(double value);
