@@ -45,8 +45,10 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     setObjectName(screens::FormSyokuhinGun);
     setWindowTitle(kTitle);
 
-    const QList<int> widths{885, 735, 1320, 720, 1350, 1350, 870};
-    const int fixedColumn = form::px(210);
+    // 群コード wider than designed, as its heading needs in our font; the
+    // record selectors as wide as every master grid's, so "✎" shows whole.
+    const QList<int> widths{885, 795, 1320, 720, 1350, 1350, 870};
+    const int fixedColumn = MasterGrid::kSelectorWidth;
     int gridWidth = fixedColumn + 2 + 18;
     for (int w : widths)
         gridWidth += form::px(w);

@@ -139,7 +139,7 @@ FormKondatePrint::FormKondatePrint(QWidget *parent) : QWidget(parent)
     m_command1 = f23.button(QStringLiteral("参　照"), {4740, 1065, 900, 360}, QStringLiteral("Command1"));
     f23.label(QStringLiteral("Width"), {240, 1530, 700, 330}, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label6"));
     m_txtWidth = f23.box({960, 1530, 900, 330}, 0, InputMode::Off, form::FocusColours::None, QStringLiteral("txtWidth"));
-    f23.label(QStringLiteral("Height"), {2040, 1530, 700, 330}, Qt::AlignLeft | Qt::AlignVCenter,
+    f23.label(QStringLiteral("Height"), {2040, 1530, 720, 330}, Qt::AlignLeft | Qt::AlignVCenter,
               QStringLiteral("Label5"));
     m_txtHeight = f23.box({2760, 1530, 900, 330}, 0, InputMode::Off, form::FocusColours::None,
                           QStringLiteral("txtHeight"));

@@ -104,12 +104,13 @@ FormGetujiPrint::FormGetujiPrint()
     m_comboBumon = new QComboBox(this);
     m_comboBumon->setGeometry(form::rect({1560, 720, 3975, 300}));
 
+    // The options wider than designed, as their captions need in our font.
     m_frame2 = new QGroupBox(QStringLiteral("印刷の選択"), this);
-    m_frame2->setGeometry(form::rect({360, 1200, 3570, 1155}));
+    m_frame2->setGeometry(form::rect({360, 1200, 3750, 1155}));
     const char *options[2] = {"栄養管理状況報告書印刷", "集団給食施設栄養管理状況報告書"};
     for (int i = 0; i < 2; ++i) {
         m_optionGetuji[i] = new QRadioButton(QString::fromUtf8(options[i]), m_frame2);
-        m_optionGetuji[i]->setGeometry(form::rect({330, i == 0 ? 375 : 735, 3150, 300}));
+        m_optionGetuji[i]->setGeometry(form::rect({330, i == 0 ? 375 : 735, 3330, 300}));
         connect(m_optionGetuji[i], &QRadioButton::clicked, this, [this, i] { onOptionGetujiClicked(i); });
     }
     m_optionGetuji[0]->setChecked(true);
