@@ -156,8 +156,11 @@ void FormKondateMokuji::buildScreen()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The outline's panel takes every pixel up to the commands' panel: no
+    // stretch of bare window between them, which looks like the menu editor
+    // behind showing through.
     m_leftPanel = new QWidget(this);
-    m_leftPanel->setFixedWidth(form::px(6420));
+    m_leftPanel->setMinimumWidth(form::px(6420));
     m_leftPanel->setAutoFillBackground(true);
     SetBackColor(m_leftPanel, colorFromBgr(0xE0E0E0));
     auto *left = new QVBoxLayout(m_leftPanel);
@@ -190,8 +193,7 @@ void FormKondateMokuji::buildScreen()
     }
     m_grid->setPalette(pal);
     left->addWidget(m_grid);
-    layout->addWidget(m_leftPanel);
-    layout->addStretch(1);
+    layout->addWidget(m_leftPanel, 1);
 
     m_rightPanel = new QWidget(this);
     m_rightPanel->setFixedWidth(form::px(1590));
