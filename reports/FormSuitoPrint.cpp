@@ -11,12 +11,15 @@
 #include "reports/SuitoBuilder.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <utility>
 
 namespace {
 
@@ -117,7 +120,19 @@ FormSuitoPrint::FormSuitoPrint(qint16 printMode)
 
 FormSuitoPrint::~FormSuitoPrint()
 {
-    for (const QPointer<QWidget> &menu : m_disabledMenus)
+    giveBackMenu();
+}
+
+void FormSuitoPrint::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        giveBackMenu();
+}
+
+void FormSuitoPrint::giveBackMenu()
+{
+    for (const QPointer<QWidget> &menu : std::exchange(m_disabledMenus, {}))
         if (menu)
             menu->setEnabled(true);
 }

@@ -42,8 +42,13 @@ public:
     QPushButton *cmdClose() const { return m_cmdClose; }
     qint16 printMode() const { return m_printMode; }
 
+protected:
+    // Form_Unload, however the screen closes: the main menu is usable again.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     explicit FormSuitoPrint(qint16 printMode);
+    void giveBackMenu();
     void LoadBumonList();
     bool SetSuitoPeriod();
     int chosenOption() const;
