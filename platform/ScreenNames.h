@@ -10,7 +10,9 @@
 //
 // Each name documents its argument list (the order the caller passes, the
 // types the receiver reads through ScreenArgs, platform/ScreenArgs.h). A new
-// screen adds its constant here, in its group, with its arguments.
+// screen adds its constant here, in its group, with its arguments, and a row
+// in tests/tst_mainwindow.cpp (everyScreenFits), which opens every screen of
+// the registry in the main window and fails on a screen without a row.
 //
 // `pendingNames()` lists the names the menus may open before anything
 // registers them: opening one shows the placeholder window. When you register

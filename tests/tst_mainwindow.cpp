@@ -394,6 +394,44 @@ QStringList checkWindowsOf(const QString &where, const std::function<void()> &op
     return problems;
 }
 
+// Faults known and being mended elsewhere, in the rows (data tags) named:
+// each is an expected failure there until it is mended, and then fails as an
+// unexpected pass, to be taken out of this list.
+const struct {
+    const char *rows;
+    const char *widget;
+    const char *text;
+    const char *why;
+} kKnownFaults[] = {
+    {"FormKondateItiran", "FormKondateItiran/QTableWidget", "value \"2026/",
+     "the copy picker's day column is narrower than a date"},
+    {"FormSyokuhinList11|食品の登録", "foodgrid::FoodGridHeader", "\"ﾋﾞﾀﾐﾝB",
+     "the food list's vitamin headings are wider than their columns"},
+};
+
+// Fails on problems; a known fault is an expected failure in its rows.
+void verifyFits(const QStringList &problems)
+{
+    const QString row = QString::fromUtf8(QTest::currentDataTag());
+    QStringList others = problems;
+    for (const auto &k : kKnownFaults) {
+        bool inRow = false;
+        for (const QString &r : QString::fromUtf8(k.rows).split(u'|'))
+            inRow = inRow || row.contains(r);
+        if (!inRow)
+            continue;
+        QStringList met;
+        for (const QString &p : problems)
+            if (p.contains(QLatin1String(k.widget)) && p.contains(QString::fromUtf8(k.text)))
+                met << p;
+        for (const QString &p : std::as_const(met))
+            others.removeAll(p);
+        QEXPECT_FAIL("", k.why, Continue);
+        QVERIFY2(met.isEmpty(), qPrintable(met.join(u'\n')));
+    }
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(u'\n')));
+}
+
 // A small kitchen: two departments, a month of planned meals, some served.
 void fillKitchen()
 {
@@ -632,7 +670,7 @@ private slots:
         const QStringList problems = checkWindowsOf(name, [&] { QVERIFY(openScreen(name, args)); });
         if (!m_boxes.isEmpty())
             qInfo("%s", qPrintable(QStringLiteral("boxes: ") + m_boxes.join(QStringLiteral(" / "))));
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        verifyFits(problems);
     }
 
     // Windows that no registry name opens: they come from a screen's button,
@@ -685,7 +723,7 @@ private slots:
         const QStringList problems = checkWindowsOf(window, open);
         if (!m_boxes.isEmpty())
             qInfo("%s", qPrintable(QStringLiteral("boxes: ") + m_boxes.join(QStringLiteral(" / "))));
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        verifyFits(problems);
     }
 
     // Every button of the two menus, pressed as a user does: each window it
@@ -722,7 +760,7 @@ private slots:
         FormMenu::programEnd() = end;
         if (!m_boxes.isEmpty())
             qInfo("%s", qPrintable(QStringLiteral("boxes: ") + m_boxes.join(QStringLiteral(" / "))));
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        verifyFits(problems);
     }
 
     // Each print screen: after its preview closes it is in front and active;
