@@ -403,8 +403,6 @@ const struct {
     const char *text;
     const char *why;
 } kKnownFaults[] = {
-    {"FormKondateItiran", "FormKondateItiran/QTableWidget", "value \"2026/",
-     "the copy picker's day column is narrower than a date"},
     {"FormSyokuhinList11|食品の登録", "foodgrid::FoodGridHeader", "\"ﾋﾞﾀﾐﾝB",
      "the food list's vitamin headings are wider than their columns"},
 };
