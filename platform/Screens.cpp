@@ -307,14 +307,14 @@ void passOnFromDisabled(QMdiArea *area, QMdiSubWindow *sub)
 
 void setMainMdiArea(QMdiArea *area)
 {
-    if (mdi())
-        QObject::disconnect(mdi(), &QMdiArea::subWindowActivated, nullptr, nullptr);
+    static QMetaObject::Connection activation;
+    QObject::disconnect(activation);
     mdi() = area;
     if (!area)
         return;
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     // Queued: the area finishes the activation it is in before another.
-    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow *sub) {
+    activation = QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow *sub) {
         QPointer<QMdiSubWindow> held(sub);
         QTimer::singleShot(0, area, [area, held] { passOnFromDisabled(area, held); });
     });

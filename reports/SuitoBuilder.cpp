@@ -13,7 +13,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <cmath>
 #include <optional>
 
 namespace suito {
@@ -45,22 +44,7 @@ const std::array<NutrientRow, kNutrientRows> &nutrientRows()
 
 QString standardText(double value)
 {
-    const double f = static_cast<double>(static_cast<float>(value));
-    if (f == 0.0)
-        return QStringLiteral("0");
-    QString s = QString::number(f, 'g', 7);
-    if (s.contains(QLatin1Char('e'))) {
-        // Plain digits for very large or small values, as the sheet prints them.
-        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(f))));
-        s = QString::number(f, 'f', std::max(0, 6 - exponent));
-        if (s.contains(QLatin1Char('.'))) {
-            while (s.endsWith(QLatin1Char('0')))
-                s.chop(1);
-            if (s.endsWith(QLatin1Char('.')))
-                s.chop(1);
-        }
-    }
-    return s;
+    return singleText(value);
 }
 
 QList<QDate> periodDays(const QDate &first, const QDate &last)

@@ -6,6 +6,7 @@
 // CTest runs it twice: on the offscreen platform with a 1280 x 1024 screen,
 // and, where xvfb-run is installed, on a real X display (tst_mainwindow_x11).
 
+#include "support/MenuButtons.h"
 #include "support/TestSupport.h"
 
 #include "app/FormKakusyu.h"
@@ -459,16 +460,6 @@ void fillKitchen()
     runFixture(QStringLiteral("INSERT INTO ｾﾚｸﾀ品 (Pg, ページ名) VALUES (1, 'よく使う食品')"));
     runFixture(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (1, '鮭の塩焼き', 'ｻｹﾉｼｵﾔｷ', 1)"));
     runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 1001, '80')"));
-}
-
-// The pressable buttons of a menu, in the order they were made.
-QList<MenuButton *> pressable(QWidget *menu)
-{
-    QList<MenuButton *> out;
-    for (MenuButton *b : menu->findChildren<MenuButton *>())
-        if (!b->isHidden() && b->isEnabled())
-            out << b;
-    return out;
 }
 
 QWidget *loaded(const QString &screen)

@@ -1,3 +1,4 @@
+#include "support/MenuButtons.h"
 #include "support/TestSupport.h"
 
 #include "app/FormKakusyu.h"
@@ -17,16 +18,6 @@ void closeEverything()
     for (QWidget *w : QApplication::topLevelWidgets())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The buttons a user can press, in construction order.
-QList<MenuButton *> pressable(QWidget *menu)
-{
-    QList<MenuButton *> out;
-    for (MenuButton *b : menu->findChildren<MenuButton *>())
-        if (!b->isHidden() && b->isEnabled())
-            out << b;
-    return out;
 }
 } // namespace
 
