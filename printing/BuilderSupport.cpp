@@ -248,6 +248,21 @@ QVariant PreparedStatement::value(int column) const
     }
 }
 
+bool PreparedStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+double PreparedStatement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+qint64 PreparedStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
 bool runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
                     const QString &problemTitle, const QString &problemHeading)
 {

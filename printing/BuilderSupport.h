@@ -89,6 +89,10 @@ public:
     // (err filled then).
     bool next(DbError *err);
     QVariant value(int column) const;
+    // The current row's column without a QVariant: Null reads as 0 or "".
+    bool isNull(int column) const;
+    double real(int column) const;
+    qint64 integer(int column) const;
 
 private:
     bool bindAll(const QVariantList &values, DbError *err);

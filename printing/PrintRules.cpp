@@ -104,8 +104,12 @@ double GetEiyoRyo(const QVariant &eiyo, const QVariant &souSu, const QVariant &s
                   const QVariant & /*haikiritu*/)
 {
     zeroEmptyQuantity(suryo);
-    const double per100 = isNumberNull(eiyo) ? 0 : eiyo.toDouble();
-    return per100 * lineAmount(souSu, syokuSu, tanSou, suryo, keisu).value * 0.01;
+    return nutrientPerHead(isNumberNull(eiyo) ? 0 : eiyo.toDouble(), lineAmount(souSu, syokuSu, tanSou, suryo, keisu).value);
+}
+
+double nutrientPerHead(double per100, double grams)
+{
+    return per100 * grams * 0.01;
 }
 
 double RoundSuryo(double &x)

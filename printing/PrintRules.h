@@ -56,6 +56,10 @@ LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVar
 double GetSessyuRyo(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
                     QVariant &suryo, const QVariant &keisu, const QVariant &haikiritu);
 // Nutrient per head: (nutrient per 100 g, or 0 when Null) × grams per head × 0.01.
+// A builder that takes several nutrients of a line computes the grams once
+// (GetSessyuRyo) and each nutrient with nutrientPerHead, which is the same
+// arithmetic.
+double nutrientPerHead(double per100, double grams);
 double GetEiyoRyo(const QVariant &eiyo, const QVariant &souSu, const QVariant &syokuSu,
                   const QVariant &tanSou, QVariant &suryo, const QVariant &keisu,
                   const QVariant &haikiritu);

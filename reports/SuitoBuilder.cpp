@@ -79,6 +79,17 @@ std::optional<QList<qint32>> idList(const QString &sql, const QVariantList &para
     return ids;
 }
 
+// An id of the state's meals with a dish: the ids of all meals, each
+// kept when one meal of the state with a dish has it (a search of that
+// state's meals that stops at the first).
+QString idsWithMealsSql(const QString &column)
+{
+    return QStringLiteral("SELECT m.%1 FROM (SELECT DISTINCT %1 FROM 給食) AS m WHERE EXISTS (SELECT 1 FROM 給食 "
+                          "INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID WHERE 給食.%1 IS m.%1 AND 給食.区 = ?) "
+                          "ORDER BY m.%1")
+        .arg(column);
+}
+
 struct FoodGroup {
     qint32 code;
     QString name;
@@ -98,16 +109,28 @@ struct LedgerRow {
     QString rate;
 };
 
-// The ingredient lines of one block over the period, of the wanted state:
-// meal, dish, line, food and (inner join) the food's group; last the dish's
-// and the food's names, to name a line whose amount cannot be computed.
-QString blockLinesSql()
+// The day sums of one block: every nutrient and every food group per day,
+// unrounded, and the days that have a line.
+struct BlockSums {
+    std::array<std::array<double, kNutrientRows>, kMaxDays> nutrients{};
+    std::array<QHash<qint32, double>, kMaxDays> groups;
+    std::array<bool, kMaxDays> dayHasLine{};
+    // Counted lines whose amount cannot be computed: day, dish, food, the
+    // quantity as typed and why, named block by block after the build.
+    QList<std::array<QVariant, 5>> problems;
+};
+
+using Pair = QPair<qint32, qint32>;  // 部門ID, 種ID
+
+} // namespace
+
+QString periodLinesSql()
 {
     QString cols;
     for (const NutrientRow &r : nutrientRows())
         cols += QStringLiteral(", 食品.") + db::quoteIdentifier(r.column);
     return QStringLiteral(
-               "SELECT 給食.月日, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量, "
+               "SELECT 給食.部門ID, 給食.種ID, 給食.月日, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量, "
                "食品.使用係数, 食品.廃棄率, 給食内訳.献立印刷, 食品群.群コード")
         + cols + QStringLiteral(", 給食内訳.献立名, 食品.食品名")
         + QStringLiteral(
@@ -116,17 +139,87 @@ QString blockLinesSql()
               " INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID"
               " INNER JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID"
               " INNER JOIN 食品群 ON 食品.群コード = 食品群.群コード"
-              " WHERE 給食.部門ID = ? AND 給食.種ID = ? AND 給食.区 = ?"
-              " AND 給食.月日 BETWEEN ? AND ?");
+              " WHERE 給食.区 = ? AND 給食.月日 BETWEEN ? AND ?");
 }
 
-QString standardsSql()
+namespace {
+
+enum LineColumn { lDept, lKind, lDate, lHeads, lServings, lTanSou, lQty, lFactor, lWaste, lMark, lGroup, lFirstNutrient,
+                  lDishName = lFirstNutrient + kNutrientRows, lFoodName };
+
+// Reads the period's lines once and adds each to its block's day sums.
+bool sumPeriodLines(const QString &state, const QList<QDate> &days, qint16 allDishes, QHash<Pair, BlockSums> *sums,
+                    DbError *err)
+{
+    const int n = int(days.size());
+    printing::PreparedStatement q(periodLinesSql());
+    if (!q.open({state, toDbDate(days.first()), toDbDate(days.last())}, err))
+        return false;
+    DbError stepError;
+    while (q.next(&stepError)) {
+        const int i = int(days.first().daysTo(fromDbDate(q.value(lDate))));
+        if (i < 0 || i >= n)
+            continue;
+        BlockSums &block = (*sums)[Pair(qint32(q.integer(lDept)), qint32(q.integer(lKind)))];
+        block.dayHasLine[i] = true;
+        // A dish counts when every dish is asked for, or when it is marked as
+        // printed in the menu tables (献立印刷 False; an empty mark does not count).
+        const bool counts = allDishes == 1 || (!q.isNull(lMark) && q.integer(lMark) == 0);
+        if (!counts)
+            continue;
+        // The grams of GetSessyuRyo, with the reason when there are none.
+        const QVariant suryo = q.value(lQty);
+        const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), q.value(lTanSou), suryo, q.value(lFactor));
+        if (!amount.computed())
+            block.problems.append({q.value(lDate), q.value(lDishName), q.value(lFoodName), suryo,
+                                   printing::amountIssueText(amount.issue)});
+        const double grams = amount.value;
+        for (int j = 0; j < kNutrientRows; ++j)
+            block.nutrients[i][j] += nutrientPerHead(q.real(lFirstNutrient + j), grams);
+        block.groups[i][qint32(q.integer(lGroup))] += grams;
+    }
+    if (stepError.isError()) {
+        *err = stepError;
+        return false;
+    }
+    return true;
+}
+
+// The standards of every department and diet kind: the nutrient targets
+// (a row's values, Null kept) and each food group's standard amount.
+struct Standards {
+    QHash<Pair, std::array<QVariant, kNutrientRows>> nutrients;
+    QHash<Pair, QHash<qint32, QVariant>> groups;
+};
+
+bool readStandards(Standards *out, DbError *err)
 {
     QStringList cols;
     for (const NutrientRow &r : nutrientRows())
         cols << db::quoteIdentifier(r.column);
-    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
-           + QStringLiteral(" FROM 基準栄養量 WHERE 部門ID = ? AND 食種ID = ?");
+    auto st = db::select(QStringLiteral("SELECT 部門ID, 食種ID, ") + cols.join(QStringLiteral(", "))
+                             + QStringLiteral(" FROM 基準栄養量 ORDER BY rowid"),
+                         {}, err);
+    if (!st)
+        return false;
+    while (st->next()) {
+        const Pair key(st->value(0).toInt(), st->value(1).toInt());
+        if (out->nutrients.contains(key))
+            continue;  // the first row of a department and diet kind
+        std::array<QVariant, kNutrientRows> values;
+        for (int j = 0; j < kNutrientRows; ++j)
+            values[j] = st->value(2 + j);
+        out->nutrients.insert(key, values);
+    }
+    auto gs = db::select(QStringLiteral("SELECT 群別標準量.部門ID, 群別標準量.食種ID, 群別標準量.群ID, 群別標準量.標準量"
+                                        " FROM 食品群 INNER JOIN 群別標準量 ON 食品群.群コード = 群別標準量.群ID"
+                                        " ORDER BY 食品群.順"),
+                         {}, err);
+    if (!gs)
+        return false;
+    while (gs->next())
+        out->groups[Pair(gs->value(0).toInt(), gs->value(1).toInt())].insert(gs->value(2).toInt(), gs->value(3));
+    return true;
 }
 
 void moveProgress(int done, int total)
@@ -140,14 +233,13 @@ void moveProgress(int done, int total)
     QApplication::processEvents();
 }
 
-// Computes one block (department d, diet kind s) into rows; false on a
-// database error.
-bool buildBlock(qint32 d, qint32 s, const QString &state, const QList<QDate> &days,
-                const QList<FoodGroup> &groups, qint16 allDishes, QList<LedgerRow> *rows,
-                printing::LineProblems *problems, DbError *err)
+// The rows of one block (department d, diet kind s) from its day sums and
+// the standards.
+void buildBlock(const BlockSums &sums, int n, const QList<FoodGroup> &groups,
+                const std::array<QVariant, kNutrientRows> *nutrientStandards,
+                const QHash<qint32, QVariant> *groupStandards, QList<LedgerRow> *rows)
 {
     const auto &nutrients = nutrientRows();
-    const int n = int(days.size());
     rows->clear();
     for (const NutrientRow &r : nutrients) {
         LedgerRow row;
@@ -155,92 +247,44 @@ bool buildBlock(qint32 d, qint32 s, const QString &state, const QList<QDate> &da
         row.format = r.format;
         rows->append(row);
     }
-    QHash<qint32, int> groupRow;
     for (const FoodGroup &g : groups) {
         LedgerRow row;
         row.mode = 2;
         row.label = g.name;
         row.format = kGroupFormat;
         row.groupCode = g.code;
-        groupRow.insert(g.code, int(rows->size()));
         rows->append(row);
     }
 
-    // Day sums, unrounded: one column per day.
-    QList<std::array<double, kNutrientRows>> nutrientSum(n);
-    for (auto &a : nutrientSum)
-        a.fill(0.0);
-    QList<QHash<qint32, double>> groupSum(n);
-    QList<bool> dayHasLine(n, false);
-
-    auto q = db::select(blockLinesSql(),
-                        {d, s, state, toDbDate(days.first()), toDbDate(days.last())}, err);
-    if (!q)
-        return false;
-    while (q->next()) {
-        const int i = int(days.first().daysTo(fromDbDate(q->value(0))));
-        if (i < 0 || i >= n)
-            continue;
-        dayHasLine[i] = true;
-        // A dish counts when every dish is asked for, or when it is marked as
-        // printed in the menu tables (献立印刷 False; an empty mark does not count).
-        const QVariant mark = q->value(7);
-        const bool counts = allDishes == 1 || (!mark.isNull() && !fromDbBool(mark));
-        if (!counts)
-            continue;
-        const QVariant souSu = q->value(1), syokuSu = q->value(2), tanSou = q->value(3);
-        const QVariant keisu = q->value(5), haiki = q->value(6);
-        if (problems) {
-            const LineAmount amount = lineAmount(souSu, syokuSu, tanSou, q->value(4), keisu);
-            if (!amount.computed())
-                problems->add(q->value(0), q->value(9 + kNutrientRows), q->value(10 + kNutrientRows), q->value(4),
-                              printing::amountIssueText(amount.issue));
-        }
-        for (int j = 0; j < kNutrientRows; ++j) {
-            QVariant suryo = q->value(4);
-            nutrientSum[i][j] += GetEiyoRyo(q->value(9 + j), souSu, syokuSu, tanSou, suryo, keisu, haiki);
-        }
-        QVariant suryo = q->value(4);
-        groupSum[i][q->value(8).toInt()] += GetSessyuRyo(souSu, syokuSu, tanSou, suryo, keisu, haiki);
-    }
-
     for (int i = 0; i < n; ++i) {
-        if (!dayHasLine[i])
+        if (!sums.dayHasLine[i])
             continue;   // the day's cells stay empty
         for (int j = 0; j < kNutrientRows; ++j) {
-            (*rows)[j].days[i] = Format(nutrientSum[i][j], nutrients[j].format);
+            (*rows)[j].days[i] = Format(sums.nutrients[i][j], nutrients[j].format);
             (*rows)[j].dayFilled[i] = true;
         }
         for (int r = kNutrientRows; r < rows->size(); ++r) {
             LedgerRow &row = (*rows)[r];
-            row.days[i] = Format(groupSum[i].value(row.groupCode, 0.0), kGroupFormat);
+            row.days[i] = Format(sums.groups[i].value(row.groupCode, 0.0), kGroupFormat);
             row.dayFilled[i] = true;
         }
     }
 
     // Standards: the nutrient targets of the department and diet kind, and
     // the standard amount of each food group.
-    auto st = db::select(standardsSql(), {d, s}, err);
-    if (!st)
-        return false;
-    if (st->next()) {
+    if (nutrientStandards) {
         for (int j = 0; j < kNutrientRows; ++j) {
-            const QVariant v = st->value(j);
+            const QVariant &v = (*nutrientStandards)[j];
             if (!v.isNull())
                 (*rows)[j].standard = standardText(v.toDouble());
         }
     }
-    auto gs = db::select(QStringLiteral(
-                             "SELECT 群別標準量.群ID, 群別標準量.標準量 FROM 食品群"
-                             " INNER JOIN 群別標準量 ON 食品群.群コード = 群別標準量.群ID"
-                             " WHERE 群別標準量.部門ID = ? AND 群別標準量.食種ID = ? ORDER BY 食品群.順"),
-                         {d, s}, err);
-    if (!gs)
-        return false;
-    while (gs->next()) {
-        const int r = groupRow.value(gs->value(0).toInt(), -1);
-        if (r >= 0 && !gs->value(1).isNull())
-            (*rows)[r].standard = standardText(gs->value(1).toDouble());
+    if (groupStandards) {
+        for (int r = kNutrientRows; r < rows->size(); ++r) {
+            const QVariant v = groupStandards->value((*rows)[r].groupCode);
+            if (!v.isNull())
+                (*rows)[r].standard = standardText(v.toDouble());
+        }
     }
 
     // Totals, average and fulfilment, from the stored (formatted) cells.
@@ -262,10 +306,26 @@ bool buildBlock(qint32 d, qint32 s, const QString &state, const QList<QDate> &da
             row.rate = Format(0.0, kGroupFormat);
         }
     }
+}
+
+bool insertBlock(printing::PreparedStatement &insert, qint32 d, qint32 s, const QList<LedgerRow> &rows,
+                 DbError *err)
+{
+    QVariantList values;
+    for (int r = 0; r < rows.size(); ++r) {
+        const LedgerRow &row = rows.at(r);
+        values = {row.mode, d, s, row.label, r};
+        for (int i = 0; i < kMaxDays; ++i)
+            values << (row.dayFilled[i] ? QVariant(row.days[i]) : QVariant());
+        values << row.total << row.average << row.standard
+               << (row.rate.isEmpty() && row.mode == 1 ? QVariant() : QVariant(row.rate));
+        if (!insert.exec(values, err))
+            return false;
+    }
     return true;
 }
 
-bool insertBlock(qint32 d, qint32 s, const QList<LedgerRow> &rows, DbError *err)
+QString insertSql()
 {
     QString cols = QStringLiteral("モード, 部門ID, 食種ID, 日付0, 順番");
     for (int i = 1; i <= kMaxDays; ++i)
@@ -274,21 +334,32 @@ bool insertBlock(qint32 d, qint32 s, const QList<LedgerRow> &rows, DbError *err)
     QStringList marks;
     for (int i = 0; i < 5 + kMaxDays + 4; ++i)
         marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO 栄養出納表 (%1) VALUES (%2)").arg(cols, marks.join(QLatin1Char(',')));
-    for (int r = 0; r < rows.size(); ++r) {
-        const LedgerRow &row = rows.at(r);
-        QVariantList values{row.mode, d, s, row.label, r};
-        for (int i = 0; i < kMaxDays; ++i)
-            values << (row.dayFilled[i] ? QVariant(row.days[i]) : QVariant(QMetaType(QMetaType::QString)));
-        values << row.total << row.average << row.standard
-               << (row.rate.isEmpty() && row.mode == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.rate));
-        if (!db::exec(sql, values, err))
-            return false;
-    }
-    return true;
+    return QStringLiteral("INSERT INTO 栄養出納表 (%1) VALUES (%2)").arg(cols, marks.join(QLatin1Char(',')));
 }
 
 } // namespace
+
+std::optional<QList<qint32>> departmentsWithMeals(const QString &state, DbError *err)
+{
+    return idList(idsWithMealsSql(QStringLiteral("部門ID")), {state}, err);
+}
+
+std::optional<QList<qint32>> dietKindsWithMeals(const QString &state, DbError *err)
+{
+    return idList(idsWithMealsSql(QStringLiteral("種ID")), {state}, err);
+}
+
+std::optional<QSet<QPair<qint32, qint32>>> pairsWithMeals(const QDate &first, const QDate &last, DbError *err)
+{
+    auto q = db::select(QStringLiteral("SELECT DISTINCT 部門ID, 種ID FROM 栄養出納クエリー WHERE 月日 BETWEEN ? AND ?"),
+                        {toDbDate(first), toDbDate(last)}, err);
+    if (!q)
+        return std::nullopt;
+    QSet<QPair<qint32, qint32>> pairs;
+    while (q->next())
+        pairs.insert({q->value(0).toInt(), q->value(1).toInt()});
+    return pairs;
+}
 
 BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
                               const QDate &last, qint16 allDishes, printing::LineProblems *problems)
@@ -329,38 +400,45 @@ BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fir
 
     // Every department and every diet kind with meals of that state on any
     // date; each pair with meals of any state in the period gets a block.
-    const auto bumons = idList(QStringLiteral("SELECT 部門ID FROM 栄養出納クエリー WHERE 区 = ? GROUP BY 部門ID"), {state}, &err);
-    const auto kinds = bumons ? idList(QStringLiteral("SELECT 種ID FROM 栄養出納クエリー WHERE 区 = ? GROUP BY 種ID"), {state}, &err)
-                              : std::nullopt;
+    const auto bumons = departmentsWithMeals(state, &err);
+    const auto kinds = bumons ? dietKindsWithMeals(state, &err) : std::nullopt;
+    const auto inPeriod = kinds ? pairsWithMeals(days.first(), days.last(), &err) : std::nullopt;
     QList<FoodGroup> groups;
-    if (kinds) {
+    if (inPeriod) {
         if (auto q = db::select(QStringLiteral("SELECT 群コード, 食品群名 FROM 食品群 ORDER BY 順"), {}, &err)) {
             while (q->next())
                 groups << FoodGroup{q->value(0).toInt(), q->value(1).toString()};
         }
     }
-    if (!bumons || !kinds || err.isError()) {
+    QHash<Pair, BlockSums> sums;
+    Standards standards;
+    if (!bumons || !kinds || !inPeriod || err.isError() || !sumPeriodLines(state, days, allDishes, &sums, &err)
+        || !readStandards(&standards, &err)) {
         showBuildError(err);
         return BuildResult::Failed;
     }
 
+    printing::PreparedStatement insert(insertSql());
+    const BlockSums noLines;
     const int blocks = int(bumons->size() * kinds->size());
     int done = 0;
     QList<LedgerRow> rows;
     for (qint32 d : *bumons) {
         for (qint32 s : *kinds) {
             moveProgress(done++, blocks);
-            const QVariant any = db::scalar(QStringLiteral("SELECT 1 FROM 栄養出納クエリー WHERE 部門ID = ? AND 種ID = ?"
-                                                           " AND 月日 BETWEEN ? AND ? LIMIT 1"),
-                                            {d, s, toDbDate(days.first()), toDbDate(days.last())}, &err);
-            if (err.isError()) {
-                showBuildError(err);
-                return BuildResult::Failed;
-            }
-            if (any.isNull())
+            const Pair pair(d, s);
+            if (!inPeriod->contains(pair))
                 continue;
-            if (!buildBlock(d, s, state, days, groups, allDishes, &rows, problems, &err)
-                || !insertBlock(d, s, rows, &err)) {
+            const auto nutrientStandards = standards.nutrients.constFind(pair);
+            const auto groupStandards = standards.groups.constFind(pair);
+            const BlockSums &blockSums = sums.contains(pair) ? sums[pair] : noLines;
+            if (problems)
+                for (const auto &p : blockSums.problems)
+                    problems->add(p[0], p[1], p[2], p[3], p[4].toString());
+            buildBlock(blockSums, int(days.size()), groups,
+                       nutrientStandards == standards.nutrients.cend() ? nullptr : &nutrientStandards.value(),
+                       groupStandards == standards.groups.cend() ? nullptr : &groupStandards.value(), &rows);
+            if (!insertBlock(insert, d, s, rows, &err)) {
                 showBuildError(err);
                 return BuildResult::Failed;
             }

@@ -12,11 +12,16 @@
 // (formatted) day cells. The whole build is one transaction: a database
 // error shows a box, rolls everything back and gives Failed.
 
+#include "platform/Database.h"
+
 #include <QDate>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace printing {
 class LineProblems;
@@ -61,6 +66,25 @@ enum class BuildResult {
 BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
                               const QDate &last, qint16 allDishes,
                               printing::LineProblems *problems = nullptr);
+
+// What the builder reads, each in one statement:
+// - the departments and the diet kinds that have meals of the state (with a
+//   dish) on any date, ascending;
+std::optional<QList<qint32>> departmentsWithMeals(const QString &state, DbError *err = nullptr);
+std::optional<QList<qint32>> dietKindsWithMeals(const QString &state, DbError *err = nullptr);
+// - the (部門ID, 種ID) pairs with meals of any state (with a dish) in the
+//   period: the blocks among every department and diet kind above.
+std::optional<QSet<QPair<qint32, qint32>>> pairsWithMeals(const QDate &first, const QDate &last,
+                                                        DbError *err = nullptr);
+// - the ingredient lines of the period's meals of the state, every
+//   department and diet kind (parameters: state, first day, last day):
+//   部門ID, 種ID, then the meal, dish, line and food values the sums read,
+//   the food's group (an inner join), the 16 nutrients, and the dish's and
+//   the food's names (to name a line without an amount). The meals come
+//   in date order, as one block's own query gave them, so each day adds its
+//   lines in the same order;
+QString periodLinesSql();
+// - the standards of every department and diet kind.
 
 // The builder as the print screen calls it: true when the ledger was built.
 // The third argument is not read (the screen passes 0).

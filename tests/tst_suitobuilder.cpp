@@ -5,6 +5,7 @@
 #include "reports/SuitoBuilder.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace suito;
 
@@ -249,6 +250,80 @@ private slots:
         QCOMPARE(r, BuildResult::Failed);
         QVERIFY(script.texts().value(0).startsWith(QStringLiteral("栄養出納表作成中にエラーが発生しました。\r9999 ")));
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養出納表")).toInt(), 1);
+    }
+
+    // The reads that replaced one query per block give the rows those
+    // queries gave: the departments and diet kinds with meals of a state,
+    // the blocks of the period, and each block's lines in their order.
+    void readsMatchThePerBlockQueries()
+    {
+        // A department with served meals only, a meal without dishes, and
+        // a planned meal of 4/9 in department 2, diet kind 2.
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                                  "(7, '2024-04-02', 3, 1, 1, 5, '実施'), (8, '2024-04-06', 4, 4, 1, 5, '予定'), "
+                                  "(9, '2024-04-09', 2, 2, 2, 3, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 献立印刷) VALUES "
+                                  "(1009, 7, 'パン', 5, 0), (1010, 9, '麺', 3, 0)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                                  "(1009, 1, 1, 101, '60'), (1010, 1, 1, 101, '70'), (1010, 2, 1, 102, '2')"));
+        auto column = [](const QString &sql, const QVariantList &params) {
+            QList<qint32> ids;
+            auto q = db::select(sql, params);
+            while (q && q->next())
+                ids << q->value(0).toInt();
+            return ids;
+        };
+        for (const QString state : {QStringLiteral("予定"), QStringLiteral("実施")}) {
+            const QList<qint32> bumons = column(QStringLiteral("SELECT 部門ID FROM 栄養出納クエリー WHERE 区 = ? GROUP BY 部門ID"), {state});
+            const QList<qint32> kinds = column(QStringLiteral("SELECT 種ID FROM 栄養出納クエリー WHERE 区 = ? GROUP BY 種ID"), {state});
+            QCOMPARE(departmentsWithMeals(state).value_or(QList<qint32>{-1}), bumons);
+            QCOMPARE(dietKindsWithMeals(state).value_or(QList<qint32>{-1}), kinds);
+            QVERIFY(bumons.size() >= 2);
+            // Blocks: each pair that the per-block query found in the period.
+            const auto pairs = pairsWithMeals(kFirst, kLast);
+            QVERIFY(pairs);
+            for (qint32 d : bumons)
+                for (qint32 k : kinds)
+                    QCOMPARE(pairs->contains({d, k}),
+                             !db::scalar(QStringLiteral("SELECT 1 FROM 栄養出納クエリー WHERE 部門ID = ? AND 種ID = ?"
+                                                        " AND 月日 BETWEEN ? AND ? LIMIT 1"),
+                                         {d, k, toDbDate(kFirst), toDbDate(kLast)})
+                                  .isNull());
+        }
+        // The lines: the period's, block by block, in the order of the
+        // block's own query.
+        QString nutrients;
+        for (const NutrientRow &r : nutrientRows())
+            nutrients += QStringLiteral(", 食品.") + db::quoteIdentifier(r.column);
+        const QString lines = QStringLiteral(
+            "SELECT 給食.月日, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量, 食品.使用係数, 食品.廃棄率, "
+            "給食内訳.献立印刷, 食品群.群コード%1, 給食内訳.献立名, 食品.食品名 FROM 給食 "
+            "INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+            "INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID INNER JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
+            "INNER JOIN 食品群 ON 食品.群コード = 食品群.群コード ").arg(nutrients);
+        auto rows = [](const QString &sql, const QVariantList &params, int skip) {
+            QMap<QString, QStringList> byBlock;
+            auto q = db::select(sql, params);
+            while (q && q->next()) {
+                QStringList cells;
+                for (int c = skip; c < q->record().count(); ++c)
+                    cells << q->value(c).toString();
+                byBlock[skip ? q->value(0).toString() + u',' + q->value(1).toString() : QString()] << cells.join(u'|');
+            }
+            return byBlock;
+        };
+        const auto period = rows(periodLinesSql(), {QStringLiteral("予定"), toDbDate(kFirst), toDbDate(kLast)}, 2);
+        int blocks = 0;
+        for (qint32 d : {1, 2, 3, 4})
+            for (qint32 k : {1, 2, 300}) {
+                const QStringList one = rows(lines + QStringLiteral("WHERE 給食.部門ID = ? AND 給食.種ID = ? AND 給食.区 = ?"
+                                                                    " AND 給食.月日 BETWEEN ? AND ?"),
+                                             {d, k, QStringLiteral("予定"), toDbDate(kFirst), toDbDate(kLast)}, 0)
+                                            .value(QString());
+                QCOMPARE(period.value(QStringLiteral("%1,%2").arg(d).arg(k)), one);
+                blocks += one.isEmpty() ? 0 : 1;
+            }
+        QCOMPARE(blocks, 4);
     }
 
 private:
