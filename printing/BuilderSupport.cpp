@@ -263,6 +263,11 @@ qint64 PreparedStatement::integer(int column) const
     return sqlite3_column_int64(m_stmt, column);
 }
 
+qint64 PreparedStatement::lastInsertId() const
+{
+    return m_stmt ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_stmt)) : 0;
+}
+
 bool runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
                     const QString &problemTitle, const QString &problemHeading)
 {

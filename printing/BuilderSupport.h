@@ -93,6 +93,8 @@ public:
     bool isNull(int column) const;
     double real(int column) const;
     qint64 integer(int column) const;
+    // The key the last append of the connection was given.
+    qint64 lastInsertId() const;
 
 private:
     bool bindAll(const QVariantList &values, DbError *err);

@@ -54,9 +54,15 @@ void showBuildError(const DbError &err)
            QStringLiteral("栄養管理エラー"));
 }
 
-struct Line {
-    QVariant souSu, syokuSu, tanSou, suryo, keisu, haiki, mark;
-    std::array<QVariant, kNutrients> values;
+// The sums of one diet kind and food group over the month's lines, each
+// added in the order of the lines: the nutrients of the dishes that count,
+// the grams of every line, and the energy of each line (for the cereal
+// groups' month total).
+struct GroupSums {
+    bool hasLines = false;
+    std::array<double, kNutrients> nutrients{};
+    double usage = 0;
+    QList<double> energies;
 };
 
 struct GroupRow {
@@ -84,6 +90,46 @@ QString linesSql()
               " WHERE 給食.月日 >= ? AND 給食.月日 < ? AND 給食.区 = ? AND 給食.部門ID = ?");
 }
 
+enum LineColumn { lKind, lGroup, lHeads, lServings, lTanSou, lQty, lFactor, lWaste, lMark, lFirstNutrient,
+                  lDate = lFirstNutrient + kNutrients, lDishName, lFoodName };
+
+// Adds the month's closed lines of a department to the sums of their diet
+// kind and food group; lines whose amount cannot be computed go into
+// problems.
+bool sumLines(const QVariantList &month, qint32 d, qint16 allMenus, QHash<QPair<qint32, qint32>, GroupSums> *sums,
+              printing::LineProblems *problems, DbError *err)
+{
+    printing::PreparedStatement q(linesSql());
+    if (!q.open(month + QVariantList{d}, err))
+        return false;
+    DbError stepError;
+    while (q.next(&stepError)) {
+        GroupSums &g = (*sums)[{qint32(q.integer(lKind)), qint32(q.integer(lGroup))}];
+        g.hasLines = true;
+        const bool counts = allMenus == 1 || (!q.isNull(lMark) && q.integer(lMark) == 0);
+        // The grams of GetSessyuRyo, with the reason when there are none.
+        const QVariant suryo = q.value(lQty);
+        const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), q.value(lTanSou), suryo, q.value(lFactor));
+        if (problems && !amount.computed())
+            problems->add(q.value(lDate), q.value(lDishName), q.value(lFoodName), suryo,
+                          printing::amountIssueText(amount.issue));
+        const double grams = amount.value;
+        for (int j = 0; j < kNutrients; ++j) {
+            const double amount = nutrientPerHead(q.real(lFirstNutrient + j), grams);
+            if (counts)
+                g.nutrients[j] += amount;
+            if (j == 0)
+                g.energies << amount;
+        }
+        g.usage += grams;
+    }
+    if (stepError.isError()) {
+        *err = stepError;
+        return false;
+    }
+    return true;
+}
+
 void showProgress(const QString *label, int done, int total)
 {
     if (formAbout::isLoaded()) {
@@ -96,41 +142,22 @@ void showProgress(const QString *label, int done, int total)
     QApplication::processEvents();
 }
 
-bool insertHeader(qint32 d, qint32 s, const QVariantList &figures, qint64 *id, DbError *err)
-{
-    QSqlQuery q(g_DB());
-    const QString sql = QStringLiteral(
-        "INSERT INTO 栄養管理状況ヘッダ (部門ID, 食種ID, 月間給食日数, 月間給食延食数, 月間給食延人員,"
-        " １日平均給食人員, １日給食回数, 穀類ｴﾈﾙｷﾞ実績, 給食費) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (db::injectedFailure(sql, err))
-        return false;
-    q.prepare(sql);
-    q.addBindValue(d);
-    q.addBindValue(s);
-    for (const QVariant &v : figures)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        *err = db::errorOf(q.lastError());
-        return false;
-    }
-    *id = q.lastInsertId().toLongLong();
-    return true;
-}
-
-bool insertGroup(qint64 id, const GroupRow &row, DbError *err)
-{
-    QString cols = QStringLiteral("管理状況ID, 群ID, 使用量, 純使用, 群別標準量");
-    QString marks = QStringLiteral("?, ?, ?, ?, ?");
-    QVariantList values{id, row.group, row.usage, row.perPerson, row.standard};
-    for (int j = 0; j < kNutrients; ++j) {
-        cols += QStringLiteral(", ") + db::quoteIdentifier(nutrientColumns().at(j).column);
-        marks += QStringLiteral(", ?");
-        values << row.nutrients[j];
-    }
-    return db::exec(QStringLiteral("INSERT INTO 栄養管理状況 (%1) VALUES (%2)").arg(cols, marks), values, err);
-}
-
 } // namespace
+
+std::optional<QHash<qint32, KindFigures>> kindFigures(int year, int month, qint32 bumonId, DbError *err)
+{
+    const QDate first(year, month, 1);
+    auto q = db::select(QStringLiteral("SELECT 種ID, COUNT(DISTINCT 月日), TOTAL(CASE WHEN 食ID <= 3 THEN 総数 END),"
+                                       " COUNT(DISTINCT CASE WHEN 食ID <= 3 THEN 食ID END) FROM 給食"
+                                       " WHERE 月日 >= ? AND 月日 < ? AND 区 = ? AND 部門ID = ? GROUP BY 種ID"),
+                        {toDbDate(first), toDbDate(first.addMonths(1)), kClosed, bumonId}, err);
+    if (!q)
+        return std::nullopt;
+    QHash<qint32, KindFigures> figures;
+    while (q->next())
+        figures.insert(q->value(0).toInt(), KindFigures{q->value(1).toInt(), q->value(2).toDouble(), q->value(3).toInt()});
+    return figures;
+}
 
 BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
                                  printing::LineProblems *problems)
@@ -156,9 +183,10 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
     if (!first.isValid())
         return tx.commit() ? BuildResult::NoData : fail(tx.error());
     const QVariant from = toDbDate(first), to = toDbDate(first.addMonths(1));
+    const QVariantList closedMonth{from, to, kClosed};
 
     const QVariant any = db::scalar(QStringLiteral("SELECT 1 FROM 給食 WHERE 月日 >= ? AND 月日 < ? AND 区 = ? LIMIT 1"),
-                                    {from, to, kClosed}, &err);
+                                    closedMonth, &err);
     if (err.isError())
         return fail(err);
     if (any.isNull())
@@ -170,7 +198,7 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
     if (auto q = db::select(QStringLiteral("SELECT DISTINCT 給食.部門ID, 部門マスター.部門名 FROM 給食"
                                            " INNER JOIN 部門マスター ON 給食.部門ID = 部門マスター.部門ID"
                                            " WHERE 給食.月日 >= ? AND 給食.月日 < ? AND 給食.区 = ? AND 給食.部門ID = ?"),
-                            {from, to, kClosed, bumonId}, &err)) {
+                            closedMonth + QVariantList{bumonId}, &err)) {
         while (q->next())
             bumons.append({q->value(0).toInt(), q->value(1).toString()});
     } else {
@@ -178,7 +206,7 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
     }
     QList<qint32> kinds;
     if (auto q = db::select(QStringLiteral("SELECT DISTINCT 種ID FROM 給食 WHERE 月日 >= ? AND 月日 < ? AND 区 = ? ORDER BY 種ID"),
-                            {from, to, kClosed}, &err)) {
+                            closedMonth, &err)) {
         while (q->next())
             kinds << q->value(0).toInt();
     } else {
@@ -192,37 +220,53 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
         return fail(err);
     }
 
+    printing::PreparedStatement header(QStringLiteral(
+        "INSERT INTO 栄養管理状況ヘッダ (部門ID, 食種ID, 月間給食日数, 月間給食延食数, 月間給食延人員,"
+        " １日平均給食人員, １日給食回数, 穀類ｴﾈﾙｷﾞ実績, 給食費) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QString groupColumns = QStringLiteral("管理状況ID, 群ID, 使用量, 純使用, 群別標準量");
+    QString groupMarks = QStringLiteral("?, ?, ?, ?, ?");
+    for (const NutrientColumn &c : nutrientColumns()) {
+        groupColumns += QStringLiteral(", ") + db::quoteIdentifier(c.column);
+        groupMarks += QStringLiteral(", ?");
+    }
+    printing::PreparedStatement groupRow(
+        QStringLiteral("INSERT INTO 栄養管理状況 (%1) VALUES (%2)").arg(groupColumns, groupMarks));
+
     for (const auto &[d, name] : bumons) {
-        // The month's closed lines of the department, by diet kind and group.
-        QHash<QPair<qint32, qint32>, QList<Line>> lines;
-        auto q = db::select(linesSql(), {from, to, kClosed, d}, &err);
-        if (!q)
+        // The month's closed lines of the department, by diet kind and group;
+        // the figures of each diet kind, its groups' standards and its cost.
+        QHash<QPair<qint32, qint32>, GroupSums> sums;
+        if (!sumLines(closedMonth, d, allMenus, &sums, problems, &err))
             return fail(err);
-        while (q->next()) {
-            Line l{q->value(2), q->value(3), q->value(4), q->value(5), q->value(6), q->value(7), q->value(8), {}};
-            for (int j = 0; j < kNutrients; ++j)
-                l.values[j] = q->value(9 + j);
-            if (problems) {
-                const LineAmount amount = lineAmount(l.souSu, l.syokuSu, l.tanSou, l.suryo, l.keisu);
-                if (!amount.computed())
-                    problems->add(q->value(9 + kNutrients), q->value(10 + kNutrients), q->value(11 + kNutrients),
-                                  l.suryo, printing::amountIssueText(amount.issue));
-            }
-            lines[{q->value(0).toInt(), q->value(1).toInt()}] << l;
+        const auto figures = kindFigures(year, month, d, &err);
+        if (!figures)
+            return fail(err);
+        QHash<QPair<qint32, qint32>, QVariant> standards;
+        if (auto q = db::select(QStringLiteral("SELECT 食種ID, 群ID, 標準量 FROM 群別標準量 WHERE 部門ID = ? ORDER BY rowid"),
+                                {d}, &err)) {
+            while (q->next())
+                if (!standards.contains({q->value(0).toInt(), q->value(1).toInt()}))
+                    standards.insert({q->value(0).toInt(), q->value(1).toInt()}, q->value(2));
+        } else {
+            return fail(err);
+        }
+        QHash<qint32, QVariant> costs;
+        if (auto q = db::select(QStringLiteral("SELECT 食種ID, 給食費 FROM 給食費 WHERE 部門ID = ? AND 年月 = ? ORDER BY rowid"),
+                                {d, monthKey(year, month)}, &err)) {
+            while (q->next())
+                if (!costs.contains(q->value(0).toInt()))
+                    costs.insert(q->value(0).toInt(), q->value(1));
+        } else {
+            return fail(err);
         }
         const QString label = QStringLiteral("【 ") + name + QStringLiteral(" 】を集計中です．．．．");
         showProgress(&label, 0, 0);
 
         for (qint32 s : kinds) {
-            const QVariantList ds{from, to, kClosed, d, s};
-            const int days = db::scalar(QStringLiteral("SELECT COUNT(DISTINCT 月日) FROM 給食 WHERE 月日 >= ? AND 月日 < ?"
-                                                       " AND 区 = ? AND 部門ID = ? AND 種ID = ?"), ds, &err).toInt();
-            const double meals = db::scalar(QStringLiteral("SELECT TOTAL(総数) FROM 給食 WHERE 月日 >= ? AND 月日 < ?"
-                                                           " AND 区 = ? AND 部門ID = ? AND 種ID = ? AND 食ID <= 3"), ds, &err).toDouble();
-            const int perDay = db::scalar(QStringLiteral("SELECT COUNT(DISTINCT 食ID) FROM 給食 WHERE 月日 >= ? AND 月日 < ?"
-                                                         " AND 区 = ? AND 部門ID = ? AND 種ID = ? AND 食ID <= 3"), ds, &err).toInt();
-            if (err.isError())
-                return fail(err);
+            const KindFigures f = figures->value(s);
+            const int days = f.days;
+            const double meals = f.meals;
+            const int perDay = f.mealsADay;
             // Person-days: meals ÷ meals a day; undefined without a main meal.
             std::optional<double> personDays;
             QVariant persons, average;
@@ -240,24 +284,14 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
                 const qint32 g = groups.at(gi);
                 GroupRow row;
                 row.group = g;
-                const QList<Line> groupLines = lines.value({s, g});
-                if (!groupLines.isEmpty()) {
-                    double usage = 0;
-                    for (const Line &l : groupLines) {
-                        const bool counts = allMenus == 1 || (!l.mark.isNull() && !fromDbBool(l.mark));
-                        for (int j = 0; j < kNutrients; ++j) {
-                            QVariant suryo = l.suryo;
-                            const double amount = GetEiyoRyo(l.values[j], l.souSu, l.syokuSu, l.tanSou, suryo, l.keisu, l.haiki);
-                            if (counts)
-                                row.nutrients[j] += amount;
-                            if (j == 0 && g / 10 == 1)
-                                cerealEnergy += amount;   // every closed line of a cereal group
-                        }
-                        QVariant suryo = l.suryo;
-                        usage += GetSessyuRyo(l.souSu, l.syokuSu, l.tanSou, suryo, l.keisu, l.haiki);
-                    }
+                const auto found = sums.constFind({s, g});
+                if (found != sums.cend() && found->hasLines) {
+                    row.nutrients = found->nutrients;
+                    if (g / 10 == 1)
+                        for (double e : found->energies)
+                            cerealEnergy += e;   // every closed line of a cereal group
                     if (g != kNoGroupAmounts && days != 0) {
-                        const double perPerson = roundTo(usage / days, kOneDecimal);
+                        const double perPerson = roundTo(found->usage / days, kOneDecimal);
                         row.perPerson = perPerson;
                         if (personDays)
                             row.usage = roundTo(perPerson * *personDays / 1000.0, kOneDecimal);
@@ -266,28 +300,26 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
                     row.usage = 0.0;
                     row.perPerson = 0.0;
                 }
-                const QVariant standard = db::scalar(QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 部門ID = ? AND 食種ID = ? AND 群ID = ?"),
-                                                     {d, s, g}, &err);
-                if (err.isError())
-                    return fail(err);
-                row.standard = standard;
+                row.standard = standards.value({s, g});
                 for (int j = 0; j < kNutrients; ++j)
                     row.nutrients[j] = roundTo(days != 0 ? row.nutrients[j] / days : row.nutrients[j],
                                                nutrientColumns().at(j).format);
                 rows << row;
             }
 
-            const QVariant cost = db::scalar(QStringLiteral("SELECT 給食費 FROM 給食費 WHERE 部門ID = ? AND 食種ID = ? AND 年月 = ?"),
-                                             {d, s, monthKey(year, month)}, &err);
-            if (err.isError())
-                return fail(err);
+            const QVariant cost = costs.value(s);
             const QVariant headerCost = (cost.isNull() || cost.toDouble() == 0) ? QVariant() : cost;
-            qint64 id = 0;
-            if (!insertHeader(d, s, {days, meals, persons, average, perDay, roundTo(cerealEnergy, kOneDecimal), headerCost}, &id, &err))
+            if (!header.exec({d, s, days, meals, persons, average, perDay, roundTo(cerealEnergy, kOneDecimal), headerCost},
+                             &err))
                 return fail(err);
-            for (const GroupRow &row : rows)
-                if (!insertGroup(id, row, &err))
+            const qint64 id = header.lastInsertId();
+            for (const GroupRow &row : rows) {
+                QVariantList values{id, row.group, row.usage, row.perPerson, row.standard};
+                for (double v : row.nutrients)
+                    values << v;
+                if (!groupRow.exec(values, &err))
                     return fail(err);
+            }
         }
     }
     return tx.commit() ? BuildResult::Built : fail(tx.error());

@@ -9,8 +9,13 @@
 // precision of its format when it is stored. The whole build is one
 // transaction: a database error shows a box, rolls back and gives Failed.
 
+#include "platform/Database.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace printing {
 class LineProblems;
@@ -31,6 +36,16 @@ inline qint32 monthKey(int year, int month) { return year * 100 + month; }
 // The value rounded half away from zero to the precision of a format
 // ("##0.0" one decimal, "##0" and "###0" whole, "##0.00" two decimals).
 double roundTo(double value, const QString &format);
+
+// The figures of each diet kind of a department's closed meals in a month:
+// the days with a meal, the head counts of the main meals (食ID 1 to 3) and
+// how many different main meals were served.
+struct KindFigures {
+    int days = 0;
+    double meals = 0;
+    int mealsADay = 0;
+};
+std::optional<QHash<qint32, KindFigures>> kindFigures(int year, int month, qint32 bumonId, DbError *err = nullptr);
 
 enum class BuildResult {
     Built,   // the tables hold the month (also: month 0, or the department has no closed meal)

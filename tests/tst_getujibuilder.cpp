@@ -198,6 +198,34 @@ private slots:
         QCOMPARE(rows(QStringLiteral("栄養管理状況")), 0);
     }
 
+    // The figures of each diet kind, read in one statement, are those of
+    // the three statements a diet kind had: days, main meals' head counts
+    // and main meals a day.
+    void kindFiguresMatchTheOldQueries()
+    {
+        // A diet kind with no main meal, one with a Null head count.
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                                  "(9, '2024-04-07', 1, 6, 4, 3, '固定'), (10, '2024-04-08', 1, 7, 2, NULL, '固定'), "
+                                  "(11, '2024-04-30', 1, 1, 3, 12, '固定')"));
+        const QVariantList month{toDbDate(QDate(2024, 4, 1)), toDbDate(QDate(2024, 5, 1)), QStringLiteral("固定"), 1};
+        const auto figures = kindFigures(2024, 4, 1);
+        QVERIFY(figures);
+        QCOMPARE(figures->size(), 4);
+        for (qint32 s : {1, 2, 6, 7, 8}) {
+            const QVariantList ds = month + QVariantList{s};
+            const int days = db::scalar(QStringLiteral("SELECT COUNT(DISTINCT 月日) FROM 給食 WHERE 月日 >= ? AND 月日 < ?"
+                                                       " AND 区 = ? AND 部門ID = ? AND 種ID = ?"), ds).toInt();
+            const double meals = db::scalar(QStringLiteral("SELECT TOTAL(総数) FROM 給食 WHERE 月日 >= ? AND 月日 < ?"
+                                                           " AND 区 = ? AND 部門ID = ? AND 種ID = ? AND 食ID <= 3"), ds).toDouble();
+            const int perDay = db::scalar(QStringLiteral("SELECT COUNT(DISTINCT 食ID) FROM 給食 WHERE 月日 >= ? AND 月日 < ?"
+                                                         " AND 区 = ? AND 部門ID = ? AND 種ID = ? AND 食ID <= 3"), ds).toInt();
+            const KindFigures f = figures->value(s);
+            QCOMPARE(f.days, days);
+            QCOMPARE(f.meals, meals);
+            QCOMPARE(f.mealsADay, perDay);
+        }
+    }
+
 private:
     std::unique_ptr<TestDatabase> m_db;
 };
