@@ -19,13 +19,13 @@
 
 namespace {
 
-enum class Kind { PHattyu1, PHattyu2, Hattyu };
+using Kind = HattyuKind;
 
 const QString kTitle = QStringLiteral("発注エラー");
 
 enum Col {
     cDate, cDept, cKind, cMeal, cServings, cHeads, cFood, cShop1, cShop2, cKeisu, cUnit, cOrderKeisu,
-    cTanSou, cJikkatsu, cHaiki, cQty, cIkkatsu, cDishName, cFoodName
+    cTanSou, cJikkatsu, cHaiki, cQty, cIkkatsu, cDishName, cFoodName, cCount
 };
 
 struct Period {
@@ -126,6 +126,20 @@ double tenths(double x)
     return std::round(x * 10) / 10;
 }
 
+// Lines of one day (and department, when orders are per department) and
+// food go into one row.
+struct RowKey {
+    QString date;
+    qint64 dept;
+    qint64 food;
+    bool operator==(const RowKey &o) const { return dept == o.dept && food == o.food && date == o.date; }
+};
+
+size_t qHash(const RowKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.date, k.dept, k.food);
+}
+
 enum class Outcome { Built, NoPeriod, NoLines, Failed };
 
 Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printing::LineProblems *problems,
@@ -159,52 +173,30 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
     if (!db::exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(table)), {}, err))
         return Outcome::Failed;
 
-    QString sql = QStringLiteral(
-        "SELECT 給食クエリー.月日, 給食クエリー.部門ID, 給食クエリー.種ID, 給食クエリー.食ID, 給食クエリー.食数, "
-        "給食クエリー.総数, 食品.食品ID, 食品.商店1ID, 食品.商店2ID, 食品.使用係数, 食品.発注単位, 食品.発注係数, "
-        "食品.単総区分, 食品.実括区分, 食品.廃棄率, 献立内訳クエリー.数量, 部門マスター.一括発注, "
-        "給食クエリー.献立名, 食品.食品名 "
-        "FROM 給食クエリー INNER JOIN 部門マスター ON 給食クエリー.部門ID = 部門マスター.部門ID "
-        "INNER JOIN 献立内訳クエリー ON 給食クエリー.献立ID = 献立内訳クエリー.献立ID "
-        "INNER JOIN 食品 ON 献立内訳クエリー.食品ID = 食品.食品ID "
-        "WHERE 給食クエリー.区 = ? AND 食品.発在区分 = 1");
+    const QString sql = hattyuLineSql(kind, syoten, period->dated);
     QVariantList params{printing::menuState(planned ? 1 : 2)};
-    if (period->dated) {
-        sql += QStringLiteral(" AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ?");
+    if (period->dated)
         params << toDbDate(period->first) << toDbDate(period->last);
-    }
-    const QString shopKey = syoten == 0 ? QStringLiteral("食品.商店1ID") : QStringLiteral("食品.商店2ID");
-    switch (kind) {
-    case Kind::PHattyu1:
-        sql += QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
-                              "給食クエリー.食ID, 給食クエリー.献立ID, 献立内訳クエリー.行").arg(shopKey);
-        break;
-    case Kind::Hattyu:
-        sql += QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
-                              "給食クエリー.食ID, 献立内訳クエリー.行, 給食クエリー.献立ID").arg(shopKey);
-        break;
-    case Kind::PHattyu2:
-        // A fixed order in place of the database's: meals as made, then lines.
-        sql += QStringLiteral(" ORDER BY 給食クエリー.ID, 給食クエリー.献立ID, 献立内訳クエリー.行");
-        break;
-    }
-
-    const QVariant count = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(sql), params, err);
-    if (!count.isValid())
-        return Outcome::Failed;
-    if (count.toInt() == 0)
-        return Outcome::NoLines;
 
     printing::PreparedStatement lines(sql);
     if (!lines.open(params, err))
         return Outcome::Failed;
-    printing::Progress progress(count.toInt());
+    DbError stepError;
+    if (!lines.next(&stepError)) {
+        if (!stepError.isError())
+            return Outcome::NoLines;
+        *err = stepError;
+        return Outcome::Failed;
+    }
+    const int count = int(lines.integer(cCount));
+    printing::Progress progress(count);
     std::vector<OrderRow> rows;
-    QHash<QString, int> firstRow;  // (day, department when per department, food) -> row
+    rows.reserve(size_t(count));
+    QHash<RowKey, int> firstRow;  // (day, department when per department, food) -> row
+    QHash<QString, QString> dateTexts;
     int i = 0;
     qint64 running = 0;
-    DbError stepError;
-    while (lines.next(&stepError)) {
+    for (bool more = true; more; more = lines.next(&stepError)) {
         progress.step(i++);
         const qint64 number = running++;
         QString why;
@@ -215,18 +207,17 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
         }
         const QVariant ikkatsu = lines.value(cIkkatsu);
         const QVariant date = lines.value(cDate);
-        const QVariant dept = lines.value(cDept);
-        const QVariant food = lines.value(cFood);
-        const qint64 meal = lines.value(cMeal).toLongLong();
+        // Both come through inner joins on their keys: never Null.
+        const qint64 dept = lines.integer(cDept);
+        const qint64 food = lines.integer(cFood);
+        const qint64 meal = lines.integer(cMeal);
         const double part = RoundTenth(*a);
 
         // Per department, a department that orders per meal (setting not
         // "はい") gets a row per line in MakePHattyu2 and MakeHattyu.
         const bool ordersOnce = ikkatsu.isNull() || ikkatsu.toString().trimmed() == QStringLiteral("はい");
         const bool ownRow = bumonBetu == 1 && !ordersOnce && kind != Kind::PHattyu1;
-        const QString key = QStringLiteral("%1|%2|%3")
-                                .arg(date.toString(), bumonBetu == 1 ? dept.toString() : QString(),
-                                     food.isNull() ? QStringLiteral("N") : food.toString());
+        const RowKey key{date.toString(), bumonBetu == 1 ? dept : 0, food};
         const auto found = ownRow ? firstRow.end() : firstRow.find(key);
         if (found != firstRow.end()) {
             OrderRow &r = rows[size_t(*found)];
@@ -241,7 +232,10 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
         r.shop = chosenShop(lines, syoten);
         r.kind = ikkatsu.toString() == QStringLiteral("はい") ? QVariant(0) : QVariant(meal);
         r.date = date;
-        r.dateText = dateText(kind, dateOfValue(date));
+        auto text = dateTexts.constFind(key.date);
+        if (text == dateTexts.cend())
+            text = dateTexts.insert(key.date, dateText(kind, dateOfValue(date)));
+        r.dateText = *text;
         r.food = food;
         r.unit = lines.value(cUnit);
         r.order = kind == Kind::PHattyu2 ? QVariant() : QVariant(number);
@@ -251,7 +245,7 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
             r.meal[meal - 1] = part;
         if (!firstRow.contains(key))
             firstRow.insert(key, int(rows.size()));
-        rows.push_back(r);
+        rows.push_back(std::move(r));
     }
     if (stepError.isError()) {
         *err = stepError;
@@ -329,6 +323,39 @@ bool run(Kind kind, qint16 bumonBetu, qint16 syoten)
 }
 
 } // namespace
+
+QString hattyuLineSql(HattyuKind kind, qint16 syoten, bool dated)
+{
+    QString sql = QStringLiteral(
+        "SELECT 給食クエリー.月日, 給食クエリー.部門ID, 給食クエリー.種ID, 給食クエリー.食ID, 給食クエリー.食数, "
+        "給食クエリー.総数, 食品.食品ID, 食品.商店1ID, 食品.商店2ID, 食品.使用係数, 食品.発注単位, 食品.発注係数, "
+        "食品.単総区分, 食品.実括区分, 食品.廃棄率, 献立内訳クエリー.数量, 部門マスター.一括発注, "
+        "給食クエリー.献立名, 食品.食品名, "
+        // The number of lines, for the progress bar, without a second run.
+        "COUNT(*) OVER () "
+        "FROM 給食クエリー INNER JOIN 部門マスター ON 給食クエリー.部門ID = 部門マスター.部門ID "
+        "INNER JOIN 献立内訳クエリー ON 給食クエリー.献立ID = 献立内訳クエリー.献立ID "
+        "INNER JOIN 食品 ON 献立内訳クエリー.食品ID = 食品.食品ID "
+        "WHERE 給食クエリー.区 = ? AND 食品.発在区分 = 1");
+    if (dated)
+        sql += QStringLiteral(" AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ?");
+    const QString shopKey = syoten == 0 ? QStringLiteral("食品.商店1ID") : QStringLiteral("食品.商店2ID");
+    switch (kind) {
+    case HattyuKind::PHattyu1:
+        sql += QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
+                              "給食クエリー.食ID, 給食クエリー.献立ID, 献立内訳クエリー.行").arg(shopKey);
+        break;
+    case HattyuKind::Hattyu:
+        sql += QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
+                              "給食クエリー.食ID, 献立内訳クエリー.行, 給食クエリー.献立ID").arg(shopKey);
+        break;
+    case HattyuKind::PHattyu2:
+        // A fixed order in place of the database's: meals as made, then lines.
+        sql += QStringLiteral(" ORDER BY 給食クエリー.ID, 給食クエリー.献立ID, 献立内訳クエリー.行");
+        break;
+    }
+    return sql;
+}
 
 bool MakePHattyu1(qint16 &bumonBetu, qint16 &syoten)
 {

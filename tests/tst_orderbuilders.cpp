@@ -104,6 +104,7 @@ private slots:
     void noPeriodOrNoOrder();
     void failureLeavesTableAsBefore_data();
     void failureLeavesTableAsBefore();
+    void lineQueryCountsItsOwnRows();
 };
 
 void TestOrderBuilders::builders_data()
@@ -233,6 +234,62 @@ void TestOrderBuilders::failureLeavesTableAsBefore()
     QCOMPARE(ms.shown().at(0).title, QStringLiteral("発注エラー"));
     QVERIFY(ms.shown().at(0).text.endsWith(QStringLiteral("9999 injected failure")));
     QCOMPARE(tableRows(which == 3), before);
+}
+
+// The line query carries its number of lines: the same rows in the same
+// order as the query without it (which a second run counted before), and
+// the count on every row.
+void TestOrderBuilders::lineQueryCountsItsOwnRows()
+{
+    // A second line of one dish on the same 行, a department without a
+    // master row, a food not ordered.
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (9, '2003-04-03', 7, 1, 2, 10, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (91, 9, '汁', 10, 1)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                              "(91, 1, 1, 201, '50'), (11, 1, 2, 202, '30')"));
+    const QString old = QStringLiteral(
+        "SELECT 給食クエリー.月日, 給食クエリー.部門ID, 給食クエリー.種ID, 給食クエリー.食ID, 給食クエリー.食数, "
+        "給食クエリー.総数, 食品.食品ID, 食品.商店1ID, 食品.商店2ID, 食品.使用係数, 食品.発注単位, 食品.発注係数, "
+        "食品.単総区分, 食品.実括区分, 食品.廃棄率, 献立内訳クエリー.数量, 部門マスター.一括発注, "
+        "給食クエリー.献立名, 食品.食品名 "
+        "FROM 給食クエリー INNER JOIN 部門マスター ON 給食クエリー.部門ID = 部門マスター.部門ID "
+        "INNER JOIN 献立内訳クエリー ON 給食クエリー.献立ID = 献立内訳クエリー.献立ID "
+        "INNER JOIN 食品 ON 献立内訳クエリー.食品ID = 食品.食品ID "
+        "WHERE 給食クエリー.区 = ? AND 食品.発在区分 = 1");
+    auto rows = [](const QString &sql, const QVariantList &params, int columns) {
+        QStringList out;
+        auto q = db::select(sql, params);
+        while (q && q->next()) {
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << text(q->value(c));
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    for (const HattyuKind kind : {HattyuKind::PHattyu1, HattyuKind::PHattyu2, HattyuKind::Hattyu})
+        for (const qint16 syoten : {qint16(0), qint16(1)})
+            for (const bool dated : {true, false}) {
+                const QString shop = syoten == 0 ? QStringLiteral("食品.商店1ID") : QStringLiteral("食品.商店2ID");
+                QString before = old + (dated ? QStringLiteral(" AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ?") : QString());
+                before += kind == HattyuKind::PHattyu2
+                              ? QStringLiteral(" ORDER BY 給食クエリー.ID, 給食クエリー.献立ID, 献立内訳クエリー.行")
+                          : kind == HattyuKind::PHattyu1
+                              ? QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
+                                               "給食クエリー.食ID, 給食クエリー.献立ID, 献立内訳クエリー.行").arg(shop)
+                              : QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
+                                               "給食クエリー.食ID, 献立内訳クエリー.行, 給食クエリー.献立ID").arg(shop);
+                const QVariantList params = dated ? QVariantList{QStringLiteral("予定"), QStringLiteral("2003-04-01"),
+                                                                 QStringLiteral("2003-04-10")}
+                                                  : QVariantList{QStringLiteral("予定")};
+                const QString now = hattyuLineSql(kind, syoten, dated);
+                const QStringList was = rows(before, params, 19);
+                QCOMPARE(rows(now, params, 19), was);
+                QVERIFY(was.size() >= 9);
+                auto q = db::select(now, params);
+                while (q && q->next())
+                    QCOMPARE(q->value(19).toInt(), int(was.size()));
+            }
 }
 
 ZENBAKO_TEST_MAIN(TestOrderBuilders)
