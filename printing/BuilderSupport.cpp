@@ -14,11 +14,14 @@ QString menuState(qint16 mode)
     return mode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
 }
 
-QVariant countLineRows(const QString &state, DbError *err)
+QString stateLinesSql(const QString &columns)
 {
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
-                                     "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID WHERE 給食.区 = ?"),
-                      {state}, err);
+    return QStringLiteral("SELECT ") + columns
+           + QStringLiteral(", COUNT(*) OVER () "
+                            "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+                            "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
+                            "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
+                            "WHERE 給食.区 = ? ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行");
 }
 
 QString cookingErrorTitle(qint16 mode)
@@ -213,6 +216,17 @@ bool PreparedStatement::exec(const QVariantList &values, DbError *err)
 bool PreparedStatement::open(const QVariantList &values, DbError *err)
 {
     return bindAll(values, err);
+}
+
+bool PreparedStatement::first(const QVariantList &values, DbError *err)
+{
+    DbError stepError;
+    if (!open(values, err) || !next(&stepError)) {
+        if (stepError.isError() && err)
+            *err = stepError;
+        return false;
+    }
+    return true;
 }
 
 bool PreparedStatement::next(DbError *err)

@@ -14,9 +14,12 @@ namespace printing {
 
 // `給食.区` of the menus a builder reads: "予定" for mode 1, "実施" otherwise.
 QString menuState(qint16 mode);
-// The number of line rows a builder reads for a state (one per ingredient
-// line and per dish without lines), for the progress bar; invalid on error.
-QVariant countLineRows(const QString &state, DbError *err);
+// The line query of the cooking-sheet and menu-detail builders: the given
+// columns of every ingredient line of the dishes of the meals of a state
+// (one row with empty line values for a dish without lines), by date, dish
+// and line, and last the number of rows, for the progress bar.
+// Parameter: the state.
+QString stateLinesSql(const QString &columns);
 
 // "予定・調理表エラー" for mode 1, "実施・調理表エラー" otherwise.
 QString cookingErrorTitle(qint16 mode);
@@ -88,6 +91,9 @@ public:
     // The next row: true while there is one; false at the end or on an error
     // (err filled then).
     bool next(DbError *err);
+    // Starts a query and steps to its first row: true when there is one;
+    // false at once without rows or on an error (err filled then).
+    bool first(const QVariantList &values, DbError *err);
     QVariant value(int column) const;
     // The current row's column without a QVariant: Null reads as 0 or "".
     bool isNull(int column) const;

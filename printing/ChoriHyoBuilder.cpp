@@ -161,14 +161,8 @@ LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QV
 
 enum Col {
     cDate, cKind, cDish, cFood, cHeads, cServings, cItem, cQty, cState, cTanSou, cJikkatsu,
-    cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName
+    cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName, cCount
 };
-
-const QString kFrom = QStringLiteral(
-    "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
-    "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
-    "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
-    "WHERE 給食.区 = ?");
 
 bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *err)
 {
@@ -179,29 +173,23 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
     if (!db::exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(kTable)), {}, err))
         return false;
 
-    const QString state = printing::menuState(mode);
-    const QVariant count = printing::countLineRows(state, err);
-    if (!count.isValid())
-        return false;
-    *found = count.toInt() > 0;
-    if (!*found)
-        return true;
-
-    printing::PreparedStatement lines(
-        QStringLiteral("SELECT 給食.月日, 給食.種ID, 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, "
+    printing::PreparedStatement lines(printing::stateLinesSql(
+        QStringLiteral("給食.月日, 給食.種ID, 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, "
                        "献立内訳.項, 献立内訳.数量, 給食.区, 食品.単総区分, 食品.実括区分, 食品.使用係数, "
                        "食品.調理係数, 食品.廃棄率, 食品.使用単位, 食品.調理単位, 献立内訳.行, 給食内訳.献立名, "
-                       "食品.食品名 ")
-            + kFrom + QStringLiteral(" ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行"));
-    if (!lines.open({state}, err))
-        return false;
+                       "食品.食品名")));
+    DbError stepError;
+    *found = lines.first({printing::menuState(mode)}, &stepError);
+    if (!*found) {
+        *err = stepError;
+        return !stepError.isError();
+    }
     printing::PreparedStatement append(
         QStringLiteral("INSERT INTO %1 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) VALUES (?, ?, ?, ?, ?)")
             .arg(db::quoteIdentifier(kTable)));
-    printing::Progress progress(count.toInt());
+    printing::Progress progress(int(lines.integer(cCount)));
     int n = 0;
-    DbError stepError;
-    while (lines.next(&stepError)) {
+    for (bool more = true; more; more = lines.next(&stepError)) {
         progress.step(n++);
         const QVariant qty = lines.value(cQty);
         const LineTotal line = computeLine(lines.value(cTanSou), lines.value(cJikkatsu), qty,

@@ -40,27 +40,18 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
         nutrientColumns << QStringLiteral("食品.") + db::quoteIdentifier(name);
         insertColumns << db::quoteIdentifier(name);
     }
-    const QString from = QStringLiteral(
-        "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
-        "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
-        "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
-        "WHERE 給食.区 = ?");
-    const QString state = printing::menuState(mode);
-    const QVariant count = printing::countLineRows(state, err);
-    if (!count.isValid())
-        return false;
-    *found = count.toInt() > 0;
-    if (!*found)
-        return true;
-
-    printing::PreparedStatement lines(
-        QStringLiteral("SELECT 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
+    printing::PreparedStatement lines(printing::stateLinesSql(
+        QStringLiteral("給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
                        "献立内訳.数量, 給食.区, 給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, "
                        "給食内訳.献立名, 食品.食品名, ")
-            + nutrientColumns.join(QStringLiteral(", ")) + QLatin1Char(' ') + from
-            + QStringLiteral(" ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行"));
-    if (!lines.open({state}, err))
-        return false;
+        + nutrientColumns.join(QStringLiteral(", "))));
+    DbError stepError;
+    *found = lines.first({printing::menuState(mode)}, &stepError);
+    if (!*found) {
+        *err = stepError;
+        return !stepError.isError();
+    }
+    const int countColumn = cFirstNutrient + int(g_EiyoField.size());
     QStringList marks;
     for (int i = 0; i < insertColumns.size(); ++i)
         marks << QStringLiteral("?");
@@ -69,11 +60,10 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
                                                 marks.join(QStringLiteral(", "))));
     const int nutrients = int(g_EiyoField.size());
     const int waterIndex = int(g_EiyoField.indexOf(QStringLiteral("水分")));
-    printing::Progress progress(count.toInt());
+    printing::Progress progress(int(lines.integer(countColumn)));
     int n = 0;
     QVariantList row;
-    DbError stepError;
-    while (lines.next(&stepError)) {
+    for (bool more = true; more; more = lines.next(&stepError)) {
         progress.step(n++);
         const QVariant heads = lines.value(cHeads), servings = lines.value(cServings);
         const QVariant tanSou = lines.value(cTanSou), keisu = lines.value(cKeisu);

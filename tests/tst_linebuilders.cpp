@@ -8,11 +8,13 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/BuilderSupport.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/RegisterPrinting.h"
 #include "printing/Rep_KondateMeisai.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 
 // One small facility: planned meals of two departments on 1 April 2026 and
@@ -120,6 +122,7 @@ private slots:
     void missingWorkTableIsMade_data();
     void missingWorkTableIsMade();
     void detailSheet();
+    void lineQueryCountsItsOwnRows();
 };
 
 void TestLineBuilders::choriHyoLines_data()
@@ -409,6 +412,60 @@ void TestLineBuilders::detailSheet()
     QVERIFY(text.contains(QStringLiteral("４月２日")));
     QVERIFY(text.contains(QStringLiteral("VA効力")));
     report::unload<Rep_KondateMeisai>();
+}
+
+// The builders' line query carries its number of rows: the rows of the
+// query each builder had, in the same order, and the count that a query of
+// its own gave before.
+void TestLineBuilders::lineQueryCountsItsOwnRows()
+{
+    // A dish without lines and a served meal, for this test only.
+    const auto restore = qScopeGuard([] {
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = 41"));
+        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID IN (14, 41)"));
+        runFixture(QStringLiteral("DELETE FROM 給食 WHERE ID = 4"));
+    });
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (4, '2026-04-01', 1, 1, 3, 90, '実施')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (41, 4, '汁', 90, 1), (14, 1, '水', 120, 4)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (41, 1, 1, 101, '10')"));
+    const QString from = QStringLiteral(
+        " FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+        "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
+        "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
+        "WHERE 給食.区 = ? ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行");
+    const QString columns[] = {
+        QStringLiteral("給食.月日, 給食.種ID, 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, "
+                       "献立内訳.項, 献立内訳.数量, 給食.区, 食品.単総区分, 食品.実括区分, 食品.使用係数, "
+                       "食品.調理係数, 食品.廃棄率, 食品.使用単位, 食品.調理単位, 献立内訳.行, 給食内訳.献立名, 食品.食品名"),
+        QStringLiteral("給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, 献立内訳.数量, 給食.区, "
+                       "給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, 給食内訳.献立名, 食品.食品名, 食品.熱量, "
+                       "食品.VB1")};
+    auto rowsOf = [](const QString &sql, const QString &state, int width) {
+        QStringList out;
+        auto q = db::select(sql, {state});
+        while (q && q->next()) {
+            QStringList cells;
+            for (int c = 0; c < width; ++c)
+                cells << (q->value(c).isNull() ? QStringLiteral("<null>") : q->value(c).toString());
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    for (const QString &list : columns) {
+        const int width = int(list.count(u',')) + 1;
+        for (const QString state : {QStringLiteral("予定"), QStringLiteral("実施"), QStringLiteral("固定")}) {
+            const QStringList was = rowsOf(QStringLiteral("SELECT ") + list + from, state, width);
+            const QString now = printing::stateLinesSql(list);
+            QCOMPARE(rowsOf(now, state, width), was);
+            // The count the builders read before, in a query of its own.
+            const int counted = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+                                                          "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID WHERE 給食.区 = ?"),
+                                           {state}).toInt();
+            QCOMPARE(int(was.size()), counted);
+            for (const QString &row : rowsOf(now, state, width + 1))
+                QCOMPARE(row.section(u'|', -1).toInt(), counted);
+        }
+    }
 }
 
 ZENBAKO_TEST_MAIN(TestLineBuilders)
