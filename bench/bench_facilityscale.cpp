@@ -352,39 +352,40 @@ bool measureBuilders(const QList<BuilderCase> &cases, QList<Figure> *out)
     for (const BuilderCase &c : cases) {
         Figure f;
         f.name = QStringLiteral("builder, ") + QString::fromUtf8(c.name);
-        f.ms = timed(3, c.build);
-        QStringList built;
+        // Turn about, so that a busy machine weighs on both alike.
+        QList<double> builder, statement;
+        for (int run = 0; run < 5; ++run) {
+            builder << timed(1, c.build);
+            statement << timed(1, [&] { return runStatements(c); });
+        }
+        f.ms = builder.contains(-1) ? -1 : median(builder);
+        f.baselineMs = statement.contains(-1) ? -1 : median(statement);
+        if (f.ms < 0 || f.baselineMs < 0) {
+            f.note = f.ms < 0 ? QStringLiteral("THE BUILDER FAILED") : QStringLiteral("THE STATEMENT FAILED");
+            *out << f;
+            continue;
+        }
+        // The statement's rows, then the builder's.
+        QStringList stated, built;
+        for (const QString &table : c.tables + c.updated)
+            stated << tableRows(table);
+        if (!c.build())
+            return false;
         int rows = 0;
-        for (const QString &table : c.tables) {
+        for (const QString &table : c.tables + c.updated) {
             const QStringList r = tableRows(table);
-            rows += int(r.size());
+            if (c.tables.contains(table))
+                rows += int(r.size());
             built << r;
         }
-        for (const QString &table : c.updated)
-            built << tableRows(table);
-        f.note = QStringLiteral("%1 rows").arg(rows);
-        if (!c.statements.isEmpty()) {
-            f.baselineMs = timed(3, [&] { return runStatements(c); });
-            if (f.baselineMs < 0) {
-                f.note += QStringLiteral(" | THE STATEMENT FAILED");
-                *out << f;
-                continue;
-            }
-            QStringList stated;
-            for (const QString &table : c.tables + c.updated)
-                stated << tableRows(table);
-            if (stated == built) {
-                f.note += QStringLiteral(", the same rows as the statement");
-            } else {
-                int i = 0;
-                while (i < built.size() && i < stated.size() && built[i] == stated[i])
-                    ++i;
-                f.note += QStringLiteral(" | ROWS DIFFER from the statement's %1 at row %2:\n      built  %3\n      stated %4")
-                              .arg(stated.size())
-                              .arg(i)
-                              .arg(built.value(i), stated.value(i));
-            }
-        }
+        int i = 0;
+        while (i < built.size() && i < stated.size() && built[i] == stated[i])
+            ++i;
+        f.note = i == built.size() && i == stated.size()
+                     ? QStringLiteral("%1 rows, the same rows as the statement").arg(rows)
+                     : QStringLiteral("ROWS DIFFER from the statement's at row %1:\n      built  %2\n      stated %3")
+                           .arg(i)
+                           .arg(built.value(i), stated.value(i));
         *out << f;
     }
     return true;

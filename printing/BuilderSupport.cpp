@@ -17,11 +17,17 @@ QString menuState(qint16 mode)
 QString stateLinesSql(const QString &columns)
 {
     return QStringLiteral("SELECT ") + columns
-           + QStringLiteral(", COUNT(*) OVER () "
-                            "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+           + QStringLiteral(" FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
                             "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
                             "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
                             "WHERE 給食.区 = ? ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行");
+}
+
+QVariant countDishes(const QString &state, DbError *err)
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+                                     "WHERE 給食.区 = ?"),
+                      {state}, err);
 }
 
 QString cookingErrorTitle(qint16 mode)

@@ -17,9 +17,11 @@ QString menuState(qint16 mode);
 // The line query of the cooking-sheet and menu-detail builders: the given
 // columns of every ingredient line of the dishes of the meals of a state
 // (one row with empty line values for a dish without lines), by date, dish
-// and line, and last the number of rows, for the progress bar.
-// Parameter: the state.
+// and line; a dish's rows follow one another. Parameter: the state.
 QString stateLinesSql(const QString &columns);
+// The number of those dishes, for the progress bar (counted on the indexes,
+// without reading the lines); invalid on error.
+QVariant countDishes(const QString &state, DbError *err);
 
 // "予定・調理表エラー" for mode 1, "実施・調理表エラー" otherwise.
 QString cookingErrorTitle(qint16 mode);

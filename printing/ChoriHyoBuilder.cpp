@@ -161,7 +161,7 @@ LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QV
 
 enum Col {
     cDate, cKind, cDish, cFood, cHeads, cServings, cItem, cQty, cState, cTanSou, cJikkatsu,
-    cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName, cCount
+    cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName
 };
 
 bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *err)
@@ -178,8 +178,12 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
                        "献立内訳.項, 献立内訳.数量, 給食.区, 食品.単総区分, 食品.実括区分, 食品.使用係数, "
                        "食品.調理係数, 食品.廃棄率, 食品.使用単位, 食品.調理単位, 献立内訳.行, 給食内訳.献立名, "
                        "食品.食品名")));
+    const QString state = printing::menuState(mode);
+    const QVariant dishes = printing::countDishes(state, err);
+    if (!dishes.isValid())
+        return false;
     DbError stepError;
-    *found = lines.first({printing::menuState(mode)}, &stepError);
+    *found = lines.first({state}, &stepError);
     if (!*found) {
         *err = stepError;
         return !stepError.isError();
@@ -187,10 +191,15 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
     printing::PreparedStatement append(
         QStringLiteral("INSERT INTO %1 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) VALUES (?, ?, ?, ?, ?)")
             .arg(db::quoteIdentifier(kTable)));
-    printing::Progress progress(int(lines.integer(cCount)));
-    int n = 0;
+    // The bar moves by dishes: a dish's lines follow one another.
+    printing::Progress progress(dishes.toInt());
+    int done = -1;
+    qint64 dish = 0;
     for (bool more = true; more; more = lines.next(&stepError)) {
-        progress.step(n++);
+        if (done < 0 || lines.integer(cDish) != dish) {
+            dish = lines.integer(cDish);
+            progress.step(++done);
+        }
         const QVariant qty = lines.value(cQty);
         const LineTotal line = computeLine(lines.value(cTanSou), lines.value(cJikkatsu), qty,
                                            lines.value(cServings), lines.value(cHeads), lines.value(cKeisu),

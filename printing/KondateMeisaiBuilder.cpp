@@ -45,13 +45,16 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
                        "献立内訳.数量, 給食.区, 給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, "
                        "給食内訳.献立名, 食品.食品名, ")
         + nutrientColumns.join(QStringLiteral(", "))));
+    const QString state = printing::menuState(mode);
+    const QVariant dishes = printing::countDishes(state, err);
+    if (!dishes.isValid())
+        return false;
     DbError stepError;
-    *found = lines.first({printing::menuState(mode)}, &stepError);
+    *found = lines.first({state}, &stepError);
     if (!*found) {
         *err = stepError;
         return !stepError.isError();
     }
-    const int countColumn = cFirstNutrient + int(g_EiyoField.size());
     QStringList marks;
     for (int i = 0; i < insertColumns.size(); ++i)
         marks << QStringLiteral("?");
@@ -60,11 +63,16 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
                                                 marks.join(QStringLiteral(", "))));
     const int nutrients = int(g_EiyoField.size());
     const int waterIndex = int(g_EiyoField.indexOf(QStringLiteral("水分")));
-    printing::Progress progress(int(lines.integer(countColumn)));
-    int n = 0;
+    // The bar moves by dishes: a dish's lines follow one another.
+    printing::Progress progress(dishes.toInt());
+    int done = -1;
+    qint64 dish = 0;
     QVariantList row;
     for (bool more = true; more; more = lines.next(&stepError)) {
-        progress.step(n++);
+        if (done < 0 || lines.integer(cDish) != dish) {
+            dish = lines.integer(cDish);
+            progress.step(++done);
+        }
         const QVariant heads = lines.value(cHeads), servings = lines.value(cServings);
         const QVariant tanSou = lines.value(cTanSou), keisu = lines.value(cKeisu);
         QVariant qty = lines.value(cQty);

@@ -122,7 +122,7 @@ private slots:
     void missingWorkTableIsMade_data();
     void missingWorkTableIsMade();
     void detailSheet();
-    void lineQueryCountsItsOwnRows();
+    void lineQueryMatchesTheBuilders();
 };
 
 void TestLineBuilders::choriHyoLines_data()
@@ -414,10 +414,10 @@ void TestLineBuilders::detailSheet()
     report::unload<Rep_KondateMeisai>();
 }
 
-// The builders' line query carries its number of rows: the rows of the
-// query each builder had, in the same order, and the count that a query of
-// its own gave before.
-void TestLineBuilders::lineQueryCountsItsOwnRows()
+// The builders share one line query: the rows of the query each builder
+// had, in the same order, with a dish's rows together; the bar counts the
+// dishes.
+void TestLineBuilders::lineQueryMatchesTheBuilders()
 {
     // A dish without lines and a served meal, for this test only.
     const auto restore = qScopeGuard([] {
@@ -455,15 +455,16 @@ void TestLineBuilders::lineQueryCountsItsOwnRows()
         const int width = int(list.count(u',')) + 1;
         for (const QString state : {QStringLiteral("予定"), QStringLiteral("実施"), QStringLiteral("固定")}) {
             const QStringList was = rowsOf(QStringLiteral("SELECT ") + list + from, state, width);
-            const QString now = printing::stateLinesSql(list);
-            QCOMPARE(rowsOf(now, state, width), was);
-            // The count the builders read before, in a query of its own.
-            const int counted = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
-                                                          "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID WHERE 給食.区 = ?"),
-                                           {state}).toInt();
-            QCOMPARE(int(was.size()), counted);
-            for (const QString &row : rowsOf(now, state, width + 1))
-                QCOMPARE(row.section(u'|', -1).toInt(), counted);
+            const QStringList now = rowsOf(printing::stateLinesSql(list), state, width);
+            QCOMPARE(now, was);
+            // The dishes, each in one run of rows.
+            const int dishColumn = list.startsWith(QStringLiteral("給食.月日")) ? 2 : 0;
+            QStringList runs;
+            for (const QString &row : now)
+                if (runs.isEmpty() || runs.last() != row.section(u'|', dishColumn, dishColumn))
+                    runs << row.section(u'|', dishColumn, dishColumn);
+            QCOMPARE(printing::countDishes(state, nullptr).toInt(), int(runs.size()));
+            QCOMPARE(int(QSet<QString>(runs.cbegin(), runs.cend()).size()), int(runs.size()));
         }
     }
 }
