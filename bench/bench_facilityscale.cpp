@@ -67,16 +67,20 @@ double median(QList<double> v)
     return v.isEmpty() ? -1 : v.at(v.size() / 2);
 }
 
-// The median of runs of work in milliseconds; -1 when a run failed.
+// The median of runs of work in milliseconds; -1 when a run failed. Runs
+// stop early once they have taken two seconds, so the large facility keeps
+// the whole run within a few minutes.
 double timed(int runs, const std::function<bool()> &work)
 {
     QList<double> times;
-    for (int i = 0; i < runs; ++i) {
+    double spent = 0;
+    for (int i = 0; i < runs && (i == 0 || spent < 2000); ++i) {
         QElapsedTimer t;
         t.start();
         if (!work())
             return -1;
         times << t.nsecsElapsed() / 1e6;
+        spent += times.last();
     }
     return median(times);
 }
@@ -352,11 +356,14 @@ bool measureBuilders(const QList<BuilderCase> &cases, QList<Figure> *out)
     for (const BuilderCase &c : cases) {
         Figure f;
         f.name = QStringLiteral("builder, ") + QString::fromUtf8(c.name);
-        // Turn about, so that a busy machine weighs on both alike.
+        // Turn about, so that a busy machine weighs on both alike; three
+        // turns, five while they take under three seconds.
         QList<double> builder, statement;
-        for (int run = 0; run < 5; ++run) {
+        double spent = 0;
+        for (int run = 0; run < 5 && (run < 3 || spent < 3000); ++run) {
             builder << timed(1, c.build);
             statement << timed(1, [&] { return runStatements(c); });
+            spent += builder.last() + statement.last();
         }
         f.ms = builder.contains(-1) ? -1 : median(builder);
         f.baselineMs = statement.contains(-1) ? -1 : median(statement);
