@@ -581,7 +581,8 @@ bool ensureIndexes(QSqlDatabase db, DbError *err)
         if (present.contains(name))
             statements << QStringLiteral("DROP INDEX ") + db::quoteIdentifier(name);
     for (const Index &ix : indexes()) {
-        if (present.contains(ix.name) || !db::tableExists(ix.table, db))
+        // A unique index is a rule the stored rows may break: the upgrade's.
+        if (ix.unique || present.contains(ix.name) || !db::tableExists(ix.table, db))
             continue;
         const QStringList columns = db::columnNames(ix.table, db);
         if (std::all_of(ix.columns.cbegin(), ix.columns.cend(),

@@ -102,9 +102,10 @@ QString periodOfDay(int day);
 bool createSchema(QSqlDatabase db, DbError *err = nullptr,
                   const QDate &today = QDate::currentDate());
 // Brings the indexes of an existing database to the schema's: drops the
-// retired ones and creates every missing index of a table the file has, in
-// one transaction. Tables and their columns are the upgrade's business: an
-// index whose table is missing is left for a later start.
+// retired ones and creates every missing plain (not unique) index of a table
+// the file has, in one transaction. Tables, their columns and unique indexes
+// (rules the stored rows may break) are the upgrade's business: an index
+// whose table or column is missing is left for a later start.
 bool ensureIndexes(QSqlDatabase db, DbError *err = nullptr);
 // Makes a new database file. Refuses (false) when the file already exists and
 // leaves it untouched; a file it could not finish is removed.

@@ -159,6 +159,34 @@ std::optional<QHash<qint32, KindFigures>> kindFigures(int year, int month, qint3
     return figures;
 }
 
+std::optional<QHash<QPair<qint32, qint32>, QVariant>> groupStandards(qint32 bumonId, DbError *err)
+{
+    auto q = db::select(QStringLiteral("SELECT 食種ID, 群ID, 標準量 FROM 群別標準量 WHERE 部門ID = ? ORDER BY rowid"),
+                        {bumonId}, err);
+    if (!q)
+        return std::nullopt;
+    QHash<QPair<qint32, qint32>, QVariant> standards;
+    while (q->next()) {
+        const QPair<qint32, qint32> key(q->value(0).toInt(), q->value(1).toInt());
+        if (!standards.contains(key))
+            standards.insert(key, q->value(2));
+    }
+    return standards;
+}
+
+std::optional<QHash<qint32, QVariant>> mealCosts(qint32 bumonId, qint32 yearMonth, DbError *err)
+{
+    auto q = db::select(QStringLiteral("SELECT 食種ID, 給食費 FROM 給食費 WHERE 部門ID = ? AND 年月 = ? ORDER BY rowid"),
+                        {bumonId, yearMonth}, err);
+    if (!q)
+        return std::nullopt;
+    QHash<qint32, QVariant> costs;
+    while (q->next())
+        if (!costs.contains(q->value(0).toInt()))
+            costs.insert(q->value(0).toInt(), q->value(1));
+    return costs;
+}
+
 BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
                                  printing::LineProblems *problems)
 {
@@ -241,24 +269,10 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
         const auto figures = kindFigures(year, month, d, &err);
         if (!figures)
             return fail(err);
-        QHash<QPair<qint32, qint32>, QVariant> standards;
-        if (auto q = db::select(QStringLiteral("SELECT 食種ID, 群ID, 標準量 FROM 群別標準量 WHERE 部門ID = ? ORDER BY rowid"),
-                                {d}, &err)) {
-            while (q->next())
-                if (!standards.contains({q->value(0).toInt(), q->value(1).toInt()}))
-                    standards.insert({q->value(0).toInt(), q->value(1).toInt()}, q->value(2));
-        } else {
+        const auto standards = groupStandards(d, &err);
+        const auto costs = standards ? mealCosts(d, monthKey(year, month), &err) : std::nullopt;
+        if (!costs)
             return fail(err);
-        }
-        QHash<qint32, QVariant> costs;
-        if (auto q = db::select(QStringLiteral("SELECT 食種ID, 給食費 FROM 給食費 WHERE 部門ID = ? AND 年月 = ? ORDER BY rowid"),
-                                {d, monthKey(year, month)}, &err)) {
-            while (q->next())
-                if (!costs.contains(q->value(0).toInt()))
-                    costs.insert(q->value(0).toInt(), q->value(1));
-        } else {
-            return fail(err);
-        }
         const QString label = QStringLiteral("【 ") + name + QStringLiteral(" 】を集計中です．．．．");
         showProgress(&label, 0, 0);
 
@@ -300,14 +314,14 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
                     row.usage = 0.0;
                     row.perPerson = 0.0;
                 }
-                row.standard = standards.value({s, g});
+                row.standard = standards->value({s, g});
                 for (int j = 0; j < kNutrients; ++j)
                     row.nutrients[j] = roundTo(days != 0 ? row.nutrients[j] / days : row.nutrients[j],
                                                nutrientColumns().at(j).format);
                 rows << row;
             }
 
-            const QVariant cost = costs.value(s);
+            const QVariant cost = costs->value(s);
             const QVariant headerCost = (cost.isNull() || cost.toDouble() == 0) ? QVariant() : cost;
             if (!header.exec({d, s, days, meals, persons, average, perDay, roundTo(cerealEnergy, kOneDecimal), headerCost},
                              &err))

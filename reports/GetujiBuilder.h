@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -46,6 +47,11 @@ struct KindFigures {
     int mealsADay = 0;
 };
 std::optional<QHash<qint32, KindFigures>> kindFigures(int year, int month, qint32 bumonId, DbError *err = nullptr);
+
+// A department's food-group standards by (食種ID, 群ID), and its meal costs
+// of a month (yyyymm) by 食種ID: each the first row a key has.
+std::optional<QHash<QPair<qint32, qint32>, QVariant>> groupStandards(qint32 bumonId, DbError *err = nullptr);
+std::optional<QHash<qint32, QVariant>> mealCosts(qint32 bumonId, qint32 yearMonth, DbError *err = nullptr);
 
 enum class BuildResult {
     Built,   // the tables hold the month (also: month 0, or the department has no closed meal)

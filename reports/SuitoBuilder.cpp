@@ -185,12 +185,7 @@ bool sumPeriodLines(const QString &state, const QList<QDate> &days, qint16 allDi
     return true;
 }
 
-// The standards of every department and diet kind: the nutrient targets
-// (a row's values, Null kept) and each food group's standard amount.
-struct Standards {
-    QHash<Pair, std::array<QVariant, kNutrientRows>> nutrients;
-    QHash<Pair, QHash<qint32, QVariant>> groups;
-};
+} // namespace
 
 bool readStandards(Standards *out, DbError *err)
 {
@@ -221,6 +216,8 @@ bool readStandards(Standards *out, DbError *err)
         out->groups[Pair(gs->value(0).toInt(), gs->value(1).toInt())].insert(gs->value(2).toInt(), gs->value(3));
     return true;
 }
+
+namespace {
 
 void moveProgress(int done, int total)
 {

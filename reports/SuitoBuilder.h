@@ -15,10 +15,12 @@
 #include "platform/Database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <optional>
@@ -84,7 +86,14 @@ std::optional<QSet<QPair<qint32, qint32>>> pairsWithMeals(const QDate &first, co
 //   in date order, as one block's own query gave them, so each day adds its
 //   lines in the same order;
 QString periodLinesSql();
-// - the standards of every department and diet kind.
+// - the standards of every department and diet kind: the nutrient targets
+//   (the first row's values, Null kept) and each food group's standard
+//   amount (the last of a group, in the groups' order), by (部門ID, 食種ID).
+struct Standards {
+    QHash<QPair<qint32, qint32>, std::array<QVariant, kNutrientRows>> nutrients;
+    QHash<QPair<qint32, qint32>, QHash<qint32, QVariant>> groups;
+};
+bool readStandards(Standards *out, DbError *err = nullptr);
 
 // The builder as the print screen calls it: true when the ledger was built.
 // The third argument is not read (the screen passes 0).

@@ -226,6 +226,34 @@ private slots:
         }
     }
 
+    // The standards and costs of a department, read once, are what the
+    // statements of each diet kind and group gave.
+    void standardsAndCostsMatchTheOldQueries()
+    {
+        runFixture(QStringLiteral("INSERT INTO 群別標準量 (部門ID, 食種ID, 群ID, 標準量) VALUES "
+                                  "(1, 2, 20, 80), (1, 1, 190, NULL), (2, 1, 10, 150)"));
+        // 給食費 as the upgrade makes it in an older file: no key, so a
+        // diet kind may have two rows of a month.
+        runFixture(QStringLiteral("DROP INDEX 給食費_月"));
+        runFixture(QStringLiteral("INSERT INTO 給食費 (部門ID, 食種ID, 年月, 給食費) VALUES "
+                                  "(1, 1, 202404, 260), (1, 3, 202404, 300), (1, 3, 202405, 310)"));
+        for (qint32 d : {1, 2}) {
+            const auto standards = groupStandards(d);
+            const auto costs = mealCosts(d, 202404);
+            QVERIFY(standards && costs);
+            for (qint32 s : {1, 2, 3}) {
+                for (qint32 g : {10, 20, 190, 200})
+                    QCOMPARE(standards->value({s, g}),
+                             db::scalar(QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 部門ID = ? AND 食種ID = ? AND 群ID = ?"),
+                                        {d, s, g}));
+                QCOMPARE(costs->value(s),
+                         db::scalar(QStringLiteral("SELECT 給食費 FROM 給食費 WHERE 部門ID = ? AND 食種ID = ? AND 年月 = ?"),
+                                    {d, s, 202404}));
+            }
+        }
+        QCOMPARE(mealCosts(1, 202404)->value(1).toInt(), 250);
+    }
+
 private:
     std::unique_ptr<TestDatabase> m_db;
 };

@@ -326,6 +326,38 @@ private slots:
         QCOMPARE(blocks, 4);
     }
 
+    // The standards, read once, are what each block's statements gave.
+    void standardsMatchThePerBlockQueries()
+    {
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, VC) VALUES (2, 1, 1600, 90)"));
+        runFixture(QStringLiteral("INSERT INTO 群別標準量 (部門ID, 食種ID, 群ID, 標準量) VALUES (2, 1, 60, 250), (1, 2, 999, 5)"));
+        Standards standards;
+        QVERIFY(readStandards(&standards));
+        QStringList columns;
+        for (const NutrientRow &r : nutrientRows())
+            columns << db::quoteIdentifier(r.column);
+        for (qint32 d : {1, 2, 3})
+            for (qint32 s : {1, 2}) {
+                auto st = db::select(QStringLiteral("SELECT ") + columns.join(u',')
+                                         + QStringLiteral(" From 基準栄養量 WHERE 部門ID = ? AND 食種ID = ?"),
+                                     {d, s});
+                QVERIFY(st);
+                const bool stored = st->next();
+                QCOMPARE(standards.nutrients.contains({d, s}), stored);
+                for (int j = 0; stored && j < kNutrientRows; ++j)
+                    QCOMPARE(standards.nutrients.value({d, s})[j], st->value(j));
+                QHash<qint32, QVariant> groups;
+                auto gs = db::select(QStringLiteral("SELECT 群別標準量.群ID, 群別標準量.標準量 FROM 食品群"
+                                                    " INNER JOIN 群別標準量 ON 食品群.群コード = 群別標準量.群ID"
+                                                    " WHERE 群別標準量.部門ID = ? AND 群別標準量.食種ID = ? ORDER BY 食品群.順"),
+                                     {d, s});
+                while (gs && gs->next())
+                    groups.insert(gs->value(0).toInt(), gs->value(1));
+                QCOMPARE(standards.groups.value({d, s}), groups);
+            }
+        QCOMPARE(standards.groups.value({2, 1}).value(60).toInt(), 250);
+    }
+
 private:
     std::unique_ptr<TestDatabase> m_db;
 };
