@@ -41,6 +41,25 @@ private:
     int m_last = -1;
 };
 
+// The bar of a line builder, moved by dishes: line(dish) for every line of
+// the line query, whose lines of a dish follow one another.
+class DishProgress {
+public:
+    explicit DishProgress(int dishes) : m_progress(dishes) {}
+    void line(qint64 dish)
+    {
+        if (m_done < 0 || dish != m_dish) {
+            m_dish = dish;
+            m_progress.step(++m_done);
+        }
+    }
+
+private:
+    Progress m_progress;
+    int m_done = -1;
+    qint64 m_dish = 0;
+};
+
 // A database error ended a build: "<task>中にエラーが発生しました。", CR, the
 // error number and description, as a critical box with the given title.
 void showBuildError(const QString &task, const DbError &err, const QString &title);

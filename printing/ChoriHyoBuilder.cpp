@@ -191,15 +191,9 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
     printing::PreparedStatement append(
         QStringLiteral("INSERT INTO %1 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) VALUES (?, ?, ?, ?, ?)")
             .arg(db::quoteIdentifier(kTable)));
-    // The bar moves by dishes: a dish's lines follow one another.
-    printing::Progress progress(dishes.toInt());
-    int done = -1;
-    qint64 dish = 0;
+    printing::DishProgress progress(dishes.toInt());
     for (bool more = true; more; more = lines.next(&stepError)) {
-        if (done < 0 || lines.integer(cDish) != dish) {
-            dish = lines.integer(cDish);
-            progress.step(++done);
-        }
+        progress.line(lines.integer(cDish));
         const QVariant qty = lines.value(cQty);
         const LineTotal line = computeLine(lines.value(cTanSou), lines.value(cJikkatsu), qty,
                                            lines.value(cServings), lines.value(cHeads), lines.value(cKeisu),

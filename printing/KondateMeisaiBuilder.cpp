@@ -63,16 +63,10 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
                                                 marks.join(QStringLiteral(", "))));
     const int nutrients = int(g_EiyoField.size());
     const int waterIndex = int(g_EiyoField.indexOf(QStringLiteral("水分")));
-    // The bar moves by dishes: a dish's lines follow one another.
-    printing::Progress progress(dishes.toInt());
-    int done = -1;
-    qint64 dish = 0;
+    printing::DishProgress progress(dishes.toInt());
     QVariantList row;
     for (bool more = true; more; more = lines.next(&stepError)) {
-        if (done < 0 || lines.integer(cDish) != dish) {
-            dish = lines.integer(cDish);
-            progress.step(++done);
-        }
+        progress.line(lines.integer(cDish));
         const QVariant heads = lines.value(cHeads), servings = lines.value(cServings);
         const QVariant tanSou = lines.value(cTanSou), keisu = lines.value(cKeisu);
         QVariant qty = lines.value(cQty);

@@ -106,7 +106,7 @@ bool sumLines(const QVariantList &month, qint32 d, qint16 allMenus, QHash<QPair<
     while (q.next(&stepError)) {
         GroupSums &g = (*sums)[{qint32(q.integer(lKind)), qint32(q.integer(lGroup))}];
         g.hasLines = true;
-        const bool counts = allMenus == 1 || (!q.isNull(lMark) && q.integer(lMark) == 0);
+        const bool counts = allMenus == 1 || (!q.isNull(lMark) && !fromDbBool(q.value(lMark)));
         // The grams of GetSessyuRyo, with the reason when there are none.
         const QVariant suryo = q.value(lQty);
         const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), q.value(lTanSou), suryo, q.value(lFactor));

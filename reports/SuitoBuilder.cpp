@@ -164,7 +164,7 @@ bool sumPeriodLines(const QString &state, const QList<QDate> &days, qint16 allDi
         block.dayHasLine[i] = true;
         // A dish counts when every dish is asked for, or when it is marked as
         // printed in the menu tables (献立印刷 False; an empty mark does not count).
-        const bool counts = allDishes == 1 || (!q.isNull(lMark) && q.integer(lMark) == 0);
+        const bool counts = allDishes == 1 || (!q.isNull(lMark) && !fromDbBool(q.value(lMark)));
         if (!counts)
             continue;
         // The grams of GetSessyuRyo, with the reason when there are none.
