@@ -75,6 +75,19 @@ QModelIndex row(const FormKondateMokuji &f, const QString &identity, int column 
 {
     return f.model()->findRow(identity).siblingAtColumn(column);
 }
+
+// The user opens 本館 of 11 April, its 常食 and its 朝食.
+void openFirstMeal(const FormKondateMokuji &f)
+{
+    for (const char *key : {"2026-04-11,1", "2026-04-11,1,1", "2026-04-11,1,1,1,1"})
+        f.grid()->setExpanded(row(f, QString::fromUtf8(key)), true);
+}
+
+// Meanwhile the meal without dishes (12 April, 夕食) gets its first.
+void addFirstDishOfMeal6()
+{
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (10, 6, '煮物', 40, 1)"));
+}
 } // namespace
 
 class TestKondateMokuji : public QObject {
@@ -494,12 +507,10 @@ void TestKondateMokuji::redisplayKeepsNodes()
     FormKondateMokuji f;
     QTreeView *grid = f.grid();
     // The user opens a department and a meal, and closes a day.
-    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1")), true);
-    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1,1")), true);
-    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1,1,1,1")), true);
+    openFirstMeal(f);
     grid->setExpanded(row(f, QStringLiteral("2026-04-12")), false);
     // Meanwhile a new meal appears.
-    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (10, 6, '煮物', 40, 1)"));
+    addFirstDishOfMeal6();
     f.onCmdReViewClick();
     QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-04-11,1"))));
     QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-04-11,1,1,1,1"))));
@@ -638,11 +649,9 @@ void TestKondateMokuji::redisplayKeepsUnreadBranches()
     fixture();
     FormKondateMokuji f;
     QTreeView *grid = f.grid();
-    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1")), true);
-    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1,1")), true);
-    grid->setExpanded(row(f, QStringLiteral("2026-04-11,1,1,1,1")), true);
+    openFirstMeal(f);
     grid->setExpanded(row(f, QStringLiteral("2026-04-11,1")), false);
-    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (10, 6, '煮物', 40, 1)"));
+    addFirstDishOfMeal6();
     f.onCmdReViewClick();
     f.onCmdReViewClick();
     const QModelIndex honkan = f.model()->index(0, 0, f.model()->index(0, 0, f.model()->rootIndex()));
