@@ -43,6 +43,22 @@ static void drawBorder(QPainter &p, const PageItem &item)
     side(item.borderBottom, QPointF(r.left(), r.bottom() + 1), QPointF(r.right() + 1, r.bottom() + 1));
 }
 
+// A little room inside a text's box, so that text does not touch its lines.
+constexpr int kTextInset = 30;
+
+static QString singleLineText(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+bool textFitsBox(const PageItem &item)
+{
+    if (item.kind != PageItem::Kind::Text || item.multiLine || item.text.isEmpty())
+        return true;
+    return QFontMetricsF(fontOf(item)).horizontalAdvance(singleLineText(item.text))
+           <= item.rect.width() - 2 * kTextInset;
+}
+
 static void drawTextItem(QPainter &p, const PageItem &item)
 {
     const QRectF r = item.rect;
@@ -52,8 +68,7 @@ static void drawTextItem(QPainter &p, const PageItem &item)
         const QFont font = fontOf(item);
         p.setFont(font);
         p.setPen(item.textColor);
-        // A little room inside the box so that text does not touch its lines.
-        const QRectF inner = r.adjusted(30, 0, -30, 0);
+        const QRectF inner = r.adjusted(kTextInset, 0, -kTextInset, 0);
         if (item.multiLine) {
             p.save();
             p.setClipRect(r.adjusted(0, 0, 0, r.height()));
@@ -61,10 +76,8 @@ static void drawTextItem(QPainter &p, const PageItem &item)
                        multiLineText(item.text));
             p.restore();
         } else {
-            const QString text = QString(item.text).replace(QLatin1Char('\r'), QLatin1Char(' '))
-                                     .replace(QLatin1Char('\n'), QLatin1Char(' '));
-            const QFontMetricsF fm(font);
-            const bool wide = fm.horizontalAdvance(text) > inner.width();
+            const QString text = singleLineText(item.text);
+            const bool wide = !textFitsBox(item);
             if (wide) {
                 // Cut at the box's sides only; the height of the line may
                 // exceed a low box.

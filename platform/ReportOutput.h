@@ -16,6 +16,12 @@ namespace report {
 // top-left corner (scale the painter by device dpi / 1440 first).
 void paintPage(QPainter &painter, const Page &page);
 
+// Whether a single-line text fits its box as paintPage sets it (a little
+// inside the box's sides, aligned as asked). A text that does not is cut at
+// the box's side: layouts size their captions so that it never happens, and
+// tests ask this of the sheets they print. Other items always fit.
+bool textFitsBox(const PageItem &item);
+
 // Writes every page into a PDF file (through QSaveFile: the file is
 // complete or untouched). Returns false with a reason on failure.
 bool writePdf(const Document &doc, const QString &path, QString *error = nullptr);

@@ -68,6 +68,12 @@ report::Query Rep_ChoriHyo2::query()
     return {cookingsheets::perDepartmentSql(), {}};
 }
 
+namespace {
+// The second column of foods begins where the first ends, under its own
+// captions: the pitch is the width of a column of foods.
+constexpr int kFoodColumnPitch = 5160 - 1950;
+} // namespace
+
 void Rep_ChoriHyo2::initialize()
 {
     setCaption(QStringLiteral("調理表２印刷"));
@@ -80,10 +86,12 @@ void Rep_ChoriHyo2::initialize()
     ph.addTextBox(QStringLiteral("FTukiSyun"), {5100, 0, 2000, 400}).bind(QStringLiteral("FldTukiSyun")).size(16).mincho();
     ph.addTextBox(QStringLiteral("FBumonMei"), {0, 420, 5000, 240}).bind(QStringLiteral("部門名")).mincho();
     addPrintDateAndPage(ph, 8820);
+    // The captions stand over the two columns of foods (1950 to 5160 and
+    // 5160 to 8370); each holds its text whole.
     const int captionY = 640;
     const struct { int x, w; const char *text; } captions[] = {
-        {0, 1900, "献立名"}, {1950, 1350, "食品名"}, {3300, 900, "一人使用量"}, {4200, 960, "総使用量"},
-        {5160, 1350, "    食品名"}, {6510, 900, "一人使用量"}, {7410, 960, "総使用量"}};
+        {0, 1900, "献立名"}, {1950, 1150, "食品名"}, {3100, 1100, "一人使用量"}, {4200, 960, "総使用量"},
+        {5160, 1150, "    食品名"}, {6310, 1100, "一人使用量"}, {7410, 960, "総使用量"}};
     for (int i = 0; i < 7; ++i)
         ph.addLabel(QStringLiteral("LCaption%1").arg(i + 1), {captions[i].x, captionY, captions[i].w, 200},
                     QString::fromUtf8(captions[i].text)).mincho();
@@ -125,9 +133,9 @@ void Rep_ChoriHyo2::initialize()
 
     Band &d = detail();
     d.setHeight(220);
-    d.setColumns(2, report::ColumnOrder::AcrossThenDown, 5160);
-    d.addTextBox(QStringLiteral("FSyokuhimMei"), {1950, 0, 1350, 220}).bind(QStringLiteral("食品名")).size(8.5).mincho();
-    d.addTextBox(QStringLiteral("FHitoriSiyouRyou"), {3300, 0, 520, 220}).bind(QStringLiteral("一人分使用量")).size(8.5).mincho().right();
+    d.setColumns(2, report::ColumnOrder::AcrossThenDown, kFoodColumnPitch);
+    d.addTextBox(QStringLiteral("FSyokuhimMei"), {1950, 0, 1250, 220}).bind(QStringLiteral("食品名")).size(8.5).mincho();
+    d.addTextBox(QStringLiteral("FHitoriSiyouRyou"), {3200, 0, 620, 220}).bind(QStringLiteral("一人分使用量")).size(8.5).mincho().right();
     d.addTextBox(QStringLiteral("FHitoriSiyouTani"), {3830, 0, 370, 220}).bind(QStringLiteral("FldHitoriSiyouTani")).size(8.5).mincho();
     d.addTextBox(QStringLiteral("FSouSiyouRyou"), {4200, 0, 600, 220}).bind(QStringLiteral("総使用量")).size(8.5).mincho().right();
     d.addTextBox(QStringLiteral("FSouSiyouTani"), {4810, 0, 350, 220}).bind(QStringLiteral("FldSouSiyouTani")).size(8.5).mincho();
@@ -173,8 +181,8 @@ void Rep_KondateZairyouHyo::initialize()
     ph.addTextBox(QStringLiteral("Field1"), {1500, 760, 1000, 340})
         .bind(QStringLiteral("月日")).format(QStringLiteral("(aaa)")).size(14.5).mincho();
     const struct { int x, w; const char *text; bool bold; } captions[] = {
-        {0, 900, "献立名", true}, {1100, 1500, "食品名", false}, {2700, 450, "総量", false}, {3250, 1000, "一人使用量", false},
-        {5373, 2500, "　食品名", false}, {7873, 450, "総量", false}, {8423, 1000, "一人使用量", false}};
+        {0, 900, "献立名", true}, {1100, 1500, "食品名", false}, {2700, 480, "総量", false}, {3200, 1100, "一人使用量", false},
+        {5373, 2500, "　食品名", false}, {7873, 480, "総量", false}, {8373, 1100, "一人使用量", false}};
     for (int i = 0; i < 7; ++i)
         ph.addLabel(QStringLiteral("LCaption%1").arg(i + 1), {captions[i].x, 1120, captions[i].w, 240},
                     QString::fromUtf8(captions[i].text)).mincho().bold(captions[i].bold);

@@ -76,8 +76,9 @@ void Rep_KensyokuboBase::addMealGrid(Band &d, int headTop, int headHeight, int n
         d.addLabel(QStringLiteral("LabelMeal%1").arg(m), {kMealLefts[m], headTop, kMealWidth, headHeight},
                    QString::fromUtf8(kMealHeadings[m]))
             .font(kGothic, 10).center().vcenter().border();
+    // "献　立　名" is five characters wide at 10 point, wider than its cell.
     d.addLabel(QStringLiteral("LabelKondate"), {0, namesTop, 992, namesHeight}, namesCaption)
-        .font(kGothic, 10).center().vcenter().border();
+        .font(kGothic, 9).center().vcenter().border();
     for (int m = 0; m < 3; ++m)
         d.addTextBox(QString::fromUtf8(kMealColumns[m]), {kMealLefts[m], namesTop, kMealWidth, namesHeight})
             .bind(QString::fromUtf8(kMealColumns[m])).font(kMincho, 10).left().border().multiLine();

@@ -88,10 +88,10 @@ void Rep_EiyoKanriJyokyo::initialize()
     report::Group &kind = addGroup(QStringLiteral("GroupHeader1"));
     kind.keyColumns({QStringLiteral("部門ID"), QStringLiteral("食種ID")});
     report::Band &h1 = kind.header();
-    h1.setHeight(1905);
+    h1.setHeight(1965);
     h1.addTextBox(QStringLiteral("FTitle"), {0, 0, 15307, 567}).bind(QStringLiteral("FldTitle")).font(kMincho, 14.5).center();
-    h1.addLabel(QStringLiteral("Label1"), {0, 170, 850, 227}, QStringLiteral("部門名：")).font(kMincho, 10);
-    h1.addTextBox(QStringLiteral("FBumonMei"), {850, 170, 3402, 284}).bind(QStringLiteral("部門名")).font(kMincho, 10);
+    h1.addLabel(QStringLiteral("Label1"), {0, 170, 880, 227}, QStringLiteral("部門名：")).font(kMincho, 10);
+    h1.addTextBox(QStringLiteral("FBumonMei"), {880, 170, 3372, 284}).bind(QStringLiteral("部門名")).font(kMincho, 10);
     h1.addTextBox(QStringLiteral("FPrintDate"), {13748, 0, 1559, 283})
         .bind(report::kPrintDateField).format(report::kPrintDateFormat).font(kMincho, 9).right();
     h1.addTextBox(QStringLiteral("FPage"), {13748, 283, 1559, 284})
@@ -112,17 +112,22 @@ void Rep_EiyoKanriJyokyo::initialize()
         h1.addLabel(QStringLiteral("U") + u(f.column), {f.left + 2495, f.top, 340, 284}, u(f.unit)).font(kPMincho, 10);
     }
     // Column headings, the unit under each name.
-    constexpr int top = 1560, height = 340;
+    // Two lines of 8.5 point under a thick rule: the name keeps clear of the
+    // rule, the unit of the cell's bottom line.
+    constexpr int top = 1560, height = 400;
     auto heading = [&](const QString &name, int left, int width, const QString &upper, const QString &lower, double size) {
         h1.addLabel(name, {left, top, width, height}, QString()).border(Qt::LeftEdge | Qt::BottomEdge).border(Qt::TopEdge, 2);
-        h1.addLabel(name + QStringLiteral("#0"), {left, top, width, 170}, upper).font(kPMincho, size).center();
-        h1.addLabel(name + QStringLiteral("#1"), {left, top + 165, width, 175}, lower).font(kPMincho, size).right();
+        h1.addLabel(name + QStringLiteral("#0"), {left, top + 25, width, 180}, upper).font(kPMincho, size).center();
+        h1.addLabel(name + QStringLiteral("#1"), {left, top + 205, width, 180}, lower).font(kPMincho, size).right();
     };
     h1.addLabel(QStringLiteral("HBlank"), {0, top, 2665, height}, QString()).border(Qt::TopEdge | Qt::LeftEdge, 2).border(Qt::BottomEdge);
+    // Every heading holds its text whole: "炭水化物" takes 7 point in its
+    // column, the amounts' headings are set to fit theirs.
     for (int i = 0; i < 16; ++i)
-        heading(QStringLiteral("H%1").arg(i), kNutrients[i].left, nutrientWidth(i), u(kNutrients[i].heading), u(kNutrients[i].unit), 8.5);
-    heading(QStringLiteral("HUsage"), kUsageLeft, kPerPersonLeft - kUsageLeft, QStringLiteral("一ヶ月"), QStringLiteral("使用量ｋｇ"), 7);
-    heading(QStringLiteral("HPerPerson"), kPerPersonLeft, kStandardLeft - kPerPersonLeft, QStringLiteral("１人１日当たり"), QStringLiteral("純使用ｇ"), 7);
+        heading(QStringLiteral("H%1").arg(i), kNutrients[i].left, nutrientWidth(i), u(kNutrients[i].heading),
+                u(kNutrients[i].unit), qstrcmp(kNutrients[i].heading, "炭水化物") == 0 ? 7 : 8.5);
+    heading(QStringLiteral("HUsage"), kUsageLeft, kPerPersonLeft - kUsageLeft, QStringLiteral("一ヶ月"), QStringLiteral("使用量ｋｇ"), 6.5);
+    heading(QStringLiteral("HPerPerson"), kPerPersonLeft, kStandardLeft - kPerPersonLeft, QStringLiteral("１人１日"), QStringLiteral("純使用ｇ"), 7);
     heading(QStringLiteral("HStandard"), kStandardLeft, kRateLeft - kStandardLeft, QString(), QStringLiteral("標準量ｇ"), 7);
     heading(QStringLiteral("HRate"), kRateLeft, kTableRight - kRateLeft, QStringLiteral("過不足"), QStringLiteral("％"), 8.5);
     h1.control(QStringLiteral("HRate")).border(Qt::RightEdge, 2);

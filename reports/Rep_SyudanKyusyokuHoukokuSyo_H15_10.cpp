@@ -196,8 +196,9 @@ void Rep_SyudanKyusyokuHoukokuSyo_H15_10::initialize()
         const NutrientLine &n = kNutrientLines[i];
         const bool protein = i == 1, last = i == count - 1, ratio = i >= count - 3;
         const int left = ratio ? 339 : 0, width = ratio ? 1257 : 1596;
-        // The ratio captions are longer than their cells at 9 point.
-        auto &cap = d.addLabel(u(n.label), {left, n.top, width, 455}, u(n.caption)).font(kMincho, ratio ? 7.5 : 9).vcenter();
+        // The ratio captions are longer than their cells at 9 point; at 6.5
+        // the longest ("動物性たんぱく質比") holds whole.
+        auto &cap = d.addLabel(u(n.label), {left, n.top, width, 455}, u(n.caption)).font(kMincho, ratio ? 6.5 : 9).vcenter();
         if (i == 2)
             cap.center();
         lines(cap, protein ? "0B00" : ratio ? (last ? "0T0B" : "0T0T") : "0B0T");

@@ -107,6 +107,14 @@ void TestCookingSheets::cookingSheetByDay()
     QVERIFY(foods.at(1)->rect.left() > foods.at(0)->rect.left());
     QCOMPARE(foods.at(2)->rect.left(), foods.at(0)->rect.left());
     QVERIFY(foods.at(2)->rect.top() > foods.at(0)->rect.top());
+    // Each column of foods stands under its own captions, and every caption
+    // and amount prints whole.
+    auto left = [&first](const char *name) { return first.itemsNamed(QString::fromLatin1(name)).first()->rect.left(); };
+    QCOMPARE(foods.at(0)->rect.left(), left("LCaption2"));
+    QCOMPARE(foods.at(1)->rect.left(), left("LCaption5"));
+    QVERIFY(first.itemsNamed(QStringLiteral("FSouSiyouRyou")).at(1)->rect.left() >= left("LCaption7"));
+    for (const report::Page &p : doc->pages)
+        QCOMPARE(textsCutOnPage(p), QStringList());
     // A head count of 0 still shows its digit.
     QCOMPARE(doc->pages.at(2).textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　0食)")});
     report::unload<Rep_ChoriHyo2>();
@@ -133,6 +141,8 @@ void TestCookingSheets::ingredientList()
     // A head count of 0 prints no digits between the brackets.
     QCOMPARE(doc.pages.at(2).textsOf(QStringLiteral("FSyokusu")), QStringList{QStringLiteral("(食数　食)")});
     QCOMPARE(doc.pages.at(2).textsOf(QStringLiteral("FKyuusyokuSyokusu")), QStringList{QStringLiteral(" (0人分)")});
+    for (const report::Page &p : doc.pages)
+        QCOMPARE(textsCutOnPage(p), QStringList());
 
     const QString pdf = m_db->folder() + QStringLiteral("zairyou.pdf");
     QVERIFY(rep->renderToPdf(pdf));

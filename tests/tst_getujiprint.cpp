@@ -293,6 +293,8 @@ private slots:
         QCOMPARE(p1.textsOf(QStringLiteral("F穀類エネルギー比実績")), QStringList{"80.0"});
         QCOMPARE(p1.textsOf(QStringLiteral("F動物性蛋白比実績")), QStringList{"22.2"});
         QCOMPARE(p1.textsOf(QStringLiteral("F脂肪エネルギー比実績")), QStringList{"13.2"});
+        // Every heading prints whole in its column.
+        QCOMPARE(textsCutOnPage(p1), QStringList());
 
         // No serving day: the cereal ratio keeps its (empty) value; no
         // animal protein: the bound value; fat 10 × 9 / 500 × 100.

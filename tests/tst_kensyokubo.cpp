@@ -254,6 +254,8 @@ private slots:
         QCOMPARE(doc->pages.at(1).textsOf(QStringLiteral("FHiduke")), QStringList{"平成２１年７月３日 (金)"});
         // A dinner with no dish prints an empty cell.
         QCOMPARE(p1.textsOf(QStringLiteral("夕食")), (QStringList{"", ""}));
+        // The captions print whole inside their cells.
+        QCOMPARE(textsCutOnPage(p1), QStringList());
 
         // A long diet-kind name: whole between the asterisks in both forms.
         runFixture(QStringLiteral("UPDATE 食種 SET 食種名 = 'とても長い食種の名前' WHERE 種ID = 2"));
@@ -270,6 +272,7 @@ private slots:
         QCOMPARE(doc->pages.at(2).textsOf(QStringLiteral("FSyokusyuMei")),
                  QStringList{"***** とても長い食種の名前 *****"});
         QCOMPARE(doc->pages.at(2).textsOf(QStringLiteral("FRowColumunC5")), QStringList{scales[5]});
+        QCOMPARE(textsCutOnPage(doc->pages.at(2)), QStringList());
 
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("kensyokubo2.pdf"));

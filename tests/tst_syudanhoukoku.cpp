@@ -165,6 +165,8 @@ private slots:
         QCOMPARE(doc->setup.orientation, QPageLayout::Portrait);
         QCOMPARE(doc->setup.left, 1498);
         QCOMPARE(doc->setup.top, 1100);
+        // The captions (the ratio rows' ones too) print whole.
+        QCOMPARE(textsCutOnPage(p4), QStringList());
     }
 
     void departmentNamesOnlyWhenAsked()

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/Globals.h"
+#include "platform/ReportOutput.h"
 #include "platform/Schema.h"
 
 #include <csignal>
@@ -59,6 +60,15 @@ void useProgramFolder()
     const QString bin = qEnvironmentVariable("ZENBAKO_BIN_DIR");
     if (!bin.isEmpty())
         g_AppPath = bin + QLatin1Char('/');
+}
+
+QStringList textsCutOnPage(const report::Page &page)
+{
+    QStringList cut;
+    for (const report::PageItem &item : page.items)
+        if (!report::textFitsBox(item))
+            cut << item.name + QStringLiteral("「") + item.text + QStringLiteral("」");
+    return cut;
 }
 
 QString schemaText()

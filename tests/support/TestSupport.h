@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 #include "platform/DesktopHabits.h"
 #include "platform/FileDialogs.h"
+#include "platform/Report.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
@@ -114,6 +115,10 @@ void useProgramFolder();
 // Every object of the open database (type, name and SQL, one a line, by type
 // and name): equal texts mean an unchanged schema.
 QString schemaText();
+
+// The texts of a printed page that do not fit their boxes and would be cut
+// at a box's side (report::textFitsBox), as "name「text」".
+QStringList textsCutOnPage(const report::Page &page);
 
 // QTEST_MAIN with the strict message hook, the program folder and the
 // program's desktop habits (Enter presses a focused button, Qt's Japanese
