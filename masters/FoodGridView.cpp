@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -207,13 +208,25 @@ void FoodGridView::resetLayout()
         setColumnHidden(c, hidden);
         if (hidden)
             continue;
-        // The code column was sized for six digits of the old screen font;
-        // keep six digits readable in this one.
+        // The design's widths were set for a narrower font: a column is as
+        // wide as its own heading needs at this one, and the code column
+        // keeps six digits readable.
+        int width = std::max(w, headingWidth(c));
         if (c == foodgrid::kColCode)
-            setColumnWidth(c, std::max(w, fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 10));
-        else
-            setColumnWidth(c, w);
+            width = std::max(width, fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 10);
+        setColumnWidth(c, width);
     }
+}
+
+int FoodGridView::headingWidth(int column) const
+{
+    const QFontMetrics fm(m_header->font());
+    const int margin = 2 * m_header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
+    int width = 0;
+    for (const foodgrid::HeaderBlock &b : m_header->blocks())
+        if (b.col0 == column && b.col1 == column)
+            width = std::max(width, fm.horizontalAdvance(b.text) + margin);
+    return width;
 }
 
 int FoodGridView::currentRow() const

@@ -85,6 +85,8 @@ protected:
 
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
+    // The width a column's own heading (a header cell over it alone) needs.
+    int headingWidth(int column) const;
 
     FoodGridModel *m_model = nullptr;
     foodgrid::FoodGridHeader *m_header = nullptr;

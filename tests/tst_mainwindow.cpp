@@ -398,15 +398,14 @@ QStringList checkWindowsOf(const QString &where, const std::function<void()> &op
 // Faults known and being mended elsewhere, in the rows (data tags) named:
 // each is an expected failure there until it is mended, and then fails as an
 // unexpected pass, to be taken out of this list.
-const struct {
+struct KnownFault {
     const char *rows;
     const char *widget;
     const char *text;
     const char *why;
-} kKnownFaults[] = {
-    {"FormSyokuhinList11|食品の登録", "foodgrid::FoodGridHeader", "\"ﾋﾞﾀﾐﾝB",
-     "the food list's vitamin headings are wider than their columns"},
 };
+// None at present: add {rows, widget, text, why} entries here.
+const QList<KnownFault> kKnownFaults;
 
 // Fails on problems; a known fault is an expected failure in its rows.
 void verifyFits(const QStringList &problems)
