@@ -27,8 +27,8 @@
 #include "FacilityGenerator.h"
 
 #include "app/MenuData.h"
+#include "platform/Database.h"
 #include "platform/Globals.h"
-#include "printing/BuilderSupport.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/HattyuBuilders.h"
 #include "printing/KondateMeisaiBuilder.h"
@@ -97,7 +97,7 @@ bool run(const QString &sql)
 // Steps through every row of a query; the row count in *rows.
 bool readAll(const QString &sql, const QVariantList &params, int *rows)
 {
-    printing::PreparedStatement q(sql);
+    db::Prepared q(sql);
     DbError err;
     if (!q.open(params, &err)) {
         std::fprintf(stderr, "failed: %s\n  %s\n", qPrintable(sql), qPrintable(err.text()));

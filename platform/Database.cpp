@@ -751,3 +751,189 @@ bool fromDbBool(const QVariant &value)
     }
     return value.toDouble() != 0.0;
 }
+
+// --- Prepared ---------------------------------------------------------------
+
+namespace db {
+
+namespace {
+
+sqlite3 *connectionHandle(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+DbError errorOfConnection(sqlite3 *handle)
+{
+    if (!handle)
+        return DbError{1, QStringLiteral("no database connection")};
+    int code = sqlite3_errcode(handle) & 0xff;
+    if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
+        code = SQLITE_ERROR;
+    return DbError{code, QString::fromUtf8(sqlite3_errmsg(handle))};
+}
+
+} // namespace
+
+Prepared::Prepared(const QString &sql, QSqlDatabase db) : m_sql(sql), m_db(db)
+{
+    sqlite3 *handle = connectionHandle(db);
+    if (!handle) {
+        m_prepareError = DbError{1, QStringLiteral("no database connection")};
+        return;
+    }
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &m_stmt, nullptr)
+        != SQLITE_OK) {
+        m_prepareError = errorOfConnection(handle);
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+}
+
+Prepared::~Prepared()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+DbError Prepared::lastError() const
+{
+    return errorOfConnection(sqlite3_db_handle(m_stmt));
+}
+
+bool Prepared::bindAll(const QVariantList &values, DbError *err)
+{
+    if (db::injectedFailure(m_sql, err))
+        return false;
+    if (!m_stmt) {
+        if (err)
+            *err = m_prepareError;
+        return false;
+    }
+    sqlite3_reset(m_stmt);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        int rc = SQLITE_OK;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(m_stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
+                break;
+            default: {
+                const QString text = v.toString();
+                rc = sqlite3_bind_text16(m_stmt, i + 1, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            if (err)
+                *err = lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Prepared::exec(const QVariantList &values, DbError *err)
+{
+    if (!bindAll(values, err))
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        if (err)
+            *err = lastError();
+        sqlite3_reset(m_stmt);
+        return false;
+    }
+    sqlite3_reset(m_stmt);
+    return true;
+}
+
+bool Prepared::open(const QVariantList &values, DbError *err)
+{
+    return bindAll(values, err);
+}
+
+bool Prepared::first(const QVariantList &values, DbError *err)
+{
+    DbError stepError;
+    if (!open(values, err) || !next(&stepError)) {
+        if (stepError.isError() && err)
+            *err = stepError;
+        return false;
+    }
+    return true;
+}
+
+bool Prepared::next(DbError *err)
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE && err)
+        *err = lastError();
+    return false;
+}
+
+QVariant Prepared::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT: {
+        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
+        const int bytes = sqlite3_column_bytes16(m_stmt, column);
+        return QVariant(QString(reinterpret_cast<const QChar *>(text), bytes / int(sizeof(char16_t))));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+bool Prepared::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+double Prepared::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+qint64 Prepared::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+qint64 Prepared::lastInsertId() const
+{
+    return m_stmt ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_stmt)) : 0;
+}
+
+} // namespace db

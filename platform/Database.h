@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3_stmt;
+
 // An error of the database engine: the engine's number and its description.
 struct DbError {
     int number = 0;
@@ -111,6 +113,55 @@ bool viewExists(const QString& view, QSqlDatabase db = g_DB());
 bool columnExists(const QString& table, const QString& column, QSqlDatabase db = g_DB());
 // Column names in their physical order (PRAGMA table_info).
 QStringList columnNames(const QString& table, QSqlDatabase db = g_DB());
+
+// One statement prepared once and run for many rows: a builder's appends,
+// updates and line queries. It talks to SQLite directly on the connection's
+// handle (the same connection and transaction as g_DB), as binding through
+// Qt costs more than a builder's whole work; the failure injector sees every
+// run. exec()/select() serve statements run now and then; use Prepared where
+// one statement runs once per row of a loop:
+//
+//     db::Prepared append(QStringLiteral("INSERT INTO 印刷用給食 (月日, 順番) VALUES (?, ?)"));
+//     for (...) if (!append.exec({db::toDbDate(day), n}, err)) return false;
+//
+//     db::Prepared lines(sql);
+//     if (!lines.open({state}, err)) return false;
+//     while (lines.next(err)) { ... lines.real(3) ... }
+//     if (err->isError()) return false;
+class Prepared {
+public:
+    explicit Prepared(const QString& sql, QSqlDatabase db = g_DB());
+    ~Prepared();
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    // Runs a statement that returns no rows.
+    bool exec(const QVariantList& values, DbError* err);
+    // Starts a query; next() then steps through its rows.
+    bool open(const QVariantList& values, DbError* err);
+    // The next row: true while there is one; false at the end or on an error
+    // (err filled then).
+    bool next(DbError* err);
+    // Starts a query and steps to its first row: true when there is one;
+    // false at once without rows or on an error (err filled then).
+    bool first(const QVariantList& values, DbError* err);
+    QVariant value(int column) const;
+    // The current row's column without a QVariant: Null reads as 0 or "".
+    bool isNull(int column) const;
+    double real(int column) const;
+    qint64 integer(int column) const;
+    // The key the last append of the connection was given.
+    qint64 lastInsertId() const;
+
+private:
+    bool bindAll(const QVariantList& values, DbError* err);
+    DbError lastError() const;
+
+    QString m_sql;
+    QSqlDatabase m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    DbError m_prepareError;
+};
 
 // Whether a database is one of this system: it opens, the engine's check
 // finds it sound and the tables every screen relies on are there. Quick runs

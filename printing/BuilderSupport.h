@@ -87,52 +87,6 @@ private:
     QStringList m_lines;
 };
 
-} // namespace printing
-
-struct sqlite3_stmt;
-
-namespace printing {
-
-// One statement prepared once on the program's connection and run for many
-// rows: the builders' appends, updates and line queries. It talks to SQLite
-// directly (the same connection and transaction as g_DB), as binding through
-// Qt costs more than the builders' whole work. The database layer's failure
-// injector sees every run.
-class PreparedStatement {
-public:
-    explicit PreparedStatement(const QString &sql, QSqlDatabase db = g_DB());
-    ~PreparedStatement();
-    PreparedStatement(const PreparedStatement &) = delete;
-    PreparedStatement &operator=(const PreparedStatement &) = delete;
-
-    // Runs a statement that returns no rows.
-    bool exec(const QVariantList &values, DbError *err);
-    // Starts a query; next() then steps through its rows.
-    bool open(const QVariantList &values, DbError *err);
-    // The next row: true while there is one; false at the end or on an error
-    // (err filled then).
-    bool next(DbError *err);
-    // Starts a query and steps to its first row: true when there is one;
-    // false at once without rows or on an error (err filled then).
-    bool first(const QVariantList &values, DbError *err);
-    QVariant value(int column) const;
-    // The current row's column without a QVariant: Null reads as 0 or "".
-    bool isNull(int column) const;
-    double real(int column) const;
-    qint64 integer(int column) const;
-    // The key the last append of the connection was given.
-    qint64 lastInsertId() const;
-
-private:
-    bool bindAll(const QVariantList &values, DbError *err);
-    DbError lastError() const;
-
-    QString m_sql;
-    QSqlDatabase m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-    DbError m_prepareError;
-};
-
 // Runs a line builder in one transaction. A database error rolls back and is
 // shown as the task's error under errorTitle; with no menu of the mode the
 // not-found box shows; otherwise the lines that could not be computed are

@@ -80,7 +80,7 @@ bool renumberAllDepartments(DbError *err)
             return x.first < y.first;
         return x.seen < y.seen;
     });
-    printing::PreparedStatement update(QStringLiteral("UPDATE 印刷用給食 SET 順番 = ? WHERE rowid = ?"));
+    db::Prepared update(QStringLiteral("UPDATE 印刷用給食 SET 順番 = ? WHERE rowid = ?"));
     qint64 n = 1;
     for (int g : order) {
         for (qint64 rowid : groups[g].rowids)
@@ -173,7 +173,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
     if (!db::exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(kTable)), {}, err))
         return false;
 
-    printing::PreparedStatement lines(printing::stateLinesSql(
+    db::Prepared lines(printing::stateLinesSql(
         QStringLiteral("給食.月日, 給食.種ID, 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, "
                        "献立内訳.項, 献立内訳.数量, 給食.区, 食品.単総区分, 食品.実括区分, 食品.使用係数, "
                        "食品.調理係数, 食品.廃棄率, 食品.使用単位, 食品.調理単位, 献立内訳.行, 給食内訳.献立名, "
@@ -188,7 +188,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
         *err = stepError;
         return !stepError.isError();
     }
-    printing::PreparedStatement append(
+    db::Prepared append(
         QStringLiteral("INSERT INTO %1 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) VALUES (?, ?, ?, ?, ?)")
             .arg(db::quoteIdentifier(kTable)));
     printing::DishProgress progress(dishes.toInt());

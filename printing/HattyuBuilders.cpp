@@ -43,7 +43,7 @@ struct OrderRow {
 // The order amount of one line (per person: servings × quantity × factor
 // raised by the waste, in order units, rounded; a total: the typed amount).
 // No value when it cannot be computed (why says so).
-std::optional<double> orderAmount(const printing::PreparedStatement &l, QString *why)
+std::optional<double> orderAmount(const db::Prepared &l, QString *why)
 {
     const quantity::Quantity q = quantity::parse(l.value(cQty));
     if (q.kind == quantity::Kind::Empty) {
@@ -99,7 +99,7 @@ std::optional<double> orderAmount(const printing::PreparedStatement &l, QString 
     return a;
 }
 
-QVariant chosenShop(const printing::PreparedStatement &l, qint16 syoten)
+QVariant chosenShop(const db::Prepared &l, qint16 syoten)
 {
     const QVariant first = l.value(cShop1), second = l.value(cShop2);
     if (syoten == 0)
@@ -178,7 +178,7 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
     if (period->dated)
         params << toDbDate(period->first) << toDbDate(period->last);
 
-    printing::PreparedStatement lines(sql);
+    db::Prepared lines(sql);
     if (!lines.open(params, err))
         return Outcome::Failed;
     DbError stepError;
@@ -255,7 +255,7 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
     // Final pass and write: P_発注 keeps rows with some meal amount, 発注
     // rows whose amount is not 0.
     if (kind == Kind::Hattyu) {
-        printing::PreparedStatement append(QStringLiteral(
+        db::Prepared append(QStringLiteral(
             "INSERT INTO 発注 (順番, 部門ID, 月日, 日付, 食種ID, 食品ID, 商店ID, 発注量) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const OrderRow &r : rows) {
             if (r.amount == 0)
@@ -264,7 +264,7 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
                 return Outcome::Failed;
         }
     } else {
-        printing::PreparedStatement append(QStringLiteral(
+        db::Prepared append(QStringLiteral(
             "INSERT INTO P_発注 (部門ID, 商店ID, 食種ID, 月日, 日付, 食品ID, 食品単位, 食別1発注量, 食別2発注量, "
             "食別3発注量, 食別4発注量, 食別5発注量, 順番) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const OrderRow &r : rows) {

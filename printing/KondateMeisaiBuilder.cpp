@@ -40,7 +40,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
         nutrientColumns << QStringLiteral("食品.") + db::quoteIdentifier(name);
         insertColumns << db::quoteIdentifier(name);
     }
-    printing::PreparedStatement lines(printing::stateLinesSql(
+    db::Prepared lines(printing::stateLinesSql(
         QStringLiteral("給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
                        "献立内訳.数量, 給食.区, 給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, "
                        "給食内訳.献立名, 食品.食品名, ")
@@ -58,7 +58,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
     QStringList marks;
     for (int i = 0; i < insertColumns.size(); ++i)
         marks << QStringLiteral("?");
-    printing::PreparedStatement append(QStringLiteral("INSERT INTO 印刷献立明細 (%1) VALUES (%2)")
+    db::Prepared append(QStringLiteral("INSERT INTO 印刷献立明細 (%1) VALUES (%2)")
                                            .arg(insertColumns.join(QStringLiteral(", ")),
                                                 marks.join(QStringLiteral(", "))));
     const int nutrients = int(g_EiyoField.size());

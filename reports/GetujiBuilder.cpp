@@ -99,7 +99,7 @@ enum LineColumn { lKind, lGroup, lHeads, lServings, lTanSou, lQty, lFactor, lWas
 bool sumLines(const QVariantList &month, qint32 d, qint16 allMenus, QHash<QPair<qint32, qint32>, GroupSums> *sums,
               printing::LineProblems *problems, DbError *err)
 {
-    printing::PreparedStatement q(linesSql());
+    db::Prepared q(linesSql());
     if (!q.open(month + QVariantList{d}, err))
         return false;
     DbError stepError;
@@ -248,7 +248,7 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
         return fail(err);
     }
 
-    printing::PreparedStatement header(QStringLiteral(
+    db::Prepared header(QStringLiteral(
         "INSERT INTO 栄養管理状況ヘッダ (部門ID, 食種ID, 月間給食日数, 月間給食延食数, 月間給食延人員,"
         " １日平均給食人員, １日給食回数, 穀類ｴﾈﾙｷﾞ実績, 給食費) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QString groupColumns = QStringLiteral("管理状況ID, 群ID, 使用量, 純使用, 群別標準量");
@@ -257,7 +257,7 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
         groupColumns += QStringLiteral(", ") + db::quoteIdentifier(c.column);
         groupMarks += QStringLiteral(", ?");
     }
-    printing::PreparedStatement groupRow(
+    db::Prepared groupRow(
         QStringLiteral("INSERT INTO 栄養管理状況 (%1) VALUES (%2)").arg(groupColumns, groupMarks));
 
     for (const auto &[d, name] : bumons) {

@@ -152,7 +152,7 @@ bool sumPeriodLines(const QString &state, const QList<QDate> &days, qint16 allDi
                     DbError *err)
 {
     const int n = int(days.size());
-    printing::PreparedStatement q(periodLinesSql());
+    db::Prepared q(periodLinesSql());
     if (!q.open({state, toDbDate(days.first()), toDbDate(days.last())}, err))
         return false;
     DbError stepError;
@@ -305,7 +305,7 @@ void buildBlock(const BlockSums &sums, int n, const QList<FoodGroup> &groups,
     }
 }
 
-bool insertBlock(printing::PreparedStatement &insert, qint32 d, qint32 s, const QList<LedgerRow> &rows,
+bool insertBlock(db::Prepared &insert, qint32 d, qint32 s, const QList<LedgerRow> &rows,
                  DbError *err)
 {
     QVariantList values;
@@ -415,7 +415,7 @@ BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fir
         return BuildResult::Failed;
     }
 
-    printing::PreparedStatement insert(insertSql());
+    db::Prepared insert(insertSql());
     const BlockSums noLines;
     const int blocks = int(bumons->size() * kinds->size());
     int done = 0;
