@@ -30,8 +30,8 @@
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "printing/ChoriHyoBuilder.h"
-#include "printing/HattyuBuilders.h"
 #include "printing/KondateMeisaiBuilder.h"
+#include "printing/OrderBuilders.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
 #include "reports/SuitoBuilder.h"
@@ -591,8 +591,6 @@ QString menuDetailSql()
            + QStringLiteral(" SELECT dish, food, %1, tan, typed, %2%3 FROM a ORDER BY d, dish, line")
                  .arg(fullWidthSql(monthDaySql(QStringLiteral("d"))), textSql(QStringLiteral("g"), 1), values);
 }
-
-enum class OrderKind { PHattyu1, PHattyu2, Hattyu };
 
 // An order builder's table for the plan period, per department.
 QString orderSql(OrderKind kind)

@@ -8,7 +8,7 @@
 
 #include "bench/FacilityGenerator.h"
 #include "platform/Globals.h"
-#include "printing/HattyuBuilders.h"
+#include "printing/OrderBuilders.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

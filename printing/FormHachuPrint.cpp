@@ -7,8 +7,8 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
-#include "printing/HachuPrintSteps.h"
-#include "printing/HattyuBuilders.h"
+#include "printing/OrderBuilders.h"
+#include "printing/OrderPrintSteps.h"
 #include "printing/Rep_KensyuKirokuBo.h"
 #include "printing/Rep_SyotenHattyuHyo.h"
 #include "printing/Rep_SyotenHattyuHyo_Gyo2.h"
@@ -25,9 +25,9 @@ namespace {
 const QString kSelectError = QStringLiteral("選択エラー");
 const QString kPrintError = QStringLiteral("印刷エラー");
 
-HachuPrintBuilders &currentBuilders()
+OrderPrintBuilders &currentBuilders()
 {
-    static HachuPrintBuilders builders = HachuPrintBuilders::standard();
+    static OrderPrintBuilders builders = OrderPrintBuilders::standard();
     return builders;
 }
 
@@ -63,14 +63,14 @@ struct BusyGuard {
 
 } // namespace
 
-HachuPrintBuilders HachuPrintBuilders::standard()
+OrderPrintBuilders OrderPrintBuilders::standard()
 {
     return {MakePHattyu1, MakePHattyu2, MakeHattyu};
 }
 
-void FormHachuPrint::setBuildersForTesting(const HachuPrintBuilders &builders)
+void FormHachuPrint::setBuildersForTesting(const OrderPrintBuilders &builders)
 {
-    currentBuilders() = builders.makePHattyu1 ? builders : HachuPrintBuilders::standard();
+    currentBuilders() = builders.makePHattyu1 ? builders : OrderPrintBuilders::standard();
 }
 
 FormHachuPrint::FormHachuPrint(QWidget *parent) : QWidget(parent)
@@ -162,11 +162,11 @@ void FormHachuPrint::onCmdPrintClicked()
     if (m_optionSel[0]->isChecked())
         printGyo(bumonBetu, syoten);
     else if (m_optionSel[1]->isChecked() || m_optionSel[2]->isChecked())
-        printHattyu(m_optionSel[1]->isChecked() ? 1 : 2, bumonBetu, syoten);
+        printOrderSheet(m_optionSel[1]->isChecked() ? 1 : 2, bumonBetu, syoten);
     else if (m_optionSel[3]->isChecked())
         printGyo2(bumonBetu, syoten);
     else if (m_optionKensyu->isChecked())
-        printHattyu(4, bumonBetu, syoten);
+        printOrderSheet(4, bumonBetu, syoten);
     else {
         formAbout::unload();
         MsgCritical(QStringLiteral("印刷の選択を行って下さい．"), kSelectError);
@@ -178,17 +178,17 @@ void FormHachuPrint::printGyo(qint16 bumonBetu, qint16 syoten)
     if (!currentBuilders().makePHattyu1(bumonBetu, syoten))
         return;
     DbError err;
-    const auto names = hachuprint::mealNames(&err);
+    const auto names = orderprint::mealNames(&err);
     formAbout::unload();
     if (!names) {
         MsgCritical(QStringLiteral("食事名の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
         return;
     }
-    Rep_SyotenHattyuHyo_Gyo::MeShow(hachuprint::mealNameSlots(*names));
+    Rep_SyotenHattyuHyo_Gyo::MeShow(orderprint::mealNameSlots(*names));
 }
 
 // option: 1 業者用（形式３）, 2 栄養士用, 4 検収記録簿.
-void FormHachuPrint::printHattyu(int option, qint16 bumonBetu, qint16 syoten)
+void FormHachuPrint::printOrderSheet(int option, qint16 bumonBetu, qint16 syoten)
 {
     if (!currentBuilders().makeHattyu(bumonBetu, syoten))
         return;
@@ -219,13 +219,13 @@ void FormHachuPrint::printGyo2(qint16 bumonBetu, qint16 syoten)
     if (!currentBuilders().makePHattyu2(bumonBetu, syoten))
         return;
     DbError err;
-    const auto names = hachuprint::mealNames(&err);
+    const auto names = orderprint::mealNames(&err);
     formAbout::unload();
     if (!names) {
         MsgCritical(QStringLiteral("食事名の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
         return;
     }
-    const QStringList formulas = hachuprint::mealFormulas(*names);
+    const QStringList formulas = orderprint::mealFormulas(*names);
     for (int i = 0; i < formulas.size(); ++i)
         Report.setFormulas(i, formulas.at(i));
     printReportFile(Report, Rep_SyotenHattyuHyo_Gyo2::fileName(), QStringLiteral("A4縦"));

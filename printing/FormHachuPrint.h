@@ -24,12 +24,12 @@ class QPushButton;
 class QRadioButton;
 
 // The builders the screen runs; tests put their own in.
-struct HachuPrintBuilders {
+struct OrderPrintBuilders {
     using Builder = std::function<bool(qint16 &bumonBetu, qint16 &syoten)>;
     Builder makePHattyu1;
     Builder makePHattyu2;
     Builder makeHattyu;
-    static HachuPrintBuilders standard();
+    static OrderPrintBuilders standard();
 };
 
 class FormHachuPrint : public QWidget {
@@ -41,7 +41,7 @@ public:
     // Opens the screen modeless (brings a loaded one to the front instead).
     static FormHachuPrint *Show();
     // Test seam: the builders every screen runs (standard() when reset).
-    static void setBuildersForTesting(const HachuPrintBuilders &builders);
+    static void setBuildersForTesting(const OrderPrintBuilders &builders);
 
     // OptionSel indices as designed: 0 形式１, 1 形式３, 2 栄養士用, 3 形式２.
     QRadioButton *optionSel(int index) const { return m_optionSel[index]; }
@@ -62,7 +62,7 @@ protected:
 private:
     void printGyo(qint16 bumonBetu, qint16 syoten);
     void printGyo2(qint16 bumonBetu, qint16 syoten);
-    void printHattyu(int option, qint16 bumonBetu, qint16 syoten);
+    void printOrderSheet(int option, qint16 bumonBetu, qint16 syoten);
     void giveBackMenu();
 
     QGroupBox *m_frame1 = nullptr;

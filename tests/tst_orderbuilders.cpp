@@ -2,7 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Globals.h"
-#include "printing/HattyuBuilders.h"
+#include "printing/OrderBuilders.h"
 
 // Planned meals of 1 and 2 April 2003 (period 1-10 April 2003) of two
 // departments: 1 orders per meal ("いいえ"), 2 once a day ("はい").
@@ -267,14 +267,14 @@ void TestOrderBuilders::lineQueryCountsItsOwnRows()
         }
         return out;
     };
-    for (const HattyuKind kind : {HattyuKind::PHattyu1, HattyuKind::PHattyu2, HattyuKind::Hattyu})
+    for (const OrderKind kind : {OrderKind::PHattyu1, OrderKind::PHattyu2, OrderKind::Hattyu})
         for (const qint16 syoten : {qint16(0), qint16(1)})
             for (const bool dated : {true, false}) {
                 const QString shop = syoten == 0 ? QStringLiteral("食品.商店1ID") : QStringLiteral("食品.商店2ID");
                 QString before = old + (dated ? QStringLiteral(" AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ?") : QString());
-                before += kind == HattyuKind::PHattyu2
+                before += kind == OrderKind::PHattyu2
                               ? QStringLiteral(" ORDER BY 給食クエリー.ID, 給食クエリー.献立ID, 献立内訳クエリー.行")
-                          : kind == HattyuKind::PHattyu1
+                          : kind == OrderKind::PHattyu1
                               ? QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
                                                "給食クエリー.食ID, 給食クエリー.献立ID, 献立内訳クエリー.行").arg(shop)
                               : QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
@@ -282,7 +282,7 @@ void TestOrderBuilders::lineQueryCountsItsOwnRows()
                 const QVariantList params = dated ? QVariantList{QStringLiteral("予定"), QStringLiteral("2003-04-01"),
                                                                  QStringLiteral("2003-04-10")}
                                                   : QVariantList{QStringLiteral("予定")};
-                const QString now = hattyuLineSql(kind, syoten, dated);
+                const QString now = orderLineSql(kind, syoten, dated);
                 const QStringList was = rows(before, params, 19);
                 QCOMPARE(rows(now, params, 19), was);
                 QVERIFY(was.size() >= 9);

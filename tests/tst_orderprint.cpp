@@ -6,7 +6,7 @@
 #include "platform/ReportPreview.h"
 #include "platform/Screens.h"
 #include "printing/FormHachuPrint.h"
-#include "printing/HachuPrintSteps.h"
+#include "printing/OrderPrintSteps.h"
 #include "printing/Rep_KensyuKirokuBo.h"
 #include "printing/Rep_SyotenHattyuHyo.h"
 #include "printing/Rep_SyotenHattyuHyo_Gyo2.h"
@@ -99,7 +99,7 @@ class TestOrderPrint : public QObject {
     int m_menuOpened = 0;
     QPointer<FormHachuPrint> m_form;
 
-    HachuPrintBuilders fakes()
+    OrderPrintBuilders fakes()
     {
         const auto fake = [this](const QString &name) {
             return [this, name](qint16 &bumonBetu, qint16 &syoten) {
@@ -275,9 +275,9 @@ void TestOrderPrint::clickPaths()
 void TestOrderPrint::mealNameListTakesFiveNames()
 {
     const QStringList names{"朝食", "昼食", "夕食", "間食", "夜食", "特別食"};
-    QCOMPARE(*hachuprint::mealNames(nullptr), names);
-    QCOMPARE(hachuprint::mealNameSlots(names), (QStringList{"", "朝食", "昼食", "夕食", "間食", "夜食"}));
-    QCOMPARE(hachuprint::mealNameSlots({"朝食", "昼食"}), (QStringList{"", "朝食", "昼食", "", "", ""}));
+    QCOMPARE(*orderprint::mealNames(nullptr), names);
+    QCOMPARE(orderprint::mealNameSlots(names), (QStringList{"", "朝食", "昼食", "夕食", "間食", "夜食"}));
+    QCOMPARE(orderprint::mealNameSlots({"朝食", "昼食"}), (QStringList{"", "朝食", "昼食", "", "", ""}));
     m_form = FormHachuPrint::Show();
     m_form->optionSel(0)->click();
     m_form->cmdPrint()->click();
@@ -418,7 +418,7 @@ void TestOrderPrint::form2Pages()
     QFETCH(QStringList, departments);
     report::ReportControl control;
     control.OuterGroupCleared = !grouped;
-    const QStringList formulas = hachuprint::mealFormulas({"朝食", "昼食"});
+    const QStringList formulas = orderprint::mealFormulas({"朝食", "昼食"});
     for (int i = 0; i < formulas.size(); ++i)
         control.setFormulas(i, formulas.at(i));
     control.ReportFileName = Rep_SyotenHattyuHyo_Gyo2::fileName();

@@ -2,9 +2,9 @@
 
 #include "platform/Database.h"
 #include "platform/Globals.h"
-#include "printing/HattyuBuilders.h"
 #include "printing/KensyokuboBuilder.h"
 #include "printing/KondatePrintData.h"
+#include "printing/OrderBuilders.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
 #include "reports/SuitoBuilder.h"

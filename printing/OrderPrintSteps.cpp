@@ -1,6 +1,6 @@
-#include "printing/HachuPrintSteps.h"
+#include "printing/OrderPrintSteps.h"
 
-namespace hachuprint {
+namespace orderprint {
 
 std::optional<QStringList> mealNames(DbError *err)
 {
@@ -29,7 +29,7 @@ QStringList mealFormulas(const QStringList &names)
     return formulas;
 }
 
-} // namespace hachuprint
+} // namespace orderprint
 
 bool DeleteHiKensyu(DbError *err)
 {

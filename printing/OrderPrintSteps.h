@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace hachuprint {
+namespace orderprint {
 
 // Names of 食事名 in 食ID order.
 std::optional<QStringList> mealNames(DbError *err);
@@ -20,7 +20,7 @@ QStringList mealNameSlots(const QStringList &names);
 // The formulas of 業者用（形式２）: "Syokubetu1='朝食'", ... one per name.
 QStringList mealFormulas(const QStringList &names);
 
-} // namespace hachuprint
+} // namespace orderprint
 
 // Removes from 発注 every line of a food whose group is not marked for
 // receiving checks (食品群.検収 not 1; Null counts as 1). Lines of a food

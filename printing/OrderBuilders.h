@@ -32,9 +32,9 @@ bool MakePHattyu1(qint16 &bumonBetu, qint16 &syoten);
 bool MakePHattyu2(qint16 &bumonBetu, qint16 &syoten);
 bool MakeHattyu(qint16 &bumonBetu, qint16 &syoten);
 
-enum class HattyuKind { PHattyu1, PHattyu2, Hattyu };
+enum class OrderKind { PHattyu1, PHattyu2, Hattyu };
 // The line query of a builder for a shop choice (syoten as above), with or
 // without the plan period's dates. Parameters: the state, then the first and
 // last day when dated. Its last column is the number of lines, so the
 // progress bar needs no second run of the query.
-QString hattyuLineSql(HattyuKind kind, qint16 syoten, bool dated);
+QString orderLineSql(OrderKind kind, qint16 syoten, bool dated);

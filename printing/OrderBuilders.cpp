@@ -1,4 +1,4 @@
-#include "printing/HattyuBuilders.h"
+#include "printing/OrderBuilders.h"
 
 #include "platform/Database.h"
 #include "platform/Format.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using Kind = HattyuKind;
+using Kind = OrderKind;
 
 const QString kTitle = QStringLiteral("発注エラー");
 
@@ -173,7 +173,7 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
     if (!db::exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(table)), {}, err))
         return Outcome::Failed;
 
-    const QString sql = hattyuLineSql(kind, syoten, period->dated);
+    const QString sql = orderLineSql(kind, syoten, period->dated);
     QVariantList params{printing::menuState(planned ? 1 : 2)};
     if (period->dated)
         params << toDbDate(period->first) << toDbDate(period->last);
@@ -324,7 +324,7 @@ bool run(Kind kind, qint16 bumonBetu, qint16 syoten)
 
 } // namespace
 
-QString hattyuLineSql(HattyuKind kind, qint16 syoten, bool dated)
+QString orderLineSql(OrderKind kind, qint16 syoten, bool dated)
 {
     QString sql = QStringLiteral(
         "SELECT 給食クエリー.月日, 給食クエリー.部門ID, 給食クエリー.種ID, 給食クエリー.食ID, 給食クエリー.食数, "
@@ -341,15 +341,15 @@ QString hattyuLineSql(HattyuKind kind, qint16 syoten, bool dated)
         sql += QStringLiteral(" AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ?");
     const QString shopKey = syoten == 0 ? QStringLiteral("食品.商店1ID") : QStringLiteral("食品.商店2ID");
     switch (kind) {
-    case HattyuKind::PHattyu1:
+    case OrderKind::PHattyu1:
         sql += QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
                               "給食クエリー.食ID, 給食クエリー.献立ID, 献立内訳クエリー.行").arg(shopKey);
         break;
-    case HattyuKind::Hattyu:
+    case OrderKind::Hattyu:
         sql += QStringLiteral(" ORDER BY 給食クエリー.部門ID, %1, 給食クエリー.月日, 給食クエリー.種ID, "
                               "給食クエリー.食ID, 献立内訳クエリー.行, 給食クエリー.献立ID").arg(shopKey);
         break;
-    case HattyuKind::PHattyu2:
+    case OrderKind::PHattyu2:
         // A fixed order in place of the database's: meals as made, then lines.
         sql += QStringLiteral(" ORDER BY 給食クエリー.ID, 給食クエリー.献立ID, 献立内訳クエリー.行");
         break;

@@ -1,3 +1,0 @@
-#pragma once
-// Moved to the UI library as the shared grid: include "platform/MasterTable.h".
-#include "platform/MasterTable.h"
