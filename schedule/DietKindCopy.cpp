@@ -1,8 +1,8 @@
-#include "schedule/SyokubetuCopy.h"
+#include "schedule/DietKindCopy.h"
 
 #include <QList>
 
-namespace syokubetu {
+namespace dietkindcopy {
 
 namespace {
 void fail(DbError *err, const DbError &e)
@@ -179,4 +179,4 @@ bool copyMeals(const CopyPlan &plan, int *copied, DbError *err)
     return true;
 }
 
-} // namespace syokubetu
+} // namespace dietkindcopy

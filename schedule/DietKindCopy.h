@@ -10,7 +10,7 @@
 
 #include <QDate>
 
-namespace syokubetu {
+namespace dietkindcopy {
 
 // Meals of a department and diet kind over days, of one meal of the day or
 // of all (syokuId 0).
@@ -40,4 +40,4 @@ struct CopyPlan {
 // Runs the copy; copied receives the number of meals written.
 bool copyMeals(const CopyPlan &plan, int *copied, DbError *err = nullptr);
 
-} // namespace syokubetu
+} // namespace dietkindcopy

@@ -9,8 +9,8 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
+#include "schedule/DietKindCopy.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
-#include "schedule/SyokubetuCopy.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -320,13 +320,13 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
         MsgCritical(QStringLiteral("予定献立以外の場合は複写したい日付をクリックしてください。"), kCopyError);
         return false;
     }
-    const syokubetu::MealRange destination{m_sakiStart, m_sakiEnd, kondate::selectedKey(m_comboBumon), kondate::selectedKey(m_comboSyokusyu),
-                                           kondate::selectedKey(m_comboSyokuji)};
+    const dietkindcopy::MealRange destination{m_sakiStart, m_sakiEnd, kondate::selectedKey(m_comboBumon),
+                                              kondate::selectedKey(m_comboSyokusyu), kondate::selectedKey(m_comboSyokuji)};
     DbError err;
     if (m_source->bumonId() == destination.bumonId && m_source->syuId() == destination.syuId) {
         bool refused = false;
         if (planned()) {
-            if (!syokubetu::hasMealWithDish(destination, &refused, &err)) {
+            if (!dietkindcopy::hasMealWithDish(destination, &refused, &err)) {
                 kondate::showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
                 return false;
             }
@@ -341,7 +341,7 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
         }
     }
     int existing = 0;
-    if (!syokubetu::countMeals(destination, &existing, &err)) {
+    if (!dietkindcopy::countMeals(destination, &existing, &err)) {
         kondate::showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
         return false;
     }
@@ -368,7 +368,7 @@ void FormKondateSyokubetuExec::CmdExecClick()
     if (MsgYesNo(text, QStringLiteral("複写の確認")) == vbNo)
         return;
 
-    syokubetu::CopyPlan plan;
+    dietkindcopy::CopyPlan plan;
     const QDate sourceDay = m_source->currentRowDate();
     plan.source = {allDays ? m_motoStart : sourceDay, allDays ? m_motoEnd : sourceDay, m_source->bumonId(),
                    m_source->syuId(), m_source->comboSyokuji()->currentIndex() > 0 ? m_source->syokuId() : 0};
@@ -378,7 +378,7 @@ void FormKondateSyokubetuExec::CmdExecClick()
     plan.withCounts = m_chkSyokusu->isChecked();
     int copied = 0;
     DbError err;
-    if (!syokubetu::copyMeals(plan, &copied, &err)) {
+    if (!dietkindcopy::copyMeals(plan, &copied, &err)) {
         kondate::showDbError(QStringLiteral("複写中にエラーが発生しました。複写先は元のままです。"), err);
         return;
     }

@@ -7,7 +7,7 @@
 // nothing of it. The dialog chooses the destination department, diet kind
 // and meal, and either every source day ("全献立日", planned mode only) or
 // one day of the three offered plan periods; "複写実行" checks, asks and
-// copies (schedule/SyokubetuCopy.h).
+// copies (schedule/DietKindCopy.h).
 
 #include <QDate>
 #include <QDialog>
