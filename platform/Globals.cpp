@@ -3,7 +3,6 @@
 QString g_AppPath;
 QString g_DataPath;
 QString g_BackupPath;
-QString g_SQL;
 qint16 g_ChoriHyoMode = 0;
 qint16 g_YoteiNen = 0;
 qint16 g_YoteiTuki = 0;

@@ -8,7 +8,6 @@
 extern QString g_AppPath;        // program folder followed by "/" (start-up)
 extern QString g_DataPath;       // data folder from "給食.ini" (start-up)
 extern QString g_BackupPath;     // backup folder from "給食.ini" (start-up)
-extern QString g_SQL;            // shared statement buffer, unused: each statement is built where it runs
 extern qint16 g_ChoriHyoMode;    // cooking sheet of planned (1) or served (2) meals
 extern qint16 g_YoteiNen;        // year of the plan period (status line)
 extern qint16 g_YoteiTuki;       // month of the plan period (status line)
