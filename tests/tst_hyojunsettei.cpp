@@ -1,16 +1,14 @@
 // The requirement settings: nutrient choice, masks, values written through
 // their brackets, refusals, failed writes, and the report-file print.
 
+#include "support/StandardsScreenFixture.h"
 #include "support/TestSupport.h"
 
-#include "app/MainModule.h"
 #include "platform/Globals.h"
 #include "platform/PrinterControl.h"
 #include "platform/ReportFilePrint.h"
 #include "platform/ScreenNames.h"
-#include "platform/Screens.h"
 #include "standards/FormHyojunSettei.h"
-#include "standards/StandardsScreens.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -60,25 +58,13 @@ class TestHyojunSettei : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        g_AgeSexList = MakeAgeSexList();
-        registerStandardsScreens();
-    }
+    void initTestCase() { m_screens.initTestCase(); }
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
+        QVERIFY(m_screens.init());
         makeFixture();
-        m_opened.clear();
-        registerScreen(screens::FormKakusyu, [this](const QVariantList &) { m_opened << QString(screens::FormKakusyu); });
     }
-    void cleanup()
-    {
-        db::setFailureInjector({});
-        registerScreen(screens::FormKakusyu, {});
-        m_db.reset();
-    }
+    void cleanup() { m_screens.cleanup(); }
 
     // Choosing a nutrient shows its unit and mask; without a row the enabled
     // boxes show zero in its format and nothing is added.
@@ -139,7 +125,7 @@ private slots:
             QCOMPARE(w.textOtoko(25)->text(), QStringLiteral("2251"));
             QVERIFY(w.leaveTo(QString(screens::FormKakusyu)));
         }
-        QCOMPARE(m_opened, QStringList{QString(screens::FormKakusyu)});
+        QCOMPARE(m_screens.opened(), QStringList{QString(screens::FormKakusyu)});
         QCOMPARE(value(QStringLiteral("SELECT 女20 || ' ' || 女30 || ' ' || 女50 || ' ' || ifnull(女60, 'null') || ' ' || 印刷順 FROM 標準食料構成設定 WHERE 栄養ID = 3")).toString(),
                  QStringLiteral("250.1 250.1 250.1 null 4.0"));
         QCOMPARE(value(QStringLiteral("SELECT typeof(女20) FROM 標準食料構成設定 WHERE 栄養ID = 3")).toString(), QStringLiteral("real"));
@@ -178,7 +164,7 @@ private slots:
         w.onComboEiyoClick();
         QCOMPARE(w.comboEiyo()->currentIndex(), 0);
         QVERIFY(!w.close());
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_screens.opened().isEmpty());
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 標準食料構成設定")).toInt(), 0);
         w.textOtoko(3)->setText(QStringLiteral("1500"));
         QVERIFY(w.close());
@@ -255,7 +241,7 @@ private slots:
         QCOMPARE(p1.textsOf(QStringLiteral("FSection")), (QStringList{QStringLiteral("男性"), QStringLiteral("女性")}));
         QVERIFY(doc.pages[1].texts().contains(QStringLiteral("部門 ： 【別館】")));
         QCOMPARE(doc.pages[1].textsOf(QStringLiteral("FAge0")), (QStringList{QStringLiteral("1000.0"), QStringLiteral("0.0")}));
-        QVERIFY(layout->renderToPdf(m_db->folder() + QStringLiteral("sheet.pdf")));
+        QVERIFY(layout->renderToPdf(m_screens.database().folder() + QStringLiteral("sheet.pdf")));
         report::unloadLayout(layout);
     }
 
@@ -275,8 +261,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    QStringList m_opened;
+    StandardsScreenFixture m_screens;
 };
 
 ZENBAKO_TEST_MAIN(TestHyojunSettei)

@@ -1,14 +1,12 @@
 // The weighted requirement screen: head counts written as their boxes are
 // left, the ratio box, 栄養量登録 and the two prints.
 
+#include "support/StandardsScreenFixture.h"
 #include "support/TestSupport.h"
 
-#include "app/MainModule.h"
 #include "platform/Globals.h"
 #include "platform/ScreenNames.h"
-#include "platform/Screens.h"
 #include "standards/FormKajuHeikin.h"
-#include "standards/StandardsScreens.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,25 +44,13 @@ class TestKajuHeikin : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        g_AgeSexList = MakeAgeSexList();
-        registerStandardsScreens();
-    }
+    void initTestCase() { m_screens.initTestCase(); }
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
+        QVERIFY(m_screens.init());
         makeFixture();
-        m_opened.clear();
-        registerScreen(screens::FormKakusyu, [this](const QVariantList &) { m_opened << QString(screens::FormKakusyu); });
     }
-    void cleanup()
-    {
-        db::setFailureInjector({});
-        registerScreen(screens::FormKakusyu, {});
-        m_db.reset();
-    }
+    void cleanup() { m_screens.cleanup(); }
 
     // The worked example typed through the screen stores exactly its targets;
     // the head counts and the ratio are there on reopening.
@@ -97,7 +83,7 @@ private slots:
                  QStringLiteral("2200.0 25.9 31.6 67.2 0.0 0.0 45.0 1500.0 50.0"));
         QCOMPARE(value(QStringLiteral("SELECT 男18 || ' ' || 女18 || ' ' || ifnull(男1, 'null') FROM 荷重平均栄養量")).toString(),
                  QStringLiteral("10 30 null"));
-        QCOMPARE(m_opened, QStringList{QString(screens::FormKakusyu)});
+        QCOMPARE(m_screens.opened(), QStringList{QString(screens::FormKakusyu)});
 
         FormKajuHeikin again;
         QCOMPARE(again.textOnna(17)->text(), QStringLiteral("30"));
@@ -242,8 +228,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    QStringList m_opened;
+    StandardsScreenFixture m_screens;
 };
 
 ZENBAKO_TEST_MAIN(TestKajuHeikin)

@@ -2,15 +2,13 @@
 // from the meals of the 91-day window, the class targets, 初期化, and the
 // screen with its 基準量, 小計 and 総量 rows, class list and print.
 
+#include "support/StandardsScreenFixture.h"
 #include "support/TestSupport.h"
 
-#include "app/MainModule.h"
 #include "platform/Globals.h"
 #include "platform/ScreenNames.h"
-#include "platform/Screens.h"
 #include "standards/FoodComposition.h"
 #include "standards/FormSyokuryoKosei.h"
-#include "standards/StandardsScreens.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -116,25 +114,13 @@ class TestSyokuryoKosei : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        g_AgeSexList = MakeAgeSexList();
-        registerStandardsScreens();
-    }
+    void initTestCase() { m_screens.initTestCase(); }
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
+        QVERIFY(m_screens.init());
         makeMasters();
-        m_opened.clear();
-        registerScreen(screens::FormKakusyu, [this](const QVariantList &) { m_opened << QString(screens::FormKakusyu); });
     }
-    void cleanup()
-    {
-        db::setFailureInjector({});
-        registerScreen(screens::FormKakusyu, {});
-        m_db.reset();
-    }
+    void cleanup() { m_screens.cleanup(); }
 
     // Missing rows come for every real pair only; a group moved to another
     // class takes its row along (no second row), a row's usage stays, and a
@@ -355,7 +341,7 @@ private slots:
         QCOMPARE(w.comboSyokusyu()->currentText(), QStringLiteral("普通食"));
         QCOMPARE(rowCount(QStringLiteral("基準栄養量")), 2);
         QVERIFY(w.leaveTo(QString(screens::FormKakusyu)));
-        QCOMPARE(m_opened, QStringList{QString(screens::FormKakusyu)});
+        QCOMPARE(m_screens.opened(), QStringList{QString(screens::FormKakusyu)});
     }
 
     // 小計 counts every group of the class group, also those out of view.
@@ -728,7 +714,7 @@ private slots:
             VERIFY_MESSAGES(script);
         }
         QCOMPARE(value(QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 部門ID = 2 AND 群ID = 120")).toDouble(), 60.0);
-        QCOMPARE(m_opened, QStringList{QString(screens::FormKakusyu)});
+        QCOMPARE(m_screens.opened(), QStringList{QString(screens::FormKakusyu)});
     }
 
     // 栄養量登録 by its button; an injected failure writes nothing and shows
@@ -815,8 +801,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    QStringList m_opened;
+    StandardsScreenFixture m_screens;
 };
 
 ZENBAKO_TEST_MAIN(TestSyokuryoKosei)

@@ -1,0 +1,28 @@
+#include "support/StandardsScreenFixture.h"
+
+#include "app/MainModule.h"
+#include "platform/Globals.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "standards/StandardsScreens.h"
+
+void StandardsScreenFixture::initTestCase()
+{
+    g_AgeSexList = MakeAgeSexList();
+    registerStandardsScreens();
+}
+
+bool StandardsScreenFixture::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_opened.clear();
+    registerScreen(screens::FormKakusyu, [this](const QVariantList &) { m_opened << QString(screens::FormKakusyu); });
+    return m_db->isValid();
+}
+
+void StandardsScreenFixture::cleanup()
+{
+    db::setFailureInjector({});
+    registerScreen(screens::FormKakusyu, {});
+    m_db.reset();
+}
