@@ -4,6 +4,7 @@
 
 #include "app/Maintenance.h"
 #include "app/TitlePictures.h"
+#include "platform/PlanPeriod.h"
 #include "platform/WinLib.h"
 
 #include <QComboBox>
@@ -64,7 +65,8 @@ FormMent1::FormMent1(QWidget *parent) : QDialog(parent)
     QLabel *labelTuki = captions.at(2);
     m_textTuki = f.box({3072, 768, 396, 330}, 0, InputMode::Keep);
     m_comboSyun = new QComboBox(this);
-    m_comboSyun->addItems({QStringLiteral("上旬"), QStringLiteral("中旬"), QStringLiteral("下旬")});
+    for (const planperiod::Jun jun : {planperiod::Jun::Jo, planperiod::Jun::Chu, planperiod::Jun::Ge})
+        m_comboSyun->addItem(planperiod::junText(jun));
     m_comboSyun->setGeometry(form::rect({4128, 768, 972, 330}));
     m_comboSyun->setCurrentIndex(-1);
     m_textNen->installEventFilter(this);

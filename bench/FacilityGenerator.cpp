@@ -1,5 +1,6 @@
 #include "bench/FacilityGenerator.h"
 
+#include "platform/PlanPeriod.h"
 #include "platform/Schema.h"
 
 #include <QCoreApplication>
@@ -170,7 +171,7 @@ bool generateFacility(const FacilitySizes &s, FacilityCounts *counts, DbError *e
     if (!db::exec(QStringLiteral("DELETE FROM 現在予定処理月"), {}, e)
         || !db::exec(QStringLiteral("INSERT INTO 現在予定処理月 (ID, 現在予定処理年, 現在予定処理月, 現在予定処理旬) "
                                     "VALUES (1, ?, ?, ?)"),
-                     {s.firstDay.year(), s.firstDay.month(), schema::periodOfDay(s.firstDay.day())}, e))
+                     {s.firstDay.year(), s.firstDay.month(), planperiod::junText(planperiod::junOfDay(s.firstDay.day()))}, e))
         return false;
     if (!tx.commit()) {
         *e = tx.error();

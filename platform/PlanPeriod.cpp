@@ -43,15 +43,30 @@ QDate periodStart(const QDate &date)
     return periodStart(date.year(), date.month(), junOfDay(date.day()));
 }
 
+namespace {
+
+// The number of days of daysOfPeriod (start valid).
+int periodLength(const QDate &start)
+{
+    return start.day() > 20 ? start.daysInMonth() - 20 : 10;
+}
+
+} // namespace
+
 QList<QDate> daysOfPeriod(const QDate &start)
 {
     QList<QDate> days;
     if (!start.isValid())
         return days;
-    const int count = start.day() > 20 ? start.daysInMonth() - 20 : 10;
+    const int count = periodLength(start);
     for (int i = 0; i < count; ++i)
         days << start.addDays(i);
     return days;
+}
+
+QDate periodEnd(const QDate &start)
+{
+    return start.isValid() ? start.addDays(periodLength(start) - 1) : QDate();
 }
 
 QDate nextPeriodStart(const QDate &start)

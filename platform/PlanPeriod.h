@@ -38,6 +38,9 @@ QDate periodStart(int year, int month, Jun jun);
 // month's last day minus 20 (8 to 11). For a period's first day these are
 // the days of that period; an invalid start gives no days.
 QList<QDate> daysOfPeriod(const QDate &start);
+// The last of those days: the period's last day for its first day (invalid
+// for an invalid start).
+QDate periodEnd(const QDate &start);
 
 // The row ID 1 of 現在予定処理月 as read.
 struct PlanRow {

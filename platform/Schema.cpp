@@ -1,6 +1,7 @@
 #include "platform/Schema.h"
 
 #include "platform/Database.h"
+#include "platform/PlanPeriod.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -512,15 +513,6 @@ QString createIndexSql(const Index &ix)
         + QLatin1Char(')');
 }
 
-QString periodOfDay(int day)
-{
-    if (day <= 10)
-        return QStringLiteral("上旬");
-    if (day <= 20)
-        return QStringLiteral("中旬");
-    return QStringLiteral("下旬");
-}
-
 bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
 {
     Transaction tx(db);
@@ -553,7 +545,7 @@ bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
          {20, 200, QStringLiteral("栄養補助食品"), 90, QVariant(), QVariant(), 0.0, 0}},
         {R"SQL(INSERT INTO "A_DB_Info" ("ID", "Version") VALUES (?, ?))SQL", {1, 5}},
         {R"SQL(INSERT INTO "現在予定処理月" ("ID", "現在予定処理年", "現在予定処理月", "現在予定処理旬") VALUES (?, ?, ?, ?))SQL",
-         {1, today.year(), today.month(), periodOfDay(today.day())}},
+         {1, today.year(), today.month(), planperiod::junText(planperiod::junOfDay(today.day()))}},
     };
     for (const Seed &s : seeds)
         if (!db::exec(QString::fromUtf8(s.sql), s.values, err, db))

@@ -93,9 +93,6 @@ QString columnDefinition(const Table &table, const Column &column);
 QString sqlType(const QString &table, const Column &column);
 QString createIndexSql(const Index &index);
 
-// "上旬" for days 1-10, "中旬" for 11-20, "下旬" for the rest.
-QString periodOfDay(int day);
-
 // Creates every table, index, view and trigger and writes the seed rows
 // (version marker, class 20, group 200, the plan-period row of `today`) on an
 // open, empty database, in one transaction.

@@ -49,9 +49,8 @@ bool readStatusLine(StatusLineTexts *out, DbError *err)
             t.plan = StatusLineTexts::Plan::Valid;
             t.planYear = qint16(row.year);
             t.planMonth = qint16(row.month);
-            if (row.junText == QStringLiteral("上旬") || row.junText == QStringLiteral("中旬")
-                || row.junText == QStringLiteral("下旬"))
-                t.planText = fullWidthNumber(row.month) + QStringLiteral("月") + row.junText;
+            if (planperiod::isJunText(row.junText))
+                t.planText = planperiod::periodCaption(row.month, planperiod::junOfText(row.junText));
         } else {
             t.plan = StatusLineTexts::Plan::BadMonth;
         }

@@ -37,7 +37,7 @@ PrintPeriod makePeriod(const QString &caption, const QDate &start, bool leadingZ
     PrintPeriod p;
     p.caption = caption;
     p.start = start;
-    p.end = start.day() > 20 ? QDate(start.year(), start.month(), start.daysInMonth()) : start.addDays(9);
+    p.end = planperiod::periodEnd(start);
     auto text = [&](const QDate &d) {
         const QString month = leadingZeroMonth ? QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'))
                                                : QString::number(d.month());
@@ -167,10 +167,9 @@ std::optional<QList<QDate>> gridDays(qint16 mode, const QDate &first, const QDat
 
 QString gridTitle(qint16 mode, const QDate &first)
 {
-    const int day = first.day();
-    const QString jun = day <= 10 ? QStringLiteral("月 上 旬") : day <= 20 ? QStringLiteral("月 中 旬")
-                                                                          : QStringLiteral("月 下 旬");
-    return fullWidthNumber(first.month()) + jun
+    // The 旬 spaced out as the grid's title writes it: "月 上 旬".
+    const QString jun = planperiod::junText(planperiod::junOfDay(first.day()));
+    return fullWidthNumber(first.month()) + QStringLiteral("月 ") + jun.at(0) + QLatin1Char(' ') + jun.at(1)
         + (mode == 1 ? QStringLiteral(" 予 定 献 立 表") : QStringLiteral(" 実 施 献 立 表"));
 }
 

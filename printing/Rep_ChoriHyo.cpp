@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/JapaneseDate.h"
+#include "platform/PlanPeriod.h"
 #include "platform/Quantity.h"
 
 using report::Band;
@@ -33,8 +34,7 @@ QString monthPeriod(const QVariant &date)
     const QDate d = dateOfValue(date);
     if (!d.isValid())
         return QString();
-    const QString part = d.day() <= 10 ? QStringLiteral("上旬") : d.day() <= 20 ? QStringLiteral("中旬") : QStringLiteral("下旬");
-    return QStringLiteral("%1月").arg(d.month()) + part;
+    return QStringLiteral("%1月").arg(d.month()) + planperiod::junText(planperiod::junOfDay(d.day()));
 }
 
 } // namespace cookingsheets

@@ -9,8 +9,7 @@ namespace {
 
 PeriodOption optionOf(const QString &caption, const QDate &start)
 {
-    const QList<QDate> days = planperiod::daysOfPeriod(start);
-    return {caption, start, days.isEmpty() ? QDate() : days.last()};
+    return {caption, start, planperiod::periodEnd(start)};
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "schedule/OneMealCopy.h"
 
 #include "platform/PlanPeriod.h"
-#include "platform/WinLib.h"
 
 #include <QRegularExpression>
 
@@ -43,10 +42,10 @@ QList<int> destinationDays(const QDate &oldest, int year)
     QList<int> days;
     if (!oldest.isValid())
         return days;
-    const QDate start = planperiod::periodStart(oldest);
-    const int last = start.day() > 20 ? GetLastDay(qint16(year), qint16(oldest.month())) : start.day() + 9;
-    for (int d = start.day(); d <= last; ++d)
-        days << d;
+    // The period of the oldest day, in the month of the given year.
+    const QDate start = planperiod::periodStart(year, oldest.month(), planperiod::junOfDay(oldest.day()));
+    for (const QDate &d : planperiod::daysOfPeriod(start))
+        days << d.day();
     return days;
 }
 

@@ -89,6 +89,7 @@ void TestPlanPeriod::offered()
 
     const QList<QDate> list = daysOfPeriod(periods[0].start);
     QCOMPARE(d(list.first()) + ".." + d(list.last()), days);
+    QCOMPARE(periodEnd(periods[0].start), list.last());
     for (int i = 1; i < list.size(); ++i)
         QCOMPARE(list[i - 1].addDays(1), list[i]);
 }
@@ -115,6 +116,7 @@ void TestPlanPeriod::daysFromStart()
     QCOMPARE(days.size(), count);
     if (count)
         QCOMPARE(days.last(), last);
+    QCOMPARE(periodEnd(start), last);
 }
 
 void TestPlanPeriod::periodText_data()
