@@ -112,22 +112,22 @@ void FormKondate::buildScreen()
 
     // Meal slot and head count.
     f.label(QStringLiteral("部　門"), form::pixels(8, 48, 60, 22));
-    m_comboBumon = f.combo(form::pixels(70, 46, 250, 24));
+    m_comboBumon = f.combo(form::pixels(70, 46, 250, 24), QStringLiteral("ComboBumon"));
     f.label(QStringLiteral("日　付"), form::pixels(8, 78, 60, 22));
-    m_textdate = f.combo(form::pixels(70, 76, 140, 24));
+    m_textdate = f.combo(form::pixels(70, 76, 140, 24), QStringLiteral("Textdate"));
     m_textdate->setEditable(true);
     m_textdate->setInsertPolicy(QComboBox::NoInsert);
     m_textdate->setCompleter(nullptr);
     f.label(QStringLiteral("食　種"), form::pixels(8, 108, 60, 22));
-    m_comboSyokusyu = f.combo(form::pixels(70, 106, 250, 24));
+    m_comboSyokusyu = f.combo(form::pixels(70, 106, 250, 24), QStringLiteral("ComboSyokusyu"));
     f.label(QStringLiteral("食事名"), form::pixels(8, 138, 60, 22));
-    m_comboSyokuBetu = f.combo(form::pixels(70, 136, 250, 24));
+    m_comboSyokuBetu = f.combo(form::pixels(70, 136, 250, 24), QStringLiteral("ComboSyokuBetu"));
     f.label(QStringLiteral("総　数"), form::pixels(8, 168, 60, 22));
-    m_textSosu = f.box(form::pixels(70, 166, 80, 24), 0, InputMode::Keep);
+    m_textSosu = f.box(form::pixels(70, 166, 80, 24), 0, InputMode::Keep, form::FocusColours::None, QStringLiteral("TextSosu"));
     m_textSosu->setMaxLength(4);
     m_textSosu->setAlignment(Qt::AlignRight);
     f.label(QStringLiteral("登録件数"), form::pixels(8, 198, 60, 22));
-    m_labelCnt = f.label(QString(), form::pixels(70, 198, 50, 22));
+    m_labelCnt = f.label(QString(), form::pixels(70, 198, 50, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("LabelCnt"));
     m_labelCnt->setFrameShape(QFrame::Panel);
     m_labelCnt->setFrameShadow(QFrame::Sunken);
     m_labelCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -143,17 +143,18 @@ void FormKondate::buildScreen()
 
     // The shown dish.
     f.label(QStringLiteral("献立名"), form::pixels(336, 48, 70, 22));
-    m_textKondate = f.box(form::pixels(410, 46, 290, 24), 0, InputMode::Keep);
+    m_textKondate = f.box(form::pixels(410, 46, 290, 24), 0, InputMode::Keep, form::FocusColours::None, QStringLiteral("TextKondate"));
     m_textKondate->setMaxLength(50);
     m_textKondate->setToolTip(QStringLiteral("献立名を入力します．"));
     f.label(QStringLiteral("献立ﾖﾐ"), form::pixels(336, 78, 70, 22));
-    m_textKondateYomi = f.box(form::pixels(410, 76, 290, 24), 0, InputMode::Keep);
+    m_textKondateYomi = f.box(form::pixels(410, 76, 290, 24), 0, InputMode::Keep, form::FocusColours::None, QStringLiteral("TextKondateYomi"));
     m_textKondateYomi->setMaxLength(50);
     f.label(QStringLiteral("食　数"), form::pixels(336, 108, 70, 22));
-    m_textSyokuSu = f.box(form::pixels(410, 106, 80, 24), 0, InputMode::Keep);
+    m_textSyokuSu = f.box(form::pixels(410, 106, 80, 24), 0, InputMode::Keep, form::FocusColours::None, QStringLiteral("TextSyokuSu"));
     m_textSyokuSu->setMaxLength(4);
     m_textSyokuSu->setAlignment(Qt::AlignRight);
     m_checkKondatePrt = new QCheckBox(QStringLiteral("献立表印刷しない"), this);
+    m_checkKondatePrt->setObjectName(QStringLiteral("CheckKondatePrt"));
     m_checkKondatePrt->setGeometry(510, 106, 190, 24);
     f.label(QStringLiteral("料理の説明"), form::pixels(336, 138, 70, 22));
     m_textSetuMei = memo(410, 136, 290, 50);
@@ -161,6 +162,9 @@ void FormKondate::buildScreen()
     m_textRyori = memo(410, 190, 290, 50);
     f.label(QStringLiteral("備　　考"), form::pixels(336, 246, 70, 22));
     m_textBiko = memo(410, 244, 290, 36);
+    m_textSetuMei->setObjectName(QStringLiteral("TextSetuMei"));
+    m_textRyori->setObjectName(QStringLiteral("TextRyori"));
+    m_textBiko->setObjectName(QStringLiteral("TextBiko"));
 
     // The design's input modes: numbers off, names and texts hiragana, the
     // reading half-width katakana (converted when accepted).
@@ -172,48 +176,47 @@ void FormKondate::buildScreen()
     form::setInputMode(m_textKondateYomi, InputMode::HalfKatakana, this);
 
     // Dish navigation and commands.
-    m_cmdFirst = f.button(QStringLiteral("|◀"), form::pixels(8, 230, 40, 30));
+    m_cmdFirst = f.button(QStringLiteral("|◀"), form::pixels(8, 230, 40, 30), QStringLiteral("CmdFirst"));
     m_cmdFirst->setToolTip(QStringLiteral("最初のレコードに移動します。"));
-    m_commandMae = f.button(QStringLiteral("◀"), form::pixels(50, 230, 40, 30));
+    m_commandMae = f.button(QStringLiteral("◀"), form::pixels(50, 230, 40, 30), QStringLiteral("CommandMae"));
     m_commandMae->setToolTip(QStringLiteral("前のレコードに移動します。"));
-    m_commandTugi = f.button(QStringLiteral("▶"), form::pixels(92, 230, 40, 30));
+    m_commandTugi = f.button(QStringLiteral("▶"), form::pixels(92, 230, 40, 30), QStringLiteral("CommandTugi"));
     m_commandTugi->setToolTip(QStringLiteral("次のレコードに移動します。"));
-    m_cmdEnd = f.button(QStringLiteral("▶|"), form::pixels(134, 230, 40, 30));
+    m_cmdEnd = f.button(QStringLiteral("▶|"), form::pixels(134, 230, 40, 30), QStringLiteral("CmdEnd"));
     m_cmdEnd->setToolTip(QStringLiteral("最後のレコードに移動します。"));
-    m_commandTuika = f.button(QStringLiteral("献立追加"), form::pixels(180, 230, 148, 30));
+    m_commandTuika = f.button(QStringLiteral("献立追加"), form::pixels(180, 230, 148, 30), QStringLiteral("CommandTuika"));
     m_commandTuika->setToolTip(QStringLiteral("献立の登録追加をします．"));
-    m_commandKondateSel = f.button(QStringLiteral("カード表示"), form::pixels(168, 332, 78, 30));
+    m_commandKondateSel = f.button(QStringLiteral("カード表示"), form::pixels(168, 332, 78, 30), QStringLiteral("CommandKondateSel"));
     m_commandKondateSel->setToolTip(QStringLiteral("献立カードを表示します．"));
-    m_commandKondateDel = f.button(QStringLiteral("献立削除"), form::pixels(8, 264, 78, 30));
+    m_commandKondateDel = f.button(QStringLiteral("献立削除"), form::pixels(8, 264, 78, 30), QStringLiteral("CommandKondateDel"));
     m_commandKondateDel->setToolTip(QStringLiteral("表示している献立の削除をします．"));
-    m_commandKondateList = f.button(QStringLiteral("献立リスト"), form::pixels(88, 264, 78, 30));
+    m_commandKondateList = f.button(QStringLiteral("献立リスト"), form::pixels(88, 264, 78, 30), QStringLiteral("CommandKondateList"));
     m_commandKondateList->setToolTip(QStringLiteral("登録してある献立が食種・食別毎に表示します"));
-    m_commandMokuji = f.button(QStringLiteral("献立一覧"), form::pixels(168, 264, 78, 30));
+    m_commandMokuji = f.button(QStringLiteral("献立一覧"), form::pixels(168, 264, 78, 30), QStringLiteral("CommandMokuji"));
     m_commandMokuji->setToolTip(QStringLiteral("登録してある献立の一覧を表示します"));
-    m_commandSyokubetuDel = f.button(QStringLiteral("食別削除"), form::pixels(248, 264, 80, 30));
+    m_commandSyokubetuDel = f.button(QStringLiteral("食別削除"), form::pixels(248, 264, 80, 30), QStringLiteral("CommandSyokubetuDel"));
     m_commandSyokubetuDel->setToolTip(QStringLiteral("食別毎の削除ができます．"));
-    m_cmdSyokubetu = f.button(QStringLiteral("食別操作"), form::pixels(8, 298, 78, 30));
+    m_cmdSyokubetu = f.button(QStringLiteral("食別操作"), form::pixels(8, 298, 78, 30), QStringLiteral("CmdSyokubetu"));
     m_cmdSyokubetu->setToolTip(QStringLiteral("食別複写および食別入替ができます。"));
-    m_cmdInput = f.button(QStringLiteral("献立入力"), form::pixels(88, 298, 78, 30));
-    m_cmdOutPut = f.button(QStringLiteral("献立出力"), form::pixels(168, 298, 78, 30));
-    m_commandEiyoKeisan = f.button(QStringLiteral("栄養計算"), form::pixels(248, 298, 80, 30));
+    m_cmdInput = f.button(QStringLiteral("献立入力"), form::pixels(88, 298, 78, 30), QStringLiteral("CmdInput"));
+    m_cmdOutPut = f.button(QStringLiteral("献立出力"), form::pixels(168, 298, 78, 30), QStringLiteral("CmdOutPut"));
+    m_commandEiyoKeisan = f.button(QStringLiteral("栄養計算"), form::pixels(248, 298, 80, 30), QStringLiteral("CommandEiyoKeisan"));
     // Created hidden, as the form's design has them.
-    m_commandSosuHenko = f.button(QStringLiteral("総数変更"), form::pixels(8, 332, 78, 30));
+    m_commandSosuHenko = f.button(QStringLiteral("総数変更"), form::pixels(8, 332, 78, 30), QStringLiteral("CommandSosuHenko"));
     m_commandSosuHenko->setToolTip(QStringLiteral("登録済みの献立の総数を変更します．"));
-    m_commandSyokubetuCopy = f.button(QStringLiteral("食別複写"), form::pixels(88, 332, 78, 30));
+    m_commandSyokubetuCopy = f.button(QStringLiteral("食別複写"), form::pixels(88, 332, 78, 30), QStringLiteral("CommandSyokubetuCopy"));
     m_commandSyokubetuCopy->setToolTip(QStringLiteral("食別毎の複写ができます．"));
-    m_cmdSousu = f.button(QStringLiteral("総数一括変更"), form::pixels(168, 332, 100, 30));
+    m_cmdSousu = f.button(QStringLiteral("総数一括変更"), form::pixels(168, 332, 100, 30), QStringLiteral("CmdSousu"));
     for (QPushButton *b : {m_commandSosuHenko, m_commandSyokubetuCopy, m_cmdSousu})
         b->setVisible(false);
-    m_commandCardCopy = f.button(QStringLiteral("カード登録"), form::pixels(248, 332, 80, 30));
-    m_commandCardCopy->setObjectName(QStringLiteral("CommandCardCopy"));
+    m_commandCardCopy = f.button(QStringLiteral("カード登録"), form::pixels(248, 332, 80, 30), QStringLiteral("CommandCardCopy"));
     m_commandCardCopy->setToolTip(QStringLiteral("表示している献立を献立カードへ複写します．"));
-    m_commandEnd = f.button(QStringLiteral("閉 じ る"), form::pixels(248, 640, 80, 36));
+    m_commandEnd = f.button(QStringLiteral("閉 じ る"), form::pixels(248, 640, 80, 36), QStringLiteral("CommandEnd"));
 
     // Ingredient lines.
     m_gridMeisai = new IngredientGrid(utiwake::Table::Kondate, [this] { return m_labelKondateID->text(); }, this);
     m_gridMeisai->setGeometry(336, 290, 420, 344);
-    m_cmdSyokuhinDel = f.button(QStringLiteral("食品削除"), form::pixels(336, 640, 80, 36));
+    m_cmdSyokuhinDel = f.button(QStringLiteral("食品削除"), form::pixels(336, 640, 80, 36), QStringLiteral("CmdSyokuhinDel"));
     // Enter goes to the boxes' own handling, never to a default button.
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         b->setAutoDefault(false);
