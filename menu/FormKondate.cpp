@@ -753,23 +753,16 @@ int FormKondate::ShowKyusyoku()
         m_labelCnt->setText(QStringLiteral("0"));
         return 0;
     }
-    QList<kondate::DishRow> rows;
     DbError err;
-    if (!kondate::readMealDishes(s, g_KondateMode, &rows, &err)) {
+    if (!m_meal.open(s, g_KondateMode, &err)) {
         showDbError(QStringLiteral("献立を読めませんでした。"), err);
-        m_rsOpen = false;
-        m_rows.clear();
-        m_row = 0;
         m_labelCnt->setText(QStringLiteral("0"));
         return 0;
     }
-    m_rsOpen = true;
-    m_rsSlot = s;
-    m_rows = rows;
-    m_row = 0;
-    m_labelCnt->setText(QString::number(rows.size()));
-    if (!rows.isEmpty()) {
-        m_textSosu->setText(numberText(rows.first().sosu));
+    const int count = int(m_meal.rows().size());
+    m_labelCnt->setText(QString::number(count));
+    if (count > 0) {
+        m_textSosu->setText(numberText(m_meal.rows().first().sosu));
         LoadKyusyoku();
     } else {
         ClearKondate();
@@ -779,16 +772,16 @@ int FormKondate::ShowKyusyoku()
         else if (count)
             m_textSosu->setText(numberText(*count));
     }
-    return int(rows.size());
+    return count;
 }
 
 void FormKondate::LoadKyusyoku()
 {
-    if (m_row < 0 || m_row >= m_rows.size()) {
+    if (!m_meal.current()) {
         m_labelID->clear();
         m_labelKondateID->clear();
     } else {
-        kondate::DishRow r = m_rows.at(m_row);
+        kondate::DishRow r = *m_meal.current();
         // The dish as stored now (it may have been saved since the meal was read).
         if (!r.kondateId.isNull()) {
             bool found = false;
@@ -853,7 +846,7 @@ bool FormKondate::SaveKyusyoku()
     m_labelKondateID->setText(QString::number(kondateId));
     // A new dish joins the meal recordset as its current row, so the
     // stepping buttons reach it as the counter counts it.
-    if (!shown && m_rsOpen && m_rsSlot == slot())
+    if (!shown && m_meal.isOpen() && m_meal.slot() == slot())
         reopenMeal(kondateId);
     else
         m_labelCnt->setText(QString::number(CountKyusyoku()));
@@ -868,10 +861,10 @@ void FormKondate::SaveIfNamed()
 
 int FormKondate::CountKyusyoku()
 {
-    if (!m_rsOpen)
+    if (!m_meal.isOpen())
         return 0;
     DbError err;
-    return kondate::countMealDishes(m_rsSlot, g_KondateMode, &err);
+    return kondate::countMealDishes(m_meal.slot(), g_KondateMode, &err);
 }
 
 int FormKondate::MaxKondateID()
@@ -974,12 +967,18 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
     m_slotClickOn = true;
     // Step through the dishes to the one asked for, each once; when the meal
     // has no such dish the last one stays shown.
-    while (m_row < m_rows.size() - 1 && m_rows.at(m_row).kondateId.toInt() != kondateId) {
+    while (m_meal.walksOnTo(kondateId)) {
         SaveKyusyoku();
-        ++m_row;
+        m_meal.setRow(m_meal.row() + 1);
         LoadKyusyoku();
     }
     return true;
+}
+
+void FormKondate::showDish(int kondateId)
+{
+    m_meal.moveToDish(kondateId);
+    LoadKyusyoku();
 }
 
 bool FormKondate::chooseListedDay(const QDate &date)
@@ -1415,25 +1414,10 @@ void FormKondate::onStepClick(int which)
             ClearKondate();
         return;
     }
-    if (!SaveKyusyoku())
+    if (!SaveKyusyoku() || m_meal.rows().isEmpty())
         return;
-    if (m_rows.isEmpty())
-        return;
-    const int last = int(m_rows.size()) - 1;
-    switch (which) {
-    case 0:
-        m_row = 0;
-        break;
-    case 1:
-        m_row = qMax(0, qMin(m_row, last) - 1);
-        break;
-    case 2:
-        m_row = qMin(last, m_row + 1);
-        break;
-    default:
-        m_row = last;
-        break;
-    }
+    using Step = kondate::MealCursor::Step;
+    m_meal.step(which == 0 ? Step::First : which == 1 ? Step::Previous : which == 2 ? Step::Next : Step::Last);
     LoadKyusyoku();
 }
 
@@ -1454,20 +1438,12 @@ void FormKondate::onCommandKondateSelClick()
 
 void FormKondate::reopenMeal(std::optional<int> current)
 {
-    if (!m_rsOpen)
+    if (!m_meal.isOpen())
         return;
-    QList<kondate::DishRow> rows;
     DbError err;
-    if (!kondate::readMealDishes(m_rsSlot, g_KondateMode, &rows, &err)) {
+    if (!m_meal.reopen(g_KondateMode, current, &err))
         showDbError(QStringLiteral("献立を読めませんでした。"), err);
-        rows.clear();
-    }
-    m_rows = rows;
-    m_row = 0;
-    for (int r = 0; current && r < m_rows.size(); ++r)
-        if (!m_rows[r].kondateId.isNull() && m_rows[r].kondateId.toInt() == *current)
-            m_row = r;
-    m_labelCnt->setText(QString::number(rows.size()));
+    m_labelCnt->setText(QString::number(m_meal.rows().size()));
 }
 
 void FormKondate::onCommandKondateDelClick()

@@ -6,9 +6,8 @@
 // controls they serve (ComboBumon_Click becomes onComboBumonClick).
 //
 // The meal recordset (the dishes of the shown slot with the shown dish as
-// its current row) is the form's own list of dish rows
-// (mealRows, currentRow); other screens move it through setCurrentRow and
-// then call LoadKyusyoku.
+// its current row) is a kondate::MealCursor; the dish list moves it through
+// showDish.
 
 #include "menu/IngredientGrid.h"
 #include "menu/KondateData.h"
@@ -80,10 +79,9 @@ public:
     QDate slotDate() const;
     kondate::Slot slot() const;
 
-    // The meal recordset.
-    const QList<kondate::DishRow> &mealRows() const { return m_rows; }
-    int currentRow() const { return m_row; } // rows.size() at the end
-    void setCurrentRow(int row) { m_row = row; }
+    // The dish list's move: the meal recordset's dish with that 献立ID (the
+    // current one when the meal has none) is shown.
+    void showDish(int kondateId);
 
     // Form state.
     int TuikaMode() const { return m_tuikaMode; }
@@ -209,12 +207,7 @@ private:
     QString m_kanaJyoken;
     bool m_periodKnown = false; // the plan row gave the period start dates
 
-    // The meal recordset: the slot and mode it was read for, its rows and
-    // the current row.
-    bool m_rsOpen = false;
-    kondate::Slot m_rsSlot;
-    QList<kondate::DishRow> m_rows;
-    int m_row = 0;
+    kondate::MealCursor m_meal;
 
     std::array<QPushButton *, 3> m_cmdDate{};
     QComboBox *m_comboBumon = nullptr;

@@ -206,14 +206,7 @@ void FormKondateList::onCommandHenkoClick()
         return;
     const int id = m_grid->item(row, 0)->text().toInt();
     m_editor->setEnabled(true);
-    const auto &rows = m_editor->mealRows();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].kondateId.toInt() == id) {
-            m_editor->setCurrentRow(i);
-            break;
-        }
-    }
-    m_editor->LoadKyusyoku();
+    m_editor->showDish(id);
     LastRow() = row;
     m_closing = true;
     close();

@@ -79,6 +79,76 @@ bool readMealDishes(const Slot &slot, int mode, QList<DishRow> *out, DbError *er
     return true;
 }
 
+bool MealCursor::open(const Slot &slot, int mode, DbError *err)
+{
+    QList<DishRow> rows;
+    m_row = 0;
+    if (!readMealDishes(slot, mode, &rows, err)) {
+        m_open = false;
+        m_rows.clear();
+        return false;
+    }
+    m_open = true;
+    m_slot = slot;
+    m_rows = rows;
+    return true;
+}
+
+bool MealCursor::reopen(int mode, std::optional<int> current, DbError *err)
+{
+    if (!m_open)
+        return true;
+    const bool ok = readMealDishes(m_slot, mode, &m_rows, err);
+    if (!ok)
+        m_rows.clear();
+    m_row = 0;
+    if (current)
+        moveToDish(*current);
+    return ok;
+}
+
+const DishRow *MealCursor::current() const
+{
+    return m_row >= 0 && m_row < m_rows.size() ? &m_rows[m_row] : nullptr;
+}
+
+void MealCursor::step(Step step)
+{
+    if (m_rows.isEmpty())
+        return;
+    const int last = int(m_rows.size()) - 1;
+    switch (step) {
+    case Step::First:
+        m_row = 0;
+        break;
+    case Step::Previous:
+        m_row = qMax(0, qMin(m_row, last) - 1);
+        break;
+    case Step::Next:
+        m_row = qMin(last, m_row + 1);
+        break;
+    case Step::Last:
+        m_row = last;
+        break;
+    }
+}
+
+bool MealCursor::moveToDish(int kondateId)
+{
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (!m_rows[r].kondateId.isNull() && m_rows[r].kondateId.toInt() == kondateId) {
+            m_row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MealCursor::walksOnTo(int kondateId) const
+{
+    return m_row < m_rows.size() - 1 && m_rows.at(m_row).kondateId.toInt() != kondateId;
+}
+
 bool readDietHeadCount(int bumonId, int syuId, std::optional<QVariant> *out, DbError *err)
 {
     DbError e;

@@ -43,6 +43,49 @@ struct DishRow {
 // The dishes of the slot's meal in the mode's state, ordered by 順番.
 bool readMealDishes(const Slot &slot, int mode, QList<DishRow> *out, DbError *err = nullptr);
 
+// The editor's meal recordset: the dishes of the slot it was last read for,
+// in 順番 order, with the shown dish as its current row. The row may stand
+// past the last dish (no current dish); the stepping never puts it there.
+class MealCursor {
+public:
+    // The stepping buttons |◀ ◀ ▶ ▶|, in their order.
+    enum class Step { First, Previous, Next, Last };
+
+    // Reads the slot's dishes in the mode's state; the first becomes
+    // current. On a failure the cursor is closed and holds no dish.
+    bool open(const Slot &slot, int mode, DbError *err = nullptr);
+    // Reads the dishes of the slot last opened again; the dish with the
+    // 献立ID current becomes the current row, else the first. Nothing when
+    // the cursor is not open; on a failure it stays open and holds no dish.
+    bool reopen(int mode, std::optional<int> current = std::nullopt, DbError *err = nullptr);
+
+    bool isOpen() const { return m_open; }
+    const Slot &slot() const { return m_slot; }
+    const QList<DishRow> &rows() const { return m_rows; }
+    int row() const { return m_row; }
+    void setRow(int row) { m_row = row; }
+    // The current dish; null when the row stands on none.
+    const DishRow *current() const;
+
+    // One step of the stepping buttons: the first and last dish stay put
+    // ("previous" on the first shows the first again); nothing on a meal
+    // without dishes.
+    void step(Step step);
+    // The dish with that 献立ID becomes current; false, nothing moved, when
+    // the meal has no such dish.
+    bool moveToDish(int kondateId);
+    // The walk of a move to a dish: true while the current dish is another
+    // one and a later dish follows, so the walk ends on the last dish when
+    // the meal does not hold the one asked for.
+    bool walksOnTo(int kondateId) const;
+
+private:
+    bool m_open = false;
+    Slot m_slot;
+    QList<DishRow> m_rows;
+    int m_row = 0;
+};
+
 // 食数 of the diet kind 部門ID + 種ID; no value when the diet kind is not
 // registered (the value itself may be Null).
 bool readDietHeadCount(int bumonId, int syuId, std::optional<QVariant> *out, DbError *err = nullptr);

@@ -53,6 +53,9 @@ private slots:
     void init() { g_KondateMode = 1; }
     void cleanup() { db::setFailureInjector({}); }
 
+    void cursorSteps_data();
+    void cursorSteps();
+    void cursorFindsAndRereads();
     void steppingStopsAtBothEnds();
     void steppingInAddModeSavesNewDishes();
     void steppingReachesADishAddedMeanwhile();
@@ -62,6 +65,82 @@ private slots:
     void deletingTheOnlyDishRemovesTheMeal();
     void openersAndModes();
 };
+
+// The meal recordset without a screen: each step from a row (3 past the
+// last dish) on the meal of three dishes, and on an empty meal.
+void TestKondateCommands::cursorSteps_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("to");
+    using Step = kondate::MealCursor::Step;
+    QTest::newRow("first") << false << 2 << int(Step::First) << 0;
+    QTest::newRow("previous") << false << 2 << int(Step::Previous) << 1;
+    QTest::newRow("previous on the first") << false << 0 << int(Step::Previous) << 0;
+    QTest::newRow("previous past the end") << false << 3 << int(Step::Previous) << 1;
+    QTest::newRow("next") << false << 0 << int(Step::Next) << 1;
+    QTest::newRow("next on the last") << false << 2 << int(Step::Next) << 2;
+    QTest::newRow("next past the end") << false << 3 << int(Step::Next) << 2;
+    QTest::newRow("last") << false << 0 << int(Step::Last) << 2;
+    QTest::newRow("empty meal") << true << 0 << int(Step::Last) << 0;
+}
+
+void TestKondateCommands::cursorSteps()
+{
+    QFETCH(bool, empty);
+    QFETCH(int, from);
+    QFETCH(int, step);
+    QFETCH(int, to);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    kondate::MealCursor meal;
+    QVERIFY(meal.open({QDate(2026, 4, empty ? 12 : 11), 1, 1, 1, true}, 1));
+    QCOMPARE(meal.rows().size(), empty ? 0 : 3);
+    meal.setRow(from);
+    meal.step(kondate::MealCursor::Step(step));
+    QCOMPARE(meal.row(), to);
+    QCOMPARE(meal.current() != nullptr, !empty);
+}
+
+// Finding a dish, the walk of a move that ends on the last dish, and a
+// second read that keeps the asked dish current.
+void TestKondateCommands::cursorFindsAndRereads()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    mealFixture();
+    kondate::MealCursor meal;
+    QVERIFY(meal.reopen(1, 2)); // not open: nothing read
+    QVERIFY(meal.rows().isEmpty());
+    QVERIFY(meal.open({QDate(2026, 4, 11), 1, 1, 1, true}, 1));
+    QVERIFY(meal.moveToDish(3));
+    QCOMPARE(meal.row(), 2);
+    QVERIFY(!meal.moveToDish(4)); // a dish of another meal
+    QCOMPARE(meal.row(), 2);
+    meal.setRow(0);
+    int steps = 0;
+    while (meal.walksOnTo(99) && steps < 10) {
+        meal.setRow(meal.row() + 1);
+        ++steps;
+    }
+    QCOMPARE(steps, 2);
+    meal.setRow(0);
+    QVERIFY(!meal.walksOnTo(1));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (5, 1, '四', 40, 4)"));
+    QVERIFY(meal.reopen(1, 5));
+    QCOMPARE(meal.rows().size(), 4);
+    QCOMPARE(meal.current()->name, QStringLiteral("四"));
+    QVERIFY(meal.reopen(1, 99));
+    QCOMPARE(meal.row(), 0);
+    // A failed read closes the cursor.
+    db::setFailureInjector([](const QString &) { return true; });
+    QVERIFY(!meal.open({QDate(2026, 4, 11), 1, 1, 1, true}, 1));
+    db::setFailureInjector({});
+    QVERIFY(!meal.isOpen());
+    QVERIFY(meal.rows().isEmpty());
+}
 
 void TestKondateCommands::steppingStopsAtBothEnds()
 {
