@@ -189,6 +189,10 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
                windowTitle());
     m_frameSyokuhin->hide();
     onCommandKanaClick(10);
+    // The window's first field is the card name, whose focus asks for 追加
+    // when no card is shown: a page without cards opens on the page list.
+    if (m_textKondateMei->text().isEmpty())
+        m_listKondatePage->setFocus();
 }
 
 void FormKondateCard::dbError(const QString &what, const DbError &err)

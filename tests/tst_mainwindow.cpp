@@ -19,6 +19,7 @@
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCard.h"
 #include "platform/BusyWindow.h"
+#include "platform/Database.h"
 #include "platform/Globals.h"
 #include "platform/ReportPreview.h"
 #include "platform/Screens.h"
@@ -874,6 +875,25 @@ private slots:
         for (QMdiSubWindow *s : area()->subWindowList())
             QVERIFY2(!s->isVisible() || s->widget(), qPrintable(s->windowTitle() + QStringLiteral(" left empty")));
         QTRY_COMPARE(area()->subWindowList().size(), 1);
+    }
+
+    // Opened from the main menu on a page without cards (a new database),
+    // the card editor waits for the user: nothing asks for 追加 before any
+    // field was touched.
+    void cardEditorOpensWithoutAGuide()
+    {
+        QVERIFY(db::exec(QStringLiteral("DELETE FROM 献立カード")));
+        QVERIFY(openScreen(screens::FormMenu));
+        auto *menu = qobject_cast<FormMenu *>(loaded(screens::FormMenu));
+        QVERIFY(menu);
+        m_boxes.clear();
+        menu->buttons(QStringLiteral("CmdZuiji")).at(1)->click();
+        QWidget *editor = loaded(screens::FormKondateCard);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isActiveWindow());
+        QTest::qWait(50);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral(" / "))));
+        QCOMPARE(QApplication::focusWidget(), editor->findChild<QListWidget *>(QStringLiteral("ListKondatePage")));
     }
 
     // A line of a message stays one line in the box, the last characters
