@@ -8,6 +8,7 @@
 #include "FacilityGenerator.h"
 
 #include "menu/FormKondate.h"
+#include "support/KondateControls.h"
 #include "platform/Globals.h"
 
 #include <QComboBox>
@@ -34,15 +35,18 @@ int main(int argc, char *argv[])
 
     g_KondateMode = 1;
     FormKondate form;
+    const KondateControls controls(form);
+    QComboBox *days = controls.textdate();
+    QComboBox *bumon = controls.comboBumon();
     QList<qint64> times;
     for (int run = 0; run < 60; ++run) {
         // A new day, department, diet kind and meal each run, then one show.
-        form.textdate()->blockSignals(true);
-        form.textdate()->setCurrentIndex(run % form.textdate()->count());
-        form.textdate()->blockSignals(false);
-        form.comboBumon()->blockSignals(true);
-        form.comboBumon()->setCurrentIndex(run % form.comboBumon()->count());
-        form.comboBumon()->blockSignals(false);
+        days->blockSignals(true);
+        days->setCurrentIndex(run % days->count());
+        days->blockSignals(false);
+        bumon->blockSignals(true);
+        bumon->setCurrentIndex(run % bumon->count());
+        bumon->blockSignals(false);
         QElapsedTimer timer;
         timer.start();
         const int dishes = form.ShowKyusyoku();

@@ -744,6 +744,66 @@ kondate::Slot FormKondate::slot() const
     return s;
 }
 
+QList<QDate> FormKondate::listedDays() const
+{
+    QList<QDate> days;
+    for (int i = 0; i < m_textdate->count(); ++i)
+        days << m_textdate->itemData(i).toDate();
+    return days;
+}
+
+FormKondate::SlotTexts FormKondate::slotTexts() const
+{
+    return {m_textdate->currentText(), m_comboBumon->currentText(), m_comboSyokusyu->currentText(),
+            m_comboSyokuBetu->currentText()};
+}
+
+int FormKondate::shownMealId() const
+{
+    return m_labelID->text().toInt();
+}
+
+int FormKondate::shownKondateId() const
+{
+    return m_labelKondateID->text().toInt();
+}
+
+FormKondate::DishTexts FormKondate::shownDishTexts() const
+{
+    return {m_textKondate->text(), m_textKondateYomi->text(), m_textSetuMei->toPlainText(),
+            m_textRyori->toPlainText(), m_textBiko->toPlainText()};
+}
+
+void FormKondate::dishRenamed(int kondateId, const QString &name)
+{
+    if (m_labelKondateID->text() == QString::number(kondateId))
+        m_textKondate->setText(name);
+}
+
+void FormKondate::servingsChanged(int kondateId, int servings)
+{
+    if (m_labelKondateID->text() == QString::number(kondateId))
+        m_textSyokuSu->setText(QString::number(servings));
+}
+
+void FormKondate::headCountChanged(int mealId, int headCount)
+{
+    if (m_labelID->text() == QString::number(mealId))
+        m_textSosu->setText(QString::number(headCount));
+}
+
+void FormKondate::relistCardPage()
+{
+    const int row = m_listKondatePage->currentRow();
+    m_listKondatePage->setCurrentRow(-1);
+    m_listKondatePage->setCurrentRow(row);
+}
+
+void FormKondate::focusDayList()
+{
+    m_textdate->setFocus();
+}
+
 // --- meals and dishes --------------------------------------------------
 
 int FormKondate::ShowKyusyoku()

@@ -138,41 +138,32 @@ public:
     // カード登録: opens the dialog that registers the shown dish as a card.
     void onCommandCardCopyClick();
 
-    // Controls other screens and tests read and write.
-    QPushButton *cmdDate(int index) const { return m_cmdDate[index]; }
-    QComboBox *comboBumon() const { return m_comboBumon; }
-    QComboBox *textdate() const { return m_textdate; }
-    QComboBox *comboSyokusyu() const { return m_comboSyokusyu; }
-    QComboBox *comboSyokuBetu() const { return m_comboSyokuBetu; }
-    QLineEdit *textSosu() const { return m_textSosu; }
-    QLabel *labelID() const { return m_labelID; }
-    QLabel *labelKondateID() const { return m_labelKondateID; }
-    QLineEdit *textKondate() const { return m_textKondate; }
-    QLineEdit *textKondateYomi() const { return m_textKondateYomi; }
-    QLineEdit *textSyokuSu() const { return m_textSyokuSu; }
-    QPlainTextEdit *textSetuMei() const { return m_textSetuMei; }
-    QPlainTextEdit *textRyori() const { return m_textRyori; }
-    QPlainTextEdit *textBiko() const { return m_textBiko; }
-    QCheckBox *checkKondatePrt() const { return m_checkKondatePrt; }
-    QLabel *labelCnt() const { return m_labelCnt; }
-    QPushButton *commandTuika() const { return m_commandTuika; }
-    QPushButton *commandEnd() const { return m_commandEnd; }
-    QPushButton *commandSosuHenko() const { return m_commandSosuHenko; }
-    QPushButton *commandSyokubetuCopy() const { return m_commandSyokubetuCopy; }
-    QPushButton *cmdSousu() const { return m_cmdSousu; }
-    QPushButton *cmdInput() const { return m_cmdInput; }
-    QPushButton *cmdOutPut() const { return m_cmdOutPut; }
-    IngredientGrid *gridSyokuhinMeisai() const { return m_gridMeisai; }
-    QTableWidget *gridSyokuhinGun() const { return m_gridSyokuhinGun; }
-    QTableWidget *gridSyokuhin() const { return m_gridSyokuhin; }
-    QTabWidget *tabList() const { return m_tabList; }
-    QPushButton *commandKana(int index) const { return m_commandKana[index]; }
-    QListWidget *listKondatePage() const { return m_listKondatePage; }
-    QListWidget *listKondate() const { return m_listKondate; }
-    QLineEdit *textSearch() const { return m_textSearch; }
-    QPushButton *commandKensaku() const { return m_commandKensaku; }
-    QListWidget *listSearch() const { return m_listSearch; }
-    QPushButton *commandCardCopy() const { return m_commandCardCopy; }
+    // What other screens read of the editor and tell it. Tests reach the
+    // controls themselves by object name (tests/support/KondateControls.h).
+    // The days the day list offers, in order.
+    QList<QDate> listedDays() const;
+    // The captions of the chosen day, department, diet kind and meal.
+    struct SlotTexts {
+        QString day, bumon, syokusyu, syokuji;
+    };
+    SlotTexts slotTexts() const;
+    // The shown meal's 給食ID and dish's 献立ID, 0 when none is shown.
+    int shownMealId() const;
+    int shownKondateId() const;
+    // The shown dish's texts as typed.
+    struct DishTexts {
+        QString name, yomi, setumei, ryori, biko;
+    };
+    DishTexts shownDishTexts() const;
+    // Another screen stored a dish's name, a dish's servings or a meal's
+    // head count: the editor shows it when that dish or meal is shown.
+    void dishRenamed(int kondateId, const QString &name);
+    void servingsChanged(int kondateId, int servings);
+    void headCountChanged(int mealId, int headCount);
+    // The card pages' list lists the chosen page's cards again.
+    void relistCardPage();
+    // The focus goes to the day list.
+    void focusDayList();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

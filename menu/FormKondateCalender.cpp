@@ -35,8 +35,8 @@ FormKondateCalender::FormKondateCalender(FormKondate *editor, QWidget *parent) :
     // Load: the day before the editor's first listed day; today when the
     // editor lists none.
     QDate start;
-    if (m_editor && m_editor->textdate()->count() > 0)
-        start = m_editor->textdate()->itemData(0).toDate().addDays(-1);
+    if (m_editor && !m_editor->listedDays().isEmpty())
+        start = m_editor->listedDays().first().addDays(-1);
     m_calendar->setSelectedDate(start.isValid() ? start : QDate::currentDate());
 }
 

@@ -77,8 +77,9 @@ FormKondateCopy::FormKondateCopy(FormKondate *editor) : QDialog(nullptr), m_edit
     if (m_editor)
         m_editor->setEnabled(false);
     if (m_editor) {
-        m_textKondate->setText(m_editor->textKondate()->text());
-        m_textKondateYomi->setText(m_editor->textKondateYomi()->text());
+        const FormKondate::DishTexts shown = m_editor->shownDishTexts();
+        m_textKondate->setText(shown.name);
+        m_textKondateYomi->setText(shown.yomi);
     }
     m_labelHelp->setText(QStringLiteral("献立カードに登録します．\n\r登録する献立カードを選択して実行して下さい．"));
     KondatePageListSet(m_listKondatePage);
@@ -122,9 +123,10 @@ void FormKondateCopy::onCommandExecClick()
     kondatecard::Card card;
     card.name = m_textKondate->text();
     card.yomi = m_textKondateYomi->text();
-    card.setumei = m_editor->textSetuMei()->toPlainText();
-    card.ryori = m_editor->textRyori()->toPlainText();
-    card.biko = m_editor->textBiko()->toPlainText();
+    const FormKondate::DishTexts shown = m_editor->shownDishTexts();
+    card.setumei = shown.setumei;
+    card.ryori = shown.ryori;
+    card.biko = shown.biko;
     card.pg = page->data(Qt::UserRole).toInt();
     if (const QString refusal = kondatecard::checkCardTexts(card.name, card.yomi); !refusal.isEmpty()) {
         MsgCritical(refusal, QStringLiteral("献立登録エラー"));
@@ -140,7 +142,7 @@ void FormKondateCopy::onCommandExecClick()
         && MsgYesNo(QStringLiteral("同名の献立が存在します\n\r続行しますか？"), QStringLiteral("同名献立")) != vbYes)
         return;
     int newId = 0;
-    if (!kondatecard::registerDish(card, m_editor->labelKondateID()->text().toInt(), sameName, &newId, &err)) {
+    if (!kondatecard::registerDish(card, m_editor->shownKondateId(), sameName, &newId, &err)) {
         dbError(QStringLiteral("献立カードを登録できませんでした。"), err);
         return;
     }
@@ -168,10 +170,7 @@ void FormKondateCopy::reselectEditorPage()
 {
     if (!m_editor)
         return;
-    QListWidget *list = m_editor->listKondatePage();
-    const int row = list->currentRow();
-    list->setCurrentRow(-1);
-    list->setCurrentRow(row);
+    m_editor->relistCardPage();
 }
 
 bool FormKondateCopy::eventFilter(QObject *watched, QEvent *event)

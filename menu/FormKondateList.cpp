@@ -63,8 +63,8 @@ FormKondateList::FormKondateList(FormKondate *editor) : QDialog(nullptr), m_edit
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(8, 4, width() - 16, 40);
-    const QString texts[4] = {editor->textdate()->currentText(), editor->comboBumon()->currentText(),
-                              editor->comboSyokusyu()->currentText(), editor->comboSyokuBetu()->currentText()};
+    const FormKondate::SlotTexts slot = editor->slotTexts();
+    const QString texts[4] = {slot.day, slot.bumon, slot.syokusyu, slot.syokuji};
     const char *names[4] = {"LabelDate", "LabelBumon", "LabelSyokusyu", "LabelSyokubetu"};
     const int w = (width() - 32) / 4;
     for (int i = 0; i < 4; ++i) {

@@ -445,8 +445,8 @@ bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text
             return false;
         }
         m_model->setCell(index, text);
-        if (editor && editor->labelKondateID()->text() == QString::number(k.kondateId))
-            editor->textKondate()->setText(text);
+        if (editor)
+            editor->dishRenamed(k.kondateId, text);
         return true;
     }
     if (index.column() != KondateMokujiModel::CountColumn
@@ -457,21 +457,20 @@ bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text
         MsgBox(QStringLiteral("1から32767までの数字を入力してください。"), QMessageBox::Warning, windowTitle());
         return false;
     }
-    const QString stored = QString::number(*value);
     if (k.level == mokuji::DishLevel) {
         if (!mokuji::updateServings(k.kondateId, *value, &err)) {
             kondate::showDbError(QStringLiteral("食数を変更できませんでした。"), err);
             return false;
         }
-        if (editor && editor->labelKondateID()->text() == QString::number(k.kondateId))
-            editor->textSyokuSu()->setText(stored);
+        if (editor)
+            editor->servingsChanged(k.kondateId, *value);
     } else {
         if (!mokuji::updateHeadCount(k.kyusyokuId, *value, &err)) {
             kondate::showDbError(QStringLiteral("総数を変更できませんでした。"), err);
             return false;
         }
-        if (editor && editor->labelID()->text() == QString::number(k.kyusyokuId))
-            editor->textSosu()->setText(stored);
+        if (editor)
+            editor->headCountChanged(k.kyusyokuId, *value);
     }
     m_model->setCell(index, *value);
     return true;

@@ -314,10 +314,10 @@ void FormKondateSyokusyuCopy::onCmdYoteiDateClick()
         // its own date, so a January day of a December plan is next year's).
         first = last = QDate();
         if (FormKondate *editor = FormKondate::instance()) {
-            const QComboBox *days = editor->textdate();
-            if (days->count() > 0) {
-                first = days->itemData(0).toDate();
-                last = days->itemData(days->count() - 1).toDate();
+            const QList<QDate> days = editor->listedDays();
+            if (!days.isEmpty()) {
+                first = days.first();
+                last = days.last();
             }
         }
         if (!first.isValid() || !last.isValid()) {

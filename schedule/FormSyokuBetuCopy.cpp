@@ -289,7 +289,7 @@ void FormSyokuBetuCopy::releaseEditor()
     if (!m_editor)
         return;
     m_editor->setEnabled(true);
-    m_editor->textdate()->setFocus();
+    m_editor->focusDayList();
 }
 
 void FormSyokuBetuCopy::closeEvent(QCloseEvent *event)

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
@@ -150,65 +151,65 @@ private:
 void TestCardPanel::cardListByPageAndKanaRow()
 {
     FormKondate f;
-    QVERIFY(f.tabList()->isHidden() && f.commandKana(0)->isHidden());
+    QVERIFY(KondateControls(f).tabList()->isHidden() && KondateControls(f).commandKana(0)->isHidden());
     QCOMPARE(f.KanaJyoken(), QString());
-    QCOMPARE(f.commandKana(10)->palette().color(QPalette::Button), colorFromBgr(0xFFFFC0));
+    QCOMPARE(KondateControls(f).commandKana(10)->palette().color(QPalette::Button), colorFromBgr(0xFFFFC0));
     // The first page, unnamed cards left out, by reading.
-    QCOMPARE(texts(f.listKondate()), (QStringList{"ガーリック", "野菜炒め", "をむれつ"}));
+    QCOMPARE(texts(KondateControls(f).listKondate()), (QStringList{"ガーリック", "野菜炒め", "をむれつ"}));
     f.onCommandKanaClick(1); // カ: a voiced first letter stays in its row
-    QCOMPARE(texts(f.listKondate()), QStringList{"ガーリック"});
-    QCOMPARE(f.commandKana(1)->palette().color(QPalette::Button), colorFromBgr(0xFFFFC0));
-    QCOMPARE(f.commandKana(10)->palette().color(QPalette::Button), colorFromBgr(0xC0C0C0));
+    QCOMPARE(texts(KondateControls(f).listKondate()), QStringList{"ガーリック"});
+    QCOMPARE(KondateControls(f).commandKana(1)->palette().color(QPalette::Button), colorFromBgr(0xFFFFC0));
+    QCOMPARE(KondateControls(f).commandKana(10)->palette().color(QPalette::Button), colorFromBgr(0xC0C0C0));
     f.onCommandKanaClick(9); // ワ: ｦ is in no row
-    QCOMPARE(texts(f.listKondate()), QStringList());
+    QCOMPARE(texts(KondateControls(f).listKondate()), QStringList());
     f.onCommandKanaClick(10);
-    f.listKondatePage()->setCurrentRow(1);
-    QCOMPARE(texts(f.listKondate()), QStringList{"汁"});
+    KondateControls(f).listKondatePage()->setCurrentRow(1);
+    QCOMPARE(texts(KondateControls(f).listKondate()), QStringList{"汁"});
 
     // On the food tab a kana button narrows the foods and leaves the cards.
     f.ShowTabList();
-    f.tabList()->setCurrentIndex(1);
-    f.gridSyokuhinGun()->setCurrentCell(0, 0);
-    QCOMPARE(f.gridSyokuhin()->rowCount(), 4);
+    KondateControls(f).tabList()->setCurrentIndex(1);
+    KondateControls(f).gridSyokuhinGun()->setCurrentCell(0, 0);
+    QCOMPARE(KondateControls(f).gridSyokuhin()->rowCount(), 4);
     f.onCommandKanaClick(1);
-    QCOMPARE(f.gridSyokuhin()->rowCount(), 2);
-    QCOMPARE(f.gridSyokuhin()->item(0, 1)->text(), QStringLiteral("かぼちゃ"));
-    QCOMPARE(texts(f.listKondate()), QStringList{"汁"});
-    QVERIFY(!f.tabList()->isHidden() && !f.commandKana(10)->isHidden());
+    QCOMPARE(KondateControls(f).gridSyokuhin()->rowCount(), 2);
+    QCOMPARE(KondateControls(f).gridSyokuhin()->item(0, 1)->text(), QStringLiteral("かぼちゃ"));
+    QCOMPARE(texts(KondateControls(f).listKondate()), QStringList{"汁"});
+    QVERIFY(!KondateControls(f).tabList()->isHidden() && !KondateControls(f).commandKana(10)->isHidden());
     f.HideTabList();
-    QVERIFY(f.tabList()->isHidden() && f.commandKana(10)->isHidden());
+    QVERIFY(KondateControls(f).tabList()->isHidden() && KondateControls(f).commandKana(10)->isHidden());
 }
 
 void TestCardPanel::searchByFood()
 {
     FormKondate f;
     // Trimmed, once per matching line, by the card's reading; Enter searches.
-    f.textSearch()->setText(QStringLiteral("  ｷｬ "));
-    QTest::keyClick(f.textSearch(), Qt::Key_Return);
-    QCOMPARE(f.textSearch()->text(), QStringLiteral("ｷｬ"));
-    QCOMPARE(texts(f.listSearch()), (QStringList{"野菜炒め", "をむれつ", "をむれつ"}));
+    KondateControls(f).textSearch()->setText(QStringLiteral("  ｷｬ "));
+    QTest::keyClick(KondateControls(f).textSearch(), Qt::Key_Return);
+    QCOMPARE(KondateControls(f).textSearch()->text(), QStringLiteral("ｷｬ"));
+    QCOMPARE(texts(KondateControls(f).listSearch()), (QStringList{"野菜炒め", "をむれつ", "をむれつ"}));
     // Blank text does nothing; the results stay.
-    f.textSearch()->setText(QStringLiteral("   "));
+    KondateControls(f).textSearch()->setText(QStringLiteral("   "));
     f.onCommandKensakuClick();
-    QCOMPARE(f.listSearch()->count(), 3);
+    QCOMPARE(KondateControls(f).listSearch()->count(), 3);
     // Nothing found: an empty list and no message.
-    f.textSearch()->setText(QStringLiteral("'%"));
+    KondateControls(f).textSearch()->setText(QStringLiteral("'%"));
     f.onCommandKensakuClick();
-    QCOMPARE(f.listSearch()->count(), 0);
+    QCOMPARE(KondateControls(f).listSearch()->count(), 0);
 }
 
 void TestCardPanel::tabsNeedASavedDish()
 {
     FormKondate f;
     f.ShowTabList();
-    f.tabList()->setCurrentIndex(1);
-    QCOMPARE(f.tabList()->currentIndex(), 1);
-    f.tabList()->setCurrentIndex(2);
+    KondateControls(f).tabList()->setCurrentIndex(1);
+    QCOMPARE(KondateControls(f).tabList()->currentIndex(), 1);
+    KondateControls(f).tabList()->setCurrentIndex(2);
     f.onCommandTuikaClick(); // no dish shown
-    f.tabList()->setCurrentIndex(1);
-    QCOMPARE(f.tabList()->currentIndex(), 0);
-    f.tabList()->setCurrentIndex(2);
-    QCOMPARE(f.tabList()->currentIndex(), 2);
+    KondateControls(f).tabList()->setCurrentIndex(1);
+    QCOMPARE(KondateControls(f).tabList()->currentIndex(), 0);
+    KondateControls(f).tabList()->setCurrentIndex(2);
+    QCOMPARE(KondateControls(f).tabList()->currentIndex(), 2);
 }
 
 // The copy into the shown dish or, in add mode, into a new dish: answered
@@ -249,16 +250,16 @@ void TestCardPanel::copyCard()
     QFETCH(QString, dishesAfter);
     QFETCH(QString, linesAfter);
     FormKondate f;
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("一"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     if (addMode)
         f.onCommandTuikaClick();
     const QString before = dishes();
-    const QString shownBefore = f.labelKondateID()->text() + f.textKondate()->text() + f.textKondateYomi()->text();
-    QListWidget *list = f.listKondate();
+    const QString shownBefore = KondateControls(f).labelKondateID()->text() + KondateControls(f).textKondate()->text() + KondateControls(f).textKondateYomi()->text();
+    QListWidget *list = KondateControls(f).listKondate();
     if (fromSearch) {
-        f.textSearch()->setText(QStringLiteral("ｷｬ"));
+        KondateControls(f).textSearch()->setText(QStringLiteral("ｷｬ"));
         f.onCommandKensakuClick();
-        list = f.listSearch();
+        list = KondateControls(f).listSearch();
     }
     choose(list, card);
     f.ShowTabList();
@@ -285,18 +286,18 @@ void TestCardPanel::copyCard()
     QCOMPARE(dishLines(dish), linesAfter);
     if (dishesAfter.isEmpty()) {
         // Nothing went through: the dish shows as before.
-        QCOMPARE(f.labelKondateID()->text() + f.textKondate()->text() + f.textKondateYomi()->text(), shownBefore);
+        QCOMPARE(KondateControls(f).labelKondateID()->text() + KondateControls(f).textKondate()->text() + KondateControls(f).textKondateYomi()->text(), shownBefore);
         return;
     }
     // The copy ends on the dish: its key, its texts and the card's lines shown;
     // the servings and the head count are the dish's own.
-    QCOMPARE(f.labelKondateID()->text(), QString::number(dish));
-    QCOMPARE(f.textKondate()->text(), card);
-    QCOMPARE(f.textSosu()->text(), QStringLiteral("40"));
-    QCOMPARE(f.gridSyokuhinMeisai()->lines().size(), linesAfter.split(QLatin1Char(' ')).size());
-    QVERIFY(f.tabList()->isHidden());
+    QCOMPARE(KondateControls(f).labelKondateID()->text(), QString::number(dish));
+    QCOMPARE(KondateControls(f).textKondate()->text(), card);
+    QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("40"));
+    QCOMPARE(KondateControls(f).gridSyokuhinMeisai()->lines().size(), linesAfter.split(QLatin1Char(' ')).size());
+    QVERIFY(KondateControls(f).tabList()->isHidden());
     if (addMode)
-        QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
+        QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("2"));
 }
 
 // Without a chosen day or a chosen entry nothing is copied.
@@ -304,13 +305,13 @@ void TestCardPanel::copyNeedsAChosenDay()
 {
     FormKondate f;
     const QString before = everything();
-    f.listKondate()->setCurrentRow(-1);
-    f.CopyKondateCard(f.listKondate());
-    f.textdate()->setEditText(QStringLiteral("13月40日"));
-    choose(f.listKondate(), QStringLiteral("野菜炒め"));
+    KondateControls(f).listKondate()->setCurrentRow(-1);
+    f.CopyKondateCard(KondateControls(f).listKondate());
+    KondateControls(f).textdate()->setEditText(QStringLiteral("13月40日"));
+    choose(KondateControls(f).listKondate(), QStringLiteral("野菜炒め"));
     MessageScript script;
     script.answer(QMessageBox::Ok);
-    f.CopyKondateCard(f.listKondate());
+    f.CopyKondateCard(KondateControls(f).listKondate());
     VERIFY_MESSAGES(script);
     QCOMPARE(script.shown().first().title, QStringLiteral("日付エラー"));
     QCOMPARE(everything(), before);
@@ -324,8 +325,8 @@ void TestCardPanel::cardCopyButton()
         if (withLines)
             f.LoadKyusyoku();
         else
-            f.gridSyokuhinMeisai()->ClearKondateUtiwake();
-        f.textKondate()->setText(withLines ? QString() : QStringLiteral("一"));
+            KondateControls(f).gridSyokuhinMeisai()->ClearKondateUtiwake();
+        KondateControls(f).textKondate()->setText(withLines ? QString() : QStringLiteral("一"));
         MessageScript script;
         script.answer(QMessageBox::Ok);
         f.onCommandCardCopyClick();
@@ -388,7 +389,7 @@ void TestCardPanel::registerDish()
     QFETCH(bool, closes);
     FormKondate f;
     // The dish's texts as they stand on the screen, saved or not.
-    f.textSetuMei()->setPlainText(QStringLiteral("料理"));
+    KondateControls(f).textSetuMei()->setPlainText(QStringLiteral("料理"));
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
     dialog->textKondate()->setText(name);
     dialog->listKondatePage()->setCurrentRow(page - 1);
@@ -415,9 +416,9 @@ void TestCardPanel::registerDish()
         QCOMPARE(script.shown().last().title, QStringLiteral("カードの複写"));
         const int id = cardsAfter.contains(QStringLiteral("21:")) ? 21 : 14;
         QCOMPARE(cardLines(id), QStringLiteral("1:1:202:10 2:1:203:20"));
-        QVERIFY(texts(f.listKondate()).contains(QStringLiteral("あえもの")));
+        QVERIFY(texts(KondateControls(f).listKondate()).contains(QStringLiteral("あえもの")));
     } else {
-        QVERIFY(!texts(f.listKondate()).contains(QStringLiteral("あえもの")));
+        QVERIFY(!texts(KondateControls(f).listKondate()).contains(QStringLiteral("あえもの")));
         QCOMPARE(cardLines(20), QString());
         delete dialog;
         QVERIFY(f.isEnabled());
@@ -428,7 +429,7 @@ void TestCardPanel::registerWithoutPagesWritesNothing()
 {
     runFixture(QStringLiteral("DELETE FROM 献立ｾﾚｸﾀ"));
     FormKondate f;
-    QCOMPARE(f.listKondate()->count(), 0);
+    QCOMPARE(KondateControls(f).listKondate()->count(), 0);
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
     QCOMPARE(dialog->listKondate()->count(), 0);
     const QString before = everything();
@@ -460,7 +461,7 @@ void TestCardPanel::deleteFromDialog()
         QCOMPARE(script.shown().first().text, QStringLiteral("野菜炒めを削除しますか？"));
         QCOMPARE(script.shown().first().title, QStringLiteral("献立の削除"));
     }
-    QCOMPARE(texts(f.listKondate()), (QStringList{"あえもの", "ガーリック", "野菜炒め", "をむれつ"}));
+    QCOMPARE(texts(KondateControls(f).listKondate()), (QStringList{"あえもの", "ガーリック", "野菜炒め", "をむれつ"}));
     // Yes, with the card's lines failing: nothing goes.
     choose(dialog->listKondate(), QStringLiteral("野菜炒め"));
     {
@@ -481,7 +482,7 @@ void TestCardPanel::deleteFromDialog()
     }
     QCOMPARE(cardLines(10), QString());
     QCOMPARE(texts(dialog->listKondate()), (QStringList{"", "あえもの", "ガーリック", "をむれつ"}));
-    QCOMPARE(texts(f.listKondate()), (QStringList{"あえもの", "ガーリック", "をむれつ"}));
+    QCOMPARE(texts(KondateControls(f).listKondate()), (QStringList{"あえもの", "ガーリック", "をむれつ"}));
     QVERIFY(!f.isEnabled());
     dialog->close();
     QVERIFY(f.isEnabled());

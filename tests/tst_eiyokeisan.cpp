@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "menu/EiyoKeisan.h"
 #include "menu/FormEiyoKeisan.h"
@@ -148,7 +149,7 @@ void TestEiyoKeisan::editorOpensTheWindow()
     fixture();
     runFixture(QStringLiteral("INSERT INTO 献立内訳 VALUES (1, 1, 1, 101, '80'), (1, 2, 1, 102, '1/2')"));
     FormKondate f;
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("ご飯"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("ご飯"));
     QStringList seen;
     bool editorDisabled = false;
     FormEiyoKeisan::setShowHook([&](FormEiyoKeisan &w) {
@@ -210,8 +211,8 @@ void TestEiyoKeisan::editorRefuses()
     fixture();
     runFixture(QStringLiteral("INSERT INTO 献立内訳 VALUES (1, 1, 1, 101, '80')"));
     FormKondate f;
-    f.textSyokuSu()->setText(syokusu);
-    f.textSosu()->setText(sosu);
+    KondateControls(f).textSyokuSu()->setText(syokusu);
+    KondateControls(f).textSosu()->setText(sosu);
     bool opened = false;
     FormEiyoKeisan::setShowHook([&opened](FormEiyoKeisan &) { opened = true; });
     MessageScript script;

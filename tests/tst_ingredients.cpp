@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "masters/FoodListNotifier.h"
 #include "menu/FoodPickers.h"
@@ -91,17 +92,17 @@ int rowOfGroup(QTableWidget *g, int group)
 void openDish(FormKondate &f)
 {
     f.onCommandTuikaClick();
-    f.textKondate()->setText(QStringLiteral("炒め物"));
-    f.textSyokuSu()->setText(QStringLiteral("50"));
-    f.textSosu()->setText(QStringLiteral("50"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("炒め物"));
+    KondateControls(f).textSyokuSu()->setText(QStringLiteral("50"));
+    KondateControls(f).textSosu()->setText(QStringLiteral("50"));
     f.onGridMeisaiGotFocus();
-    QCOMPARE(f.labelKondateID()->text(), QStringLiteral("1"));
+    QCOMPARE(KondateControls(f).labelKondateID()->text(), QStringLiteral("1"));
 }
 
 void pick(FormKondate &f, int group, int food)
 {
-    f.gridSyokuhinGun()->setCurrentCell(rowOfGroup(f.gridSyokuhinGun(), group), 0);
-    f.gridSyokuhin()->setCurrentCell(rowOfFood(f.gridSyokuhin(), food), 1);
+    KondateControls(f).gridSyokuhinGun()->setCurrentCell(rowOfGroup(KondateControls(f).gridSyokuhinGun(), group), 0);
+    KondateControls(f).gridSyokuhin()->setCurrentCell(rowOfFood(KondateControls(f).gridSyokuhin(), food), 1);
     f.onGridSyokuhinChoose();
 }
 } // namespace
@@ -211,15 +212,15 @@ void TestIngredients::buildDishByPicking()
     foodFixture();
     FormKondate f;
     openDish(f);
-    IngredientGrid *g = f.gridSyokuhinMeisai();
+    IngredientGrid *g = KondateControls(f).gridSyokuhinMeisai();
     // The dish had no key yet when the grid was entered: the food tab was
     // refused. Entering the grid again, the dish saved, turns to the foods.
-    QCOMPARE(f.tabList()->currentIndex(), 0);
+    QCOMPARE(KondateControls(f).tabList()->currentIndex(), 0);
     f.onGridMeisaiGotFocus();
-    QCOMPARE(f.tabList()->currentIndex(), 1);
+    QCOMPARE(KondateControls(f).tabList()->currentIndex(), 1);
     QCOMPARE(g->rowCount(), 1);
     // Entering the grid chose the first group, whose foods are listed.
-    QCOMPARE(f.gridSyokuhin()->rowCount(), 2);
+    QCOMPARE(KondateControls(f).gridSyokuhin()->rowCount(), 2);
 
     g->setCurrentCell(0, IngredientGrid::ColSuryo);
     pick(f, 10, 101);
@@ -275,17 +276,17 @@ void TestIngredients::cellEditsStoreOrRefuse()
     openDish(f);
     addLine(1, 1, 1, 101, QStringLiteral("30"));
     addLine(1, 2, 1, 201, QVariant());
-    f.gridSyokuhinMeisai()->LoadKondateUtiwake();
+    KondateControls(f).gridSyokuhinMeisai()->LoadKondateUtiwake();
     MessageScript script;
     if (!message.isEmpty())
         script.answer(QMessageBox::Ok);
-    QCOMPARE(f.gridSyokuhinMeisai()->cellEdited(0, column, typed), message.isEmpty());
+    QCOMPARE(KondateControls(f).gridSyokuhinMeisai()->cellEdited(0, column, typed), message.isEmpty());
     VERIFY_MESSAGES(script);
     if (!message.isEmpty())
         QCOMPARE(script.shown().first().title, message);
     QCOMPARE(stored(1), after + QStringLiteral(" 2:1:201:-"));
     // The input row takes nothing.
-    QVERIFY(!f.gridSyokuhinMeisai()->cellEdited(2, column, QStringLiteral("5")));
+    QVERIFY(!KondateControls(f).gridSyokuhinMeisai()->cellEdited(2, column, QStringLiteral("5")));
 }
 
 // One food on two lines: deleting and moving still end with 行 1..n in grid order.
@@ -300,7 +301,7 @@ void TestIngredients::deleteAndMoveWithFoodOnTwoLines()
     addLine(1, 2, 1, 201, QStringLiteral("20"));
     addLine(1, 3, 1, 101, QStringLiteral("30"));
     addLine(1, 4, 1, 202, QStringLiteral("40"));
-    IngredientGrid *g = f.gridSyokuhinMeisai();
+    IngredientGrid *g = KondateControls(f).gridSyokuhinMeisai();
     g->LoadKondateUtiwake();
 
     // Line 3 (the second 101) to the top.
@@ -348,7 +349,7 @@ void TestIngredients::failureShownAndGridReloaded()
     addLine(1, 1, 1, 101, QStringLiteral("10"));
     addLine(1, 2, 1, 201, QStringLiteral("20"));
     addLine(1, 3, 1, 202, QStringLiteral("30"));
-    IngredientGrid *g = f.gridSyokuhinMeisai();
+    IngredientGrid *g = KondateControls(f).gridSyokuhinMeisai();
     g->LoadKondateUtiwake();
     int updates = 0;
     db::setFailureInjector([&updates](const QString &sql) {
@@ -380,13 +381,13 @@ void TestIngredients::foodListUnloadRefreshesFoods()
     QVERIFY(t.isValid());
     foodFixture();
     FormKondate f;
-    f.gridSyokuhinGun()->setCurrentCell(rowOfGroup(f.gridSyokuhinGun(), 10), 0);
-    QCOMPARE(f.gridSyokuhin()->rowCount(), 2);
+    KondateControls(f).gridSyokuhinGun()->setCurrentCell(rowOfGroup(KondateControls(f).gridSyokuhinGun(), 10), 0);
+    QCOMPARE(KondateControls(f).gridSyokuhin()->rowCount(), 2);
     runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, 単総区分) "
                               "VALUES (9, 109, '玄米', 'ｹﾞﾝﾏｲ', 10, 1)"));
     emit FoodListNotifier::instance()->foodListChanged();
-    QCOMPARE(f.gridSyokuhin()->rowCount(), 3);
-    QCOMPARE(f.gridSyokuhin()->item(0, 1)->text(), QStringLiteral("玄米"));
+    QCOMPARE(KondateControls(f).gridSyokuhin()->rowCount(), 3);
+    QCOMPARE(KondateControls(f).gridSyokuhin()->item(0, 1)->text(), QStringLiteral("玄米"));
 }
 
 // 詳細登録 opens the detail editor for the line's food and shows a changed
@@ -399,7 +400,7 @@ void TestIngredients::detailButtonRefreshesLines()
     FormKondate f;
     openDish(f);
     addLine(1, 1, 1, 201, QStringLiteral("10"));
-    IngredientGrid *g = f.gridSyokuhinMeisai();
+    IngredientGrid *g = KondateControls(f).gridSyokuhinMeisai();
     g->LoadKondateUtiwake();
     QVariantList detailArgs, listArgs;
     registerScreen(screens::FormSyokuhin, [&detailArgs](const QVariantList &args) {

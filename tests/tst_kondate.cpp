@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
 #include "menu/KondateData.h"
@@ -71,9 +72,9 @@ void typeNewDish(FormKondate &f, const QString &name, const QString &sosu)
 {
     f.onCommandTuikaClick();
     QCOMPARE(f.TuikaMode(), 1);
-    f.textKondate()->setText(name);
-    f.textSyokuSu()->setText(QStringLiteral("45"));
-    f.textSosu()->setText(sosu);
+    KondateControls(f).textKondate()->setText(name);
+    KondateControls(f).textSyokuSu()->setText(QStringLiteral("45"));
+    KondateControls(f).textSosu()->setText(sosu);
     f.onSlotGotFocus();
 }
 } // namespace
@@ -117,32 +118,32 @@ void TestKondate::loadListsPeriodsAndSlot()
     FormKondate f;
     QCOMPARE(FormKondate::instance(), &f);
     QCOMPARE(f.windowTitle(), QStringLiteral("予定献立"));
-    QCOMPARE(f.cmdDate(0)->text(), QStringLiteral("４月中旬"));
-    QCOMPARE(f.cmdDate(2)->text(), QStringLiteral("５月上旬"));
+    QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("４月中旬"));
+    QCOMPARE(KondateControls(f).cmdDate(2)->text(), QStringLiteral("５月上旬"));
     QCOMPARE(f.KondateNen(), 2026);
     QCOMPARE(f.KondateTuki(), 4);
-    QCOMPARE(f.textdate()->count(), 10);
-    QCOMPARE(f.textdate()->itemText(0), QStringLiteral("04月11日"));
-    QCOMPARE(items(f.comboBumon()), (QStringList{"本館", "別館"}));
-    QCOMPARE(items(f.comboSyokuBetu()), (QStringList{"朝食", "昼食", "夕食"}));
+    QCOMPARE(KondateControls(f).textdate()->count(), 10);
+    QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("04月11日"));
+    QCOMPARE(items(KondateControls(f).comboBumon()), (QStringList{"本館", "別館"}));
+    QCOMPARE(items(KondateControls(f).comboSyokuBetu()), (QStringList{"朝食", "昼食", "夕食"}));
     // The first day's meal of the first department, diet kind and meal.
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("ご飯"));
-    QCOMPARE(f.textSosu()->text(), QStringLiteral("88"));
-    QCOMPARE(f.labelKondateID()->text(), QStringLiteral("5"));
-    QVERIFY(!f.checkKondatePrt()->isChecked());
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("2"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("ご飯"));
+    QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("88"));
+    QCOMPARE(KondateControls(f).labelKondateID()->text(), QStringLiteral("5"));
+    QVERIFY(!KondateControls(f).checkKondatePrt()->isChecked());
     QSettings settings;
     QCOMPARE(settings.value(QStringLiteral("LastKondateDate/Plan")).toString(),
              QStringLiteral("%1/04/11").arg(QDate::currentDate().year()));
 
     // The third period: next month's first days; a meal-less slot shows the
     // diet kind's head count.
-    f.cmdDate(2)->click();
+    KondateControls(f).cmdDate(2)->click();
     QCOMPARE(f.SyunStart(), QDate(2026, 5, 1));
-    QCOMPARE(f.textdate()->itemText(0), QStringLiteral("05月01日"));
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
-    QCOMPARE(f.textKondate()->text(), QString());
-    QCOMPARE(f.textSosu()->text(), QStringLiteral("50"));
+    QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("05月01日"));
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QString());
+    QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("50"));
 }
 
 // The road of a request: add a dish, move away, come back and see it.
@@ -152,7 +153,7 @@ void TestKondate::dishSavedAndShownAgain()
     QVERIFY(t.isValid());
     slotFixture();
     FormKondate f;
-    f.textdate()->setCurrentIndex(2); // 04月13日
+    KondateControls(f).textdate()->setCurrentIndex(2); // 04月13日
     typeNewDish(f, QStringLiteral("焼き魚"), QStringLiteral("60"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE ID = 1 AND 月日 = '2026-04-13' AND 部門ID = 1 "
                                   "AND 種ID = 1 AND 食ID = 1 AND 総数 = 60 AND 区 = '予定'")),
@@ -160,21 +161,21 @@ void TestKondate::dishSavedAndShownAgain()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 献立ID = 1 AND 給食ID = 1 AND 順番 = 1 "
                                   "AND 献立名 = '焼き魚' AND 食数 = 45 AND 献立印刷 = 0")),
              1);
-    QCOMPARE(f.labelID()->text(), QStringLiteral("1"));
-    QCOMPARE(f.labelKondateID()->text(), QStringLiteral("1"));
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("1"));
+    QCOMPARE(KondateControls(f).labelID()->text(), QStringLiteral("1"));
+    QCOMPARE(KondateControls(f).labelKondateID()->text(), QStringLiteral("1"));
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("1"));
 
     f.onCommandTuikaClick(); // add mode off
-    f.textdate()->setCurrentIndex(3);
-    QCOMPARE(f.textKondate()->text(), QString());
-    f.textdate()->setCurrentIndex(2);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("焼き魚"));
-    QCOMPARE(f.textSyokuSu()->text(), QStringLiteral("45"));
-    QCOMPARE(f.textSosu()->text(), QStringLiteral("60"));
+    KondateControls(f).textdate()->setCurrentIndex(3);
+    QCOMPARE(KondateControls(f).textKondate()->text(), QString());
+    KondateControls(f).textdate()->setCurrentIndex(2);
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("焼き魚"));
+    QCOMPARE(KondateControls(f).textSyokuSu()->text(), QStringLiteral("45"));
+    QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("60"));
 
     // An edit of the shown dish is written back, not added.
-    f.textKondate()->setText(QStringLiteral("煮魚"));
-    f.checkKondatePrt()->setChecked(true);
+    KondateControls(f).textKondate()->setText(QStringLiteral("煮魚"));
+    KondateControls(f).checkKondatePrt()->setChecked(true);
     f.onSlotGotFocus();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 献立名 = '煮魚' AND 献立印刷 = 1")), 1);
@@ -190,22 +191,22 @@ void TestKondate::savesKeepOneMealPerSlot()
     addMeal(40, QStringLiteral("2026-04-12"), 1, 1, 1, 10, QStringLiteral("保留"));
     addDish(90, 40, QStringLiteral("保留の皿"), 3);
     FormKondate f;
-    f.textdate()->setCurrentIndex(0);
+    KondateControls(f).textdate()->setCurrentIndex(0);
     typeNewDish(f, QStringLiteral("一品目"), QStringLiteral("70"));
-    f.textKondate()->clear(); // the stepping buttons' add-mode step: clear for the next one
+    KondateControls(f).textKondate()->clear(); // the stepping buttons' add-mode step: clear for the next one
     f.ClearKondate();
-    f.textKondate()->setText(QStringLiteral("二品目"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("二品目"));
     f.onSlotGotFocus();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 給食ID = 41")), 2);
     QCOMPARE(count(QStringLiteral("SELECT 順番 FROM 給食内訳 WHERE 献立名 = '二品目'")), 2);
     QCOMPARE(count(QStringLiteral("SELECT 献立ID FROM 給食内訳 WHERE 献立名 = '二品目'")), 92);
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("2"));
 
     // Planned mode saving into the held meal's slot: the dish joins it, the
     // meal keeps 保留 and takes the head count.
     f.onCommandTuikaClick();
-    f.textdate()->setCurrentIndex(1);
+    KondateControls(f).textdate()->setCurrentIndex(1);
     typeNewDish(f, QStringLiteral("追加"), QStringLiteral("15"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 月日 = '2026-04-12'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE ID = 40 AND 区 = '保留' AND 総数 = 15")), 1);
@@ -237,9 +238,9 @@ void TestKondate::saveRefusals()
     slotFixture();
     FormKondate f;
     f.onCommandTuikaClick();
-    f.textKondate()->setText(QStringLiteral("皿"));
-    f.textSyokuSu()->setText(syokusu);
-    f.textSosu()->setText(sosu);
+    KondateControls(f).textKondate()->setText(QStringLiteral("皿"));
+    KondateControls(f).textSyokuSu()->setText(syokusu);
+    KondateControls(f).textSosu()->setText(sosu);
     MessageScript script;
     if (!message.isEmpty())
         script.answer(QMessageBox::Ok);
@@ -273,8 +274,8 @@ void TestKondate::saveFailureWritesNothing()
     slotFixture();
     FormKondate f;
     f.onCommandTuikaClick();
-    f.textKondate()->setText(QStringLiteral("皿"));
-    f.textSosu()->setText(QStringLiteral("10"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("皿"));
+    KondateControls(f).textSosu()->setText(QStringLiteral("10"));
     db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 給食内訳")); });
     MessageScript script;
     script.answer(QMessageBox::Ok);
@@ -283,7 +284,7 @@ void TestKondate::saveFailureWritesNothing()
     VERIFY_MESSAGES(script);
     QVERIFY(script.shown().first().text.startsWith(QStringLiteral("献立を保存できませんでした。")));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 0);
-    QCOMPARE(f.labelKondateID()->text(), QString());
+    QCOMPARE(KondateControls(f).labelKondateID()->text(), QString());
     // A second try without the failure stores both.
     QVERIFY(f.SaveKyusyoku());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 1);
@@ -301,13 +302,13 @@ void TestKondate::missingPlanRow()
     VERIFY_MESSAGES(script);
     QCOMPARE(script.shown().first().text, QStringLiteral("処理月が登録されていないため実行できません．"));
     QCOMPARE(script.shown().first().title, QStringLiteral("実行エラー"));
-    QCOMPARE(f.cmdDate(0)->text(), QStringLiteral("XX上旬"));
-    QCOMPARE(f.textdate()->count(), 0);
-    f.cmdDate(1)->click();
-    QCOMPARE(f.textdate()->count(), 0);
+    QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("XX上旬"));
+    QCOMPARE(KondateControls(f).textdate()->count(), 0);
+    KondateControls(f).cmdDate(1)->click();
+    QCOMPARE(KondateControls(f).textdate()->count(), 0);
     // Nothing can be saved: no day is chosen.
-    f.textKondate()->setText(QStringLiteral("皿"));
-    f.textSosu()->setText(QStringLiteral("10"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("皿"));
+    KondateControls(f).textSosu()->setText(QStringLiteral("10"));
     QVERIFY(f.SaveKyusyoku());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 0);
 }
@@ -335,7 +336,7 @@ void TestKondate::typedDay()
     addMeal(1, QStringLiteral("2026-04-15"), 1, 1, 1, 33, QStringLiteral("予定"));
     addDish(1, 1, QStringLiteral("十五日の皿"), 1);
     FormKondate f;
-    f.textdate()->setEditText(typed);
+    KondateControls(f).textdate()->setEditText(typed);
     MessageScript script;
     if (chosen.isEmpty())
         script.answer(QMessageBox::Ok);
@@ -346,10 +347,10 @@ void TestKondate::typedDay()
         QCOMPARE(script.shown().first().title, QStringLiteral("日付エラー"));
         QVERIFY(!f.slot().complete);
     } else {
-        QCOMPARE(f.textdate()->currentText(), chosen);
+        QCOMPARE(KondateControls(f).textdate()->currentText(), chosen);
         QCOMPARE(f.slotDate().toString(Qt::ISODate).left(7), QStringLiteral("2026-04"));
         if (chosen == QStringLiteral("04月15日"))
-            QCOMPARE(f.textKondate()->text(), QStringLiteral("十五日の皿"));
+            QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("十五日の皿"));
     }
 }
 
@@ -363,19 +364,19 @@ void TestKondate::slotCascade()
     runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (3, '分館')"));
     runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (3, 1, '常食', 9)"));
     FormKondate f;
-    f.comboSyokusyu()->setCurrentIndex(1); // 軟食
-    QCOMPARE(f.textSosu()->text(), QStringLiteral("20"));
-    f.comboBumon()->setCurrentIndex(1); // 別館: 2 diet kinds, the second kept
-    QCOMPARE(items(f.comboSyokusyu()), (QStringList{"常食", ""}));
-    QCOMPARE(f.comboSyokusyu()->currentIndex(), 1);
-    QCOMPARE(f.textSosu()->text(), QStringLiteral("7"));
-    f.comboBumon()->setCurrentIndex(2); // 分館: one diet kind, falls back to the first
-    QCOMPARE(f.comboSyokusyu()->currentIndex(), 0);
-    QCOMPARE(f.textSosu()->text(), QStringLiteral("9"));
+    KondateControls(f).comboSyokusyu()->setCurrentIndex(1); // 軟食
+    QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("20"));
+    KondateControls(f).comboBumon()->setCurrentIndex(1); // 別館: 2 diet kinds, the second kept
+    QCOMPARE(items(KondateControls(f).comboSyokusyu()), (QStringList{"常食", ""}));
+    QCOMPARE(KondateControls(f).comboSyokusyu()->currentIndex(), 1);
+    QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("7"));
+    KondateControls(f).comboBumon()->setCurrentIndex(2); // 分館: one diet kind, falls back to the first
+    QCOMPARE(KondateControls(f).comboSyokusyu()->currentIndex(), 0);
+    QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("9"));
     // The diet-kind Click's own lookup: department 3 has no 種ID 2.
-    f.textSyokuSu()->setText(QStringLiteral("1"));
+    KondateControls(f).textSyokuSu()->setText(QStringLiteral("1"));
     f.onComboSyokusyuClick();
-    QCOMPARE(f.textSosu()->text(), QStringLiteral("9"));
+    QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("9"));
 }
 
 // Served mode: 保留 meals become 実施 only while no 実施 meal exists; the
@@ -403,22 +404,22 @@ void TestKondate::heldMealsTakenUp()
     }
     FormKondate f;
     QCOMPARE(f.windowTitle(), QStringLiteral("実施献立"));
-    QVERIFY(!f.cmdDate(1)->isVisibleTo(&f));
-    QCOMPARE(f.cmdDate(0)->text(), QStringLiteral("実施献立日"));
+    QVERIFY(!KondateControls(f).cmdDate(1)->isVisibleTo(&f));
+    QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("実施献立日"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 区 = '保留'")), servedExists ? 2 : 0);
     if (servedExists) {
-        QCOMPARE(f.textdate()->itemText(0), QStringLiteral("03月01日"));
-        QCOMPARE(f.textdate()->count(), 10);
+        QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("03月01日"));
+        QCOMPARE(KondateControls(f).textdate()->count(), 10);
     } else {
         // 下旬 of March: 21 to 31; the first day shows the period's first day.
-        QCOMPARE(f.textdate()->itemText(0), QStringLiteral("03月21日"));
-        QCOMPARE(f.textdate()->count(), 11);
+        QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("03月21日"));
+        QCOMPARE(KondateControls(f).textdate()->count(), 11);
         // "実施献立日" lists the days from the earliest served date itself.
-        f.cmdDate(0)->click();
-        QCOMPARE(f.textdate()->itemText(0), QStringLiteral("03月25日"));
-        QCOMPARE(f.textdate()->count(), 11);
-        QCOMPARE(f.textdate()->itemText(10), QStringLiteral("04月04日"));
-        QCOMPARE(f.textKondate()->text(), QStringLiteral("保留の皿"));
+        KondateControls(f).cmdDate(0)->click();
+        QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("03月25日"));
+        QCOMPARE(KondateControls(f).textdate()->count(), 11);
+        QCOMPARE(KondateControls(f).textdate()->itemText(10), QStringLiteral("04月04日"));
+        QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("保留の皿"));
     }
 }
 
@@ -451,22 +452,22 @@ void TestKondate::moveKyusyoku()
     FormKondate f;
 
     QVERIFY(f.MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8, 0));
-    QCOMPARE(f.cmdDate(1)->text(), QStringLiteral("４月下旬"));
+    QCOMPARE(KondateControls(f).cmdDate(1)->text(), QStringLiteral("４月下旬"));
     QCOMPARE(f.SyunStart(), QDate(2026, 4, 21));
-    QCOMPARE(f.textdate()->currentText(), QStringLiteral("04月24日"));
-    QCOMPARE(f.comboBumon()->currentText(), QStringLiteral("別館"));
-    QCOMPARE(f.comboSyokusyu()->currentIndex(), 1);
-    QCOMPARE(f.comboSyokuBetu()->currentText(), QStringLiteral("夕食"));
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("二"));
+    QCOMPARE(KondateControls(f).textdate()->currentText(), QStringLiteral("04月24日"));
+    QCOMPARE(KondateControls(f).comboBumon()->currentText(), QStringLiteral("別館"));
+    QCOMPARE(KondateControls(f).comboSyokusyu()->currentIndex(), 1);
+    QCOMPARE(KondateControls(f).comboSyokuBetu()->currentText(), QStringLiteral("夕食"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("二"));
     QVERIFY(f.SlotClickOn());
 
     QVERIFY(f.MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 999, 0));
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("三"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
 
     // A day outside the offered periods: the slot stays incomplete.
     QVERIFY(f.MoveKyusyoku(QDate(2026, 9, 1), 1, 1, 1, 7, 0));
     QVERIFY(!f.slot().complete);
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     QVERIFY(f.SlotClickOn());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 3);
 }
@@ -481,8 +482,8 @@ void TestKondate::closeReturnsToMenu()
     auto *f = new FormKondate;
     f->show();
     f->onCommandTuikaClick();
-    f->textKondate()->setText(QStringLiteral("閉じる前の皿"));
-    f->textSosu()->setText(QStringLiteral("5"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("閉じる前の皿"));
+    KondateControls(f).textSosu()->setText(QStringLiteral("5"));
     f->onCommandEndClick();
     QCOMPARE(opened, QStringList{QStringLiteral("FormMenu")});
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 献立名 = '閉じる前の皿'")), 1);
@@ -514,10 +515,10 @@ void TestKondate::roadFromTheMainMenu()
     QCOMPARE(f->windowTitle(), QStringLiteral("予定献立"));
     typeNewDish(*f, QStringLiteral("筑前煮"), QStringLiteral("50"));
     f->onCommandTuikaClick();
-    f->comboSyokuBetu()->setCurrentIndex(1);
-    QCOMPARE(f->textKondate()->text(), QString());
-    f->comboSyokuBetu()->setCurrentIndex(0);
-    QCOMPARE(f->textKondate()->text(), QStringLiteral("筑前煮"));
+    KondateControls(f).comboSyokuBetu()->setCurrentIndex(1);
+    QCOMPARE(KondateControls(f).textKondate()->text(), QString());
+    KondateControls(f).comboSyokuBetu()->setCurrentIndex(0);
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("筑前煮"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 1);
     // Opening it again while loaded only raises it.
     openScreen(screens::FormKondate);

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
 
@@ -148,22 +149,22 @@ void TestKondateCommands::steppingStopsAtBothEnds()
     QVERIFY(t.isValid());
     mealFixture();
     FormKondate f;
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("一"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     f.onStepClick(1);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("一"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     f.onStepClick(2);
     f.onStepClick(2);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("三"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
     f.onStepClick(2);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("三"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
     f.onStepClick(0);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("一"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     // An edit is saved by the step and shown when the dish comes back.
-    f.textKondate()->setText(QStringLiteral("一改"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("一改"));
     f.onStepClick(3);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("三"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
     f.onStepClick(0);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("一改"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一改"));
 }
 
 void TestKondateCommands::steppingInAddModeSavesNewDishes()
@@ -173,11 +174,11 @@ void TestKondateCommands::steppingInAddModeSavesNewDishes()
     mealFixture();
     FormKondate f;
     f.onCommandTuikaClick();
-    f.textKondate()->setText(QStringLiteral("四"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("四"));
     f.onStepClick(2);
-    QCOMPARE(f.textKondate()->text(), QString());
+    QCOMPARE(KondateControls(f).textKondate()->text(), QString());
     QCOMPARE(f.TuikaMode(), 1);
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("4"));
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("4"));
     QCOMPARE(count(QStringLiteral("SELECT 順番 FROM 給食内訳 WHERE 献立名 = '四'")), 4);
 }
 
@@ -189,26 +190,26 @@ void TestKondateCommands::steppingReachesADishAddedMeanwhile()
     QVERIFY(t.isValid());
     mealFixture();
     FormKondate f;
-    f.textdate()->setCurrentIndex(1); // 04月12日: no meal yet
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+    KondateControls(f).textdate()->setCurrentIndex(1); // 04月12日: no meal yet
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     f.onCommandTuikaClick();
-    f.textKondate()->setText(QStringLiteral("新"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("新"));
     f.onStepClick(2); // saves the new dish and clears the fields
     f.onCommandTuikaClick();
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("1"));
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("1"));
     for (int step : {1, 2, 0, 3}) {
         f.onStepClick(step);
-        QCOMPARE(f.textKondate()->text(), QStringLiteral("新"));
-        QCOMPARE(f.labelCnt()->text(), QStringLiteral("1"));
+        QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("新"));
+        QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("1"));
     }
     // A second new dish joins the stepping after the first.
     f.onCommandTuikaClick();
-    f.textKondate()->setText(QStringLiteral("次"));
+    KondateControls(f).textKondate()->setText(QStringLiteral("次"));
     f.onCommandTuikaClick();
     f.onStepClick(0);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("新"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("新"));
     f.onStepClick(2);
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("次"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("次"));
 }
 
 // Each destructive command answered No, Yes, and Yes with a failure halfway.
@@ -245,7 +246,7 @@ void TestKondateCommands::destructive()
     FormKondate f;
     f.onStepClick(2); // the second dish
     if (command == QStringLiteral("総数変更"))
-        f.textSosu()->setText(QStringLiteral("120"));
+        KondateControls(f).textSosu()->setText(QStringLiteral("120"));
     // 総数変更 saves first: the head count of the shown meal is part of "before".
     if (command == QStringLiteral("総数変更") && (answer == QMessageBox::No || !failOn.isEmpty()))
         after = QStringLiteral("1:120,2:40|1:40,2:40,3:40,4:40|1:1,2:1,3:1,4:1");
@@ -274,11 +275,11 @@ void TestKondateCommands::destructive()
         QCOMPARE(script.shown().last().title, QStringLiteral("データベースエラー"));
     QCOMPARE(snapshot(), after.isEmpty() ? before : after);
     if (command == QStringLiteral("献立削除") && answer == QMessageBox::Yes && failOn.isEmpty()) {
-        QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
-        QCOMPARE(f.textKondate()->text(), QString());
+        QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("2"));
+        QCOMPARE(KondateControls(f).textKondate()->text(), QString());
     }
     if (command == QStringLiteral("食別削除") && answer == QMessageBox::Yes && failOn.isEmpty())
-        QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+        QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
 }
 
 // The shown dish was deleted by another screen: nothing is deleted,
@@ -296,8 +297,8 @@ void TestKondateCommands::dishDeletedMeanwhile()
     f.onCommandKondateDelClick();
     VERIFY_MESSAGES(script);
     QCOMPARE(snapshot(), before);
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("2"));
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("二"));
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("2"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("二"));
 }
 
 void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
@@ -306,15 +307,15 @@ void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
     QVERIFY(t.isValid());
     mealFixture();
     FormKondate f;
-    f.comboSyokuBetu()->setCurrentIndex(1); // 昼食: one dish
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("他"));
+    KondateControls(f).comboSyokuBetu()->setCurrentIndex(1); // 昼食: one dish
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("他"));
     MessageScript script;
     script.answer(QMessageBox::Yes);
     f.onCommandKondateDelClick();
     VERIFY_MESSAGES(script);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE ID = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 献立内訳 WHERE 献立ID = 4")), 0);
-    QCOMPARE(f.labelCnt()->text(), QStringLiteral("0"));
+    QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     // In add mode the command is refused.
     f.onCommandTuikaClick();
     MessageScript s2;
@@ -342,8 +343,8 @@ void TestKondateCommands::openersAndModes()
     });
     {
         FormKondate f;
-        QVERIFY(f.cmdInput()->isEnabled() && f.cmdOutPut()->isEnabled() && f.commandSyokubetuCopy()->isEnabled());
-        QVERIFY(f.commandSosuHenko()->isHidden() && f.cmdSousu()->isHidden() && f.commandSyokubetuCopy()->isHidden());
+        QVERIFY(KondateControls(f).cmdInput()->isEnabled() && KondateControls(f).cmdOutPut()->isEnabled() && KondateControls(f).commandSyokubetuCopy()->isEnabled());
+        QVERIFY(KondateControls(f).commandSosuHenko()->isHidden() && KondateControls(f).cmdSousu()->isHidden() && KondateControls(f).commandSyokubetuCopy()->isHidden());
         f.onCommandMokujiClick();
         f.onCmdSyokubetuClick();
         f.onCommandSyokubetuCopyClick();
@@ -358,8 +359,8 @@ void TestKondateCommands::openersAndModes()
     runFixture(QStringLiteral("UPDATE 給食 SET 区 = '実施'"));
     {
         FormKondate f;
-        QVERIFY(!f.cmdInput()->isEnabled() && !f.cmdOutPut()->isEnabled()
-                && !f.commandSyokubetuCopy()->isEnabled());
+        QVERIFY(!KondateControls(f).cmdInput()->isEnabled() && !KondateControls(f).cmdOutPut()->isEnabled()
+                && !KondateControls(f).commandSyokubetuCopy()->isEnabled());
     }
     for (QLatin1StringView n : names)
         registerScreen(n, {});

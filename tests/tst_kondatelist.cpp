@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
 #include "menu/FormKondateList.h"
@@ -101,12 +102,12 @@ void TestKondateList::henkoMovesTheEditor()
     QVERIFY(t.isValid());
     fixture(3);
     FormKondate f;
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("皿1"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("皿1"));
     auto *list = new FormKondateList(&f);
     list->setAttribute(Qt::WA_DeleteOnClose);
     list->grid()->setCurrentCell(1, 1);
     list->onCommandHenkoClick();
-    QCOMPARE(f.textKondate()->text(), QStringLiteral("皿2"));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("皿2"));
     QVERIFY(f.isEnabled());
     QCOMPARE(FormKondateList::LastRow(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -119,7 +120,7 @@ void TestKondateList::emptyListDoesNothing()
     QVERIFY(t.isValid());
     fixture(2);
     FormKondate f;
-    f.comboSyokuBetu()->setCurrentIndex(1); // 昼食: no meal
+    KondateControls(f).comboSyokuBetu()->setCurrentIndex(1); // 昼食: no meal
     auto *list = new FormKondateList(&f);
     list->setAttribute(Qt::WA_DeleteOnClose);
     QCOMPARE(list->grid()->rowCount(), 0);

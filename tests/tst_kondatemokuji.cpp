@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
 #include "platform/Globals.h"
@@ -265,18 +266,18 @@ void TestKondateMokuji::editsReachTheShownDishOnly()
     QVERIFY(t.isValid());
     fixture();
     FormKondate editor; // shows 04月11日 本館 常食 朝食, dish ご飯
-    QCOMPARE(editor.textKondate()->text(), QStringLiteral("ご飯"));
+    QCOMPARE(KondateControls(editor).textKondate()->text(), QStringLiteral("ご飯"));
     FormKondateMokuji f;
     QVERIFY(f.commitEdit(row(f, QStringLiteral("2026-04-11,1,1,1,1,2,2"), 2), QStringLiteral("25")));
-    QCOMPARE(editor.textSyokuSu()->text(), QStringLiteral("40"));
+    QCOMPARE(KondateControls(editor).textSyokuSu()->text(), QStringLiteral("40"));
     QVERIFY(f.commitEdit(row(f, QStringLiteral("2026-04-11,1,1,1,1,1,1"), 2), QStringLiteral("33")));
-    QCOMPARE(editor.textSyokuSu()->text(), QStringLiteral("33"));
+    QCOMPARE(KondateControls(editor).textSyokuSu()->text(), QStringLiteral("33"));
     QVERIFY(f.commitEdit(row(f, QStringLiteral("2026-04-11,1,1,1,1,1,1"), 1), QStringLiteral("白飯")));
-    QCOMPARE(editor.textKondate()->text(), QStringLiteral("白飯"));
+    QCOMPARE(KondateControls(editor).textKondate()->text(), QStringLiteral("白飯"));
     QVERIFY(f.commitEdit(row(f, QStringLiteral("2026-04-11,1,1,2,2"), 2), QStringLiteral("41")));
-    QCOMPARE(editor.textSosu()->text(), QStringLiteral("40"));
+    QCOMPARE(KondateControls(editor).textSosu()->text(), QStringLiteral("40"));
     QVERIFY(f.commitEdit(row(f, QStringLiteral("2026-04-11,1,1,1,1"), 2), QStringLiteral("42")));
-    QCOMPARE(editor.textSosu()->text(), QStringLiteral("42"));
+    QCOMPARE(KondateControls(editor).textSosu()->text(), QStringLiteral("42"));
 }
 
 void TestKondateMokuji::deletion_data()
@@ -494,9 +495,9 @@ void TestKondateMokuji::moveJumpsTheEditor()
     f.grid()->setCurrentIndex(row(f, QStringLiteral("2026-04-11,1,2,1,3,5,1")));
     f.onCmdMoveClick();
     QCOMPARE(f.result(), int(QDialog::Accepted));
-    QCOMPARE(editor.textKondate()->text(), QStringLiteral("粥"));
-    QCOMPARE(editor.comboSyokusyu()->currentText(), QStringLiteral("軟食"));
-    QCOMPARE(editor.labelID()->text(), QStringLiteral("3"));
+    QCOMPARE(KondateControls(editor).textKondate()->text(), QStringLiteral("粥"));
+    QCOMPARE(KondateControls(editor).comboSyokusyu()->currentText(), QStringLiteral("軟食"));
+    QCOMPARE(KondateControls(editor).labelID()->text(), QStringLiteral("3"));
 }
 
 void TestKondateMokuji::redisplayKeepsNodes()

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
 #include "platform/Globals.h"
@@ -782,7 +783,7 @@ void TestMealMoves::editorShowsTheStoredMealAfterwards()
     meal(2, april(2), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("パン")});
     registerScheduleProcedures();
     FormKondate editor;
-    QCOMPARE(editor.textKondate()->text(), QStringLiteral("ごはん"));
+    QCOMPARE(KondateControls(editor).textKondate()->text(), QStringLiteral("ごはん"));
     bool opened = false;
     FormKondateItiran::setShowHook([&](FormKondateItiran &f) {
         opened = true;
@@ -795,7 +796,7 @@ void TestMealMoves::editorShowsTheStoredMealAfterwards()
     FormKondateAction::setShowHook([](FormKondateAction &d) { d.onCmdChangeClick(); });
     editor.onCmdSyokubetuClick();
     QVERIFY(opened);
-    QCOMPARE(editor.textKondate()->text(), QStringLiteral("パン"));
+    QCOMPARE(KondateControls(editor).textKondate()->text(), QStringLiteral("パン"));
     registerScreen(screens::FormKondateItiran, {});
 }
 

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCalender.h"
@@ -137,7 +138,7 @@ void TestMenuIndex::dateIndexListsAndMoves()
     // The line of 3 April moves the editor to 3 April and closes the index.
     index->listKondate()->setCurrentRow(1);
     QVERIFY(index->onCommandIdoClick());
-    QCOMPARE(editor.textdate()->currentText(), QStringLiteral("04月03日"));
+    QCOMPARE(KondateControls(editor).textdate()->currentText(), QStringLiteral("04月03日"));
     QCOMPARE(editor.slotDate(), QDate(2026, 4, 3));
     QVERIFY(editor.isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -153,7 +154,7 @@ void TestMenuIndex::dateIndexRefusesUnlistedDay()
     meal(1, QStringLiteral("2026-04-02"), 1, 1, QStringLiteral("予定"), 1);
     meal(2, QStringLiteral("2026-04-15"), 1, 1, QStringLiteral("予定"), 2);
     FormKondate editor;
-    const QString before = editor.textdate()->currentText();
+    const QString before = KondateControls(editor).textdate()->currentText();
     {
         FormMokujiItiran index(&editor);
         index.show();
@@ -165,7 +166,7 @@ void TestMenuIndex::dateIndexRefusesUnlistedDay()
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("2026年4月15日は献立画面の日付の一覧にありません．")});
         QVERIFY(index.isVisible());
         QVERIFY(!editor.isEnabled());
-        QCOMPARE(editor.textdate()->currentText(), before);
+        QCOMPARE(KondateControls(editor).textdate()->currentText(), before);
         index.onCommandEndClick();
         QVERIFY(editor.isEnabled());
     }
@@ -266,8 +267,8 @@ void TestMenuIndex::calendarTakesOnlyFixedDays()
     meal(5, QStringLiteral("2026-04-03"), 1, 2, QStringLiteral("保留"), 1);
     g_KondateMode = 2;
     FormKondate editor;
-    QCOMPARE(editor.textdate()->itemText(0), QStringLiteral("04月01日"));
-    const QString shownDay = editor.textdate()->currentText();
+    QCOMPARE(KondateControls(editor).textdate()->itemText(0), QStringLiteral("04月01日"));
+    const QString shownDay = KondateControls(editor).textdate()->currentText();
 
     FormKondateCalender picker(&editor);
     // It opens on the day before the editor's first listed day.
@@ -280,7 +281,7 @@ void TestMenuIndex::calendarTakesOnlyFixedDays()
         QCOMPARE(picker.labelError()->text(), QStringLiteral("献立が見つかりません"));
         QVERIFY(!picker.onCalendarDblClick());
         QCOMPARE(picker.result(), int(QDialog::Rejected));
-        QCOMPARE(editor.textdate()->currentText(), shownDay);
+        QCOMPARE(KondateControls(editor).textdate()->currentText(), shownDay);
     }
     // Esc writes nothing.
     {
@@ -289,16 +290,16 @@ void TestMenuIndex::calendarTakesOnlyFixedDays()
         QTest::keyClick(&cancelled, Qt::Key_Escape);
         QCOMPARE(cancelled.result(), int(QDialog::Rejected));
         QCOMPARE(editor.KondateNen(), 2026);
-        QCOMPARE(editor.textdate()->currentText(), shownDay);
+        QCOMPARE(KondateControls(editor).textdate()->currentText(), shownDay);
     }
     // A day with a closed meal is taken: the editor lists its period and chooses it.
     picker.calendar()->setSelectedDate(QDate(2025, 12, 26));
     QVERIFY(picker.onCalendarDblClick());
     QCOMPARE(picker.result(), int(QDialog::Accepted));
     QCOMPARE(editor.KondateNen(), 2025);
-    QCOMPARE(editor.textdate()->currentText(), QStringLiteral("12月26日"));
+    QCOMPARE(KondateControls(editor).textdate()->currentText(), QStringLiteral("12月26日"));
     QCOMPARE(editor.slotDate(), QDate(2025, 12, 26));
-    QCOMPARE(editor.textdate()->count(), 11);
+    QCOMPARE(KondateControls(editor).textdate()->count(), 11);
 }
 
 // The import dialog's way in (a position on the screen) and the editor's
@@ -315,7 +316,7 @@ void TestMenuIndex::calendarFromRegistryAndEditor()
     {
         FormKondate planned;
         planned.SelectPeriodDays(1);
-        QCOMPARE(planned.textdate()->itemText(0), QStringLiteral("04月11日"));
+        QCOMPARE(KondateControls(planned).textdate()->itemText(0), QStringLiteral("04月11日"));
         QCOMPARE(planned.slotDate(), QDate(2026, 4, 11));
     }
 
@@ -330,7 +331,7 @@ void TestMenuIndex::calendarFromRegistryAndEditor()
     QVERIFY(openScreen(screens::FormKondateCalender, {QPoint(120, 80)}));
     QCOMPARE(at, QPoint(120, 80));
 
-    QPushButton *button = editor.cmdDate(0);
+    QPushButton *button = KondateControls(editor).cmdDate(0);
     const QPoint beside = button->mapToGlobal(QPoint(button->width() + 6, 0));
     whenModalOpens([&at](FormKondateCalender *picker) {
         at = picker->pos();
@@ -339,7 +340,7 @@ void TestMenuIndex::calendarFromRegistryAndEditor()
     });
     editor.SelectPeriodDays(0);
     QCOMPARE(at, beside);
-    QCOMPARE(editor.textdate()->itemText(0), QStringLiteral("03月11日"));
+    QCOMPARE(KondateControls(editor).textdate()->itemText(0), QStringLiteral("03月11日"));
     QCOMPARE(editor.slotDate(), QDate(2026, 3, 12));
     // Cancelled, the list is that of the period shown, its first day chosen.
     whenModalOpens([](FormKondateCalender *picker) { picker->reject(); });
