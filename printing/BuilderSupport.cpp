@@ -1,11 +1,20 @@
 #include "printing/BuilderSupport.h"
 
 #include "platform/BusyWindow.h"
+#include "platform/Globals.h"
 #include "platform/JapaneseDate.h"
 #include "platform/WinLib.h"
 
 #include <QProgressBar>
 #include <QSettings>
+
+void ShowKondateNotFound()
+{
+    if (g_KondateMode == 1)
+        MsgCritical(QStringLiteral("予定献立が見つかりません．"), QStringLiteral("予定・調理表エラー"));
+    else
+        MsgCritical(QStringLiteral("実施献立が見つかりません．"), QStringLiteral("実施・調理表エラー"));
+}
 
 namespace printing {
 

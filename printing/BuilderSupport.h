@@ -4,11 +4,16 @@
 // amount could not be computed, shown once after a build.
 
 #include "platform/Database.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+// The not-found message for g_KondateMode: "予定献立が見つかりません．" titled
+// "予定・調理表エラー" for 1, "実施献立が見つかりません．" titled
+// "実施・調理表エラー" otherwise.
+void ShowKondateNotFound();
 
 namespace printing {
 

@@ -5,7 +5,7 @@
 #include "platform/Quantity.h"
 #include "platform/WorkTables.h"
 #include "printing/BuilderSupport.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QCoreApplication>
 #include <QHash>

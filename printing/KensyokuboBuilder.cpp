@@ -2,7 +2,7 @@
 
 #include "platform/Format.h"
 #include "platform/WorkTables.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

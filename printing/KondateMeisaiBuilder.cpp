@@ -5,7 +5,7 @@
 #include "platform/JapaneseDate.h"
 #include "platform/WorkTables.h"
 #include "printing/BuilderSupport.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "platform/PlanPeriod.h"
 #include "platform/WinLib.h"
 #include "platform/WorkTables.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -9,7 +9,7 @@
 #include "platform/WinLib.h"
 #include "platform/WorkTables.h"
 #include "printing/BuilderSupport.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Quantity.h"
 #include "printing/BuilderSupport.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 #include "printing/Rep_ChoriHyo.h"
 
 #include <QHash>

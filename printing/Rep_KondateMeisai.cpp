@@ -1,6 +1,6 @@
 #include "printing/Rep_KondateMeisai.h"
 
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "platform/Globals.h"
 #include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QApplication>
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "platform/Format.h"
 #include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include <QApplication>
 #include <QHash>

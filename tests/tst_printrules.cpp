@@ -3,7 +3,8 @@
 #include "platform/Globals.h"
 #include "platform/Schema.h"
 #include "platform/Format.h"
-#include "printing/PrintRules.h"
+#include "printing/BuilderSupport.h"
+#include "rules/PrintRules.h"
 
 #include <QDate>
 

@@ -1,11 +1,9 @@
-#include "printing/PrintRules.h"
+#include "rules/PrintRules.h"
 
 #include "platform/Database.h"
 #include "platform/Format.h"
-#include "platform/Globals.h"
 #include "platform/JapaneseDate.h"
 #include "platform/Quantity.h"
-#include "platform/WinLib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,14 +199,6 @@ QString GetYoubi(const QVariant &d)
     static const char16_t *const names[] = {u"(月)", u"(火)", u"(水)", u"(木)",
                                             u"(金)", u"(土)", u"(日)"};
     return QString::fromUtf16(names[date.dayOfWeek() - 1]);
-}
-
-void ShowKondateNotFound()
-{
-    if (g_KondateMode == 1)
-        MsgCritical(QStringLiteral("予定献立が見つかりません．"), QStringLiteral("予定・調理表エラー"));
-    else
-        MsgCritical(QStringLiteral("実施献立が見つかりません．"), QStringLiteral("実施・調理表エラー"));
 }
 
 const QList<NutrientField> &menuDetailNutrients()

@@ -1,9 +1,10 @@
 #pragma once
 // The amount rules of the daily prints, shared with the ledgers and reports:
 // grams per head of an ingredient line, its nutrients, the rounding of totals,
-// the display of quantities, weekday suffixes and the not-found message.
-// The rules are kept exactly as the prints have always computed them; both
-// the printing builders and reports/ call these functions, never copies.
+// the display of quantities and weekday suffixes. The rules are kept exactly
+// as the prints have always computed them; menu/, printing/ and reports/
+// call these functions, never copies. This library links no Qt Widgets: a
+// rule shows nothing (the not-found box is printing/BuilderSupport.h's).
 //
 // Values come in as QVariant (Null, a number or text) as they come from the
 // database. Quantities are read by platform/Quantity.h ("1/2", " 1 / 2 ",
@@ -87,11 +88,6 @@ QString formatAmount(double v, const QString &pattern);
 // "(日)" .. "(土)" for the weekday of d (a QDate or a database date text);
 // empty text for Null or an invalid date.
 QString GetYoubi(const QVariant &d);
-
-// The not-found message for g_KondateMode: "予定献立が見つかりません．" titled
-// "予定・調理表エラー" for 1, "実施献立が見つかりません．" titled
-// "実施・調理表エラー" otherwise.
-void ShowKondateNotFound();
 
 // One nutrient column of `食品` and its print format.
 struct NutrientField {
