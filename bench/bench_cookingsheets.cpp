@@ -10,6 +10,7 @@
 #include "bench/FacilityGenerator.h"
 #include "platform/Globals.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/SheetProcedures.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"
 

@@ -30,6 +30,7 @@
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/SheetProcedures.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/OrderBuilders.h"
 #include "reports/GetujiBuilder.h"
@@ -836,7 +837,7 @@ QList<BuilderCase> plannedBuilders(const QDate &first)
     const QVariant from = toDbDate(first), to = toDbDate(last), planned = QStringLiteral("予定");
     QList<BuilderCase> cases;
     cases << BuilderCase{"ten-day ledger (every block of the planned 旬)",
-                         [=] { return suito::buildEiyoSuitoHyo(1, 1, first, last, 0) == suito::BuildResult::Built; },
+                         [=] { return suito::buildEiyoSuitoHyo(1, 1, first, last, 0).result == suito::BuildResult::Built; },
                          {QStringLiteral("栄養出納表")}, {ledgerSql()},
                          {{from, planned, from, to, planned, planned, from, to}}};
     struct Order {

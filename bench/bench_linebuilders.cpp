@@ -11,6 +11,7 @@
 #include "bench/FacilityGenerator.h"
 #include "platform/Globals.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/SheetProcedures.h"
 #include "printing/KondateMeisaiBuilder.h"
 
 #include <QElapsedTimer>

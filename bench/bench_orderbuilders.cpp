@@ -9,6 +9,7 @@
 #include "bench/FacilityGenerator.h"
 #include "platform/Globals.h"
 #include "printing/OrderBuilders.h"
+#include "printing/SheetProcedures.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

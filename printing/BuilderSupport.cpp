@@ -1,20 +1,8 @@
 #include "printing/BuilderSupport.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/Globals.h"
 #include "platform/JapaneseDate.h"
-#include "platform/WinLib.h"
 
-#include <QProgressBar>
 #include <QSettings>
-
-void ShowKondateNotFound()
-{
-    if (g_KondateMode == 1)
-        MsgCritical(QStringLiteral("予定献立が見つかりません．"), QStringLiteral("予定・調理表エラー"));
-    else
-        MsgCritical(QStringLiteral("実施献立が見つかりません．"), QStringLiteral("実施・調理表エラー"));
-}
 
 namespace printing {
 
@@ -44,13 +32,20 @@ QString cookingErrorTitle(qint16 mode)
     return mode == 1 ? QStringLiteral("予定・調理表エラー") : QStringLiteral("実施・調理表エラー");
 }
 
+Notice kondateNotFound(qint16 mode)
+{
+    return {Notice::Icon::Critical,
+            mode == 1 ? QStringLiteral("予定献立が見つかりません．") : QStringLiteral("実施献立が見つかりません．"),
+            cookingErrorTitle(mode)};
+}
+
 int allBumonSetting()
 {
     QSettings settings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain"));
     return settings.value(QStringLiteral("ChoriHyo/AllBumon"), 0).toInt();
 }
 
-Progress::Progress(int total) : m_total(total) {}
+Progress::Progress(int total, ProgressCallback report) : m_total(total), m_report(std::move(report)) {}
 
 void Progress::step(int done)
 {
@@ -60,12 +55,13 @@ void Progress::step(int done)
     if (percent == m_last || percent < 0 || percent > 100)
         return;
     m_last = percent;
-    formAbout::instance()->ProgressBar1->setValue(percent);
+    if (m_report)
+        m_report(percent);
 }
 
-void showBuildError(const QString &task, const DbError &err, const QString &title)
+Notice buildErrorNotice(const QString &task, const DbError &err, const QString &title)
 {
-    MsgCritical(task + QStringLiteral("中にエラーが発生しました。\r") + err.text(), title);
+    return {Notice::Icon::Critical, task + QStringLiteral("中にエラーが発生しました。\r") + err.text(), title};
 }
 
 QString amountIssueText(AmountIssue issue)
@@ -97,40 +93,37 @@ void LineProblems::add(const QVariant &date, const QVariant &dish, const QVarian
                         typed.toString(), why);
 }
 
-void LineProblems::show(const QString &title, const QString &lead) const
+Notices LineProblems::notices(const QString &title, const QString &lead) const
 {
     if (m_lines.isEmpty())
-        return;
+        return {};
     constexpr int kShown = 20;
     QStringList text{lead};
     text << m_lines.mid(0, kShown);
     if (m_lines.size() > kShown)
         text << QStringLiteral("ほか %1 件").arg(m_lines.size() - kShown);
-    MsgBox(text.join(QLatin1Char('\r')), QMessageBox::Warning, title);
+    return {Notice{Notice::Icon::Warning, text.join(QLatin1Char('\r')), title}};
 }
 
-bool runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
-                    const QString &problemTitle, const QString &problemHeading)
+BuildOutcome runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
+                            const QString &problemTitle, const QString &problemHeading,
+                            const ProgressCallback &progress)
 {
     bool found = false;
     LineProblems problems;
     DbError err;
     {
         Transaction tx;
-        if (!tx.isActive() || !build(mode, &found, &problems, &err) || !tx.commit()) {
+        if (!tx.isActive() || !build(mode, &found, &problems, progress, &err) || !tx.commit()) {
             if (!err.isError())
                 err = tx.error();
             tx.rollback();
-            showBuildError(task, err, errorTitle);
-            return false;
+            return {false, {buildErrorNotice(task, err, errorTitle)}};
         }
     }
-    if (!found) {
-        ShowKondateNotFound();
-        return false;
-    }
-    problems.show(problemTitle, problemHeading);
-    return true;
+    if (!found)
+        return {false, {kondateNotFound(mode)}};
+    return {true, problems.notices(problemTitle, problemHeading)};
 }
 
 } // namespace printing

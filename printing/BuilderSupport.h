@@ -1,19 +1,19 @@
 #pragma once
-// What the print builders share: the state a mode selects, the busy window's
-// progress, the error message of a failed build and the list of lines whose
-// amount could not be computed, shown once after a build.
+// What the print builders share: the state a mode selects, the progress they
+// report, the error notice of a failed build and the list of lines whose
+// amount could not be computed. No widgets: a builder reports progress
+// through a callback and hands its messages back as notices
+// (platform/Notice.h); the screen drives the busy window and shows them.
 
 #include "platform/Database.h"
+#include "platform/Notice.h"
 #include "rules/PrintRules.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-// The not-found message for g_KondateMode: "予定献立が見つかりません．" titled
-// "予定・調理表エラー" for 1, "実施献立が見つかりません．" titled
-// "実施・調理表エラー" otherwise.
-void ShowKondateNotFound();
+#include <functional>
 
 namespace printing {
 
@@ -31,26 +31,34 @@ QVariant countDishes(const QString &state, DbError *err);
 // "予定・調理表エラー" for mode 1, "実施・調理表エラー" otherwise.
 QString cookingErrorTitle(qint16 mode);
 
+// The not-found message of a mode: "予定献立が見つかりません．" for 1,
+// "実施献立が見つかりません．" otherwise, titled cookingErrorTitle(mode); a
+// critical notice.
+Notice kondateNotFound(qint16 mode);
+
 // The "ChoriHyo"/"AllBumon" setting (0 = a sheet per department).
 int allBumonSetting();
 
-// Sets the busy window's bar to Int(done / total × 100), touching the widget
-// only when the whole percent changes.
+// Where a builder reports how far it is: the percent done, 0 to 100.
+using ProgressCallback = std::function<void(int percent)>;
+
+// Reports Int(done / total × 100), only when the whole percent changes.
 class Progress {
 public:
-    explicit Progress(int total);
+    explicit Progress(int total, ProgressCallback report = {});
     void step(int done);
 
 private:
     int m_total;
     int m_last = -1;
+    ProgressCallback m_report;
 };
 
-// The bar of a line builder, moved by dishes: line(dish) for every line of
-// the line query, whose lines of a dish follow one another.
+// The progress of a line builder, moved by dishes: line(dish) for every line
+// of the line query, whose lines of a dish follow one another.
 class DishProgress {
 public:
-    explicit DishProgress(int dishes) : m_progress(dishes) {}
+    explicit DishProgress(int dishes, ProgressCallback report = {}) : m_progress(dishes, std::move(report)) {}
     void line(qint64 dish)
     {
         if (m_done < 0 || dish != m_dish) {
@@ -66,8 +74,8 @@ private:
 };
 
 // A database error ended a build: "<task>中にエラーが発生しました。", CR, the
-// error number and description, as a critical box with the given title.
-void showBuildError(const QString &task, const DbError &err, const QString &title);
+// error number and description, as a critical notice with the given title.
+Notice buildErrorNotice(const QString &task, const DbError &err, const QString &title);
 
 // Why a line has no amount, in the words of the message ("" for None).
 QString amountIssueText(AmountIssue issue);
@@ -84,20 +92,29 @@ public:
              const QVariant &typed, const QString &why);
     bool isEmpty() const { return m_lines.isEmpty(); }
     const QStringList &lines() const { return m_lines; }
-    // One warning box naming the lines (at most 20, then the count of the
-    // rest); nothing when the list is empty.
-    void show(const QString &title, const QString &lead) const;
+    // One warning naming the lines (at most 20, then the count of the
+    // rest); no notice when the list is empty.
+    Notices notices(const QString &title, const QString &lead) const;
 
 private:
     QStringList m_lines;
 };
 
-// Runs a line builder in one transaction. A database error rolls back and is
-// shown as the task's error under errorTitle; with no menu of the mode the
-// not-found box shows; otherwise the lines that could not be computed are
-// listed under problemTitle with problemHeading. True when the rows were built.
-using LineBuilder = bool (*)(qint16 mode, bool *found, LineProblems *problems, DbError *err);
-bool runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
-                    const QString &problemTitle, const QString &problemHeading);
+// What a build hands back: whether the rows were built, and the messages
+// for the screen to show, in order.
+struct BuildOutcome {
+    bool built = false;
+    Notices notices;
+};
+
+// Runs a line builder in one transaction. A database error rolls back and
+// gives the task's error under errorTitle; with no menu of the mode, the
+// not-found notice; otherwise the lines that could not be computed are
+// listed under problemTitle with problemHeading.
+using LineBuilder = bool (*)(qint16 mode, bool *found, LineProblems *problems, const ProgressCallback &progress,
+                             DbError *err);
+BuildOutcome runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
+                            const QString &problemTitle, const QString &problemHeading,
+                            const ProgressCallback &progress);
 
 } // namespace printing

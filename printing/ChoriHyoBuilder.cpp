@@ -7,7 +7,6 @@
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 
-#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -164,7 +163,8 @@ enum Col {
     cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName
 };
 
-bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *err)
+bool build(qint16 mode, bool *found, printing::LineProblems *problems, const printing::ProgressCallback &report,
+           DbError *err)
 {
     if (printing::allBumonSetting() != 0 && !renumberAllDepartments(err))
         return false;
@@ -191,7 +191,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
     db::Prepared append(
         QStringLiteral("INSERT INTO %1 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) VALUES (?, ?, ?, ?, ?)")
             .arg(db::quoteIdentifier(kTable)));
-    printing::DishProgress progress(dishes.toInt());
+    printing::DishProgress progress(dishes.toInt(), report);
     for (bool more = true; more; more = lines.next(&stepError)) {
         progress.line(lines.integer(cDish));
         const QVariant qty = lines.value(cQty);
@@ -216,12 +216,9 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
 
 } // namespace
 
-bool MakeChoriHyo(qint16 &mode)
+printing::BuildOutcome buildChoriHyo(qint16 mode, const printing::ProgressCallback &progress)
 {
-    if (!printing::runLineBuilder(mode, build, QStringLiteral("調理表の作成"), printing::cookingErrorTitle(mode),
-                                  printing::cookingErrorTitle(mode),
-                                  QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．")))
-        return false;
-    QCoreApplication::processEvents();
-    return true;
+    return printing::runLineBuilder(mode, build, QStringLiteral("調理表の作成"), printing::cookingErrorTitle(mode),
+                                    printing::cookingErrorTitle(mode),
+                                    QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．"), progress);
 }

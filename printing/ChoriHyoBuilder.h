@@ -7,11 +7,13 @@
 // common 順番 in 印刷用給食, so the all-department sheet can merge them.
 //
 // Everything happens in one transaction: a database error rolls it all back
-// (renumbering included), shows a critical message and returns false. No
-// menu of the state: the not-found message, an empty table, false. Lines
-// whose total cannot be computed get an empty 総使用量 and are named in one
-// warning after the build (a quantity not yet typed is left silent).
+// (renumbering included) and gives a critical message. No menu of the state:
+// the not-found message and an empty table. Lines whose total cannot be
+// computed get an empty 総使用量 and are named in one warning after the build
+// (a quantity not yet typed is left silent). No widgets: progress goes to the
+// callback, the messages come back for the screen (MakeChoriHyo,
+// printing/SheetProcedures.h, shows them).
 
-#include <QtGlobal>
+#include "printing/BuilderSupport.h"
 
-bool MakeChoriHyo(qint16 &mode);
+printing::BuildOutcome buildChoriHyo(qint16 mode, const printing::ProgressCallback &progress = {});

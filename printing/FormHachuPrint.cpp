@@ -8,6 +8,7 @@
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 #include "printing/OrderBuilders.h"
+#include "printing/SheetProcedures.h"
 #include "printing/OrderPrintSteps.h"
 #include "printing/Rep_KensyuKirokuBo.h"
 #include "printing/Rep_SyotenHattyuHyo.h"

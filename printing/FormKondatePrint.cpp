@@ -1,6 +1,7 @@
 #include "printing/FormKondatePrint.h"
 
 #include "platform/BusyWindow.h"
+#include "platform/NoticeBox.h"
 #include "platform/FileDialogs.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
@@ -488,7 +489,7 @@ void FormKondatePrint::printGrid()
         return;
     }
     if (days->isEmpty()) {
-        showKondateNotFound(m_mode);
+        showNotice(kondateNotFoundNotice(m_mode));
         return;
     }
     m_dayList = *days;
@@ -538,7 +539,7 @@ void FormKondatePrint::printList()
         Rep_KondateHyoList::MeShow(listTitle(m_mode), *names);
         break;
     case BuildResult::NoMeals:
-        showKondateNotFound(m_mode);
+        showNotice(kondateNotFoundNotice(m_mode));
         break;
     case BuildResult::Error:
         MsgCritical(QStringLiteral("献立表の作成中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);

@@ -25,7 +25,8 @@ QString fullWidthDay(const QVariant &date)
     return toFullWidth(QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()));
 }
 
-bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *err)
+bool build(qint16 mode, bool *found, printing::LineProblems *problems, const printing::ProgressCallback &report,
+           DbError *err)
 {
     if (!worktables::ensureWorkTable(kTable, err))
         return false;
@@ -63,7 +64,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
                                                 marks.join(QStringLiteral(", "))));
     const int nutrients = int(g_EiyoField.size());
     const int waterIndex = int(g_EiyoField.indexOf(QStringLiteral("水分")));
-    printing::DishProgress progress(dishes.toInt());
+    printing::DishProgress progress(dishes.toInt(), report);
     QVariantList row;
     for (bool more = true; more; more = lines.next(&stepError)) {
         progress.line(lines.integer(cDish));
@@ -102,9 +103,9 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, DbError *
 
 } // namespace
 
-bool MakeInsatuKondateMeisai(qint16 &mode)
+printing::BuildOutcome buildKondateMeisai(qint16 mode, const printing::ProgressCallback &progress)
 {
     return printing::runLineBuilder(mode, build, QStringLiteral("献立明細表の作成"), QStringLiteral("印刷エラー"),
                                     QStringLiteral("印刷エラー"),
-                                    QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"));
+                                    QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"), progress);
 }

@@ -6,11 +6,13 @@
 // formatted as the list of menuDetailNutrients() says. The report file
 // "献立明細表.rpt" (Rep_KondateMeisai) prints the table.
 //
-// One transaction: a database error rolls back, shows a critical message and
-// returns false. No menu of the state: the not-found message, an empty
-// table, false. Lines whose amount cannot be computed count 0 and are named
-// in one warning after the build.
+// One transaction: a database error rolls back and gives a critical
+// message. No menu of the state: the not-found message and an empty table.
+// Lines whose amount cannot be computed count 0 and are named in one warning
+// after the build. No widgets: progress goes to the callback, the messages
+// come back for the screen (MakeInsatuKondateMeisai,
+// printing/SheetProcedures.h, shows them).
 
-#include <QtGlobal>
+#include "printing/BuilderSupport.h"
 
-bool MakeInsatuKondateMeisai(qint16 &mode);
+printing::BuildOutcome buildKondateMeisai(qint16 mode, const printing::ProgressCallback &progress = {});

@@ -1,7 +1,6 @@
 #include "printing/KondatePrintData.h"
 
 #include "platform/PlanPeriod.h"
-#include "platform/WinLib.h"
 #include "platform/WorkTables.h"
 #include "rules/PrintRules.h"
 
@@ -379,10 +378,11 @@ BuildResult MakeKondateHyo(qint16 mode, const QDate &first, const QDate &last, q
     return BuildResult::Ok;
 }
 
-void showKondateNotFound(qint16 mode)
+Notice kondateNotFoundNotice(qint16 mode)
 {
-    MsgCritical(mode == 1 ? QStringLiteral("予定献立が見つかりません．") : QStringLiteral("実施献立が見つかりません．"),
-                QStringLiteral("献立エラー"));
+    return {Notice::Icon::Critical,
+            mode == 1 ? QStringLiteral("予定献立が見つかりません．") : QStringLiteral("実施献立が見つかりません．"),
+            QStringLiteral("献立エラー")};
 }
 
 QString listTitle(qint16 mode)

@@ -14,6 +14,7 @@
 // in creation order with a running 順番, which the layouts sort by.
 
 #include "platform/Database.h"
+#include "platform/Notice.h"
 
 #include <QDate>
 #include <QImage>
@@ -89,8 +90,9 @@ enum class BuildResult { Ok, NoMeals, Error };
 BuildResult MakeKondateHyo(qint16 mode, const QDate &first, const QDate &last, qint16 printChoice,
                            const Progress &progress, DbError *err);
 
-// "予定献立が見つかりません．" / "実施献立が見つかりません．" under "献立エラー".
-void showKondateNotFound(qint16 mode);
+// "予定献立が見つかりません．" / "実施献立が見つかりません．" under "献立エラー",
+// a critical notice for the screen to show.
+Notice kondateNotFoundNotice(qint16 mode);
 
 // The list's title: "予　定　・　献　立　表" or "実　施　・　献　立　表".
 QString listTitle(qint16 mode);

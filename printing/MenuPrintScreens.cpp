@@ -3,6 +3,7 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/BusyWindow.h"
+#include "platform/NoticeBox.h"
 #include "platform/WinLib.h"
 #include "printing/FormKondatePrint.h"
 #include "printing/KensyokuboBuilder.h"
@@ -32,7 +33,7 @@ void registerMenuPrintScreens()
         case kondateprint::BuildResult::Ok:
             return QVariant(true);
         case kondateprint::BuildResult::NoMeals:
-            kondateprint::showKondateNotFound(mode);
+            showNotice(kondateprint::kondateNotFoundNotice(mode));
             break;
         case kondateprint::BuildResult::Error:
             MsgCritical(QStringLiteral("検食簿の作成中にエラーが発生しました。\r%1").arg(err.text()),

@@ -2,11 +2,9 @@
 
 #include "platform/Database.h"
 #include "platform/Format.h"
-#include "platform/Globals.h"
 #include "platform/JapaneseDate.h"
 #include "platform/PlanPeriod.h"
 #include "platform/Quantity.h"
-#include "platform/WinLib.h"
 #include "platform/WorkTables.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
@@ -142,11 +140,12 @@ size_t qHash(const RowKey &k, size_t seed = 0)
 
 enum class Outcome { Built, NoPeriod, NoLines, Failed };
 
-Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printing::LineProblems *problems,
+Outcome build(Kind kind, qint16 mode, qint16 bumonBetu, qint16 syoten, const printing::ProgressCallback &report,
+              Period *period, std::optional<std::pair<int, int>> *planMonth, printing::LineProblems *problems,
               DbError *err)
 {
     const QString table = kind == Kind::Hattyu ? QStringLiteral("発注") : QStringLiteral("P_発注");
-    const bool planned = g_KondateMode == 1;
+    const bool planned = mode == 1;
 
     // The period: MakePHattyu2 reads it only for the planned menus.
     if (kind != Kind::PHattyu2 || planned) {
@@ -162,10 +161,8 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
         period->first = row.start();
         period->last = planperiod::daysOfPeriod(period->first).last();
         period->dated = planned;
-        if (kind == Kind::Hattyu) {
-            g_Nen = qint16(row.year);
-            g_Tuki = qint16(row.month);
-        }
+        if (kind == Kind::Hattyu)
+            *planMonth = std::pair<int, int>(row.year, row.month);
     }
 
     if (!worktables::ensureWorkTable(table, err))
@@ -189,7 +186,7 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
         return Outcome::Failed;
     }
     const int count = int(lines.integer(cCount));
-    printing::Progress progress(count);
+    printing::Progress progress(count, report);
     std::vector<OrderRow> rows;
     rows.reserve(size_t(count));
     QHash<RowKey, int> firstRow;  // (day, department when per department, food) -> row
@@ -282,15 +279,21 @@ Outcome build(Kind kind, qint16 bumonBetu, qint16 syoten, Period *period, printi
     return Outcome::Built;
 }
 
-bool run(Kind kind, qint16 bumonBetu, qint16 syoten)
+} // namespace
+
+OrderOutcome buildOrders(OrderKind kind, qint16 mode, qint16 bumonBetu, qint16 syoten,
+                         const printing::ProgressCallback &progress)
 {
+    OrderOutcome result;
     Period period;
     printing::LineProblems problems;
     DbError err;
     Outcome outcome;
     {
         Transaction tx;
-        outcome = tx.isActive() ? build(kind, bumonBetu, syoten, &period, &problems, &err) : Outcome::Failed;
+        outcome = tx.isActive() ? build(kind, mode, bumonBetu, syoten, progress, &period, &result.planMonth,
+                                        &problems, &err)
+                                : Outcome::Failed;
         if (outcome != Outcome::Failed && !tx.commit())
             outcome = Outcome::Failed;
         if (outcome == Outcome::Failed) {
@@ -301,28 +304,29 @@ bool run(Kind kind, qint16 bumonBetu, qint16 syoten)
     }
     switch (outcome) {
     case Outcome::Failed:
-        printing::showBuildError(QStringLiteral("発注表の作成"), err, kTitle);
-        return false;
+        result.notices << printing::buildErrorNotice(QStringLiteral("発注表の作成"), err, kTitle);
+        return result;
     case Outcome::NoPeriod:
-        MsgCritical(QStringLiteral("処理月が登録されていないため実行できません．"), QStringLiteral("実行エラー"));
-        return false;
+        result.notices << Notice{Notice::Icon::Critical, QStringLiteral("処理月が登録されていないため実行できません．"),
+                                 QStringLiteral("実行エラー")};
+        return result;
     case Outcome::NoLines:
         if (kind == Kind::PHattyu2)
-            MsgCritical(QStringLiteral("発注品がありません．"), kTitle);
+            result.notices << Notice{Notice::Icon::Critical, QStringLiteral("発注品がありません．"), kTitle};
         else
-            MsgCritical(QStringLiteral("%1月%2日から %3月%4日までの発注品がありません．")
-                            .arg(period.first.month()).arg(period.first.day())
-                            .arg(period.last.month()).arg(period.last.day()),
-                        kTitle);
-        return false;
+            result.notices << Notice{Notice::Icon::Critical,
+                                     QStringLiteral("%1月%2日から %3月%4日までの発注品がありません．")
+                                         .arg(period.first.month()).arg(period.first.day())
+                                         .arg(period.last.month()).arg(period.last.day()),
+                                     kTitle};
+        return result;
     case Outcome::Built:
         break;
     }
-    problems.show(kTitle, QStringLiteral("次の材料は発注量を計算できないため、発注しませんでした．"));
-    return true;
+    result.built = true;
+    result.notices << problems.notices(kTitle, QStringLiteral("次の材料は発注量を計算できないため、発注しませんでした．"));
+    return result;
 }
-
-} // namespace
 
 QString orderLineSql(OrderKind kind, qint16 syoten, bool dated)
 {
@@ -355,19 +359,4 @@ QString orderLineSql(OrderKind kind, qint16 syoten, bool dated)
         break;
     }
     return sql;
-}
-
-bool MakePHattyu1(qint16 &bumonBetu, qint16 &syoten)
-{
-    return run(Kind::PHattyu1, bumonBetu, syoten);
-}
-
-bool MakePHattyu2(qint16 &bumonBetu, qint16 &syoten)
-{
-    return run(Kind::PHattyu2, bumonBetu, syoten);
-}
-
-bool MakeHattyu(qint16 &bumonBetu, qint16 &syoten)
-{
-    return run(Kind::Hattyu, bumonBetu, syoten);
 }

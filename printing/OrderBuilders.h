@@ -3,36 +3,52 @@
 // of the current plan period (every served menu in the served mode), one
 // amount per food, day, department and shop.
 //
-//   MakePHattyu1  fills P_発注 for 業者用（形式１）: a column per meal 1..5,
-//                 日付 "04月01日(火)", 順番 the running number of the line
-//                 that made the row (gaps where lines were added in);
-//   MakePHattyu2  fills P_発注 for 業者用（形式２）: 日付 "4月1日(火)", 順番
-//                 Null; per department a department ordering per meal gets a
-//                 row per line;
-//   MakeHattyu    fills 発注 (one amount per row, 日付 "４月１日") for
-//                 業者用（形式３）, 栄養士用 and 検収記録簿, and keeps the
-//                 period's year and month in g_Nen / g_Tuki.
+//   PHattyu1  fills P_発注 for 業者用（形式１）: a column per meal 1..5,
+//             日付 "04月01日(火)", 順番 the running number of the line that
+//             made the row (gaps where lines were added in);
+//   PHattyu2  fills P_発注 for 業者用（形式２）: 日付 "4月1日(火)", 順番 Null;
+//             per department a department ordering per meal gets a row per
+//             line;
+//   Hattyu    fills 発注 (one amount per row, 日付 "４月１日") for
+//             業者用（形式３）, 栄養士用 and 検収記録簿, and hands back the
+//             period's year and month (the screen keeps them in g_Nen /
+//             g_Tuki for the sheets).
 //
 // bumonBetu 1 adds lines of one department only, any other value all
 // departments together (a row keeps its first line's department, meal and
 // shop). syoten 0 orders from each food's first shop, else from its second;
 // a shop 0 falls back to the other one.
 //
-// Each builder runs in one transaction and merges in memory. A database
-// error rolls back, is shown titled "発注エラー" and returns false. No plan
-// period row: the plan-period message, false. No ordered line: the
-// no-order message, false. Lines whose amount cannot be computed are not
-// ordered and are named in one warning after the build. A total typed as a
-// fraction "a/b" is ordered as a ÷ b.
+// Each build runs in one transaction and merges in memory; no widgets: it
+// reports progress through the callback and hands its messages back. A
+// database error rolls back and gives the error titled "発注エラー". No plan
+// period row: the plan-period message. No ordered line: the no-order
+// message. Lines whose amount cannot be computed are not ordered and are
+// named in one warning after the build. A total typed as a fraction "a/b" is
+// ordered as a ÷ b. The screens run them through printing/SheetProcedures.h.
+
+#include "platform/Notice.h"
+#include "printing/BuilderSupport.h"
 
 #include <QString>
 #include <QtGlobal>
 
-bool MakePHattyu1(qint16 &bumonBetu, qint16 &syoten);
-bool MakePHattyu2(qint16 &bumonBetu, qint16 &syoten);
-bool MakeHattyu(qint16 &bumonBetu, qint16 &syoten);
+#include <optional>
+#include <utility>
 
 enum class OrderKind { PHattyu1, PHattyu2, Hattyu };
+
+struct OrderOutcome {
+    bool built = false;  // the table holds the orders
+    Notices notices;     // for the screen to show, in order
+    // The plan period's year and month, whenever the 発注 build read them.
+    std::optional<std::pair<int, int>> planMonth;
+};
+
+// mode 1 orders the planned menus of the plan period, any other value every
+// served menu.
+OrderOutcome buildOrders(OrderKind kind, qint16 mode, qint16 bumonBetu, qint16 syoten,
+                         const printing::ProgressCallback &progress = {});
 // The line query of a builder for a shop choice (syoten as above), with or
 // without the plan period's dates. Parameters: the state, then the first and
 // last day when dated. Its last column is the number of lines, so the

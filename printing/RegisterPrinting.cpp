@@ -5,6 +5,7 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/SheetProcedures.h"
 #include "printing/FormChoriHyo.h"
 #include "printing/FormChorihyoTeisyutu.h"
 #include "printing/FormHachuPrint.h"

@@ -2,9 +2,12 @@
 
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
+#include "platform/Globals.h"
+#include "platform/NoticeBox.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
+#include "printing/SheetProcedures.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
 
@@ -295,10 +298,16 @@ void FormGetujiPrint::onCmdPrintClicked()
     setMainMousePointer(11);
     KeisanMsgShow();
     printing::LineProblems problems;
-    const getuji::BuildResult built = getuji::buildEiyoKanriJyokyo(year, mon, allMenus, bumon, &problems);
+    // The month of the report's headings.
+    g_Nen = year;
+    g_Tuki = mon;
+    const getuji::BuildOutcome outcome =
+        getuji::buildEiyoKanriJyokyo(year, mon, allMenus, bumon, &problems, printing::showOnBusyWindow);
+    showNotices(outcome.notices);
     formAbout::unload();
+    const getuji::BuildResult built = outcome.result;
     if (built == getuji::BuildResult::Built) {
-        problems.show(kCaption, printing::kIntakeTotalsLead);
+        showNotices(problems.notices(kCaption, printing::kIntakeTotalsLead));
         if (m_optionGetuji[0]->isChecked())
             Rep_EiyoKanriJyokyo::MeShow(year, mon, allMenus);
         else

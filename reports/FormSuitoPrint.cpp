@@ -4,9 +4,11 @@
 #include "platform/BusyWindow.h"
 #include "platform/Database.h"
 #include "platform/Globals.h"
+#include "platform/NoticeBox.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
+#include "printing/SheetProcedures.h"
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
 
@@ -211,12 +213,15 @@ void FormSuitoPrint::onCmdPrintClicked()
     KeisanMsgShow();
     QApplication::processEvents();
     printing::LineProblems problems;
-    const suito::BuildResult built =
-        suito::buildEiyoSuitoHyo(bumon, m_printMode, period.start, period.end, allDishes, &problems);
+    const suito::BuildOutcome outcome =
+        suito::buildEiyoSuitoHyo(bumon, m_printMode, period.start, period.end, allDishes, &problems,
+                                 [](int percent) { printing::showOnBusyWindow(percent, QString()); });
+    showNotices(outcome.notices);
     formAbout::unload();
 
+    const suito::BuildResult built = outcome.result;
     if (built == suito::BuildResult::Failed)
-        return;   // the builder has shown the error
+        return;
     if (built == suito::BuildResult::NotFound) {
         if (m_printMode == 1)
             MsgBox(kNoMenus, QMessageBox::Warning, windowTitle());
@@ -233,7 +238,7 @@ void FormSuitoPrint::onCmdPrintClicked()
         MsgBox(kNoMenus, QMessageBox::Warning, windowTitle());
         return;
     }
-    problems.show(windowTitle(), printing::kIntakeTotalsLead);
+    showNotices(problems.notices(windowTitle(), printing::kIntakeTotalsLead));
     Rep_Suito::MeShow(m_printMode == 1 ? QStringLiteral("予定・献立出納表") : QStringLiteral("実施・献立出納表"),
                       period.start, period.end, allDishes);
 }

@@ -1,20 +1,12 @@
 #include "reports/GetujiBuilder.h"
 
-#include "platform/BusyWindow.h"
 #include "platform/Database.h"
 #include "platform/Format.h"
-#include "platform/Globals.h"
-#include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QHash>
-#include <QLabel>
-#include <QProgressBar>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <array>
 #include <optional>
@@ -48,10 +40,10 @@ const QString kWhole = QStringLiteral("##0");
 const QString kClosed = QStringLiteral("固定");
 constexpr int kNoGroupAmounts = 190;   // a group that never gets 純使用 or 使用量
 
-void showBuildError(const DbError &err)
+Notice buildErrorNotice(const DbError &err)
 {
-    MsgBox(QStringLiteral("栄養管理状況作成中にエラーが発生しました。\r") + err.text(), QMessageBox::Warning,
-           QStringLiteral("栄養管理エラー"));
+    return {Notice::Icon::Warning, QStringLiteral("栄養管理状況作成中にエラーが発生しました。\r") + err.text(),
+            QStringLiteral("栄養管理エラー")};
 }
 
 // The sums of one diet kind and food group over the month's lines, each
@@ -130,16 +122,11 @@ bool sumLines(const QVariantList &month, qint32 d, qint16 allMenus, QHash<QPair<
     return true;
 }
 
-void showProgress(const QString *label, int done, int total)
+// Reports the text, or the bar at done of total steps (0 to total - 1).
+void showProgress(const BuildProgress &progress, const QString *label, int done, int total)
 {
-    if (formAbout::isLoaded()) {
-        formAbout *busy = formAbout::instance();
-        if (label)
-            busy->Label2->setText(*label);
-        if (total > 1)
-            busy->ProgressBar1->setValue(done * 100 / (total - 1));
-    }
-    QApplication::processEvents();
+    if (progress)
+        progress(!label && total > 1 ? done * 100 / (total - 1) : -1, label ? *label : QString());
 }
 
 } // namespace
@@ -187,29 +174,25 @@ std::optional<QHash<qint32, QVariant>> mealCosts(qint32 bumonId, qint32 yearMont
     return costs;
 }
 
-BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
-                                 printing::LineProblems *problems)
+BuildOutcome buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
+                                  printing::LineProblems *problems, const BuildProgress &progress)
 {
     DbError err;
     Transaction tx;
-    auto fail = [&](const DbError &e) {
-        showBuildError(e);
-        return BuildResult::Failed;
-    };
+    auto fail = [&](const DbError &e) { return BuildOutcome{BuildResult::Failed, {buildErrorNotice(e)}}; };
+    auto done = [&](BuildResult r) { return tx.commit() ? BuildOutcome{r, {}} : fail(tx.error()); };
     if (!tx.isActive())
         return fail(tx.error());
     if (!db::exec(QStringLiteral("DELETE FROM 栄養管理状況ヘッダ"), {}, &err)
         || !db::exec(QStringLiteral("DELETE FROM 栄養管理状況"), {}, &err))
         return fail(err);
-    g_Nen = qint16(year);
-    g_Tuki = qint16(month);
     if (month == 0)
-        return tx.commit() ? BuildResult::Built : fail(tx.error());
+        return done(BuildResult::Built);
 
     // The month as a date range of its own.
     const QDate first(year, month, 1);
     if (!first.isValid())
-        return tx.commit() ? BuildResult::NoData : fail(tx.error());
+        return done(BuildResult::NoData);
     const QVariant from = toDbDate(first), to = toDbDate(first.addMonths(1));
     const QVariantList closedMonth{from, to, kClosed};
 
@@ -218,7 +201,7 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
     if (err.isError())
         return fail(err);
     if (any.isNull())
-        return tx.commit() ? BuildResult::NoData : fail(tx.error());
+        return done(BuildResult::NoData);
 
     // The named department (with its name) if it has closed meals in the
     // month; every diet kind with closed meals in the month, in any department.
@@ -274,7 +257,7 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
         if (!costs)
             return fail(err);
         const QString label = QStringLiteral("【 ") + name + QStringLiteral(" 】を集計中です．．．．");
-        showProgress(&label, 0, 0);
+        showProgress(progress, &label, 0, 0);
 
         for (qint32 s : kinds) {
             const KindFigures f = figures->value(s);
@@ -294,7 +277,7 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
             double cerealEnergy = 0;
             QList<GroupRow> rows;
             for (int gi = 0; gi < groups.size(); ++gi) {
-                showProgress(nullptr, gi, int(groups.size()));
+                showProgress(progress, nullptr, gi, int(groups.size()));
                 const qint32 g = groups.at(gi);
                 GroupRow row;
                 row.group = g;
@@ -336,12 +319,12 @@ BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bu
             }
         }
     }
-    return tx.commit() ? BuildResult::Built : fail(tx.error());
+    return done(BuildResult::Built);
 }
 
 bool MakeEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId)
 {
-    return buildEiyoKanriJyokyo(year, month, allMenus, bumonId) == BuildResult::Built;
+    return buildEiyoKanriJyokyo(year, month, allMenus, bumonId).result == BuildResult::Built;
 }
 
 } // namespace getuji

@@ -7,15 +7,19 @@
 //
 // Sums are kept unrounded; each figure is rounded half away from zero to the
 // precision of its format when it is stored. The whole build is one
-// transaction: a database error shows a box, rolls back and gives Failed.
+// transaction: a database error rolls back and gives Failed with the error
+// message. No widgets: progress goes to a callback and the messages come
+// back for the screen to show.
 
 #include "platform/Database.h"
+#include "platform/Notice.h"
 
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace printing {
@@ -56,16 +60,25 @@ std::optional<QHash<qint32, QVariant>> mealCosts(qint32 bumonId, qint32 yearMont
 enum class BuildResult {
     Built,   // the tables hold the month (also: month 0, or the department has no closed meal)
     NoData,  // no closed meal in the month in any department (tables empty)
-    Failed   // database error (box shown, tables as before)
+    Failed   // database error (the notice says which; tables as before)
 };
+
+struct BuildOutcome {
+    BuildResult result = BuildResult::Failed;
+    Notices notices;  // the error of a failed build, for the screen to show
+};
+
+// How far the build is: the bar's percent (-1 leaves it) and a line of text
+// naming the department being summed (empty leaves it).
+using BuildProgress = std::function<void(int percent, const QString &text)>;
 
 // Lines whose amount cannot be computed (a food without 使用係数, an
 // unreadable quantity: they add 0) go into problems, for the screen to name
 // after the build.
-BuildResult buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
-                                 printing::LineProblems *problems = nullptr);
+BuildOutcome buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
+                                  printing::LineProblems *problems = nullptr, const BuildProgress &progress = {});
 
-// As the monthly print screen calls it: true unless NoData or Failed.
+// True when the build gave Built (its messages are not shown).
 bool MakeEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId);
 
 } // namespace getuji

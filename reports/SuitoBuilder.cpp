@@ -1,16 +1,11 @@
 #include "reports/SuitoBuilder.h"
 
-#include "platform/BusyWindow.h"
 #include "platform/Database.h"
 #include "platform/Format.h"
-#include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 
-#include <QApplication>
 #include <QHash>
-#include <QProgressBar>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <optional>
@@ -61,10 +56,11 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("栄養出納表エラー");
 
-void showBuildError(const DbError &err)
+BuildOutcome failed(const DbError &err)
 {
-    MsgBox(QStringLiteral("栄養出納表作成中にエラーが発生しました。\r") + err.text(),
-           QMessageBox::Warning, kErrorTitle);
+    return {BuildResult::Failed,
+            {Notice{Notice::Icon::Warning, QStringLiteral("栄養出納表作成中にエラーが発生しました。\r") + err.text(),
+                    kErrorTitle}}};
 }
 
 // The numbers of a query's first column, in the order it returns them.
@@ -219,15 +215,10 @@ bool readStandards(Standards *out, DbError *err)
 
 namespace {
 
-void moveProgress(int done, int total)
+void moveProgress(const BuildProgress &progress, int done, int total)
 {
-    if (formAbout::isLoaded() && total > 0) {
-        QProgressBar *bar = formAbout::instance()->ProgressBar1;
-        const int p = bar->minimum() + (bar->maximum() - bar->minimum()) * done / total;
-        if (p <= bar->maximum())
-            bar->setValue(p);
-    }
-    QApplication::processEvents();
+    if (progress)
+        progress(total > 0 && done <= total ? 100 * done / total : -1);
 }
 
 // The rows of one block (department d, diet kind s) from its day sums and
@@ -358,8 +349,9 @@ std::optional<QSet<QPair<qint32, qint32>>> pairsWithMeals(const QDate &first, co
     return pairs;
 }
 
-BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
-                              const QDate &last, qint16 allDishes, printing::LineProblems *problems)
+BuildOutcome buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
+                               const QDate &last, qint16 allDishes, printing::LineProblems *problems,
+                               const BuildProgress &progress)
 {
     const QString state = printMode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
     const QList<QDate> days = periodDays(first, last);
@@ -367,12 +359,10 @@ BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fir
 
     Transaction tx;
     if (!tx.isActive()) {
-        showBuildError(tx.error());
-        return BuildResult::Failed;
+        return failed(tx.error());
     }
     if (!db::exec(QStringLiteral("DELETE FROM 栄養出納表"), {}, &err)) {
-        showBuildError(err);
-        return BuildResult::Failed;
+        return failed(err);
     }
 
     // Anything to print at all: the named department's meals of that state.
@@ -382,17 +372,14 @@ BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fir
                                           " AND 月日 BETWEEN ? AND ? GROUP BY 月日"),
                            {bumonId, state, toDbDate(days.first()), toDbDate(days.last())}, &err);
         if (err.isError()) {
-            showBuildError(err);
-            return BuildResult::Failed;
+            return failed(err);
         }
     }
     if (found.isNull()) {
         if (!tx.commit()) {
-            showBuildError(tx.error());
-            return BuildResult::Failed;
+            return failed(tx.error());
         }
-        ShowKondateNotFound();
-        return BuildResult::NotFound;
+        return {BuildResult::NotFound, {printing::kondateNotFound(printMode)}};
     }
 
     // Every department and every diet kind with meals of that state on any
@@ -411,8 +398,7 @@ BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fir
     Standards standards;
     if (!bumons || !kinds || !inPeriod || err.isError() || !sumPeriodLines(state, days, allDishes, &sums, &err)
         || !readStandards(&standards, &err)) {
-        showBuildError(err);
-        return BuildResult::Failed;
+        return failed(err);
     }
 
     db::Prepared insert(insertSql());
@@ -422,7 +408,7 @@ BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fir
     QList<LedgerRow> rows;
     for (qint32 d : *bumons) {
         for (qint32 s : *kinds) {
-            moveProgress(done++, blocks);
+            moveProgress(progress, done++, blocks);
             const Pair pair(d, s);
             if (!inPeriod->contains(pair))
                 continue;
@@ -436,24 +422,22 @@ BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fir
                        nutrientStandards == standards.nutrients.cend() ? nullptr : &nutrientStandards.value(),
                        groupStandards == standards.groups.cend() ? nullptr : &groupStandards.value(), &rows);
             if (!insertBlock(insert, d, s, rows, &err)) {
-                showBuildError(err);
-                return BuildResult::Failed;
+                return failed(err);
             }
         }
     }
-    moveProgress(blocks, blocks);
+    moveProgress(progress, blocks, blocks);
     if (!tx.commit()) {
-        showBuildError(tx.error());
-        return BuildResult::Failed;
+        return failed(tx.error());
     }
-    return BuildResult::Built;
+    return {BuildResult::Built, {}};
 }
 
 bool MakeEiyoSuitoHyo(qint32 bumonId, qint16 printMode, qint32 unused, const QDate &first,
                       const QDate &last, qint16 allDishes)
 {
     Q_UNUSED(unused);
-    return buildEiyoSuitoHyo(bumonId, printMode, first, last, allDishes) == BuildResult::Built;
+    return buildEiyoSuitoHyo(bumonId, printMode, first, last, allDishes).result == BuildResult::Built;
 }
 
 } // namespace suito

@@ -5,14 +5,16 @@
 // group (モード 2, 順番 16 onward), each with the formatted value of every
 // day, the period total, the average per person and day, the standard and
 // the degree of fulfilment. No widgets: the ledger screen calls it between
-// KeisanMsgShow and formAbout::unload, tests call it directly.
+// KeisanMsgShow and formAbout::unload with the busy window as its progress
+// and shows the messages it hands back; tests call it directly.
 //
 // A day cell is the sum of its ingredient lines in double precision,
 // formatted once; the total, average and rate are computed from the stored
 // (formatted) day cells. The whole build is one transaction: a database
-// error shows a box, rolls everything back and gives Failed.
+// error rolls everything back and gives Failed with the error message.
 
 #include "platform/Database.h"
+#include "platform/Notice.h"
 
 #include <QDate>
 #include <QHash>
@@ -23,6 +25,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace printing {
@@ -56,18 +59,28 @@ QList<QDate> periodDays(const QDate &first, const QDate &last);
 
 enum class BuildResult {
     Built,     // the table holds the ledger
-    NotFound,  // the department has no meal of that state in the period (box shown, table empty)
-    Failed     // database error (box shown, table as before the build)
+    NotFound,  // the department has no meal of that state in the period (table empty)
+    Failed     // database error (table as before the build)
 };
+
+struct BuildOutcome {
+    BuildResult result = BuildResult::Failed;
+    // For the screen to show: the error of a failed build, the not-found
+    // message of the mode.
+    Notices notices;
+};
+
+// How far the build is: the bar's percent (-1 leaves it).
+using BuildProgress = std::function<void(int percent)>;
 
 // printMode 1 = planned meals ("予定"), any other value = served ("実施").
 // allDishes 1 counts every dish; otherwise dishes marked 献立印刷 (or with
 // the mark empty) are left out. Counted lines whose amount cannot be
 // computed (a food without 使用係数, an unreadable quantity: they add 0) go
 // into problems, for the screen to name after the build.
-BuildResult buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
-                              const QDate &last, qint16 allDishes,
-                              printing::LineProblems *problems = nullptr);
+BuildOutcome buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,
+                               const QDate &last, qint16 allDishes,
+                               printing::LineProblems *problems = nullptr, const BuildProgress &progress = {});
 
 // What the builder reads, each in one statement:
 // - the departments and the diet kinds that have meals of the state (with a
@@ -95,8 +108,8 @@ struct Standards {
 };
 bool readStandards(Standards *out, DbError *err = nullptr);
 
-// The builder as the print screen calls it: true when the ledger was built.
-// The third argument is not read (the screen passes 0).
+// True when the build gave Built (its messages are not shown). The third
+// argument is not read.
 bool MakeEiyoSuitoHyo(qint32 bumonId, qint16 printMode, qint32 unused, const QDate &first,
                       const QDate &last, qint16 allDishes);
 

@@ -6,6 +6,7 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/SheetProcedures.h"
 #include "printing/RegisterPrinting.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"

@@ -1,11 +1,21 @@
 #include "support/TestSupport.h"
 
+#include "platform/NoticeBox.h"
 #include "printing/BuilderSupport.h"
 #include "reports/GetujiBuilder.h"
 
 #include <QSqlQuery>
 
 using namespace getuji;
+
+// The messages a build hands back, shown as the screen shows them (the
+// tests script the boxes), and its result.
+template <typename Outcome>
+auto shown(const Outcome &outcome)
+{
+    showNotices(outcome.notices);
+    return outcome.result;
+}
 
 namespace {
 
@@ -106,7 +116,7 @@ private slots:
     void monthOfADepartment()
     {
         MessageScript script;
-        QCOMPARE(buildEiyoKanriJyokyo(2024, 4, 0, 1), BuildResult::Built);
+        QCOMPARE(shown(buildEiyoKanriJyokyo(2024, 4, 0, 1)), BuildResult::Built);
         VERIFY_MESSAGES(script);
         QCOMPARE(headers(), (QStringList{
                                 // 2 days, 28 meals of 2 main meals: 14 person-days, 7 a day;
@@ -139,7 +149,7 @@ private slots:
         runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (41, 2, 1, 104, '80')"));
         MessageScript script;
         printing::LineProblems problems;
-        QCOMPARE(buildEiyoKanriJyokyo(2024, 4, 0, 1, &problems), BuildResult::Built);
+        QCOMPARE(shown(buildEiyoKanriJyokyo(2024, 4, 0, 1, &problems)), BuildResult::Built);
         VERIFY_MESSAGES(script);
         QCOMPARE(problems.lines(),
                  QStringList(QStringLiteral("4月2日　焼き魚　しろさけ　「80」：使用係数が登録されていません")));
@@ -169,7 +179,7 @@ private slots:
         QFETCH(int, bumon);
         QFETCH(int, result);
         MessageScript script;
-        QCOMPARE(int(buildEiyoKanriJyokyo(2024, month, 0, bumon)), result);
+        QCOMPARE(int(shown(buildEiyoKanriJyokyo(2024, month, 0, bumon))), result);
         QCOMPARE(rows(QStringLiteral("栄養管理状況ヘッダ")), 0);
         QCOMPARE(rows(QStringLiteral("栄養管理状況")), 0);
     }
@@ -190,7 +200,7 @@ private slots:
         db::setFailureInjector([statement](const QString &sql) { return sql.contains(statement); });
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        const BuildResult r = buildEiyoKanriJyokyo(2024, 4, 0, 1);
+        const BuildResult r = shown(buildEiyoKanriJyokyo(2024, 4, 0, 1));
         db::setFailureInjector({});
         QCOMPARE(r, BuildResult::Failed);
         QVERIFY(script.texts().value(0).startsWith(QStringLiteral("栄養管理状況作成中にエラーが発生しました。\r9999 ")));

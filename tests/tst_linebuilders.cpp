@@ -8,6 +8,7 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
+#include "printing/SheetProcedures.h"
 #include "printing/BuilderSupport.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/RegisterPrinting.h"

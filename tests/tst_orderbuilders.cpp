@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "printing/OrderBuilders.h"
+#include "printing/SheetProcedures.h"
 
 // Planned meals of 1 and 2 April 2003 (period 1-10 April 2003) of two
 // departments: 1 orders per meal ("いいえ"), 2 once a day ("はい").

@@ -5,6 +5,7 @@
 #include "printing/KensyokuboBuilder.h"
 #include "printing/KondatePrintData.h"
 #include "printing/OrderBuilders.h"
+#include "printing/SheetProcedures.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
 #include "reports/SuitoBuilder.h"

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/Globals.h"
+#include "platform/NoticeBox.h"
 #include "platform/Schema.h"
 #include "platform/Format.h"
 #include "printing/BuilderSupport.h"
@@ -251,7 +252,7 @@ void TestPrintRules::kondateNotFound()
     g_KondateMode = qint16(mode);
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
-    ShowKondateNotFound();
+    showNotice(printing::kondateNotFound(g_KondateMode));
     VERIFY_MESSAGES(ms);
     QCOMPARE(ms.shown().size(), 1);
     QCOMPARE(ms.shown().at(0).text, text);

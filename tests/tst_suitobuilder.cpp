@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "platform/NoticeBox.h"
 #include "platform/Globals.h"
 #include "printing/BuilderSupport.h"
 #include "reports/SuitoBuilder.h"
@@ -8,6 +9,15 @@
 #include <QSqlRecord>
 
 using namespace suito;
+
+// The messages a build hands back, shown as the screen shows them (the
+// tests script the boxes), and its result.
+template <typename Outcome>
+auto shown(const Outcome &outcome)
+{
+    showNotices(outcome.notices);
+    return outcome.result;
+}
 
 namespace {
 
@@ -125,7 +135,7 @@ private slots:
     void blockOfPrintedDishes()
     {
         MessageScript script;
-        QCOMPARE(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0), BuildResult::Built);
+        QCOMPARE(shown(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0)), BuildResult::Built);
         VERIFY_MESSAGES(script);
         const QList<QStringList> b = block(1, 1);
         QCOMPARE(b.size(), 16 + 3);
@@ -163,7 +173,7 @@ private slots:
                                   "(1004, 2, 1, 104, '80'), (1002, 2, 1, 104, '80')"));
         MessageScript script;
         printing::LineProblems problems;
-        QCOMPARE(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0, &problems), BuildResult::Built);
+        QCOMPARE(shown(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0, &problems)), BuildResult::Built);
         VERIFY_MESSAGES(script);
         QCOMPARE(problems.lines(),
                  QStringList(QStringLiteral("4月3日　サラダ　しろさけ　「80」：使用係数が登録されていません")));
@@ -175,7 +185,7 @@ private slots:
     void allDishesCountsMarkedAndEmptyMarks()
     {
         MessageScript script;
-        QCOMPARE(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 1), BuildResult::Built);
+        QCOMPARE(shown(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 1)), BuildResult::Built);
         const QList<QStringList> b = block(1, 1);
         // 0.815 + 4 + 2 kcal; rice 2 + 10 + 5 g.
         QCOMPARE(b[0][5], QStringLiteral("7"));
@@ -209,7 +219,7 @@ private slots:
         runFixture(QStringLiteral("INSERT INTO 栄養出納表 (モード, 部門ID, 食種ID) VALUES (1, 9, 9)"));
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        QCOMPARE(buildEiyoSuitoHyo(2, 2, kFirst, kLast, 0), BuildResult::NotFound);
+        QCOMPARE(shown(buildEiyoSuitoHyo(2, 2, kFirst, kLast, 0)), BuildResult::NotFound);
         QCOMPARE(script.texts(), QStringList{"実施献立が見つかりません．"});
         QCOMPARE(script.shown().first().title, QStringLiteral("実施・調理表エラー"));
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養出納表")).toInt(), 0);
@@ -221,7 +231,7 @@ private slots:
         runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 食数, 献立印刷) VALUES (1009, 7, 1, 0)"));
         runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1009, 1, 1, 101, '110')"));
         MessageScript script;
-        QCOMPARE(buildEiyoSuitoHyo(1, 1, QDate(2024, 3, 21), QDate(2024, 3, 31), 0), BuildResult::Built);
+        QCOMPARE(shown(buildEiyoSuitoHyo(1, 1, QDate(2024, 3, 21), QDate(2024, 3, 31), 0)), BuildResult::Built);
         const QList<QStringList> b = block(1, 1);
         QCOMPARE(b[0][15], QStringLiteral("44"));
         QCOMPARE(b[0].mid(16, 2), (QStringList{"44", "4"}));
@@ -245,7 +255,7 @@ private slots:
         db::setFailureInjector([statement](const QString &sql) { return sql.contains(statement); });
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        const BuildResult r = buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0);
+        const BuildResult r = shown(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0));
         db::setFailureInjector({});
         QCOMPARE(r, BuildResult::Failed);
         QVERIFY(script.texts().value(0).startsWith(QStringLiteral("栄養出納表作成中にエラーが発生しました。\r9999 ")));

@@ -1,0 +1,80 @@
+#include "printing/SheetProcedures.h"
+
+#include "platform/BusyWindow.h"
+#include "platform/Globals.h"
+#include "platform/NoticeBox.h"
+#include "printing/ChoriHyoBuilder.h"
+#include "printing/KondateMeisaiBuilder.h"
+#include "printing/OrderBuilders.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace printing {
+
+void showOnBusyBar(int percent)
+{
+    formAbout::instance()->ProgressBar1->setValue(percent);
+}
+
+void showOnBusyWindow(int percent, const QString &text)
+{
+    if (formAbout::isLoaded()) {
+        formAbout *busy = formAbout::instance();
+        if (!text.isEmpty())
+            busy->Label2->setText(text);
+        if (percent >= 0)
+            busy->ProgressBar1->setValue(percent);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace printing
+
+namespace {
+
+bool runOrders(OrderKind kind, qint16 bumonBetu, qint16 syoten)
+{
+    const OrderOutcome outcome = buildOrders(kind, g_KondateMode, bumonBetu, syoten, printing::showOnBusyBar);
+    if (outcome.planMonth) {
+        g_Nen = qint16(outcome.planMonth->first);
+        g_Tuki = qint16(outcome.planMonth->second);
+    }
+    showNotices(outcome.notices);
+    return outcome.built;
+}
+
+} // namespace
+
+bool MakeChoriHyo(qint16 &mode)
+{
+    const printing::BuildOutcome outcome = buildChoriHyo(mode, printing::showOnBusyBar);
+    showNotices(outcome.notices);
+    if (!outcome.built)
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool MakeInsatuKondateMeisai(qint16 &mode)
+{
+    const printing::BuildOutcome outcome = buildKondateMeisai(mode, printing::showOnBusyBar);
+    showNotices(outcome.notices);
+    return outcome.built;
+}
+
+bool MakePHattyu1(qint16 &bumonBetu, qint16 &syoten)
+{
+    return runOrders(OrderKind::PHattyu1, bumonBetu, syoten);
+}
+
+bool MakePHattyu2(qint16 &bumonBetu, qint16 &syoten)
+{
+    return runOrders(OrderKind::PHattyu2, bumonBetu, syoten);
+}
+
+bool MakeHattyu(qint16 &bumonBetu, qint16 &syoten)
+{
+    return runOrders(OrderKind::Hattyu, bumonBetu, syoten);
+}
