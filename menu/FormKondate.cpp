@@ -4,6 +4,7 @@
 #include "masters/FormSyokuhinList11.h"
 #include "menu/EiyoKeisan.h"
 #include "menu/EntryCombo.h"
+#include "menu/FocusChain.h"
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondateCalender.h"
@@ -13,19 +14,16 @@
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "menu/KondateCards.h"
+#include "menu/MealSlotBar.h"
 #include "menu/MenuMasters.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
-#include "platform/PlanPeriod.h"
-#include "platform/PlanRowBoxes.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
 #include "platform/WinLib.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,10 +32,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -53,7 +49,6 @@ QColor bgr(quint32 v)
 {
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
-const QColor kDateMarked = bgr(0x80FFFF);
 const QColor kTuikaOn = bgr(0xFFC0C0);
 
 QString numberText(const QVariant &v)
@@ -75,6 +70,36 @@ FormKondate::~FormKondate()
 {
     if (theInstance() == this)
         theInstance() = nullptr;
+}
+
+int FormKondate::KondateNen() const
+{
+    return m_slotBar->kondateNen();
+}
+
+void FormKondate::setKondateNen(int year)
+{
+    m_slotBar->setKondateNen(year);
+}
+
+int FormKondate::KondateTuki() const
+{
+    return m_slotBar->kondateTuki();
+}
+
+void FormKondate::setKondateTuki(int month)
+{
+    m_slotBar->setKondateTuki(month);
+}
+
+QDate FormKondate::SyunStart() const
+{
+    return m_slotBar->syunStart();
+}
+
+const std::array<QDate, 3> &FormKondate::SyunStartDates() const
+{
+    return m_slotBar->syunStartDates();
 }
 
 FormKondate *FormKondate::instance()
@@ -102,35 +127,7 @@ void FormKondate::buildScreen()
         return e;
     };
 
-    // Plan periods (design captions, replaced at load).
-    const QStringList designCaptions{QStringLiteral("XX上旬"), QStringLiteral("XX中旬"), QStringLiteral("XX下旬")};
-    for (int i = 0; i < 3; ++i) {
-        m_cmdDate[i] = f.button(designCaptions[i], form::pixels(8 + i * 100, 8, 96, 28));
-        m_cmdDate[i]->setObjectName(QStringLiteral("CmdDate%1").arg(i));
-        connect(m_cmdDate[i], &QPushButton::clicked, this, [this, i] { onCmdDateClick(i); });
-    }
-
-    // Meal slot and head count.
-    f.label(QStringLiteral("部　門"), form::pixels(8, 48, 60, 22));
-    m_comboBumon = f.combo(form::pixels(70, 46, 250, 24), QStringLiteral("ComboBumon"));
-    f.label(QStringLiteral("日　付"), form::pixels(8, 78, 60, 22));
-    m_textdate = f.combo(form::pixels(70, 76, 140, 24), QStringLiteral("Textdate"));
-    m_textdate->setEditable(true);
-    m_textdate->setInsertPolicy(QComboBox::NoInsert);
-    m_textdate->setCompleter(nullptr);
-    f.label(QStringLiteral("食　種"), form::pixels(8, 108, 60, 22));
-    m_comboSyokusyu = f.combo(form::pixels(70, 106, 250, 24), QStringLiteral("ComboSyokusyu"));
-    f.label(QStringLiteral("食事名"), form::pixels(8, 138, 60, 22));
-    m_comboSyokuBetu = f.combo(form::pixels(70, 136, 250, 24), QStringLiteral("ComboSyokuBetu"));
-    f.label(QStringLiteral("総　数"), form::pixels(8, 168, 60, 22));
-    m_textSosu = f.box(form::pixels(70, 166, 80, 24), 0, InputMode::Keep, form::FocusColours::None, QStringLiteral("TextSosu"));
-    m_textSosu->setMaxLength(4);
-    m_textSosu->setAlignment(Qt::AlignRight);
-    f.label(QStringLiteral("登録件数"), form::pixels(8, 198, 60, 22));
-    m_labelCnt = f.label(QString(), form::pixels(70, 198, 50, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("LabelCnt"));
-    m_labelCnt->setFrameShape(QFrame::Panel);
-    m_labelCnt->setFrameShadow(QFrame::Sunken);
-    m_labelCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_slotBar = new MealSlotBar(this);
     m_labelID = f.label(QString(), form::pixels(130, 198, 90, 22));
     m_labelKondateID = f.label(QString(), form::pixels(230, 198, 90, 22));
     m_labelID->setObjectName(QStringLiteral("LabelID"));
@@ -168,8 +165,7 @@ void FormKondate::buildScreen()
 
     // The design's input modes: numbers off, names and texts hiragana, the
     // reading half-width katakana (converted when accepted).
-    for (QWidget *box : {static_cast<QWidget *>(m_textSosu), static_cast<QWidget *>(m_textSyokuSu)})
-        form::setInputMode(box, InputMode::Off, this);
+    form::setInputMode(m_textSyokuSu, InputMode::Off, this);
     for (QWidget *box : {static_cast<QWidget *>(m_textKondate), static_cast<QWidget *>(m_textSetuMei),
                          static_cast<QWidget *>(m_textRyori), static_cast<QWidget *>(m_textBiko)})
         form::setInputMode(box, InputMode::Hiragana, this);
@@ -253,7 +249,6 @@ void FormKondate::buildScreen()
         g->verticalHeader()->setDefaultSectionSize(20);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionMode(QAbstractItemView::NoSelection);
-        g->installEventFilter(this);
     }
     auto *cmdSyokuhin0 = new QPushButton(QStringLiteral("食品登録"), foodTab);
     cmdSyokuhin0->setObjectName(QStringLiteral("CmdSyokuhin0"));
@@ -281,22 +276,15 @@ void FormKondate::buildScreen()
             &FormKondate::GridSyokuhinGun_SelChange);
 
     // Handlers.
-    connect(m_comboBumon, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            onComboBumonClick();
-    });
-    connect(m_comboSyokusyu, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            onComboSyokusyuClick();
-    });
-    connect(m_comboSyokuBetu, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            onComboSyokuBetuClick();
-    });
-    connect(m_textdate, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            onTextdateClick();
-    });
+    connect(m_slotBar, &MealSlotBar::bumonClicked, this, &FormKondate::onComboBumonClick);
+    connect(m_slotBar, &MealSlotBar::syokusyuClicked, this, &FormKondate::onComboSyokusyuClick);
+    connect(m_slotBar, &MealSlotBar::syokuBetuClicked, this, &FormKondate::onComboSyokuBetuClick);
+    connect(m_slotBar, &MealSlotBar::dayClicked, this, &FormKondate::onTextdateClick);
+    connect(m_slotBar, &MealSlotBar::dayEntered, this, &FormKondate::onTextdateEnter);
+    connect(m_slotBar, &MealSlotBar::entered, this, &FormKondate::onSlotGotFocus);
+    connect(m_slotBar, &MealSlotBar::leaving, this, &FormKondate::SaveKyusyoku);
+    connect(m_slotBar, &MealSlotBar::headCountEntered, this, &FormKondate::HideTabList);
+    connect(m_slotBar, &MealSlotBar::headCountLeft, this, &FormKondate::SaveKyusyoku);
     connect(m_commandTuika, &QPushButton::clicked, this, &FormKondate::onCommandTuikaClick);
     connect(m_cmdFirst, &QPushButton::clicked, this, [this] { onStepClick(0); });
     connect(m_commandMae, &QPushButton::clicked, this, [this] { onStepClick(1); });
@@ -315,134 +303,71 @@ void FormKondate::buildScreen()
     connect(m_cmdOutPut, &QPushButton::clicked, this, &FormKondate::onCmdOutPutClick);
     connect(m_commandEiyoKeisan, &QPushButton::clicked, this, &FormKondate::onCommandEiyoKeisanClick);
     m_commandEiyoKeisan->setToolTip(QStringLiteral("簡易栄養計算を表示します．"));
+    connect(m_commandEnd, &QPushButton::clicked, this, &FormKondate::onCommandEndClick);
+
+    m_slotBar->buildFocusChain();
+    buildFocusChain();
+}
+
+// Where Enter and the arrows lead and what the focus does, control by
+// control (the slot bar keeps its own).
+void FormKondate::buildFocusChain()
+{
+    auto *chain = new FocusChain(this);
     // Buttons that show their focus.
     for (QPushButton *b : {m_commandMae, m_commandTugi, m_commandKondateDel, m_commandKondateList, m_commandKondateSel,
                            m_commandMokuji, m_commandSosuHenko, m_commandSyokubetuCopy, m_commandSyokubetuDel,
                            m_commandEiyoKeisan, m_commandCardCopy}) {
-        b->installEventFilter(this);
         ButtonFocusOff(b);
-    }
-    connect(m_commandEnd, &QPushButton::clicked, this, &FormKondate::onCommandEndClick);
-
-    for (QWidget *w : {static_cast<QWidget *>(m_comboBumon), static_cast<QWidget *>(m_textdate),
-                       static_cast<QWidget *>(m_textdate->lineEdit()), static_cast<QWidget *>(m_comboSyokusyu),
-                       static_cast<QWidget *>(m_comboSyokuBetu)})
-        w->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(m_textSosu), static_cast<QWidget *>(m_textKondate),
-                       static_cast<QWidget *>(m_textKondateYomi), static_cast<QWidget *>(m_textSyokuSu),
-                       static_cast<QWidget *>(m_textSetuMei), static_cast<QWidget *>(m_textRyori),
-                       static_cast<QWidget *>(m_textBiko), static_cast<QWidget *>(m_gridMeisai)})
-        w->installEventFilter(this);
-}
-
-bool FormKondate::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool slotControl = watched == m_comboBumon || watched == m_textdate || watched == m_comboSyokusyu
-                             || watched == m_comboSyokuBetu || watched == m_textdate->lineEdit();
-    if (event->type() == QEvent::FocusIn) {
-        // Focus coming back from a message box or a popup is no entry.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return QWidget::eventFilter(watched, event);
-        if (watched == m_textSearch) {
-            QTimer::singleShot(0, m_textSearch, [this] { m_textSearch->selectAll(); });
-        } else if (watched == m_listKondatePage || watched == m_listKondate) {
-            FieldFocusOn(static_cast<QWidget *>(watched));
-        } else if (watched == m_gridMeisai) {
-            onGridMeisaiGotFocus();
-        } else if (watched == m_gridSyokuhinGun || watched == m_gridSyokuhin) {
-            highlightRow(m_gridSyokuhinGun, m_gridSyokuhinGun->currentRow(), true);
-            highlightRow(m_gridSyokuhin, m_gridSyokuhin->currentRow(), true);
-            FieldFocusOn(static_cast<QWidget *>(watched));
-        } else if (auto *b = qobject_cast<QPushButton *>(watched)) {
+        chain->gotFocus(b, [this, b] {
             if (b == m_commandMae || b == m_commandTugi)
                 CheckDate();
             ButtonFocusOn(b);
-        } else if (slotControl) {
-            // The editable day list gets its focus through its line edit too:
-            // one save per entry into the control.
-            if (watched != m_textdate->lineEdit())
-                onSlotGotFocus();
-        } else if (auto *w = qobject_cast<QWidget *>(watched)) {
+        });
+        chain->lostFocus(b, [b] { ButtonFocusOff(b); });
+    }
+    for (QWidget *w : {static_cast<QWidget *>(m_textKondate), static_cast<QWidget *>(m_textKondateYomi),
+                       static_cast<QWidget *>(m_textSyokuSu), static_cast<QWidget *>(m_textSetuMei),
+                       static_cast<QWidget *>(m_textRyori), static_cast<QWidget *>(m_textBiko)}) {
+        chain->gotFocus(w, [this, w] {
             FieldFocusOn(w);
             onDishFieldGotFocus(w);
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (watched == m_textSearch)
-            return QWidget::eventFilter(watched, event);
-        if (auto *b = qobject_cast<QPushButton *>(watched)) {
-            ButtonFocusOff(b);
-        } else if (!slotControl) {
-            if (auto *w = qobject_cast<QWidget *>(watched))
-                FieldFocusOff(w);
-            if (watched == m_textSosu)
-                SaveKyusyoku();
-        }
-    } else if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        // The arrows move between the lines and the pickers (tab 1 only).
-        if (m_tabList->currentIndex() == 1 && (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
-            const bool right = key->key() == Qt::Key_Right;
-            if (watched == m_gridMeisai && !m_gridMeisai->isEditing())
-                (right ? static_cast<QWidget *>(m_gridSyokuhinGun) : m_gridSyokuhin)->setFocus();
-            else if (watched == m_gridSyokuhinGun && right)
-                m_gridSyokuhin->setFocus();
-            else if (watched == m_gridSyokuhin)
-                (right ? static_cast<QWidget *>(m_gridMeisai) : m_gridSyokuhinGun)->setFocus();
-        }
-        if (watched == m_gridSyokuhin && enter) {
-            onGridSyokuhinChoose();
-            return true;
-        }
-        if (watched == m_listKondate && enter) {
-            CopyKondateCard(m_listKondate);
-            return true;
-        }
-        if (watched == m_textSearch && enter) {
-            m_commandKensaku->setFocus();
-            onCommandKensakuClick();
-            return true;
-        }
-        if (watched == m_comboBumon) {
-            // Nothing can be typed into the department box; Enter moves on.
-            if (enter)
-                m_textdate->setFocus();
-            return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Up
-                   && key->key() != Qt::Key_Down;
-        }
-        if ((watched == m_textdate || watched == m_textdate->lineEdit()) && enter) {
-            onTextdateEnter();
-            return true;
-        }
-        if (watched == m_comboSyokusyu && enter) {
-            m_comboSyokuBetu->setFocus();
-            return true;
-        }
-        if (watched == m_comboSyokuBetu && enter) {
-            m_textSosu->setFocus();
-            return true;
-        }
-        if (watched == m_textSosu || watched == m_textSyokuSu) {
-            if (enter) {
-                if (watched == m_textSyokuSu)
-                    m_gridMeisai->setFocus();
-                return true;
-            }
-            const QString t = key->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !IsNumericKey(qint16(t.at(0).unicode())))
-                return true;
-        }
-        if (watched == m_textKondate && enter) {
-            m_textKondateYomi->setFocus();
-            return true;
-        }
-        if (watched == m_textKondateYomi && enter) {
-            m_textSyokuSu->setFocus();
-            return true;
-        }
+        });
+        chain->lostFocus(w, [w] { FieldFocusOff(w); });
     }
-    return QWidget::eventFilter(watched, event);
+    chain->enter(m_textKondate, m_textKondateYomi).enter(m_textKondateYomi, m_textSyokuSu);
+    chain->enter(m_textSyokuSu, m_gridMeisai).refuseKeys(m_textSyokuSu, [](const QKeyEvent *key) {
+        const QString t = key->text();
+        return !t.isEmpty() && t.at(0).isPrint() && !IsNumericKey(qint16(t.at(0).unicode()));
+    });
+    chain->gotFocus(m_gridMeisai, [this] { onGridMeisaiGotFocus(); });
+    chain->lostFocus(m_gridMeisai, [this] { FieldFocusOff(m_gridMeisai); });
+    // The arrows move between the lines and the pickers (tab 1 only).
+    auto onFoods = [this] { return m_tabList->currentIndex() == 1; };
+    chain->arrows(m_gridMeisai, m_gridSyokuhin, m_gridSyokuhinGun,
+                  [this, onFoods] { return onFoods() && !m_gridMeisai->isEditing(); });
+    chain->arrows(m_gridSyokuhinGun, nullptr, m_gridSyokuhin, onFoods);
+    chain->arrows(m_gridSyokuhin, m_gridSyokuhinGun, m_gridMeisai, onFoods);
+    chain->enter(m_gridSyokuhin, [this] { onGridSyokuhinChoose(); });
+    for (QTableWidget *g : {m_gridSyokuhinGun, m_gridSyokuhin}) {
+        chain->gotFocus(g, [this, g] {
+            highlightRow(m_gridSyokuhinGun, m_gridSyokuhinGun->currentRow(), true);
+            highlightRow(m_gridSyokuhin, m_gridSyokuhin->currentRow(), true);
+            FieldFocusOn(g);
+        });
+        chain->lostFocus(g, [g] { FieldFocusOff(g); });
+    }
+    // The recipe cards.
+    for (QListWidget *l : {m_listKondatePage, m_listKondate}) {
+        chain->gotFocus(l, [l] { FieldFocusOn(l); });
+        chain->lostFocus(l, [l] { FieldFocusOff(l); });
+    }
+    chain->enter(m_listKondate, [this] { CopyKondateCard(m_listKondate); });
+    chain->gotFocus(m_textSearch, [this] { QTimer::singleShot(0, m_textSearch, [this] { m_textSearch->selectAll(); }); });
+    chain->enter(m_textSearch, [this] {
+        m_commandKensaku->setFocus();
+        onCommandKensakuClick();
+    });
 }
 
 // --- load --------------------------------------------------------------
@@ -457,7 +382,7 @@ void FormKondate::Form_Load()
         for (QPushButton *b : {m_commandSyokubetuCopy, m_cmdInput, m_cmdOutPut})
             b->setEnabled(true);
         setWindowTitle(QStringLiteral("予定献立"));
-        SetYoteiPeriod();
+        m_slotBar->loadPeriods();
     } else {
         for (QPushButton *b : {m_commandSyokubetuCopy, m_cmdInput, m_cmdOutPut})
             b->setEnabled(false);
@@ -466,165 +391,27 @@ void FormKondate::Form_Load()
         DbError err;
         if (!kondate::takeUpHeldMeals(&changed, &err))
             showDbError(QStringLiteral("保留献立を実施献立にできませんでした。"), err);
-        LoadJissiDates();
+        m_slotBar->loadPeriods();
     }
     onCommandKanaClick(10); // すべて
-    LoadBumon();
-    LoadSyokuji();
+    m_slotBar->LoadBumon();
+    m_slotBar->LoadSyokuji();
     KondatePageListSet(m_listKondatePage);
     LoadSyokuhinGun();
     HideTabList();
     m_tuikaMode = 0;
     ShowSyoriTuki();
     if (g_KondateMode == 1) {
-        if (m_periodKnown)
+        if (m_slotBar->periodKnown())
             onCmdDateClick(0);
-    } else if (m_textdate->count() > 0) {
-        setDayIndex(0);
+    } else if (!m_slotBar->listedDays().isEmpty()) {
+        m_slotBar->setDayIndex(0);
     }
-}
-
-void FormKondate::SetYoteiPeriod()
-{
-    // Without a usable plan row the day list stays empty and the period
-    // buttons do nothing: no slot is complete, so nothing is saved.
-    planperiod::PlanRow row;
-    if (!planperiod::readPlanRowOrTell(
-            &row, [this](const DbError &err) { showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
-        return;
-    m_kondateNen = row.year;
-    m_kondateTuki = row.month;
-    const auto periods = planperiod::offeredPeriods(row);
-    for (int i = 0; i < 3; ++i) {
-        m_cmdDate[i]->setText(periods[i].caption);
-        m_syunStartDates[i] = periods[i].start;
-    }
-    m_periodKnown = true;
-    fillDays(planperiod::daysOfPeriod(periods[0].start));
-}
-
-void FormKondate::LoadJissiDates()
-{
-    fillDays({});
-    QDate first;
-    DbError err;
-    if (!kondate::earliestServedDate(&first, &err)) {
-        showDbError(QStringLiteral("実施献立の日付を読めませんでした。"), err);
-    } else if (first.isValid()) {
-        m_syunStart = first;
-        m_kondateNen = first.year();
-        fillDays(planperiod::daysOfPeriod(planperiod::periodStart(first)));
-        m_periodKnown = true;
-    }
-    m_cmdDate[0]->setText(QStringLiteral("実施献立日"));
-    m_cmdDate[1]->setVisible(false);
-    m_cmdDate[2]->setVisible(false);
-}
-
-void FormKondate::MarkDateButton(int index)
-{
-    for (QPushButton *b : m_cmdDate)
-        SetBackColor(b, palette().color(QPalette::Button));
-    SetBackColor(m_cmdDate[index], kDateMarked);
 }
 
 void FormKondate::onCmdDateClick(int index)
 {
-    if (!m_periodKnown)
-        return;
-    MarkDateButton(index);
-    SaveKyusyoku();
-    if (index != 0 || g_KondateMode == 1)
-        m_syunStart = m_syunStartDates[index];
-    fillDays(planperiod::daysOfPeriod(m_syunStart));
-    SetComboHeight(m_textdate);
-    setDayIndex(0);
-}
-
-void FormKondate::fillDays(const QList<QDate> &days)
-{
-    const QSignalBlocker block(m_textdate);
-    m_textdate->clear();
-    for (const QDate &d : days)
-        m_textdate->addItem(kondate::dayEntryText(d), d);
-    m_textdate->setCurrentIndex(-1);
-    m_textdate->setEditText(QString());
-}
-
-// Chooses a day from code; its Click runs as choosing it by hand does.
-void FormKondate::setDayIndex(int index)
-{
-    if (m_textdate->currentIndex() == index && index >= 0) {
-        m_textdate->setEditText(m_textdate->itemText(index));
-        onTextdateClick();
-        return;
-    }
-    m_textdate->setCurrentIndex(index);
-    if (index < 0)
-        m_textdate->setEditText(QString());
-}
-
-void FormKondate::LoadBumon()
-{
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readBumonList(&list, &err)) {
-        showDbError(QStringLiteral("部門を読めませんでした。"), err);
-        return;
-    }
-    kondate::listEntriesQuietly(m_comboBumon, list);
-    if (!list.isEmpty())
-        m_comboBumon->setCurrentIndex(0);
-}
-
-void FormKondate::LoadSyokusyu()
-{
-    if (m_comboBumon->currentIndex() < 0)
-        return;
-    const int before = m_comboSyokusyu->currentIndex();
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readSyokusyuList(m_comboBumon->currentData().toInt(), &list, &err)) {
-        showDbError(QStringLiteral("食種を読めませんでした。"), err);
-        return;
-    }
-    kondate::listEntriesQuietly(m_comboSyokusyu, list);
-    if (list.isEmpty())
-        return;
-    m_comboSyokusyu->setCurrentIndex(before != -1 && before < list.size() ? before : 0);
-}
-
-void FormKondate::LoadSyokuji()
-{
-    QList<kondate::ListEntry> list;
-    DbError err;
-    if (!kondate::readSyokujiList(&list, &err)) {
-        showDbError(QStringLiteral("食事名を読めませんでした。"), err);
-        return;
-    }
-    kondate::listEntriesQuietly(m_comboSyokuBetu, list);
-    if (!list.isEmpty())
-        m_comboSyokuBetu->setCurrentIndex(0);
-}
-
-// Kept from the design: chooses the day remembered in the settings. Nothing
-// calls it.
-void FormKondate::RestoreLastDate()
-{
-    QSettings settings;
-    const QString key = QStringLiteral("LastKondateDate/") + (g_KondateMode == 1 ? QStringLiteral("Plan")
-                                                                                 : QStringLiteral("Effect"));
-    const QDate last = QDate::fromString(settings.value(key, QString()).toString(), QStringLiteral("yyyy/MM/dd"));
-    if (m_textdate->count() == 0)
-        return;
-    setDayIndex(0);
-    for (int i = 0; i < m_textdate->count(); ++i) {
-        const QDate d = m_textdate->itemData(i).toDate();
-        if (last.isValid() && d.month() == last.month() && d.day() == last.day()) {
-            setDayIndex(i);
-            break;
-        }
-    }
+    m_slotBar->choosePeriod(index);
 }
 
 // --- slot controls -----------------------------------------------------
@@ -633,7 +420,7 @@ void FormKondate::onComboBumonClick()
 {
     if (!m_slotClickOn)
         return;
-    LoadSyokusyu();
+    m_slotBar->LoadSyokusyu();
     ShowKyusyoku();
 }
 
@@ -641,20 +428,19 @@ void FormKondate::onComboSyokusyuClick()
 {
     if (!m_slotClickOn)
         return;
-    if (ShowKyusyoku() != 0 || m_comboSyokusyu->currentIndex() < 0 || m_comboBumon->currentIndex() < 0)
+    if (ShowKyusyoku() != 0 || !m_slotBar->syokusyuChosen() || !m_slotBar->bumonChosen())
         return;
     // The diet kind's head count, looked up by department and diet kind.
     std::optional<QVariant> count;
     DbError err;
-    if (!kondate::readDietHeadCount(m_comboBumon->currentData().toInt(), m_comboSyokusyu->currentData().toInt(),
-                                    &count, &err)) {
+    if (!kondate::readDietHeadCount(m_slotBar->bumonId(), m_slotBar->syuId(), &count, &err)) {
         showDbError(QStringLiteral("食種の食数を読めませんでした。"), err);
         return;
     }
     if (!count)
-        m_textSosu->setText(QStringLiteral("0"));
+        m_slotBar->setHeadCount(QStringLiteral("0"));
     else if (!m_textSyokuSu->text().isEmpty())
-        m_textSosu->setText(numberText(*count));
+        m_slotBar->setHeadCount(numberText(*count));
 }
 
 void FormKondate::onComboSyokuBetuClick()
@@ -667,16 +453,7 @@ void FormKondate::onTextdateClick()
 {
     if (m_slotClickOn)
         ShowKyusyoku();
-    // The day is remembered with the current calendar year.
-    const QDate chosen = m_textdate->currentData().toDate();
-    if (!chosen.isValid())
-        return;
-    const QDate remembered(QDate::currentDate().year(), chosen.month(), chosen.day());
-    QSettings settings;
-    settings.setValue(QStringLiteral("LastKondateDate/")
-                          + (g_KondateMode == 1 ? QStringLiteral("Plan") : QStringLiteral("Effect")),
-                      remembered.isValid() ? remembered.toString(QStringLiteral("yyyy/MM/dd"))
-                                           : chosen.toString(QStringLiteral("yyyy/MM/dd")));
+    m_slotBar->rememberDay();
 }
 
 void FormKondate::onSlotGotFocus()
@@ -687,75 +464,31 @@ void FormKondate::onSlotGotFocus()
 
 void FormKondate::onTextdateEnter()
 {
-    const QString text = m_textdate->currentText().trimmed();
-    if (text.isEmpty())
+    if (!m_slotBar->takeTypedDay())
         return;
-    const QDate day = slotDate();
-    if (!day.isValid()) {
-        MsgCritical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"));
-        m_textdate->setFocus();
-        return;
-    }
-    FieldFocusOff(m_textdate);
-    // A typed day chooses its entry of the list.
-    for (int i = 0; i < m_textdate->count(); ++i) {
-        if (m_textdate->itemData(i).toDate() == day) {
-            if (m_textdate->currentIndex() != i) {
-                const QSignalBlocker block(m_textdate);
-                m_textdate->setCurrentIndex(i);
-            }
-            m_textdate->setEditText(m_textdate->itemText(i));
-            break;
-        }
-    }
     ShowKyusyoku();
-    m_comboSyokusyu->setFocus();
+    m_slotBar->focusSyokusyu();
 }
 
 QDate FormKondate::slotDate() const
 {
-    if (m_textdate->count() == 0)
-        return {};
-    const QString text = m_textdate->currentText().trimmed();
-    const int index = m_textdate->currentIndex();
-    if (index >= 0 && text == m_textdate->itemText(index))
-        return m_textdate->itemData(index).toDate();
-    // A typed day counts only when it names one of the listed days.
-    const QDate first = m_textdate->itemData(0).toDate();
-    const QDate typed = kondate::parseTypedDay(text, first.year());
-    const QDate typedNext = kondate::parseTypedDay(text, first.year() + 1);
-    for (int i = 0; i < m_textdate->count(); ++i) {
-        const QDate d = m_textdate->itemData(i).toDate();
-        if ((typed.isValid() && d == typed) || (typedNext.isValid() && d == typedNext))
-            return d;
-    }
-    return {};
+    return m_slotBar->slotDate();
 }
 
 kondate::Slot FormKondate::slot() const
 {
-    kondate::Slot s;
-    s.date = slotDate();
-    s.bumonId = m_comboBumon->currentData().toInt();
-    s.syuId = m_comboSyokusyu->currentData().toInt();
-    s.syokuId = m_comboSyokuBetu->currentData().toInt();
-    s.complete = s.date.isValid() && m_comboBumon->currentIndex() >= 0 && m_comboSyokusyu->currentIndex() >= 0
-                 && m_comboSyokuBetu->currentIndex() >= 0;
-    return s;
+    return m_slotBar->slot();
 }
 
 QList<QDate> FormKondate::listedDays() const
 {
-    QList<QDate> days;
-    for (int i = 0; i < m_textdate->count(); ++i)
-        days << m_textdate->itemData(i).toDate();
-    return days;
+    return m_slotBar->listedDays();
 }
 
 FormKondate::SlotTexts FormKondate::slotTexts() const
 {
-    return {m_textdate->currentText(), m_comboBumon->currentText(), m_comboSyokusyu->currentText(),
-            m_comboSyokuBetu->currentText()};
+    const MealSlotBar::Texts t = m_slotBar->texts();
+    return {t.day, t.bumon, t.syokusyu, t.syokuji};
 }
 
 int FormKondate::shownMealId() const
@@ -789,7 +522,7 @@ void FormKondate::servingsChanged(int kondateId, int servings)
 void FormKondate::headCountChanged(int mealId, int headCount)
 {
     if (m_labelID->text() == QString::number(mealId))
-        m_textSosu->setText(QString::number(headCount));
+        m_slotBar->setHeadCount(QString::number(headCount));
 }
 
 void FormKondate::relistCardPage()
@@ -801,7 +534,7 @@ void FormKondate::relistCardPage()
 
 void FormKondate::focusDayList()
 {
-    m_textdate->setFocus();
+    m_slotBar->focusDays();
 }
 
 // --- meals and dishes --------------------------------------------------
@@ -810,19 +543,19 @@ int FormKondate::ShowKyusyoku()
 {
     const kondate::Slot s = slot();
     if (!s.complete) {
-        m_labelCnt->setText(QStringLiteral("0"));
+        m_slotBar->setDishCount(0);
         return 0;
     }
     DbError err;
     if (!m_meal.open(s, g_KondateMode, &err)) {
         showDbError(QStringLiteral("献立を読めませんでした。"), err);
-        m_labelCnt->setText(QStringLiteral("0"));
+        m_slotBar->setDishCount(0);
         return 0;
     }
     const int count = int(m_meal.rows().size());
-    m_labelCnt->setText(QString::number(count));
+    m_slotBar->setDishCount(count);
     if (count > 0) {
-        m_textSosu->setText(numberText(m_meal.rows().first().sosu));
+        m_slotBar->setHeadCount(numberText(m_meal.rows().first().sosu));
         LoadKyusyoku();
     } else {
         ClearKondate();
@@ -830,7 +563,7 @@ int FormKondate::ShowKyusyoku()
         if (!kondate::readDietHeadCount(s.bumonId, s.syuId, &count, &err))
             showDbError(QStringLiteral("食種の食数を読めませんでした。"), err);
         else if (count)
-            m_textSosu->setText(numberText(*count));
+            m_slotBar->setHeadCount(numberText(*count));
     }
     return count;
 }
@@ -874,14 +607,14 @@ void FormKondate::LoadKyusyoku()
 bool FormKondate::SaveKyusyoku()
 {
     if (m_textKondate->text().isEmpty() || !slot().complete) {
-        m_labelCnt->setText(QString::number(CountKyusyoku()));
+        m_slotBar->setDishCount(CountKyusyoku());
         return true;
     }
     // The head count is checked before anything is written.
-    const auto sosu = kondate::wholeNumber(m_textSosu->text(), 0, 9999);
+    const auto sosu = kondate::wholeNumber(m_slotBar->headCount(), 0, 9999);
     if (!sosu) {
         MsgCritical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
-        m_textSosu->setFocus();
+        m_slotBar->focusHeadCount();
         return false;
     }
     kondate::DishInput dish;
@@ -899,7 +632,7 @@ bool FormKondate::SaveKyusyoku()
     DbError err;
     if (!kondate::saveMealAndDish(slot(), g_KondateMode, *sosu, shown, dish, &mealId, &kondateId, &err)) {
         showDbError(QStringLiteral("献立を保存できませんでした。"), err);
-        m_labelCnt->setText(QString::number(CountKyusyoku()));
+        m_slotBar->setDishCount(CountKyusyoku());
         return false;
     }
     m_labelID->setText(QString::number(mealId));
@@ -909,7 +642,7 @@ bool FormKondate::SaveKyusyoku()
     if (!shown && m_meal.isOpen() && m_meal.slot() == slot())
         reopenMeal(kondateId);
     else
-        m_labelCnt->setText(QString::number(CountKyusyoku()));
+        m_slotBar->setDishCount(CountKyusyoku());
     return true;
 }
 
@@ -955,7 +688,7 @@ void FormKondate::CheckTuikaMode()
     if (m_labelKondateID->text().isEmpty() && m_tuikaMode != 1) {
         MsgCritical(QStringLiteral("追加の場合は『献立追加』ボタンをクリックしてください．"),
                     QStringLiteral("献立エラー"));
-        m_textdate->setFocus();
+        m_slotBar->focusDays();
     }
 }
 
@@ -978,7 +711,7 @@ bool FormKondate::CheckDate()
 {
     if (!slotDate().isValid()) {
         MsgCritical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"));
-        m_textdate->setFocus();
+        m_slotBar->focusDays();
         return false;
     }
     return true;
@@ -993,36 +726,14 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
                                int /*jyunban*/)
 {
     m_slotClickOn = false;
-    for (QComboBox *c : {m_textdate, m_comboBumon, m_comboSyokusyu, m_comboSyokuBetu}) {
-        const QSignalBlocker block(c);
-        c->setCurrentIndex(-1);
-    }
-    m_textdate->setEditText(QString());
-    if (g_KondateMode == 1 && m_periodKnown) {
-        int index = 2;
-        if (m_syunStartDates[0] <= date && date < m_syunStartDates[1])
-            index = 0;
-        else if (m_syunStartDates[1] <= date && date < m_syunStartDates[2])
-            index = 1;
-        onCmdDateClick(index);
-    }
-    setDayIndex(-1);
-    for (int i = 0; i < m_textdate->count(); ++i) {
-        const QDate d = m_textdate->itemData(i).toDate();
-        if (d.month() == date.month() && d.day() == date.day()) {
-            setDayIndex(i);
-            break;
-        }
-    }
-    const int bumon = m_comboBumon->findData(bumonId);
-    if (bumon >= 0)
-        m_comboBumon->setCurrentIndex(bumon);
-    LoadSyokusyu();
-    {
-        const QSignalBlocker block(m_comboSyokusyu);
-        m_comboSyokusyu->setCurrentIndex(m_comboSyokusyu->findData(syuId));
-    }
-    m_comboSyokuBetu->setCurrentIndex(m_comboSyokuBetu->findData(syokuId));
+    m_slotBar->clearChoices();
+    if (g_KondateMode == 1 && m_slotBar->periodKnown())
+        onCmdDateClick(m_slotBar->periodOf(date));
+    m_slotBar->chooseDayOf(date);
+    m_slotBar->chooseBumon(bumonId);
+    m_slotBar->LoadSyokusyu();
+    m_slotBar->chooseSyokusyuQuietly(syuId);
+    m_slotBar->chooseSyokuBetu(syokuId);
     ShowKyusyoku();
     m_slotClickOn = true;
     // Step through the dishes to the one asked for, each once; when the meal
@@ -1043,26 +754,14 @@ void FormKondate::showDish(int kondateId)
 
 bool FormKondate::chooseListedDay(const QDate &date)
 {
-    for (int i = 0; i < m_textdate->count(); ++i) {
-        if (date.isValid() && m_textdate->itemData(i).toDate() == date) {
-            setDayIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return m_slotBar->chooseListedDay(date);
 }
 
 bool FormKondate::takePickedDay(const QDate &date)
 {
     if (!date.isValid() || !SaveKyusyoku())
         return false;
-    m_kondateNen = date.year();
-    m_syunStart = planperiod::periodStart(date);
-    if (g_KondateMode != 1)
-        m_periodKnown = true; // served mode's one button lists from SyunStart
-    fillDays(planperiod::daysOfPeriod(m_syunStart));
-    SetComboHeight(m_textdate);
-    return chooseListedDay(date);
+    return m_slotBar->listPickedDay(date);
 }
 
 void FormKondate::SelectPeriodDays(int index)
@@ -1073,20 +772,19 @@ void FormKondate::SelectPeriodDays(int index)
         return;
     ShowKyusyoku();
     if (index == 0 && g_KondateMode != 1) {
-        QPushButton *b = m_cmdDate[0];
+        const QWidget *b = m_slotBar->periodButton(0);
         FormKondateCalender picker(this);
         picker.move(b->mapToGlobal(QPoint(b->width() + form::px(100), 0)));
         // A taken day has listed its own period and chosen itself.
         if (picker.exec() == QDialog::Accepted)
             return;
-    } else if (m_periodKnown) {
-        m_syunStart = m_syunStartDates[index];
+    } else if (m_slotBar->periodKnown()) {
+        m_slotBar->usePeriodStart(index);
     }
-    if (!m_periodKnown)
+    if (!m_slotBar->periodKnown())
         return;
-    fillDays(planperiod::daysOfPeriod(m_syunStart));
-    SetComboHeight(m_textdate);
-    setDayIndex(0);
+    m_slotBar->listPeriodDays(m_slotBar->syunStart());
+    m_slotBar->setDayIndex(0);
 }
 
 // --- ingredient lines and pickers -------------------------------------
@@ -1154,9 +852,6 @@ void FormKondate::buildCardPanel(QWidget *cardTab, QWidget *searchTab)
     connect(m_commandKensaku, &QPushButton::clicked, this, &FormKondate::onCommandKensakuClick);
     connect(m_tabList, &QTabWidget::currentChanged, this, &FormKondate::onSSTabListClick);
     connect(m_commandCardCopy, &QPushButton::clicked, this, &FormKondate::onCommandCardCopyClick);
-    for (QWidget *w : {static_cast<QWidget *>(m_listKondatePage), static_cast<QWidget *>(m_listKondate),
-                       static_cast<QWidget *>(m_textSearch)})
-        w->installEventFilter(this);
 }
 
 void FormKondate::onCommandKanaClick(int index)
@@ -1281,7 +976,7 @@ void FormKondate::CopyKondateCard(QListWidget *list)
         m_textSetuMei->setPlainText(before.setumei);
         m_textRyori->setPlainText(before.ryori);
         m_textBiko->setPlainText(before.biko);
-        m_labelCnt->setText(QString::number(CountKyusyoku()));
+        m_slotBar->setDishCount(CountKyusyoku());
     };
 
     m_textKondate->setText(card.name);
@@ -1453,10 +1148,6 @@ void FormKondate::onCmdSyokuhinDelClick()
 
 void FormKondate::onDishFieldGotFocus(QWidget *field)
 {
-    if (field == m_textSosu) {
-        HideTabList();
-        return;
-    }
     const bool nameFields = field == m_textKondate || field == m_textKondateYomi || field == m_textSyokuSu;
     if (nameFields)
         HideTabList();
@@ -1503,7 +1194,7 @@ void FormKondate::reopenMeal(std::optional<int> current)
     DbError err;
     if (!m_meal.reopen(g_KondateMode, current, &err))
         showDbError(QStringLiteral("献立を読めませんでした。"), err);
-    m_labelCnt->setText(QString::number(m_meal.rows().size()));
+    m_slotBar->setDishCount(m_meal.rows().size());
 }
 
 void FormKondate::onCommandKondateDelClick()
@@ -1538,7 +1229,7 @@ void FormKondate::onCommandKondateListClick()
         MsgCritical(QStringLiteral("日付を入力して下さい"), QStringLiteral("献立リストエラー"));
         return;
     }
-    if (!m_labelCnt->text().isEmpty() && m_labelCnt->text().toInt() != 0)
+    if (!m_slotBar->dishCount().isEmpty() && m_slotBar->dishCount().toInt() != 0)
         SaveKyusyoku();
     openScreenOrPlaceholder(screens::FormKondateList);
 }
@@ -1548,7 +1239,7 @@ void FormKondate::onCommandSosuHenkoClick()
     const kondate::Slot s = slot();
     if (SaveKyusyoku() && s.complete) {
         // The head count is checked before anything is written.
-        const auto sosu = kondate::wholeNumber(m_textSosu->text(), 0, 9999);
+        const auto sosu = kondate::wholeNumber(m_slotBar->headCount(), 0, 9999);
         DbError err;
         const int meals = kondate::countSlotMeals(s, g_KondateMode, &err);
         if (err.isError()) {
@@ -1558,11 +1249,10 @@ void FormKondate::onCommandSosuHenkoClick()
                         QStringLiteral("変更エラー"));
         } else if (!sosu) {
             MsgCritical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
-            m_textSosu->setFocus();
+            m_slotBar->focusHeadCount();
         } else if (MsgYesNo(QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕の食数を〔%5〕に変更します\n\rよろしいですか？")
-                                .arg(m_textdate->currentText(), m_comboBumon->currentText(),
-                                     m_comboSyokusyu->currentText(), m_comboSyokuBetu->currentText(),
-                                     m_textSosu->text()),
+                                .arg(slotTexts().day, slotTexts().bumon, slotTexts().syokusyu, slotTexts().syokuji,
+                                     m_slotBar->headCount()),
                             QStringLiteral("食数の変更"))
                    == vbYes) {
             if (!kondate::changeHeadCount(s, g_KondateMode, *sosu, &err))
@@ -1583,8 +1273,7 @@ void FormKondate::onCommandSyokubetuDelClick()
             showDbError(QStringLiteral("献立を読めませんでした。"), err);
         } else if (meals > 0
                    && MsgYesNo(QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕を削除します\n\rよろしいですか？")
-                                   .arg(m_textdate->currentText(), m_comboBumon->currentText(),
-                                        m_comboSyokusyu->currentText(), m_comboSyokuBetu->currentText()),
+                                   .arg(slotTexts().day, slotTexts().bumon, slotTexts().syokusyu, slotTexts().syokuji),
                                kondate::stateOfMode(g_KondateMode) + QStringLiteral("献立の食別削除"))
                           == vbYes) {
             if (!kondate::deleteMeals(s, g_KondateMode, &err))
@@ -1650,18 +1339,18 @@ void FormKondate::onCommandEiyoKeisanClick()
     if (!SaveKyusyoku())
         return;
     const auto syokusu = kondate::wholeNumber(m_textSyokuSu->text(), 0, 9999);
-    const auto sosu = kondate::wholeNumber(m_textSosu->text(), 0, 9999);
+    const auto sosu = kondate::wholeNumber(m_slotBar->headCount(), 0, 9999);
     if (!syokusu || !sosu || *syokusu == 0 || *sosu == 0) {
         MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("栄養計算エラー"));
         return;
     }
     FormEiyoKeisan window(this);
     FormEiyoKeisan::Header h;
-    h.sosu = m_textSosu->text();
+    h.sosu = m_slotBar->headCount();
     h.syokusu = m_textSyokuSu->text();
-    h.hiduke = m_textdate->currentText();
-    h.syokusyu = m_comboSyokusyu->currentText();
-    h.syokuji = m_comboSyokuBetu->currentText();
+    h.hiduke = slotTexts().day;
+    h.syokusyu = slotTexts().syokusyu;
+    h.syokuji = slotTexts().syokuji;
     h.kondateMei = m_textKondate->text();
     window.setHeader(h);
     window.showModal();

@@ -7,7 +7,9 @@
 //
 // The meal recordset (the dishes of the shown slot with the shown dish as
 // its current row) is a kondate::MealCursor; the dish list moves it through
-// showDish.
+// showDish. The slot bar (periods, day, department, diet kind, meal, head
+// count) is a MealSlotBar; Enter, the arrows and what the focus does are
+// told control by control in FocusChains.
 
 #include "menu/IngredientGrid.h"
 #include "menu/KondateData.h"
@@ -23,6 +25,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class MealSlotBar;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -41,10 +44,10 @@ public:
     static void Show();
 
     // Public members other screens use.
-    int KondateNen() const { return m_kondateNen; }
-    void setKondateNen(int year) { m_kondateNen = year; }
-    int KondateTuki() const { return m_kondateTuki; }
-    void setKondateTuki(int month) { m_kondateTuki = month; }
+    int KondateNen() const;
+    void setKondateNen(int year);
+    int KondateTuki() const;
+    void setKondateTuki(int month);
     int MaxKondateID();
     void Redraw();
     bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId, int jyunban);
@@ -87,8 +90,8 @@ public:
     int TuikaMode() const { return m_tuikaMode; }
     void setTuikaMode(int mode);
     bool SlotClickOn() const { return m_slotClickOn; }
-    QDate SyunStart() const { return m_syunStart; }
-    const std::array<QDate, 3> &SyunStartDates() const { return m_syunStartDates; }
+    QDate SyunStart() const;
+    const std::array<QDate, 3> &SyunStartDates() const;
     const QString &KanaJyoken() const { return m_kanaJyoken; }
 
     // Handlers.
@@ -165,21 +168,10 @@ public:
     // The focus goes to the day list.
     void focusDayList();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildScreen();
+    void buildFocusChain();
     void Form_Load();
-    void SetYoteiPeriod();
-    void LoadJissiDates();
-    void MarkDateButton(int index);
-    void LoadBumon();
-    void LoadSyokusyu();
-    void LoadSyokuji();
-    void RestoreLastDate();
-    void fillDays(const QList<QDate> &days);
-    void setDayIndex(int index);
     void showDbError(const QString &what, const DbError &err);
     void highlightRow(QTableWidget *grid, int row, bool on);
     // Re-reads the meal recordset for the slot it was last read for; the
@@ -189,23 +181,13 @@ private:
     void buildCardPanel(QWidget *cardTab, QWidget *searchTab);
     bool m_inGridFocus = false;
 
-    int m_kondateNen = 0;
-    int m_kondateTuki = 0;
-    QDate m_syunStart;
-    std::array<QDate, 3> m_syunStartDates;
     int m_tuikaMode = 0;
     bool m_slotClickOn = true;
     QString m_kanaJyoken;
-    bool m_periodKnown = false; // the plan row gave the period start dates
 
     kondate::MealCursor m_meal;
 
-    std::array<QPushButton *, 3> m_cmdDate{};
-    QComboBox *m_comboBumon = nullptr;
-    QComboBox *m_textdate = nullptr;
-    QComboBox *m_comboSyokusyu = nullptr;
-    QComboBox *m_comboSyokuBetu = nullptr;
-    QLineEdit *m_textSosu = nullptr;
+    MealSlotBar *m_slotBar = nullptr;
     QLabel *m_labelID = nullptr;
     QLabel *m_labelKondateID = nullptr;
     QLineEdit *m_textKondate = nullptr;
@@ -215,7 +197,6 @@ private:
     QPlainTextEdit *m_textRyori = nullptr;
     QPlainTextEdit *m_textBiko = nullptr;
     QCheckBox *m_checkKondatePrt = nullptr;
-    QLabel *m_labelCnt = nullptr;
     QPushButton *m_cmdFirst = nullptr;
     QPushButton *m_commandMae = nullptr;
     QPushButton *m_commandTugi = nullptr;

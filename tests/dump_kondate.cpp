@@ -85,6 +85,9 @@ void focus(QStringList *log, QWidget *w)
     *log << QStringLiteral("focus %1 -> %2").arg(w->objectName(), focusName());
 }
 
+// The editor's panels are containers: their controls keep the screen's places.
+const QStringList kPanels{QStringLiteral("MealSlotBar"), QStringLiteral("CardPicker"), QStringLiteral("FoodPicker")};
+
 bool write(const QString &path, const QStringList &lines)
 {
     QFile file(path);
@@ -118,7 +121,7 @@ int main(int argc, char **argv)
         f->activateWindow();
         QApplication::setActiveWindow(f);
         QApplication::processEvents();
-        ok &= write(dir + QStringLiteral("planned-loaded.txt"), dumpWidgets(f));
+        ok &= write(dir + QStringLiteral("planned-loaded.txt"), dumpWidgets(f, kPanels));
 
         QStringList keys;
         focus(&keys, child<QWidget>(f, "ComboBumon"));
@@ -141,24 +144,24 @@ int main(int argc, char **argv)
         press(&keys, QStringLiteral("Left"), f, Qt::Key_Left);
         press(&keys, QStringLiteral("Left"), f, Qt::Key_Left);
         press(&keys, QStringLiteral("Left"), f, Qt::Key_Left);
-        ok &= write(dir + QStringLiteral("planned-foods.txt"), dumpWidgets(f));
+        ok &= write(dir + QStringLiteral("planned-foods.txt"), dumpWidgets(f, kPanels));
 
         child<QPushButton>(f, "CommandKana_1")->click();
         QApplication::processEvents();
-        ok &= write(dir + QStringLiteral("planned-kana.txt"), dumpWidgets(f));
+        ok &= write(dir + QStringLiteral("planned-kana.txt"), dumpWidgets(f, kPanels));
 
         child<QPushButton>(f, "CommandKondateSel")->click();
         QApplication::processEvents();
         keys << QStringLiteral("カード表示 -> focus %1").arg(focusName());
         child<QListWidget>(f, "ListKondatePage")->setCurrentRow(0);
         press(&keys, QStringLiteral("Down"), f, Qt::Key_Down);
-        ok &= write(dir + QStringLiteral("planned-cards.txt"), dumpWidgets(f));
+        ok &= write(dir + QStringLiteral("planned-cards.txt"), dumpWidgets(f, kPanels));
 
         auto *search = child<QLineEdit>(f, "TextSearch");
         focus(&keys, search);
         search->setText(QStringLiteral("ｷｬﾍﾞﾂ"));
         press(&keys, QStringLiteral("search Enter"), f, Qt::Key_Return);
-        ok &= write(dir + QStringLiteral("planned-search.txt"), dumpWidgets(f));
+        ok &= write(dir + QStringLiteral("planned-search.txt"), dumpWidgets(f, kPanels));
 
         focus(&keys, child<QWidget>(f, "CommandMae"));
         focus(&keys, child<QWidget>(f, "Textdate"));
@@ -178,7 +181,7 @@ int main(int argc, char **argv)
         f->show();
         QApplication::setActiveWindow(f);
         QApplication::processEvents();
-        ok &= write(dir + QStringLiteral("served-loaded.txt"), dumpWidgets(f));
+        ok &= write(dir + QStringLiteral("served-loaded.txt"), dumpWidgets(f, kPanels));
         delete f;
     }
     return ok ? 0 : 1;
