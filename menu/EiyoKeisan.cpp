@@ -1,19 +1,21 @@
 #include "menu/EiyoKeisan.h"
 
 #include "platform/Format.h"
-#include "platform/Quantity.h"
+#include "rules/PrintRules.h"
 
 namespace eiyo {
 
-const std::array<QString, kNutrients> &nutrientColumns()
+namespace {
+// The nutrient column names, in display order.
+QStringList nutrientColumns()
 {
-    static const std::array<QString, kNutrients> c{
-        QStringLiteral("熱量"), QStringLiteral("水分"), QStringLiteral("動物性蛋白"), QStringLiteral("植物性蛋白"),
-        QStringLiteral("脂質"), QStringLiteral("糖質"), QStringLiteral("繊維"), QStringLiteral("ｶﾙｼｳﾑ"),
-        QStringLiteral("鉄"), QStringLiteral("ﾅﾄﾘｳﾑ"), QStringLiteral("VA効力"), QStringLiteral("VB1"),
-        QStringLiteral("VB2"), QStringLiteral("VC"), QStringLiteral("VD")};
-    return c;
+    QStringList columns;
+    for (const NutrientField &n : menuDetailNutrients())
+        columns << n.column;
+    Q_ASSERT(columns.size() == kNutrients);
+    return columns;
 }
+} // namespace
 
 const std::array<QString, kNutrients> &nutrientCaptions()
 {
@@ -23,13 +25,6 @@ const std::array<QString, kNutrients> &nutrientCaptions()
         QStringLiteral("鉄"), QStringLiteral("ﾅﾄﾘｳﾑ"), QStringLiteral("ﾋﾞﾀﾐﾝA"), QStringLiteral("ﾋﾞﾀﾐﾝB1"),
         QStringLiteral("ﾋﾞﾀﾐﾝB2"), QStringLiteral("ﾋﾞﾀﾐﾝC"), QStringLiteral("ﾋﾞﾀﾐﾝD")};
     return c;
-}
-
-const std::array<QString, kNutrients> &nutrientFormats()
-{
-    static const QString i = QStringLiteral("##0"), d1 = QStringLiteral("##0.0"), d2 = QStringLiteral("##0.00");
-    static const std::array<QString, kNutrients> f{i, d1, d1, d1, d1, d1, d1, i, d1, i, i, d2, d2, i, i};
-    return f;
 }
 
 bool rebuildTable(const QList<GridLine> &lines, bool *written, DbError *err)
@@ -44,7 +39,7 @@ bool rebuildTable(const QList<GridLine> &lines, bool *written, DbError *err)
     DbError e;
     if (!db::exec(QStringLiteral("DELETE FROM 栄養計算"), {}, &e))
         return fail(e);
-    QStringList columns = QStringList(nutrientColumns().begin(), nutrientColumns().end());
+    const QStringList columns = nutrientColumns();
     const QString foodSql = QStringLiteral("SELECT 食品名, %1, 使用単位, 使用係数, 廃棄率, 単総区分 FROM 食品 "
                                            "WHERE 食品ID = ?")
                                 .arg(columns.join(QStringLiteral(", ")));
@@ -86,7 +81,7 @@ bool EiyoTableSet(const QList<utiwake::Line> &lines, bool *written, DbError *err
 
 bool readTable(QList<Row> *out, DbError *err)
 {
-    const QStringList columns(nutrientColumns().begin(), nutrientColumns().end());
+    const QStringList columns = nutrientColumns();
     DbError e;
     auto q = db::select(QStringLiteral("SELECT 献立食品名, 数量, 使用単位, 使用係数, 廃棄率, 単総区分, %1 FROM 栄養計算 "
                                        "ORDER BY ID")
@@ -128,29 +123,23 @@ float numberOf(const QVariant &v)
 Totals computeTotals(const QList<Row> &rows, const QVariant &sosuValue, const QVariant &syokusuValue)
 {
     Totals t;
-    const float sosu = numberOf(sosuValue);
-    const float syokusu = numberOf(syokusuValue);
-    const float ratio = sosu > 0 ? float(double(syokusu) / double(sosu)) : 0;
+    // The header's counts and the grid's factors as the window reads them:
+    // single-precision numbers, anything unreadable 0.
+    const double sosu = numberOf(sosuValue);
+    const double syokusu = numberOf(syokusuValue);
     for (int r = 0; r < rows.size(); ++r) {
         const Row &row = rows[r];
-        const quantity::Quantity q = quantity::parse(row.suryo);
-        if (q.isBad())
+        const LineAmount amount = lineAmount(sosu, syokusu, toDbBool(!row.allServings), row.suryo,
+                                             double(numberOf(row.factor)), kQuickTotals);
+        if (amount.issue == AmountIssue::QuantityUnreadable || amount.issue == AmountIssue::ZeroDenominator)
             t.unreadableRows << r;
-        const float factor = numberOf(row.factor);
-        const bool counted = q.kind == quantity::Kind::Number || q.kind == quantity::Kind::Fraction;
-        if (counted && q.value != 0 && factor == 0)
+        if (amount.issue == AmountIssue::NoFactor)
             t.noFactorRows << r;
-        float amount = 0;
-        if (counted)
-            amount = float(double(factor) * q.value);
-        if (row.allServings && syokusu > 0)
-            amount = float(double(amount) / double(syokusu));
-        amount = float(double(amount) * double(ratio));
         for (int k = 0; k < kNutrients; ++k) {
             const QVariant &v = row.values[k];
             if (v.isNull())
                 continue;
-            t.values[k] = float(double(numberOf(v)) * double(amount) * 0.01 + double(t.values[k]));
+            t.values[k] = float(nutrientPerHead(double(numberOf(v)), amount.value) + double(t.values[k]));
         }
     }
     return t;
@@ -158,7 +147,7 @@ Totals computeTotals(const QList<Row> &rows, const QVariant &sosuValue, const QV
 
 QString totalText(int nutrient, float value)
 {
-    return Format(QVariant(double(value)), nutrientFormats()[nutrient]);
+    return Format(QVariant(double(value)), menuDetailNutrients().at(nutrient).format);
 }
 
 QStringList foodNames(const QList<Row> &rows, const QList<int> &indexes)

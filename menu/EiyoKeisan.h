@@ -3,12 +3,14 @@
 // rebuilt from the ingredient lines on screen, read back, and the 15
 // nutrient totals per person of the meal.
 //
-// The totals follow the window's own rule (the print builders have theirs):
-// per line, grams = quantity x use factor, divided by the servings when the
-// quantity is for all servings, times servings / head count; each total is
-// the sum of value per 100 g x grams / 100. The running total, the line
-// amount and the ratio are single-precision values, each product formed in
-// double precision. A line whose quantity cannot be read (or has a zero
+// The totals follow the grams rule of the prints (lineAmount of
+// rules/PrintRules.h) with the window's edges (kQuickTotals): per line,
+// grams = quantity x use factor, divided by the servings when the quantity
+// is for all servings, times servings / head count; each total is the sum of
+// value per 100 g x grams / 100 (nutrientPerHead). The running total, the
+// line amount and the ratio are single-precision values, each product formed
+// in double precision, and a use factor of 1000 with a quantity above 100
+// counts as typed. A line whose quantity cannot be read (or has a zero
 // denominator) adds 0 to every total and is reported; an empty nutrient
 // value adds nothing. A line whose food has no 使用係数 (empty or 0) adds
 // nothing either, and is reported too, so a total is never shown as
@@ -26,12 +28,12 @@
 
 namespace eiyo {
 
+// The nutrient columns of 食品 and 栄養計算 and their display formats are
+// those of the menu detail (menuDetailNutrients(), rules/PrintRules.h), in
+// display order.
 inline constexpr int kNutrients = 15;
-// The nutrient columns of 食品 and 栄養計算, in display order.
-const std::array<QString, kNutrients> &nutrientColumns();
-// Their captions in the totals frame and their display formats.
+// Their captions in the totals frame.
 const std::array<QString, kNutrients> &nutrientCaptions();
-const std::array<QString, kNutrients> &nutrientFormats();
 
 // One ingredient line as the grid shows it: its row number (1, 2, ...),
 // its food and its quantity text.

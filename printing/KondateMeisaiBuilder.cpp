@@ -86,7 +86,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
         row << formatAmount(amount.value, QStringLiteral("##0.0"));
         for (int i = 0; i < nutrients; ++i) {
             const QVariant per100 = lines.value(cFirstNutrient + i);
-            const double e = (per100.isNull() ? 0.0 : per100.toDouble()) * amount.value * 0.01;
+            const double e = nutrientPerHead(per100.isNull() ? 0.0 : per100.toDouble(), amount.value);
             const QString text = formatAmount(e, g_EiyoFormat.at(i));
             // 水分 is a number column: it keeps the value of the text.
             row << (i == waterIndex ? QVariant(text.toDouble()) : QVariant(text));

@@ -44,8 +44,11 @@ LineAmount noAmount(AmountIssue issue)
 } // namespace
 
 LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
-                      const QVariant &suryo, const QVariant &keisu)
+                      const QVariant &suryo, const QVariant &keisu, AmountEdges edges)
 {
+    // In single precision every step is stored back as a float.
+    const auto keep = [single = edges.singlePrecision](double v) { return single ? double(float(v)) : v; };
+
     const quantity::Quantity q = quantity::parse(suryo);
     if (q.kind == quantity::Kind::Unreadable)
         return noAmount(AmountIssue::QuantityUnreadable);
@@ -62,24 +65,24 @@ LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVar
     }
 
     double a = 0;
-    const double f = isNumberNull(keisu) ? 0 : keisu.toDouble();
+    const double f = keep(isNumberNull(keisu) ? 0 : keisu.toDouble());
     // Without a factor a quantity weighs nothing: the line adds 0 and says so.
     if (f == 0 && q.value != 0)
         return noAmount(AmountIssue::NoFactor);
     if (q.kind == quantity::Kind::Fraction) {
-        a = f * q.value;
+        a = keep(f * q.value);
     } else {
-        if (f == 1000 && q.value > 100)
+        if (edges.kiloOverHundredUncomputed && f == 1000 && q.value > 100)
             return noAmount(AmountIssue::KiloOverHundred);
-        a = f * q.value;
+        a = keep(f * q.value);
     }
 
     const double servings = isNumberNull(syokuSu) ? 0 : syokuSu.toDouble();
     if (isTotalQuantity(tanSou) && servings > 0)
-        a /= servings;
+        a = keep(a / servings);
 
     LineAmount result;
-    result.value = static_cast<double>(r) * a;
+    result.value = keep(static_cast<double>(r) * a);
     return result;
 }
 

@@ -46,11 +46,25 @@ struct LineAmount {
     bool computed() const { return issue == AmountIssue::None; }
 };
 
+// Where the menu editor's quick totals apply the grams rule otherwise than
+// the prints, the ledger and the monthly report (kPrintAmounts).
+struct AmountEdges {
+    // The prints compute no amount for 使用係数 exactly 1000 and a plain
+    // quantity above 100; the quick totals count such a line as typed.
+    bool kiloOverHundredUncomputed = true;
+    // The quick totals hold the use factor and the line amount in single
+    // precision after every step (each product formed in double); the prints
+    // keep the line amount in double. The ratio is single in both.
+    bool singlePrecision = false;
+};
+inline constexpr AmountEdges kPrintAmounts{};
+inline constexpr AmountEdges kQuickTotals{false, true};
+
 // Grams per head of the meal for one ingredient line (総数: head count of the
 // meal, 食数: servings of the dish, 単総区分: True = quantity per person,
 // 数量 as typed, 使用係数: grams per use unit).
 LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
-                      const QVariant &suryo, const QVariant &keisu);
+                      const QVariant &suryo, const QVariant &keisu, AmountEdges edges = kPrintAmounts);
 
 // The rules under their own names. Both set an empty or Null `数量` to 0 (the
 // caller's variable changes, as before); `廃棄率` is taken and not used.
@@ -94,7 +108,8 @@ struct NutrientField {
     QString column;  // the column name (half-width letters: "VA効力", "VB1")
     QString format;  // Format() pattern
 };
-// The 15 nutrients of the menu detail, in print order.
+// The 15 nutrients of the menu detail and of the menu editor's quick totals,
+// in print order (熱量 "###0", which prints as "##0" does).
 const QList<NutrientField> &menuDetailNutrients();
 
 // Nutrient column names and their formats, same index; every builder that
