@@ -2,9 +2,11 @@
 
 #include "masters/FoodListNotifier.h"
 #include "masters/FormSyokuhinList11.h"
+#include "menu/CardPicker.h"
 #include "menu/EiyoKeisan.h"
 #include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
+#include "menu/FoodPicker.h"
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondateCalender.h"
@@ -15,7 +17,6 @@
 #include "menu/FormSyokuBetu.h"
 #include "menu/KondateCards.h"
 #include "menu/MealSlotBar.h"
-#include "menu/MenuMasters.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/ScreenNames.h"
@@ -24,7 +25,6 @@
 #include "platform/WinLib.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,8 +34,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableWidget>
-#include <QTimer>
 
 namespace {
 QPointer<FormKondate> &theInstance()
@@ -100,6 +98,11 @@ QDate FormKondate::SyunStart() const
 const std::array<QDate, 3> &FormKondate::SyunStartDates() const
 {
     return m_slotBar->syunStartDates();
+}
+
+const QString &FormKondate::KanaJyoken() const
+{
+    return m_cards->kanaCondition();
 }
 
 FormKondate *FormKondate::instance()
@@ -222,56 +225,22 @@ void FormKondate::buildScreen()
     m_tabList->setObjectName(QStringLiteral("SSTabList"));
     m_tabList->setGeometry(764, 46, 288, 630);
     auto *cardTab = new QWidget;
-    auto *foodTab = new QWidget;
+    m_foods = new FoodPicker;
     auto *searchTab = new QWidget;
     m_tabList->addTab(cardTab, QStringLiteral("献立リスト"));
-    m_tabList->addTab(foodTab, QStringLiteral("食品リスト"));
+    m_tabList->addTab(m_foods, QStringLiteral("食品リスト"));
     m_tabList->addTab(searchTab, QStringLiteral("献立検索"));
-    buildCardPanel(cardTab, searchTab);
-    m_gridSyokuhinGun = new QTableWidget(0, 2, foodTab);
-    m_gridSyokuhinGun->setObjectName(QStringLiteral("GridSyokuhinGun"));
-    m_gridSyokuhinGun->setGeometry(4, 4, 272, 200);
-    m_gridSyokuhinGun->setHorizontalHeaderLabels({QStringLiteral("食品群一覧"), QStringLiteral("群コード")});
-    m_gridSyokuhinGun->setColumnWidth(0, form::px(1695) + 80);
-    m_gridSyokuhinGun->setColumnHidden(1, true);
-    m_gridSyokuhin = new QTableWidget(0, 4, foodTab);
-    m_gridSyokuhin->setObjectName(QStringLiteral("GridSyokuhin"));
-    m_gridSyokuhin->setGeometry(4, 210, 272, 350);
-    m_gridSyokuhin->setHorizontalHeaderLabels({QStringLiteral("食品コード"), QStringLiteral("食　　品　　名"),
-                                               QStringLiteral("総"), QStringLiteral("使用係数")});
-    m_gridSyokuhin->setColumnHidden(0, true);
-    m_gridSyokuhin->setColumnWidth(1, form::px(2835) - 60);
-    m_gridSyokuhin->setColumnWidth(2, form::px(315));
-    m_gridSyokuhin->setColumnWidth(3, form::px(870));
-    for (QTableWidget *g : {m_gridSyokuhinGun, m_gridSyokuhin}) {
-        g->verticalHeader()->hide();
-        g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        g->verticalHeader()->setDefaultSectionSize(20);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setSelectionMode(QAbstractItemView::NoSelection);
-    }
-    auto *cmdSyokuhin0 = new QPushButton(QStringLiteral("食品登録"), foodTab);
-    cmdSyokuhin0->setObjectName(QStringLiteral("CmdSyokuhin0"));
-    cmdSyokuhin0->setGeometry(4, 566, 132, 30);
-    auto *cmdSyokuhin1 = new QPushButton(QStringLiteral("詳細登録"), foodTab);
-    cmdSyokuhin1->setObjectName(QStringLiteral("CmdSyokuhin1"));
-    cmdSyokuhin1->setGeometry(144, 566, 132, 30);
-    connect(cmdSyokuhin0, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhin0Click);
-    connect(cmdSyokuhin1, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhin1Click);
+    m_cards = new CardPicker(this, cardTab, searchTab);
+    connect(m_cards, &CardPicker::kanaClicked, this, &FormKondate::onCommandKanaClick);
+    connect(m_cards, &CardPicker::cardChosen, this, &FormKondate::CopyKondateCard);
+    connect(m_tabList, &QTabWidget::currentChanged, this, &FormKondate::onSSTabListClick);
+    connect(m_commandCardCopy, &QPushButton::clicked, this, &FormKondate::onCommandCardCopyClick);
+    m_foods->build();
+    connect(m_foods, &FoodPicker::foodListAsked, this, &FormKondate::onCmdSyokuhin0Click);
+    connect(m_foods, &FoodPicker::foodDetailAsked, this, &FormKondate::onCmdSyokuhin1Click);
+    connect(m_foods, &FoodPicker::groupChosen, this, &FormKondate::GridSyokuhinGun_SelChange);
+    connect(m_foods, &FoodPicker::foodChosen, this, &FormKondate::onGridSyokuhinChoose);
     connect(m_cmdSyokuhinDel, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhinDelClick);
-    connect(m_gridSyokuhinGun, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow, int) {
-        if (oldRow >= 0 && oldRow != row)
-            highlightRow(m_gridSyokuhinGun, oldRow, false);
-        highlightRow(m_gridSyokuhinGun, row, true);
-        if (row != oldRow)
-            GridSyokuhinGun_SelChange();
-    });
-    connect(m_gridSyokuhin, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow, int) {
-        if (oldRow >= 0 && oldRow < m_gridSyokuhin->rowCount() && oldRow != row)
-            highlightRow(m_gridSyokuhin, oldRow, false);
-        highlightRow(m_gridSyokuhin, row, true);
-    });
-    connect(m_gridSyokuhin, &QTableWidget::cellDoubleClicked, this, [this] { onGridSyokuhinChoose(); });
     connect(FoodListNotifier::instance(), &FoodListNotifier::foodListChanged, this,
             &FormKondate::GridSyokuhinGun_SelChange);
 
@@ -342,32 +311,13 @@ void FormKondate::buildFocusChain()
     });
     chain->gotFocus(m_gridMeisai, [this] { onGridMeisaiGotFocus(); });
     chain->lostFocus(m_gridMeisai, [this] { FieldFocusOff(m_gridMeisai); });
-    // The arrows move between the lines and the pickers (tab 1 only).
+    // The arrows move between the lines and the food picker (tab 1 only).
     auto onFoods = [this] { return m_tabList->currentIndex() == 1; };
-    chain->arrows(m_gridMeisai, m_gridSyokuhin, m_gridSyokuhinGun,
-                  [this, onFoods] { return onFoods() && !m_gridMeisai->isEditing(); });
-    chain->arrows(m_gridSyokuhinGun, nullptr, m_gridSyokuhin, onFoods);
-    chain->arrows(m_gridSyokuhin, m_gridSyokuhinGun, m_gridMeisai, onFoods);
-    chain->enter(m_gridSyokuhin, [this] { onGridSyokuhinChoose(); });
-    for (QTableWidget *g : {m_gridSyokuhinGun, m_gridSyokuhin}) {
-        chain->gotFocus(g, [this, g] {
-            highlightRow(m_gridSyokuhinGun, m_gridSyokuhinGun->currentRow(), true);
-            highlightRow(m_gridSyokuhin, m_gridSyokuhin->currentRow(), true);
-            FieldFocusOn(g);
-        });
-        chain->lostFocus(g, [g] { FieldFocusOff(g); });
-    }
-    // The recipe cards.
-    for (QListWidget *l : {m_listKondatePage, m_listKondate}) {
-        chain->gotFocus(l, [l] { FieldFocusOn(l); });
-        chain->lostFocus(l, [l] { FieldFocusOff(l); });
-    }
-    chain->enter(m_listKondate, [this] { CopyKondateCard(m_listKondate); });
-    chain->gotFocus(m_textSearch, [this] { QTimer::singleShot(0, m_textSearch, [this] { m_textSearch->selectAll(); }); });
-    chain->enter(m_textSearch, [this] {
-        m_commandKensaku->setFocus();
-        onCommandKensakuClick();
-    });
+    QWidget *groups = m_foods->groupGrid();
+    QWidget *foods = m_foods->foodGrid();
+    chain->arrows(m_gridMeisai, foods, groups, [this, onFoods] { return onFoods() && !m_gridMeisai->isEditing(); });
+    chain->arrows(groups, nullptr, foods, onFoods);
+    chain->arrows(foods, groups, m_gridMeisai, onFoods);
 }
 
 // --- load --------------------------------------------------------------
@@ -377,7 +327,7 @@ void FormKondate::Form_Load()
     CenterForm(this);
     SetTextLimit(this);
     m_slotClickOn = true;
-    m_gridSyokuhin->setRowCount(0);
+    m_foods->clearFoods();
     if (g_KondateMode == 1) {
         for (QPushButton *b : {m_commandSyokubetuCopy, m_cmdInput, m_cmdOutPut})
             b->setEnabled(true);
@@ -396,7 +346,7 @@ void FormKondate::Form_Load()
     onCommandKanaClick(10); // すべて
     m_slotBar->LoadBumon();
     m_slotBar->LoadSyokuji();
-    KondatePageListSet(m_listKondatePage);
+    m_cards->loadPages();
     LoadSyokuhinGun();
     HideTabList();
     m_tuikaMode = 0;
@@ -527,9 +477,7 @@ void FormKondate::headCountChanged(int mealId, int headCount)
 
 void FormKondate::relistCardPage()
 {
-    const int row = m_listKondatePage->currentRow();
-    m_listKondatePage->setCurrentRow(-1);
-    m_listKondatePage->setCurrentRow(row);
+    m_cards->relistPage();
 }
 
 void FormKondate::focusDayList()
@@ -792,100 +740,29 @@ void FormKondate::SelectPeriodDays(int index)
 void FormKondate::ShowTabList()
 {
     m_tabList->setVisible(true);
-    for (QPushButton *b : m_commandKana)
-        b->setVisible(true);
+    m_cards->setKanaVisible(true);
 }
 
 void FormKondate::HideTabList()
 {
     m_tabList->setVisible(false);
-    for (QPushButton *b : m_commandKana)
-        b->setVisible(false);
+    m_cards->setKanaVisible(false);
 }
 
 // --- recipe cards in the picker panel -----------------------------------
 
-void FormKondate::buildCardPanel(QWidget *cardTab, QWidget *searchTab)
-{
-    FormBuilder onForm(this, this);
-    FormBuilder onCards(cardTab, this);
-    FormBuilder onSearch(searchTab, this);
-    // The kana rows above the panel.
-    const auto &kana = kondatecard::kanaButtons();
-    for (int i = 0; i < 11; ++i) {
-        QPushButton *b = onForm.button(kana[i].caption, form::pixels(i < 10 ? 764 + i * 23 : 994, 10, i < 10 ? 22 : 58, 30),
-                                       QStringLiteral("CommandKana_%1").arg(i));
-        b->setToolTip(kana[i].toolTip);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, i] { onCommandKanaClick(i); });
-        m_commandKana[i] = b;
-    }
-
-    onCards.label(QStringLiteral("献立ﾍﾟｰｼﾞ"), form::pixels(4, 4, 200, 22));
-    m_listKondatePage = new QListWidget(cardTab);
-    m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
-    m_listKondatePage->setGeometry(4, 26, 272, 150);
-    onCards.label(QStringLiteral("献立名リスト"), form::pixels(4, 184, 200, 22));
-    m_listKondate = new QListWidget(cardTab);
-    m_listKondate->setObjectName(QStringLiteral("ListKondate"));
-    m_listKondate->setGeometry(4, 206, 272, 384);
-
-    onSearch.label(QStringLiteral("検索条件"), form::pixels(4, 4, 200, 22));
-    m_textSearch = onSearch.box(form::pixels(4, 26, 272, 24), 0, InputMode::HalfKatakana, form::FocusColours::None,
-                                QStringLiteral("TextSearch"));
-    m_textSearch->setToolTip(QStringLiteral("食品のフリガナを入力してください"));
-    m_commandKensaku = onSearch.button(QStringLiteral("検　索"), form::pixels(196, 56, 80, 30), QStringLiteral("CommandKensaku"));
-    m_commandKensaku->setAutoDefault(false);
-    m_commandKensaku->setToolTip(QStringLiteral("検索条件がすべて一致したものを抽出します"));
-    QLabel *hint = onSearch.label(QStringLiteral("検索条件に食品名を入力して検索ﾎﾞﾀﾝを押すと献立をさがします"),
-                                  form::pixels(4, 92, 272, 40));
-    hint->setWordWrap(true);
-    onSearch.label(QStringLiteral("献立名の検索結果"), form::pixels(4, 138, 200, 22));
-    m_listSearch = new QListWidget(searchTab);
-    m_listSearch->setObjectName(QStringLiteral("ListSearch"));
-    m_listSearch->setGeometry(4, 160, 272, 430);
-    m_listSearch->setToolTip(QStringLiteral("検索した結果を表示します．クリックすると登録ができます"));
-
-    connect(m_listKondatePage, &QListWidget::currentRowChanged, this, [this] { onListKondatePageClick(); });
-    connect(m_listKondate, &QListWidget::itemDoubleClicked, this, [this] { CopyKondateCard(m_listKondate); });
-    connect(m_listSearch, &QListWidget::itemDoubleClicked, this, [this] { CopyKondateCard(m_listSearch); });
-    connect(m_commandKensaku, &QPushButton::clicked, this, &FormKondate::onCommandKensakuClick);
-    connect(m_tabList, &QTabWidget::currentChanged, this, &FormKondate::onSSTabListClick);
-    connect(m_commandCardCopy, &QPushButton::clicked, this, &FormKondate::onCommandCardCopyClick);
-}
-
 void FormKondate::onCommandKanaClick(int index)
 {
-    for (int i = 0; i < 11; ++i) {
-        if (i == index) {
-            SetBackColor(m_commandKana[i], bgr(0xFFFFC0));
-            m_kanaJyoken = kondatecard::kanaButtons()[i].condition;
-            if (m_tabList->currentIndex() == 0)
-                onListKondatePageClick();
-            else
-                GridSyokuhinGun_SelChange();
-        } else {
-            SetBackColor(m_commandKana[i], bgr(0xC0C0C0));
-        }
-    }
+    m_cards->chooseKana(index);
+    if (m_tabList->currentIndex() == 0)
+        onListKondatePageClick();
+    else
+        GridSyokuhinGun_SelChange();
 }
 
 void FormKondate::onListKondatePageClick()
 {
-    const QListWidgetItem *page = m_listKondatePage->currentItem();
-    if (m_listKondatePage->currentRow() < 0 || !page)
-        return;
-    m_listKondate->clear();
-    QList<kondatecard::Card> cards;
-    DbError err;
-    if (!kondatecard::readCards(page->data(Qt::UserRole).toInt(), m_kanaJyoken, &cards, &err, true)) {
-        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
-        return;
-    }
-    for (const auto &c : cards) {
-        auto *item = new QListWidgetItem(c.name, m_listKondate);
-        item->setData(Qt::UserRole, c.id);
-    }
+    m_cards->listPageCards();
 }
 
 void FormKondate::onSSTabListClick()
@@ -893,45 +770,30 @@ void FormKondate::onSSTabListClick()
     const int tab = m_tabList->currentIndex();
     if (!m_labelKondateID->text().isEmpty()) {
         if (tab == 0)
-            m_listKondatePage->setFocus();
+            m_cards->focusPages();
         else if (tab == 1)
-            m_gridSyokuhinGun->setFocus();
+            m_foods->focusGroups();
         else
-            m_textSearch->setFocus();
+            m_cards->focusSearch();
         return;
     }
     // Foods are picked only for a saved dish.
     if (tab == 0) {
-        m_listKondate->setFocus();
+        m_cards->focusCards();
     } else if (tab == 1) {
         {
             const QSignalBlocker block(m_tabList);
             m_tabList->setCurrentIndex(0);
         }
-        m_listKondatePage->setFocus();
+        m_cards->focusPages();
     } else {
-        m_textSearch->setFocus();
+        m_cards->focusSearch();
     }
 }
 
 void FormKondate::onCommandKensakuClick()
 {
-    const QString text = m_textSearch->text().trimmed();
-    if (text.isEmpty())
-        return;
-    SetBackColor(m_commandKensaku, bgr(0xC0C0FF));
-    m_textSearch->setText(text);
-    m_listSearch->clear();
-    QList<kondatecard::Card> found;
-    DbError err;
-    const bool ok = kondatecard::searchCards(text, &found, &err);
-    for (const auto &c : found) {
-        auto *item = new QListWidgetItem(c.name, m_listSearch);
-        item->setData(Qt::UserRole, c.id);
-    }
-    SetBackColor(m_commandKensaku, palette().color(QPalette::Button));
-    if (!ok)
-        showDbError(QStringLiteral("献立カードを検索できませんでした。"), err);
+    m_cards->search();
 }
 
 void FormKondate::CopyKondateCard(QListWidget *list)
@@ -1019,58 +881,12 @@ void FormKondate::onCommandCardCopyClick()
 
 void FormKondate::LoadSyokuhinGun()
 {
-    QList<pickers::Group> groups;
-    DbError err;
-    const QSignalBlocker block(m_gridSyokuhinGun);
-    m_gridSyokuhinGun->setRowCount(0);
-    if (!pickers::readFoodGroups(&groups, &err)) {
-        showDbError(QStringLiteral("食品群を読めませんでした。"), err);
-        return;
-    }
-    m_gridSyokuhinGun->setRowCount(int(groups.size()));
-    for (int r = 0; r < groups.size(); ++r) {
-        m_gridSyokuhinGun->setItem(r, 0, new QTableWidgetItem(groups[r].name));
-        m_gridSyokuhinGun->setItem(r, 1, new QTableWidgetItem(QString::number(groups[r].code)));
-    }
-    m_gridSyokuhinGun->setCurrentCell(-1, -1);
+    m_foods->LoadSyokuhinGun();
 }
 
 void FormKondate::GridSyokuhinGun_SelChange()
 {
-    const int row = m_gridSyokuhinGun->currentRow();
-    if (row < 0 || !m_gridSyokuhinGun->item(row, 1) || m_gridSyokuhinGun->item(row, 1)->text().isEmpty())
-        return;
-    QList<pickers::Food> foods;
-    DbError err;
-    if (!pickers::readGroupFoods(m_gridSyokuhinGun->item(row, 1)->text().toInt(), m_kanaJyoken, &foods, &err)) {
-        showDbError(QStringLiteral("食品を読めませんでした。"), err);
-        return;
-    }
-    const QSignalBlocker block(m_gridSyokuhin);
-    m_gridSyokuhin->setRowCount(0);
-    m_gridSyokuhin->setRowCount(int(foods.size()));
-    for (int r = 0; r < foods.size(); ++r) {
-        const pickers::Food &f = foods[r];
-        m_gridSyokuhin->setItem(r, 0, new QTableWidgetItem(QString::number(f.id)));
-        m_gridSyokuhin->setItem(r, 1, new QTableWidgetItem(f.name));
-        auto *mark = new QTableWidgetItem(f.mark);
-        mark->setTextAlignment(Qt::AlignCenter);
-        m_gridSyokuhin->setItem(r, 2, mark);
-        m_gridSyokuhin->setItem(r, 3, new QTableWidgetItem(f.unitText));
-    }
-    m_gridSyokuhin->setCurrentCell(-1, -1);
-}
-
-void FormKondate::highlightRow(QTableWidget *grid, int row, bool on)
-{
-    if (row < 0 || row >= grid->rowCount())
-        return;
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        if (QTableWidgetItem *it = grid->item(row, c)) {
-            it->setBackground(on ? QBrush(QColor(0xFF, 0, 0)) : QBrush());
-            it->setForeground(on ? QBrush(Qt::white) : QBrush());
-        }
-    }
+    m_foods->listGroupFoods(m_cards->kanaCondition());
 }
 
 void FormKondate::onGridMeisaiGotFocus()
@@ -1078,10 +894,7 @@ void FormKondate::onGridMeisaiGotFocus()
     if (m_inGridFocus)
         return;
     m_inGridFocus = true;
-    if (m_gridSyokuhinGun->currentRow() < 0 && m_gridSyokuhinGun->rowCount() > 0)
-        m_gridSyokuhinGun->setCurrentCell(0, 0);
-    highlightRow(m_gridSyokuhinGun, m_gridSyokuhinGun->currentRow(), false);
-    highlightRow(m_gridSyokuhin, m_gridSyokuhin->currentRow(), false);
+    m_foods->linesEntered();
     if (!CheckDate()) {
         m_inGridFocus = false;
         return;
@@ -1100,10 +913,8 @@ void FormKondate::onGridMeisaiGotFocus()
 
 void FormKondate::onGridSyokuhinChoose()
 {
-    const int row = m_gridSyokuhin->currentRow();
-    if (row < 0 || !m_gridSyokuhin->item(row, 0) || m_gridSyokuhin->item(row, 0)->text().isEmpty())
-        return;
-    m_gridMeisai->placeFood(m_gridSyokuhin->item(row, 0)->text().toInt());
+    if (const std::optional<int> food = m_foods->currentFood())
+        m_gridMeisai->placeFood(*food);
 }
 
 void FormKondate::onCmdSyokuhin0Click()
@@ -1179,7 +990,7 @@ void FormKondate::onCommandKondateSelClick()
     if (!m_labelKondateID->text().isEmpty() || m_tuikaMode == 1) {
         ShowTabList();
         m_tabList->setCurrentIndex(0);
-        m_listKondatePage->setFocus();
+        m_cards->focusPages();
     } else {
         MsgCritical(QStringLiteral("〔追加〕の場合は献立追加、〔修正〕の場合は修正する献立を表示させてください．"),
                     QStringLiteral("操作エラー"));

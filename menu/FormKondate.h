@@ -8,8 +8,10 @@
 // The meal recordset (the dishes of the shown slot with the shown dish as
 // its current row) is a kondate::MealCursor; the dish list moves it through
 // showDish. The slot bar (periods, day, department, diet kind, meal, head
-// count) is a MealSlotBar; Enter, the arrows and what the focus does are
-// told control by control in FocusChains.
+// count) is a MealSlotBar, the recipe cards of the picker tabs with the kana
+// row a CardPicker, the tab of foods a FoodPicker; the editor itself keeps
+// the dish, its lines and the commands. Enter, the arrows and what the focus
+// does are told control by control in FocusChains.
 
 #include "menu/IngredientGrid.h"
 #include "menu/KondateData.h"
@@ -22,15 +24,15 @@
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
+class CardPicker;
+class FoodPicker;
 class MealSlotBar;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 
 class FormKondate : public QWidget {
     Q_OBJECT
@@ -92,7 +94,7 @@ public:
     bool SlotClickOn() const { return m_slotClickOn; }
     QDate SyunStart() const;
     const std::array<QDate, 3> &SyunStartDates() const;
-    const QString &KanaJyoken() const { return m_kanaJyoken; }
+    const QString &KanaJyoken() const;
 
     // Handlers.
     void onCmdDateClick(int index);
@@ -173,17 +175,14 @@ private:
     void buildFocusChain();
     void Form_Load();
     void showDbError(const QString &what, const DbError &err);
-    void highlightRow(QTableWidget *grid, int row, bool on);
     // Re-reads the meal recordset for the slot it was last read for; the
     // dish with the given 献立ID becomes the current row (else the first).
     void reopenMeal(std::optional<int> current = std::nullopt);
     void onDishFieldGotFocus(QWidget *field);
-    void buildCardPanel(QWidget *cardTab, QWidget *searchTab);
     bool m_inGridFocus = false;
 
     int m_tuikaMode = 0;
     bool m_slotClickOn = true;
-    QString m_kanaJyoken;
 
     kondate::MealCursor m_meal;
 
@@ -218,15 +217,9 @@ private:
     QPushButton *m_cmdSyokuhinDel = nullptr;
     IngredientGrid *m_gridMeisai = nullptr;
     QTabWidget *m_tabList = nullptr;
-    QListWidget *m_listKondatePage = nullptr;
-    QListWidget *m_listKondate = nullptr;
-    QLineEdit *m_textSearch = nullptr;
-    QPushButton *m_commandKensaku = nullptr;
-    QListWidget *m_listSearch = nullptr;
+    CardPicker *m_cards = nullptr;
+    FoodPicker *m_foods = nullptr;
     QPushButton *m_commandCardCopy = nullptr;
-    std::array<QPushButton *, 11> m_commandKana{};
-    QTableWidget *m_gridSyokuhinGun = nullptr;
-    QTableWidget *m_gridSyokuhin = nullptr;
 };
 
 // Registers the menu editor, the meal-name and page editors and the
