@@ -3,6 +3,7 @@
 #include "masters/FoodListNotifier.h"
 #include "masters/FormSyokuhinList11.h"
 #include "menu/CardPicker.h"
+#include "menu/DishFields.h"
 #include "menu/EiyoKeisan.h"
 #include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
@@ -24,12 +25,9 @@
 #include "platform/StatusLine.h"
 #include "platform/WinLib.h"
 
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -123,12 +121,6 @@ void FormKondate::buildScreen()
 {
     resize(1060, 690);
     FormBuilder f(this, this);
-    auto memo = [this](int x, int y, int w, int h) {
-        auto *e = new QPlainTextEdit(this);
-        e->setGeometry(x, y, w, h);
-        e->setTabChangesFocus(true);
-        return e;
-    };
 
     m_slotBar = new MealSlotBar(this);
     m_labelID = f.label(QString(), form::pixels(130, 198, 90, 22));
@@ -142,37 +134,7 @@ void FormKondate::buildScreen()
     }
 
     // The shown dish.
-    f.label(QStringLiteral("献立名"), form::pixels(336, 48, 70, 22));
-    m_textKondate = f.box(form::pixels(410, 46, 290, 24), 0, InputMode::Keep, form::FocusColours::None, QStringLiteral("TextKondate"));
-    m_textKondate->setMaxLength(50);
-    m_textKondate->setToolTip(QStringLiteral("献立名を入力します．"));
-    f.label(QStringLiteral("献立ﾖﾐ"), form::pixels(336, 78, 70, 22));
-    m_textKondateYomi = f.box(form::pixels(410, 76, 290, 24), 0, InputMode::Keep, form::FocusColours::None, QStringLiteral("TextKondateYomi"));
-    m_textKondateYomi->setMaxLength(50);
-    f.label(QStringLiteral("食　数"), form::pixels(336, 108, 70, 22));
-    m_textSyokuSu = f.box(form::pixels(410, 106, 80, 24), 0, InputMode::Keep, form::FocusColours::None, QStringLiteral("TextSyokuSu"));
-    m_textSyokuSu->setMaxLength(4);
-    m_textSyokuSu->setAlignment(Qt::AlignRight);
-    m_checkKondatePrt = new QCheckBox(QStringLiteral("献立表印刷しない"), this);
-    m_checkKondatePrt->setObjectName(QStringLiteral("CheckKondatePrt"));
-    m_checkKondatePrt->setGeometry(510, 106, 190, 24);
-    f.label(QStringLiteral("料理の説明"), form::pixels(336, 138, 70, 22));
-    m_textSetuMei = memo(410, 136, 290, 50);
-    f.label(QStringLiteral("調理方法"), form::pixels(336, 192, 70, 22));
-    m_textRyori = memo(410, 190, 290, 50);
-    f.label(QStringLiteral("備　　考"), form::pixels(336, 246, 70, 22));
-    m_textBiko = memo(410, 244, 290, 36);
-    m_textSetuMei->setObjectName(QStringLiteral("TextSetuMei"));
-    m_textRyori->setObjectName(QStringLiteral("TextRyori"));
-    m_textBiko->setObjectName(QStringLiteral("TextBiko"));
-
-    // The design's input modes: numbers off, names and texts hiragana, the
-    // reading half-width katakana (converted when accepted).
-    form::setInputMode(m_textSyokuSu, InputMode::Off, this);
-    for (QWidget *box : {static_cast<QWidget *>(m_textKondate), static_cast<QWidget *>(m_textSetuMei),
-                         static_cast<QWidget *>(m_textRyori), static_cast<QWidget *>(m_textBiko)})
-        form::setInputMode(box, InputMode::Hiragana, this);
-    form::setInputMode(m_textKondateYomi, InputMode::HalfKatakana, this);
+    m_dish = new DishFields(this);
 
     // Dish navigation and commands.
     m_cmdFirst = f.button(QStringLiteral("|◀"), form::pixels(8, 230, 40, 30), QStringLiteral("CmdFirst"));
@@ -295,20 +257,8 @@ void FormKondate::buildFocusChain()
         });
         chain->lostFocus(b, [b] { ButtonFocusOff(b); });
     }
-    for (QWidget *w : {static_cast<QWidget *>(m_textKondate), static_cast<QWidget *>(m_textKondateYomi),
-                       static_cast<QWidget *>(m_textSyokuSu), static_cast<QWidget *>(m_textSetuMei),
-                       static_cast<QWidget *>(m_textRyori), static_cast<QWidget *>(m_textBiko)}) {
-        chain->gotFocus(w, [this, w] {
-            FieldFocusOn(w);
-            onDishFieldGotFocus(w);
-        });
-        chain->lostFocus(w, [w] { FieldFocusOff(w); });
-    }
-    chain->enter(m_textKondate, m_textKondateYomi).enter(m_textKondateYomi, m_textSyokuSu);
-    chain->enter(m_textSyokuSu, m_gridMeisai).refuseKeys(m_textSyokuSu, [](const QKeyEvent *key) {
-        const QString t = key->text();
-        return !t.isEmpty() && t.at(0).isPrint() && !IsNumericKey(qint16(t.at(0).unicode()));
-    });
+    m_dish->buildFocusChain(m_gridMeisai);
+    connect(m_dish, &DishFields::entered, this, &FormKondate::onDishFieldGotFocus);
     chain->gotFocus(m_gridMeisai, [this] { onGridMeisaiGotFocus(); });
     chain->lostFocus(m_gridMeisai, [this] { FieldFocusOff(m_gridMeisai); });
     // The arrows move between the lines and the food picker (tab 1 only).
@@ -389,7 +339,7 @@ void FormKondate::onComboSyokusyuClick()
     }
     if (!count)
         m_slotBar->setHeadCount(QStringLiteral("0"));
-    else if (!m_textSyokuSu->text().isEmpty())
+    else if (!m_dish->servings().isEmpty())
         m_slotBar->setHeadCount(numberText(*count));
 }
 
@@ -453,20 +403,20 @@ int FormKondate::shownKondateId() const
 
 FormKondate::DishTexts FormKondate::shownDishTexts() const
 {
-    return {m_textKondate->text(), m_textKondateYomi->text(), m_textSetuMei->toPlainText(),
-            m_textRyori->toPlainText(), m_textBiko->toPlainText()};
+    const DishFields::Texts t = m_dish->texts();
+    return {t.name, t.yomi, t.setumei, t.ryori, t.biko};
 }
 
 void FormKondate::dishRenamed(int kondateId, const QString &name)
 {
     if (m_labelKondateID->text() == QString::number(kondateId))
-        m_textKondate->setText(name);
+        m_dish->setName(name);
 }
 
 void FormKondate::servingsChanged(int kondateId, int servings)
 {
     if (m_labelKondateID->text() == QString::number(kondateId))
-        m_textSyokuSu->setText(QString::number(servings));
+        m_dish->setServings(QString::number(servings));
 }
 
 void FormKondate::headCountChanged(int mealId, int headCount)
@@ -536,17 +486,13 @@ void FormKondate::LoadKyusyoku()
             m_labelKondateID->clear();
         } else {
             m_labelKondateID->setText(QString::number(r.kondateId.toInt()));
-            m_textKondate->setText(r.name);
-            m_textKondateYomi->setText(r.yomi);
-            m_textSetuMei->setPlainText(r.setumei);
-            m_textRyori->setPlainText(r.ryori);
-            m_textBiko->setPlainText(r.biko);
-            m_textSyokuSu->setText(QString::number(r.syokusu.isNull() ? 0 : r.syokusu.toInt()));
+            m_dish->setTexts({r.name, r.yomi, r.setumei, r.ryori, r.biko});
+            m_dish->setServings(QString::number(r.syokusu.isNull() ? 0 : r.syokusu.toInt()));
             bool noPrint = false;
             DbError err;
             if (!kondate::readDishNoPrint(r.kondateId.toInt(), &noPrint, &err))
                 showDbError(QStringLiteral("献立を読めませんでした。"), err);
-            m_checkKondatePrt->setChecked(noPrint);
+            m_dish->setNoPrint(noPrint);
         }
     }
     m_gridMeisai->LoadKondateUtiwake();
@@ -554,7 +500,7 @@ void FormKondate::LoadKyusyoku()
 
 bool FormKondate::SaveKyusyoku()
 {
-    if (m_textKondate->text().isEmpty() || !slot().complete) {
+    if (m_dish->name().isEmpty() || !slot().complete) {
         m_slotBar->setDishCount(CountKyusyoku());
         return true;
     }
@@ -566,13 +512,14 @@ bool FormKondate::SaveKyusyoku()
         return false;
     }
     kondate::DishInput dish;
-    dish.name = m_textKondate->text();
-    dish.yomi = m_textKondateYomi->text();
-    dish.syokusuText = m_textSyokuSu->text();
-    dish.setumei = m_textSetuMei->toPlainText();
-    dish.ryori = m_textRyori->toPlainText();
-    dish.biko = m_textBiko->toPlainText();
-    dish.noPrint = m_checkKondatePrt->isChecked();
+    dish.name = m_dish->name();
+    const DishFields::Texts texts = m_dish->texts();
+    dish.yomi = texts.yomi;
+    dish.syokusuText = m_dish->servings();
+    dish.setumei = texts.setumei;
+    dish.ryori = texts.ryori;
+    dish.biko = texts.biko;
+    dish.noPrint = m_dish->noPrint();
     std::optional<int> shown;
     if (!m_labelKondateID->text().isEmpty())
         shown = m_labelKondateID->text().toInt();
@@ -596,7 +543,7 @@ bool FormKondate::SaveKyusyoku()
 
 void FormKondate::SaveIfNamed()
 {
-    if (m_labelKondateID->text().isEmpty() && !m_textKondate->text().isEmpty())
+    if (m_labelKondateID->text().isEmpty() && !m_dish->name().isEmpty())
         SaveKyusyoku();
 }
 
@@ -621,13 +568,7 @@ void FormKondate::ClearKondate()
 {
     m_labelID->clear();
     m_labelKondateID->clear();
-    m_textKondate->clear();
-    m_textKondateYomi->clear();
-    m_textSyokuSu->clear();
-    m_textSetuMei->clear();
-    m_textBiko->clear();
-    m_textRyori->clear();
-    m_checkKondatePrt->setChecked(false);
+    m_dish->clear();
     m_gridMeisai->ClearKondateUtiwake();
 }
 
@@ -642,13 +583,13 @@ void FormKondate::CheckTuikaMode()
 
 bool FormKondate::CheckKondateInput()
 {
-    if (m_textKondate->text().isEmpty()) {
+    if (m_dish->name().isEmpty()) {
         MsgCritical(QStringLiteral("献立名を入力して下さい．"), QStringLiteral("献立名エラー"));
-        m_textKondate->setFocus();
+        m_dish->focusName();
         return false;
     }
     // Servings are a whole number; a decimal is refused like any other text.
-    if (!kondate::wholeNumber(m_textSyokuSu->text(), 0, 9999)) {
+    if (!kondate::wholeNumber(m_dish->servings(), 0, 9999)) {
         MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"));
         return false;
     }
@@ -805,7 +746,7 @@ void FormKondate::CopyKondateCard(QListWidget *list)
     // The lines need a saved dish of a chosen day.
     if (!CheckDate())
         return;
-    if (!m_textKondate->text().isEmpty()
+    if (!m_dish->name().isEmpty()
         && MsgYesNo(QStringLiteral("献立名がすでに登録されています．\n\r献立名と食品を置き換えますか？"),
                     QStringLiteral("問い合わせ"))
                != vbYes)
@@ -824,28 +765,16 @@ void FormKondate::CopyKondateCard(QListWidget *list)
     }
 
     // The dish as shown, put back when the copy does not go through.
-    struct Shown {
-        QString mealId, kondateId, name, yomi, setumei, ryori, biko;
-    };
-    const Shown before{m_labelID->text(),        m_labelKondateID->text(),  m_textKondate->text(),
-                       m_textKondateYomi->text(), m_textSetuMei->toPlainText(), m_textRyori->toPlainText(),
-                       m_textBiko->toPlainText()};
+    const QString mealBefore = m_labelID->text(), dishBefore = m_labelKondateID->text();
+    const DishFields::Texts before = m_dish->texts();
     auto restore = [&] {
-        m_labelID->setText(before.mealId);
-        m_labelKondateID->setText(before.kondateId);
-        m_textKondate->setText(before.name);
-        m_textKondateYomi->setText(before.yomi);
-        m_textSetuMei->setPlainText(before.setumei);
-        m_textRyori->setPlainText(before.ryori);
-        m_textBiko->setPlainText(before.biko);
+        m_labelID->setText(mealBefore);
+        m_labelKondateID->setText(dishBefore);
+        m_dish->setTexts(before);
         m_slotBar->setDishCount(CountKyusyoku());
     };
 
-    m_textKondate->setText(card.name);
-    m_textKondateYomi->setText(card.yomi);
-    m_textSetuMei->setPlainText(card.setumei);
-    m_textRyori->setPlainText(card.ryori);
-    m_textBiko->setPlainText(card.biko);
+    m_dish->setTexts({card.name, card.yomi, card.setumei, card.ryori, card.biko});
     {
         // The dish's texts and its lines are written together or not at all.
         Transaction tx;
@@ -866,12 +795,12 @@ void FormKondate::CopyKondateCard(QListWidget *list)
     }
     m_gridMeisai->LoadKondateUtiwake();
     HideTabList();
-    m_textKondate->setFocus();
+    m_dish->focusName();
 }
 
 void FormKondate::onCommandCardCopyClick()
 {
-    if (!m_textKondate->text().isEmpty() && !m_gridMeisai->lines().isEmpty()) {
+    if (!m_dish->name().isEmpty() && !m_gridMeisai->lines().isEmpty()) {
         ButtonFocusOff(m_commandCardCopy);
         FormKondateCopy::Show(this);
     } else {
@@ -957,15 +886,15 @@ void FormKondate::onCmdSyokuhinDelClick()
 
 // --- commands ----------------------------------------------------------
 
-void FormKondate::onDishFieldGotFocus(QWidget *field)
+void FormKondate::onDishFieldGotFocus(DishFields::Field field)
 {
-    const bool nameFields = field == m_textKondate || field == m_textKondateYomi || field == m_textSyokuSu;
+    using F = DishFields::Field;
+    const bool nameFields = field == F::Name || field == F::Yomi || field == F::Servings;
     if (nameFields)
         HideTabList();
-    if (nameFields || field == m_textSetuMei || field == m_textRyori)
+    if (nameFields || field == F::Setumei || field == F::Ryori)
         CheckDate();
-    if (nameFields || field == m_textSetuMei || field == m_textRyori || field == m_textBiko)
-        CheckTuikaMode();
+    CheckTuikaMode();
 }
 
 void FormKondate::onStepClick(int which)
@@ -1014,7 +943,7 @@ void FormKondate::onCommandKondateDelClick()
         MsgCritical(QStringLiteral("追加モードを解除してください．"), QStringLiteral("操作エラー"));
     } else if (!m_labelKondateID->text().isEmpty()) {
         HideTabList();
-        if (MsgYesNo(QStringLiteral("〔") + m_textKondate->text() + QStringLiteral("〕を削除してもよろしいですか？"),
+        if (MsgYesNo(QStringLiteral("〔") + m_dish->name() + QStringLiteral("〕を削除してもよろしいですか？"),
                      QStringLiteral("給食の削除"))
             == vbYes) {
             bool found = false;
@@ -1149,7 +1078,7 @@ void FormKondate::onCommandEiyoKeisanClick()
     }
     if (!SaveKyusyoku())
         return;
-    const auto syokusu = kondate::wholeNumber(m_textSyokuSu->text(), 0, 9999);
+    const auto syokusu = kondate::wholeNumber(m_dish->servings(), 0, 9999);
     const auto sosu = kondate::wholeNumber(m_slotBar->headCount(), 0, 9999);
     if (!syokusu || !sosu || *syokusu == 0 || *sosu == 0) {
         MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("栄養計算エラー"));
@@ -1158,11 +1087,11 @@ void FormKondate::onCommandEiyoKeisanClick()
     FormEiyoKeisan window(this);
     FormEiyoKeisan::Header h;
     h.sosu = m_slotBar->headCount();
-    h.syokusu = m_textSyokuSu->text();
+    h.syokusu = m_dish->servings();
     h.hiduke = slotTexts().day;
     h.syokusyu = slotTexts().syokusyu;
     h.syokuji = slotTexts().syokuji;
-    h.kondateMei = m_textKondate->text();
+    h.kondateMei = m_dish->name();
     window.setHeader(h);
     window.showModal();
 }
@@ -1185,7 +1114,7 @@ void FormKondate::onCommandTuikaClick()
     if (m_tuikaMode != 1) {
         setTuikaMode(1);
         ClearKondate();
-        m_textKondate->setFocus();
+        m_dish->focusName();
     } else {
         setTuikaMode(0);
         SaveIfNamed();

@@ -9,10 +9,12 @@
 // its current row) is a kondate::MealCursor; the dish list moves it through
 // showDish. The slot bar (periods, day, department, diet kind, meal, head
 // count) is a MealSlotBar, the recipe cards of the picker tabs with the kana
-// row a CardPicker, the tab of foods a FoodPicker; the editor itself keeps
-// the dish, its lines and the commands. Enter, the arrows and what the focus
+// row a CardPicker, the tab of foods a FoodPicker, the dish's texts
+// DishFields; the editor itself keeps the shown dish, its lines and the
+// commands. Enter, the arrows and what the focus
 // does are told control by control in FocusChains.
 
+#include "menu/DishFields.h"
 #include "menu/IngredientGrid.h"
 #include "menu/KondateData.h"
 
@@ -23,14 +25,11 @@
 #include <array>
 #include <optional>
 
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class CardPicker;
 class FoodPicker;
 class MealSlotBar;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -178,7 +177,7 @@ private:
     // Re-reads the meal recordset for the slot it was last read for; the
     // dish with the given 献立ID becomes the current row (else the first).
     void reopenMeal(std::optional<int> current = std::nullopt);
-    void onDishFieldGotFocus(QWidget *field);
+    void onDishFieldGotFocus(DishFields::Field field);
     bool m_inGridFocus = false;
 
     int m_tuikaMode = 0;
@@ -189,13 +188,7 @@ private:
     MealSlotBar *m_slotBar = nullptr;
     QLabel *m_labelID = nullptr;
     QLabel *m_labelKondateID = nullptr;
-    QLineEdit *m_textKondate = nullptr;
-    QLineEdit *m_textKondateYomi = nullptr;
-    QLineEdit *m_textSyokuSu = nullptr;
-    QPlainTextEdit *m_textSetuMei = nullptr;
-    QPlainTextEdit *m_textRyori = nullptr;
-    QPlainTextEdit *m_textBiko = nullptr;
-    QCheckBox *m_checkKondatePrt = nullptr;
+    DishFields *m_dish = nullptr;
     QPushButton *m_cmdFirst = nullptr;
     QPushButton *m_commandMae = nullptr;
     QPushButton *m_commandTugi = nullptr;

@@ -1,0 +1,51 @@
+#pragma once
+// The menu editor's dish fields: name, reading, servings, the no-print mark,
+// description, method and notes of the shown dish. What entering a field
+// means for the dish (checks, add mode) is the editor's (entered).
+
+#include <QString>
+#include <QWidget>
+
+class FocusChain;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+class DishFields : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the fields on `screen` at the design's places.
+    explicit DishFields(QWidget *screen);
+    // Enter moves name → reading → servings → `afterServings`; the servings
+    // take digits only. Called once the screen's controls exist.
+    void buildFocusChain(QWidget *afterServings);
+
+    struct Texts {
+        QString name, yomi, setumei, ryori, biko;
+    };
+    Texts texts() const;
+    void setTexts(const Texts &t);
+    QString name() const;
+    void setName(const QString &name);
+    QString servings() const;
+    void setServings(const QString &text);
+    bool noPrint() const;
+    void setNoPrint(bool on);
+    void clear();
+    void focusName();
+
+    enum class Field { Name, Yomi, Servings, Setumei, Ryori, Biko };
+
+signals:
+    // A field got the focus from the user.
+    void entered(DishFields::Field field);
+
+private:
+    QLineEdit *m_textKondate = nullptr;
+    QLineEdit *m_textKondateYomi = nullptr;
+    QLineEdit *m_textSyokuSu = nullptr;
+    QCheckBox *m_checkKondatePrt = nullptr;
+    QPlainTextEdit *m_textSetuMei = nullptr;
+    QPlainTextEdit *m_textRyori = nullptr;
+    QPlainTextEdit *m_textBiko = nullptr;
+};
