@@ -68,41 +68,6 @@ FormKondate::~FormKondate()
         theInstance() = nullptr;
 }
 
-int FormKondate::KondateNen() const
-{
-    return m_slotBar->kondateNen();
-}
-
-void FormKondate::setKondateNen(int year)
-{
-    m_slotBar->setKondateNen(year);
-}
-
-int FormKondate::KondateTuki() const
-{
-    return m_slotBar->kondateTuki();
-}
-
-void FormKondate::setKondateTuki(int month)
-{
-    m_slotBar->setKondateTuki(month);
-}
-
-QDate FormKondate::SyunStart() const
-{
-    return m_slotBar->syunStart();
-}
-
-const std::array<QDate, 3> &FormKondate::SyunStartDates() const
-{
-    return m_slotBar->syunStartDates();
-}
-
-const QString &FormKondate::KanaJyoken() const
-{
-    return m_cards->kanaCondition();
-}
-
 FormKondate *FormKondate::instance()
 {
     return theInstance();
@@ -309,11 +274,6 @@ void FormKondate::Form_Load()
     }
 }
 
-void FormKondate::onCmdDateClick(int index)
-{
-    m_slotBar->choosePeriod(index);
-}
-
 // --- slot controls -----------------------------------------------------
 
 void FormKondate::onComboBumonClick()
@@ -370,21 +330,6 @@ void FormKondate::onTextdateEnter()
     m_slotBar->focusSyokusyu();
 }
 
-QDate FormKondate::slotDate() const
-{
-    return m_slotBar->slotDate();
-}
-
-kondate::Slot FormKondate::slot() const
-{
-    return m_slotBar->slot();
-}
-
-QList<QDate> FormKondate::listedDays() const
-{
-    return m_slotBar->listedDays();
-}
-
 FormKondate::SlotTexts FormKondate::slotTexts() const
 {
     const MealSlotBar::Texts t = m_slotBar->texts();
@@ -423,16 +368,6 @@ void FormKondate::headCountChanged(int mealId, int headCount)
 {
     if (m_labelID->text() == QString::number(mealId))
         m_slotBar->setHeadCount(QString::number(headCount));
-}
-
-void FormKondate::relistCardPage()
-{
-    m_cards->relistPage();
-}
-
-void FormKondate::focusDayList()
-{
-    m_slotBar->focusDays();
 }
 
 // --- meals and dishes --------------------------------------------------
@@ -606,11 +541,6 @@ bool FormKondate::CheckDate()
     return true;
 }
 
-void FormKondate::Redraw()
-{
-    ShowKyusyoku();
-}
-
 bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId,
                                int /*jyunban*/)
 {
@@ -639,11 +569,6 @@ void FormKondate::showDish(int kondateId)
 {
     m_meal.moveToDish(kondateId);
     LoadKyusyoku();
-}
-
-bool FormKondate::chooseListedDay(const QDate &date)
-{
-    return m_slotBar->chooseListedDay(date);
 }
 
 bool FormKondate::takePickedDay(const QDate &date)
@@ -701,11 +626,6 @@ void FormKondate::onCommandKanaClick(int index)
         GridSyokuhinGun_SelChange();
 }
 
-void FormKondate::onListKondatePageClick()
-{
-    m_cards->listPageCards();
-}
-
 void FormKondate::onSSTabListClick()
 {
     const int tab = m_tabList->currentIndex();
@@ -730,11 +650,6 @@ void FormKondate::onSSTabListClick()
     } else {
         m_cards->focusSearch();
     }
-}
-
-void FormKondate::onCommandKensakuClick()
-{
-    m_cards->search();
 }
 
 void FormKondate::CopyKondateCard(QListWidget *list)
@@ -808,16 +723,6 @@ void FormKondate::onCommandCardCopyClick()
     }
 }
 
-void FormKondate::LoadSyokuhinGun()
-{
-    m_foods->LoadSyokuhinGun();
-}
-
-void FormKondate::GridSyokuhinGun_SelChange()
-{
-    m_foods->listGroupFoods(m_cards->kanaCondition());
-}
-
 void FormKondate::onGridMeisaiGotFocus()
 {
     if (m_inGridFocus)
@@ -877,11 +782,6 @@ void FormKondate::onCmdSyokuhin1Click()
     m_gridMeisai->LoadKondateUtiwake();
     if (r >= 0 && m_gridMeisai->rowCount() > r)
         m_gridMeisai->setCurrentCell(r, IngredientGrid::ColSuryo);
-}
-
-void FormKondate::onCmdSyokuhinDelClick()
-{
-    m_gridMeisai->deleteCurrentLine();
 }
 
 // --- commands ----------------------------------------------------------

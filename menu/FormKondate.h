@@ -14,9 +14,12 @@
 // commands. Enter, the arrows and what the focus
 // does are told control by control in FocusChains.
 
+#include "menu/CardPicker.h"
 #include "menu/DishFields.h"
+#include "menu/FoodPicker.h"
 #include "menu/IngredientGrid.h"
 #include "menu/KondateData.h"
+#include "menu/MealSlotBar.h"
 
 #include <QDate>
 #include <QList>
@@ -26,9 +29,6 @@
 #include <optional>
 
 class QLabel;
-class CardPicker;
-class FoodPicker;
-class MealSlotBar;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -45,17 +45,17 @@ public:
     static void Show();
 
     // Public members other screens use.
-    int KondateNen() const;
-    void setKondateNen(int year);
-    int KondateTuki() const;
-    void setKondateTuki(int month);
+    int KondateNen() const { return m_slotBar->kondateNen(); }
+    void setKondateNen(int year) { m_slotBar->setKondateNen(year); }
+    int KondateTuki() const { return m_slotBar->kondateTuki(); }
+    void setKondateTuki(int month) { m_slotBar->setKondateTuki(month); }
     int MaxKondateID();
-    void Redraw();
+    void Redraw() { ShowKyusyoku(); }
     bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId, int jyunban);
     void LoadKyusyoku();
     // The date index's move: chooses the listed day of that date, whose
     // Click shows the slot; false when the list does not hold the day.
-    bool chooseListedDay(const QDate &date);
+    bool chooseListedDay(const QDate &date) { return m_slotBar->chooseListedDay(date); }
     // The calendar's choice of a day: the list holds the days of that day's
     // 旬 with the day chosen, and KondateNen becomes its year. False (nothing
     // changed) when the shown dish could not be saved first.
@@ -64,7 +64,7 @@ public:
     // served mode button 0 opens the calendar of fixed days beside it.
     void SelectPeriodDays(int index);
     // Lists the foods of the chosen group (also when the food list unloads).
-    void GridSyokuhinGun_SelChange();
+    void GridSyokuhinGun_SelChange() { m_foods->listGroupFoods(m_cards->kanaCondition()); }
 
     // Meal and dish operations.
     int ShowKyusyoku();
@@ -80,8 +80,8 @@ public:
 
     // The slot: the listed day that Textdate's text names (invalid when none)
     // and the keys of the chosen entries.
-    QDate slotDate() const;
-    kondate::Slot slot() const;
+    QDate slotDate() const { return m_slotBar->slotDate(); }
+    kondate::Slot slot() const { return m_slotBar->slot(); }
 
     // The dish list's move: the meal recordset's dish with that 献立ID (the
     // current one when the meal has none) is shown.
@@ -91,12 +91,12 @@ public:
     int TuikaMode() const { return m_tuikaMode; }
     void setTuikaMode(int mode);
     bool SlotClickOn() const { return m_slotClickOn; }
-    QDate SyunStart() const;
-    const std::array<QDate, 3> &SyunStartDates() const;
-    const QString &KanaJyoken() const;
+    QDate SyunStart() const { return m_slotBar->syunStart(); }
+    const std::array<QDate, 3> &SyunStartDates() const { return m_slotBar->syunStartDates(); }
+    const QString &KanaJyoken() const { return m_cards->kanaCondition(); }
 
     // Handlers.
-    void onCmdDateClick(int index);
+    void onCmdDateClick(int index) { m_slotBar->choosePeriod(index); }
     void onComboBumonClick();
     void onComboSyokusyuClick();
     void onComboSyokuBetuClick();
@@ -126,16 +126,16 @@ public:
     void onGridSyokuhinChoose();
     void onCmdSyokuhin0Click();
     void onCmdSyokuhin1Click();
-    void onCmdSyokuhinDelClick();
+    void onCmdSyokuhinDelClick() { m_gridMeisai->deleteCurrentLine(); }
     void ShowTabList();
     void HideTabList();
-    void LoadSyokuhinGun();
+    void LoadSyokuhinGun() { m_foods->LoadSyokuhinGun(); }
 
     // The picker panel's recipe cards.
     void onCommandKanaClick(int index);
-    void onListKondatePageClick();
+    void onListKondatePageClick() { m_cards->listPageCards(); }
     void onSSTabListClick();
-    void onCommandKensakuClick();
+    void onCommandKensakuClick() { m_cards->search(); }
     // Copies the card of the list's selected entry into the shown dish (the
     // double-click or Enter of ListKondate and ListSearch).
     void CopyKondateCard(QListWidget *list);
@@ -145,7 +145,7 @@ public:
     // What other screens read of the editor and tell it. Tests reach the
     // controls themselves by object name (tests/support/KondateControls.h).
     // The days the day list offers, in order.
-    QList<QDate> listedDays() const;
+    QList<QDate> listedDays() const { return m_slotBar->listedDays(); }
     // The captions of the chosen day, department, diet kind and meal.
     struct SlotTexts {
         QString day, bumon, syokusyu, syokuji;
@@ -165,9 +165,9 @@ public:
     void servingsChanged(int kondateId, int servings);
     void headCountChanged(int mealId, int headCount);
     // The card pages' list lists the chosen page's cards again.
-    void relistCardPage();
+    void relistCardPage() { m_cards->relistPage(); }
     // The focus goes to the day list.
-    void focusDayList();
+    void focusDayList() { m_slotBar->focusDays(); }
 
 private:
     void buildScreen();
