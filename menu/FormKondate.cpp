@@ -4,6 +4,7 @@
 #include "masters/FormSyokuhinList11.h"
 #include "menu/CardPicker.h"
 #include "menu/DishFields.h"
+#include "menu/DishCommandBar.h"
 #include "menu/EiyoKeisan.h"
 #include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
@@ -39,13 +40,6 @@ QPointer<FormKondate> &theInstance()
     static QPointer<FormKondate> form;
     return form;
 }
-
-// Colours of the design are &HBBGGRR.
-QColor bgr(quint32 v)
-{
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-const QColor kTuikaOn = bgr(0xFFC0C0);
 
 QString numberText(const QVariant &v)
 {
@@ -102,41 +96,7 @@ void FormKondate::buildScreen()
     m_dish = new DishFields(this);
 
     // Dish navigation and commands.
-    m_cmdFirst = f.button(QStringLiteral("|◀"), form::pixels(8, 230, 40, 30), QStringLiteral("CmdFirst"));
-    m_cmdFirst->setToolTip(QStringLiteral("最初のレコードに移動します。"));
-    m_commandMae = f.button(QStringLiteral("◀"), form::pixels(50, 230, 40, 30), QStringLiteral("CommandMae"));
-    m_commandMae->setToolTip(QStringLiteral("前のレコードに移動します。"));
-    m_commandTugi = f.button(QStringLiteral("▶"), form::pixels(92, 230, 40, 30), QStringLiteral("CommandTugi"));
-    m_commandTugi->setToolTip(QStringLiteral("次のレコードに移動します。"));
-    m_cmdEnd = f.button(QStringLiteral("▶|"), form::pixels(134, 230, 40, 30), QStringLiteral("CmdEnd"));
-    m_cmdEnd->setToolTip(QStringLiteral("最後のレコードに移動します。"));
-    m_commandTuika = f.button(QStringLiteral("献立追加"), form::pixels(180, 230, 148, 30), QStringLiteral("CommandTuika"));
-    m_commandTuika->setToolTip(QStringLiteral("献立の登録追加をします．"));
-    m_commandKondateSel = f.button(QStringLiteral("カード表示"), form::pixels(168, 332, 78, 30), QStringLiteral("CommandKondateSel"));
-    m_commandKondateSel->setToolTip(QStringLiteral("献立カードを表示します．"));
-    m_commandKondateDel = f.button(QStringLiteral("献立削除"), form::pixels(8, 264, 78, 30), QStringLiteral("CommandKondateDel"));
-    m_commandKondateDel->setToolTip(QStringLiteral("表示している献立の削除をします．"));
-    m_commandKondateList = f.button(QStringLiteral("献立リスト"), form::pixels(88, 264, 78, 30), QStringLiteral("CommandKondateList"));
-    m_commandKondateList->setToolTip(QStringLiteral("登録してある献立が食種・食別毎に表示します"));
-    m_commandMokuji = f.button(QStringLiteral("献立一覧"), form::pixels(168, 264, 78, 30), QStringLiteral("CommandMokuji"));
-    m_commandMokuji->setToolTip(QStringLiteral("登録してある献立の一覧を表示します"));
-    m_commandSyokubetuDel = f.button(QStringLiteral("食別削除"), form::pixels(248, 264, 80, 30), QStringLiteral("CommandSyokubetuDel"));
-    m_commandSyokubetuDel->setToolTip(QStringLiteral("食別毎の削除ができます．"));
-    m_cmdSyokubetu = f.button(QStringLiteral("食別操作"), form::pixels(8, 298, 78, 30), QStringLiteral("CmdSyokubetu"));
-    m_cmdSyokubetu->setToolTip(QStringLiteral("食別複写および食別入替ができます。"));
-    m_cmdInput = f.button(QStringLiteral("献立入力"), form::pixels(88, 298, 78, 30), QStringLiteral("CmdInput"));
-    m_cmdOutPut = f.button(QStringLiteral("献立出力"), form::pixels(168, 298, 78, 30), QStringLiteral("CmdOutPut"));
-    m_commandEiyoKeisan = f.button(QStringLiteral("栄養計算"), form::pixels(248, 298, 80, 30), QStringLiteral("CommandEiyoKeisan"));
-    // Created hidden, as the form's design has them.
-    m_commandSosuHenko = f.button(QStringLiteral("総数変更"), form::pixels(8, 332, 78, 30), QStringLiteral("CommandSosuHenko"));
-    m_commandSosuHenko->setToolTip(QStringLiteral("登録済みの献立の総数を変更します．"));
-    m_commandSyokubetuCopy = f.button(QStringLiteral("食別複写"), form::pixels(88, 332, 78, 30), QStringLiteral("CommandSyokubetuCopy"));
-    m_commandSyokubetuCopy->setToolTip(QStringLiteral("食別毎の複写ができます．"));
-    m_cmdSousu = f.button(QStringLiteral("総数一括変更"), form::pixels(168, 332, 100, 30), QStringLiteral("CmdSousu"));
-    for (QPushButton *b : {m_commandSosuHenko, m_commandSyokubetuCopy, m_cmdSousu})
-        b->setVisible(false);
-    m_commandCardCopy = f.button(QStringLiteral("カード登録"), form::pixels(248, 332, 80, 30), QStringLiteral("CommandCardCopy"));
-    m_commandCardCopy->setToolTip(QStringLiteral("表示している献立を献立カードへ複写します．"));
+    m_commands = new DishCommandBar(this);
     m_commandEnd = f.button(QStringLiteral("閉 じ る"), form::pixels(248, 640, 80, 36), QStringLiteral("CommandEnd"));
 
     // Ingredient lines.
@@ -161,7 +121,6 @@ void FormKondate::buildScreen()
     connect(m_cards, &CardPicker::kanaClicked, this, &FormKondate::onCommandKanaClick);
     connect(m_cards, &CardPicker::cardChosen, this, &FormKondate::CopyKondateCard);
     connect(m_tabList, &QTabWidget::currentChanged, this, &FormKondate::onSSTabListClick);
-    connect(m_commandCardCopy, &QPushButton::clicked, this, &FormKondate::onCommandCardCopyClick);
     m_foods->build();
     connect(m_foods, &FoodPicker::foodListAsked, this, &FormKondate::onCmdSyokuhin0Click);
     connect(m_foods, &FoodPicker::foodDetailAsked, this, &FormKondate::onCmdSyokuhin1Click);
@@ -181,24 +140,8 @@ void FormKondate::buildScreen()
     connect(m_slotBar, &MealSlotBar::leaving, this, &FormKondate::SaveKyusyoku);
     connect(m_slotBar, &MealSlotBar::headCountEntered, this, &FormKondate::HideTabList);
     connect(m_slotBar, &MealSlotBar::headCountLeft, this, &FormKondate::SaveKyusyoku);
-    connect(m_commandTuika, &QPushButton::clicked, this, &FormKondate::onCommandTuikaClick);
-    connect(m_cmdFirst, &QPushButton::clicked, this, [this] { onStepClick(0); });
-    connect(m_commandMae, &QPushButton::clicked, this, [this] { onStepClick(1); });
-    connect(m_commandTugi, &QPushButton::clicked, this, [this] { onStepClick(2); });
-    connect(m_cmdEnd, &QPushButton::clicked, this, [this] { onStepClick(3); });
-    connect(m_commandKondateSel, &QPushButton::clicked, this, &FormKondate::onCommandKondateSelClick);
-    connect(m_commandKondateDel, &QPushButton::clicked, this, &FormKondate::onCommandKondateDelClick);
-    connect(m_commandKondateList, &QPushButton::clicked, this, &FormKondate::onCommandKondateListClick);
-    connect(m_commandSosuHenko, &QPushButton::clicked, this, &FormKondate::onCommandSosuHenkoClick);
-    connect(m_commandSyokubetuDel, &QPushButton::clicked, this, &FormKondate::onCommandSyokubetuDelClick);
-    connect(m_commandMokuji, &QPushButton::clicked, this, &FormKondate::onCommandMokujiClick);
-    connect(m_cmdSyokubetu, &QPushButton::clicked, this, &FormKondate::onCmdSyokubetuClick);
-    connect(m_commandSyokubetuCopy, &QPushButton::clicked, this, &FormKondate::onCommandSyokubetuCopyClick);
-    connect(m_cmdSousu, &QPushButton::clicked, this, &FormKondate::onCmdSousuClick);
-    connect(m_cmdInput, &QPushButton::clicked, this, &FormKondate::onCmdInputClick);
-    connect(m_cmdOutPut, &QPushButton::clicked, this, &FormKondate::onCmdOutPutClick);
-    connect(m_commandEiyoKeisan, &QPushButton::clicked, this, &FormKondate::onCommandEiyoKeisanClick);
-    m_commandEiyoKeisan->setToolTip(QStringLiteral("簡易栄養計算を表示します．"));
+    connect(m_commands, &DishCommandBar::clicked, this, &FormKondate::onCommandClicked);
+    connect(m_commands, &DishCommandBar::stepFocused, this, &FormKondate::CheckDate);
     connect(m_commandEnd, &QPushButton::clicked, this, &FormKondate::onCommandEndClick);
 
     m_slotBar->buildFocusChain();
@@ -210,18 +153,7 @@ void FormKondate::buildScreen()
 void FormKondate::buildFocusChain()
 {
     auto *chain = new FocusChain(this);
-    // Buttons that show their focus.
-    for (QPushButton *b : {m_commandMae, m_commandTugi, m_commandKondateDel, m_commandKondateList, m_commandKondateSel,
-                           m_commandMokuji, m_commandSosuHenko, m_commandSyokubetuCopy, m_commandSyokubetuDel,
-                           m_commandEiyoKeisan, m_commandCardCopy}) {
-        ButtonFocusOff(b);
-        chain->gotFocus(b, [this, b] {
-            if (b == m_commandMae || b == m_commandTugi)
-                CheckDate();
-            ButtonFocusOn(b);
-        });
-        chain->lostFocus(b, [b] { ButtonFocusOff(b); });
-    }
+    m_commands->buildFocusChain();
     m_dish->buildFocusChain(m_gridMeisai);
     connect(m_dish, &DishFields::entered, this, &FormKondate::onDishFieldGotFocus);
     chain->gotFocus(m_gridMeisai, [this] { onGridMeisaiGotFocus(); });
@@ -244,13 +176,11 @@ void FormKondate::Form_Load()
     m_slotClickOn = true;
     m_foods->clearFoods();
     if (g_KondateMode == 1) {
-        for (QPushButton *b : {m_commandSyokubetuCopy, m_cmdInput, m_cmdOutPut})
-            b->setEnabled(true);
+        m_commands->enablePlannedOnly(true);
         setWindowTitle(QStringLiteral("予定献立"));
         m_slotBar->loadPeriods();
     } else {
-        for (QPushButton *b : {m_commandSyokubetuCopy, m_cmdInput, m_cmdOutPut})
-            b->setEnabled(false);
+        m_commands->enablePlannedOnly(false);
         setWindowTitle(QStringLiteral("実施献立"));
         int changed = 0;
         DbError err;
@@ -716,7 +646,7 @@ void FormKondate::CopyKondateCard(QListWidget *list)
 void FormKondate::onCommandCardCopyClick()
 {
     if (!m_dish->name().isEmpty() && !m_gridMeisai->lines().isEmpty()) {
-        ButtonFocusOff(m_commandCardCopy);
+        m_commands->unmark(DishCommandBar::CardCopy);
         FormKondateCopy::Show(this);
     } else {
         MsgCritical(QStringLiteral("献立名と食品名を入力して下さい．"), QStringLiteral("ｶｰﾄﾞ複写エラー"));
@@ -786,6 +716,32 @@ void FormKondate::onCmdSyokuhin1Click()
 
 // --- commands ----------------------------------------------------------
 
+void FormKondate::onCommandClicked(DishCommandBar::Command command)
+{
+    using C = DishCommandBar;
+    switch (command) {
+    case C::First: onStepClick(0); break;
+    case C::Previous: onStepClick(1); break;
+    case C::Next: onStepClick(2); break;
+    case C::Last: onStepClick(3); break;
+    case C::Tuika: onCommandTuikaClick(); break;
+    case C::KondateSel: onCommandKondateSelClick(); break;
+    case C::KondateDel: onCommandKondateDelClick(); break;
+    case C::KondateList: onCommandKondateListClick(); break;
+    case C::Mokuji: onCommandMokujiClick(); break;
+    case C::SyokubetuDel: onCommandSyokubetuDelClick(); break;
+    case C::Syokubetu: onCmdSyokubetuClick(); break;
+    case C::Input: onCmdInputClick(); break;
+    case C::OutPut: onCmdOutPutClick(); break;
+    case C::EiyoKeisan: onCommandEiyoKeisanClick(); break;
+    case C::SosuHenko: onCommandSosuHenkoClick(); break;
+    case C::SyokubetuCopy: onCommandSyokubetuCopyClick(); break;
+    case C::Sousu: onCmdSousuClick(); break;
+    case C::CardCopy: onCommandCardCopyClick(); break;
+    case C::CommandCount: break;
+    }
+}
+
 void FormKondate::onDishFieldGotFocus(DishFields::Field field)
 {
     using F = DishFields::Field;
@@ -823,7 +779,7 @@ void FormKondate::onCommandKondateSelClick()
     } else {
         MsgCritical(QStringLiteral("〔追加〕の場合は献立追加、〔修正〕の場合は修正する献立を表示させてください．"),
                     QStringLiteral("操作エラー"));
-        ButtonFocusOff(m_commandKondateSel);
+        m_commands->unmark(DishCommandBar::KondateSel);
     }
 }
 
@@ -860,7 +816,7 @@ void FormKondate::onCommandKondateDelClick()
             }
         }
     }
-    ButtonFocusOff(m_commandKondateDel);
+    m_commands->unmark(DishCommandBar::KondateDel);
 }
 
 void FormKondate::onCommandKondateListClick()
@@ -900,7 +856,7 @@ void FormKondate::onCommandSosuHenkoClick()
             LoadKyusyoku();
         }
     }
-    ButtonFocusOff(m_commandSosuHenko);
+    m_commands->unmark(DishCommandBar::SosuHenko);
 }
 
 void FormKondate::onCommandSyokubetuDelClick()
@@ -922,7 +878,7 @@ void FormKondate::onCommandSyokubetuDelClick()
                 ClearKondate();
         }
     }
-    ButtonFocusOff(m_commandSyokubetuDel);
+    m_commands->unmark(DishCommandBar::SyokubetuDel);
     reopenMeal();
 }
 
@@ -973,7 +929,7 @@ bool FormKondate::MakeEiyoKeisan()
 void FormKondate::onCommandEiyoKeisanClick()
 {
     if (!MakeEiyoKeisan()) {
-        ButtonFocusOff(m_commandEiyoKeisan);
+        m_commands->unmark(DishCommandBar::EiyoKeisan);
         return;
     }
     if (!SaveKyusyoku())
@@ -1004,7 +960,7 @@ void FormKondate::onCmdOutPutClick()
 void FormKondate::setTuikaMode(int mode)
 {
     m_tuikaMode = mode;
-    SetBackColor(m_commandTuika, mode == 1 ? kTuikaOn : palette().color(QPalette::Button));
+    m_commands->markAddMode(mode == 1);
 }
 
 void FormKondate::onCommandTuikaClick()

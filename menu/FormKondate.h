@@ -10,11 +10,12 @@
 // showDish. The slot bar (periods, day, department, diet kind, meal, head
 // count) is a MealSlotBar, the recipe cards of the picker tabs with the kana
 // row a CardPicker, the tab of foods a FoodPicker, the dish's texts
-// DishFields; the editor itself keeps the shown dish, its lines and the
-// commands. Enter, the arrows and what the focus
+// DishFields, the command buttons a DishCommandBar; the editor itself keeps
+// the shown dish, its lines and what the commands do. Enter, the arrows and what the focus
 // does are told control by control in FocusChains.
 
 #include "menu/CardPicker.h"
+#include "menu/DishCommandBar.h"
 #include "menu/DishFields.h"
 #include "menu/FoodPicker.h"
 #include "menu/IngredientGrid.h"
@@ -178,6 +179,7 @@ private:
     // dish with the given 献立ID becomes the current row (else the first).
     void reopenMeal(std::optional<int> current = std::nullopt);
     void onDishFieldGotFocus(DishFields::Field field);
+    void onCommandClicked(DishCommandBar::Command command);
     bool m_inGridFocus = false;
 
     int m_tuikaMode = 0;
@@ -189,30 +191,13 @@ private:
     QLabel *m_labelID = nullptr;
     QLabel *m_labelKondateID = nullptr;
     DishFields *m_dish = nullptr;
-    QPushButton *m_cmdFirst = nullptr;
-    QPushButton *m_commandMae = nullptr;
-    QPushButton *m_commandTugi = nullptr;
-    QPushButton *m_cmdEnd = nullptr;
-    QPushButton *m_commandTuika = nullptr;
-    QPushButton *m_commandKondateDel = nullptr;
-    QPushButton *m_commandKondateList = nullptr;
-    QPushButton *m_commandMokuji = nullptr;
-    QPushButton *m_commandSosuHenko = nullptr;
-    QPushButton *m_commandSyokubetuDel = nullptr;
-    QPushButton *m_commandSyokubetuCopy = nullptr;
-    QPushButton *m_cmdSyokubetu = nullptr;
-    QPushButton *m_cmdSousu = nullptr;
-    QPushButton *m_cmdInput = nullptr;
-    QPushButton *m_cmdOutPut = nullptr;
-    QPushButton *m_commandKondateSel = nullptr;
+    DishCommandBar *m_commands = nullptr;
     QPushButton *m_commandEnd = nullptr;
-    QPushButton *m_commandEiyoKeisan = nullptr;
     QPushButton *m_cmdSyokuhinDel = nullptr;
     IngredientGrid *m_gridMeisai = nullptr;
     QTabWidget *m_tabList = nullptr;
     CardPicker *m_cards = nullptr;
     FoodPicker *m_foods = nullptr;
-    QPushButton *m_commandCardCopy = nullptr;
 };
 
 // Registers the menu editor, the meal-name and page editors and the

@@ -87,7 +87,7 @@ void focus(QStringList *log, QWidget *w)
 
 // The editor's panels are containers: their controls keep the screen's places.
 const QStringList kPanels{QStringLiteral("MealSlotBar"), QStringLiteral("CardPicker"), QStringLiteral("FoodPicker"),
-                          QStringLiteral("DishFields")};
+                          QStringLiteral("DishFields"), QStringLiteral("DishCommandBar")};
 
 bool write(const QString &path, const QStringList &lines)
 {

@@ -1,0 +1,37 @@
+#pragma once
+// The menu editor's command buttons under the slot: the dish steps, 献立追加
+// and the dish and meal commands. Each click is said as one command; what it
+// does is the editor's.
+
+#include <QWidget>
+
+#include <array>
+
+class QPushButton;
+
+class DishCommandBar : public QWidget {
+    Q_OBJECT
+public:
+    enum Command {
+        First, Previous, Next, Last, Tuika, KondateSel, KondateDel, KondateList, Mokuji, SyokubetuDel, Syokubetu,
+        Input, OutPut, EiyoKeisan, SosuHenko, SyokubetuCopy, Sousu, CardCopy, CommandCount
+    };
+    // Builds the buttons on `screen` at the design's places.
+    explicit DishCommandBar(QWidget *screen);
+
+    // The buttons that show their focus; Previous and Next say stepFocused().
+    void buildFocusChain();
+    // The file and meal-copy commands work in planned mode only.
+    void enablePlannedOnly(bool on);
+    // 献立追加 shows add mode by its colour.
+    void markAddMode(bool on);
+    // A command's button no longer shows the focus.
+    void unmark(Command command);
+
+signals:
+    void clicked(DishCommandBar::Command command);
+    void stepFocused();
+
+private:
+    std::array<QPushButton *, CommandCount> m_buttons{};
+};
