@@ -1,7 +1,6 @@
 #include "exchange/FoodDataImport.h"
 
-#include <QSqlError>
-
+#include <memory>
 #include <optional>
 
 namespace fooddataimport {
@@ -37,7 +36,7 @@ namespace {
 // The rows stored one at a time inside one transaction.
 class Store {
 public:
-    explicit Store(Mode mode) : m_mode(mode), m_find(g_DB()), m_update(g_DB()), m_insert(g_DB()) {}
+    explicit Store(Mode mode) : m_mode(mode) {}
 
     // Begins the transaction, reads the numbers inside it and prepares the
     // statements.
@@ -59,11 +58,13 @@ public:
             sets << db::quoteIdentifier(c) + QStringLiteral(" = ?");
             quoted << db::quoteIdentifier(c);
         }
-        m_find.prepare(QStringLiteral("SELECT rowid, 登録年月日 FROM 食品 WHERE 食品ID = ? ORDER BY rowid LIMIT 1"));
-        m_update.prepare(
+        m_find = std::make_unique<db::Prepared>(
+            QStringLiteral("SELECT rowid, 登録年月日 FROM 食品 WHERE 食品ID = ? ORDER BY rowid LIMIT 1"));
+        m_update = std::make_unique<db::Prepared>(
             QStringLiteral("UPDATE 食品 SET 食品番号 = ?, %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))));
-        m_insert.prepare(QStringLiteral("INSERT INTO 食品 (食品ID, 食品番号, %1) VALUES (?, ?%2)")
-                             .arg(quoted.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())));
+        m_insert = std::make_unique<db::Prepared>(
+            QStringLiteral("INSERT INTO 食品 (食品ID, 食品番号, %1) VALUES (?, ?%2)")
+                .arg(quoted.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size())));
         return true;
     }
 
@@ -72,15 +73,12 @@ public:
     {
         DbError err;
         const QVariant code = row.values.value(QStringLiteral("食品ID"));
-        if (db::injectedFailure(m_find.lastQuery(), &err))
+        const bool found = m_find->first({code}, &err);
+        if (err.isError())
             return failed(err);
-        m_find.bindValue(0, code);
-        if (!m_find.exec())
-            return failed(db::errorOf(m_find.lastError()));
-        const bool found = m_find.next();
-        const QVariant rowid = found ? m_find.value(0) : QVariant();
-        const QVariant storedDate = found ? m_find.value(1) : QVariant();
-        m_find.finish();
+        const QVariant rowid = found ? m_find->value(0) : QVariant();
+        const QVariant storedDate = found ? m_find->value(1) : QVariant();
+        m_find->finish();
 
         bool store = !found;
         if (found) {
@@ -103,19 +101,17 @@ public:
                                     .arg(row.values.value(QStringLiteral("食品名")).toString());
             return true;
         }
-        QSqlQuery &q = found ? m_update : m_insert;
-        if (db::injectedFailure(q.lastQuery(), &err))
-            return failed(err);
-        int i = 0;
+        QVariantList values;
+        values.reserve(copiedColumns().size() + 3);
         if (!found)
-            q.bindValue(i++, code);
-        q.bindValue(i++, m_next);
+            values << code;
+        values << m_next;
         for (const QString &c : copiedColumns())
-            q.bindValue(i++, row.values.value(c));
+            values << row.values.value(c);
         if (found)
-            q.bindValue(i++, rowid);
-        if (!q.exec())
-            return failed(db::errorOf(q.lastError()));
+            values << rowid;
+        if (!(found ? m_update : m_insert)->exec(values, &err))
+            return failed(err);
         ++m_next;
         if (found)
             ++m_out.replaced;
@@ -148,7 +144,8 @@ private:
 
     Mode m_mode;
     std::optional<Transaction> m_tx;
-    QSqlQuery m_find, m_update, m_insert;
+    // Made in begin(), inside the transaction.
+    std::unique_ptr<db::Prepared> m_find, m_update, m_insert;
     qint64 m_next = 1;
     Outcome m_out;
     bool m_failed = false;

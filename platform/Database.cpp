@@ -770,9 +770,13 @@ DbError errorOfConnection(sqlite3 *handle)
 {
     if (!handle)
         return DbError{1, QStringLiteral("no database connection")};
-    int code = sqlite3_errcode(handle) & 0xff;
+    const int extended = sqlite3_extended_errcode(handle);
+    int code = extended & 0xff;
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
         code = SQLITE_ERROR;
+    // As errorOf() says it for a statement run through Qt.
+    if (extended == SQLITE_READONLY_DBMOVED)
+        return DbError{code, QString::fromUtf8(kFileReplacedMessage)};
     return DbError{code, QString::fromUtf8(sqlite3_errmsg(handle))};
 }
 
@@ -929,6 +933,12 @@ double Prepared::real(int column) const
 qint64 Prepared::integer(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);
+}
+
+void Prepared::finish()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
 }
 
 qint64 Prepared::lastInsertId() const

@@ -146,6 +146,9 @@ public:
     // false at once without rows or on an error (err filled then).
     bool first(const QVariantList& values, DbError* err);
     QVariant value(int column) const;
+    // Ends a query read only in part (a look-up that wanted its first row),
+    // so the statement holds no read lock while it waits for its next run.
+    void finish();
     // The current row's column without a QVariant: Null reads as 0 or "".
     bool isNull(int column) const;
     double real(int column) const;
