@@ -6,8 +6,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 #include <map>
@@ -228,29 +226,19 @@ bool MakeSyunkanKondateHyo(const QList<QDate> &daysIn, qint16 printChoice, qint1
             "INSERT INTO 旬間献立表 (部門ID, 食種ID, 食ID, 日付毎献立名1, 日付毎献立名2, 日付毎献立名3, "
             "日付毎献立名4, 日付毎献立名5, 日付毎献立名6, 日付毎献立名7, 日付毎献立名8, 日付毎献立名9, "
             "日付毎献立名10, 日付毎献立名11, 順番) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        if (db::injectedFailure(insert, err))
-            return false;
-        QSqlQuery ins(g_DB());
-        if (!ins.prepare(insert)) {
-            setErr(err, db::errorOf(ins.lastError()));
-            return false;
-        }
+        db::Prepared ins(insert);
         qint64 order = 0;
         for (const auto &[key, columns] : groups) {
             qsizetype rows = 0;
             for (const QStringList &c : columns)
                 rows = qMax(rows, c.size());
             for (qsizetype k = 0; k < rows; ++k) {
-                ins.addBindValue(std::get<0>(key));
-                ins.addBindValue(std::get<1>(key));
-                ins.addBindValue(std::get<2>(key));
+                QVariantList values{std::get<0>(key), std::get<1>(key), std::get<2>(key)};
                 for (const QStringList &c : columns)
-                    ins.addBindValue(k < c.size() ? QVariant(c.at(k)) : QVariant(QMetaType(QMetaType::QString)));
-                ins.addBindValue(order++);
-                if (!ins.exec()) {
-                    setErr(err, db::errorOf(ins.lastError()));
+                    values << (k < c.size() ? QVariant(c.at(k)) : QVariant());
+                values << order++;
+                if (!ins.exec(values, err))
                     return false;
-                }
             }
         }
     }
@@ -345,30 +333,19 @@ BuildResult MakeKondateHyo(qint16 mode, const QDate &first, const QDate &last, q
     const QString insert = QStringLiteral(
         "INSERT INTO 献立表 (月日, 日付, 部門ID, 食種ID, 献立名1, 献立名2, 献立名3, 献立名4, 献立名5, 順番) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (db::injectedFailure(insert, err))
-        return BuildResult::Error;
-    QSqlQuery ins(g_DB());
-    if (!ins.prepare(insert)) {
-        setErr(err, db::errorOf(ins.lastError()));
-        return BuildResult::Error;
-    }
+    db::Prepared ins(insert);
     qint64 order = 1;
     for (const Group &g : std::as_const(groups)) {
         qsizetype rows = 0;
         for (const QStringList &m : g.meals)
             rows = qMax(rows, m.size());
         for (qsizetype k = 0; k < rows; ++k) {
-            ins.addBindValue(g.day);
-            ins.addBindValue(g.dayText);
-            ins.addBindValue(g.bumon);
-            ins.addBindValue(g.syokusyu);
+            QVariantList values{g.day, g.dayText, g.bumon, g.syokusyu};
             for (const QStringList &m : g.meals)
-                ins.addBindValue(k < m.size() ? QVariant(m.at(k)) : QVariant(QMetaType(QMetaType::QString)));
-            ins.addBindValue(order++);
-            if (!ins.exec()) {
-                setErr(err, db::errorOf(ins.lastError()));
+                values << (k < m.size() ? QVariant(m.at(k)) : QVariant());
+            values << order++;
+            if (!ins.exec(values, err))
                 return BuildResult::Error;
-            }
         }
     }
     if (!t.commit()) {
