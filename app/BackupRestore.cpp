@@ -15,7 +15,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QSqlQuery>
 #include <QThread>
 
 #include <cerrno>

@@ -2,7 +2,6 @@
 
 #include "platform/Quantity.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -17,7 +16,7 @@ void setErr(DbError *err, const DbError &e)
         *err = e;
 }
 
-Department departmentFromQuery(const QSqlQuery &q)
+Department departmentFromQuery(const db::Query &q)
 {
     Department b;
     b.id = q.value(QStringLiteral("部門ID")).toInt();

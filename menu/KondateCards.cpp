@@ -22,7 +22,7 @@ QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString(); 
 
 const QString kCardColumns = QStringLiteral("献立ID, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, Pg");
 
-Card cardOf(const QSqlQuery &q)
+Card cardOf(const db::Query &q)
 {
     Card c;
     c.id = q.value(0).toInt();

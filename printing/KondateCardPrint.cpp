@@ -1,6 +1,5 @@
 #include "printing/KondateCardPrint.h"
 
-#include <QSqlQuery>
 
 namespace cardprint {
 

@@ -68,7 +68,7 @@ const ProfileColumn kProfile[] = {
 const QString kRowColumns = QStringLiteral("q.群コード, q.食品群名, q.使用量, q.熱量, q.蛋白, q.脂肪");
 const QString kRowOrder = QStringLiteral(" ORDER BY (SELECT g.順 FROM 食品群 g WHERE g.群コード = q.群コード), q.群コード");
 
-GroupRow rowOf(const QSqlQuery &q)
+GroupRow rowOf(const db::Query &q)
 {
     GroupRow r;
     r.groupCode = q.value(0).toLongLong();
