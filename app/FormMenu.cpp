@@ -53,11 +53,6 @@ QFrame *titleBack(QWidget *parent, int index, quint32 bgr)
     layout->setSpacing(6);
     return f;
 }
-
-QString errorText(const QString &step, const DbError &err)
-{
-    return step + QStringLiteral("中にエラーが発生しました。\r") + err.text();
-}
 } // namespace
 
 FormMenu::FormMenu()
@@ -310,7 +305,7 @@ bool FormMenu::refill(qint16 mode, const QString &operation)
     DbError err;
     if (!RefillInsatuKyusyoku(mode, &err)) {
         setMainMousePointer(0);
-        MsgCritical(errorText(QStringLiteral("印刷用給食の作成"), err), operation);
+        showDbError(QStringLiteral("印刷用給食の作成中にエラーが発生しました。"), err, operation);
         return false;
     }
     return true;
@@ -445,7 +440,7 @@ void FormMenu::onCmdJissiClicked(int index)
         DbError err;
         if (!HasHoryuOrJissi(&found, &err)) {
             setMainMousePointer(0);
-            MsgCritical(errorText(QStringLiteral("献立の確認"), err), operation);
+            showDbError(QStringLiteral("献立の確認中にエラーが発生しました。"), err, operation);
             return;
         }
         if (!found) {

@@ -38,11 +38,6 @@ void exclamation(const QString &text)
     MsgBox(text, QMessageBox::Warning, kTitle);
 }
 
-void dbErrorBox(const QString &what, const DbError &e)
-{
-    exclamation(what + QStringLiteral("中にエラーが発生しました。\r") + e.text());
-}
-
 } // namespace
 
 FormKondateInput::FormKondateInput(QWidget *parent) : QDialog(parent)
@@ -136,7 +131,7 @@ FormKondateInput::FormKondateInput(QWidget *parent) : QDialog(parent)
             }
         }
     } else {
-        dbErrorBox(QStringLiteral("部門の追加"), err);
+        showDbError(QStringLiteral("部門の追加中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
     }
     m_kikanIndex = 0;
     if (loaded)
@@ -162,7 +157,7 @@ void FormKondateInput::fillDietKinds()
     auto q = db::select(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? ORDER BY 種ID"),
                         {m_bumon->currentData().toInt()}, &err);
     if (!q) {
-        dbErrorBox(QStringLiteral("食種の読み込み"), err);
+        showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
         return;
     }
     while (q->next())
@@ -180,7 +175,10 @@ void FormKondateInput::SetInputPeriod()
 {
     planperiod::PlanRow row;
     if (!planperiod::readPlanRowOrTell(
-            &row, [](const DbError &err) { dbErrorBox(QStringLiteral("処理月の読み込み"), err); }))
+            &row, [](const DbError &err) {
+                showDbError(QStringLiteral("処理月の読み込み中にエラーが発生しました。"), err, kTitle,
+                            QMessageBox::Warning);
+            }))
         return;
     const auto periods = planperiod::offeredPeriods(row);
     for (int i = 0; i < 3; ++i) {
@@ -320,7 +318,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
                QMessageBox::NoIcon, kProgramTitle);
         return false;
     case FileLoad::WriteFailed:
-        dbErrorBox(QStringLiteral("献立ファイルの読込み"), file.error);
+        showDbError(QStringLiteral("献立ファイルの読込み中にエラーが発生しました。"), file.error, kTitle, QMessageBox::Warning);
         return false;
     }
 
@@ -333,7 +331,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
         exclamation(QStringLiteral("食品が未登録です。食品の登録後、もう一度献立ファイルの入力を行ってください。"));
         return false;
     case FoodCheck::DbFailed:
-        dbErrorBox(QStringLiteral("食品の確認"), foods.error);
+        showDbError(QStringLiteral("食品の確認中にエラーが発生しました。"), foods.error, kTitle, QMessageBox::Warning);
         return false;
     case FoodCheck::Ok:
     case FoodCheck::Missing:
@@ -354,7 +352,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
     DbError err;
     const auto meals = mealsInRange(from, to, &err);
     if (!meals) {
-        dbErrorBox(QStringLiteral("給食データの読込み"), err);
+        showDbError(QStringLiteral("給食データの読込み中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
         return false;
     }
     if (meals->isEmpty()) {
@@ -363,7 +361,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
     }
     const auto unknown = unknownMealOfDay(*meals, &err);
     if (!unknown) {
-        dbErrorBox(QStringLiteral("食事名の確認"), err);
+        showDbError(QStringLiteral("食事名の確認中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
         return false;
     }
     if (*unknown >= 0) {
@@ -375,7 +373,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
     }
     const auto registered = hasPlannedDishes(bumonId, syuId, from, to, &err);
     if (!registered) {
-        dbErrorBox(QStringLiteral("登録済み献立の確認"), err);
+        showDbError(QStringLiteral("登録済み献立の確認中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
         return false;
     }
     if (*registered
@@ -393,12 +391,12 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
     {
         exchangeui::WaitCursor wait;
         const qint32 sousu = GetSyokusu(bumonId, syuId, &err);
-        if (err.isError())
-            dbErrorBox(QStringLiteral("食数取得"), err); // the head count is then 0
+        if (err.isError()) // the head count is then 0
+            showDbError(QStringLiteral("食数取得中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
         appended = appendMeals(bumonId, syuId, sousu, *meals);
     }
     if (!appended.ok) {
-        dbErrorBox(QStringLiteral("献立の追加"), appended.error);
+        showDbError(QStringLiteral("献立の追加中にエラーが発生しました。"), appended.error, kTitle, QMessageBox::Warning);
         return false;
     }
     return true;

@@ -34,11 +34,6 @@ void fillCombo(QComboBox *combo, const QList<kondateexport::Choice> &choices)
         combo->addItem(c.text, c.value);
 }
 
-void dbErrorBox(const QString &what, const DbError &e)
-{
-    exclamation(what + QStringLiteral("中にエラーが発生しました。\r") + e.text());
-}
-
 } // namespace
 
 FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
@@ -108,7 +103,7 @@ FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
     DbError err;
     const auto departments = kondateexport::departments(&err);
     if (!departments) {
-        dbErrorBox(QStringLiteral("部門の読み込み"), err);
+        showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
         m_exec->setEnabled(false);
     } else if (departments->isEmpty()) {
         exclamation(QStringLiteral("出力可能な部門がみつかりませんでした。キャンセルボタンを押して、"
@@ -123,7 +118,7 @@ FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
     if (const auto meals = kondateexport::mealsOfDay(&err))
         fillCombo(m_syokuji, *meals);
     else
-        dbErrorBox(QStringLiteral("食事名の読み込み"), err);
+        showDbError(QStringLiteral("食事名の読み込み中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
     m_syokuji->setCurrentIndex(0);
     setFileName();
 
@@ -143,7 +138,7 @@ void FormKondateOut::fillDietKinds()
     DbError err;
     const auto kinds = kondateexport::dietKinds(m_bumon->currentData().toInt(), &err);
     if (!kinds) {
-        dbErrorBox(QStringLiteral("食種の読み込み"), err);
+        showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
         return;
     }
     fillCombo(m_syokusyu, *kinds);
@@ -234,7 +229,7 @@ void FormKondateOut::onCmdExecClicked()
         finishRun(true);
         return;
     case kondateexport::Written::DbFailed:
-        dbErrorBox(QStringLiteral("献立情報読込み"), written.dbError);
+        showDbError(QStringLiteral("献立情報読込み中にエラーが発生しました。"), written.dbError, kTitle, QMessageBox::Warning);
         finishRun(false);
         return;
     case kondateexport::Written::Refused:

@@ -271,7 +271,7 @@ void FormBumon::onCmdSaveClicked()
     b.kanriName = m_textKanriName->text();
     DbError err;
     if (!department::save(b, &err)) {
-        MsgCritical(QStringLiteral("部門を登録できませんでした。\r") + err.text(), kTitleSave);
+        showDbError(QStringLiteral("部門を登録できませんでした。"), err, kTitleSave);
         return; // the panel stays open with what was typed
     }
     m_gridReady = false;
@@ -311,9 +311,7 @@ void FormBumon::onCmdDeleteClicked()
             if (meals)
                 QApplication::restoreOverrideCursor();
             if (!removed)
-                MsgCritical(QStringLiteral("部門の削除中にエラーが発生しました。削除は行われていません。\r")
-                                + err.text(),
-                            kTitleDelete);
+                showDbError(QStringLiteral("部門の削除中にエラーが発生しました。削除は行われていません。"), err, kTitleDelete);
         }
     }
     // End step, on every path.

@@ -369,7 +369,7 @@ void FormSyokuhinGun::onSSTab1Click(int tab)
     DbError err;
     const auto list = groups(&err);
     if (err.isError())
-        MsgCritical(QStringLiteral("食品群の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("食品群の読み込み中にエラーが発生しました。"), err, kTitle);
     if (!list.isEmpty()) {
         m_comboSyokuhinGun->clear();
         for (const auto &[code, name] : list)
@@ -391,7 +391,7 @@ void FormSyokuhinGun::onComboSyokuhinGunClick()
     DbError err;
     const CurrentShops shops = currentShops(m_comboSyokuhinGun->currentData().toInt(), &err);
     if (err.isError()) {
-        MsgCritical(QStringLiteral("商店の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("商店の読み込み中にエラーが発生しました。"), err, kTitle);
         return;
     }
     switch (shops.kind) {
@@ -434,8 +434,7 @@ void FormSyokuhinGun::onCommandUpdateClicked()
     int foods = 0;
     DbError err;
     if (!changeShops(m_comboSyokuhinGun->currentData().toInt(), shop1, shop2, &foods, &err))
-        MsgCritical(QStringLiteral("発注商店の変更中にエラーが発生しました。商店は変更されていません。\r") + err.text(),
-                    QStringLiteral("食品群別商店一括変更"));
+        showDbError(QStringLiteral("発注商店の変更中にエラーが発生しました。商店は変更されていません。"), err, QStringLiteral("食品群別商店一括変更"));
     else if (foods > 0)
         MsgBox(QStringLiteral("食品群による商店の変更が完了しました。"), QMessageBox::NoIcon);
     onComboSyokuhinGunClick();

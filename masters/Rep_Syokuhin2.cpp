@@ -128,7 +128,7 @@ bool Rep_Syokuhin2::loadData(report::Recordset &data, DbError *err)
     auto rs = report::Recordset::open(q.sql, q.params, &e);
     if (!rs) {
         // The sheet still opens, without lines, after telling what failed.
-        MsgBox(QStringLiteral("食品明細印刷中にエラーが発生しました。\r") + e.text(), QMessageBox::Warning, caption());
+        showDbError(QStringLiteral("食品明細印刷中にエラーが発生しました。"), e, caption(), QMessageBox::Warning);
         data = report::Recordset();
         return true;
     }

@@ -112,7 +112,7 @@ void CardPicker::listPageCards()
     QList<kondatecard::Card> cards;
     DbError err;
     if (!kondatecard::readCards(page->data(Qt::UserRole).toInt(), m_kanaJyoken, &cards, &err, true)) {
-        kondate::showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
+        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
         return;
     }
     for (const auto &c : cards) {
@@ -145,7 +145,7 @@ void CardPicker::search()
     }
     SetBackColor(m_commandKensaku, m_screen->palette().color(QPalette::Button));
     if (!ok)
-        kondate::showDbError(QStringLiteral("献立カードを検索できませんでした。"), err);
+        showDbError(QStringLiteral("献立カードを検索できませんでした。"), err);
 }
 
 void CardPicker::focusPages()

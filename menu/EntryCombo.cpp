@@ -28,11 +28,6 @@ void fill(QComboBox *combo, const std::function<bool(QList<ListEntry> *, DbError
 
 } // namespace
 
-void showDbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
-}
-
 void listEntriesQuietly(QComboBox *combo, const QList<ListEntry> &list)
 {
     const QSignalBlocker block(combo);

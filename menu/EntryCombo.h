@@ -1,6 +1,6 @@
 #pragma once
 // The lists of departments, diet kinds and meals in the combo boxes of the
-// menu and schedule screens, and their database error box.
+// menu and schedule screens.
 
 #include "menu/KondateData.h"
 
@@ -10,10 +10,6 @@
 class QComboBox;
 
 namespace kondate {
-
-// The database error box of these screens: what could not be done, a line
-// break and the database's own text, titled "データベースエラー".
-void showDbError(const QString &what, const DbError &err);
 
 // Clears combo and lists the entries (the text, the key as item data) with
 // its signals blocked, none chosen.

@@ -74,7 +74,7 @@ void FoodPicker::LoadSyokuhinGun()
     const QSignalBlocker block(m_gridSyokuhinGun);
     m_gridSyokuhinGun->setRowCount(0);
     if (!pickers::readFoodGroups(&groups, &err)) {
-        kondate::showDbError(QStringLiteral("食品群を読めませんでした。"), err);
+        showDbError(QStringLiteral("食品群を読めませんでした。"), err);
         return;
     }
     m_gridSyokuhinGun->setRowCount(int(groups.size()));
@@ -98,7 +98,7 @@ void FoodPicker::listGroupFoods(const QString &kanaCondition)
     QList<pickers::Food> foods;
     DbError err;
     if (!pickers::readGroupFoods(m_gridSyokuhinGun->item(row, 1)->text().toInt(), kanaCondition, &foods, &err)) {
-        kondate::showDbError(QStringLiteral("食品を読めませんでした。"), err);
+        showDbError(QStringLiteral("食品を読めませんでした。"), err);
         return;
     }
     const QSignalBlocker block(m_gridSyokuhin);

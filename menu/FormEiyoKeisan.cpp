@@ -147,7 +147,7 @@ void FormEiyoKeisan::loadLines()
 {
     DbError err;
     if (!eiyo::readTable(&m_rows, &err)) {
-        MsgCritical(QStringLiteral("栄養計算の明細を読めませんでした。\n") + err.text(), QStringLiteral("栄養計算"));
+        showDbError(QStringLiteral("栄養計算の明細を読めませんでした。"), err, QStringLiteral("栄養計算"));
         m_rows.clear();
     }
     m_grid->setRowCount(int(m_rows.size()));

@@ -689,8 +689,7 @@ void FormKondate::onCmdSyokuhin0Click()
     int group = 0;
     DbError err;
     if (id != 0 && !pickers::groupOfFood(id, &group, &err)) {
-        MsgBox(QStringLiteral("食品群コード取得中にエラーが発生しました。\n") + err.text(), QMessageBox::Warning,
-               windowTitle());
+        showDbError(QStringLiteral("食品群コード取得中にエラーが発生しました。"), err, windowTitle(), QMessageBox::Warning);
         return;
     }
     FormSyokuhinList11 *list = FormSyokuhinList11::instance();
@@ -986,11 +985,6 @@ void FormKondate::onCommandEndClick()
         return;
     unloadScreen(this);
     openScreen(screens::FormMenu);
-}
-
-void FormKondate::showDbError(const QString &what, const DbError &err)
-{
-    kondate::showDbError(what, err);
 }
 
 // --- registration ------------------------------------------------------

@@ -174,7 +174,6 @@ private:
     void buildScreen();
     void buildFocusChain();
     void Form_Load();
-    void showDbError(const QString &what, const DbError &err);
     // Re-reads the meal recordset for the slot it was last read for; the
     // dish with the given 献立ID becomes the current row (else the first).
     void reopenMeal(std::optional<int> current = std::nullopt);

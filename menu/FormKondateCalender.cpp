@@ -45,7 +45,7 @@ bool FormKondateCalender::hasFixedMeals(const QDate &day)
     int count = 0;
     DbError err;
     if (!fixeddays::countFixedMeals(day, &count, &err)) {
-        MsgCritical(QStringLiteral("献立を読めませんでした。\n") + err.text(), QStringLiteral("データベースエラー"));
+        showDbError(QStringLiteral("献立を読めませんでした。"), err);
         return false;
     }
     return count > 0;

@@ -172,8 +172,7 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     DbError err;
     auto q = db::select(QStringLiteral("SELECT 順, 食品群名, 群コード FROM 食品群 ORDER BY 順"), {}, &err);
     if (!q) {
-        MsgBox(QStringLiteral("食品群の追加でエラーが発生しました。\r") + err.text(), QMessageBox::Warning,
-               windowTitle());
+        showDbError(QStringLiteral("食品群の追加でエラーが発生しました。"), err, windowTitle(), QMessageBox::Warning);
         return;
     }
     bool any = false;
@@ -195,11 +194,6 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
         m_listKondatePage->setFocus();
 }
 
-void FormKondateCard::dbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
-}
-
 // The page is the list's current row, highlighted or not (Ctrl+click can
 // take the highlight off it).
 int FormKondateCard::selectedPage(bool *ok) const
@@ -218,7 +212,7 @@ void FormKondateCard::requery()
     m_cards.clear();
     DbError err;
     if (ok && !kondatecard::readCards(pg, kondatecard::kanaButtons()[m_kanaIndex].condition, &m_cards, &err))
-        dbError(QStringLiteral("献立カードを読めませんでした。"), err);
+        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
     m_labelCount->setText(QString::number(m_cards.size()));
     m_pos = m_cards.isEmpty() ? -1 : 0;
 }
@@ -302,7 +296,7 @@ bool FormKondateCard::SaveKondateCard()
     }
     DbError err;
     if (!kondatecard::saveCard(card, &err)) {
-        dbError(QStringLiteral("献立カードを保存できませんでした。"), err);
+        showDbError(QStringLiteral("献立カードを保存できませんでした。"), err);
         return false;
     }
     if (at < 0) {
@@ -382,7 +376,7 @@ void FormKondateCard::onCommandTuikaClick()
         DbError err;
         const int id = kondatecard::nextCardId(&err);
         if (err.isError())
-            dbError(QStringLiteral("献立IDを決められませんでした。"), err);
+            showDbError(QStringLiteral("献立IDを決められませんでした。"), err);
         m_labelID->setText(QString::number(id));
         m_textKondateMei->setFocus();
         return;
@@ -410,7 +404,7 @@ void FormKondateCard::onCommandDelClick()
         return;
     DbError err;
     if (!kondatecard::deleteCard(m_labelID->text().toInt(), &err)) {
-        dbError(QStringLiteral("献立カードを削除できませんでした。"), err);
+        showDbError(QStringLiteral("献立カードを削除できませんでした。"), err);
         return;
     }
     ClearCardFields();
@@ -428,7 +422,7 @@ void FormKondateCard::onListSyokuhinPageClick()
     DbError err;
     QList<pickers::Food> foods;
     if (!pickers::readGroupFoods(group->data(Qt::UserRole).toInt(), QString(), &foods, &err)) {
-        dbError(QStringLiteral("食品を読めませんでした。"), err);
+        showDbError(QStringLiteral("食品を読めませんでした。"), err);
         return;
     }
     for (const pickers::Food &food : foods) {
@@ -606,7 +600,7 @@ bool FormKondateCard::EiyoTableSet()
     bool written = false;
     DbError err;
     if (!eiyo::EiyoTableSet(m_grid->lines(), &written, &err)) {
-        dbError(QStringLiteral("栄養計算の表を作れませんでした。"), err);
+        showDbError(QStringLiteral("栄養計算の表を作れませんでした。"), err);
         return false;
     }
     return true;

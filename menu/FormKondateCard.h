@@ -73,7 +73,6 @@ private:
     void ShowTuikaGuide();
     void requery();
     int selectedPage(bool *ok) const;
-    void dbError(const QString &what, const DbError &err);
 
     QList<kondatecard::Card> m_cards;
     int m_pos = -1; // -1 before the first card, m_cards.size() after the last

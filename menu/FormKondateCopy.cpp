@@ -14,13 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-void dbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
-}
-} // namespace
-
 FormKondateCopy *FormKondateCopy::Show(FormKondate *editor)
 {
     auto *dialog = new FormKondateCopy(editor);
@@ -100,7 +93,7 @@ void FormKondateCopy::onListKondatePageClick()
     QList<kondatecard::Card> cards;
     DbError err;
     if (!kondatecard::readCards(page->data(Qt::UserRole).toInt(), QString(), &cards, &err)) {
-        dbError(QStringLiteral("献立カードを読めませんでした。"), err);
+        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
         return;
     }
     for (const auto &c : cards) {
@@ -135,7 +128,7 @@ void FormKondateCopy::onCommandExecClick()
     int sameName = 0;
     DbError err;
     if (!kondatecard::findCardByName(card.name, &sameName, &err)) {
-        dbError(QStringLiteral("献立カードを読めませんでした。"), err);
+        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
         return;
     }
     if (sameName != 0
@@ -143,7 +136,7 @@ void FormKondateCopy::onCommandExecClick()
         return;
     int newId = 0;
     if (!kondatecard::registerDish(card, m_editor->shownKondateId(), sameName, &newId, &err)) {
-        dbError(QStringLiteral("献立カードを登録できませんでした。"), err);
+        showDbError(QStringLiteral("献立カードを登録できませんでした。"), err);
         return;
     }
     MsgCritical(QStringLiteral("登録が完了しました．"), QStringLiteral("カードの複写"));
@@ -160,7 +153,7 @@ void FormKondateCopy::onCommandDelClick()
     if (MsgYesNo(entry->text() + QStringLiteral("を削除しますか？"), QStringLiteral("献立の削除")) == vbYes) {
         DbError err;
         if (!kondatecard::deleteCard(entry->data(Qt::UserRole).toInt(), &err))
-            dbError(QStringLiteral("献立カードを削除できませんでした。"), err);
+            showDbError(QStringLiteral("献立カードを削除できませんでした。"), err);
         onListKondatePageClick();
     }
     reselectEditorPage();

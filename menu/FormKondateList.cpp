@@ -129,7 +129,7 @@ void FormKondateList::reload()
     QList<kondate::DishRow> rows;
     DbError err;
     if (!kondate::readMealDishes(m_editor->slot(), g_KondateMode, &rows, &err))
-        MsgCritical(QStringLiteral("献立を読めませんでした。\n") + err.text(), QStringLiteral("献立リスト"));
+        showDbError(QStringLiteral("献立を読めませんでした。"), err, QStringLiteral("献立リスト"));
     m_filling = true;
     const int current = m_grid->currentRow();
     m_grid->setRowCount(0);
@@ -168,7 +168,7 @@ bool FormKondateList::cellEdited(int row, int column, const QString &text)
         for (int r = 0; r < m_grid->rowCount(); ++r)
             ids << m_grid->item(r, 0)->text().toInt();
         if (!kondate::writeDishOrder(ids, kondate::dishOrder(int(ids.size()), row, *number), &err)) {
-            MsgCritical(QStringLiteral("行を変更できませんでした。\n") + err.text(), QStringLiteral("献立リスト"));
+            showDbError(QStringLiteral("行を変更できませんでした。"), err, QStringLiteral("献立リスト"));
             QTimer::singleShot(0, this, &FormKondateList::reload);
             return false;
         }
@@ -183,7 +183,7 @@ bool FormKondateList::cellEdited(int row, int column, const QString &text)
         return false;
     }
     if (!kondate::updateDishNameAndServings(id, name, *servings, &err)) {
-        MsgCritical(QStringLiteral("献立を変更できませんでした。\n") + err.text(), QStringLiteral("献立リスト"));
+        showDbError(QStringLiteral("献立を変更できませんでした。"), err, QStringLiteral("献立リスト"));
         return false;
     }
     m_grid->item(row, column)->setText(column == 2 ? QString::number(*servings) : name);

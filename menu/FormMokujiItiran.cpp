@@ -109,17 +109,12 @@ FormMokujiItiran::~FormMokujiItiran()
         m_editor->setEnabled(true);
 }
 
-void FormMokujiItiran::showDbError(const QString &what, const QString &error)
-{
-    MsgCritical(what + QStringLiteral("\n") + error, QStringLiteral("データベースエラー"));
-}
-
 void FormMokujiItiran::LoadMokujiBumon()
 {
     QList<kondate::ListEntry> list;
     DbError err;
     if (!mokuji::readBumonList(g_KondateMode, &list, &err)) {
-        showDbError(QStringLiteral("部門を読めませんでした。"), err.text());
+        ::showDbError(QStringLiteral("部門を読めませんでした。"), err);
         return;
     }
     kondate::listEntriesQuietly(m_comboBumon, list);
@@ -133,7 +128,7 @@ void FormMokujiItiran::LoadMokujiSyokusyu()
     QList<kondate::ListEntry> list;
     DbError err;
     if (!mokuji::readSyokusyuList(g_KondateMode, m_comboBumon->currentData().toInt(), &list, &err)) {
-        showDbError(QStringLiteral("食種を読めませんでした。"), err.text());
+        ::showDbError(QStringLiteral("食種を読めませんでした。"), err);
         return;
     }
     const QSignalBlocker block(m_comboSyokusyu);
@@ -149,7 +144,7 @@ void FormMokujiItiran::LoadMokujiSyokuji()
     QList<kondate::ListEntry> list;
     DbError err;
     if (!mokuji::readSyokujiList(g_KondateMode, &list, &err)) {
-        showDbError(QStringLiteral("食事名を読めませんでした。"), err.text());
+        ::showDbError(QStringLiteral("食事名を読めませんでした。"), err);
         return;
     }
     m_comboSyokuBetu->clear();
@@ -171,7 +166,7 @@ void FormMokujiItiran::RefreshMokuji()
         if (!mokuji::readDates(g_KondateMode, bumonId, &dates, &err)
             || !mokuji::readDishCounts(g_KondateMode, bumonId, syuId, &counts, &err)) {
             setMainMousePointer(0);
-            showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err.text());
+            ::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
             return;
         }
         QList<int> columns;

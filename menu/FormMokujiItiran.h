@@ -47,7 +47,6 @@ private:
     void LoadMokujiBumon();
     void LoadMokujiSyokusyu();
     void LoadMokujiSyokuji();
-    void showDbError(const QString &what, const QString &error);
 
     QPointer<FormKondate> m_editor;
     QComboBox *m_comboBumon = nullptr;

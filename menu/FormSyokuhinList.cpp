@@ -98,17 +98,12 @@ FormSyokuhinList::FormSyokuhinList(QWidget *parent) : QWidget(parent)
     CenterForm(this);
 }
 
-void FormSyokuhinList::showDbError(const QString &what, const QString &error)
-{
-    MsgCritical(what + QStringLiteral("\n") + error, QStringLiteral("データベースエラー"));
-}
-
 void FormSyokuhinList::LoadSyokuhinPage()
 {
     QList<kondate::ListEntry> pages;
     DbError err;
     if (!syokuhinpage::readPages(&pages, &err))
-        showDbError(QStringLiteral("食品ページを読めませんでした。"), err.text());
+        ::showDbError(QStringLiteral("食品ページを読めませんでした。"), err);
     {
         const QSignalBlocker block(m_listPage);
         m_listPage->clear();
@@ -128,7 +123,7 @@ void FormSyokuhinList::LoadGunCombo()
     QList<kondate::ListEntry> groups;
     DbError err;
     if (!syokuhinpage::readGroups(&groups, &err)) {
-        showDbError(QStringLiteral("食品群を読めませんでした。"), err.text());
+        ::showDbError(QStringLiteral("食品群を読めませんでした。"), err);
         return;
     }
     m_comboGun->clear();
@@ -146,7 +141,7 @@ void FormSyokuhinList::onListSyokuhinPageClick()
     if (page
         && !syokuhinpage::readFoods(page->data(Qt::UserRole).toInt(),
                                     m_byKana ? syokuhinpage::Order::Yomi : syokuhinpage::Order::Id, &foods, &err))
-        showDbError(QStringLiteral("食品を読めませんでした。"), err.text());
+        ::showDbError(QStringLiteral("食品を読めませんでした。"), err);
     QSet<int> marked;
     for (int i = 0; i < m_listSel->count(); ++i)
         marked.insert(m_listSel->item(i)->data(Qt::UserRole).toInt());

@@ -41,7 +41,6 @@ private:
     void LoadGunCombo();
     void chooseOrder(bool byKana);
     void onFoodSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
-    void showDbError(const QString &what, const QString &error);
 
     QListWidget *m_listPage = nullptr;
     QListWidget *m_listSyokuhin = nullptr;

@@ -126,7 +126,7 @@ void IngredientGrid::LoadKondateUtiwake()
     QList<utiwake::Line> lines;
     DbError err;
     if (!utiwake::loadLines(m_table, key, &lines, &err)) {
-        MsgCritical(QStringLiteral("食品の明細を読めませんでした。\n") + err.text(), QStringLiteral("食品明細の表示"));
+        showDbError(QStringLiteral("食品の明細を読めませんでした。"), err, QStringLiteral("食品明細の表示"));
         return;
     }
     m_lines = lines;

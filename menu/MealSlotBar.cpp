@@ -130,7 +130,7 @@ void MealSlotBar::SetYoteiPeriod()
     // buttons do nothing: no slot is complete, so nothing is saved.
     planperiod::PlanRow row;
     if (!planperiod::readPlanRowOrTell(
-            &row, [](const DbError &err) { kondate::showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
+            &row, [](const DbError &err) { showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
         return;
     m_kondateNen = row.year;
     m_kondateTuki = row.month;
@@ -149,7 +149,7 @@ void MealSlotBar::LoadJissiDates()
     QDate first;
     DbError err;
     if (!kondate::earliestServedDate(&first, &err)) {
-        kondate::showDbError(QStringLiteral("実施献立の日付を読めませんでした。"), err);
+        showDbError(QStringLiteral("実施献立の日付を読めませんでした。"), err);
     } else if (first.isValid()) {
         m_syunStart = first;
         m_kondateNen = first.year();
@@ -166,7 +166,7 @@ void MealSlotBar::LoadBumon()
     QList<kondate::ListEntry> list;
     DbError err;
     if (!kondate::readBumonList(&list, &err)) {
-        kondate::showDbError(QStringLiteral("部門を読めませんでした。"), err);
+        showDbError(QStringLiteral("部門を読めませんでした。"), err);
         return;
     }
     kondate::listEntriesQuietly(m_comboBumon, list);
@@ -182,7 +182,7 @@ void MealSlotBar::LoadSyokusyu()
     QList<kondate::ListEntry> list;
     DbError err;
     if (!kondate::readSyokusyuList(m_comboBumon->currentData().toInt(), &list, &err)) {
-        kondate::showDbError(QStringLiteral("食種を読めませんでした。"), err);
+        showDbError(QStringLiteral("食種を読めませんでした。"), err);
         return;
     }
     kondate::listEntriesQuietly(m_comboSyokusyu, list);
@@ -196,7 +196,7 @@ void MealSlotBar::LoadSyokuji()
     QList<kondate::ListEntry> list;
     DbError err;
     if (!kondate::readSyokujiList(&list, &err)) {
-        kondate::showDbError(QStringLiteral("食事名を読めませんでした。"), err);
+        showDbError(QStringLiteral("食事名を読めませんでした。"), err);
         return;
     }
     kondate::listEntriesQuietly(m_comboSyokuBetu, list);

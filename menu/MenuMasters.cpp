@@ -63,7 +63,7 @@ void KondatePageListSet(QListWidget *list)
     QList<menumasters::Page> pages;
     DbError err;
     if (!menumasters::readKondatePages(&pages, &err)) {
-        MsgCritical(QStringLiteral("献立ページを読めませんでした。\n") + err.text(), QStringLiteral("データベースエラー"));
+        showDbError(QStringLiteral("献立ページを読めませんでした。"), err);
         return;
     }
     for (const auto &p : pages) {

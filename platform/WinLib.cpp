@@ -2,6 +2,7 @@
 
 #include "platform/BusyWindow.h"
 #include "platform/Cp932.h"
+#include "platform/Database.h"
 #include "platform/Globals.h"
 
 #include <QApplication>
@@ -81,6 +82,11 @@ int MsgCritical(const QString &prompt, const QString &title)
 {
     showMessage({QMessageBox::Critical, prompt, title, QMessageBox::Ok, QMessageBox::Ok});
     return 1;
+}
+
+void showDbError(const QString &sentence, const DbError &err, const QString &title, QMessageBox::Icon icon)
+{
+    showMessage({icon, sentence + QLatin1Char('\r') + err.text(), title, QMessageBox::Ok, QMessageBox::Ok});
 }
 
 QMessageBox::StandardButton MsgBox(const QString &prompt, QMessageBox::Icon icon,

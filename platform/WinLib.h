@@ -44,6 +44,17 @@ QMessageBox::StandardButton MsgBox(const QString &prompt, QMessageBox::Icon icon
                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+// The box that tells of a failed database step, the same on every screen:
+// the caller's sentence (what failed: "部門の読み込み中にエラーが発生しました。"
+// or "献立を保存できませんでした。"), a carriage return, the engine's number,
+// a blank and its description. OK only; the stop icon and the title
+// "データベースエラー" unless the screen gives its own.
+struct DbError;
+inline constexpr const char *kDbErrorTitle = "データベースエラー";
+void showDbError(const QString &sentence, const DbError &err,
+                 const QString &title = QString::fromUtf8(kDbErrorTitle),
+                 QMessageBox::Icon icon = QMessageBox::Critical);
+
 // ---------------------------------------------------------------------------
 // Small screen helpers every screen uses.
 

@@ -164,7 +164,7 @@ bool FormGetujiPrint::loadMonths()
     const auto months = getuji::closedMonths(&err);
     if (!months || months->isEmpty()) {
         if (!months)
-            MsgBox(QStringLiteral("年月の読み込み中にエラーが発生しました。\r") + err.text(), QMessageBox::Warning, kCaption);
+            showDbError(QStringLiteral("年月の読み込み中にエラーが発生しました。"), err, kCaption, QMessageBox::Warning);
         else
             MsgCritical(kNoData, kNoDataTitle);
         return false;
@@ -207,7 +207,7 @@ void FormGetujiPrint::SetKyusyokuhiGrid()
     DbError err;
     const auto rows = getuji::monthCostRows(month->year, month->month, &err);
     if (!rows) {
-        MsgBox(QStringLiteral("給食費の読み込み中にエラーが発生しました。\r") + err.text(), QMessageBox::Warning, kCaption);
+        showDbError(QStringLiteral("給食費の読み込み中にエラーが発生しました。"), err, kCaption, QMessageBox::Warning);
         return;
     }
     if (rows->isEmpty()) {
@@ -263,7 +263,7 @@ bool FormGetujiPrint::commitCostEdit(int row, const QString &text)
     getuji::CostRow &r = m_rows[row];
     DbError err;
     if (!getuji::saveCost(r.bumonId, r.kindId, getuji::monthKey(month->year, month->month), entry.value, &err)) {
-        MsgBox(QStringLiteral("給食費の保存中にエラーが発生しました。\r") + err.text(), QMessageBox::Warning, kCaption);
+        showDbError(QStringLiteral("給食費の保存中にエラーが発生しました。"), err, kCaption, QMessageBox::Warning);
         m_grid->item(row, kCostColumn)->setText(getuji::storedCostText(r.cost));
         return false;
     }
@@ -288,7 +288,7 @@ void FormGetujiPrint::onCmdPrintClicked()
     const qint32 key = getuji::monthKey(month->year, month->month);
     DbError err;
     if (!getuji::addMissingCosts(m_rows, key, &err)) {
-        MsgBox(QStringLiteral("給食費の登録中にエラーが発生しました。\r") + err.text(), QMessageBox::Warning, kCaption);
+        showDbError(QStringLiteral("給食費の登録中にエラーが発生しました。"), err, kCaption, QMessageBox::Warning);
         return;
     }
     const qint16 year = qint16(month->year), mon = qint16(month->month);

@@ -163,8 +163,7 @@ bool FormSuitoPrint::SetSuitoPeriod()
         return false;
     case suito::OfferStatus::Error:
         // The screen stays open; printing waits for a period it can use.
-        MsgBox(QStringLiteral("ボタンの文字列設定中にエラーが発生しました。\r") + offer.error.text(),
-               QMessageBox::Warning, windowTitle());
+        showDbError(QStringLiteral("ボタンの文字列設定中にエラーが発生しました。"), offer.error, windowTitle(), QMessageBox::Warning);
         break;
     case suito::OfferStatus::Ok:
         break;
@@ -230,8 +229,7 @@ void FormSuitoPrint::onCmdPrintClicked()
     DbError err;
     const QVariant rows = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養出納表"), {}, &err);
     if (err.isError()) {
-        MsgBox(QStringLiteral("印刷テーブルチェック中にエラーが発生しました。\r") + err.text(), QMessageBox::Warning,
-               windowTitle());
+        showDbError(QStringLiteral("印刷テーブルチェック中にエラーが発生しました。"), err, windowTitle(), QMessageBox::Warning);
         return;
     }
     if (rows.toInt() == 0) {

@@ -110,8 +110,8 @@ bool Rep_Suito::loadData(report::Recordset &data, DbError *err)
         QStringLiteral("SELECT * FROM 栄養出納表 ORDER BY 部門ID, 食種ID, モード, 順番"), {}, &e);
     if (!rs) {
         // The run goes on without rows: the sheet shows its headings only.
-        MsgBox(QStringLiteral("栄養出納表印刷中にエラーが発生しました。\r") + e.text(), QMessageBox::Warning,
-               m_title.isEmpty() ? kProgramTitle : m_title);
+        showDbError(QStringLiteral("栄養出納表印刷中にエラーが発生しました。"), e,
+                    m_title.isEmpty() ? kProgramTitle : m_title, QMessageBox::Warning);
         data = report::Recordset();
         return true;
     }

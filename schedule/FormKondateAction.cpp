@@ -155,7 +155,7 @@ bool FormKondateAction::prepare(int mode, const mealmove::ActionSide &source,
         m_lblEndDate[i]->setText(days.size() > 1 ? dayLabel(days.last()) : QStringLiteral("------------"));
         DbError err;
         if (!mealmove::GetSyokusu(m_sides[i].BumonID, m_sides[i].SyokusyuID, &m_sides[i].Sousu, &err)) {
-            MsgCritical(QStringLiteral("食種の食数を読めませんでした。\n") + err.text(), QStringLiteral("データベースエラー"));
+            showDbError(QStringLiteral("食種の食数を読めませんでした。"), err);
             return false;
         }
     }

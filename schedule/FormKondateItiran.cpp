@@ -288,17 +288,12 @@ void FormKondateItiran::Form_Load()
         }
 }
 
-void FormKondateItiran::showDbError(const QString &what, const DbError &err)
-{
-    kondate::showDbError(what, err);
-}
-
 void FormKondateItiran::SetSyokujiHeader()
 {
     QList<kondate::ListEntry> list;
     DbError err;
     if (!kondate::readSyokujiList(&list, &err))
-        showDbError(QStringLiteral("食事名を読めませんでした。"), err);
+        ::showDbError(QStringLiteral("食事名を読めませんでした。"), err);
     m_meals.clear();
     for (const kondate::ListEntry &e : list)
         m_meals.append({qint16(e.id), e.text});
@@ -332,7 +327,7 @@ void FormKondateItiran::SetBumonCombo()
     QList<kondate::ListEntry> list;
     DbError err;
     if (!kondate::readBumonList(&list, &err))
-        showDbError(QStringLiteral("部門を読めませんでした。"), err);
+        ::showDbError(QStringLiteral("部門を読めませんでした。"), err);
     for (QComboBox *c : m_comboBumon)
         kondate::listEntriesQuietly(c, list);
 }
@@ -342,7 +337,7 @@ void FormKondateItiran::SetSyokusyuCombo(int index, qint16 bumonId)
     QList<kondate::ListEntry> list;
     DbError err;
     if (!kondate::readSyokusyuList(bumonId, &list, &err))
-        showDbError(QStringLiteral("食種を読めませんでした。"), err);
+        ::showDbError(QStringLiteral("食種を読めませんでした。"), err);
     QComboBox *c = m_comboSyokusyu[index];
     kondate::listEntriesQuietly(c, list);
     if (c->count() > 0)
@@ -373,7 +368,7 @@ void FormKondateItiran::SetYoteiKikan()
 {
     planperiod::PlanRow row;
     if (!planperiod::readPlanRowOrTell(
-            &row, [this](const DbError &err) { showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
+            &row, [this](const DbError &err) { ::showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
         return;
     g_Nen = qint16(row.year);
     g_Tuki = qint16(row.month);
@@ -390,7 +385,7 @@ void FormKondateItiran::SetJissiKikan()
     QDate first;
     DbError err;
     if (!kondate::earliestServedDate(&first, &err))
-        showDbError(QStringLiteral("実施献立の日付を読めませんでした。"), err);
+        ::showDbError(QStringLiteral("実施献立の日付を読めませんでした。"), err);
     const QString caption = first.isValid() ? periodTextOfDate(first) : QString();
     m_optDate1[0]->setText(caption);
     m_optDate2[0]->setText(caption);
@@ -454,7 +449,7 @@ void FormKondateItiran::GridDate_RowColChange(int index)
     DbError err;
     if (!mealmove::readDayDishes(day, qint16(m_comboBumon[index]->currentData().toInt()),
                                  qint16(m_comboSyokusyu[index]->currentData().toInt()), &dishes, &err)) {
-        showDbError(QStringLiteral("献立を読めませんでした。"), err);
+        ::showDbError(QStringLiteral("献立を読めませんでした。"), err);
         return;
     }
     QTableWidget *g = m_gridKondate[index];
@@ -508,7 +503,7 @@ void FormKondateItiran::onOptDate1Click()
             DbError err;
             if (!mealmove::hasMealOn(start, qint16(m_comboBumon[0]->currentData().toInt()),
                                      qint16(m_comboSyokusyu[0]->currentData().toInt()), &meal, &err)) {
-                showDbError(QStringLiteral("献立を読めませんでした。"), err);
+                ::showDbError(QStringLiteral("献立を読めませんでした。"), err);
                 return;
             }
         }

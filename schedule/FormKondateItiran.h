@@ -94,7 +94,6 @@ private:
     void onComboSyokusyuClick(int index);
     QList<QDate> periodDays(const QDate &start) const;
     QDate typedDate() const;
-    void showDbError(const QString &what, const DbError &err);
     void refreshAfterChange();
     void runAction(mealmove::Action action);
 

@@ -262,7 +262,7 @@ void FormKondateMokuji::buildScreen()
     });
     connect(m_model, &KondateMokujiModel::branchLoaded, this, &FormKondateMokuji::applyBranchStates);
     connect(m_model, &KondateMokujiModel::loadFailed, this, [](const DbError &err) {
-        kondate::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
+        showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
     });
     connect(m_grid, &QTreeView::collapsed, this, [this](const QModelIndex &i) { recordState(i, 2); });
     connect(m_grid, &MokujiTreeView::dishDropped, this, &FormKondateMokuji::dropDish);
@@ -295,7 +295,7 @@ void FormKondateMokuji::LoadKondateMokuji()
     DbError err;
     if (!mokuji::lastDishId(&m_lastDishId, &err)
         || !m_model->open(kondateStateOfMode(), g_KondateMode == 1 ? 1 : 2, &err))
-        kondate::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
+        showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
     showNewOutline();
 }
 
@@ -400,7 +400,7 @@ void FormKondateMokuji::onOptDispAllClick()
     m_applying = true;
     DbError err;
     if (!m_model->loadAll(&err))
-        kondate::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
+        showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
     m_grid->expandAll();
     m_applying = false;
     for (const QModelIndex &i : m_model->loadedRows())
@@ -441,7 +441,7 @@ bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text
         if (text.isEmpty())
             return false;
         if (!mokuji::updateDishName(k.kondateId, text, &err)) {
-            kondate::showDbError(QStringLiteral("献立名を変更できませんでした。"), err);
+            showDbError(QStringLiteral("献立名を変更できませんでした。"), err);
             return false;
         }
         m_model->setCell(index, text);
@@ -459,14 +459,14 @@ bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text
     }
     if (k.level == mokuji::DishLevel) {
         if (!mokuji::updateServings(k.kondateId, *value, &err)) {
-            kondate::showDbError(QStringLiteral("食数を変更できませんでした。"), err);
+            showDbError(QStringLiteral("食数を変更できませんでした。"), err);
             return false;
         }
         if (editor)
             editor->servingsChanged(k.kondateId, *value);
     } else {
         if (!mokuji::updateHeadCount(k.kyusyokuId, *value, &err)) {
-            kondate::showDbError(QStringLiteral("総数を変更できませんでした。"), err);
+            showDbError(QStringLiteral("総数を変更できませんでした。"), err);
             return false;
         }
         if (editor)
@@ -522,7 +522,7 @@ void FormKondateMokuji::dropDish(const QModelIndex &dish, const QModelIndex &tar
                QMessageBox::Warning, title);
         break;
     case mokuji::OrderResult::Error:
-        MsgBox(QStringLiteral("献立名移動中にエラーが発生しました。\r") + err.text(), QMessageBox::Warning, title);
+        showDbError(QStringLiteral("献立名移動中にエラーが発生しました。"), err, title, QMessageBox::Warning);
         break;
     }
     // The outline shows the order the database holds.

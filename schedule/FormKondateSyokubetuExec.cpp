@@ -188,7 +188,7 @@ void FormKondateSyokubetuExec::SetYoteiPeriod()
 {
     planperiod::PlanRow row;
     if (!planperiod::readPlanRowOrTell(
-            &row, [](const DbError &err) { kondate::showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
+            &row, [](const DbError &err) { showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
         return;
     m_comboDate->clear();
     if (planned())
@@ -327,7 +327,7 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
         bool refused = false;
         if (planned()) {
             if (!dietkindcopy::hasMealWithDish(destination, &refused, &err)) {
-                kondate::showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
+                showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
                 return false;
             }
         } else {
@@ -342,7 +342,7 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
     }
     int existing = 0;
     if (!dietkindcopy::countMeals(destination, &existing, &err)) {
-        kondate::showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
+        showDbError(QStringLiteral("複写先の献立を読めませんでした。"), err);
         return false;
     }
     if (existing > 0
@@ -379,7 +379,7 @@ void FormKondateSyokubetuExec::CmdExecClick()
     int copied = 0;
     DbError err;
     if (!dietkindcopy::copyMeals(plan, &copied, &err)) {
-        kondate::showDbError(QStringLiteral("複写中にエラーが発生しました。複写先は元のままです。"), err);
+        showDbError(QStringLiteral("複写中にエラーが発生しました。複写先は元のままです。"), err);
         return;
     }
     MsgCritical(QStringLiteral("複写は正常に完了しました。"), QStringLiteral("食別複写"));

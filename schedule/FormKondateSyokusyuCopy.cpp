@@ -306,7 +306,7 @@ void FormKondateSyokusyuCopy::onCmdYoteiDateClick()
     QDate first, last;
     DbError err;
     if (!dishcount::plannedRange(&first, &last, &err)) {
-        kondate::showDbError(QStringLiteral("予定献立の日付を読めませんでした。"), err);
+        showDbError(QStringLiteral("予定献立の日付を読めませんでした。"), err);
         return;
     }
     if (!first.isValid() || !last.isValid()) {
@@ -368,7 +368,7 @@ void FormKondateSyokusyuCopy::LoadKondate()
         filter.planned = m_yoteiMode;
         DbError err;
         if (!dishcount::readDishCounts(filter, &meals, &err))
-            kondate::showDbError(QStringLiteral("献立を読めませんでした。"), err);
+            showDbError(QStringLiteral("献立を読めませんでした。"), err);
     }
     m_grid->setRowCount(int(meals.size()));
     for (int r = 0; r < meals.size(); ++r) {

@@ -28,10 +28,6 @@ QString dateEntry(int month, int day)
     return fullWidthNumber(month) + QStringLiteral("月") + fullWidthNumber(day) + QStringLiteral("日");
 }
 
-void showDbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("\n") + err.text(), QStringLiteral("データベースエラー"));
-}
 
 void fill(const std::array<QComboBox *, 2> &pair, const QList<kondate::ListEntry> &list)
 {

@@ -20,7 +20,6 @@
 
 namespace {
 
-using kondate::showDbError;
 
 void showPlanRowRefusal()
 {

@@ -52,7 +52,7 @@ FormHyojunSettei::FormHyojunSettei(QWidget *parent) : AgeBoxScreen(parent)
     onComboEiyoClick();
     DbError err;
     if (!rewritePrintOrder(&err))
-        MsgCritical(QStringLiteral("印刷順の更新中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("印刷順の更新中にエラーが発生しました。"), err, kTitle);
     ImeOff(this);
 }
 
@@ -63,7 +63,7 @@ void FormHyojunSettei::LoadBumon()
     for (const ListEntry &e : departments(&err))
         ComboBumon->addItem(e.name, e.id);
     if (err.isError())
-        MsgCritical(QStringLiteral("部門の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle);
     if (ComboBumon->count() > 0)
         ComboBumon->setCurrentIndex(0); // the nutrient list is still empty: nothing loads yet
 }
@@ -133,7 +133,7 @@ void FormHyojunSettei::showNutrient()
     if (!read) {
         // No department (or its values cannot be read): nothing may be typed.
         if (err.isError())
-            MsgCritical(QStringLiteral("標準食料構成栄養量の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+            showDbError(QStringLiteral("標準食料構成栄養量の読み込み中にエラーが発生しました。"), err, kTitle);
         for (QLineEdit *b : TextOtoko + TextOnna) {
             b->clear();
             b->setEnabled(false);
@@ -161,7 +161,7 @@ bool FormHyojunSettei::acceptBox(Sex sex, int index)
     DbError err;
     if (!writeRequirementValue(*bumon, selectedEiyo(), sex, index, *v, &copied, &err)) {
         // The typed text stays so the user sees what was not stored.
-        MsgCritical(QStringLiteral("標準食料構成栄養量を保存できませんでした。\r") + err.text(), kSaveTitle);
+        showDbError(QStringLiteral("標準食料構成栄養量を保存できませんでした。"), err, kSaveTitle);
         return true;
     }
     const QString text = Format(*v, requirementNutrients()[ComboEiyo->currentIndex()].format);

@@ -113,7 +113,7 @@ void FormHyojunSyokuryo::LoadBumon()
     for (const ListEntry &e : departments(&err))
         ComboBumon->addItem(e.name, e.id);
     if (err.isError())
-        MsgCritical(QStringLiteral("部門の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle);
 }
 
 void FormHyojunSyokuryo::LoadGunLabel()
@@ -121,7 +121,7 @@ void FormHyojunSyokuryo::LoadGunLabel()
     DbError err;
     GunList = foodGroupsInOrder(&err);
     if (err.isError())
-        MsgCritical(QStringLiteral("食品群の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("食品群の読み込み中にエラーが発生しました。"), err, kTitle);
     // Groups after the 36th are never shown.
     if (GunList.size() > kMaxEditorGroups)
         GunList = GunList.mid(0, kMaxEditorGroups);
@@ -143,7 +143,7 @@ bool FormHyojunSyokuryo::LoadSyokusyu()
     DbError err;
     const QList<ListEntry> kinds = dietKinds(ComboBumon->currentData().toLongLong(), &err);
     if (err.isError()) {
-        MsgCritical(QStringLiteral("食種の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle);
         return false;
     }
     if (kinds.isEmpty()) {
@@ -193,7 +193,7 @@ void FormHyojunSyokuryo::loadPair(const Pair &pair)
     QList<QVariant> amounts;
     if (!readGroupAmounts(pair, codes, &amounts, &err) || !readTargetRow(pair, &row, &err)) {
         // Nothing may be stored over a pair whose values could not be read.
-        MsgCritical(QStringLiteral("基準栄養量の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("基準栄養量の読み込み中にエラーが発生しました。"), err, kTitle);
         m_current.reset();
         clearBoxes();
         setBoxesEnabled(false);

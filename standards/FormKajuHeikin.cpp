@@ -70,7 +70,7 @@ void FormKajuHeikin::LoadBumon()
     for (const ListEntry &e : departments(&err))
         ComboBumon->addItem(e.name, e.id);
     if (err.isError())
-        MsgCritical(QStringLiteral("部門の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle);
     if (ComboBumon->count() == 0)
         return;
     ComboBumon->setCurrentIndex(0);
@@ -84,7 +84,7 @@ bool FormKajuHeikin::LoadSyokusyu()
     for (const ListEntry &e : dietKinds(ComboBumon->currentData().toLongLong(), &err))
         ComboSyokusyu->addItem(e.name, e.id);
     if (err.isError())
-        MsgCritical(QStringLiteral("食種の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle);
     return ComboSyokusyu->count() > 0;
 }
 
@@ -140,7 +140,7 @@ void FormKajuHeikin::showPair()
     std::optional<QVariantMap> target, counts;
     DbError err;
     if (!readTargetRow(pair, &target, &err) || !readHeadCountRow(pair, &counts, &err)) {
-        MsgCritical(QStringLiteral("人数の読み込み中にエラーが発生しました。\r") + err.text(), kTitle);
+        showDbError(QStringLiteral("人数の読み込み中にエラーが発生しました。"), err, kTitle);
         noPair();
         return;
     }
@@ -175,7 +175,7 @@ bool FormKajuHeikin::acceptBox(Sex sex, int index)
     DbError err;
     if (!writeHeadCount(*m_current, sex, index, count, &err)) {
         // The typed text stays so the user sees what was not stored.
-        MsgCritical(QStringLiteral("人数を保存できませんでした。\r") + err.text(), QStringLiteral("人数の登録"));
+        showDbError(QStringLiteral("人数を保存できませんでした。"), err, QStringLiteral("人数の登録"));
         return true;
     }
     b->setText(QString::number(count));
@@ -200,7 +200,7 @@ bool FormKajuHeikin::acceptRatio()
         return true;
     DbError err;
     if (!writeTargetColumns(*m_current, {{kRatioColumn, *v}}, &err))
-        MsgCritical(QStringLiteral("動物性蛋白比を保存できませんでした。\r") + err.text(), QStringLiteral("動物性蛋白比の登録"));
+        showDbError(QStringLiteral("動物性蛋白比を保存できませんでした。"), err, QStringLiteral("動物性蛋白比の登録"));
     return true;
 }
 
@@ -272,8 +272,7 @@ void FormKajuHeikin::onCommandTorokuClick()
         return;
     DbError err;
     if (!registerWeightedRequirement(*m_current, input, &err)) {
-        MsgCritical(QStringLiteral("基準栄養量の登録中にエラーが発生しました。登録は行われていません。\r") + err.text(),
-                    QStringLiteral("登録エラー"));
+        showDbError(QStringLiteral("基準栄養量の登録中にエラーが発生しました。登録は行われていません。"), err, QStringLiteral("登録エラー"));
         return;
     }
     MsgCritical(QStringLiteral("登録が完了しました．"), QStringLiteral("登録の完了"));
@@ -292,7 +291,7 @@ void FormKajuHeikin::onCommandPrintClick()
         return;
     DbError err;
     if (!purgeOrphanHeadCounts(&err)) {
-        MsgCritical(QStringLiteral("人数の整理中にエラーが発生しました。\r") + err.text(), QStringLiteral("人数印刷"));
+        showDbError(QStringLiteral("人数の整理中にエラーが発生しました。"), err, QStringLiteral("人数印刷"));
         return;
     }
     printReportFile(Report, QStringLiteral("荷重平均栄養所要量.rpt"), QStringLiteral("A4横"));

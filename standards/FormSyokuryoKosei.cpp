@@ -172,11 +172,6 @@ FormSyokuryoKosei::FormSyokuryoKosei(QWidget *parent) : StandardsScreen(parent)
     LoadBunrui();
 }
 
-void FormSyokuryoKosei::showDbError(const QString &what, const DbError &err)
-{
-    MsgCritical(what + QStringLiteral("中にエラーが発生しました。\r") + err.text(), kTitle);
-}
-
 void FormSyokuryoKosei::showEvent(QShowEvent *event)
 {
     StandardsScreen::showEvent(event);
@@ -219,7 +214,7 @@ void FormSyokuryoKosei::LoadBumon()
     DbError err;
     const QList<ListEntry> list = departments(&err);
     if (err.isError())
-        showDbError(QStringLiteral("部門の読み込み"), err);
+        ::showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle);
     for (const ListEntry &e : list)
         ComboBumon->addItem(e.name, e.id);
     if (ComboBumon->count() > 0)
@@ -232,7 +227,7 @@ void FormSyokuryoKosei::LoadSyokusyu()
     DbError err;
     const QList<ListEntry> list = dietKinds(ComboBumon->currentData().toLongLong(), &err);
     if (err.isError())
-        showDbError(QStringLiteral("食種の読み込み"), err);
+        ::showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle);
     for (const ListEntry &e : list)
         ComboSyokusyu->addItem(e.name, e.id);
 }
@@ -334,7 +329,7 @@ void FormSyokuryoKosei::ShowKijunRyo()
     kosei::KijunRyo k;
     DbError err;
     if (!kosei::loadKijunRyo(pair, &k, &err)) {
-        showDbError(QStringLiteral("基準栄養量の読み込み"), err);
+        ::showDbError(QStringLiteral("基準栄養量の読み込み中にエラーが発生しました。"), err, kTitle);
         noPair();
         return;
     }
@@ -365,7 +360,7 @@ void FormSyokuryoKosei::AddGunRows()
 {
     DbError err;
     if (!kosei::addGunRows(&err))
-        showDbError(QStringLiteral("食品群の追加"), err);
+        ::showDbError(QStringLiteral("食品群の追加中にエラーが発生しました。"), err, kTitle);
 }
 
 void FormSyokuryoKosei::MakeGunHeikin()
@@ -375,7 +370,7 @@ void FormSyokuryoKosei::MakeGunHeikin()
     kosei::ProfileResult result;
     DbError err;
     if (!kosei::makeGunHeikin(*m_current, *m_current, &result, &err)) {
-        showDbError(QStringLiteral("食品群の平均栄養量の計算"), err);
+        ::showDbError(QStringLiteral("食品群の平均栄養量の計算中にエラーが発生しました。"), err, kTitle);
         return;
     }
     if (result == kosei::ProfileResult::NoMeals)
@@ -409,7 +404,7 @@ void FormSyokuryoKosei::onListBunruiClick()
 
     bool has = true;
     if (!kosei::hasMeals(pair, &has, &err)) {
-        showDbError(QStringLiteral("献立実績の確認"), err);
+        ::showDbError(QStringLiteral("献立実績の確認中にエラーが発生しました。"), err, kTitle);
     } else if (!has && !DaitaiFlag) {
         // The profiles may come from the first department's lowest diet kind.
         const Pair source{ComboBumon->itemData(0).toLongLong(), 0};
@@ -428,13 +423,13 @@ void FormSyokuryoKosei::onListBunruiClick()
             DaitaiFlag = true;
             kosei::ProfileResult result;
             if (!kosei::makeGunHeikin(substitute, pair, &result, &err))
-                showDbError(QStringLiteral("食品群の平均栄養量の計算"), err);
+                ::showDbError(QStringLiteral("食品群の平均栄養量の計算中にエラーが発生しました。"), err, kTitle);
         }
     }
 
     kosei::ClassTarget target;
     if (!kosei::classTarget(pair, group, targetInputs(), &target, &err)) {
-        showDbError(QStringLiteral("目標値の計算"), err);
+        ::showDbError(QStringLiteral("目標値の計算中にエラーが発生しました。"), err, kTitle);
     } else {
         m_picMokuhyo->setVisible(target.visible);
         LabelTitle->setVisible(target.visible);
@@ -469,7 +464,7 @@ void FormSyokuryoKosei::ShowSoRyo()
     kosei::Sums sums;
     DbError err;
     if (!kosei::totals(*m_current, &sums, &err)) {
-        showDbError(QStringLiteral("総量の計算"), err);
+        ::showDbError(QStringLiteral("総量の計算中にエラーが発生しました。"), err, kTitle);
         return;
     }
     const QStringList texts = kosei::sumTexts(sums);
@@ -493,8 +488,7 @@ void FormSyokuryoKosei::onCommandInitClick()
         ok = kosei::initializePair(*m_current, &result, &err);
     }
     if (!ok) {
-        MsgCritical(QStringLiteral("初期化中にエラーが発生しました。使用量は元のままです。\r") + err.text(),
-                    QStringLiteral("初期化エラー"));
+        showDbError(QStringLiteral("初期化中にエラーが発生しました。使用量は元のままです。"), err, QStringLiteral("初期化エラー"));
         return;
     }
     if (result == kosei::ProfileResult::NoMeals)
@@ -562,8 +556,7 @@ FormSyokuryoKosei::Registration FormSyokuryoKosei::registerPair(const NamedPair 
         ok = kosei::registerComposition(p.pair, &err);
     }
     if (!ok) {
-        MsgCritical(QStringLiteral("栄養量の登録中にエラーが発生しました。登録は行われていません。\r") + err.text(),
-                    QStringLiteral("登録エラー"));
+        showDbError(QStringLiteral("栄養量の登録中にエラーが発生しました。登録は行われていません。"), err, QStringLiteral("登録エラー"));
         return Registration::Failed;
     }
     HenkouFlag = false;
@@ -594,7 +587,7 @@ void FormSyokuryoKosei::ratioBoxLeft(int classGroup)
     }
     DbError err;
     if (!writeTargetColumns(*m_current, {{kosei::ratioColumn(classGroup), *ratio}}, &err)) {
-        MsgCritical(QStringLiteral("比率を保存できませんでした。\r") + err.text(), QStringLiteral("比率の登録"));
+        showDbError(QStringLiteral("比率を保存できませんでした。"), err, QStringLiteral("比率の登録"));
         m_leavingRatio = false;
         return;
     }
@@ -604,7 +597,7 @@ void FormSyokuryoKosei::ratioBoxLeft(int classGroup)
         if (kosei::ratioBoxLine(*m_current, classGroup, *ratio, targetInputs(), &line, &err))
             LabelMokuhyo->setText(line);
         else
-            showDbError(QStringLiteral("目標値の計算"), err);
+            ::showDbError(QStringLiteral("目標値の計算中にエラーが発生しました。"), err, kTitle);
     }
     m_leavingRatio = false;
 }

@@ -81,7 +81,6 @@ private:
     void clearSums();
     void selectCurrentPair();
     kosei::TargetInputs targetInputs() const;
-    void showDbError(const QString &what, const DbError &err);
 
     // A pair with the names the questions show.
     struct NamedPair {
