@@ -106,9 +106,7 @@ void UpdateTables()
         const QString sql = createPrintTableSql();
         Transaction one;
         DbError err;
-        if (!sql.isEmpty() && db::exec(sql, {}, &err))
-            one.commit();
-        else if (err.isError())
+        if ((sql.isEmpty() || !db::exec(sql, {}, &err) || !one.commit(&err)) && err.isError())
             qWarning() << "印刷用給食 not created:" << err.text();
     }
 
@@ -129,13 +127,14 @@ void UpdateTables()
             continue;
         Transaction one;
         DbError err;
-        if (db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                         .arg(q(a.table), q(a.column),
-                              schemafn::declaredType(a.table, a.column, a.type, 0)),
-                     {}, &err))
-            one.commit();
-        else
+        if (!db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                          .arg(q(a.table), q(a.column),
+                               schemafn::declaredType(a.table, a.column, a.type, 0)),
+                      {}, &err)
+            || !one.commit(&err))
             qWarning() << a.table << a.column << "not added:" << err.text();
     }
-    tx.commit();
+    DbError err;
+    if (!tx.commit(&err))
+        qWarning() << "table fix-ups not saved:" << err.text();
 }

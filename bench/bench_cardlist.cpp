@@ -37,7 +37,8 @@ void fill()
             runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, ?, ?, ?, ?)"),
                        {c, l, l, (c * 7 + l) % kFoods + 1, l % 4 ? QString::number(l * 5) : QStringLiteral("1/2")});
     }
-    t.commit();
+    if (!t.commit())
+        qFatal("fixture: %s", qPrintable(t.error().text()));
 }
 
 } // namespace

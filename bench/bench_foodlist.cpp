@@ -45,7 +45,8 @@ int main(int argc, char *argv[])
                     v))
                 return 1;
         }
-        tx.commit();
+        if (!tx.commit())
+            return 1;
     }
     for (int order = 0; order < 2; ++order) {
         QList<qint64> times;

@@ -70,8 +70,9 @@ inline constexpr int kStatementCacheSize = 64;
 
 // Runs one statement with its values bound in order ('?' placeholders) or by
 // name (":name" placeholders, names ASCII). Returns false on failure and fills
-// err. Text of the user never goes into sql itself.
-bool exec(const QString& sql, const QVariantList& params = {}, DbError* err = nullptr,
+// err. Text of the user never goes into sql itself. The result is not to be
+// dropped: a write that failed must not be reported as done.
+[[nodiscard]] bool exec(const QString& sql, const QVariantList& params = {}, DbError* err = nullptr,
           QSqlDatabase db = g_DB());
 
 // The query select() returns: a QSqlQuery whose prepared statement goes back
@@ -212,9 +213,9 @@ public:
 
     bool isActive() const { return m_active; }
     const DbError& error() const { return m_error; }
-    bool commit();
+    [[nodiscard]] bool commit();
     // commit() that also copies a failure into *err when err is given.
-    bool commit(DbError *err);
+    [[nodiscard]] bool commit(DbError *err);
     void rollback();
 
 private:
