@@ -142,7 +142,7 @@ void IngredientGrid::ClearKondateUtiwake()
 
 void IngredientGrid::failed(const QString &operation, const DbError &err)
 {
-    MsgCritical(operation + QStringLiteral("できませんでした。\n") + err.text(), operation);
+    showDbError(operation + QStringLiteral("できませんでした。"), err, operation);
     LoadKondateUtiwake();
 }
 

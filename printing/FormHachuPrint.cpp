@@ -182,7 +182,7 @@ void FormHachuPrint::printGyo(qint16 bumonBetu, qint16 syoten)
     const auto names = orderprint::mealNames(&err);
     formAbout::unload();
     if (!names) {
-        MsgCritical(QStringLiteral("食事名の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+        showDbError(QStringLiteral("食事名の読み込み中にエラーが発生しました。"), err, kPrintError);
         return;
     }
     Rep_SyotenHattyuHyo_Gyo::MeShow(orderprint::mealNameSlots(*names));
@@ -198,7 +198,7 @@ void FormHachuPrint::printOrderSheet(int option, qint16 bumonBetu, qint16 syoten
         const bool pruned = DeleteHiKensyu(&err);
         formAbout::unload();
         if (!pruned) {
-            MsgCritical(QStringLiteral("検収記録簿の作成中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+            showDbError(QStringLiteral("検収記録簿の作成中にエラーが発生しました。"), err, kPrintError);
             return;
         }
         Rep_KensyuKirokuBo::MeShow();
@@ -223,7 +223,7 @@ void FormHachuPrint::printGyo2(qint16 bumonBetu, qint16 syoten)
     const auto names = orderprint::mealNames(&err);
     formAbout::unload();
     if (!names) {
-        MsgCritical(QStringLiteral("食事名の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+        showDbError(QStringLiteral("食事名の読み込み中にエラーが発生しました。"), err, kPrintError);
         return;
     }
     const QStringList formulas = orderprint::mealFormulas(*names);

@@ -260,7 +260,7 @@ void FormKondatePrint::LoadBumon()
     DbError err;
     auto q = db::select(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"), {}, &err);
     if (!q) {
-        MsgCritical(QStringLiteral("部門の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kCaption);
+        showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kCaption);
         return;
     }
     while (q->next())
@@ -283,7 +283,7 @@ void FormKondatePrint::LoadSyokusyu(qint16 bumonId)
     DbError err;
     auto q = db::select(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? ORDER BY 種ID"), {bumonId}, &err);
     if (!q) {
-        MsgCritical(QStringLiteral("食種の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kCaption);
+        showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kCaption);
         return;
     }
     while (q->next())
@@ -485,7 +485,7 @@ void FormKondatePrint::printGrid()
     const auto days = gridDays(m_mode, period.start, period.end, &err);
     if (!days) {
         busy.release();
-        MsgCritical(QStringLiteral("献立の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+        showDbError(QStringLiteral("献立の読み込み中にエラーが発生しました。"), err, kPrintError);
         return;
     }
     if (days->isEmpty()) {
@@ -499,7 +499,7 @@ void FormKondatePrint::printGrid()
 
     if (!MakeSyunkanKondateHyo(m_dayList, m_printChoice, m_mode, &BusyScope::progress, &err)) {
         busy.release();
-        MsgCritical(QStringLiteral("旬間献立表の作成中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+        showDbError(QStringLiteral("旬間献立表の作成中にエラーが発生しました。"), err, kPrintError);
         return;
     }
     busy.release();
@@ -527,7 +527,7 @@ void FormKondatePrint::printList()
     const auto names = mealNames(&err);
     if (!names) {
         busy.release();
-        MsgCritical(QStringLiteral("食事名の読み込み中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+        showDbError(QStringLiteral("食事名の読み込み中にエラーが発生しました。"), err, kPrintError);
         return;
     }
     const PrintPeriod &period = selectedPeriod();
@@ -542,7 +542,7 @@ void FormKondatePrint::printList()
         showNotice(kondateNotFoundNotice(m_mode));
         break;
     case BuildResult::Error:
-        MsgCritical(QStringLiteral("献立表の作成中にエラーが発生しました。\r%1").arg(err.text()), kPrintError);
+        showDbError(QStringLiteral("献立表の作成中にエラーが発生しました。"), err, kPrintError);
         break;
     }
 }

@@ -143,8 +143,7 @@ void FormSyokuhinPrint::LoadKondatePageList()
     DbError err;
     const auto pages = cardprint::loadCardPages(&err);
     if (!pages) {
-        MsgCritical(QStringLiteral("献立ページの読み込み中にエラーが発生しました。\r%1").arg(err.text()),
-                    kPrintError);
+        showDbError(QStringLiteral("献立ページの読み込み中にエラーが発生しました。"), err, kPrintError);
         return;
     }
     for (const cardprint::CardPage &p : *pages) {
@@ -202,8 +201,7 @@ void FormSyokuhinPrint::onCmdPrintClicked()
     DbError err;
     const auto count = cardprint::countCards(page, &err);
     if (!count) {
-        MsgCritical(QStringLiteral("献立カードの読み込み中にエラーが発生しました。\r%1").arg(err.text()),
-                    kPrintError);
+        showDbError(QStringLiteral("献立カードの読み込み中にエラーが発生しました。"), err, kPrintError);
         return;
     }
     if (*count == 0) {

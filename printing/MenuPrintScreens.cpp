@@ -36,8 +36,7 @@ void registerMenuPrintScreens()
             showNotice(kondateprint::kondateNotFoundNotice(mode));
             break;
         case kondateprint::BuildResult::Error:
-            MsgCritical(QStringLiteral("検食簿の作成中にエラーが発生しました。\r%1").arg(err.text()),
-                        QStringLiteral("印刷エラー"));
+            showDbError(QStringLiteral("検食簿の作成中にエラーが発生しました。"), err, QStringLiteral("印刷エラー"));
             break;
         }
         return QVariant(false);

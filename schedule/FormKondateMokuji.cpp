@@ -679,7 +679,7 @@ void FormKondateMokuji::onGridClick(const QModelIndex &index)
         const QString prefix = r.failedStep == QStringLiteral("ダミーの給食.ID取得")
                                    ? QStringLiteral("ダミーの給食.ID取得中にエラーが発生しました。")
                                    : QString();
-        MsgBox(prefix + QStringLiteral("\r") + r.error.text(), QMessageBox::Warning, windowTitle());
+        showDbError(prefix, r.error, windowTitle(), QMessageBox::Warning);
         return;
     }
     }
