@@ -1,7 +1,6 @@
 #include "exchange/FoodDataFile.h"
 
 #include "platform/Cp932.h"
-#include "platform/WinLib.h"
 #include "platform/Database.h"
 
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "exchange/KondateFile.h"
 
 #include "platform/Cp932.h"
-#include "platform/WinLib.h"
 
 #include <QBuffer>
 #include <QtEndian>

@@ -118,3 +118,8 @@ QString truncateToBytes(const QString &text, int maxBytes)
 }
 
 } // namespace cp932
+
+QString unencodableCharMessage(const QString &character)
+{
+    return QStringLiteral("「%1」は使用できない文字です。別の文字で入力して下さい。").arg(character);
+}

@@ -26,3 +26,7 @@ QString firstUnencodable(const QString &text);
 QString truncateToBytes(const QString &text, int maxBytes);
 
 } // namespace cp932
+
+// The message for a character code page 932 cannot hold (every screen and
+// file writer that refuses such a character uses it).
+QString unencodableCharMessage(const QString &character);

@@ -391,11 +391,6 @@ constexpr int kNoCharLimit = 32767;
 
 } // namespace
 
-QString unencodableCharMessage(const QString &character)
-{
-    return QStringLiteral("「%1」は使用できない文字です。別の文字で入力して下さい。").arg(character);
-}
-
 void LimitTextBytes(QLineEdit *box, qint32 bytes)
 {
     if (!box)

@@ -5,6 +5,8 @@
 // Every message box of the program goes through one hook so that tests can
 // answer them; with no hook set, real modal boxes are shown.
 
+#include "platform/Cp932.h"
+
 #include <QColor>
 #include <QMessageBox>
 #include <QString>
@@ -107,9 +109,8 @@ void SetTextLimit(QWidget *form);
 void LimitTextBytes(QLineEdit *box, qint32 bytes);
 // The byte limit LimitTextBytes gave the box, or 0.
 qint32 TextByteLimit(const QLineEdit *box);
-// The message for a character code page 932 cannot hold (every screen and
-// file writer that refuses such a character uses it).
-QString unencodableCharMessage(const QString &character);
+// unencodableCharMessage(), the message for a character code page 932
+// cannot hold, is platform/Cp932.h's.
 
 // True for the digits 48-57, Backspace (8) and the full stop (46). Pass the
 // character code of the key's text (QKeyEvent::text()), as a key filter of a

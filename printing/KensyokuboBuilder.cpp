@@ -4,8 +4,6 @@
 #include "platform/WorkTables.h"
 #include "rules/PrintRules.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <array>
 #include <optional>
