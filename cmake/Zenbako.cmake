@@ -1,11 +1,52 @@
 # One static library per source folder. Every .cpp/.h directly in the folder
 # belongs to it, so adding a file needs no edit here.
+#
+# CORE names the folder's files that need no widget (the domain code:
+# builders, SQL, computations), given as base names ("OrderBuilders" takes
+# OrderBuilders.cpp and OrderBuilders.h). They go into a second library,
+# <name>_core, built without Qt Widgets (Core, Gui, Sql only) and linking
+# only the core libraries of the folders it depends on (platform_core for
+# platform, rules as it is): a core file that includes a widget header, or a
+# header of the folder's screens, fails to compile. The folder library links
+# its core library, so `<name>` stays the one name the other folders link.
+# A new widget-free file goes into the core list.
 function(zenbako_folder_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;CORE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    set(core_target)
+    if(ARG_CORE)
+        set(core_sources)
+        foreach(n ${ARG_CORE})
+            set(found FALSE)
+            foreach(ext cpp h)
+                if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${n}.${ext})
+                    list(APPEND core_sources ${CMAKE_CURRENT_SOURCE_DIR}/${n}.${ext})
+                    set(found TRUE)
+                endif()
+            endforeach()
+            if(NOT found)
+                message(FATAL_ERROR "${name}: no file ${n}.cpp or ${n}.h for the core list")
+            endif()
+        endforeach()
+        list(REMOVE_ITEM sources ${core_sources})
+        set(core_depends)
+        foreach(d ${ARG_DEPENDS})
+            if(TARGET ${d}_core)
+                list(APPEND core_depends ${d}_core)
+            elseif(d STREQUAL "rules")
+                list(APPEND core_depends rules)
+            endif()
+        endforeach()
+        set(core_target ${name}_core)
+        add_library(${core_target} STATIC ${core_sources})
+        target_include_directories(${core_target} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${core_target} PUBLIC ${core_depends} platform_core Qt6::Core Qt6::Gui Qt6::Sql)
+        target_compile_options(${core_target} PRIVATE -Wall -Wextra)
+        set_target_properties(${core_target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
     if(NOT sources)
         # A folder whose screens are not written yet still gives a library.
         set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -14,7 +55,7 @@ function(zenbako_folder_library name)
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS}
+    target_link_libraries(${name} PUBLIC ${core_target} ${ARG_DEPENDS}
         Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
