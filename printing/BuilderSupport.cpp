@@ -64,25 +64,6 @@ Notice buildErrorNotice(const QString &task, const DbError &err, const QString &
     return {Notice::Icon::Critical, task + QStringLiteral("中にエラーが発生しました。\r") + err.text(), title};
 }
 
-QString amountIssueText(AmountIssue issue)
-{
-    switch (issue) {
-    case AmountIssue::None:
-        return QString();
-    case AmountIssue::QuantityUnreadable:
-        return QStringLiteral("数量を数として読めません");
-    case AmountIssue::ZeroDenominator:
-        return QStringLiteral("分数の分母が0です");
-    case AmountIssue::NoFactor:
-        return QStringLiteral("使用係数が登録されていません");
-    case AmountIssue::KiloOverHundred:
-        return QStringLiteral("使用係数1000で数量が100を超えています");
-    case AmountIssue::NoServings:
-        return QStringLiteral("食数が入力されていません");
-    }
-    return QString();
-}
-
 void LineProblems::add(const QVariant &date, const QVariant &dish, const QVariant &food,
                        const QVariant &typed, const QString &why)
 {

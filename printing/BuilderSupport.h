@@ -77,8 +77,8 @@ private:
 // error number and description, as a critical notice with the given title.
 Notice buildErrorNotice(const QString &task, const DbError &err, const QString &title);
 
-// Why a line has no amount, in the words of the message ("" for None).
-QString amountIssueText(AmountIssue issue);
+// Why a line has no amount: the rule's own words (rules/PrintRules.h).
+using ::amountIssueText;
 
 // The lead of that list after a build that totals nutrients (the ledger,
 // the monthly report): such lines count 0 in the totals.

@@ -15,8 +15,6 @@
 
 namespace {
 
-using printing::amountIssueText;
-
 const QString kTable = QStringLiteral("印刷用予定・調理表");
 
 // A key part that keeps Null apart from any text and never runs two parts
@@ -112,39 +110,18 @@ LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QV
         // A typed total as it stands (a dish without lines: "0").
         out.total = FormatSuryo(suryo).toString();
         if (q.isBad())
-            out.problem = amountIssueText(q.kind == quantity::Kind::ZeroDenominator
-                                              ? AmountIssue::ZeroDenominator
-                                              : AmountIssue::QuantityUnreadable);
+            out.problem = amountIssueText(quantityIssue(q));
         return out;
     }
     out.perPerson = FormatSuryo(suryo).toString();
-    if (q.kind == quantity::Kind::Empty)
-        return out;  // nothing typed yet: no total, nothing to say
-    if (q.isBad()) {
-        out.problem = amountIssueText(q.kind == quantity::Kind::ZeroDenominator ? AmountIssue::ZeroDenominator
-                                                                                : AmountIssue::QuantityUnreadable);
+    const LineAmount gross = grossAmount(q, syokuSu, souSu, keisu, haikiritu, kCookingSheetGross);
+    if (!gross.computed()) {
+        // Nothing typed yet: no total, nothing to say.
+        if (gross.issue != AmountIssue::EmptyQuantity)
+            out.problem = amountIssueText(gross.issue);
         return out;
     }
-    if (syokuSu.isNull()) {
-        out.problem = amountIssueText(AmountIssue::NoServings);
-        return out;
-    }
-    const QVariant servings = syokuSu.toDouble() == 0 ? souSu : syokuSu;
-    if (servings.isNull()) {
-        out.problem = QStringLiteral("給食の総数が入力されていません");
-        return out;
-    }
-    if (haikiritu.isNull()) {
-        out.problem = QStringLiteral("廃棄率が登録されていません");
-        return out;
-    }
-    if (haikiritu.toDouble() >= 100) {
-        out.problem = QStringLiteral("廃棄率が100以上です");
-        return out;
-    }
-    const double f = keisu.isNull() ? 0 : keisu.toDouble();
-    const double u = f > 0 ? q.value * f : q.value;
-    const double t = servings.toDouble() * u * 100 / (100 - haikiritu.toDouble());
+    const double t = gross.value;
     double w = t;
     const double c = choriKeisu.isNull() ? 0 : choriKeisu.toDouble();
     if (c > 0)

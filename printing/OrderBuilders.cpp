@@ -44,45 +44,22 @@ struct OrderRow {
 std::optional<double> orderAmount(const db::Prepared &l, QString *why)
 {
     const quantity::Quantity q = quantity::parse(l.value(cQty));
-    if (q.kind == quantity::Kind::Empty) {
-        *why = QStringLiteral("数量が入力されていません");
-        return std::nullopt;
-    }
-    if (q.isBad()) {
-        *why = printing::amountIssueText(q.kind == quantity::Kind::ZeroDenominator ? AmountIssue::ZeroDenominator
-                                                                                   : AmountIssue::QuantityUnreadable);
-        return std::nullopt;
-    }
     const QVariant tanSou = l.value(cTanSou);
-    if (tanSou.isNull() || !fromDbBool(tanSou))
-        return q.value;  // a total for all servings, as typed ("a/b" as a ÷ b)
-
-    const QVariant servingsValue = l.value(cServings);
-    if (servingsValue.isNull()) {
-        *why = printing::amountIssueText(AmountIssue::NoServings);
+    if (tanSou.isNull() || !fromDbBool(tanSou)) {
+        // A total for all servings, as typed ("a/b" as a ÷ b).
+        if (const AmountIssue issue = quantityIssue(q); issue != AmountIssue::None) {
+            *why = amountIssueText(issue);
+            return std::nullopt;
+        }
+        return q.value;
+    }
+    const LineAmount gross = grossAmount(q, l.value(cServings), l.value(cHeads), l.value(cKeisu), l.value(cHaiki),
+                                         kOrderGross);
+    if (!gross.computed()) {
+        *why = amountIssueText(gross.issue);
         return std::nullopt;
     }
-    const QVariant servings = servingsValue.toLongLong() == 0 ? l.value(cHeads) : servingsValue;
-    if (servings.isNull()) {
-        *why = QStringLiteral("給食の総数が入力されていません");
-        return std::nullopt;
-    }
-    const QVariant keisu = l.value(cKeisu);
-    if (keisu.isNull()) {
-        *why = printing::amountIssueText(AmountIssue::NoFactor);
-        return std::nullopt;
-    }
-    const QVariant haiki = l.value(cHaiki);
-    if (haiki.isNull()) {
-        *why = QStringLiteral("廃棄率が登録されていません");
-        return std::nullopt;
-    }
-    if (haiki.toDouble() >= 100) {
-        *why = QStringLiteral("廃棄率が100以上です");
-        return std::nullopt;
-    }
-    const double u = q.value * keisu.toDouble();
-    const double g = double(qint16(servings.toLongLong())) * (u * (100 / (100 - haiki.toDouble())));
+    const double g = gross.value;
     const QVariant orderKeisu = l.value(cOrderKeisu);
     double a = g;
     if (!orderKeisu.isNull() && orderKeisu.toDouble() > 0)

@@ -86,6 +86,74 @@ LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVar
     return result;
 }
 
+QString amountIssueText(AmountIssue issue)
+{
+    switch (issue) {
+    case AmountIssue::None:
+        return QString();
+    case AmountIssue::QuantityUnreadable:
+        return QStringLiteral("数量を数として読めません");
+    case AmountIssue::ZeroDenominator:
+        return QStringLiteral("分数の分母が0です");
+    case AmountIssue::NoFactor:
+        return QStringLiteral("使用係数が登録されていません");
+    case AmountIssue::KiloOverHundred:
+        return QStringLiteral("使用係数1000で数量が100を超えています");
+    case AmountIssue::NoServings:
+        return QStringLiteral("食数が入力されていません");
+    case AmountIssue::EmptyQuantity:
+        return QStringLiteral("数量が入力されていません");
+    case AmountIssue::NoHeads:
+        return QStringLiteral("給食の総数が入力されていません");
+    case AmountIssue::NoWaste:
+        return QStringLiteral("廃棄率が登録されていません");
+    case AmountIssue::WasteFull:
+        return QStringLiteral("廃棄率が100以上です");
+    }
+    return QString();
+}
+
+AmountIssue quantityIssue(const quantity::Quantity &q)
+{
+    switch (q.kind) {
+    case quantity::Kind::Empty:
+        return AmountIssue::EmptyQuantity;
+    case quantity::Kind::Unreadable:
+        return AmountIssue::QuantityUnreadable;
+    case quantity::Kind::ZeroDenominator:
+        return AmountIssue::ZeroDenominator;
+    default:
+        return AmountIssue::None;
+    }
+}
+
+LineAmount grossAmount(const quantity::Quantity &q, const QVariant &syokuSu, const QVariant &souSu,
+                       const QVariant &keisu, const QVariant &haikiritu, GrossEdges edges)
+{
+    if (const AmountIssue issue = quantityIssue(q); issue != AmountIssue::None)
+        return noAmount(issue);
+    if (syokuSu.isNull())
+        return noAmount(AmountIssue::NoServings);
+    const bool noServings = edges.servings16Bit ? syokuSu.toLongLong() == 0 : syokuSu.toDouble() == 0;
+    const QVariant servings = noServings ? souSu : syokuSu;
+    if (servings.isNull())
+        return noAmount(AmountIssue::NoHeads);
+    if (edges.refuseMissingFactor && keisu.isNull())
+        return noAmount(AmountIssue::NoFactor);
+    if (haikiritu.isNull())
+        return noAmount(AmountIssue::NoWaste);
+    const double waste = haikiritu.toDouble();
+    if (waste >= 100)
+        return noAmount(AmountIssue::WasteFull);
+    const double f = keisu.isNull() ? 0 : keisu.toDouble();
+    const double perPerson = edges.refuseMissingFactor || f > 0 ? q.value * f : q.value;
+    const double s = edges.servings16Bit ? double(qint16(servings.toLongLong())) : servings.toDouble();
+    LineAmount result;
+    result.value = edges.raiseBeforeServings ? s * (perPerson * (100 / (100 - waste)))
+                                             : s * perPerson * 100 / (100 - waste);
+    return result;
+}
+
 static void zeroEmptyQuantity(QVariant &suryo)
 {
     if (suryo.isNull() || !suryo.isValid()

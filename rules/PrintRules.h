@@ -1,10 +1,14 @@
 #pragma once
-// The amount rules of the daily prints, shared with the ledgers and reports:
-// grams per head of an ingredient line, its nutrients, the rounding of totals,
-// the display of quantities and weekday suffixes. The rules are kept exactly
-// as the prints have always computed them; menu/, printing/ and reports/
-// call these functions, never copies. This library links no Qt Widgets: a
-// rule shows nothing (the not-found box is printing/BuilderSupport.h's).
+// The amount rules of the daily prints, shared with the menu editor's quick
+// totals and the ledgers and reports: grams per head of an ingredient line,
+// its nutrients, the gross amount raised by the waste (cooking sheet and
+// orders), why a line has none, the 15 nutrients of the menu detail, the
+// rounding of totals, the display of quantities and weekday suffixes. The
+// rules are kept exactly as each caller has always computed them; where two
+// callers take an edge differently, the difference is a named parameter
+// (AmountEdges, GrossEdges). menu/, printing/ and reports/ call these
+// functions, never copies. This library links no Qt Widgets: a rule shows
+// nothing.
 //
 // Values come in as QVariant (Null, a number or text) as they come from the
 // database. Quantities are read by platform/Quantity.h ("1/2", " 1 / 2 ",
@@ -24,6 +28,8 @@
 // through Format() (platform/Format.h), which rounds half away from zero on
 // the decimal value.
 
+#include "platform/Quantity.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -38,7 +44,16 @@ enum class AmountIssue {
     NoFactor,            // a quantity other than 0 and `使用係数` is Null or 0
     KiloOverHundred,     // `使用係数` exactly 1000 and a plain quantity above 100
     NoServings,          // `食数` Null while `総数` is above 0
+    // The gross amount (grossAmount) only:
+    EmptyQuantity,       // nothing typed
+    NoHeads,             // `食数` 0 and `総数` Null: no servings to raise
+    NoWaste,             // `廃棄率` Null
+    WasteFull,           // `廃棄率` 100 or more
 };
+
+// Why a line has no amount, in the words of the lists the builders show
+// after a build ("" for None).
+QString amountIssueText(AmountIssue issue);
 
 struct LineAmount {
     double value = 0;  // grams (or nutrient units) per head of the meal; 0 without an amount
@@ -65,6 +80,37 @@ inline constexpr AmountEdges kQuickTotals{false, true};
 // 数量 as typed, 使用係数: grams per use unit).
 LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
                       const QVariant &suryo, const QVariant &keisu, AmountEdges edges = kPrintAmounts);
+
+// Where the order builders raise a line by its waste otherwise than the
+// cooking sheet (kCookingSheetGross).
+struct GrossEdges {
+    // Orders refuse a food whose `使用係数` is Null (an order in an unknown
+    // unit) and multiply by any other factor; the cooking sheet takes the
+    // quantity as grams when the factor is Null, 0 or below.
+    bool refuseMissingFactor = false;
+    // Orders take the servings as a 16-bit whole number.
+    bool servings16Bit = false;
+    // Orders raise the per-person amount by 100 ÷ (100 − 廃棄率) before the
+    // servings multiply it; the cooking sheet multiplies out and divides
+    // last. Kept apart: at an exact 0.1 or 0.5 the two round differently.
+    bool raiseBeforeServings = false;
+};
+inline constexpr GrossEdges kCookingSheetGross{};
+inline constexpr GrossEdges kOrderGross{true, true, true};
+
+// What's wrong with a typed quantity for the gross amount and the orders'
+// typed totals: EmptyQuantity, QuantityUnreadable, ZeroDenominator or None.
+AmountIssue quantityIssue(const quantity::Quantity &q);
+
+// The gross amount, in use-unit grams, of a line whose quantity is per
+// person, for all servings of the dish: servings (`食数`, or the meal's
+// `総数` when `食数` is 0) × quantity × `使用係数`, raised by the waste
+// `廃棄率` (percent): × 100 ÷ (100 − `廃棄率`). A food with 廃棄率 20 needs
+// 1.25 times its edible weight. No amount (and why) for an empty or
+// unreadable quantity, `食数` Null, no servings, `廃棄率` Null or 100 or
+// more, and (orders) a Null `使用係数`.
+LineAmount grossAmount(const quantity::Quantity &q, const QVariant &syokuSu, const QVariant &souSu,
+                       const QVariant &keisu, const QVariant &haikiritu, GrossEdges edges);
 
 // The rules under their own names. Both set an empty or Null `数量` to 0 (the
 // caller's variable changes, as before); `廃棄率` is taken and not used.

@@ -17,6 +17,8 @@ private slots:
     void sessyuRyo_data();
     void sessyuRyo();
     void eiyoRyo();
+    void grossAmount_data();
+    void grossAmount();
     void roundSuryo_data();
     void roundSuryo();
     void roundTenth_data();
@@ -111,6 +113,68 @@ void TestPrintRules::eiyoRyo()
     QCOMPARE(GetEiyoRyo(kNull, 100, 100, 1, q, 1, 0), 0.0);
     q = t("1/0");
     QCOMPARE(GetEiyoRyo(200, 100, 100, 1, q, 1, 0), 0.0);
+}
+
+// The gross amount of a per-person line, as the cooking sheet and the
+// orders take it (servings, quantity, use factor, waste).
+void TestPrintRules::grossAmount_data()
+{
+    QTest::addColumn<QVariant>("syokuSu");
+    QTest::addColumn<QVariant>("souSu");
+    QTest::addColumn<QVariant>("suryo");
+    QTest::addColumn<QVariant>("keisu");
+    QTest::addColumn<QVariant>("haikiritu");
+    QTest::addColumn<double>("cooking");
+    QTest::addColumn<AmountIssue>("cookingIssue");
+    QTest::addColumn<double>("order");
+    QTest::addColumn<AmountIssue>("orderIssue");
+    const auto ok = AmountIssue::None;
+
+    QTest::newRow("120 servings of 35 g, waste 10") << QVariant(120) << QVariant(200) << t("35") << QVariant(1)
+                                                    << QVariant(10) << 120 * 35 * 100 / 90.0 << ok
+                                                    << 120 * 35 * 100 / 90.0 << ok;
+    QTest::newRow("fraction of a unit") << QVariant(10) << QVariant(10) << t("1/2") << QVariant(80) << QVariant(0)
+                                        << 400.0 << ok << 400.0 << ok;
+    QTest::newRow("no servings: the head count") << QVariant(0) << QVariant(30) << t("10") << QVariant(1)
+                                                 << QVariant(0) << 300.0 << ok << 300.0 << ok;
+    // The edges the two take differently.
+    QTest::newRow("no use factor") << QVariant(10) << QVariant(10) << t("5") << kNull << QVariant(0) << 50.0 << ok
+                                   << 0.0 << AmountIssue::NoFactor;
+    QTest::newRow("use factor 0") << QVariant(10) << QVariant(10) << t("5") << QVariant(0) << QVariant(0) << 50.0
+                                  << ok << 0.0 << ok;
+    // Lines without an amount.
+    QTest::newRow("nothing typed") << QVariant(10) << QVariant(10) << t("") << QVariant(1) << QVariant(0) << 0.0
+                                   << AmountIssue::EmptyQuantity << 0.0 << AmountIssue::EmptyQuantity;
+    QTest::newRow("unreadable") << QVariant(10) << QVariant(10) << t("少々") << QVariant(1) << QVariant(0) << 0.0
+                                << AmountIssue::QuantityUnreadable << 0.0 << AmountIssue::QuantityUnreadable;
+    QTest::newRow("servings null") << kNull << QVariant(10) << t("5") << QVariant(1) << QVariant(0) << 0.0
+                                   << AmountIssue::NoServings << 0.0 << AmountIssue::NoServings;
+    QTest::newRow("no servings, no head count") << QVariant(0) << kNull << t("5") << QVariant(1) << QVariant(0)
+                                                << 0.0 << AmountIssue::NoHeads << 0.0 << AmountIssue::NoHeads;
+    QTest::newRow("waste null") << QVariant(10) << QVariant(10) << t("5") << QVariant(1) << kNull << 0.0
+                                << AmountIssue::NoWaste << 0.0 << AmountIssue::NoWaste;
+    QTest::newRow("waste 100") << QVariant(10) << QVariant(10) << t("5") << QVariant(1) << QVariant(100) << 0.0
+                               << AmountIssue::WasteFull << 0.0 << AmountIssue::WasteFull;
+}
+
+void TestPrintRules::grossAmount()
+{
+    QFETCH(QVariant, syokuSu);
+    QFETCH(QVariant, souSu);
+    QFETCH(QVariant, suryo);
+    QFETCH(QVariant, keisu);
+    QFETCH(QVariant, haikiritu);
+    QFETCH(double, cooking);
+    QFETCH(AmountIssue, cookingIssue);
+    QFETCH(double, order);
+    QFETCH(AmountIssue, orderIssue);
+    const quantity::Quantity q = quantity::parse(suryo);
+    const LineAmount c = ::grossAmount(q, syokuSu, souSu, keisu, haikiritu, kCookingSheetGross);
+    QCOMPARE(c.issue, cookingIssue);
+    QCOMPARE(c.value, cooking);
+    const LineAmount o = ::grossAmount(q, syokuSu, souSu, keisu, haikiritu, kOrderGross);
+    QCOMPARE(o.issue, orderIssue);
+    QCOMPARE(o.value, order);
 }
 
 void TestPrintRules::roundSuryo_data()
