@@ -13,18 +13,16 @@
 
 namespace getuji {
 
+// The 15 nutrients of the menu detail, in its order and formats, then ｶﾘｳﾑ.
 const QList<NutrientColumn> &nutrientColumns()
 {
-    static const QList<NutrientColumn> list{
-        {QStringLiteral("熱量"), QStringLiteral("###0")},   {QStringLiteral("水分"), QStringLiteral("##0.0")},
-        {QStringLiteral("動物性蛋白"), QStringLiteral("##0.0")}, {QStringLiteral("植物性蛋白"), QStringLiteral("##0.0")},
-        {QStringLiteral("脂質"), QStringLiteral("##0.0")},  {QStringLiteral("糖質"), QStringLiteral("##0.0")},
-        {QStringLiteral("繊維"), QStringLiteral("##0.0")},  {QStringLiteral("ｶﾙｼｳﾑ"), QStringLiteral("##0")},
-        {QStringLiteral("鉄"), QStringLiteral("##0.0")},    {QStringLiteral("ﾅﾄﾘｳﾑ"), QStringLiteral("##0")},
-        {QStringLiteral("VA効力"), QStringLiteral("##0")},  {QStringLiteral("VB1"), QStringLiteral("##0.00")},
-        {QStringLiteral("VB2"), QStringLiteral("##0.00")},  {QStringLiteral("VC"), QStringLiteral("##0")},
-        {QStringLiteral("VD"), QStringLiteral("##0")},      {QStringLiteral("ｶﾘｳﾑ"), QStringLiteral("##0")},
-    };
+    static const QList<NutrientColumn> list = [] {
+        QList<NutrientColumn> l;
+        for (const NutrientField &n : menuDetailNutrients())
+            l.append({n.column, n.format});
+        l.append({QStringLiteral("ｶﾘｳﾑ"), QStringLiteral("##0")});
+        return l;
+    }();
     return list;
 }
 
