@@ -5,15 +5,12 @@
 #include "menu/CardPicker.h"
 #include "menu/DishFields.h"
 #include "menu/DishCommandBar.h"
-#include "menu/EiyoKeisan.h"
 #include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
 #include "menu/FoodPicker.h"
 #include "menu/FoodPickers.h"
-#include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondateCalender.h"
 #include "menu/FormKondateCard.h"
-#include "menu/FormKondateCopy.h"
 #include "menu/FormKondateList.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
@@ -103,6 +100,8 @@ void FormKondate::buildScreen()
     m_gridMeisai = new IngredientGrid(utiwake::Table::Kondate, [this] { return m_labelKondateID->text(); }, this);
     m_gridMeisai->setGeometry(336, 290, 420, 344);
     m_cmdSyokuhinDel = f.button(QStringLiteral("食品削除"), form::pixels(336, 640, 80, 36), QStringLiteral("CmdSyokuhinDel"));
+    m_cmds = std::make_unique<KondateCommands>(
+        this, KondateCommands::Panels{m_slotBar, m_dish, m_commands, m_gridMeisai, m_labelKondateID});
     // Enter goes to the boxes' own handling, never to a default button.
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         b->setAutoDefault(false);
@@ -643,16 +642,6 @@ void FormKondate::CopyKondateCard(QListWidget *list)
     m_dish->focusName();
 }
 
-void FormKondate::onCommandCardCopyClick()
-{
-    if (!m_dish->name().isEmpty() && !m_gridMeisai->lines().isEmpty()) {
-        m_commands->unmark(DishCommandBar::CardCopy);
-        FormKondateCopy::Show(this);
-    } else {
-        MsgCritical(QStringLiteral("献立名と食品名を入力して下さい．"), QStringLiteral("ｶｰﾄﾞ複写エラー"));
-    }
-}
-
 void FormKondate::onGridMeisaiGotFocus()
 {
     if (m_inGridFocus)
@@ -790,170 +779,6 @@ void FormKondate::reopenMeal(std::optional<int> current)
     if (!m_meal.reopen(g_KondateMode, current, &err))
         showDbError(QStringLiteral("献立を読めませんでした。"), err);
     m_slotBar->setDishCount(m_meal.rows().size());
-}
-
-void FormKondate::onCommandKondateDelClick()
-{
-    if (m_tuikaMode == 1) {
-        MsgCritical(QStringLiteral("追加モードを解除してください．"), QStringLiteral("操作エラー"));
-    } else if (!m_labelKondateID->text().isEmpty()) {
-        HideTabList();
-        if (MsgYesNo(QStringLiteral("〔") + m_dish->name() + QStringLiteral("〕を削除してもよろしいですか？"),
-                     QStringLiteral("給食の削除"))
-            == vbYes) {
-            bool found = false;
-            DbError err;
-            if (!kondate::deleteDish(m_labelKondateID->text().toInt(), &found, &err)) {
-                showDbError(QStringLiteral("献立を削除できませんでした。"), err);
-            } else if (!found) {
-                // Deleted meanwhile by another screen: show the slot as it is.
-                ShowKyusyoku();
-            } else {
-                ClearKondate();
-                reopenMeal();
-                m_labelKondateID->clear();
-            }
-        }
-    }
-    m_commands->unmark(DishCommandBar::KondateDel);
-}
-
-void FormKondate::onCommandKondateListClick()
-{
-    if (!slotDate().isValid()) {
-        MsgCritical(QStringLiteral("日付を入力して下さい"), QStringLiteral("献立リストエラー"));
-        return;
-    }
-    if (!m_slotBar->dishCount().isEmpty() && m_slotBar->dishCount().toInt() != 0)
-        SaveKyusyoku();
-    openScreenOrPlaceholder(screens::FormKondateList);
-}
-
-void FormKondate::onCommandSosuHenkoClick()
-{
-    const kondate::Slot s = slot();
-    if (SaveKyusyoku() && s.complete) {
-        // The head count is checked before anything is written.
-        const auto sosu = kondate::wholeNumber(m_slotBar->headCount(), 0, 9999);
-        DbError err;
-        const int meals = kondate::countSlotMeals(s, g_KondateMode, &err);
-        if (err.isError()) {
-            showDbError(QStringLiteral("献立を読めませんでした。"), err);
-        } else if (meals == 0) {
-            MsgCritical(kondate::stateOfMode(g_KondateMode) + QStringLiteral("献立がないため変更できませんでした．"),
-                        QStringLiteral("変更エラー"));
-        } else if (!sosu) {
-            MsgCritical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
-            m_slotBar->focusHeadCount();
-        } else if (MsgYesNo(QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕の食数を〔%5〕に変更します\n\rよろしいですか？")
-                                .arg(slotTexts().day, slotTexts().bumon, slotTexts().syokusyu, slotTexts().syokuji,
-                                     m_slotBar->headCount()),
-                            QStringLiteral("食数の変更"))
-                   == vbYes) {
-            if (!kondate::changeHeadCount(s, g_KondateMode, *sosu, &err))
-                showDbError(QStringLiteral("食数を変更できませんでした。"), err);
-            LoadKyusyoku();
-        }
-    }
-    m_commands->unmark(DishCommandBar::SosuHenko);
-}
-
-void FormKondate::onCommandSyokubetuDelClick()
-{
-    const kondate::Slot s = slot();
-    if (s.complete) {
-        DbError err;
-        const int meals = kondate::countSlotMeals(s, g_KondateMode, &err);
-        if (err.isError()) {
-            showDbError(QStringLiteral("献立を読めませんでした。"), err);
-        } else if (meals > 0
-                   && MsgYesNo(QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕を削除します\n\rよろしいですか？")
-                                   .arg(slotTexts().day, slotTexts().bumon, slotTexts().syokusyu, slotTexts().syokuji),
-                               kondate::stateOfMode(g_KondateMode) + QStringLiteral("献立の食別削除"))
-                          == vbYes) {
-            if (!kondate::deleteMeals(s, g_KondateMode, &err))
-                showDbError(QStringLiteral("食別削除できませんでした。"), err);
-            else
-                ClearKondate();
-        }
-    }
-    m_commands->unmark(DishCommandBar::SyokubetuDel);
-    reopenMeal();
-}
-
-void FormKondate::onCommandMokujiClick()
-{
-    if (m_tuikaMode == 1)
-        onCommandTuikaClick();
-    if (!SaveKyusyoku())
-        return;
-    openScreenOrPlaceholder(screens::FormKondateMokuji);
-}
-
-void FormKondate::onCmdSyokubetuClick()
-{
-    openScreenOrPlaceholder(screens::FormKondateItiran);
-    Redraw();
-}
-
-void FormKondate::onCommandSyokubetuCopyClick()
-{
-    bool found = false;
-    callProcedure(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow, {}, &found);
-    if (!found)
-        showPlaceholderScreen(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow);
-}
-
-void FormKondate::onCmdSousuClick()
-{
-    openScreenOrPlaceholder(screens::FormKondateSousu);
-}
-
-void FormKondate::onCmdInputClick()
-{
-    openScreenOrPlaceholder(screens::FormKondateInput);
-}
-
-bool FormKondate::MakeEiyoKeisan()
-{
-    bool written = false;
-    DbError err;
-    if (!eiyo::EiyoTableSet(m_gridMeisai->lines(), &written, &err)) {
-        showDbError(QStringLiteral("栄養計算の表を作れませんでした。"), err);
-        return false;
-    }
-    return written;
-}
-
-void FormKondate::onCommandEiyoKeisanClick()
-{
-    if (!MakeEiyoKeisan()) {
-        m_commands->unmark(DishCommandBar::EiyoKeisan);
-        return;
-    }
-    if (!SaveKyusyoku())
-        return;
-    const auto syokusu = kondate::wholeNumber(m_dish->servings(), 0, 9999);
-    const auto sosu = kondate::wholeNumber(m_slotBar->headCount(), 0, 9999);
-    if (!syokusu || !sosu || *syokusu == 0 || *sosu == 0) {
-        MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("栄養計算エラー"));
-        return;
-    }
-    FormEiyoKeisan window(this);
-    FormEiyoKeisan::Header h;
-    h.sosu = m_slotBar->headCount();
-    h.syokusu = m_dish->servings();
-    h.hiduke = slotTexts().day;
-    h.syokusyu = slotTexts().syokusyu;
-    h.syokuji = slotTexts().syokuji;
-    h.kondateMei = m_dish->name();
-    window.setHeader(h);
-    window.showModal();
-}
-
-void FormKondate::onCmdOutPutClick()
-{
-    openScreenOrPlaceholder(screens::FormKondateOut);
 }
 
 void FormKondate::setTuikaMode(int mode)

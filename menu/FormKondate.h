@@ -10,15 +10,17 @@
 // showDish. The slot bar (periods, day, department, diet kind, meal, head
 // count) is a MealSlotBar, the recipe cards of the picker tabs with the kana
 // row a CardPicker, the tab of foods a FoodPicker, the dish's texts
-// DishFields, the command buttons a DishCommandBar; the editor itself keeps
-// the shown dish, its lines and what the commands do. Enter, the arrows and what the focus
-// does are told control by control in FocusChains.
+// DishFields, the command buttons a DishCommandBar, and what the dish and
+// meal commands do is KondateCommands'; the editor itself keeps the shown
+// dish, its lines, the dish steps and the card copy. Enter, the arrows and
+// what the focus does are told control by control in FocusChains.
 
 #include "menu/CardPicker.h"
 #include "menu/DishCommandBar.h"
 #include "menu/DishFields.h"
 #include "menu/FoodPicker.h"
 #include "menu/IngredientGrid.h"
+#include "menu/KondateCommands.h"
 #include "menu/KondateData.h"
 #include "menu/MealSlotBar.h"
 
@@ -27,6 +29,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -110,20 +113,21 @@ public:
     // Dish navigation: 0 first, 1 previous, 2 next, 3 last.
     void onStepClick(int which);
     void onCommandKondateSelClick();
-    void onCommandKondateDelClick();
-    void onCommandKondateListClick();
-    void onCommandSosuHenkoClick();
-    void onCommandSyokubetuDelClick();
-    void onCommandMokujiClick();
-    void onCmdSyokubetuClick();
-    void onCommandSyokubetuCopyClick();
-    void onCmdSousuClick();
-    void onCmdInputClick();
-    void onCmdOutPutClick();
+    // The dish and meal commands are KondateCommands'.
+    void onCommandKondateDelClick() { m_cmds->onCommandKondateDelClick(); }
+    void onCommandKondateListClick() { m_cmds->onCommandKondateListClick(); }
+    void onCommandSosuHenkoClick() { m_cmds->onCommandSosuHenkoClick(); }
+    void onCommandSyokubetuDelClick() { m_cmds->onCommandSyokubetuDelClick(); }
+    void onCommandMokujiClick() { m_cmds->onCommandMokujiClick(); }
+    void onCmdSyokubetuClick() { m_cmds->onCmdSyokubetuClick(); }
+    void onCommandSyokubetuCopyClick() { m_cmds->onCommandSyokubetuCopyClick(); }
+    void onCmdSousuClick() { m_cmds->onCmdSousuClick(); }
+    void onCmdInputClick() { m_cmds->onCmdInputClick(); }
+    void onCmdOutPutClick() { m_cmds->onCmdOutPutClick(); }
     // 栄養計算: rebuilds 栄養計算 from the lines on screen; true when a line
     // with a food was written.
-    bool MakeEiyoKeisan();
-    void onCommandEiyoKeisanClick();
+    bool MakeEiyoKeisan() { return m_cmds->MakeEiyoKeisan(); }
+    void onCommandEiyoKeisanClick() { m_cmds->onCommandEiyoKeisanClick(); }
     void onGridSyokuhinChoose();
     void onCmdSyokuhin0Click();
     void onCmdSyokuhin1Click();
@@ -141,7 +145,7 @@ public:
     // double-click or Enter of ListKondate and ListSearch).
     void CopyKondateCard(QListWidget *list);
     // カード登録: opens the dialog that registers the shown dish as a card.
-    void onCommandCardCopyClick();
+    void onCommandCardCopyClick() { m_cmds->onCommandCardCopyClick(); }
 
     // What other screens read of the editor and tell it. Tests reach the
     // controls themselves by object name (tests/support/KondateControls.h).
@@ -169,14 +173,14 @@ public:
     void relistCardPage() { m_cards->relistPage(); }
     // The focus goes to the day list.
     void focusDayList() { m_slotBar->focusDays(); }
+    // Re-reads the meal recordset for the slot it was last read for; the
+    // dish with the given 献立ID becomes the current row (else the first).
+    void reopenMeal(std::optional<int> current = std::nullopt);
 
 private:
     void buildScreen();
     void buildFocusChain();
     void Form_Load();
-    // Re-reads the meal recordset for the slot it was last read for; the
-    // dish with the given 献立ID becomes the current row (else the first).
-    void reopenMeal(std::optional<int> current = std::nullopt);
     void onDishFieldGotFocus(DishFields::Field field);
     void onCommandClicked(DishCommandBar::Command command);
     bool m_inGridFocus = false;
@@ -197,6 +201,7 @@ private:
     QTabWidget *m_tabList = nullptr;
     CardPicker *m_cards = nullptr;
     FoodPicker *m_foods = nullptr;
+    std::unique_ptr<KondateCommands> m_cmds;
 };
 
 // Registers the menu editor, the meal-name and page editors and the
