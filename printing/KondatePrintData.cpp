@@ -1,5 +1,6 @@
 #include "printing/KondatePrintData.h"
 
+#include "printing/OrderPrintSteps.h"
 #include "platform/PlanPeriod.h"
 #include "platform/WorkTables.h"
 #include "rules/PrintRules.h"
@@ -369,13 +370,9 @@ QString listTitle(qint16 mode)
 
 std::optional<QStringList> mealNames(DbError *err)
 {
-    auto q = db::select(QStringLiteral("SELECT 食事名 FROM 食事名 ORDER BY 食ID"), {}, err);
-    if (!q)
-        return std::nullopt;
-    QStringList names;
-    while (q->next())
-        names << q->value(0).toString();
-    names << QString();
+    auto names = orderprint::mealNames(err);
+    if (names)
+        names->append(QString());
     return names;
 }
 
