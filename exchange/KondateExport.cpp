@@ -1,5 +1,7 @@
 #include "exchange/KondateExport.h"
 
+#include "exchange/KondateLimits.h"
+
 #include <QSqlError>
 
 namespace kondateexport {
@@ -90,6 +92,35 @@ QString fileName(const QDate &day, const QString &dietKind)
 
 namespace {
 
+// The most characters of a dish's name a message shows.
+constexpr int kShownNameLength = 40;
+
+// A dish's name as a message shows it: "（名前なし）" for none, a long one cut.
+QString shownDish(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("（名前なし）");
+    return name.size() > kShownNameLength ? name.left(kShownNameLength) + QStringLiteral("…") : name;
+}
+
+// "献立をファイルに出力できません。" and where the value that cannot be
+// written lies: the meal's label, the dish and the line (with its food).
+QString refusal(const QString &label, const kondatefile::KyusyokuRec &meal, const kondatefile::WriteError &e)
+{
+    QString where = label;
+    if (e.dish >= 0 && e.dish < meal.Utiwake.size()) {
+        const auto &dish = meal.Utiwake[e.dish];
+        where += QStringLiteral(" 「%1」").arg(shownDish(dish.KondateMei));
+        if (e.line >= 0 && e.line < dish.Utiwake.size()) {
+            const QString food = dish.Utiwake[e.line].SyokuhinMei;
+            where += QStringLiteral(" %1行目").arg(e.line + 1);
+            if (!food.isEmpty())
+                where += QStringLiteral("（%1）").arg(food);
+        }
+    }
+    return QStringLiteral("献立をファイルに出力できません。\r%1の%2: %3").arg(where, e.member, e.problem);
+}
+
 // Hands each planned meal of the selection that has a dish, with its
 // dishes and lines and its label, to take() as soon as it is read; take()
 // returns false to stop the reading (the outcome is then Ok). Nothing is
@@ -132,6 +163,9 @@ Collection readMeals(const Selection &sel, const Taker &take, const std::functio
         return c;
     };
 
+    // The import refuses a file holding a text longer than its column: such
+    // a meal is not written.
+    const kondatelimits::TextWidths widths = kondatelimits::textWidths();
     DbError err;
     auto meals = db::select(sql, params, &err);
     if (!meals)
@@ -165,7 +199,7 @@ Collection readMeals(const Selection &sel, const Taker &take, const std::functio
         while (dishes->next()) {
             kondatefile::KyusyokuUtiwakeRec d;
             const QString dishName = dishes->value(2).toString();
-            const QString dishLabel = dishName.isEmpty() ? QStringLiteral("（名前なし）") : dishName;
+            const QString dishLabel = shownDish(dishName);
             if (!member(dishes->value(0), &d.KondateID))
                 return refuse(label, dishLabel, QStringLiteral("献立ID"));
             if (!member(dishes->value(1), &d.KyusyokuID))
@@ -205,6 +239,11 @@ Collection readMeals(const Selection &sel, const Taker &take, const std::functio
         }
         if (!m.Utiwake.isEmpty()) {
             anyDish = true;
+            if (const auto t = kondatelimits::firstTooLong(m, widths)) {
+                c.outcome = Collection::Refused;
+                c.message = refusal(label, m, {-1, t->dish, t->line, t->member, t->problem()});
+                return c;
+            }
             if (!take(m, label)) {
                 c.outcome = Collection::Ok;
                 return c;
@@ -215,20 +254,6 @@ Collection readMeals(const Selection &sel, const Taker &take, const std::functio
         return fail(db::errorOf(meals->lastError()));
     c.outcome = !anyMeal ? Collection::NoMeal : !anyDish ? Collection::NoDish : Collection::Ok;
     return c;
-}
-
-// "献立をファイルに出力できません。" and where the value that cannot be
-// written lies: the meal's label, the dish and the line.
-QString refusal(const QString &label, const kondatefile::KyusyokuRec &meal, const kondatefile::WriteError &e)
-{
-    QString where = label;
-    if (e.dish >= 0 && e.dish < meal.Utiwake.size()) {
-        const QString name = meal.Utiwake[e.dish].KondateMei;
-        where += QStringLiteral(" 「%1」").arg(name.isEmpty() ? QStringLiteral("（名前なし）") : name);
-    }
-    if (e.line >= 0)
-        where += QStringLiteral(" %1行目").arg(e.line + 1);
-    return QStringLiteral("献立をファイルに出力できません。\r%1の%2: %3").arg(where, e.member, e.problem);
 }
 
 } // namespace

@@ -64,7 +64,9 @@ struct Collection {
 // each with its dishes by 順番 and each dish with its lines by 行; a meal
 // without a dish and a line whose food is missing from 食品 are left out,
 // as is a meal whose department, diet kind or meal of the day has no row.
-// progress, when set, runs after each dish.
+// A meal holding a text longer than the import takes into its column
+// (exchange/KondateLimits.h) is Refused, the message naming meal, dish and
+// line. progress, when set, runs after each dish.
 Collection collect(const Selection &selection, const std::function<void()> &progress = {});
 
 // The bytes of a collection, or nothing and *message naming the meal and

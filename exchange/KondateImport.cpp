@@ -1,8 +1,9 @@
 #include "exchange/KondateImport.h"
 
+#include "exchange/KondateLimits.h"
+
 #include "platform/Globals.h"
 #include "platform/Logger.h"
-#include "platform/SchemaFunctions.h"
 #include "platform/WorkTables.h"
 
 #include <QFile>
@@ -21,52 +22,22 @@ qint64 keyOr(const QVariant &v, qint64 fallback)
     return v.isNull() || !v.isValid() ? fallback : v.toLongLong();
 }
 
-// The widths of the columns the file's texts go into (0: no limit).
-struct TextWidths {
-    int name = 0;
-    int reading = 0;
-    int quantity = 0;
-};
-
-TextWidths textWidths()
-{
-    return {schemafn::definedSize(QStringLiteral("給食内訳"), QStringLiteral("献立名")),
-            schemafn::definedSize(QStringLiteral("給食内訳"), QStringLiteral("献立よみ")),
-            schemafn::definedSize(QStringLiteral("献立内訳"), QStringLiteral("数量"))};
-}
-
 // The first text of the meal (the position-th of the file) longer than its
 // column, as the message naming meal, dish and line; empty when all fit.
-QString textTooLong(const kondatefile::KyusyokuRec &m, int position, const TextWidths &widths)
+QString textTooLong(const kondatefile::KyusyokuRec &m, int position, const kondatelimits::TextWidths &widths)
 {
-    auto fits = [](const QString &text, int width) { return width <= 0 || text.size() <= width; };
-    auto refusal = [](const QString &member, int width, qsizetype length) {
-        return QStringLiteral("の%1が%2文字を超えています（%3文字）。取込を中止します。")
-            .arg(member)
-            .arg(width)
-            .arg(length);
-    };
-    for (qsizetype j = 0; j < m.Utiwake.size(); ++j) {
-        const auto &d = m.Utiwake[j];
-        auto where = [&] {
-            return QStringLiteral("献立ファイルの%1件目の献立（ID %2）、%3品目の料理（献立ID %4）")
-                .arg(position)
-                .arg(m.ID)
-                .arg(j + 1)
-                .arg(d.KondateID);
-        };
-        if (!fits(d.KondateMei, widths.name))
-            return where() + refusal(QStringLiteral("献立名"), widths.name, d.KondateMei.size());
-        if (!fits(d.KondateYomi, widths.reading))
-            return where() + refusal(QStringLiteral("献立よみ"), widths.reading, d.KondateYomi.size());
-        for (qsizetype k = 0; k < d.Utiwake.size(); ++k) {
-            const auto &l = d.Utiwake[k];
-            if (!fits(l.Suryo, widths.quantity))
-                return where() + QStringLiteral("、%1行目（食品ID %2）").arg(k + 1).arg(l.SyokuhinID)
-                    + refusal(QStringLiteral("数量"), widths.quantity, l.Suryo.size());
-        }
-    }
-    return {};
+    const auto t = kondatelimits::firstTooLong(m, widths);
+    if (!t)
+        return {};
+    const auto &d = m.Utiwake[t->dish];
+    QString where = QStringLiteral("献立ファイルの%1件目の献立（ID %2）、%3品目の料理（献立ID %4）")
+                        .arg(position)
+                        .arg(m.ID)
+                        .arg(t->dish + 1)
+                        .arg(d.KondateID);
+    if (t->line >= 0)
+        where += QStringLiteral("、%1行目（食品ID %2）").arg(t->line + 1).arg(d.Utiwake[t->line].SyokuhinID);
+    return where + QStringLiteral("の%1が%2取込を中止します。").arg(t->member, t->problem());
 }
 
 } // namespace
@@ -121,7 +92,7 @@ FileLoad loadMenuFile(const QString &path)
     // all: that is told first.
     QString fault;
     FileLoad::Outcome faultOutcome = FileLoad::Ok;
-    const TextWidths widths = textWidths();
+    const kondatelimits::TextWidths widths = kondatelimits::textWidths();
     kondatefile::RecordReader reader(&file);
     kondatefile::KyusyokuRec m;
     int kept = 0;

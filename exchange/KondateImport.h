@@ -31,8 +31,8 @@ QStringList workTableNames();
 // them and fills them, all in one transaction. The whole file is checked on
 // the way; a file that cannot be read, is not a menu file, holds a meal
 // whose 月日 is no date or a text longer than the column it goes into
-// (献立名 and 献立よみ of 給食内訳, 数量 of 献立内訳, their widths as the
-// database defines them) leaves the work tables as they were, and so does a
+// (献立名 and 献立よみ of 給食内訳, 数量 of 献立内訳: exchange/KondateLimits.h,
+// which the export checks too) leaves the work tables as they were, and so does a
 // failure of the database. Only the meal in hand is in memory.
 struct FileLoad {
     enum Outcome {

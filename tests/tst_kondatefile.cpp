@@ -6,7 +6,9 @@
 #include "exchange/FormKondateOut.h"
 #include "exchange/KondateExport.h"
 #include "exchange/KondateFile.h"
+#include "exchange/KondateImport.h"
 #include "exchange/WholeFile.h"
+#include "platform/SchemaFunctions.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -426,6 +428,73 @@ private slots:
         const auto big = kondateexport::collect({1, 1, 0});
         QCOMPARE(big.outcome, kondateexport::Collection::Refused);
         QVERIFY2(big.message.contains(QStringLiteral("夜食")), qPrintable(big.message));
+    }
+
+    // A text longer than the column the import puts it into is refused by
+    // the export, naming meal, dish and line, and an old file stays; a text
+    // as long as its column is exported and read back by the import.
+    void textsAgainstTheImportsWidths_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<int>("extra");  // characters beyond the column's width
+        QTest::addColumn<QString>("where");  // what the refusal names; empty when exported
+        const QString meal = QStringLiteral("2026/04/02 常食 昼食 ");
+        QTest::newRow("dish name one over")
+            << QStringLiteral("献立名") << 1 << meal + QStringLiteral("「") + QString(40, u'汁') + QStringLiteral("…」の献立名");
+        QTest::newRow("reading one over") << QStringLiteral("献立よみ") << 1 << meal + QStringLiteral("「ご飯」の献立よみ");
+        QTest::newRow("quantity one over")
+            << QStringLiteral("数量") << 1 << meal + QStringLiteral("「ご飯」 2行目（だいこん）の数量");
+        QTest::newRow("dish name at the width") << QStringLiteral("献立名") << 0 << QString();
+        QTest::newRow("quantity at the width") << QStringLiteral("数量") << 0 << QString();
+    }
+
+    void textsAgainstTheImportsWidths()
+    {
+        QFETCH(QString, member);
+        QFETCH(int, extra);
+        QFETCH(QString, where);
+        TestDatabase db;
+        QVERIFY(db.isValid());
+        planFixture();
+        const bool line = member == QStringLiteral("数量");
+        const int width = schemafn::definedSize(line ? QStringLiteral("献立内訳") : QStringLiteral("給食内訳"), member);
+        QVERIFY(width > 0);
+        const QChar fill = line ? u'1' : member == QStringLiteral("献立名") ? u'汁' : u'ｼ';
+        const QString text(width + extra, fill);
+        if (line)
+            runFixture("UPDATE 献立内訳 SET 数量 = ? WHERE 献立ID = 21 AND 行 = 2", {text});
+        else
+            runFixture(QStringLiteral("UPDATE 給食内訳 SET %1 = ? WHERE 献立ID = 21").arg(member), {text});
+
+        QTemporaryDir dir;
+        FormKondateOut form;
+        form.setFolder(dir.path());
+        const QByteArray old("old contents");
+        writeFile(form.filePath(), old);
+        MessageScript boxes;
+        if (!where.isEmpty())
+            boxes.answer(QMessageBox::Ok);
+        else
+            boxes.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+        form.onCmdExecClicked();
+        VERIFY_MESSAGES(boxes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{form.fileName()});
+        if (!where.isEmpty()) {
+            QCOMPARE(boxes.texts().last(), QStringLiteral("献立をファイルに出力できません。\r%1: %2文字を超えています（%3文字）。")
+                                               .arg(where)
+                                               .arg(width)
+                                               .arg(width + extra));
+            QCOMPARE(boxes.shown().last().icon, QMessageBox::Warning);
+            QCOMPARE(readFile(form.filePath()), old);
+            QVERIFY(form.isEnabled());
+            return;
+        }
+        QCOMPARE(boxes.texts().last(), QStringLiteral("完了しました。"));
+        const auto loaded = kondateimport::loadMenuFile(form.filePath());
+        QVERIFY2(loaded.outcome == kondateimport::FileLoad::Ok, qPrintable(loaded.message));
+        const QVariant back = line ? db::scalar(QStringLiteral("SELECT 数量 FROM Temp_献立内訳 WHERE 献立ID = 21 AND 行 = 2"))
+                                   : db::scalar(QStringLiteral("SELECT %1 FROM Temp_給食内訳 WHERE 献立ID = 21").arg(member));
+        QCOMPARE(back.toString(), text);
     }
 
     void screenListsAndFileName()
