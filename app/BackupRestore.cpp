@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,9 +52,26 @@ QString withDetails(const QString &text, int number, const QString &description)
     return text + QLatin1Char('\r') + QString::number(number) + QLatin1Char('\r') + description;
 }
 
-QString systemError()
+// The system's reason for an error number (errno by default); safe on the
+// copying threads.
+QString systemError(int number = errno)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(number, buffer, sizeof buffer));
+}
+
+// A failed file step as the messages give it: the system's error number and
+// the file with the system's reason.
+struct Failure {
+    int number = 1;
+    QString text;
+};
+
+// The failure errno tells, on path.
+Failure systemFailure(const QString &path)
+{
+    const int number = errno;
+    return {number, QStringLiteral("%1: %2").arg(path, systemError(number))};
 }
 
 // Flushes a file or a folder (the record of a rename) to the disk.
@@ -74,51 +92,141 @@ QString folderOf(const QString &file)
 
 // Gives file the group and permission bits of model, so that a data folder
 // shared by a group keeps its write access after the file is replaced.
-bool takeModeAndGroup(const QString &model, const QString &file, QString *why)
+bool takeModeAndGroup(const QString &model, const QString &file, Failure *error)
 {
     struct stat want {}, have {};
     const QByteArray m = QFile::encodeName(model), f = QFile::encodeName(file);
-    if (::stat(m.constData(), &want) != 0 || ::stat(f.constData(), &have) != 0) {
-        *why = systemError();
+    if (::stat(m.constData(), &want) != 0) {
+        *error = systemFailure(model);
+        return false;
+    }
+    if (::stat(f.constData(), &have) != 0) {
+        *error = systemFailure(file);
         return false;
     }
     // The group first: changing it may clear the set-group-ID bit.
     if (have.st_gid != want.st_gid && ::chown(f.constData(), uid_t(-1), want.st_gid) != 0) {
-        *why = QStringLiteral("%1 のグループを %2 にできません（%3）").arg(file).arg(want.st_gid).arg(systemError());
+        const int number = errno;
+        *error = {number, QStringLiteral("%1 のグループを %2 にできません（%3）")
+                              .arg(file)
+                              .arg(want.st_gid)
+                              .arg(systemError(number))};
         return false;
     }
     if (::chmod(f.constData(), want.st_mode & 07777) != 0) {
-        *why = QStringLiteral("%1 の許可を変えられません（%2）").arg(file, systemError());
+        const int number = errno;
+        *error = {number, QStringLiteral("%1 の許可を変えられません（%2）").arg(file, systemError(number))};
         return false;
     }
     return true;
 }
 
+// Appends the bytes of in to out, in the kernel where the file systems allow
+// it (copy_file_range), else through a buffer. False with errno set on a
+// failure; *reading tells whether it was reading the source that failed.
+bool copyBytes(int in, int out, bool *reading)
+{
+    *reading = false;
+    bool inKernel = true;
+    std::vector<char> buffer;
+    for (;;) {
+        if (inKernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return true;
+            if (errno == EINTR)
+                continue;
+            if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
+                return false;
+            inKernel = false;  // not between these files: go on through the buffer
+            buffer.resize(1 << 20);
+        }
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *reading = true;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += w;
+        }
+    }
+}
+
+// Copies source into a new file temp with source's permission bits and
+// flushes it to the disk; false and *error with the system's reason.
+bool copyWhole(const QString &source, const QString &temp, Failure *error)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = systemFailure(source);
+        return false;
+    }
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        *error = systemFailure(source);
+        return false;
+    }
+    const int out = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        *error = systemFailure(temp);
+        return false;
+    }
+    bool reading = false;
+    bool ok = copyBytes(in, out, &reading);
+    if (!ok)
+        *error = systemFailure(reading ? source : temp);
+    if (ok && (::fchmod(out, st.st_mode & 07777) != 0 || ::fsync(out) != 0)) {
+        *error = systemFailure(temp);
+        ok = false;
+    }
+    if (::close(out) != 0 && ok) {
+        *error = systemFailure(temp);
+        ok = false;
+    }
+    return ok;
+}
+
 // Copies a file whole beside target (target + ".part"), flushed to the disk.
 // With model, the copy takes model's group and permission bits.
-bool copyBeside(const QString &source, const QString &target, Step step, const QString &model, QString *error)
+bool copyBeside(const QString &source, const QString &target, Step step, const QString &model, Failure *error)
 {
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
-    bool ok = !fails(step) && QFile::copy(source, temp);
-    if (!ok)
-        *error = QStringLiteral("copy to %1 failed").arg(temp);
-    if (ok && !model.isEmpty())
-        ok = takeModeAndGroup(model, temp, error);
-    if (ok && !syncPath(temp, false)) {
-        *error = QStringLiteral("%1: %2").arg(temp, systemError());
+    bool ok = true;
+    if (fails(step)) {
+        *error = {1, QStringLiteral("copy to %1 failed").arg(temp)};
         ok = false;
     }
+    ok = ok && copyWhole(source, temp, error);
+    if (ok && !model.isEmpty())
+        ok = takeModeAndGroup(model, temp, error);
     if (!ok)
         QFile::remove(temp);
     return ok;
 }
 
-// Renames temp over target in one step and records the rename on the disk.
-bool renameOver(const QString &temp, const QString &target)
+// Renames temp over target in one step and records the rename on the disk;
+// false (and *error with the system's reason) when it cannot.
+bool renameOver(const QString &temp, const QString &target, Failure *error = nullptr)
 {
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (error)
+            *error = systemFailure(target);
         return false;
+    }
     syncPath(folderOf(target), true);
     return true;
 }
@@ -177,9 +285,9 @@ struct Copies {
     bool checked = false;
     QString why;
     bool backupCopied = false;
-    QString backupError;
+    Failure backupError;
     bool liveCopied = false;
-    QString liveError;
+    Failure liveError;
 };
 
 Copies checkAndCopy(const QString &work, const QString &backupFile, const QString &live)
@@ -344,10 +452,10 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
         return false;
     }
     // 6–7. The backup file, replaced whole.
-    if (!copies.backupCopied || fails(Step::BackupReplace) || !renameOver(backupPart, backupFile)) {
-        const QString error = copies.backupCopied ? QStringLiteral("rename to %1 failed").arg(backupFile)
-                                                  : copies.backupError;
-        warn(withDetails(QStringLiteral("バックアップ中にエラーが発生しました。"), 1, error), caption);
+    Failure replaceError{1, QStringLiteral("rename to %1 failed").arg(backupFile)};
+    if (!copies.backupCopied || fails(Step::BackupReplace) || !renameOver(backupPart, backupFile, &replaceError)) {
+        const Failure &error = copies.backupCopied ? replaceError : copies.backupError;
+        warn(withDetails(QStringLiteral("バックアップ中にエラーが発生しました。"), error.number, error.text), caption);
         return false;
     }
     if (!QFileInfo::exists(backupFile)) {
@@ -357,7 +465,9 @@ bool BackupDatabase(const Paths &paths, const QString &caption)
     // 8–9. The live file replaced by the compacted copy, renamed over it
     // while the connection is closed.
     if (!copies.liveCopied) {
-        warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, copies.liveError), caption);
+        warn(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), copies.liveError.number,
+                         copies.liveError.text),
+             caption);
         return false;
     }
     bool replaced = false;
@@ -394,7 +504,7 @@ bool RestoreDatabase(const Paths &paths, const QString &caption)
     // The backup is copied whole beside the live file, with the live file's
     // group and permission bits, and checked there.
     const QString livePart = live + QStringLiteral(".part");
-    QString error;
+    Failure error;
     while (!copyBeside(paths.backupFile(), live, Step::RestoreCopy, live, &error)) {
         if (MsgYesNo(notReady, title) != vbYes)
             return false;

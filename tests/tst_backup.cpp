@@ -18,6 +18,10 @@
 #include <QProcess>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,6 +252,62 @@ private slots:
         QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
         QVERIFY(db::isOpen());
         QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+    }
+
+    // A copy into the backup folder that the system refuses: the message
+    // gives the system's error number and reason with the file, the previous
+    // backup and the live database stay, and no temporary copy is left.
+    void failedCopyGivesTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("number");
+        QTest::newRow("a folder holds the copy's name") << QStringLiteral("folder") << int(EISDIR);
+        QTest::newRow("the disk fills up during the copy") << QStringLiteral("full") << int(EFBIG);
+    }
+    void failedCopyGivesTheSystemsReason()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, number);
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+        }
+        const QByteArray previous = readAll(f.paths.backupFile());
+        addFood(2, QStringLiteral("食パン"));
+        const QString part = f.paths.backupFile() + QStringLiteral(".part");
+        // The limit on file sizes (a disk that is full for this process)
+        // starts when the backup's copy does: the compaction before it
+        // writes a file as large.
+        std::optional<FileSizeLimit> full;
+        if (how == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(part));
+        else
+            backup::setFailurePoint([&](Step s) {
+                if (s == Step::BackupCopy && !full)
+                    full.emplace(QFileInfo(f.paths.workFile()).size() / 2);
+                return false;
+            });
+        bool backedUp = true;
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            backedUp = backup::BackupDatabase(f.paths, kBackupCaption);
+            full.reset();
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts().first(), QStringLiteral("バックアップ中にエラーが発生しました。\r%1\r%2: %3")
+                                             .arg(number)
+                                             .arg(part, QString::fromLocal8Bit(std::strerror(number))));
+        }
+        QVERIFY(!backedUp);
+        QCOMPARE(readAll(f.paths.backupFile()), previous);
+        QCOMPARE(QFileInfo(part).isDir(), how == QLatin1String("folder"));
+        QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
     }
 
     // The live file keeps its permission bits and group through a backup and
