@@ -1,15 +1,77 @@
 #include "exchange/FoodDataExport.h"
 
+#include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
+#include <QSqlError>
 
 namespace fooddataexport {
 
 namespace {
+
 // The most characters of a food's name a message shows.
 constexpr int kShownNameLength = 40;
+
+// The columns of 食品, or nothing and *error.
+std::optional<QList<fooddatafile::Column>> columnsOrError(QString *error)
+{
+    QString unknown;
+    auto columns = fooddatafile::foodColumns(&unknown);
+    if (!columns && error)
+        *error = QStringLiteral("食品テーブルの列「%1」の型がわかりません。").arg(unknown);
+    return columns;
+}
+
+// The foods of since (every food when invalid) by ascending 食品ID, with
+// the columns' values in their order.
+std::optional<db::Query> openFoods(const QList<fooddatafile::Column> &columns, const QDate &since, QString *error)
+{
+    QStringList names;
+    for (const auto &c : columns)
+        names << db::quoteIdentifier(c.name);
+    QString sql = QStringLiteral("SELECT %1 FROM 食品").arg(names.join(QStringLiteral(", ")));
+    QVariantList params;
+    if (since.isValid()) {
+        sql += QStringLiteral(" WHERE 登録年月日 >= ?");
+        params << toDbDate(since);
+    }
+    sql += QStringLiteral(" ORDER BY 食品ID");
+    DbError err;
+    auto q = db::select(sql, params, &err);
+    if (!q && error)
+        *error = err.text();
+    return q;
+}
+
+QVariantList rowOf(const QSqlQuery &q, int columns)
+{
+    QVariantList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row << q.value(i);
+    return row;
+}
+
+// Why a food cannot be written, naming it by code and name.
+QString refusal(const QList<fooddatafile::Column> &columns, const QVariantList &row,
+                const fooddatafile::WriteError &e)
+{
+    QString code, name;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].name == QStringLiteral("食品ID"))
+            code = row.value(i).toString();
+        else if (columns[i].name == QStringLiteral("食品名"))
+            name = row.value(i).toString();
+    }
+    // A name holding a line break is shown on one line, a long one cut.
+    name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    if (name.size() > kShownNameLength)
+        name = name.left(kShownNameLength) + QStringLiteral("…");
+    return QStringLiteral("食品データをファイルに出力できません。\r食品コード %1「%2」の%3: %4")
+        .arg(code.isEmpty() ? QStringLiteral("（なし）") : code, name, e.column, e.problem);
+}
+
 } // namespace
 
 std::optional<QDate> latestRegistration(DbError *err)
@@ -39,66 +101,105 @@ QDate parseDate(const QString &text)
 std::optional<Foods> selectFoods(const QDate &since, QString *error)
 {
     Foods f;
-    QString unknown;
-    const auto columns = fooddatafile::foodColumns(&unknown);
-    if (!columns) {
+    auto columns = columnsOrError(error);
+    if (!columns)
+        return std::nullopt;
+    f.columns = *columns;
+    auto q = openFoods(f.columns, since, error);
+    if (!q)
+        return std::nullopt;
+    while (q->next())
+        f.rows << rowOf(*q, int(f.columns.size()));
+    if (q->lastError().isValid()) {
         if (error)
-            *error = QStringLiteral("食品テーブルの列「%1」の型がわかりません。").arg(unknown);
+            *error = db::errorOf(q->lastError()).text();
         return std::nullopt;
     }
-    f.columns = *columns;
-    QStringList names;
-    for (const auto &c : f.columns)
-        names << db::quoteIdentifier(c.name);
-    QString sql = QStringLiteral("SELECT %1 FROM 食品").arg(names.join(QStringLiteral(", ")));
+    return f;
+}
+
+std::optional<int> countFoods(const QDate &since, QString *error)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM 食品");
     QVariantList params;
     if (since.isValid()) {
         sql += QStringLiteral(" WHERE 登録年月日 >= ?");
         params << toDbDate(since);
     }
-    sql += QStringLiteral(" ORDER BY 食品ID");
     DbError err;
-    auto q = db::select(sql, params, &err);
-    if (!q) {
+    const QVariant n = db::scalar(sql, params, &err);
+    if (err.isError()) {
         if (error)
             *error = err.text();
         return std::nullopt;
     }
-    const int n = int(f.columns.size());
-    while (q->next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << q->value(i);
-        f.rows << row;
-    }
-    return f;
+    return n.toInt();
 }
 
 std::optional<QByteArray> encode(const Foods &foods, QString *message, const std::function<void(int)> &progress)
 {
     fooddatafile::WriteError e;
     auto bytes = fooddatafile::write(foods.columns, foods.rows, &e, progress);
-    if (bytes)
-        return bytes;
-    if (message) {
-        QString code, name;
-        if (e.row >= 0) {
-            for (int i = 0; i < foods.columns.size(); ++i) {
-                if (foods.columns[i].name == QStringLiteral("食品ID"))
-                    code = foods.rows[e.row].value(i).toString();
-                else if (foods.columns[i].name == QStringLiteral("食品名"))
-                    name = foods.rows[e.row].value(i).toString();
-            }
+    if (!bytes && message)
+        *message = e.row >= 0 ? refusal(foods.columns, foods.rows[e.row], e)
+                              : QStringLiteral("食品データをファイルに出力できません。\r") + e.problem;
+    return bytes;
+}
+
+Written writeFile(const QDate &since, exchange::WholeFileWriter &file, const std::function<void(int)> &progress)
+{
+    Written w;
+    auto stop = [&](Written::Outcome outcome, const QString &message = {}) {
+        file.cancel();
+        w.outcome = outcome;
+        w.message = message;
+        return w;
+    };
+    QString error;
+    const auto columns = columnsOrError(&error);
+    if (!columns)
+        return stop(Written::DbFailed, error);
+    fooddatafile::WriteError e;
+    const auto header = fooddatafile::headerLine(*columns, &e);
+    if (!header)
+        return stop(Written::Refused, QStringLiteral("食品データをファイルに出力できません。\r") + e.problem);
+    auto q = openFoods(*columns, since, &error);
+    if (!q)
+        return stop(Written::DbFailed, error);
+    if (!file.write(*header))
+        return stop(Written::WriteFailed);
+    // Lines are gathered into pieces of about this many characters, each
+    // encoded and written as a whole.
+    constexpr qsizetype kPieceChars = 32 * 1024;
+    const int n = int(columns->size());
+    QString piece;
+    piece.reserve(kPieceChars + 4096);
+    // Every character of the lines was checked, so a piece encodes.
+    auto flush = [&] {
+        const auto bytes = cp932::encode(piece);
+        piece.clear();
+        if (!bytes)
+            return Written::Refused;
+        return file.write(*bytes) ? Written::Ok : Written::WriteFailed;
+    };
+    const QString notEncoded = QStringLiteral("食品データをファイルに出力できません。\rシフトJISに変換できませんでした。");
+    while (q->next()) {
+        const QVariantList row = rowOf(*q, n);
+        if (!fooddatafile::appendLine(*columns, row, &piece, &e))
+            return stop(Written::Refused, refusal(*columns, row, e));
+        ++w.foods;
+        if (piece.size() >= kPieceChars) {
+            if (const auto o = flush(); o != Written::Ok)
+                return stop(o, o == Written::Refused ? notEncoded : QString());
         }
-        // A name holding a line break is shown on one line, a long one cut.
-        name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-        if (name.size() > kShownNameLength)
-            name = name.left(kShownNameLength) + QStringLiteral("…");
-        *message = QStringLiteral("食品データをファイルに出力できません。\r食品コード %1「%2」の%3: %4")
-                       .arg(code.isEmpty() ? QStringLiteral("（なし）") : code, name, e.column, e.problem);
+        if (progress)
+            progress(w.foods);
     }
-    return std::nullopt;
+    if (q->lastError().isValid())
+        return stop(Written::DbFailed, db::errorOf(q->lastError()).text());
+    if (const auto o = flush(); o != Written::Ok)
+        return stop(o, o == Written::Refused ? notEncoded : QString());
+    return w;
 }
 
 QString filePath(const QString &folder)

@@ -1,9 +1,11 @@
 #pragma once
 // The food data export without widgets: the latest registration date, the
-// strict date of "registered since", the rows of 食品, the file path, and
-// the folder dialog GetFolderName.
+// strict date of "registered since", the rows of 食品 (in memory, or written
+// to the file a food at a time: writeFile), the file path, and the folder
+// dialog GetFolderName.
 
 #include "exchange/FoodDataFile.h"
+#include "exchange/WholeFile.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -33,6 +35,29 @@ std::optional<Foods> selectFoods(const QDate &since, QString *error = nullptr);
 // name) whose value cannot be written.
 std::optional<QByteArray> encode(const Foods &foods, QString *message,
                                  const std::function<void(int)> &progress = {});
+
+// How many foods selectFoods(since) gives; nothing and *error on failure.
+std::optional<int> countFoods(const QDate &since, QString *error = nullptr);
+
+// The export itself: the header and the foods of selectFoods(since), each
+// food written to the file as soon as it is read, so that only the food in
+// hand (and a piece of the file) is in memory; the bytes are encode()'s. On
+// Ok the file holds every line and waits for the caller's commit(); on any
+// other outcome it is cancelled and an old file stays as it was.
+struct Written {
+    enum Outcome {
+        Ok,
+        Refused,      // a value cannot go into the file (message names the food)
+        DbFailed,     // the foods could not be read (message)
+        WriteFailed,  // the file could not be written (the writer's error())
+    };
+    Outcome outcome = Ok;
+    QString message;
+    int foods = 0;  // food lines written
+};
+// progress, when set, runs after each food with the number written.
+Written writeFile(const QDate &since, exchange::WholeFileWriter &file,
+                  const std::function<void(int)> &progress = {});
 
 // folder + "/" (unless it ends with one) + "FoodData.dat".
 QString filePath(const QString &folder);

@@ -126,43 +126,65 @@ std::optional<QString> valueText(const QVariant &value, JetType type, QString *p
     return fail(notOfType);
 }
 
-std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVariantList> &rows,
-                                WriteError *error, const std::function<void(int)> &progress)
+std::optional<QByteArray> headerLine(const QList<Column> &columns, WriteError *error)
 {
     QStringList names;
     for (const Column &c : columns)
         names << c.name;
-    QString text = names.join(u',') + QStringLiteral("\r\n");
-    text.reserve(rows.size() * 400);
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantList &row = rows[r];
-        for (int i = 0; i < columns.size(); ++i) {
-            QString problem;
-            const QVariant value = i < row.size() ? row[i] : QVariant();
-            auto v = valueText(value, columns[i].type, &problem);
-            if (v && columns[i].width > 0 && !value.isNull() && value.toString().size() > columns[i].width) {
-                problem = QStringLiteral("%1文字を超えています。").arg(columns[i].width);
-                v.reset();
-            }
-            if (!v) {
-                if (error)
-                    *error = {r, columns[i].name, problem};
-                return std::nullopt;
-            }
-            if (i > 0)
-                text += u',';
-            text += *v;
+    auto bytes = cp932::encode(names.join(u',') + QStringLiteral("\r\n"));
+    if (!bytes && error)
+        *error = {-1, {}, QStringLiteral("シフトJISに変換できませんでした。")};
+    return bytes;
+}
+
+bool appendLine(const QList<Column> &columns, const QVariantList &row, QString *text, WriteError *error)
+{
+    const qsizetype before = text->size();
+    for (int i = 0; i < columns.size(); ++i) {
+        QString problem;
+        const QVariant value = i < row.size() ? row[i] : QVariant();
+        auto v = valueText(value, columns[i].type, &problem);
+        if (v && columns[i].width > 0 && !value.isNull() && value.toString().size() > columns[i].width) {
+            problem = QStringLiteral("%1文字を超えています。").arg(columns[i].width);
+            v.reset();
         }
-        text += QStringLiteral("\r\n");
+        if (!v) {
+            text->truncate(before);
+            if (error)
+                *error = {-1, columns[i].name, problem};
+            return false;
+        }
+        if (i > 0)
+            *text += u',';
+        *text += *v;
+    }
+    *text += QStringLiteral("\r\n");
+    return true;
+}
+
+std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVariantList> &rows,
+                                WriteError *error, const std::function<void(int)> &progress)
+{
+    auto bytes = headerLine(columns, error);
+    if (!bytes)
+        return std::nullopt;
+    QString text;
+    for (int r = 0; r < rows.size(); ++r) {
+        text.clear();
+        if (!appendLine(columns, rows[r], &text, error)) {
+            if (error)
+                error->row = r;
+            return std::nullopt;
+        }
+        const auto line = cp932::encode(text);
+        if (!line) {
+            if (error)
+                *error = {r, {}, QStringLiteral("シフトJISに変換できませんでした。")};
+            return std::nullopt;
+        }
+        bytes->append(*line);
         if (progress)
             progress(r + 1);
-    }
-    // Every character was checked above, so the whole text encodes.
-    const auto bytes = cp932::encode(text);
-    if (!bytes) {
-        if (error)
-            *error = {-1, {}, QStringLiteral("シフトJISに変換できませんでした。")};
-        return std::nullopt;
     }
     return bytes;
 }

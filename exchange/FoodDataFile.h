@@ -10,7 +10,8 @@
 //     Currency    at most 4 decimals
 //     Date        yyyy/mm/dd, plus " H:MM:SS" only with a time part
 //     Null of any type but text: nothing between the commas.
-// The writer is pure: columns and rows in, bytes out.
+// The writer is pure: columns and rows in, bytes out, the whole file or a
+// line at a time.
 
 #include "platform/Schema.h"
 
@@ -50,9 +51,19 @@ struct WriteError {
     QString problem;
 };
 
-// The whole file. A text longer than its column's width is refused, since
-// the import would refuse the file. progress, when set, runs after each row
-// with the number of rows done.
+// The header line, CR LF included, in code page 932.
+std::optional<QByteArray> headerLine(const QList<Column> &columns, WriteError *error = nullptr);
+
+// Appends one food's line, CR LF included, to *text: false, *text as it was
+// and *error (row -1: the caller knows which) when a value cannot be
+// written. A text longer than its column's width is refused, since the
+// import would refuse the file. Every character of a line appended encodes
+// in code page 932.
+bool appendLine(const QList<Column> &columns, const QVariantList &row, QString *text,
+                WriteError *error = nullptr);
+
+// The whole file: the header and every row's line. progress, when set, runs
+// after each row with the number of rows done.
 std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVariantList> &rows,
                                 WriteError *error = nullptr,
                                 const std::function<void(int)> &progress = {});

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTitle = QStringLiteral("食品データのファイル出力");
@@ -156,18 +158,18 @@ void FormSyokuhinWrite::onCmdExportClicked()
 
     setRunning(true);
     QString error;
-    std::optional<fooddataexport::Foods> foods;
+    std::optional<int> count;
     {
         exchangeui::WaitCursor wait;
-        foods = fooddataexport::selectFoods(since, &error);
+        count = fooddataexport::countFoods(since, &error);
     }
-    if (!foods) {
+    if (!count) {
         exclamation(QStringLiteral("食品データ出力中にエラーが発生しました。\r") + error, kErrorTitle);
         setRunning(false);
         return;
     }
     // Nothing to write: no file is touched.
-    if (foods->rows.isEmpty()) {
+    if (*count == 0) {
         exclamation(QStringLiteral("対象食品データはありませんでした。"));
         setRunning(false);
         accept();
@@ -183,39 +185,48 @@ void FormSyokuhinWrite::onCmdExportClicked()
         }
     }
 
-    const int count = int(foods->rows.size());
-    m_progress->setRange(0, count);
+    // The foods go into a temporary file beside the target as they are
+    // read; it replaces the target only when every line is written.
+    m_progress->setRange(0, *count);
     m_progress->setValue(0);
-    std::optional<QByteArray> bytes;
-    exchange::FileWriteError writeError;
-    bool written = false;
+    exchange::WholeFileWriter file(path);
+    fooddataexport::Written written;
+    bool committed = false;
     {
         exchangeui::WaitCursor wait;
-        bytes = fooddataexport::encode(*foods, &error, [this, count](int done) {
-            if (done % 50 == 0 || done == count) {
-                m_progress->setValue(done);
+        const int expected = *count;
+        written = fooddataexport::writeFile(since, file, [this, expected](int done) {
+            if (done % 50 == 0 || done == expected) {
+                m_progress->setValue(std::min(done, expected));
                 QApplication::processEvents();
             }
         });
-        if (bytes)
-            written = exchange::writeWholeFile(path, *bytes, &writeError);
-    }
-    if (!bytes) {
-        exclamation(error);
-        m_progress->setValue(0);
-        setRunning(false);
-        return;
+        if (written.outcome == fooddataexport::Written::Ok)
+            committed = file.commit();
     }
     setRunning(false);
-    if (!written) {
+    switch (written.outcome) {
+    case fooddataexport::Written::Refused:
+        exclamation(written.message);
+        m_progress->setValue(0);
+        return;
+    case fooddataexport::Written::DbFailed:
+        exclamation(QStringLiteral("食品データ出力中にエラーが発生しました。\r") + written.message, kErrorTitle);
+        m_progress->setValue(0);
+        return;
+    case fooddataexport::Written::WriteFailed:
+    case fooddataexport::Written::Ok:
+        break;
+    }
+    if (!committed) {
         exclamation(QStringLiteral("食品データ出力中にエラーが発生しました。\r%1\r%2")
-                        .arg(writeError.number)
-                        .arg(writeError.description),
+                        .arg(file.error().number)
+                        .arg(file.error().description),
                     kErrorTitle);
     } else {
         MsgBox(QStringLiteral("正常に終了しました！\r食品データを　%1　に出力しました。\r出力データ件数 %2")
                    .arg(path)
-                   .arg(count),
+                   .arg(written.foods),
                QMessageBox::Information, kTitle);
     }
     accept();

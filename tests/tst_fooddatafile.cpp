@@ -154,6 +154,54 @@ private slots:
         QCOMPARE(lines[3].count(u','), 60);
     }
 
+    // The export written a food at a time, in pieces, gives the bytes of the
+    // whole file built in memory; a food that cannot be written after many
+    // were stops it with the file cancelled.
+    void streamedFileEqualsTheWholeFile()
+    {
+        TestDatabase db;
+        QVERIFY(db.isValid());
+        foodFixture();
+        runFixture("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                   "INSERT INTO 食品 (食品ID, 食品名, 食品よみ, 単総区分, 使用係数, 熱量, 食品番号, 登録年月日) "
+                   "SELECT 2000 + i, 'だいこん' || i, 'ﾀﾞｲｺﾝ', i % 2, i / 7.0, i, 10 + i, '2026-04-10' FROM n");
+        const auto foods = fooddataexport::selectFoods({});
+        QVERIFY(foods);
+        QString message;
+        const auto whole = fooddataexport::encode(*foods, &message);
+        QVERIFY2(whole, qPrintable(message));
+        QVERIFY(cp932::decode(*whole)->size() > 3 * 32 * 1024);  // several pieces of the writer
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("FoodData.dat"));
+        QList<int> progress;
+        {
+            exchange::WholeFileWriter file(path);
+            const auto written = fooddataexport::writeFile({}, file, [&](int done) { progress << done; });
+            QCOMPARE(written.outcome, fooddataexport::Written::Ok);
+            QCOMPARE(written.foods, 2003);
+            QVERIFY(file.commit());
+        }
+        QCOMPARE(readFile(path), *whole);
+        QCOMPARE(progress.size(), 2003);
+        QCOMPARE(progress.last(), 2003);
+        QCOMPARE(fooddataexport::countFoods({}).value_or(-1), 2003);
+        QCOMPARE(fooddataexport::countFoods(QDate(2026, 4, 1)).value_or(-1), 2001);
+
+        runFixture("UPDATE 食品 SET 食品名 = ? WHERE 食品ID = 2590", {QStringLiteral("\U0001F35A")});
+        const QByteArray old("old contents");
+        writeFile(path, old);
+        {
+            exchange::WholeFileWriter file(path);
+            const auto written = fooddataexport::writeFile({}, file);
+            QCOMPARE(written.outcome, fooddataexport::Written::Refused);
+            QVERIFY2(written.message.contains(QStringLiteral("食品コード 2590「\U0001F35A」の食品名")),
+                     qPrintable(written.message));
+        }
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("FoodData.dat")});
+    }
+
     void dateBox_data()
     {
         QTest::addColumn<QString>("text");
