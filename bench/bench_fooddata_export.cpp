@@ -1,53 +1,175 @@
-// The food data export of 2,000 foods: the rows read, the file built and
+// The food data export ("FoodData.dat") of every food, 20,000 foods (1x)
+// and 80,000 foods (4x): the rows read, the lines built and the file
 // written (no dialogs).
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_fooddata_export
+//
+// Each measured run is a child process of its own (bench/ChildRun.h), so
+// its peak memory is its own. The figure is the export as the screen runs
+// it, a food read and written at a time through the whole-file writer
+// (fooddataexport::writeFile); against it the floor, a child that opens the
+// same database and exports nothing, and the file's size. Aim: peak within
+// the floor plus twice the file. The whole-file way (every row in memory,
+// the file built in memory, then written: selectFoods, encode,
+// writeWholeFile) is printed beside it.
+//
+// Run: build/bench/bench_fooddata_export [1|4|1,4]   (the scales; default 1,4)
 
 #include "support/TestSupport.h"
 
+#include "bench/ChildRun.h"
 #include "bench/FacilityGenerator.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/WholeFile.h"
+#include "platform/Schema.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
-int main(int argc, char *argv[])
+namespace {
+
+constexpr int kFoodsAt1x = 20000;
+
+int fail(const QString &what)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    return 1;
+}
+
+// --- children ---------------------------------------------------------------
+
+// stream|whole <database> <file>
+int childExport(const QStringList &a)
+{
+    DbError err;
+    if (!db::open(a[1], &err))
+        return fail(err.text());
+    QElapsedTimer timer;
+    timer.start();
+    int foods = 0;
+    if (a[0] == QLatin1String("stream")) {
+        exchange::WholeFileWriter file(a[2]);
+        const auto written = fooddataexport::writeFile({}, file);
+        if (written.outcome != fooddataexport::Written::Ok || !file.commit())
+            return fail(QStringLiteral("export: %1 %2 %3")
+                            .arg(written.outcome)
+                            .arg(written.message, file.error().description));
+        foods = written.foods;
+    } else {
+        QString message;
+        const auto rows = fooddataexport::selectFoods({}, &message);
+        const auto bytes = rows ? fooddataexport::encode(*rows, &message) : std::nullopt;
+        if (!bytes || !exchange::writeWholeFile(a[2], *bytes))
+            return fail(QStringLiteral("export: ") + message);
+        foods = int(rows->rows.size());
+    }
+    bench::reportFromChild({{"ms", QString::number(timer.elapsed())}, {"foods", QString::number(foods)}});
+    return 0;
+}
+
+// floor <database>: the database opened and read once, nothing exported.
+int childFloor(const QStringList &a)
+{
+    DbError err;
+    if (!db::open(a[1], &err))
+        return fail(err.text());
+    if (fooddataexport::countFoods({}).value_or(0) <= 0)
+        return fail(QStringLiteral("no foods"));
+    bench::reportFromChild({{"ms", QStringLiteral("0")}});
+    return 0;
+}
+
+int childMain(int argc, char *argv[])
+{
+    // A process like the program's: the widgets' application, offscreen.
+    bench::prepareApplication();
     QApplication app(argc, argv);
-    TestDatabase t;
-    if (!t.isValid())
-        return 1;
+    const QStringList args = app.arguments().mid(2);
+    if (args.size() == 3 && (args[0] == QLatin1String("stream") || args[0] == QLatin1String("whole")))
+        return childExport(args);
+    if (args.size() == 2 && args[0] == QLatin1String("floor"))
+        return childFloor(args);
+    return fail(QStringLiteral("unknown child task"));
+}
+
+// --- the parent -------------------------------------------------------------
+
+bool makeFoods(int foods, const QString &database)
+{
     bench::FacilitySizes sizes;
-    sizes.foods = 2000;
+    sizes.foods = foods;
     sizes.departments = 1;
     sizes.dietKinds = 1;
     sizes.days = 1;
     DbError err;
-    if (!bench::generateFacility(sizes, nullptr, &err)) {
-        std::fprintf(stderr, "generator: %s\n", qPrintable(err.text()));
-        return 1;
+    if (!schema::createDatabase(database, &err) || !db::open(database, &err)) {
+        fail(err.text());
+        return false;
     }
-    const QString path = t.folder() + QStringLiteral("FoodData.dat");
-    QList<qint64> times;
-    qsizetype bytes = 0;
-    for (int run = 0; run < 7; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QString message;
-        const auto foods = fooddataexport::selectFoods({}, &message);
-        const auto data = foods ? fooddataexport::encode(*foods, &message) : std::nullopt;
-        if (!data || !exchange::writeWholeFile(path, *data)) {
-            std::fprintf(stderr, "export failed: %s\n", qPrintable(message));
+    const bool ok = bench::generateOrReport(sizes);
+    db::close();
+    return ok;
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+double mbOf(const QString &file)
+{
+    return QFileInfo(file).size() / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (bench::isChild(argc, argv))
+        return childMain(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::prepareApplication();
+    QCoreApplication app(argc, argv);
+    const QList<int> scales = bench::scalesFromArguments(argc, argv);
+    QTemporaryDir work;
+    if (!work.isValid())
+        return fail(QStringLiteral("no work folder"));
+    bool allWithin = true;
+    for (int scale : scales) {
+        if (scale < 1)
             return 1;
+        const int foods = kFoodsAt1x * scale;
+        const QString database = work.filePath(QStringLiteral("foods%1.mdb").arg(scale));
+        const QString streamed = work.filePath(QStringLiteral("stream%1.dat").arg(scale));
+        const QString whole = work.filePath(QStringLiteral("whole%1.dat").arg(scale));
+        if (!makeFoods(foods, database))
+            return 1;
+        const bench::Measured floor = bench::measure({QStringLiteral("floor"), database}, 1, 600);
+        const bench::Measured stream = bench::measure({QStringLiteral("stream"), database, streamed}, 3, 600);
+        const bench::Measured inMemory = bench::measure({QStringLiteral("whole"), database, whole}, 1, 600);
+        std::printf("\n%dx: %d foods\n", scale, foods);
+        if (!floor.ok() || !stream.ok() || !inMemory.ok()) {
+            std::printf("  floor %s; export %s; whole-file export %s\n", qPrintable(floor.problem),
+                        qPrintable(stream.problem), qPrintable(inMemory.problem));
+            allWithin = false;
+            continue;
         }
-        bytes = data->size();
-        times << timer.nsecsElapsed() / 1000;
+        const double file = mbOf(streamed);
+        const double limit = floor.mb + 2 * file;
+        const bool within = stream.mb <= limit;
+        allWithin = allWithin && within;
+        std::printf("  file:   %.2f MB, %.0f foods; %s\n", file, stream.number(QStringLiteral("foods")),
+                    sameBytes(streamed, whole) ? "the whole-file way's bytes" : "NOT the whole-file way's bytes");
+        std::printf("  memory: peak %.1f MB; floor %.1f MB; floor + 2 x file = %.1f MB: %s (aim: peak <= floor + 2 "
+                    "x file)\n",
+                    stream.mb, floor.mb, limit, within ? "within" : "OVER");
+        std::printf("          whole-file way: peak %.1f MB (%.1f MB above the floor; the export %.1f MB)\n",
+                    inMemory.mb, inMemory.mb - floor.mb, stream.mb - floor.mb);
+        std::printf("  time:   median %.0f ms; whole-file way %.0f ms\n", stream.ms, inMemory.ms);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("food data export of %d foods (%lld bytes): median %.1f ms, best %.1f ms\n", sizes.foods,
-                qlonglong(bytes), times[times.size() / 2] / 1000.0, times.first() / 1000.0);
+    std::printf("\n%s\n", allWithin ? "every scale within the aim" : "NOT every scale within the aim");
     return 0;
 }
