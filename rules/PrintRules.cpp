@@ -154,6 +154,23 @@ LineAmount grossAmount(const quantity::Quantity &q, const QVariant &syokuSu, con
     return result;
 }
 
+std::optional<double> totalInSheetUnit(const quantity::Quantity &q, const QVariant &useUnit,
+                                       const QVariant &useKeisu, const QVariant &sheetUnit,
+                                       const QVariant &sheetKeisu)
+{
+    if (!q.isValue())
+        return std::nullopt;
+    const QString from = isNumberNull(useUnit) ? QString() : useUnit.toString().trimmed();
+    const QString to = isNumberNull(sheetUnit) ? QString() : sheetUnit.toString().trimmed();
+    if (from.isEmpty() || to.isEmpty() || from == to)
+        return std::nullopt;
+    const double f = isNumberNull(useKeisu) ? 0 : useKeisu.toDouble();
+    const double s = isNumberNull(sheetKeisu) ? 0 : sheetKeisu.toDouble();
+    if (!(f > 0) || !(s > 0))
+        return std::nullopt;
+    return q.value * f / s;
+}
+
 static void zeroEmptyQuantity(QVariant &suryo)
 {
     if (suryo.isNull() || !suryo.isValid()

@@ -36,6 +36,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // Why a line has no amount (None: it has one).
 enum class AmountIssue {
     None,
@@ -111,6 +113,20 @@ AmountIssue quantityIssue(const quantity::Quantity &q);
 // more, and (orders) a Null `使用係数`.
 LineAmount grossAmount(const quantity::Quantity &q, const QVariant &syokuSu, const QVariant &souSu,
                        const QVariant &keisu, const QVariant &haikiritu, GrossEdges edges);
+
+// A total line's quantity (`単総区分` False: for all servings of the dish) in
+// the unit a sheet prints it in: the order unit (`発注単位`, `発注係数`) or the
+// cooking unit (`調理単位`, `調理係数`). The quantity of every line is in the
+// use unit (the grams rule multiplies totals by `使用係数` too), so a total
+// typed as 60 of a food used in g and ordered in kg is 60 × 使用係数 ÷
+// 発注係数 = 0.06 kg, not 60 kg. Unrounded; the sheet rounds it as it rounds
+// its per-person amounts. No value, and the typed total stands as it always
+// has, when either unit is empty (after trimming), the two units are the
+// same, either factor is Null or not above 0, or the quantity is no number
+// (empty, unreadable, a zero denominator).
+std::optional<double> totalInSheetUnit(const quantity::Quantity &q, const QVariant &useUnit,
+                                       const QVariant &useKeisu, const QVariant &sheetUnit,
+                                       const QVariant &sheetKeisu);
 
 // The rules under their own names. Both set an empty or Null `数量` to 0 (the
 // caller's variable changes, as before); `廃棄率` is taken and not used.

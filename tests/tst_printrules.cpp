@@ -19,6 +19,8 @@ private slots:
     void eiyoRyo();
     void grossAmount_data();
     void grossAmount();
+    void totalInSheetUnit_data();
+    void totalInSheetUnit();
     void roundSuryo_data();
     void roundSuryo();
     void roundTenth_data();
@@ -175,6 +177,56 @@ void TestPrintRules::grossAmount()
     const LineAmount o = ::grossAmount(q, syokuSu, souSu, keisu, haikiritu, kOrderGross);
     QCOMPARE(o.issue, orderIssue);
     QCOMPARE(o.value, order);
+}
+
+// A total line's quantity, in use units, in the unit of the order or
+// cooking sheet; -1: no conversion, the typed total stands.
+void TestPrintRules::totalInSheetUnit_data()
+{
+    QTest::addColumn<QVariant>("suryo");
+    QTest::addColumn<QVariant>("useUnit");
+    QTest::addColumn<QVariant>("useKeisu");
+    QTest::addColumn<QVariant>("sheetUnit");
+    QTest::addColumn<QVariant>("sheetKeisu");
+    QTest::addColumn<double>("expected");
+    const double none = -1;
+    const QVariant g = t("g"), kg = t("kg"), one(1), kilo(1000);
+    QTest::newRow("60 g in kg") << t("60") << g << one << kg << kilo << 0.06;
+    QTest::newRow("600 g in kg") << t("600") << g << one << kg << kilo << 0.6;
+    QTest::newRow("1500 g in kg") << t("1500") << g << one << kg << kilo << 1.5;
+    QTest::newRow("2 kg in g") << t("2") << kg << kilo << g << one << 2000.0;
+    QTest::newRow("fraction of a bag in kg") << t(" 3 / 2 ") << t("袋") << QVariant(500) << kg << kilo << 0.75;
+    QTest::newRow("trace") << t("若干量") << g << one << kg << kilo << 0.0;
+    QTest::newRow("units trimmed") << t("60") << t(" g") << one << t("kg　") << kilo << 0.06;
+    // The typed total stands.
+    QTest::newRow("same units") << t("60") << g << one << g << kilo << none;
+    QTest::newRow("same units after trimming") << t("60") << t("g ") << one << t("　g") << kilo << none;
+    QTest::newRow("no use unit") << t("60") << kNull << one << kg << kilo << none;
+    QTest::newRow("empty use unit") << t("60") << t("") << one << kg << kilo << none;
+    QTest::newRow("blank sheet unit") << t("60") << g << one << t("　") << kilo << none;
+    QTest::newRow("sheet factor 0") << t("60") << g << one << kg << QVariant(0) << none;
+    QTest::newRow("sheet factor null") << t("60") << g << one << kg << kNull << none;
+    QTest::newRow("use factor 0") << t("60") << g << QVariant(0) << kg << kilo << none;
+    QTest::newRow("use factor negative") << t("60") << g << QVariant(-1) << kg << kilo << none;
+    QTest::newRow("use factor null") << t("60") << g << kNull << kg << kilo << none;
+    QTest::newRow("no number") << t("適量") << g << one << kg << kilo << none;
+    QTest::newRow("zero denominator") << t("1/0") << g << one << kg << kilo << none;
+    QTest::newRow("nothing typed") << t("") << g << one << kg << kilo << none;
+}
+
+void TestPrintRules::totalInSheetUnit()
+{
+    QFETCH(QVariant, suryo);
+    QFETCH(QVariant, useUnit);
+    QFETCH(QVariant, useKeisu);
+    QFETCH(QVariant, sheetUnit);
+    QFETCH(QVariant, sheetKeisu);
+    QFETCH(double, expected);
+    const std::optional<double> got =
+        ::totalInSheetUnit(quantity::parse(suryo), useUnit, useKeisu, sheetUnit, sheetKeisu);
+    QCOMPARE(got.has_value(), expected >= 0);
+    if (got)
+        QCOMPARE(*got, expected);
 }
 
 void TestPrintRules::roundSuryo_data()
