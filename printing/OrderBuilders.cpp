@@ -23,7 +23,7 @@ const QString kTitle = QStringLiteral("発注エラー");
 
 enum Col {
     cDate, cDept, cKind, cMeal, cServings, cHeads, cFood, cShop1, cShop2, cKeisu, cUnit, cOrderKeisu,
-    cTanSou, cJikkatsu, cHaiki, cQty, cIkkatsu, cDishName, cFoodName, cCount
+    cTanSou, cJikkatsu, cHaiki, cQty, cIkkatsu, cDishName, cFoodName, cCount, cUseUnit
 };
 
 struct Period {
@@ -38,32 +38,39 @@ struct OrderRow {
     double amount = 0;              // 発注
 };
 
-// The order amount of one line (per person: servings × quantity × factor
-// raised by the waste, in order units, rounded; a total: the typed amount).
-// No value when it cannot be computed (why says so).
+// The order amount of one line, in order units: per person, servings ×
+// quantity × factor raised by the waste, ÷ 発注係数; a total for all
+// servings ("a/b" as a ÷ b), the typed amount, converted where the food is
+// used and ordered in units of their own (totalInSheetUnit). The amount goes
+// to one decimal when it was divided by 発注係数, then is rounded by
+// 実括区分. No value when it cannot be computed (why says so).
 std::optional<double> orderAmount(const db::Prepared &l, QString *why)
 {
     const quantity::Quantity q = quantity::parse(l.value(cQty));
     const QVariant tanSou = l.value(cTanSou);
+    const QVariant orderKeisu = l.value(cOrderKeisu);
+    double a = 0;
     if (tanSou.isNull() || !fromDbBool(tanSou)) {
-        // A total for all servings, as typed ("a/b" as a ÷ b).
         if (const AmountIssue issue = quantityIssue(q); issue != AmountIssue::None) {
             *why = amountIssueText(issue);
             return std::nullopt;
         }
-        return q.value;
+        const std::optional<double> converted =
+            totalInSheetUnit(q, l.value(cUseUnit), l.value(cKeisu), l.value(cUnit), orderKeisu);
+        if (!converted)
+            return q.value;  // as typed, with no factor or rounding
+        a = formatAmount(*converted, QStringLiteral("##0.0")).toDouble();
+    } else {
+        const LineAmount gross = grossAmount(q, l.value(cServings), l.value(cHeads), l.value(cKeisu),
+                                             l.value(cHaiki), kOrderGross);
+        if (!gross.computed()) {
+            *why = amountIssueText(gross.issue);
+            return std::nullopt;
+        }
+        a = gross.value;
+        if (!orderKeisu.isNull() && orderKeisu.toDouble() > 0)
+            a = formatAmount(gross.value / orderKeisu.toDouble(), QStringLiteral("##0.0")).toDouble();
     }
-    const LineAmount gross = grossAmount(q, l.value(cServings), l.value(cHeads), l.value(cKeisu), l.value(cHaiki),
-                                         kOrderGross);
-    if (!gross.computed()) {
-        *why = amountIssueText(gross.issue);
-        return std::nullopt;
-    }
-    const double g = gross.value;
-    const QVariant orderKeisu = l.value(cOrderKeisu);
-    double a = g;
-    if (!orderKeisu.isNull() && orderKeisu.toDouble() > 0)
-        a = formatAmount(g / orderKeisu.toDouble(), QStringLiteral("##0.0")).toDouble();
     if (std::floor(a + 0.5) > 0) {
         const QVariant jikkatsu = l.value(cJikkatsu);
         if (!jikkatsu.isNull() && !fromDbBool(jikkatsu))
@@ -313,7 +320,9 @@ QString orderLineSql(OrderKind kind, qint16 syoten, bool dated)
         "食品.単総区分, 食品.実括区分, 食品.廃棄率, 献立内訳クエリー.数量, 部門マスター.一括発注, "
         "給食クエリー.献立名, 食品.食品名, "
         // The number of lines, for the progress bar, without a second run.
-        "COUNT(*) OVER () "
+        "COUNT(*) OVER (), "
+        // The use unit, which a total's conversion into order units reads.
+        "食品.使用単位 "
         "FROM 給食クエリー INNER JOIN 部門マスター ON 給食クエリー.部門ID = 部門マスター.部門ID "
         "INNER JOIN 献立内訳クエリー ON 給食クエリー.献立ID = 献立内訳クエリー.献立ID "
         "INNER JOIN 食品 ON 献立内訳クエリー.食品ID = 食品.食品ID "

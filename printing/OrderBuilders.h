@@ -25,7 +25,10 @@
 // period row: the plan-period message. No ordered line: the no-order
 // message. Lines whose amount cannot be computed are not ordered and are
 // named in one warning after the build. A total typed as a fraction "a/b" is
-// ordered as a ÷ b. The screens run them through printing/SheetProcedures.h.
+// ordered as a ÷ b; a total of a food whose use and order units differ is
+// converted into order units (totalInSheetUnit, rules/PrintRules.h), one
+// without units, or with one unit for both, is ordered as typed. The screens
+// run them through printing/SheetProcedures.h.
 
 #include "platform/Notice.h"
 #include "printing/BuilderSupport.h"

@@ -5,6 +5,8 @@
 #include "printing/OrderBuilders.h"
 #include "printing/SheetProcedures.h"
 
+#include <QScopeGuard>
+
 // Planned meals of 1 and 2 April 2003 (period 1-10 April 2003) of two
 // departments: 1 orders per meal ("いいえ"), 2 once a day ("はい").
 // Foods: 201 per person, waste 10 %, kg of 1000 g, rounded to steps; 202 the
@@ -105,6 +107,8 @@ private slots:
     void noPeriodOrNoOrder();
     void failureLeavesTableAsBefore_data();
     void failureLeavesTableAsBefore();
+    void totalsInOrderUnits_data();
+    void totalsInOrderUnits();
     void lineQueryCountsItsOwnRows();
 };
 
@@ -235,6 +239,76 @@ void TestOrderBuilders::failureLeavesTableAsBefore()
     QCOMPARE(ms.shown().at(0).title, QStringLiteral("発注エラー"));
     QVERIFY(ms.shown().at(0).text.endsWith(QStringLiteral("9999 injected failure")));
     QCOMPARE(tableRows(which == 3), before);
+}
+
+// A quantity typed as the total for all servings is in use units: a food
+// used in g and ordered in kg orders 60 g as 0.1 kg (0.06 to one decimal),
+// not 60 kg. Without both units, with one unit for both or without both
+// factors the typed total is ordered, as before. Lunch of 2 June 2003 in
+// department 2 (ordering once a day), in a period of its own.
+void TestOrderBuilders::totalsInOrderUnits_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QStringList>("amounts");  // 食品ID:amount
+    // 301 60 g, tenth: 0.06 -> "0.1", below 0.5 not rounded; 302 600 g,
+    // tenth: 0.6; 303 1500 g in steps: 1.5 -> 2; 304 1500 g, tenth: 1.5;
+    // 305 one unit for both, 306 no use unit, 307 order factor 0: 60 as
+    // typed; 308 3/2 bags of 500 g: 0.75 -> "0.8"; 309 "適量" not ordered.
+    QTest::newRow("形式１") << 1 << QStringList{"301:0.1", "302:0.6", "303:2.0", "304:1.5", "305:60.0",
+                                                "306:60.0", "307:60.0", "308:0.8"};
+    QTest::newRow("形式２") << 2 << QStringList{"301:0.1", "302:0.6", "303:2.0", "304:1.5", "305:60.0",
+                                                "306:60.0", "307:60.0", "308:0.8"};
+    QTest::newRow("形式３") << 3 << QStringList{"301:0.1", "302:0.6", "303:2", "304:1.5", "305:60", "306:60",
+                                                "307:60", "308:0.8"};
+}
+
+void TestOrderBuilders::totalsInOrderUnits()
+{
+    QFETCH(int, which);
+    QFETCH(QStringList, amounts);
+    const auto restore = qScopeGuard([] {
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = 201"));
+        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 201"));
+        runFixture(QStringLiteral("DELETE FROM 給食 WHERE ID = 20"));
+        runFixture(QStringLiteral("DELETE FROM 食品 WHERE 食品ID BETWEEN 301 AND 309"));
+        setPeriod(4, QStringLiteral("上旬"));
+    });
+    runFixture(QStringLiteral(
+        "INSERT INTO 食品 (食品ID, 食品名, 商店1ID, 単総区分, 発在区分, 実括区分, 使用単位, 使用係数, 発注単位, 発注係数, 廃棄率) VALUES "
+        "(301, '豚ひき肉', 1, 0, 1, 1, 'g', 1, 'kg', 1000, 0),"
+        "(302, '鶏もも', 1, 0, 1, 1, 'g', 1, 'kg', 1000, 0),"
+        "(303, '米', 1, 0, 1, 0, 'g', 1, 'kg', 1000, 0),"
+        "(304, '小麦粉', 1, 0, 1, 1, 'g', 1, 'kg', 1000, 0),"
+        "(305, '砂糖', 1, 0, 1, 0, 'g', 1, 'g', 1000, 0),"
+        "(306, '片栗粉', 1, 0, 1, 0, NULL, 1, 'kg', 1000, 0),"
+        "(307, 'パン粉', 1, 0, 1, 0, 'g', 1, 'kg', 0, 0),"
+        "(308, '押麦', 1, 0, 1, 1, '袋', 500, 'kg', 1000, 0),"
+        "(309, '味噌', 1, 0, 1, 0, 'g', 1, 'kg', 1000, 0)"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (20, '2003-06-02', 2, 1, 2, 30, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (201, 20, '麻婆豆腐', 30, 1)"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+        "(201, 1, 1, 301, '60'), (201, 2, 1, 302, '600'), (201, 3, 1, 303, '1500'), (201, 4, 1, 304, '1500'),"
+        "(201, 5, 1, 305, '60'), (201, 6, 1, 306, '60'), (201, 7, 1, 307, '60'), (201, 8, 1, 308, '3/2'),"
+        "(201, 9, 1, 309, '適量')"));
+    setPeriod(6, QStringLiteral("上旬"));
+
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);  // the line typed as no number
+    qint16 b = 1, s = 0;
+    QVERIFY(builder(which)(b, s));
+    VERIFY_MESSAGES(ms);
+    QVERIFY2(ms.shown().at(0).text.contains(QStringLiteral("味噌　「適量」")), qPrintable(ms.shown().at(0).text));
+    const QString sql = which == 3 ? QStringLiteral("SELECT 食品ID, 発注量 FROM 発注 ORDER BY 食品ID")
+                                   : QStringLiteral("SELECT 食品ID, 食別2発注量 FROM P_発注 ORDER BY 食品ID");
+    QStringList got;
+    auto q = db::select(sql);
+    while (q && q->next())
+        got << q->value(0).toString() + u':' + text(q->value(1));
+    QCOMPARE(got, amounts);
+    if (which != 3)
+        QCOMPARE(db::scalar(QStringLiteral("SELECT DISTINCT 食品単位 FROM P_発注 WHERE 食品ID = 301")).toString(),
+                 QStringLiteral("kg"));
 }
 
 // The line query carries its number of lines: the same rows in the same
