@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -99,33 +100,42 @@ bool isTrue(const QVariant &v)
     return !v.isNull() && fromDbBool(v);
 }
 
-// The per-person quantity and the total of one line.
+// The per-person quantity and the total of one line. A total for all
+// servings is the typed amount, or, where the food's use and cooking units
+// differ, that amount in cooking units (totalInSheetUnit), rounded as the
+// per-person totals are.
 LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QVariant &suryo,
                       const QVariant &syokuSu, const QVariant &souSu, const QVariant &keisu,
-                      const QVariant &choriKeisu, const QVariant &haikiritu)
+                      const QVariant &choriKeisu, const QVariant &haikiritu, const QVariant &useUnit,
+                      const QVariant &cookUnit)
 {
     LineTotal out;
     const quantity::Quantity q = quantity::parse(suryo);
+    double w = 0;
     if (!isTrue(tanSou)) {
-        // A typed total as it stands (a dish without lines: "0").
-        out.total = FormatSuryo(suryo).toString();
-        if (q.isBad())
-            out.problem = amountIssueText(quantityIssue(q));
-        return out;
+        const std::optional<double> converted = totalInSheetUnit(q, useUnit, keisu, cookUnit, choriKeisu);
+        if (!converted) {
+            // A typed total as it stands (a dish without lines: "0").
+            out.total = FormatSuryo(suryo).toString();
+            if (q.isBad())
+                out.problem = amountIssueText(quantityIssue(q));
+            return out;
+        }
+        w = formatAmount(*converted, QStringLiteral("##0.0")).toDouble();
+    } else {
+        out.perPerson = FormatSuryo(suryo).toString();
+        const LineAmount gross = grossAmount(q, syokuSu, souSu, keisu, haikiritu, kCookingSheetGross);
+        if (!gross.computed()) {
+            // Nothing typed yet: no total, nothing to say.
+            if (gross.issue != AmountIssue::EmptyQuantity)
+                out.problem = amountIssueText(gross.issue);
+            return out;
+        }
+        w = gross.value;
+        const double c = choriKeisu.isNull() ? 0 : choriKeisu.toDouble();
+        if (c > 0)
+            w = formatAmount(gross.value / c, QStringLiteral("##0.0")).toDouble();
     }
-    out.perPerson = FormatSuryo(suryo).toString();
-    const LineAmount gross = grossAmount(q, syokuSu, souSu, keisu, haikiritu, kCookingSheetGross);
-    if (!gross.computed()) {
-        // Nothing typed yet: no total, nothing to say.
-        if (gross.issue != AmountIssue::EmptyQuantity)
-            out.problem = amountIssueText(gross.issue);
-        return out;
-    }
-    const double t = gross.value;
-    double w = t;
-    const double c = choriKeisu.isNull() ? 0 : choriKeisu.toDouble();
-    if (c > 0)
-        w = formatAmount(t / c, QStringLiteral("##0.0")).toDouble();
     if (w >= 0.1) {
         w = isTrue(jikkatsu) ? RoundTenth(w) : RoundSuryo(w);
         out.total = FormatSuryo(w).toString();
@@ -174,7 +184,8 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
         const QVariant qty = lines.value(cQty);
         const LineTotal line = computeLine(lines.value(cTanSou), lines.value(cJikkatsu), qty,
                                            lines.value(cServings), lines.value(cHeads), lines.value(cKeisu),
-                                           lines.value(cChoriKeisu), lines.value(cHaiki));
+                                           lines.value(cChoriKeisu), lines.value(cHaiki), lines.value(cUseUnit),
+                                           lines.value(cCookUnit));
         if (!line.problem.isEmpty())
             problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName), qty, line.problem);
         // Empty texts stay texts (the sheets compare them), never Null.

@@ -2,9 +2,12 @@
 // The cooking-sheet builder: refills the work table 印刷用予定・調理表 with
 // one row per ingredient line (and per dish without lines) of the planned
 // (mode 1) or served (other modes) menus, with the quantity per person as
-// typed and the total to prepare for all servings. With the setting
-// "ChoriHyo"/"AllBumon" on, equal dishes of one day and meal first get one
-// common 順番 in 印刷用給食, so the all-department sheet can merge them.
+// typed and the total to prepare for all servings, in cooking units (a
+// quantity typed as the total stays as typed, unless the food's use and
+// cooking units differ: then it is converted, totalInSheetUnit in
+// rules/PrintRules.h). With the setting "ChoriHyo"/"AllBumon" on, equal
+// dishes of one day and meal first get one common 順番 in 印刷用給食, so the
+// all-department sheet can merge them.
 //
 // Everything happens in one transaction: a database error rolls it all back
 // (renumbering included) and gives a critical message. No menu of the state:

@@ -4,6 +4,7 @@
 #include "platform/JapaneseDate.h"
 #include "platform/PlanPeriod.h"
 #include "platform/Quantity.h"
+#include "rules/PrintRules.h"
 
 using report::Band;
 
@@ -18,7 +19,10 @@ QString perDepartmentSql(bool innerJoin)
                "印刷用予定・調理表.行 AS 行, 印刷用予定・調理表.食品ID AS 食品ID, "
                "印刷用予定・調理表.一人分使用量 AS 一人分使用量, 印刷用予定・調理表.総使用量 AS 総使用量, "
                "食品.食品名 AS 食品名, 食品.単総区分 AS 単総区分, 食品.使用単位 AS 使用単位, 食品.調理単位 AS 調理単位, "
-               "食品.群コード AS 群コード, 食種.食種名 AS 食種名, 部門マスター.部門名 AS 部門名, 食事名.食事名 AS 食事名 "
+               "食品.群コード AS 群コード, 食種.食種名 AS 食種名, 部門マスター.部門名 AS 部門名, 食事名.食事名 AS 食事名, "
+               // The line's quantity as typed, in use units (a total's 総使用量 may be in cooking units).
+               "(SELECT 献立内訳.数量 FROM 献立内訳 WHERE 献立内訳.献立ID = 印刷用予定・調理表.献立ID "
+               "AND 献立内訳.行 = 印刷用予定・調理表.行 AND 献立内訳.食品ID = 印刷用予定・調理表.食品ID) AS 数量 "
                "FROM 印刷用給食 %1 JOIN 印刷用予定・調理表 ON 印刷用給食.献立ID = 印刷用予定・調理表.献立ID "
                "LEFT JOIN 部門マスター ON 印刷用給食.部門ID = 部門マスター.部門ID "
                "LEFT JOIN 食事名 ON 印刷用給食.食ID = 食事名.食ID "
@@ -230,8 +234,12 @@ void Rep_KondateZairyouHyo::fetchData()
     setField(QStringLiteral("FldTitle"), m_title);
     const QString perPerson = text(value(QStringLiteral("一人分使用量")));
     setField(QStringLiteral("FldSouryou"), perPerson.isEmpty() ? QStringLiteral("*") : QString());
+    // The list prints every amount in use units (the unit beside it): a
+    // total as typed, which is its 総使用量 unless the cooking sheet
+    // converted it into cooking units.
     setField(QStringLiteral("FldHitoriSiyouRyou"),
-             isTrue(value(QStringLiteral("単総区分"))) ? value(QStringLiteral("一人分使用量")) : value(QStringLiteral("総使用量")));
+             isTrue(value(QStringLiteral("単総区分"))) ? value(QStringLiteral("一人分使用量"))
+                                                      : FormatSuryo(value(QStringLiteral("数量"))));
     setField(QStringLiteral("FldSyokusyuMei"),
              text(value(QStringLiteral("食種名"))) + QStringLiteral(" ・ ") + text(value(QStringLiteral("食事名"))));
 }

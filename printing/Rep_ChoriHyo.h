@@ -17,7 +17,7 @@ namespace cookingsheets {
 // The per-department query of the cooking sheets: every dish of 印刷用給食
 // with its cooking lines (a dish without a line row gives one record with
 // empty food columns unless innerJoin), in department, diet kind, day,
-// meal, dish order and line order.
+// meal, dish order and line order; 数量 is the line's quantity as typed.
 QString perDepartmentSql(bool innerJoin = false);
 // "4月上旬": the month and the ten-day period of a date.
 QString monthPeriod(const QVariant &date);

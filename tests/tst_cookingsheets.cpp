@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 
 // Two departments with two diet kinds each, planned meals on 10, 11 and
@@ -76,6 +77,7 @@ private slots:
     void ingredientList();
     void submissionPerDepartment();
     void submissionAllDepartments();
+    void totalInCookingUnits();
 };
 
 void TestCookingSheets::cookingSheetByDay()
@@ -233,6 +235,54 @@ void TestCookingSheets::submissionAllDepartments()
     for (const char *s : {"予定調理表", "総部門", "昼食", "100食", "200.5", "本:常"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     report::unload<Rep_ChoriHyo1>();
+}
+
+// A total typed in g of a food cooked in kg: the cooking sheet prints it in
+// kg beside its cooking unit, the ingredient list as typed beside its use
+// unit.
+void TestCookingSheets::totalInCookingUnits()
+{
+    const auto restore = qScopeGuard([] {
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = 13"));
+        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 13"));
+        runFixture(QStringLiteral("DELETE FROM 食品 WHERE 食品ID = 106"));
+    });
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 単総区分, 実括区分, 使用単位, 使用係数, 調理単位, 調理係数, 廃棄率) "
+                              "VALUES (106, '豚ひき肉', 0, 1, 'g', 1, 'kg', 1000, 0)"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (13, 1, '麻婆豆腐', 50, 3)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (13, 1, 1, 106, '60')"));
+    QVERIFY(RefillInsatuKyusyoku(1));
+    qint16 mode = 1;
+    QVERIFY(MakeChoriHyo(mode));
+
+    const report::Document *doc = runSheet<Rep_ChoriHyo2>(QStringLiteral("予定・調理表２"));
+    QVERIFY(doc);
+    const report::Page &sheet = doc->pages.at(0);
+    const int n = int(sheet.textsOf(QStringLiteral("FSyokuhimMei")).indexOf(QStringLiteral("豚ひき肉")));
+    QVERIFY(n >= 0);
+    QCOMPARE(sheet.textsOf(QStringLiteral("FSouSiyouRyou")).at(n), QStringLiteral("0.1"));
+    QCOMPARE(sheet.textsOf(QStringLiteral("FSouSiyouTani")).at(n), QStringLiteral("kg"));
+    QCOMPARE(sheet.textsOf(QStringLiteral("FHitoriSiyouTani")).at(n), QString());
+    report::unload<Rep_ChoriHyo2>();
+
+    openScreen(screens::Rep_KondateZairyouHyo, {QStringLiteral("予定・献立材料表")});
+    auto *rep = report::loaded<Rep_KondateZairyouHyo>();
+    QVERIFY(rep->document());
+    const report::Page &list = rep->document()->pages.at(0);
+    const int m = int(list.textsOf(QStringLiteral("FSyokuhimMei")).indexOf(QStringLiteral("豚ひき肉")));
+    QVERIFY(m >= 0);
+    QCOMPARE(list.textsOf(QStringLiteral("FHitoriSiyouRyou")).at(m), QStringLiteral("60.0"));
+    QCOMPARE(list.textsOf(QStringLiteral("FHitoriSiyouTani")).at(m), QStringLiteral("g"));
+    QCOMPARE(list.textsOf(QStringLiteral("FSouryou")).at(m), QStringLiteral("*"));
+    if (qEnvironmentVariableIsSet("LINES_KEEP_PDF")) {
+        rep->renderToPdf(qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("zairyou-total.pdf"));
+        auto *sheet2 = report::loaded<Rep_ChoriHyo2>();
+        sheet2->setTitle(QStringLiteral("予定・調理表２"));
+        sheet2->run();
+        sheet2->renderToPdf(qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("chori2-total.pdf"));
+        report::unload<Rep_ChoriHyo2>();
+    }
+    report::unload<Rep_KondateZairyouHyo>();
 }
 
 ZENBAKO_TEST_MAIN(TestCookingSheets)

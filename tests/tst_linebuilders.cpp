@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 
+#include <algorithm>
+
 // One small facility: planned meals of two departments on 1 April 2026 and
 // 2 April, with the line cases the builders meet.
 //
@@ -111,6 +113,8 @@ private slots:
     void choriHyoLines_data();
     void choriHyoLines();
     void choriHyoNamesLinesWithoutTotal();
+    void choriHyoTotalsInCookingUnits_data();
+    void choriHyoTotalsInCookingUnits();
     void allBumonRenumbering_data();
     void allBumonRenumbering();
     void meisaiLines_data();
@@ -178,6 +182,62 @@ void TestLineBuilders::choriHyoNamesLinesWithoutTotal()
     QVERIFY(text.at(4).contains(QStringLiteral("「1/0」：分数の分母が0です")));
     // One row per line and per dish without lines, in day, dish, line order.
     QCOMPARE(rows(QStringLiteral("印刷用予定・調理表")), 18);
+}
+
+// A quantity typed as the total for all servings is in use units: a food
+// used in g and cooked in kg gets 60 g as 0.1 kg (0.06 to one decimal), not
+// 60 kg, rounded as the per-person totals are. Without both units, with one
+// unit for both or without both factors the typed total stands.
+void TestLineBuilders::choriHyoTotalsInCookingUnits_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("food");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("named");  // in the warning after the build
+    QTest::newRow("60 g, tenth") << 1 << "豚ひき肉" << "0.1" << false;
+    QTest::newRow("600 g in steps") << 2 << "鶏もも" << "1.0" << false;  // 0.6 -> RoundSuryo 1
+    QTest::newRow("1500 g, tenth") << 3 << "小麦粉" << "1.5" << false;
+    QTest::newRow("40 g is a trace") << 4 << "生姜" << "若干量" << false;  // 0.04 -> "0.0"
+    QTest::newRow("one unit for both") << 5 << "砂糖" << "60.0" << false;
+    QTest::newRow("no use unit") << 6 << "片栗粉" << "60.0" << false;
+    QTest::newRow("cooking factor 0") << 7 << "パン粉" << "60.0" << false;
+    QTest::newRow("fraction of a bag") << 8 << "押麦" << "0.8" << false;  // 3/2 × 500 ÷ 1000 = 0.75
+    QTest::newRow("no number") << 9 << "味噌" << "適量" << true;
+}
+
+void TestLineBuilders::choriHyoTotalsInCookingUnits()
+{
+    QFETCH(int, line);
+    QFETCH(QString, food);
+    QFETCH(QString, total);
+    QFETCH(bool, named);
+    const auto restore = qScopeGuard([] {
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = 15"));
+        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 15"));
+        runFixture(QStringLiteral("DELETE FROM 食品 WHERE 食品ID BETWEEN 111 AND 119"));
+    });
+    runFixture(QStringLiteral(
+        "INSERT INTO 食品 (食品ID, 食品名, 単総区分, 実括区分, 使用単位, 使用係数, 調理単位, 調理係数, 廃棄率) VALUES "
+        "(111, '豚ひき肉', 0, 1, 'g', 1, 'kg', 1000, 0), (112, '鶏もも', 0, 0, 'g', 1, 'kg', 1000, 0),"
+        "(113, '小麦粉', 0, 1, 'g', 1, 'kg', 1000, 0), (114, '生姜', 0, 1, 'g', 1, 'kg', 1000, 0),"
+        "(115, '砂糖', 0, 0, 'g', 1, 'g', 1000, 0), (116, '片栗粉', 0, 0, NULL, 1, 'kg', 1000, 0),"
+        "(117, 'パン粉', 0, 0, 'g', 1, 'kg', 0, 0), (118, '押麦', 0, 1, '袋', 500, 'kg', 1000, 0),"
+        "(119, '味噌', 0, 0, 'g', 1, 'kg', 1000, 0)"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (15, 1, '麻婆豆腐', 120, 5)"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+        "(15, 1, 1, 111, '60'), (15, 2, 1, 112, '600'), (15, 3, 1, 113, '1500'), (15, 4, 1, 114, '40'),"
+        "(15, 5, 1, 115, '60'), (15, 6, 1, 116, '60'), (15, 7, 1, 117, '60'), (15, 8, 1, 118, '3/2'),"
+        "(15, 9, 1, 119, '適量')"));
+    setAllBumon(0);
+    const QStringList warning = buildChoriHyo();
+    QVERIFY(!warning.isEmpty());
+    QCOMPARE(cell(QStringLiteral("SELECT 一人分使用量 FROM 印刷用予定・調理表 WHERE 献立ID = 15 AND 行 = ?"), {line}),
+             QString());
+    QCOMPARE(cell(QStringLiteral("SELECT 総使用量 FROM 印刷用予定・調理表 WHERE 献立ID = 15 AND 行 = ?"), {line}), total);
+    const QString entry = QStringLiteral("麻婆豆腐　%1　「").arg(food);
+    QCOMPARE(std::any_of(warning.cbegin(), warning.cend(), [&](const QString &l) { return l.contains(entry); }),
+             named);
 }
 
 void TestLineBuilders::allBumonRenumbering_data()
