@@ -526,6 +526,17 @@ QString renumberSql()
         "  AND 印刷用給食.献立名 = g.献立名)");
 }
 
+// A total line converted into the sheet's unit (the rule of
+// totalInSheetUnit): a total of a food with two different units and both
+// factors above 0.
+QString convertsSql(const QString &useUnit, const QString &useFactor, const QString &sheetUnit,
+                    const QString &sheetFactor)
+{
+    return QStringLiteral("(coalesce(食品.単総区分, 0) = 0 AND trim(coalesce(%1, '')) <> '' "
+                          "AND trim(coalesce(%3, '')) <> '' AND trim(%1) <> trim(%3) AND %2 > 0 AND %4 > 0)")
+        .arg(useUnit, useFactor, sheetUnit, sheetFactor);
+}
+
 // The cooking sheet: each line's quantity as typed and its total.
 QString cookingSheetSql()
 {
@@ -533,20 +544,23 @@ QString cookingSheetSql()
                "INSERT INTO 印刷用予定・調理表 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) "
                "WITH l AS MATERIALIZED (SELECT 給食.月日 AS d, 給食内訳.献立ID AS dish, 献立内訳.食品ID AS food, "
                "  献立内訳.行 AS line, 献立内訳.数量 AS qty, 食品.単総区分 AS tan, 食品.実括区分 AS jk, 食品.調理係数 AS ck, "
-               "  %1 * (CASE WHEN 食品.使用係数 > 0 THEN %2 * 食品.使用係数 ELSE %2 END) * 100 / (100 - 食品.廃棄率) AS t "
+               "  %8 AS conv, CASE WHEN %8 THEN %2 * 食品.使用係数 "
+               "  ELSE %1 * (CASE WHEN 食品.使用係数 > 0 THEN %2 * 食品.使用係数 ELSE %2 END) * 100 / (100 - 食品.廃棄率) END AS t "
                "  FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
                "  LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
                "  LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID WHERE 給食.区 = ?), "
                "w AS MATERIALIZED (SELECT *, CASE WHEN ck > 0 THEN %3 ELSE t END AS w FROM l), "
                "r AS MATERIALIZED (SELECT *, %4 FROM w) "
                "SELECT dish, food, line, CASE WHEN tan THEN %5 ELSE '' END, "
-               "  CASE WHEN tan IS NULL OR NOT tan THEN %5 WHEN w < 0.1 THEN '若干量' "
+               "  CASE WHEN (tan IS NULL OR NOT tan) AND NOT conv THEN %5 WHEN w < 0.1 THEN '若干量' "
                "    WHEN jk THEN printf('%.1f', %6) ELSE printf('%.1f', %7) END "
                "FROM r ORDER BY d, dish, line")
         .arg(QStringLiteral("(CASE WHEN 給食内訳.食数 = 0 THEN 給食.総数 ELSE 給食内訳.食数 END)"),
              quantitySql(QStringLiteral("献立内訳.数量")), numberSql(QStringLiteral("t / ck"), 1),
              roundingFloorsSql(QStringLiteral("w")), shownQuantitySql(QStringLiteral("qty")),
-             tenthSql(QStringLiteral("hundredths")), stepsSql(QStringLiteral("up")));
+             tenthSql(QStringLiteral("hundredths")), stepsSql(QStringLiteral("up")))
+        .arg(convertsSql(QStringLiteral("食品.使用単位"), QStringLiteral("食品.使用係数"), QStringLiteral("食品.調理単位"),
+                         QStringLiteral("食品.調理係数")));
 }
 
 struct Nutrient {
@@ -607,19 +621,21 @@ QString orderSql(OrderKind kind)
                             ? QStringLiteral("d || '|' || dept || '|' || food")
                             : QStringLiteral("CASE WHEN trim(ik) <> 'はい' THEN 'n' || n ELSE d || '|' || dept || '|' || food END");
     // A line's amount in order units (a), rounded up to tenths (part): a
-    // total as typed, or the gross amount of the servings, rounded to steps
-    // or to tenths by the food.
+    // total as typed (or converted into order units), or the gross amount
+    // of the servings, rounded to steps or to tenths by the food.
     const QString lines =
         QStringLiteral(
             "WITH l AS MATERIALIZED (SELECT row_number() OVER (ORDER BY %1) - 1 AS n, q.月日 AS d, q.部門ID AS dept, "
             "  q.食ID AS meal, 食品.食品ID AS food, 食品.発注単位 AS unit, "
             "  CASE WHEN 食品.商店1ID = 0 THEN 食品.商店2ID ELSE 食品.商店1ID END AS shop, 部門マスター.一括発注 AS ik, "
-            "  食品.単総区分 AS tan, 食品.実括区分 AS jk, CASE WHEN 食品.単総区分 THEN %3 ELSE %2 END AS a "
+            "  食品.単総区分 AS tan, 食品.実括区分 AS jk, %7 AS conv, "
+            "  CASE WHEN 食品.単総区分 THEN %3 WHEN %7 THEN %8 ELSE %2 END AS a "
             "  FROM 給食クエリー AS q INNER JOIN 部門マスター ON q.部門ID = 部門マスター.部門ID "
             "  INNER JOIN 献立内訳クエリー AS iq ON q.献立ID = iq.献立ID INNER JOIN 食品 ON iq.食品ID = 食品.食品ID "
             "  WHERE q.区 = ? AND 食品.発在区分 = 1 AND q.月日 >= ? AND q.月日 <= ?), "
             "k AS (SELECT n, d, dept, meal, food, unit, shop, ik, %4 AS key, "
-            "  CASE WHEN NOT tan THEN %5 WHEN floor(a + 0.5) <= 0 THEN a WHEN jk = 0 THEN %6 ELSE %5 END AS part FROM l), "
+            "  CASE WHEN NOT tan AND NOT conv THEN %5 WHEN floor(a + 0.5) <= 0 THEN a WHEN jk = 0 THEN %6 ELSE %5 END AS part "
+            "  FROM l), "
             // One min(): the bare columns come from the group's first line.
             "s AS (SELECT key, min(n) AS first, n, d, dept, meal, food, unit, shop, ik, total(part) AS amount")
             .arg(order, quantitySql(QStringLiteral("iq.数量")),
@@ -627,7 +643,10 @@ QString orderSql(OrderKind kind)
                                          "(100.0 / (100 - 食品.廃棄率))) / 食品.発注係数")
                               .arg(quantitySql(QStringLiteral("iq.数量"))),
                           1),
-                 key, tenthSql(floorSql(QStringLiteral("a * 100"))), stepsSql(floorSql(QStringLiteral("a + 0.9"))));
+                 key, tenthSql(floorSql(QStringLiteral("a * 100"))), stepsSql(floorSql(QStringLiteral("a + 0.9"))))
+            .arg(convertsSql(QStringLiteral("食品.使用単位"), QStringLiteral("食品.使用係数"), QStringLiteral("食品.発注単位"),
+                             QStringLiteral("食品.発注係数")),
+                 roundSql(QStringLiteral("%1 * 食品.使用係数 / 食品.発注係数").arg(quantitySql(QStringLiteral("iq.数量"))), 1));
     const QString kindColumn = QStringLiteral("CASE WHEN ik = 'はい' THEN 0 ELSE meal END");
     if (kind == OrderKind::Hattyu)
         return QStringLiteral("INSERT INTO 発注 (順番, 部門ID, 月日, 日付, 食種ID, 食品ID, 商店ID, 発注量) ") + lines
