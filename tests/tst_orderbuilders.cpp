@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "printing/OrderBuilders.h"
+#include "printing/Rep_SyotenHattyuHyo.h"
 #include "printing/SheetProcedures.h"
 
 #include <QScopeGuard>
@@ -306,9 +307,26 @@ void TestOrderBuilders::totalsInOrderUnits()
     while (q && q->next())
         got << q->value(0).toString() + u':' + text(q->value(1));
     QCOMPARE(got, amounts);
-    if (which != 3)
-        QCOMPARE(db::scalar(QStringLiteral("SELECT DISTINCT 食品単位 FROM P_発注 WHERE 食品ID = 301")).toString(),
-                 QStringLiteral("kg"));
+    if (which == 2)
+        return;
+    // On the sheet: 業者用（形式１） from P_発注, 栄養士用 from 発注, the
+    // amount beside the order unit.
+    report::Layout *rep = which == 1 ? static_cast<report::Layout *>(report::loaded<Rep_SyotenHattyuHyo_Gyo>())
+                                     : report::loaded<Rep_SyotenHattyuHyo_EiyoSi>();
+    rep->run();
+    QVERIFY(rep->document());
+    const report::Page &page = rep->document()->pages.at(0);
+    const int n = int(page.textsOf(QStringLiteral("FSyokuHinMei")).indexOf(QStringLiteral("豚ひき肉")));
+    QVERIFY(n >= 0);
+    QCOMPARE(page.textsOf(which == 1 ? QStringLiteral("Field10") : QStringLiteral("Field8")).at(n), QStringLiteral("0.1"));
+    QCOMPARE(page.textsOf(which == 1 ? QStringLiteral("FHattyuTani2") : QStringLiteral("FHattyuTani")).at(n),
+             QStringLiteral("kg"));
+    if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
+        rep->renderToPdf(qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("order%1.pdf").arg(which));
+    if (which == 1)
+        report::unload<Rep_SyotenHattyuHyo_Gyo>();
+    else
+        report::unload<Rep_SyotenHattyuHyo_EiyoSi>();
 }
 
 // The line query carries its number of lines: the same rows in the same
