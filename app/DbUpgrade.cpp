@@ -216,6 +216,7 @@ private:
     void supplementClass();
     void supplementGroup();
     void widenRecipeCardTexts();
+    void defaults();
     void indexes();
 
     QString m_log;
@@ -228,7 +229,9 @@ void Upgrade::run()
     LogInit(m_log);
     LogDateTime(m_log);
     if (!versionCheck()) {
-        // A current file still gets the indexes of this program's schema.
+        // A current file still gets the column defaults and indexes of this
+        // program's schema.
+        defaults();
         indexes();
         if (m_errors > 0)
             report();
@@ -251,6 +254,7 @@ void Upgrade::run()
     supplementClass();
     supplementGroup();
     widenRecipeCardTexts();
+    defaults();
     indexes();
 
     if (m_errors > 0)
@@ -493,6 +497,20 @@ void Upgrade::widenRecipeCardTexts()
         count();
         log(kNg + QStringLiteral("献立カード.献立名・献立よみ     桁数変更中エラー発生 ") + err.text());
     }
+}
+
+// The column defaults of the schema (食品.単総区分 1: a food added without
+// the flag is per person). SQLite cannot change a default in place, so a file
+// made before the default existed has its table rebuilt once, rows, rowids
+// and indexes kept (schema::ensureDefaults). Silent when there was nothing to
+// do or it worked, as the indexes are.
+void Upgrade::defaults()
+{
+    DbError err;
+    if (schema::ensureDefaults(g_DB(), &err))
+        return;
+    count();
+    log(kNg + QStringLiteral("既定値     設定中エラー発生 ") + err.text());
 }
 
 // Silent when there was nothing to do or it worked: the step is this

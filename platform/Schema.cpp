@@ -16,20 +16,20 @@ namespace {
 constexpr int kDefaultTextSize = 255;
 
 // Column builders. Text columns allow the empty text unless noZl() says not.
-Column yesNo(const char *n) { return {QString::fromUtf8(n), JetType::YesNo, 0, false, false}; }
-Column byte8(const char *n) { return {QString::fromUtf8(n), JetType::Byte, 0, false, false}; }
-Column int16(const char *n) { return {QString::fromUtf8(n), JetType::Integer, 0, false, false}; }
-Column int32(const char *n) { return {QString::fromUtf8(n), JetType::Long, 0, false, false}; }
-Column currency(const char *n) { return {QString::fromUtf8(n), JetType::Currency, 0, false, false}; }
-Column single(const char *n) { return {QString::fromUtf8(n), JetType::Single, 0, false, false}; }
-Column dbl(const char *n) { return {QString::fromUtf8(n), JetType::Double, 0, false, false}; }
-Column date(const char *n) { return {QString::fromUtf8(n), JetType::DateTime, 0, false, false}; }
+Column yesNo(const char *n) { return {QString::fromUtf8(n), JetType::YesNo, 0, false, false, {}}; }
+Column byte8(const char *n) { return {QString::fromUtf8(n), JetType::Byte, 0, false, false, {}}; }
+Column int16(const char *n) { return {QString::fromUtf8(n), JetType::Integer, 0, false, false, {}}; }
+Column int32(const char *n) { return {QString::fromUtf8(n), JetType::Long, 0, false, false, {}}; }
+Column currency(const char *n) { return {QString::fromUtf8(n), JetType::Currency, 0, false, false, {}}; }
+Column single(const char *n) { return {QString::fromUtf8(n), JetType::Single, 0, false, false, {}}; }
+Column dbl(const char *n) { return {QString::fromUtf8(n), JetType::Double, 0, false, false, {}}; }
+Column date(const char *n) { return {QString::fromUtf8(n), JetType::DateTime, 0, false, false, {}}; }
 Column text(const char *n, int size = kDefaultTextSize)
 {
-    return {QString::fromUtf8(n), JetType::Text, size, true, false};
+    return {QString::fromUtf8(n), JetType::Text, size, true, false, {}};
 }
 Column text255(const char *n) { return text(n); }
-Column memo(const char *n) { return {QString::fromUtf8(n), JetType::Memo, 0, true, false}; }
+Column memo(const char *n) { return {QString::fromUtf8(n), JetType::Memo, 0, true, false, {}}; }
 Column noZl(Column c)
 {
     c.zeroLength = false;
@@ -38,6 +38,11 @@ Column noZl(Column c)
 Column required(Column c)
 {
     c.required = true;
+    return c;
+}
+Column withDefault(Column c, const char *literal)
+{
+    c.defaultSql = QString::fromUtf8(literal);
     return c;
 }
 
@@ -132,9 +137,12 @@ QList<Table> buildTables()
     t << singleKeyTable("単位マスター", KeyKind::Typed, "単位ID",
                         {int32("単位ID"), text("単位名"), single("係数")});
     // The food data file carries these columns in this order: keep it.
+    // 単総区分 defaults to True: a food added without it (the food list's
+    // "追　　加") takes the quantities of its lines per person, the common case.
     t << workTable("食品",
                    {int32("食品ID"), text("食品名", 80), text("食品よみ"), byte8("Pg"),
-                    int16("群コード"), int32("商店1ID"), int32("商店2ID"), yesNo("単総区分"),
+                    int16("群コード"), int32("商店1ID"), int32("商店2ID"),
+                    withDefault(yesNo("単総区分"), "1"),
                     yesNo("発在区分"), yesNo("実括区分"), text("使用単位"), single("使用係数"),
                     text("調理単位"), single("調理係数"), text("発注単位"), single("発注係数"),
                     byte8("廃棄率"), int32("熱量"), single("動物性蛋白"), single("植物性蛋白"),
@@ -484,6 +492,8 @@ QString columnDefinition(const Table &t, const Column &c)
     def += sqlType(t.name, c);
     if (c.required)
         def += QStringLiteral(" NOT NULL");
+    if (!c.defaultSql.isEmpty())
+        def += QStringLiteral(" DEFAULT ") + c.defaultSql;
     return def;
 }
 
@@ -594,6 +604,153 @@ bool ensureIndexes(QSqlDatabase db, DbError *err)
     if (!tx.commit()) {
         setError(err, tx.error());
         return false;
+    }
+    return true;
+}
+
+namespace {
+
+// One column of a table as the file declares it (pragma_table_info).
+struct FileColumn {
+    QString name;
+    QString type;
+    bool notNull = false;
+    QVariant defaultSql;  // Null: none
+    bool key = false;     // part of the primary key
+};
+
+bool fileColumns(QSqlDatabase db, const QString &table, QList<FileColumn> *out, DbError *err)
+{
+    auto q = db::select(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) "
+                                       "ORDER BY cid"),
+                        {table}, err, db);
+    if (!q)
+        return false;
+    while (q->next())
+        *out << FileColumn{q->value(0).toString(), q->value(1).toString(), q->value(2).toInt() != 0,
+                           q->value(3), q->value(4).toInt() > 0};
+    return true;
+}
+
+// The file's columns with the catalogue's defaults, as CREATE TABLE lists
+// them.
+QString rebuiltTableSql(const Table &t, const QList<FileColumn> &columns)
+{
+    QStringList parts;
+    for (const FileColumn &c : columns) {
+        QString def = db::quoteIdentifier(c.name);
+        if (!c.type.isEmpty())
+            def += QLatin1Char(' ') + c.type;
+        if (c.notNull)
+            def += QStringLiteral(" NOT NULL");
+        const Column *wanted = t.column(c.name);
+        if (wanted && !wanted->defaultSql.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + wanted->defaultSql;
+        else if (!c.defaultSql.isNull())
+            def += QStringLiteral(" DEFAULT ") + c.defaultSql.toString();
+        parts << def;
+    }
+    return QStringLiteral("CREATE TABLE main.") + db::quoteIdentifier(t.name) + QStringLiteral(" (")
+        + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// Whether a column of the file lacks the default the catalogue gives it.
+bool defaultsDiffer(const Table &t, const QList<FileColumn> &columns)
+{
+    for (const FileColumn &c : columns) {
+        const Column *wanted = t.column(c.name);
+        if (wanted && !wanted->defaultSql.isEmpty() && c.defaultSql.toString() != wanted->defaultSql)
+            return true;
+    }
+    return false;
+}
+
+// The rebuild of ensureDefaults(), inside its transaction.
+bool rebuildWithDefaults(QSqlDatabase db, const Table &t, const QList<FileColumn> &columns, DbError *err)
+{
+    // Only a table without a key is rebuilt (食品 is one): a key would have
+    // to be declared again as the file declares it.
+    if (std::any_of(columns.cbegin(), columns.cend(), [](const FileColumn &c) { return c.key; })) {
+        setError(err, DbError{3197, QStringLiteral("%1 has a key: its defaults are not rebuilt").arg(t.name)});
+        return false;
+    }
+    // Indexes and triggers go with the table: keep their statements.
+    QStringList remade;
+    {
+        auto q = db::select(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                           "AND tbl_name = ? AND sql IS NOT NULL ORDER BY type, name"),
+                            {t.name}, err, db);
+        if (!q)
+            return false;
+        while (q->next())
+            remade << q->value(0).toString();
+    }
+    const QString table = QStringLiteral("main.") + db::quoteIdentifier(t.name);
+    const QString work = QStringLiteral("temp.") + db::quoteIdentifier(t.name + QStringLiteral("_既定値"));
+    QStringList names;
+    for (const FileColumn &c : columns)
+        names << db::quoteIdentifier(c.name);
+    const QString list = names.join(QStringLiteral(", "));
+    QStringList differ;
+    for (const QString &n : names)
+        differ << QStringLiteral("n.%1 IS NOT w.%1").arg(n);
+    // The work table declares no types, so its values stay exactly as stored.
+    const QStringList statements{
+        QStringLiteral("DROP TABLE IF EXISTS ") + work,
+        QStringLiteral("CREATE TABLE %1 (\"rowid_\", %2)").arg(work, list),
+        QStringLiteral("INSERT INTO %1 SELECT rowid, %2 FROM %3").arg(work, list, table),
+        QStringLiteral("DROP TABLE ") + table,
+        rebuiltTableSql(t, columns),
+        QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT \"rowid_\", %2 FROM %3 ORDER BY \"rowid_\"")
+            .arg(table, list, work),
+    };
+    for (const QString &sql : statements)
+        if (!db::exec(sql, {}, err, db))
+            return false;
+    const QVariant lost = db::scalar(QStringLiteral("SELECT count(*) FROM %1 AS w LEFT JOIN %2 AS n "
+                                                    "ON n.rowid = w.\"rowid_\" WHERE n.rowid IS NULL OR %3")
+                                         .arg(work, table, differ.join(QStringLiteral(" OR "))),
+                                     {}, err, db);
+    if (!lost.isValid())
+        return false;
+    if (lost.toLongLong() != 0) {
+        setError(err, DbError{3197, QStringLiteral("%1 rows of %2 differ from their copy")
+                                        .arg(lost.toLongLong())
+                                        .arg(t.name)});
+        return false;
+    }
+    for (const QString &sql : remade)
+        if (!db::exec(sql, {}, err, db))
+            return false;
+    return db::exec(QStringLiteral("DROP TABLE ") + work, {}, err, db);
+}
+
+} // namespace
+
+bool ensureDefaults(QSqlDatabase db, DbError *err)
+{
+    for (const Table &t : tables()) {
+        if (std::none_of(t.columns.cbegin(), t.columns.cend(),
+                         [](const Column &c) { return !c.defaultSql.isEmpty(); }))
+            continue;
+        if (!db::tableExists(t.name, db))
+            continue;
+        QList<FileColumn> columns;
+        if (!fileColumns(db, t.name, &columns, err))
+            return false;
+        if (!defaultsDiffer(t, columns))
+            continue;
+        Transaction tx(db);
+        if (!tx.isActive()) {
+            setError(err, tx.error());
+            return false;
+        }
+        if (!rebuildWithDefaults(db, t, columns, err))
+            return false;
+        if (!tx.commit()) {
+            setError(err, tx.error());
+            return false;
+        }
     }
     return true;
 }

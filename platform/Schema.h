@@ -10,8 +10,13 @@
 //   (ALTER TABLE ... ADD COLUMN with columnDefinition()).
 // - Every Text column has a size in characters: 255 unless a smaller or
 //   larger one is required; Memo and non-text columns have size 0.
-// - No column has a default, a CHECK or a foreign key; ranges, sizes and the
-//   zero-length flag are checked in C++ before writing.
+// - No column has a CHECK or a foreign key; ranges, sizes and the zero-length
+//   flag are checked in C++ before writing. A column has no default (a row
+//   inserted without it holds Null) unless the catalogue gives it one: only
+//   食品.単総区分 has one, 1, so a food added without the flag is per person.
+//   A new database declares it; ensureDefaults() brings an existing file to
+//   it at start-up (SQLite cannot change a column's default in place). Mind
+//   that ADD COLUMN with a default gives every existing row that value.
 // - Keys: an allocated key (largest + 1, read by the program) is
 //   INTEGER PRIMARY KEY; a typed single key is INT NOT NULL PRIMARY KEY (not a
 //   rowid alias, so a Null key is refused); a composite key is a PRIMARY KEY
@@ -47,6 +52,7 @@ struct Column {
     int size = 0;            // characters for Text; 0 for the others
     bool zeroLength = true;  // Text/Memo: the empty text "" is allowed
     bool required = false;   // NOT NULL
+    QString defaultSql;      // the DEFAULT clause's literal ("1"); empty: none
 };
 
 enum class KeyKind {
@@ -86,8 +92,8 @@ QStringList viewNames();
 // CREATE TABLE statement of one table, columns in order.
 QString createTableSql(const Table &table);
 // One column as it stands in CREATE TABLE or ALTER TABLE ... ADD COLUMN:
-// quoted name, declared type and NOT NULL / PRIMARY KEY where the catalogue
-// says so.
+// quoted name, declared type and NOT NULL / PRIMARY KEY / DEFAULT where the
+// catalogue says so.
 QString columnDefinition(const Table &table, const Column &column);
 // The SQLite declared type of a column ("INTEGER", "REAL", "TEXT", "NUMERIC").
 QString sqlType(const QString &table, const Column &column);
@@ -104,6 +110,19 @@ bool createSchema(QSqlDatabase db, DbError *err = nullptr,
 // (rules the stored rows may break) are the upgrade's business: an index
 // whose table or column is missing is left for a later start.
 bool ensureIndexes(QSqlDatabase db, DbError *err = nullptr);
+// Brings the column defaults of an existing database to the catalogue's. A
+// table of the file whose column lacks its catalogue default (or has another)
+// is rebuilt in one transaction: its rows are copied aside with their rowids,
+// the table is dropped and made again with the file's own columns, in their
+// order and with their declared types and NOT NULL, plus the catalogue's
+// defaults (only a table without a key: a catalogue default on a keyed table
+// fails the step); the rows are copied back, every value is checked against its copy
+// (a difference fails the step), and the table's indexes and triggers are made
+// again from their stored statements. The views that read the table keep
+// reading it by name. Stored values never change; only rows inserted later
+// get the default. A table or column the file lacks is left to the upgrade.
+// False with err set when a statement failed: nothing is changed then.
+bool ensureDefaults(QSqlDatabase db, DbError *err = nullptr);
 // Makes a new database file. Refuses (false) when the file already exists and
 // leaves it untouched; a file it could not finish is removed.
 bool createDatabase(const QString &path, DbError *err = nullptr);

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/DbUpgrade.h"
+#include "masters/FoodCommands.h"
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "platform/Logger.h"
@@ -51,6 +52,7 @@ enum Shape {
     Oldest,        // every added column and table gone, seed rows gone
     RetypePending, // current columns, but VB12_COPY/Vパントテン酸_COPY and the marker gone
     Current,       // the marker row (1, 5)
+    CurrentNoDefault, // the marker row, 食品 as files made before 単総区分 had its default
     CurrentText5,  // the marker holds the text "5"
     NoMarkerRow,   // A_DB_Info without row 1
     Version4,      // marker row with 4
@@ -82,14 +84,16 @@ void fillData(bool withVitamins)
     run(QStringLiteral("INSERT INTO \"部門マスター\" (\"部門ID\", \"部門名\", \"役職名\") VALUES (1, '本館', '栄養士')"));
     run(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\", \"商店よみ\") VALUES (3, '米穀店', 'ﾍﾞｲｺｸﾃﾝ')"));
     const QString food = QStringLiteral("INSERT INTO \"食品\" (\"食品ID\", \"食品名\", \"食品よみ\", \"群コード\", "
-                                        "\"熱量\", \"脂質\", \"使用単位\"%1) VALUES (?, ?, ?, ?, ?, ?, ?%2)");
+                                        "\"熱量\", \"脂質\", \"使用単位\", \"単総区分\"%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?%2)");
     const QString withV = withVitamins ? QStringLiteral(", \"VB12\", \"Vパントテン酸\"") : QString();
     const QString marks = withVitamins ? QStringLiteral(", ?, ?") : QString();
     const QString sql = food.arg(withV, marks);
+    // 単総区分: empty, False (a total), True (per person).
     QList<QVariantList> foods = {
-        {1001, QStringLiteral("精白米"), QStringLiteral("ｾｲﾊｸﾏｲ"), 100, 356, 0.9, QStringLiteral("g")},
-        {1002, QStringLiteral("ほうれんそう"), QStringLiteral("ﾎｳﾚﾝｿｳ"), 101, 20, 0.4, QStringLiteral("g")},
-        {1003, QStringLiteral("牛乳"), QStringLiteral("ｷﾞｭｳﾆｭｳ"), 101, 67, 3.8, QStringLiteral("ml")},
+        {1001, QStringLiteral("精白米"), QStringLiteral("ｾｲﾊｸﾏｲ"), 100, 356, 0.9, QStringLiteral("g"),
+         QVariant(QMetaType(QMetaType::Int))},
+        {1002, QStringLiteral("ほうれんそう"), QStringLiteral("ﾎｳﾚﾝｿｳ"), 101, 20, 0.4, QStringLiteral("g"), 0},
+        {1003, QStringLiteral("牛乳"), QStringLiteral("ｷﾞｭｳﾆｭｳ"), 101, 67, 3.8, QStringLiteral("ml"), 1},
     };
     if (withVitamins) {
         foods[0] << 0 << 0.66;
@@ -124,8 +128,52 @@ void narrowRecipeCards()
     run(QStringLiteral("ALTER TABLE \"献立カード_old\" RENAME TO \"献立カード\""));
 }
 
+// 食品 as the files made before its flag 単総区分 had a default declare it:
+// the same columns, types and indexes, no default. The table is empty.
+void foodWithoutDefault()
+{
+    QStringList defs, indexes;
+    {
+        auto c = db::select(QStringLiteral("SELECT name, type FROM pragma_table_info('食品') ORDER BY cid"));
+        while (c && c->next())
+            defs << q(c->value(0).toString()) + u' ' + c->value(1).toString();
+        auto i = db::select(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '食品' "
+                                           "AND sql IS NOT NULL"));
+        while (i && i->next())
+            indexes << i->value(0).toString();
+    }
+    run(QStringLiteral("DROP TABLE \"食品\""));
+    run(QStringLiteral("CREATE TABLE \"食品\" (%1)").arg(defs.join(QStringLiteral(", "))));
+    for (const QString &sql : indexes)
+        run(sql);
+}
+
+// The declared defaults of 食品's columns that have one ("単総区分=1").
+QStringList foodDefaults()
+{
+    QStringList out;
+    auto r = db::select(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info('食品') "
+                                       "WHERE dflt_value IS NOT NULL ORDER BY cid"));
+    while (r && r->next())
+        out << r->value(0).toString() + u'=' + r->value(1).toString();
+    return out;
+}
+
+// The indexes of 食品 as their statements.
+QStringList foodIndexes()
+{
+    QStringList out;
+    auto r = db::select(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '食品' "
+                                       "ORDER BY name"));
+    while (r && r->next())
+        out << r->value(0).toString();
+    return out;
+}
+
 bool makeShape(Shape shape)
 {
+    if (shape != Current && shape != CurrentText5 && shape != MissingFood)
+        foodWithoutDefault();
     switch (shape) {
     case Oldest:
         run(QStringLiteral("DROP TABLE \"A_DB_Info\""));
@@ -152,6 +200,7 @@ bool makeShape(Shape shape)
         fillData(true);
         break;
     case Current:
+    case CurrentNoDefault:
         fillData(true);
         break;
     case CurrentText5:
@@ -327,6 +376,8 @@ private slots:
         QTest::newRow("retype pending") << int(RetypePending) << QStringList() << 0
                                         << presentLines();
         QTest::newRow("current (1, 5)") << int(Current) << QStringList() << 0 << QStringList();
+        QTest::newRow("current, 単総区分 without default")
+            << int(CurrentNoDefault) << QStringList() << 0 << QStringList();
         QTest::newRow("marker holds the text 5") << int(CurrentText5) << QStringList() << 0 << QStringList();
         QTest::newRow("marker without row 1")
             << int(NoMarkerRow)
@@ -355,6 +406,7 @@ private slots:
         g_AppPath = t.folder();
         // The reference: a new database's tables and columns.
         const QMap<QString, TableState> fresh = snapshot();
+        const QStringList freshDefaults = foodDefaults();
         QVERIFY(makeShape(Shape(shape)));
         const QMap<QString, TableState> before = snapshot();
         const QString schemaBefore = schemaText();
@@ -401,8 +453,10 @@ private slots:
             for (const QString &c : after.value(it.key()).columns)
                 have << c.section(u' ', 0, 0);
             if (it.key() == QStringLiteral("食品")) {
-                // Same names, order and declared types as a new database.
+                // Same names, order, declared types and defaults as a new
+                // database.
                 QCOMPARE(after.value(it.key()).columns, it.value().columns);
+                QCOMPARE(foodDefaults(), freshDefaults);
             } else {
                 std::sort(want.begin(), want.end());
                 std::sort(have.begin(), have.end());
@@ -621,6 +675,94 @@ private slots:
         QCOMPARE(indexes(), current);
         QCOMPARE(rowsOf(QStringLiteral("給食"), {QStringLiteral("ID"), QStringLiteral("区")}),
                  (QList<QStringList>{{"1", "予定"}, {"2", "固定"}}));
+    }
+
+    void addedFoodIsPerPerson_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("new database") << int(Current);
+        QTest::newRow("current file made before the default") << int(CurrentNoDefault);
+        QTest::newRow("oldest shape") << int(Oldest);
+    }
+
+    // After the start-up, in a new database as in a file made before
+    // 単総区分 had its default, a food added by the food list is per person;
+    // the stored foods keep their flags (empty, False, True), the indexes and
+    // rowids of 食品 stay, the saved queries read it, and a second start
+    // changes nothing.
+    void addedFoodIsPerPerson()
+    {
+        QFETCH(int, shape);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        g_AppPath = t.folder();
+        const QStringList freshIndexes = foodIndexes();
+        QVERIFY(makeShape(Shape(shape)));
+        if (shape != Current)
+            QCOMPARE(foodDefaults(), QStringList());
+        const QStringList indexesBefore = foodIndexes();
+        const QList<QStringList> flags{{"1", "1001", "<null>"}, {"2", "1002", "0"}, {"3", "1003", "1"}};
+        const QStringList keyed{QStringLiteral("rowid"), QStringLiteral("食品ID"), QStringLiteral("単総区分")};
+        QCOMPARE(rowsOf(QStringLiteral("食品"), keyed), flags);
+
+        QVERIFY(runUpgrade(0).boxes.isEmpty());
+        QCOMPARE(foodDefaults(), QStringList{QStringLiteral("単総区分=1")});
+        QCOMPARE(rowsOf(QStringLiteral("食品"), keyed), flags);
+        QCOMPARE(foodIndexes(), indexesBefore);
+        if (shape != Oldest) // the oldest shape lacks the unique 食品番号 index
+            QCOMPARE(foodIndexes(), freshIndexes);
+
+        const foodcmd::AddResult added = foodcmd::addFood(101);
+        QVERIFY2(added.ok, qPrintable(added.message));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(単総区分) || ':' || 単総区分 FROM 食品 WHERE 食品番号 = ?"),
+                            {added.recordNo})
+                     .toString(),
+                 QStringLiteral("integer:1"));
+
+        run(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 1001, '1'), "
+                           "(1, 2, 1, 1002, '1'), (1, 3, 1, 1003, '1')"));
+        QStringList totals;
+        auto view = db::select(QStringLiteral("SELECT 食品名 || ':' || 総量 FROM 献立内訳クエリー ORDER BY 行"));
+        while (view && view->next())
+            totals << view->value(0).toString();
+        QCOMPARE(totals, (QStringList{"精白米:1", "ほうれんそう:1", "牛乳:0"}));
+
+        const QString schemaOnce = schemaText();
+        QVERIFY(runUpgrade(0).boxes.isEmpty());
+        QCOMPARE(schemaText(), schemaOnce);
+    }
+
+    void defaultStepFailureChangesNothing_data()
+    {
+        QTest::addColumn<QString>("injected");
+        QTest::newRow("dropping the table") << QStringLiteral("DROP TABLE main.\"食品\"");
+        QTest::newRow("an index, after the rows are back") << QStringLiteral("CREATE UNIQUE INDEX \"食品_食品ID\"");
+    }
+
+    // A failure of the default's rebuild is rolled back as a whole, logged
+    // and counted: 食品 keeps its declaration, indexes and every value, and
+    // the next start does it.
+    void defaultStepFailureChangesNothing()
+    {
+        QFETCH(QString, injected);
+        TestDatabase t;
+        g_AppPath = t.folder();
+        QVERIFY(makeShape(CurrentNoDefault));
+        const QString schemaBefore = schemaText();
+        const TableState before = snapshot().value(QStringLiteral("食品"));
+        db::setFailureInjector([injected](const QString &sql) { return sql.contains(injected); });
+        const UpgradeRun r = runUpgrade(1);
+        db::setFailureInjector({});
+        QCOMPARE(boxTexts(r.boxes), QStringList{boxText(QMessageBox::Critical, kTitle, kFailureText)});
+        QCOMPARE(r.viewerOpens, 1);
+        QCOMPARE(logBody(), QStringList{QStringLiteral("NG    既定値     設定中エラー発生 9999 injected failure")});
+        QCOMPARE(schemaText(), schemaBefore);
+        QCOMPARE(snapshot().value(QStringLiteral("食品")).rows, before.rows);
+
+        QVERIFY(runUpgrade(0).boxes.isEmpty());
+        QCOMPARE(logBody(), QStringList());
+        QCOMPARE(foodDefaults(), QStringList{QStringLiteral("単総区分=1")});
+        QCOMPARE(snapshot().value(QStringLiteral("食品")).rows, before.rows);
     }
 
     void schemaFunctions()

@@ -92,6 +92,23 @@ private slots:
         }
     }
 
+    // The one default of the schema: a food inserted without 単総区分 is per
+    // person; every other column of a new row stays empty.
+    void onlyTheFoodFlagHasADefault()
+    {
+        TestDatabase t;
+        QStringList defaults;
+        auto q = db::select(QStringLiteral("SELECT m.name || '.' || c.name || '=' || c.dflt_value FROM sqlite_master m, "
+                                           "pragma_table_info(m.name) c WHERE m.type = 'table' "
+                                           "AND c.dflt_value IS NOT NULL"));
+        while (q && q->next())
+            defaults << q->value(0).toString();
+        QCOMPARE(defaults, QStringList{QStringLiteral("食品.単総区分=1")});
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品番号, 食品名) VALUES (1, '新しい食品')")));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT quote(単総区分) || quote(発在区分) || quote(実括区分) FROM 食品")).toString(),
+                 QStringLiteral("1NULLNULL"));
+    }
+
     void everyViewRuns()
     {
         TestDatabase t;
