@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "support/KondateControls.h"
 
+#include "masters/FoodCommands.h"
 #include "menu/EiyoKeisan.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondate.h"
@@ -37,6 +38,7 @@ private slots:
     void totals_data();
     void totals();
     void tableRebuiltFromTheLines();
+    void foodsAddedInTheListArePerPerson();
     void editorOpensTheWindow();
     void windowNamesFoodsWithoutUseFactor();
     void editorRefuses_data();
@@ -138,6 +140,32 @@ void TestEiyoKeisan::tableRebuiltFromTheLines()
     QVERIFY(eiyo::rebuildTable({{1, 999, QStringLiteral("1")}}, &written));
     QVERIFY(!written);
     QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養計算")).toInt(), 0);
+}
+
+// Two foods added with the food list's "追　　加" and given a code, a use
+// factor and an energy, as a new user types them: 30 g にんじん and 40 g
+// キャベツ for 30 servings of 30 give 11.1 + 9.2 = 20 kcal per person, not
+// the 1 kcal of quantities read as totals for all servings.
+void TestEiyoKeisan::foodsAddedInTheListArePerPerson()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const QList<QVariantList> foods{{201, QStringLiteral("にんじん"), 37}, {202, QStringLiteral("キャベツ"), 23}};
+    for (const QVariantList &f : foods) {
+        const foodcmd::AddResult added = foodcmd::addFood(200);
+        QVERIFY(added.ok);
+        runFixture(QStringLiteral("UPDATE 食品 SET 食品ID = ?, 食品名 = ?, 使用単位 = 'g', 使用係数 = 1, 熱量 = ? "
+                                  "WHERE 食品番号 = ?"),
+                   f + QVariantList{added.recordNo});
+    }
+    bool written = false;
+    QVERIFY(eiyo::rebuildTable({{1, 201, QStringLiteral("30")}, {2, 202, QStringLiteral("40")}}, &written));
+    QList<Row> rows;
+    QVERIFY(eiyo::readTable(&rows));
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(!rows[0].allServings && !rows[1].allServings);
+    const eiyo::Totals totals = eiyo::computeTotals(rows, 30, 30);
+    QCOMPARE(eiyo::totalText(0, totals.values[0]), QStringLiteral("20"));
 }
 
 // From the editor: 80 g of rice per person, 50 servings of 100 → 142 kcal; the

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include "masters/FoodCommands.h"
+#include "masters/FoodDetail.h"
 #include "masters/FoodEditing.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FoodGridModel.h"
@@ -310,6 +311,36 @@ private slots:
         QVERIFY(stored(QStringLiteral("マンガン"), 11).isNull());
         QVERIFY(stored(QStringLiteral("使用係数"), 11).isNull());
         QCOMPARE(stored(QStringLiteral("登録年月日"), 11).toString(), QStringLiteral("2024-05-06"));
+        // Per person, the table's value for a new row: the detail editor
+        // shows "単独" ticked.
+        QCOMPARE(stored(QStringLiteral("単総区分"), 11), QVariant(qlonglong(1)));
+        QVERIFY(db::exec(QStringLiteral("UPDATE 食品 SET 食品ID = 77 WHERE 食品番号 = 11")));
+        const auto detail = fooddetail::loadFood(77);
+        QVERIFY(detail);
+        QVERIFY(fromDbBool(detail->tandoku));
+    }
+
+    // A copy keeps its source's 単総区分 (an empty one reads False), never
+    // the table's value for a new row.
+    void copyKeepsTheFlag_data()
+    {
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<int>("copied");
+        QTest::newRow("per person") << QVariant(1) << 1;
+        QTest::newRow("total") << QVariant(0) << 0;
+        QTest::newRow("empty") << QVariant(QMetaType(QMetaType::Int)) << 0;
+    }
+    void copyKeepsTheFlag()
+    {
+        QFETCH(QVariant, flag);
+        QFETCH(int, copied);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 単総区分) VALUES (4, 42, '米', ?)"),
+                         {flag}));
+        const auto c = foodcmd::copyFood(42);
+        QCOMPARE(c.status, foodcmd::CopyResult::Copied);
+        QCOMPARE(stored(QStringLiteral("単総区分"), int(c.recordNo)), QVariant(qlonglong(copied)));
     }
 
     void copyMarksNameAndKeepsValues_data()
