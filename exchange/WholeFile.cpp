@@ -58,7 +58,7 @@ bool WholeFileWriter::open()
 
 bool WholeFileWriter::write(const QByteArray &bytes)
 {
-    if (m_failed || !open())
+    if (m_failed || m_ended || !open())
         return false;
     if (m_file->write(bytes) != bytes.size())
         return fail(m_file->error(), m_file->errorString());
@@ -67,6 +67,10 @@ bool WholeFileWriter::write(const QByteArray &bytes)
 
 bool WholeFileWriter::commit()
 {
+    // After cancel() or a commit there is nothing of this writer's to put in
+    // place: opening again would replace the target with an empty file.
+    if (m_ended && !m_failed)
+        return fail(QFileDevice::AbortError, QStringLiteral("書き込みは取り消されています"));
     if (m_failed || !open())
         return false;
     if (injector() && injector()(m_path))
@@ -75,6 +79,7 @@ bool WholeFileWriter::commit()
     if (!commitWhole(*m_file, &why))
         return fail(m_file->error() != QFileDevice::NoError ? m_file->error() : QFileDevice::WriteError, why);
     m_file.reset();
+    m_ended = true;
     return true;
 }
 
@@ -83,6 +88,7 @@ void WholeFileWriter::cancel()
     if (m_file)
         m_file->cancelWriting();
     m_file.reset();
+    m_ended = true;
 }
 
 } // namespace exchange

@@ -43,7 +43,8 @@ public:
     // nothing was written); false and error() on a failure, the target then
     // as it was.
     bool commit();
-    // Drops what was written; the target stays as it was.
+    // Drops what was written; the target stays as it was. The writer is
+    // done: a later write() or commit() fails and changes nothing.
     void cancel();
     bool failed() const { return m_failed; }
     const FileWriteError &error() const { return m_error; }
@@ -56,6 +57,7 @@ private:
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
     bool m_failed = false;
+    bool m_ended = false; // cancelled or committed
     FileWriteError m_error;
 };
 

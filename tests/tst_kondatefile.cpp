@@ -584,6 +584,35 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("menu.KDT")});
     }
 
+    // A writer that was cancelled (or already committed) never puts a file
+    // in place: a stray commit() used to open a new, empty temporary file and
+    // replace the old file with it.
+    void writerDoneCommitsNothing_data()
+    {
+        QTest::addColumn<bool>("committedFirst");
+        QTest::newRow("after cancel") << false;
+        QTest::newRow("after commit") << true;
+    }
+
+    void writerDoneCommitsNothing()
+    {
+        QFETCH(bool, committedFirst);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("menu.KDT"));
+        writeFile(path, QByteArray("old contents"));
+        exchange::WholeFileWriter file(path);
+        QVERIFY(file.write(QByteArray("new contents")));
+        if (committedFirst)
+            QVERIFY(file.commit());
+        else
+            file.cancel();
+        const QByteArray before = readFile(path);
+        QVERIFY(!file.write(QByteArray("more")));
+        QVERIFY(!file.commit());
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("menu.KDT")});
+    }
+
     // Each way that writes nothing leaves an old file as it was.
     void oldFileKept_data()
     {
