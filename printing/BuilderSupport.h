@@ -9,6 +9,8 @@
 #include "platform/Notice.h"
 #include "rules/PrintRules.h"
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -84,12 +86,24 @@ using ::amountIssueText;
 // the monthly report): such lines count 0 in the totals.
 inline const QString kIntakeTotalsLead = QStringLiteral("次の材料は摂取量を計算できないため、0として集計しました．");
 
-// Lines whose amount could not be computed.
+// The meal a line belongs to, as 給食 keeps it: its day, 部門ID, 種ID and
+// 食ID.
+struct MealOfLine {
+    QVariant date, bumonId, syuId, syokuId;
+};
+
+// Lines whose amount could not be computed, one text each:
+// "12月11日　本館・常食　昼食　卵スープ　たまねぎ　「20」：使用係数が登録されていません"
+// (the day, the department and diet kind, the meal's 食事名, the dish, the
+// food, the quantity as typed and why). The department and diet kind tell
+// apart the lines of lists that span them (the same dish for two diet
+// kinds, or in two departments whose diet kinds share a name); a name
+// missing from its master shows its number ("食種3").
 class LineProblems {
 public:
-    // date: the meal's day; dish and food names; why: amountIssueText or own.
-    void add(const QVariant &date, const QVariant &dish, const QVariant &food,
-             const QVariant &typed, const QString &why);
+    // dish and food names; why: amountIssueText or own.
+    void add(const MealOfLine &meal, const QVariant &dish, const QVariant &food, const QVariant &typed,
+             const QString &why);
     bool isEmpty() const { return m_lines.isEmpty(); }
     const QStringList &lines() const { return m_lines; }
     // One warning naming the lines (at most 20, then the count of the
@@ -97,6 +111,11 @@ public:
     Notices notices(const QString &title, const QString &lead) const;
 
 private:
+    // The names of 部門マスター, 食種 and 食事名, read at the first line.
+    void readNames();
+    bool m_namesRead = false;
+    QHash<qint64, QString> m_bumon, m_meal;
+    QHash<QPair<qint64, qint64>, QString> m_kind;
     QStringList m_lines;
 };
 

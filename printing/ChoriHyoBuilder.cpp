@@ -147,7 +147,7 @@ LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QV
 
 enum Col {
     cDate, cKind, cDish, cFood, cHeads, cServings, cItem, cQty, cState, cTanSou, cJikkatsu,
-    cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName
+    cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName, cBumon, cMeal
 };
 
 bool build(qint16 mode, bool *found, printing::LineProblems *problems, const printing::ProgressCallback &report,
@@ -164,7 +164,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
         QStringLiteral("給食.月日, 給食.種ID, 給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, "
                        "献立内訳.項, 献立内訳.数量, 給食.区, 食品.単総区分, 食品.実括区分, 食品.使用係数, "
                        "食品.調理係数, 食品.廃棄率, 食品.使用単位, 食品.調理単位, 献立内訳.行, 給食内訳.献立名, "
-                       "食品.食品名")));
+                       "食品.食品名, 給食.部門ID, 給食.食ID")));
     const QString state = printing::menuState(mode);
     const QVariant dishes = printing::countDishes(state, err);
     if (!dishes.isValid())
@@ -187,7 +187,8 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
                                            lines.value(cChoriKeisu), lines.value(cHaiki), lines.value(cUseUnit),
                                            lines.value(cCookUnit));
         if (!line.problem.isEmpty())
-            problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName), qty, line.problem);
+            problems->add({lines.value(cDate), lines.value(cBumon), lines.value(cKind), lines.value(cMeal)},
+                          lines.value(cDishName), lines.value(cFoodName), qty, line.problem);
         // Empty texts stay texts (the sheets compare them), never Null.
         if (!append.exec({lines.value(cDish), lines.value(cFood), lines.value(cLine),
                           QString(line.perPerson.isNull() ? QStringLiteral("") : line.perPerson),

@@ -14,7 +14,7 @@ namespace {
 const QString kTable = QStringLiteral("印刷献立明細");
 
 enum Col { cDish, cFood, cHeads, cServings, cItem, cQty, cState, cDate, cTanSou, cKeisu, cHaiki,
-           cDishName, cFoodName, cFirstNutrient };
+           cDishName, cFoodName, cBumon, cSyu, cMeal, cFirstNutrient };
 
 // 1 April gives ４月１日.
 QString fullWidthDay(const QVariant &date)
@@ -44,7 +44,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
     db::Prepared lines(printing::stateLinesSql(
         QStringLiteral("給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
                        "献立内訳.数量, 給食.区, 給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, "
-                       "給食内訳.献立名, 食品.食品名, ")
+                       "給食内訳.献立名, 食品.食品名, 給食.部門ID, 給食.種ID, 給食.食ID, ")
         + nutrientColumns.join(QStringLiteral(", "))));
     const QString state = printing::menuState(mode);
     const QVariant dishes = printing::countDishes(state, err);
@@ -81,8 +81,9 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
         // nutrient per 100 g × grams per head × 0.01.
         const LineAmount amount = lineAmount(heads, servings, tanSou, qty, keisu);
         if (!amount.computed())
-            problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName),
-                          lines.value(cQty), printing::amountIssueText(amount.issue));
+            problems->add({lines.value(cDate), lines.value(cBumon), lines.value(cSyu), lines.value(cMeal)},
+                          lines.value(cDishName), lines.value(cFoodName), lines.value(cQty),
+                          printing::amountIssueText(amount.issue));
         row << formatAmount(amount.value, QStringLiteral("##0.0"));
         for (int i = 0; i < nutrients; ++i) {
             const QVariant per100 = lines.value(cFirstNutrient + i);

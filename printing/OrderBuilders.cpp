@@ -183,7 +183,8 @@ Outcome build(Kind kind, qint16 mode, qint16 bumonBetu, qint16 syoten, const pri
         QString why;
         const std::optional<double> a = orderAmount(lines, &why);
         if (!a) {
-            problems->add(lines.value(cDate), lines.value(cDishName), lines.value(cFoodName), lines.value(cQty), why);
+            problems->add({lines.value(cDate), lines.value(cDept), lines.value(cKind), lines.value(cMeal)},
+                          lines.value(cDishName), lines.value(cFoodName), lines.value(cQty), why);
             continue;
         }
         const QVariant ikkatsu = lines.value(cIkkatsu);

@@ -71,7 +71,7 @@ QString linesSql()
     return QStringLiteral(
                "SELECT 給食.種ID, 食品.群コード, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量,"
                " 食品.使用係数, 食品.廃棄率, 給食内訳.献立印刷")
-        + cols + QStringLiteral(", 給食.月日, 給食内訳.献立名, 食品.食品名")
+        + cols + QStringLiteral(", 給食.月日, 給食内訳.献立名, 食品.食品名, 給食.食ID")
         + QStringLiteral(
               " FROM 給食"
               " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
@@ -81,7 +81,7 @@ QString linesSql()
 }
 
 enum LineColumn { lKind, lGroup, lHeads, lServings, lTanSou, lQty, lFactor, lWaste, lMark, lFirstNutrient,
-                  lDate = lFirstNutrient + kNutrients, lDishName, lFoodName };
+                  lDate = lFirstNutrient + kNutrients, lDishName, lFoodName, lMeal };
 
 // Adds the month's closed lines of a department to the sums of their diet
 // kind and food group; lines whose amount cannot be computed go into
@@ -101,8 +101,8 @@ bool sumLines(const QVariantList &month, qint32 d, qint16 allMenus, QHash<QPair<
         const QVariant suryo = q.value(lQty);
         const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), q.value(lTanSou), suryo, q.value(lFactor));
         if (problems && !amount.computed())
-            problems->add(q.value(lDate), q.value(lDishName), q.value(lFoodName), suryo,
-                          printing::amountIssueText(amount.issue));
+            problems->add({q.value(lDate), d, q.value(lKind), q.value(lMeal)}, q.value(lDishName),
+                          q.value(lFoodName), suryo, printing::amountIssueText(amount.issue));
         const double grams = amount.value;
         for (int j = 0; j < kNutrients; ++j) {
             const double amount = nutrientPerHead(q.real(lFirstNutrient + j), grams);

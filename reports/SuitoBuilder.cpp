@@ -111,9 +111,14 @@ struct BlockSums {
     std::array<std::array<double, kNutrientRows>, kMaxDays> nutrients{};
     std::array<QHash<qint32, double>, kMaxDays> groups;
     std::array<bool, kMaxDays> dayHasLine{};
-    // Counted lines whose amount cannot be computed: day, dish, food, the
-    // quantity as typed and why, named block by block after the build.
-    QList<std::array<QVariant, 5>> problems;
+    // Counted lines whose amount cannot be computed: the meal, dish, food,
+    // the quantity as typed and why, named block by block after the build.
+    struct Problem {
+        printing::MealOfLine meal;
+        QVariant dish, food, typed;
+        QString why;
+    };
+    QList<Problem> problems;
 };
 
 using Pair = QPair<qint32, qint32>;  // 部門ID, 種ID
@@ -128,7 +133,7 @@ QString periodLinesSql()
     return QStringLiteral(
                "SELECT 給食.部門ID, 給食.種ID, 給食.月日, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量, "
                "食品.使用係数, 食品.廃棄率, 給食内訳.献立印刷, 食品群.群コード")
-        + cols + QStringLiteral(", 給食内訳.献立名, 食品.食品名")
+        + cols + QStringLiteral(", 給食内訳.献立名, 食品.食品名, 給食.食ID")
         + QStringLiteral(
               " FROM 給食"
               " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
@@ -141,7 +146,7 @@ QString periodLinesSql()
 namespace {
 
 enum LineColumn { lDept, lKind, lDate, lHeads, lServings, lTanSou, lQty, lFactor, lWaste, lMark, lGroup, lFirstNutrient,
-                  lDishName = lFirstNutrient + kNutrientRows, lFoodName };
+                  lDishName = lFirstNutrient + kNutrientRows, lFoodName, lMeal };
 
 // Reads the period's lines once and adds each to its block's day sums.
 bool sumPeriodLines(const QString &state, const QList<QDate> &days, qint16 allDishes, QHash<Pair, BlockSums> *sums,
@@ -167,7 +172,8 @@ bool sumPeriodLines(const QString &state, const QList<QDate> &days, qint16 allDi
         const QVariant suryo = q.value(lQty);
         const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), q.value(lTanSou), suryo, q.value(lFactor));
         if (!amount.computed())
-            block.problems.append({q.value(lDate), q.value(lDishName), q.value(lFoodName), suryo,
+            block.problems.append({{q.value(lDate), q.value(lDept), q.value(lKind), q.value(lMeal)},
+                                   q.value(lDishName), q.value(lFoodName), suryo,
                                    printing::amountIssueText(amount.issue)});
         const double grams = amount.value;
         for (int j = 0; j < kNutrientRows; ++j)
@@ -417,7 +423,7 @@ BuildOutcome buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fi
             const BlockSums &blockSums = sums.contains(pair) ? sums[pair] : noLines;
             if (problems)
                 for (const auto &p : blockSums.problems)
-                    problems->add(p[0], p[1], p[2], p[3], p[4].toString());
+                    problems->add(p.meal, p.dish, p.food, p.typed, p.why);
             buildBlock(blockSums, int(days.size()), groups,
                        nutrientStandards == standards.nutrients.cend() ? nullptr : &nutrientStandards.value(),
                        groupStandards == standards.groups.cend() ? nullptr : &groupStandards.value(), &rows);

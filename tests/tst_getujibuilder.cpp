@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(shown(buildEiyoKanriJyokyo(2024, 4, 0, 1, &problems)), BuildResult::Built);
         VERIFY_MESSAGES(script);
         QCOMPARE(problems.lines(),
-                 QStringList(QStringLiteral("4月2日　焼き魚　しろさけ　「80」：使用係数が登録されていません")));
+                 QStringList(QStringLiteral("4月2日　本館・食種1　食事4　焼き魚　しろさけ　「80」：使用係数が登録されていません")));
         QCOMPARE(groups(1).at(1), QStringLiteral("20 0.4 30 - 24 0 1"));
     }
 

@@ -176,7 +176,7 @@ void TestLineBuilders::choriHyoNamesLinesWithoutTotal()
     const QStringList text = buildChoriHyo();
     QCOMPARE(text.size(), 5);
     QCOMPARE(text.at(0), QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．"));
-    QVERIFY(text.at(1).startsWith(QStringLiteral("4月1日　肉じゃが　精白米　「少々」")));
+    QVERIFY(text.at(1).startsWith(QStringLiteral("4月1日　本館・食種1　食事2　肉じゃが　精白米　「少々」")));
     QVERIFY(text.at(2).contains(QStringLiteral("皮")));
     QVERIFY(text.at(3).contains(QStringLiteral("不明")));
     QVERIFY(text.at(4).contains(QStringLiteral("「1/0」：分数の分母が0です")));
@@ -340,7 +340,7 @@ void TestLineBuilders::meisaiNamesFoodsWithoutUseFactor()
     VERIFY_MESSAGES(ms);
     const QStringList text = ms.shown().at(0).text.split(QLatin1Char('\r'));
     QCOMPARE(text.at(0), QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"));
-    QVERIFY(text.contains(QStringLiteral("4月2日　ご飯　しろさけ　「80」：使用係数が登録されていません")));
+    QVERIFY(text.contains(QStringLiteral("4月2日　本館・食種1　食事1　ご飯　しろさけ　「80」：使用係数が登録されていません")));
     QCOMPARE(cell(QStringLiteral("SELECT 熱量 FROM 印刷献立明細 WHERE 献立ID = 31 AND 食品ID = 110")), QStringLiteral("0"));
 }
 

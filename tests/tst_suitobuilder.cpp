@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(shown(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0, &problems)), BuildResult::Built);
         VERIFY_MESSAGES(script);
         QCOMPARE(problems.lines(),
-                 QStringList(QStringLiteral("4月3日　サラダ　しろさけ　「80」：使用係数が登録されていません")));
+                 QStringList(QStringLiteral("4月3日　本館・食種1　食事2　サラダ　しろさけ　「80」：使用係数が登録されていません")));
         const QList<QStringList> b = block(1, 1);
         QCOMPARE(days(b[0], 3), (QStringList{"1", N, "6"}));
         QCOMPARE(days(b[17], 3), (QStringList{"0.1", N, "20.0"}));
@@ -307,7 +307,7 @@ private slots:
             nutrients += QStringLiteral(", 食品.") + db::quoteIdentifier(r.column);
         const QString lines = QStringLiteral(
             "SELECT 給食.月日, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量, 食品.使用係数, 食品.廃棄率, "
-            "給食内訳.献立印刷, 食品群.群コード%1, 給食内訳.献立名, 食品.食品名 FROM 給食 "
+            "給食内訳.献立印刷, 食品群.群コード%1, 給食内訳.献立名, 食品.食品名, 給食.食ID FROM 給食 "
             "INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
             "INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID INNER JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
             "INNER JOIN 食品群 ON 食品.群コード = 食品群.群コード ").arg(nutrients);
