@@ -13,6 +13,7 @@ constexpr int kRow = 250;
 constexpr int kHeadTop = 700;
 constexpr int kHeadHeight = 480;
 constexpr int kNutrientWidth = 540;
+constexpr int kMealHead = 330;
 
 // Left edge and width of the columns before the nutrients.
 struct Column {
@@ -46,14 +47,25 @@ report::Query Rep_KondateMeisai::query()
     QStringList nutrients;
     for (const NutrientField &n : menuDetailNutrients())
         nutrients << QStringLiteral("m.%1 AS %1").arg(db::quoteIdentifier(n.column));
+    // The rows of one meal (day, department, diet kind, meal) together under
+    // its heading, meal after meal; a meal's rows in the builder's order.
+    // A name missing from its master shows its number.
     return {QStringLiteral("SELECT m.日付 AS 日付, k.献立名 AS 献立名, f.食品名 AS 食品名, "
                            "m.一人分使用量 AS 一人分使用量, "
                            "CASE WHEN m.食品ID IS NULL THEN NULL ELSE f.使用単位 END AS 使用単位, "
-                           "m.換算摂取量 AS 換算摂取量, %1 "
+                           "m.換算摂取量 AS 換算摂取量, %1, "
+                           "k.給食ID AS 給食ID, "
+                           "COALESCE(NULLIF(TRIM(b.部門名), ''), '部門' || g.部門ID) AS 部門名, "
+                           "COALESCE(NULLIF(TRIM(s.食種名), ''), '食種' || g.種ID) AS 食種名, "
+                           "COALESCE(NULLIF(TRIM(n.食事名), ''), '食事' || g.食ID) AS 食事名 "
                            "FROM 印刷献立明細 AS m "
                            "LEFT JOIN 給食内訳 AS k ON k.献立ID = m.献立ID "
+                           "LEFT JOIN 給食 AS g ON g.ID = k.給食ID "
+                           "LEFT JOIN 部門マスター AS b ON b.部門ID = g.部門ID "
+                           "LEFT JOIN 食種 AS s ON s.部門ID = g.部門ID AND s.種ID = g.種ID "
+                           "LEFT JOIN 食事名 AS n ON n.食ID = g.食ID "
                            "LEFT JOIN 食品 AS f ON f.食品ID = m.食品ID "
-                           "ORDER BY m.rowid")
+                           "ORDER BY g.月日, g.部門ID, g.種ID, g.食ID, g.ID, m.rowid")
                 .arg(nutrients.join(QStringLiteral(", "))),
             {}};
 }
@@ -88,6 +100,26 @@ void Rep_KondateMeisai::initialize()
     ph.addLine(QStringLiteral("LHeadTop"), {0, kHeadTop - 20}, {kPrintWidth, kHeadTop - 20}, 2);
     ph.addLine(QStringLiteral("LHeadBottom"), {0, kHeadTop + kHeadHeight + 20},
                {kPrintWidth, kHeadTop + kHeadHeight + 20}, 1);
+
+    // One meal: its day, department, diet kind and meal over its rows, again
+    // at the top of a page it continues on.
+    report::Group &meal = addGroup(QStringLiteral("食事"));
+    meal.keyColumns({QStringLiteral("給食ID")}).repeatHeader();
+    Band &mh = meal.header();
+    mh.setHeight(kMealHead);
+    mh.addShape(QStringLiteral("SMealHead"), {0, 30, kPrintWidth, kMealHead - 60}, 0).fill(QColor(232, 232, 232));
+    const struct {
+        const char *name;
+        const char *field;
+        int x, width;
+    } heading[] = {{"F見出し日付", "日付", 40, 1060},
+                   {"F部門名", "部門名", 1100, 2100},
+                   {"F食種名", "食種名", 3300, 2600},
+                   {"F食事名", "食事名", 6000, 1800}};
+    for (const auto &h : heading)
+        mh.addTextBox(QString::fromUtf8(h.name), {h.x, 30, h.width, kMealHead - 60})
+            .bind(QString::fromUtf8(h.field)).size(9).bold().vcenter();
+    meal.footer().setHeight(0);
 
     Band &d = detail();
     d.setHeight(kRow);

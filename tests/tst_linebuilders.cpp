@@ -127,6 +127,7 @@ private slots:
     void missingWorkTableIsMade_data();
     void missingWorkTableIsMade();
     void detailSheet();
+    void detailSheetHeadsEachMeal();
     void lineQueryMatchesTheBuilders();
 };
 
@@ -472,6 +473,81 @@ void TestLineBuilders::detailSheet()
     QVERIFY2(text.contains(QStringLiteral("予定・献立明細表")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("４月２日")));
     QVERIFY(text.contains(QStringLiteral("VA効力")));
+    report::unload<Rep_KondateMeisai>();
+}
+
+// Two diet kinds of one department with the same dish in two meals: on the
+// sheet each row stands under the heading of its meal, which names the day,
+// department, diet kind and meal; the meals follow one another, never
+// interleaved as their dish numbers would have them.
+void TestLineBuilders::detailSheetHeadsEachMeal()
+{
+    // For this test only: the names, and 4/2's breakfast and lunch of 軟食
+    // and lunch of 常食, with dish numbers around breakfast's dish 31.
+    const auto restore = qScopeGuard([] {
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN (30, 32, 33)"));
+        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID IN (30, 32, 33)"));
+        runFixture(QStringLiteral("DELETE FROM 給食 WHERE ID IN (4, 5, 6)"));
+        runFixture(QStringLiteral("DELETE FROM 食種"));
+        runFixture(QStringLiteral("DELETE FROM 食事名"));
+    });
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 2, '軟食'), (2, 1, '常食')"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食'), (2, '昼食')"));
+    runFixture(QStringLiteral(
+        "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+        "(4, '2026-04-02', 1, 2, 1, 20, '予定'), (5, '2026-04-02', 1, 1, 2, 100, '予定'),"
+        "(6, '2026-04-02', 1, 2, 2, 20, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                              "(30, 4, 'ご飯', 20, 1), (32, 5, 'ご飯', 100, 1), (33, 6, 'ご飯', 20, 1)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                              "(30, 1, 1, 101, '30'), (32, 1, 1, 101, '60'), (33, 1, 1, 101, '40')"));
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    g_KondateMode = 1;
+    QVERIFY(callProcedure(procs::MakeInsatuKondateMeisai, {QVariant::fromValue<qint16>(1)}).toBool());
+    VERIFY_MESSAGES(ms);
+
+    report::ReportControl control;
+    control.setFormulas(0, QStringLiteral("Title='予定・献立明細表'"));
+    control.ReportFileName = g_AppPath + Rep_KondateMeisai::fileName();
+    SetPrinterPaper(QStringLiteral("A4横"));
+    const bool shown = control.setAction(1);
+    auto *layout = qobject_cast<report::Layout *>(control.lastLayout());
+    const QString pdf = m_db->folder() + QStringLiteral("meisai-meals.pdf");
+    const bool written = layout && layout->renderToPdf(pdf);
+    RestorePrinterPaper();
+    QVERIFY(shown);
+    QVERIFY(written);
+    QVERIFY(layout->document());
+    if (qEnvironmentVariableIsSet("LINES_KEEP_MEALS_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_MEALS_PDF"));
+
+    // Each detail row with the heading it stands under: "day department
+    // diet kind meal | dish food quantity".
+    QStringList rows;
+    QString heading;
+    QStringList parts;
+    for (const report::Page &page : layout->document()->pages) {
+        for (const report::PageItem &item : page.items) {
+            if (item.name == QStringLiteral("F見出し日付"))
+                parts = QStringList{item.text};
+            else if (item.name == QStringLiteral("F部門名") || item.name == QStringLiteral("F食種名"))
+                parts << item.text;
+            else if (item.name == QStringLiteral("F食事名"))
+                heading = (parts << item.text).join(u' ');
+            else if (item.name == QStringLiteral("F献立名"))
+                rows << heading + QStringLiteral(" | ") + item.text;
+            else if (item.name == QStringLiteral("F食品名") || item.name == QStringLiteral("F一人分使用量"))
+                rows.last() += u' ' + item.text;
+        }
+    }
+    QCOMPARE(rows.size(), 21);
+    QCOMPARE(rows.first(), QStringLiteral("４月１日 本館 常食 昼食 | 肉じゃが じゃがいも 35"));
+    QVERIFY(rows.contains(QStringLiteral("４月１日 東館 常食 昼食 | 母's カレー 鶏卵  1 / 2 ")));
+    QCOMPARE(rows.mid(18), (QStringList{QStringLiteral("４月２日 本館 常食 昼食 | ご飯 精白米 60"),
+                                        QStringLiteral("４月２日 本館 軟食 朝食 | ご飯 精白米 30"),
+                                        QStringLiteral("４月２日 本館 軟食 昼食 | ご飯 精白米 40")}));
+    QCOMPARE(rows.at(15), QStringLiteral("４月２日 本館 常食 朝食 | ご飯 精白米 50"));
     report::unload<Rep_KondateMeisai>();
 }
 
