@@ -535,6 +535,44 @@ private slots:
         registerScreen(screens::Rep_Kensyokubo2, {});
     }
 
+    // 下旬 of December through the screen: the day list holds the days with
+    // meals, so when 12/31 has none the eleventh column belongs to no day
+    // and stays without a heading and without dishes; with meals on 12/31
+    // it is headed by that day.
+    void lateDecemberHeadings_data()
+    {
+        QTest::addColumn<bool>("lastDayMeals");
+        QTest::addColumn<QString>("eleventh");
+        QTest::newRow("meals on 12/31") << true << QStringLiteral("12月 31日  （水）");
+        QTest::newRow("none on 12/31") << false << QString();
+    }
+
+    void lateDecemberHeadings()
+    {
+        QFETCH(bool, lastDayMeals);
+        QFETCH(QString, eleventh);
+        TestDatabase tdb;
+        QVERIFY(tdb.isValid());
+        addMasters();
+        setPlanRow(2025, 12, QStringLiteral("下旬"));
+        const int last = lastDayMeals ? 31 : 30;
+        for (int d = 21; d <= last; ++d)
+            addMeal(QDate(2025, 12, d), 1, 2, 2, {QStringLiteral("献立%1").arg(d)});
+
+        FormKondatePrint form;
+        form.optionSel(0)->click();
+        form.cmdPrint()->click();
+        QCOMPARE(form.dayList().size(), last - 20);
+        auto *grid = report::loaded<Rep_SyunkanKondateHyo>();
+        QVERIFY(grid->document());
+        const report::Page &page = grid->document()->pages.first();
+        QCOMPARE(page.textsOf(QStringLiteral("FColTitle0")), QStringList{QStringLiteral("12月 21日  （日）")});
+        QCOMPARE(page.textsOf(QStringLiteral("FColTitle9")), QStringList{QStringLiteral("12月 30日  （火）")});
+        QCOMPARE(page.textsOf(QStringLiteral("FColTitle10")), QStringList{eleventh});
+        QCOMPARE(page.textsOf(QStringLiteral("Field36")),
+                 QStringList{lastDayMeals ? QStringLiteral("献立31") : QString()});
+    }
+
     void gridPages()
     {
         TestDatabase tdb;
