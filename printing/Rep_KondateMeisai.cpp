@@ -24,9 +24,8 @@ struct Column {
     bool right;
 };
 const Column kColumns[] = {
-    {"日付", "日付", 0, 900, false},
-    {"献立名", "献　立　名", 900, 1900, false},
-    {"食品名", "食　品　名", 2800, 2000, false},
+    {"献立名", "献　立　名", 0, 2600, false},
+    {"食品名", "食　品　名", 2600, 2200, false},
     {"一人分使用量", "数量", 4800, 750, true},
     {"使用単位", "単位", 5550, 450, false},
     {"換算摂取量", "摂取量\n(g)", 6000, 750, true},
@@ -112,10 +111,10 @@ void Rep_KondateMeisai::initialize()
         const char *name;
         const char *field;
         int x, width;
-    } heading[] = {{"F見出し日付", "日付", 40, 1060},
-                   {"F部門名", "部門名", 1100, 2100},
-                   {"F食種名", "食種名", 3300, 2600},
-                   {"F食事名", "食事名", 6000, 1800}};
+    } heading[] = {{"F日付", "日付", 40, 1400},
+                   {"F部門名", "部門名", 1500, 2200},
+                   {"F食種名", "食種名", 3800, 2600},
+                   {"F食事名", "食事名", 6500, 1800}};
     for (const auto &h : heading)
         mh.addTextBox(QString::fromUtf8(h.name), {h.x, 30, h.width, kMealHead - 60})
             .bind(QString::fromUtf8(h.field)).size(9).bold().vcenter();

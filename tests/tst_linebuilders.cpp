@@ -453,7 +453,9 @@ void TestLineBuilders::detailSheet()
     QCOMPARE(doc.setup.orientation, QPageLayout::Landscape);
     const report::Page &page = doc.pages.at(0);
     QCOMPARE(page.textsOf(QStringLiteral("FTitle")), QStringList{QStringLiteral("予定・献立明細表")});
-    QCOMPARE(page.textsOf(QStringLiteral("F日付")).size(), 18);
+    QCOMPARE(page.textsOf(QStringLiteral("F献立名")).size(), 18);
+    // The day heads each meal's rows.
+    QCOMPARE(page.textsOf(QStringLiteral("F日付")), (QStringList{"４月１日", "４月１日", "４月２日"}));
     QCOMPARE(page.textsOf(QStringLiteral("F献立名")).first(), QStringLiteral("肉じゃが"));
     QCOMPARE(page.textsOf(QStringLiteral("F食品名")).first(), QStringLiteral("じゃがいも"));
     QVERIFY(page.textsOf(QStringLiteral("F献立名")).contains(QStringLiteral("母's カレー")));
@@ -529,7 +531,7 @@ void TestLineBuilders::detailSheetHeadsEachMeal()
     QStringList parts;
     for (const report::Page &page : layout->document()->pages) {
         for (const report::PageItem &item : page.items) {
-            if (item.name == QStringLiteral("F見出し日付"))
+            if (item.name == QStringLiteral("F日付"))
                 parts = QStringList{item.text};
             else if (item.name == QStringLiteral("F部門名") || item.name == QStringLiteral("F食種名"))
                 parts << item.text;
