@@ -10,7 +10,9 @@
 #include "platform/ReportPreview.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -217,6 +219,31 @@ protected:
 };
 static const bool s_fileRegistered =
     report::registerReportFile<TestFileLayout>(QStringLiteral("テスト明細表.rpt"));
+
+// The drawing commands of a one-page PDF (A4, one unit a twip) that paint
+// draws: the page's content stream, uncompressed.
+static QByteArray pdfPageContent(const std::function<void(QPainter &)> &paint)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(report::kTwipsPerInch);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter p(&writer);
+        paint(p);
+    }
+    const QByteArray pdf = buffer.data();
+    // The page's /Contents object is the first stream (the fonts follow).
+    const qsizetype start = pdf.indexOf("stream\n");
+    const qsizetype end = pdf.indexOf("endstream", start);
+    if (start < 0 || end < 0)
+        return {};
+    QByteArray zipped(4, '\0'); // qUncompress wants a size hint first; it grows as needed
+    zipped += pdf.mid(start + 7, end - start - 7);
+    zipped[3] = 1;
+    return qUncompress(zipped);
+}
 
 static void processDeferredDeletes()
 {
@@ -549,6 +576,94 @@ private slots:
         const QString outSimple = out.simplified();
         for (const QString &e : expected)
             QVERIFY2(outSimple.contains(e.simplified()), qPrintable(e + QStringLiteral(" not in:\n") + out.left(2000)));
+    }
+
+    // A single-line text is drawn exactly where QPainter::drawText puts it
+    // in its box less the inset, with the box's alignment (the engine lays
+    // the text out once to measure and draw it; drawText is the reference);
+    // one wider than that room is cut at the box's sides and in a band of
+    // three box heights, a centred one then starting at the left.
+    void singleLineTextsSitWhereDrawTextPutsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QSize>("box"); // twips
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("cut");
+        const QString longName = QStringLiteral("とても長い名前の献立です");
+        const int left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+        const int top = Qt::AlignTop, middle = Qt::AlignVCenter, bottom = Qt::AlignBottom;
+        QTest::newRow("fits, left, top") << QStringLiteral("献立") << (left | top) << QSize(2000, 300)
+                                         << report::kGothic << false << false;
+        QTest::newRow("fits, right, middle") << QStringLiteral("1,250") << (right | middle) << QSize(1200, 300)
+                                             << report::kGothic << false << false;
+        QTest::newRow("fits, centred, bottom, blanks round it")
+            << QStringLiteral("  牛乳  ") << (centre | bottom) << QSize(1501, 400) << report::kMincho << false << false;
+        QTest::newRow("tab and line breaks are blanks") << QStringLiteral("味噌汁\t（豆腐）\r\n大") << (left | middle)
+                                                        << QSize(3000, 300) << report::kGothic << false << false;
+        QTest::newRow("half-width kana, digits, bold") << QStringLiteral("ｶﾞｰﾘｯｸﾄｰｽﾄ200ml") << (right | top)
+                                                       << QSize(2400, 300) << report::kGothic << true << false;
+        QTest::newRow("low box, line taller than it") << QStringLiteral("ご飯") << (left | middle) << QSize(1200, 120)
+                                                      << report::kGothic << false << false;
+        QTest::newRow("too wide, left") << longName << (left | top) << QSize(1200, 300) << report::kGothic << false
+                                        << true;
+        QTest::newRow("too wide, centred starts at the left")
+            << longName << (centre | middle) << QSize(1200, 300) << report::kMincho << false << true;
+        QTest::newRow("too wide, right keeps its end") << longName << (right | middle) << QSize(1200, 300)
+                                                       << report::kGothic << true << true;
+        QTest::newRow("too wide, low box cut above and below")
+            << longName << (left | bottom) << QSize(1000, 80) << report::kGothic << false << true;
+    }
+    void singleLineTextsSitWhereDrawTextPutsThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(QSize, box);
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        QFETCH(bool, cut);
+        PageItem item;
+        item.text = text;
+        item.fontFamily = family;
+        item.pointSize = 10;
+        item.bold = bold;
+        item.alignment = Qt::Alignment(alignment);
+        item.rect = QRect(QPoint(400, 400), box);
+        QCOMPARE(!report::textFitsBox(item), cut);
+
+        const QByteArray engine = pdfPageContent([&](QPainter &p) {
+            Page page;
+            page.items << item;
+            report::paintPage(p, page);
+        });
+        const QByteArray expected = pdfPageContent([&](QPainter &p) {
+            // paintPage's frame around the text.
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            QFont font(family);
+            font.setPixelSize(qRound(item.pointSize * 20));
+            font.setBold(bold);
+            font.setKerning(false);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            const QRectF r(item.rect);
+            Qt::Alignment a = item.alignment;
+            if (cut) {
+                p.save();
+                p.setClipRect(QRectF(r.left(), r.top() - r.height(), r.width(), 3 * r.height()));
+                if (a & Qt::AlignHCenter)
+                    a = (a & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+            }
+            p.drawText(r.adjusted(30, 0, -30, 0), int(a) | Qt::TextSingleLine | Qt::TextDontClip, text);
+            if (cut)
+                p.restore();
+            p.restore();
+        });
+        QVERIFY(engine.contains(" Tj"));
+        QCOMPARE(engine, expected);
     }
 
     // A disk that fills up while the PDF is written, in its middle or in its
