@@ -313,6 +313,10 @@ void setMainMdiArea(QMdiArea *area)
     if (!area)
         return;
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // A screen larger than the area (a small display, a taskbar) is placed at
+    // its top left edge by CenterForm; scroll bars reach the rest of it.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Queued: the area finishes the activation it is in before another.
     activation = QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow *sub) {
         QPointer<QMdiSubWindow> held(sub);

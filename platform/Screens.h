@@ -84,6 +84,9 @@ bool raiseLoadedScreen(const QString &name);
 // - A window that stands over a screen for a while (a report preview) notes
 //   currentScreen() when it shows and gives it back with bringScreenBack()
 //   when it closes.
+// Where a screen goes: CenterForm (platform/WinLib.h) places it, never above
+// or left of the area's edge; the area shows scroll bars while a screen
+// reaches past its visible part, so every control can be reached.
 QMdiArea *mainMdiArea();
 void setMainMdiArea(QMdiArea *area);
 // The screen the user works in: the main window's current sub-window's

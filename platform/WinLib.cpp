@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 
@@ -116,9 +117,28 @@ void CenterForm(QWidget *form)
     const float top = (float(area.height()) * tw - float(size.height()) * tw - 1500.0f) / 2.0f;
     const float left = (float(area.width()) * tw - float(size.width()) * tw) / 2.0f;
     QPoint pos(qRound(left / tw), qRound(top / tw));
-    if (target->isWindow())
+    QRect bounds;
+    if (target->isWindow()) {
         pos += area.topLeft();
+        bounds = screen->availableGeometry();
+    } else if (auto *sub = qobject_cast<QMdiSubWindow *>(target); sub && sub->mdiArea()) {
+        bounds = sub->mdiArea()->viewport()->rect();
+    }
+    if (bounds.isValid())
+        pos = placeInside(pos, size, bounds);
     target->move(pos);
+}
+
+QPoint placeInside(QPoint wanted, QSize frame, const QRect &bounds)
+{
+    // Back inside at the far edges first, then at the near ones, which win
+    // when the frame is larger than the bounds.
+    QPoint p = wanted;
+    p.setX(std::min(p.x(), bounds.x() + bounds.width() - frame.width()));
+    p.setY(std::min(p.y(), bounds.y() + bounds.height() - frame.height()));
+    p.setX(std::max(p.x(), bounds.x()));
+    p.setY(std::max(p.y(), bounds.y()));
+    return p;
 }
 
 void SetBackColor(QWidget *control, const QColor &color)

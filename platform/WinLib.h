@@ -13,7 +13,10 @@
 
 #include <functional>
 
+class QPoint;
+class QRect;
 class QScreen;
+class QSize;
 
 struct MessageRequest {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -69,11 +72,20 @@ inline constexpr int kTwipsPerPixel = 15;
 
 // Centres a form on its screen, 1500 twips (100 px) above the true centre:
 // top = (screen height - form height - 1500) / 2, left = (screen width -
-// form width) / 2, frame included. A form larger than the screen gets a
-// negative position. For a screen inside the main window's MDI area, call it
-// after showChildScreen(): it then moves the sub-window within the area by
-// the same rule.
+// form width) / 2, frame included. For a screen inside the main window's MDI
+// area, call it after showChildScreen(): it then moves the sub-window within
+// the area by the same rule.
+//
+// The place is then kept inside the area the form lives in: the MDI area's
+// visible part for a sub-window, the screen's available geometry (without
+// panels and taskbars) for a window. A form that fits there is moved back in
+// where the rule would put an edge outside; a larger one is placed at the
+// area's top left edge, never above or left of it, so its title bar always
+// shows (the MDI area scrolls to the rest, platform/Screens.h).
 void CenterForm(QWidget *form);
+// That placement: top left corner for a frame of the given size in bounds,
+// from the place the centring rule wants.
+QPoint placeInside(QPoint wanted, QSize frame, const QRect &bounds);
 
 // Focus colours (the designs give them as the BGR values &HFFFFC0, &HC0C0C0
 // and &HC0FFFF).

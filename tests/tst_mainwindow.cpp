@@ -3,8 +3,10 @@
 // every text whole at its font; a print screen is in front again when its
 // preview closes; a screen that closes itself leaves no frame behind.
 //
-// CTest runs it twice: on the offscreen platform with a 1280 x 1024 screen,
-// and, where xvfb-run is installed, on a real X display (tst_mainwindow_x11).
+// CTest runs it on the offscreen platform with a 1280 x 1024 screen and with
+// the office laptop's 1280 x 800 (tst_mainwindow_1280x800), and, where
+// xvfb-run is installed, on a real X display of each size
+// (tst_mainwindow_x11, tst_mainwindow_x11_1280x800).
 
 #include "support/MenuButtons.h"
 #include "support/TestSupport.h"
@@ -39,6 +41,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
@@ -93,15 +96,12 @@ public:
     // A window: a sub-window of the main window's area or a top-level window.
     void window(QWidget *window)
     {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(window)) {
-            const QRect area = sub->mdiArea()->viewport()->rect();
-            if (!area.contains(sub->geometry()))
-                add(sub, QStringLiteral("window %1 outside the main window's area %2").arg(str(sub->geometry()), str(area)));
-        } else if (QScreen *screen = window->screen()) {
-            if (!screen->geometry().contains(window->frameGeometry()))
-                add(window, QStringLiteral("window %1 outside the screen %2")
-                                .arg(str(window->frameGeometry()), str(screen->geometry())));
-        }
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window))
+            subWindow(sub);
+        else if (QScreen *screen = window->screen())
+            if (!screen->availableGeometry().contains(window->frameGeometry()))
+                add(window, QStringLiteral("window %1 outside the screen's available area %2")
+                                .arg(str(window->frameGeometry()), str(screen->availableGeometry())));
         const QList<QWidget *> all = window->findChildren<QWidget *>();
         for (QWidget *w : all) {
             if (w->window() != window->window() || !w->isVisible())
@@ -112,6 +112,26 @@ public:
     }
 
 private:
+    // Its frame's top left corner (the title bar) inside the main window's
+    // area; a part past the area's foot or right edge is reached with the
+    // area's scroll bars.
+    void subWindow(QMdiSubWindow *sub)
+    {
+        QMdiArea *mdi = sub->mdiArea();
+        const QRect area = mdi->viewport()->rect();
+        const QRect frame = sub->geometry();
+        if (!area.contains(frame.topLeft()))
+            add(sub, QStringLiteral("title bar of %1 outside the main window's area %2").arg(str(frame), str(area)));
+        auto reach = [&](QScrollBar *bar, int past, const char *edge) {
+            if (past > 0 && (!bar->isVisible() || bar->maximum() - bar->value() < past))
+                add(sub, QStringLiteral("%1 px past the area's %2 edge (%3 in %4), no scroll bar reaches it")
+                             .arg(past)
+                             .arg(QLatin1String(edge), str(frame), str(area)));
+        };
+        reach(mdi->verticalScrollBar(), frame.bottom() - area.bottom(), "foot");
+        reach(mdi->horizontalScrollBar(), frame.right() - area.right(), "right");
+    }
+
     static QString str(const QRect &r)
     {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -966,14 +986,22 @@ private slots:
 int main(int argc, char *argv[])
 {
     // A screen the size of the kitchen office's (the offscreen platform's own
-    // is 800 x 600).
+    // is 800 x 600): 1280 x 1024, or the size ZENBAKO_TEST_SCREEN gives
+    // ("1280x800", the office laptop's; CTest runs both).
     QTemporaryDir configDir;
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        QSize size(1280, 1024);
+        const QList<QByteArray> given = qgetenv("ZENBAKO_TEST_SCREEN").split('x');
+        if (given.size() == 2 && given[0].toInt() > 0 && given[1].toInt() > 0)
+            size = QSize(given[0].toInt(), given[1].toInt());
         const QString config = configDir.filePath(QStringLiteral("screen.json"));
         QFile f(config);
         if (f.open(QIODevice::WriteOnly))
-            f.write(R"({"screens": [{"name": "kitchen", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            f.write(QStringLiteral(R"({"screens": [{"name": "kitchen", "x": 0, "y": 0, "width": %1, "height": %2,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .toUtf8());
         f.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     }

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/Globals.h"
+#include "platform/Screens.h"
 #include "platform/WinLib.h"
 
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -126,10 +128,12 @@ private slots:
                  screen.topLeft() + QPoint((screen.width() - size.width()) / 2,
                                            (screen.height() - size.height() - 100) / 2));
 
+        // A form larger than the screen: its top left corner at the
+        // available area's, never above or left of it.
+        const QRect available = form.screen()->availableGeometry();
         form.resize(screen.width() + 200, screen.height() + 100);
         CenterForm(&form);
-        QVERIFY(form.frameGeometry().left() < screen.left());
-        QVERIFY(form.frameGeometry().top() < screen.top());
+        QCOMPARE(form.frameGeometry().topLeft(), available.topLeft());
 
         // Inside an MDI area the sub-window moves, by the screen's size.
         QMdiArea area;
@@ -141,6 +145,66 @@ private slots:
         sub->show();
         CenterForm(child);
         QCOMPARE(sub->pos(), QPoint((screen.width() - 300) / 2, (screen.height() - 200 - 100) / 2));
+
+        // An area smaller than the screen: a sub-window that fits comes back
+        // inside; a larger one keeps its title bar at the area's top left.
+        area.resize(screen.width() / 2, screen.height() / 2);
+        const QRect shown = area.viewport()->rect();
+        sub->resize(shown.width() - 20, shown.height() - 10);
+        CenterForm(child);
+        QVERIFY2(shown.contains(sub->geometry()), qPrintable(QStringLiteral("%1,%2").arg(sub->x()).arg(sub->y())));
+        sub->resize(shown.width() + 40, shown.height() + 30);
+        CenterForm(child);
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+    }
+
+    // A screen taller and wider than the main window's area: its title bar
+    // at the area's top left, and the area's scroll bars reach its far
+    // corner.
+    void largerScreenScrollsInTheArea()
+    {
+        QMdiArea area;
+        area.resize(600, 400);
+        area.show();
+        setMainMdiArea(&area);
+        auto *screen = new QWidget;
+        screen->setFixedSize(760, 520);
+        showFixedChildScreen(screen);
+        auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QScrollBar *down = area.verticalScrollBar();
+        QScrollBar *across = area.horizontalScrollBar();
+        QTRY_VERIFY(down->isVisible() && across->isVisible());
+        down->setValue(down->maximum());
+        across->setValue(across->maximum());
+        const QRect shown = area.viewport()->rect();
+        QVERIFY2(shown.contains(sub->geometry().bottomRight()),
+                 qPrintable(QStringLiteral("%1,%2 in %3x%4")
+                                .arg(sub->geometry().right())
+                                .arg(sub->geometry().bottom())
+                                .arg(shown.width())
+                                .arg(shown.height())));
+        setMainMdiArea(nullptr);
+    }
+
+    void placeInside_data()
+    {
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QPoint>("placed");
+        QTest::newRow("inside stays") << QPoint(100, 50) << QSize(300, 200) << QPoint(100, 50);
+        QTest::newRow("above and left come in") << QPoint(-40, -26) << QSize(300, 200) << QPoint(10, 20);
+        QTest::newRow("past the foot and right come back") << QPoint(700, 500) << QSize(300, 200) << QPoint(510, 420);
+        QTest::newRow("taller than the bounds: top edge") << QPoint(100, -30) << QSize(300, 690) << QPoint(100, 20);
+        QTest::newRow("larger both ways: top left") << QPoint(-50, -30) << QSize(900, 690) << QPoint(10, 20);
+    }
+    void placeInside()
+    {
+        QFETCH(QPoint, wanted);
+        QFETCH(QSize, frame);
+        QFETCH(QPoint, placed);
+        QCOMPARE(::placeInside(wanted, frame, QRect(10, 20, 800, 600)), placed);
     }
 
     void focusColours()
