@@ -485,7 +485,6 @@ public:
     // Title of the preview window: the caption, or this override (the
     // report-control stand-in sets "Menudexプレビュー").
     void setWindowTitleOverride(const QString &title) { m_titleOverride = title; }
-    void setOpenMaximized(bool on) { m_maximized = on; }
 
     // Headless: runs the report and writes it to a PDF file (no window).
     bool renderToPdf(const QString &path, QString *error = nullptr);
@@ -558,7 +557,6 @@ private:
 
     QString m_caption;
     QString m_titleOverride;
-    bool m_maximized = false;
     PageSetup m_setup;
     std::unique_ptr<Band> m_pageHeader;
     std::unique_ptr<Band> m_pageFooter;

@@ -85,7 +85,6 @@ bool ReportControl::setAction(int action)
     request.outerGroupCleared = OuterGroupCleared;
     layout->setRequest(request);
     layout->setWindowTitleOverride(WindowTitle);
-    layout->setOpenMaximized(WindowState == 2);
     m_last = layout;
     return layout->showPreview();
 }

@@ -65,6 +65,7 @@ public:
     QString SelectionFormula;
     QString ReportFileName;
     // Preview window: 2 = maximised; its title (SetPreviewWindow sets both).
+    // Every preview opens maximised in any case (platform/ReportPreview.h).
     int WindowState = 0;
     QString WindowTitle;
     // The report file's outer group condition cleared: its layout prints

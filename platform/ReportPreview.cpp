@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -111,7 +112,14 @@ PreviewWindow::PreviewWindow(Layout *layout, QWidget *parent)
     m_scroll->setWidget(m_view);
     box->addWidget(m_scroll, 1);
 
-    resize(1000, 760);
+    const QSize normal(1000, 760);
+    resize(screen() ? normal.boundedTo(screen()->availableGeometry().size() * 9 / 10) : normal);
+}
+
+void PreviewWindow::openMaximized()
+{
+    if (!isVisible())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 PreviewWindow::~PreviewWindow() = default;

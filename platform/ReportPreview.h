@@ -39,6 +39,13 @@ public:
     explicit PreviewWindow(Layout *layout, QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
+    // The one rule of every preview, whatever layout or screen shows it: it
+    // opens maximised in the screen's available area (the page gets all the
+    // room there is, and no title bar lands off the screen). Call it before
+    // show() or exec(); a preview on show keeps the size its user gave it.
+    // Restored, it is at most 1000 x 760 and fits the available area.
+    void openMaximized();
+
     void setDocument(const Document &doc);
     const Document &document() const { return m_doc; }
     Layout *layout() const { return m_layout; }

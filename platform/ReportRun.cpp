@@ -57,13 +57,11 @@ bool Layout::showPreview(bool modal)
     preview->setDocument(*m_document);
     const QString title = !m_titleOverride.isEmpty() ? m_titleOverride : m_caption;
     preview->setWindowTitle(title);
+    preview->openMaximized();
     if (modal) {
         preview->exec();
     } else {
-        if (m_maximized)
-            preview->showMaximized();
-        else
-            preview->show();
+        preview->show();
         preview->raise();
         preview->activateWindow();
     }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -729,6 +730,10 @@ private slots:
         QVERIFY(!w->isModal());
         QCOMPARE(w->windowTitle(), QStringLiteral("テスト献立印刷"));
         QCOMPARE(w->pageCount(), 4);
+        // Every preview opens maximised; restored, it fits the screen.
+        QVERIFY(w->windowState() & Qt::WindowMaximized);
+        const QRect available = w->screen()->availableGeometry();
+        QVERIFY(w->normalGeometry().width() <= available.width() && w->normalGeometry().height() <= available.height());
 
         // The close tool is the last tool, with ID 999.
         const QList<QAction *> tools = w->toolBar()->actions();
@@ -746,10 +751,12 @@ private slots:
         const QImage shot = w->grab().toImage();
         QVERIFY(!shot.isNull());
 
-        // A second show rebuilds the same window.
+        // A second show rebuilds the same window, at the size its user gave it.
+        w->showNormal();
         QVERIFY(layout->showPreview());
         QCOMPARE(layout->previewWindow(), w);
         QCOMPARE(w->currentPage(), 0);
+        QVERIFY(!(w->windowState() & Qt::WindowMaximized));
 
         QPointer<report::PreviewWindow> guard(w);
         QPointer<report::Layout> layoutGuard(layout);
@@ -818,6 +825,7 @@ private slots:
         auto *layout = report::loaded<TestDishLayout>();
         QTimer::singleShot(0, [layout] {
             QVERIFY(layout->previewWindow()->isModal());
+            QVERIFY(layout->previewWindow()->windowState() & Qt::WindowMaximized);
             layout->previewWindow()->clickTool(report::kCloseToolId);
         });
         QVERIFY(layout->showPreview(true));
