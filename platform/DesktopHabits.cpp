@@ -2,11 +2,18 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTranslator>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +46,30 @@ public:
     }
 };
 
+// Gives every label the ink margins of its font when it is first shown and
+// whenever its font changes; the margins its screen set stay under them.
+class LabelInk : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::FontChange)
+            return false;
+        auto *label = qobject_cast<QLabel *>(watched);
+        // A picture is not text: its place stays as its screen made it.
+        if (!label || label->hasScaledContents() || !label->pixmap().isNull())
+            return false;
+        static const char *const kAdded = "zenbakoLabelInk";
+        const QMargins added = label->property(kAdded).value<QMargins>();
+        const QMargins ink = labelInkMargins(label->font());
+        if (ink != added) {
+            label->setContentsMargins(label->contentsMargins() - added + ink);
+            label->setProperty(kAdded, QVariant::fromValue(ink));
+        }
+        return false;
+    }
+};
+
 // Item rows: the style's size of an item and kRowSpacing more.
 class RowSpacingStyle : public QProxyStyle {
 public:
@@ -64,6 +95,31 @@ void installRowSpacing(QApplication *app)
     QApplication::setStyle(new RowSpacingStyle(QApplication::style()->name()));
 }
 
+QMargins labelInkMargins(const QFont &font)
+{
+    static QHash<QString, QMargins> known;
+    const QString key = font.key();
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    // The tallest and the deepest characters of the program's texts.
+    const QFontMetricsF fm(font);
+    const QRectF ink = fm.tightBoundingRect(QStringLiteral("プポ|([食種])_gjpqy"));
+    const int top = std::max(0, int(std::ceil(-ink.top() - fm.ascent())));
+    const int bottom = std::max(0, int(std::ceil(ink.bottom() - fm.descent())));
+    const QMargins m(0, top, 0, bottom);
+    known.insert(key, m);
+    return m;
+}
+
+void installLabelInk(QApplication *app)
+{
+    static const char *const kInstalled = "zenbakoLabelInk";
+    if (app->property(kInstalled).toBool())
+        return;
+    app->setProperty(kInstalled, true);
+    app->installEventFilter(new LabelInk(app));
+}
+
 void installEnterPressesButtons(QApplication *app)
 {
     static const char *const kInstalled = "zenbakoEnterPressesButtons";
@@ -71,6 +127,13 @@ void installEnterPressesButtons(QApplication *app)
         return;
     app->setProperty(kInstalled, true);
     app->installEventFilter(new EnterPressesButtons(app));
+}
+
+QFont screenFont()
+{
+    QFont font(QStringLiteral("BIZ UDPGothic"), 10);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
 }
 
 QString qtTranslationsFolder()
@@ -100,5 +163,6 @@ bool installDesktopHabits(QApplication *app, QString *why)
 {
     installEnterPressesButtons(app);
     installRowSpacing(app);
+    installLabelInk(app);
     return loadQtJapaneseTranslations(app, why);
 }

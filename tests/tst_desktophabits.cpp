@@ -12,6 +12,8 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,6 +25,46 @@ void activate(QWidget *w)
     w->show();
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// "プレビュー 20261213_常食.KDT" in a label that a layout sizes, drawn on
+// white at its size and that many pixels taller.
+QImage drawnLabel(const QFont &font, int extra)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new QLabel(QStringLiteral("プレビュー 20261213_常食.KDT"));
+    label->setFont(font);
+    layout->addWidget(label);
+    window.show();
+    label->resize(label->sizeHint() + QSize(0, extra));
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // the text, no background
+    return image;
+}
+
+// Pixels of row y darker than the grey limit (255: any ink).
+int darkPixels(const QImage &image, int y, int limit)
+{
+    int n = 0;
+    for (int x = 0; x < image.width(); ++x)
+        n += qGray(image.pixel(x, y)) < limit;
+    return n;
+}
+
+// The ink of each row that has any, top to bottom.
+QList<int> inkRows(const QImage &image)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        int sum = 0;
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+        if (sum > 0)
+            rows << sum;
+    }
+    return rows;
 }
 
 } // namespace
@@ -129,6 +171,32 @@ private slots:
         VERIFY_MESSAGES(ms);
         QVERIFY(form.isVisible());
         QVERIFY(!form.isUnlocked());
+    }
+
+    // A label of one line, sized by its layout, in the program's screen font:
+    // it shows all the ink the same label shows with room to spare (the
+    // round mark of "プ" on top, the underscore at the foot), and the
+    // underscore is a solid line, not a faint grey row.
+    void labelsHoldTheirInk_data()
+    {
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("regular") << false;
+        QTest::newRow("bold") << true;
+    }
+    void labelsHoldTheirInk()
+    {
+        QFETCH(bool, bold);
+        QFont font = screenFont();
+        font.setBold(bold);
+        const QImage tight = drawnLabel(font, 0);
+        QCOMPARE(inkRows(tight), inkRows(drawnLabel(font, 20)));
+        // The underscore: the last row of ink, four dark pixels wide.
+        const QImage &image = tight;
+        int last = image.height() - 1;
+        while (last > 0 && darkPixels(image, last, 255) == 0)
+            --last;
+        QVERIFY2(darkPixels(image, last, 96) >= 4,
+                 qPrintable(QStringLiteral("last row of ink %1: %2 dark pixels").arg(last).arg(darkPixels(image, last, 96))));
     }
 
     void standardDialogsSpeakJapanese()

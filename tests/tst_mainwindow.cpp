@@ -50,6 +50,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -208,7 +209,35 @@ private:
                 add(l, QStringLiteral("\"%1\" needs %2 high, has %3").arg(text).arg(h).arg(l->height()));
             return;
         }
-        need(l, text, textSize(fm, text), cr.size());
+        need(l, text, QSize(textSize(fm, text).width(), 0), cr.size());
+        ink(l, text, cr);
+    }
+
+    // The characters' ink, its lines placed as the label places them (the
+    // baseline on a whole pixel), stays inside the label: the round mark of
+    // "プ" above the font's ascent, an underscore at the very foot of its line.
+    void ink(const QLabel *l, const QString &text, const QRect &cr)
+    {
+        const QFontMetricsF fm(l->font());
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const qreal block = fm.height() + qreal(lines.size() - 1) * fm.lineSpacing();
+        qreal top = cr.top();
+        if (l->alignment() & Qt::AlignBottom)
+            top = cr.top() + cr.height() - block;
+        else if (l->alignment() & Qt::AlignVCenter)
+            top = cr.top() + (cr.height() - block) / 2;
+        const int firstBaseline = qRound(top + fm.ascent());
+        const int lastBaseline = qRound(top + fm.ascent() + qreal(lines.size() - 1) * fm.lineSpacing());
+        const int inkTop = firstBaseline + int(std::floor(fm.tightBoundingRect(lines.first()).top()));
+        const int inkBottom = lastBaseline + int(std::ceil(fm.tightBoundingRect(lines.last()).bottom()));
+        const int frame = l->frameWidth();
+        if (inkTop < frame || inkBottom > l->height() - frame)
+            add(l, QStringLiteral("\"%1\": its ink rows %2 to %3 outside the label's %4 to %5")
+                       .arg(text)
+                       .arg(inkTop)
+                       .arg(inkBottom)
+                       .arg(frame)
+                       .arg(l->height() - frame));
     }
 
     void button(QAbstractButton *b)
@@ -557,7 +586,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QApplication::setFont(QFont(QStringLiteral("BIZ UDPGothic"), 10));
+        QApplication::setFont(screenFont());
         m_db = new TestDatabase;
         QVERIFY(m_db->isValid());
         fillKitchen();
@@ -922,6 +951,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("short, two lines") << QStringLiteral("予定献立の登録を行います．\n\rよろしいですか？");
+        // An underscore on the last line, at the very foot of the text.
+        QTest::newRow("underscore on the last line") << QStringLiteral("PDFファイルを保存しました．\r/home/eiyo/p_ichiran.pdf");
         QTest::newRow("one long line")
             << QStringLiteral("〔追加〕の場合は献立追加、〔修正〕の場合は修正する献立を表示させてください．");
         QTest::newRow("long line and a short one")

@@ -579,7 +579,7 @@ void TestMealMoves::pickerShowsPeriodsDaysAndMeals()
     // The program's screen font, for the widths below.
     const QFont font = QApplication::font();
     const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    QApplication::setFont(QFont(QStringLiteral("BIZ UDPGothic"), 10));
+    QApplication::setFont(screenFont());
     FormKondateItiran f;
     QCOMPARE(f.optDate1(0)->text(), QStringLiteral("１２月下旬"));
     QCOMPARE(f.optDate2(1)->text(), QStringLiteral("１月上旬"));

@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
     QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
-    QApplication::setFont(QFont(QStringLiteral("BIZ UDPGothic"), 10));
+    QApplication::setFont(screenFont());
     QString why;
     if (!installDesktopHabits(&app, &why))
         QTextStream(stderr) << "ZenbakoMain: standard dialogs stay in English: " << why << Qt::endl;
