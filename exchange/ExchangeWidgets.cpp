@@ -13,6 +13,13 @@ namespace exchangeui {
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
+QVBoxLayout *dialogLayout(QWidget *dialog)
+{
+    auto *main = new QVBoxLayout(dialog);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    return main;
+}
+
 QGroupBox *progressFrame(QWidget *parent, QProgressBar *&bar)
 {
     auto *frame = new QGroupBox(parent);

@@ -9,6 +9,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace exchangeui {
@@ -20,6 +21,10 @@ struct WaitCursor {
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
+
+// The dialog's main layout: the dialog is as large as what it holds, neither
+// larger nor smaller, so the desktop gives it no resize border.
+QVBoxLayout *dialogLayout(QWidget *dialog);
 
 // "Frame2" holding "ProgressBar1" (0..100, no text) over its scale.
 QGroupBox *progressFrame(QWidget *parent, QProgressBar *&bar);

@@ -97,7 +97,7 @@ FormKondateInput::FormKondateInput(QWidget *parent) : QDialog(parent)
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
 
-    auto *main = new QVBoxLayout(this);
+    QVBoxLayout *main = exchangeui::dialogLayout(this);
     main->addLayout(fileRow);
     main->addWidget(target);
     main->addLayout(periodRow);

@@ -86,7 +86,7 @@ FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
     QHBoxLayout *buttons =
         exchangeui::buttonRow(this, QStringLiteral("実行"), QStringLiteral("CmdExec"), m_exec, m_cancel);
 
-    auto *main = new QVBoxLayout(this);
+    QVBoxLayout *main = exchangeui::dialogLayout(this);
     main->addWidget(targets);
     main->addWidget(output);
     main->addLayout(buttons);

@@ -75,7 +75,7 @@ FormSyokuhinRead::FormSyokuhinRead(QWidget *parent) : QDialog(parent)
     QHBoxLayout *buttons =
         exchangeui::buttonRow(this, QStringLiteral("入力開始"), QStringLiteral("CmdInport"), m_inport, m_cancel);
 
-    auto *main = new QVBoxLayout(this);
+    QVBoxLayout *main = exchangeui::dialogLayout(this);
     main->addWidget(frame1);
     main->addWidget(frame2);
     main->addLayout(buttons);

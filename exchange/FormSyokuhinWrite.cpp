@@ -65,7 +65,7 @@ FormSyokuhinWrite::FormSyokuhinWrite(QWidget *parent) : QDialog(parent)
     QHBoxLayout *buttons =
         exchangeui::buttonRow(this, QStringLiteral("実　行"), QStringLiteral("CmdExport"), m_export, m_cancel);
 
-    auto *main = new QVBoxLayout(this);
+    QVBoxLayout *main = exchangeui::dialogLayout(this);
     main->addWidget(frame1);
     main->addWidget(frame2);
     main->addLayout(buttons);

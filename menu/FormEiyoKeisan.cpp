@@ -57,11 +57,15 @@ FormEiyoKeisan::FormEiyoKeisan(QWidget *opener) : QDialog(nullptr), m_opener(ope
     setWindowTitle(QStringLiteral("簡易栄養計算"));
     // No close box: the window is left through its own button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(980, 560);
+    // Its controls stand where they are placed: a larger window would show
+    // nothing more, so it keeps its size (and gets no resize border).
+    setFixedSize(980, 560);
 
     const char *captions[5] = {"日　付", "食　種", "食事名", "食　数", "総　数"};
-    const int captionX[5] = {240, 2160, 4080, 5760, 7440};
-    const int valueX[5] = {1080, 3000, 4800, 6480, 8400};
+    // The date box holds the widest "mm月dd日" ("09月09日") whole: the
+    // pairs after it stand 150 twips right of the design's places.
+    const int captionX[5] = {240, 2310, 4230, 5910, 7590};
+    const int valueX[5] = {1080, 3150, 4950, 6630, 8550};
     for (int i = 0; i < 5; ++i) {
         m_headerCaptions[i] = new QLabel(QString::fromUtf8(captions[i]), this);
         m_headerCaptions[i]->setGeometry(form::px(captionX[i]), form::px(120), form::px(valueX[i] - captionX[i]), 22);

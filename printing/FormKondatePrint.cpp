@@ -138,11 +138,14 @@ FormKondatePrint::FormKondatePrint(QWidget *parent) : QWidget(parent)
                              QStringLiteral("txtImageFile"));
     m_txtImageFile->setToolTip(QStringLiteral("画像ファイルを選択してください。"));
     m_command1 = f23.button(QStringLiteral("参　照"), {4740, 1065, 900, 360}, QStringLiteral("Command1"));
+    // The size boxes hold their first-use texts "txtWidth" and "txtHeight"
+    // whole: 1200 twips each, the second pair 240 twips right of the design
+    // and its box a little clear of its label.
     f23.label(QStringLiteral("Width"), {240, 1530, 700, 330}, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label6"));
-    m_txtWidth = f23.box({960, 1530, 900, 330}, 0, InputMode::Off, form::FocusColours::None, QStringLiteral("txtWidth"));
-    f23.label(QStringLiteral("Height"), {2040, 1530, 720, 330}, Qt::AlignLeft | Qt::AlignVCenter,
+    m_txtWidth = f23.box({960, 1530, 1200, 330}, 0, InputMode::Off, form::FocusColours::None, QStringLiteral("txtWidth"));
+    f23.label(QStringLiteral("Height"), {2280, 1530, 840, 330}, Qt::AlignLeft | Qt::AlignVCenter,
               QStringLiteral("Label5"));
-    m_txtHeight = f23.box({2760, 1530, 900, 330}, 0, InputMode::Off, form::FocusColours::None,
+    m_txtHeight = f23.box({3120, 1530, 1200, 330}, 0, InputMode::Off, form::FocusColours::None,
                           QStringLiteral("txtHeight"));
     m_txtWidth->setText(QStringLiteral("txtWidth"));
     m_txtHeight->setText(QStringLiteral("txtHeight"));

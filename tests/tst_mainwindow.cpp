@@ -8,6 +8,7 @@
 // xvfb-run is installed, on a real X display of each size
 // (tst_mainwindow_x11, tst_mainwindow_x11_1280x800).
 
+#include "support/KondateControls.h"
 #include "support/MenuButtons.h"
 #include "support/TestSupport.h"
 
@@ -28,10 +29,12 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,7 +45,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -183,6 +188,8 @@ private:
             tabs(t);
         else if (auto *v = qobject_cast<QAbstractItemView *>(w))
             cells(v);
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            lineEdit(e);
     }
 
     void label(QLabel *l)
@@ -238,6 +245,29 @@ private:
                        .arg(inkBottom)
                        .arg(frame)
                        .arg(l->height() - frame));
+    }
+
+    // A box shows its text whole, without scrolling it: the text, the
+    // cursor and the box's margins in the box's contents. A read-only box
+    // (a folder, a file) may show a longer text than it can hold: the user
+    // moves through it.
+    void lineEdit(QLineEdit *e)
+    {
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal || e->isReadOnly())
+            return;
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        opt.features = QStyleOptionFrame::None;
+        const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e)
+                                   .marginsRemoved(e->textMargins())
+                                   .adjusted(2, 0, -2, 0); // the box's own margin on each side
+        const int needed = int(std::ceil(QFontMetricsF(e->font()).horizontalAdvance(e->text()))) + 1;
+        if (needed > contents.width())
+            add(e, QStringLiteral("\"%1\" needs %2 wide, has %3").arg(e->text()).arg(needed).arg(contents.width()));
     }
 
     void button(QAbstractButton *b)
@@ -586,6 +616,9 @@ private:
 private slots:
     void initTestCase()
     {
+        // Every run is the program's first use: no screen's settings are
+        // left from an earlier run in the test's home folder.
+        QSettings().clear();
         QApplication::setFont(screenFont());
         m_db = new TestDatabase;
         QVERIFY(m_db->isValid());
@@ -725,11 +758,14 @@ private slots:
     {
         QFETCH(QString, window);
         g_KondateMode = 1;
-        auto press = [](const QString &screen, const QString &caption) {
+        auto press = [](const QString &screen, const QString &caption,
+                        const std::function<void(QWidget *)> &first = {}) {
             QVERIFY(openScreen(screen));
             QTest::qWait(20);
             const QList<QWidget *> loaded = loadedScreens(screen);
             QVERIFY(!loaded.isEmpty());
+            if (first)
+                first(loaded.first());
             for (QPushButton *b : loaded.first()->findChildren<QPushButton *>())
                 if (b->text() == caption) {
                     b->click();
@@ -739,7 +775,14 @@ private slots:
         };
         std::function<void()> open;
         if (window.startsWith(QStringLiteral("栄養計算 of the menu")))
-            open = [&] { press(screens::FormKondate, QStringLiteral("栄養計算")); };
+            // On the period's last day: "12月20日", wider than "12月11日".
+            open = [&] {
+                press(screens::FormKondate, QStringLiteral("栄養計算"), [](QWidget *editor) {
+                    QComboBox *day = KondateControls(editor).textdate();
+                    day->setCurrentIndex(day->count() - 1);
+                    QCOMPARE(day->currentText(), QStringLiteral("12月20日"));
+                });
+            };
         else if (window.startsWith(QStringLiteral("カード登録")))
             open = [&] { press(screens::FormKondate, QStringLiteral("カード登録")); };
         else if (window.startsWith(QStringLiteral("栄養計算 of the card")))
