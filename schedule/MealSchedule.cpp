@@ -20,7 +20,6 @@
 
 namespace {
 
-
 void showPlanRowRefusal()
 {
     MsgCritical(planperiod::planRowMissingText(), planperiod::planRowMissingTitle());
@@ -45,13 +44,6 @@ bool readUsablePlanRow(planperiod::PlanRow *row)
     return false;
 }
 
-// The number of meals in a state (-1 on an error).
-int countInState(const QString &state, DbError *err)
-{
-    const QVariant n = db::scalar(QStringLiteral("SELECT count(*) FROM 給食 WHERE 区 = ?"), {state}, err);
-    return n.isValid() ? n.toInt() : -1;
-}
-
 void refreshStatusLine()
 {
     DbError err;
@@ -69,7 +61,7 @@ void registerPlanned()
     const QDate last = days.last();
 
     DbError err;
-    const int held = countInState(QStringLiteral("保留"), &err);
+    const int held = schedule::countMealsInState(QStringLiteral("保留"), &err);
     if (held < 0) {
         showDbError(QStringLiteral("保留中の献立を読めませんでした．"), err);
         return;
@@ -79,33 +71,10 @@ void registerPlanned()
         return;
     }
 
-    const QString what = QStringLiteral("予定献立の登録中にエラーが発生しました．");
-    int registered = 0;
-    {
-        Transaction tx;
-        if (!tx.isActive()) {
-            showDbError(what, tx.error());
-            return;
-        }
-        const QVariantList bounds{QStringLiteral("予定"), toDbDate(first), toDbDate(last)};
-        const QVariant n = db::scalar(QStringLiteral("SELECT count(*) FROM 給食 WHERE 区 = ? AND 月日 >= ? AND 月日 <= ?"),
-                                      bounds, &err);
-        if (!n.isValid()) {
-            showDbError(what, err);
-            return;
-        }
-        registered = n.toInt();
-        if (registered > 0) {
-            if (!db::exec(QStringLiteral("UPDATE 給食 SET 区 = '保留' WHERE 区 = ? AND 月日 >= ? AND 月日 <= ?"), bounds,
-                          &err)
-                || planperiod::advancePlanRow(&err) != planperiod::ReadStatus::Ok || !tx.commit()) {
-                if (!err.isError())
-                    err = tx.error();
-                tx.rollback();
-                showDbError(what, err);
-                return;
-            }
-        }
+    const int registered = schedule::holdPlannedMeals(first, last, &err);
+    if (registered < 0) {
+        showDbError(QStringLiteral("予定献立の登録中にエラーが発生しました．"), err);
+        return;
     }
 
     if (registered > 0) {
@@ -118,7 +87,7 @@ void registerPlanned()
 
     // Nothing planned in the plan period: held meals were refused above, so
     // only served meals can be in work.
-    const int served = countInState(QStringLiteral("実施"), &err);
+    const int served = schedule::countMealsInState(QStringLiteral("実施"), &err);
     if (served < 0) {
         showDbError(QStringLiteral("実施献立を読めませんでした．"), err);
         return;
@@ -135,30 +104,15 @@ void registerPlanned()
 
 void registerServed()
 {
-    const QString what = QStringLiteral("実施献立の登録中にエラーが発生しました．");
     DbError err;
-    {
-        Transaction tx;
-        if (!tx.isActive()) {
-            showDbError(what, tx.error());
-            return;
-        }
-        const int served = countInState(QStringLiteral("実施"), &err);
-        if (served < 0) {
-            showDbError(what, err);
-            return;
-        }
-        if (served == 0) {
-            MsgCritical(QStringLiteral("実施献立のデータが見つかりません．"), QStringLiteral("献立エラー"));
-            return;
-        }
-        if (!db::exec(QStringLiteral("UPDATE 給食 SET 区 = '固定' WHERE 区 = '実施'"), {}, &err) || !tx.commit()) {
-            if (!err.isError())
-                err = tx.error();
-            tx.rollback();
-            showDbError(what, err);
-            return;
-        }
+    const int served = schedule::fixServedMeals(&err);
+    if (served < 0) {
+        showDbError(QStringLiteral("実施献立の登録中にエラーが発生しました．"), err);
+        return;
+    }
+    if (served == 0) {
+        MsgCritical(QStringLiteral("実施献立のデータが見つかりません．"), QStringLiteral("献立エラー"));
+        return;
     }
     refreshStatusLine();
     MsgCritical(QStringLiteral("実施献立の登録が完了しました．"), QStringLiteral("献立登録"));
@@ -166,95 +120,22 @@ void registerServed()
 
 } // namespace
 
-namespace schedule {
-
-QDate koteiCutoff(const QDate &newestFixed)
-{
-    if (!newestFixed.isValid())
-        return {};
-    return QDate(newestFixed.year() - 1, newestFixed.month(), 1).addDays(newestFixed.day() - 1);
-}
-
-QDate kurikosiCutoff(const QDate &newestFixed)
-{
-    if (!newestFixed.isValid())
-        return {};
-    return QDate(newestFixed.year() - 1, newestFixed.month(), 1);
-}
-
-bool newestFixedDate(QDate *out, DbError *err)
-{
-    DbError e;
-    const QVariant v = db::scalar(QStringLiteral("SELECT MAX(月日) FROM 給食 WHERE 区 = '固定'"), {}, &e);
-    if (e.isError()) {
-        if (err)
-            *err = e;
-        return false;
-    }
-    *out = fromDbDate(v);
-    return true;
-}
-
-int countMealsBefore(const QDate &cutoff, DbError *err)
-{
-    const QVariant n = db::scalar(QStringLiteral("SELECT count(*) FROM 給食 WHERE 月日 < ?"), {toDbDate(cutoff)}, err);
-    return n.isValid() ? n.toInt() : -1;
-}
-
-bool purgeMealsBefore(const QDate &cutoff, DbError *err)
-{
-    if (!cutoff.isValid())
-        return true;
-    const QVariantList c{toDbDate(cutoff)};
-    Transaction tx;
-    if (!tx.isActive()) {
-        if (err)
-            *err = tx.error();
-        return false;
-    }
-    DbError e;
-    const bool ok =
-        db::exec(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN (SELECT 献立ID FROM 給食内訳 WHERE 給食ID IN "
-                                "(SELECT ID FROM 給食 WHERE 月日 < ?))"),
-                 c, &e)
-        && db::exec(QStringLiteral("DELETE FROM 給食内訳 WHERE 給食ID IN (SELECT ID FROM 給食 WHERE 月日 < ?)"), c, &e)
-        && db::exec(QStringLiteral("DELETE FROM 給食 WHERE 月日 < ?"), c, &e) && tx.commit();
-    if (ok)
-        return true;
-    if (!e.isError())
-        e = tx.error();
-    tx.rollback();
-    if (err)
-        *err = e;
-    return false;
-}
-
-} // namespace schedule
-
 bool YoteiTukiNext()
 {
     DbError err;
     bool advanced = false;
-    {
-        Transaction tx;
-        switch (planperiod::advancePlanRow(&err)) {
-        case planperiod::ReadStatus::Ok:
-            if (tx.commit()) {
-                advanced = true;
-            } else {
-                showDbError(QStringLiteral("処理月を更新できませんでした．"), tx.error());
-                return false;
-            }
-            break;
-        case planperiod::ReadStatus::Missing:
-            break;
-        case planperiod::ReadStatus::Invalid:
-            showPlanRowRefusal();
-            return false;
-        case planperiod::ReadStatus::Error:
-            showDbError(QStringLiteral("処理月を更新できませんでした．"), err);
-            return false;
-        }
+    switch (schedule::advancePlanPeriod(&err)) {
+    case planperiod::ReadStatus::Ok:
+        advanced = true;
+        break;
+    case planperiod::ReadStatus::Missing:
+        break;
+    case planperiod::ReadStatus::Invalid:
+        showPlanRowRefusal();
+        return false;
+    case planperiod::ReadStatus::Error:
+        showDbError(QStringLiteral("処理月を更新できませんでした．"), err);
+        return false;
     }
     refreshStatusLine();
     return advanced;

@@ -4,35 +4,13 @@
 // of the plan period, and the purges of meals a year older than the newest
 // closed ("固定") meal.
 //
-// Every change runs in a transaction: a failed step leaves the database as it
-// was, is reported in a message box and is never followed by a completion
-// notice. Dates are bound as ISO text, never written into statements.
+// The statements are in schedule/MealRegistration.h. Every change runs in a
+// transaction: a failed step leaves the database as it was, is reported in a
+// message box and is never followed by a completion notice.
 
-#include "platform/Database.h"
+#include "schedule/MealRegistration.h"
 
-#include <QDate>
 #include <QString>
-
-namespace schedule {
-
-// The cut-off of the purge after each planned registration: one year back
-// from newestFixed, a day beyond the month's end carrying over (29 February
-// gives 1 March of the year before). Meals dated before it go.
-QDate koteiCutoff(const QDate &newestFixed);
-// The cut-off of "給食データ更新": the first day of newestFixed's month, one
-// year back.
-QDate kurikosiCutoff(const QDate &newestFixed);
-
-// The date of the newest "固定" meal in *out (invalid when there is none);
-// false on a database error.
-bool newestFixedDate(QDate *out, DbError *err = nullptr);
-// How many meals of any state are dated before cutoff (-1 on an error).
-int countMealsBefore(const QDate &cutoff, DbError *err = nullptr);
-// Deletes every meal dated before cutoff with its dishes and their
-// ingredient lines (lines, then dishes, then meals), in one transaction.
-bool purgeMealsBefore(const QDate &cutoff, DbError *err = nullptr);
-
-} // namespace schedule
 
 // Advances the plan period by one 旬 and refreshes the status line. A row
 // that is not usable is refused with the 実行エラー box; a missing row
