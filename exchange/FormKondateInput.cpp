@@ -3,6 +3,8 @@
 #include "exchange/ExchangeWidgets.h"
 #include "exchange/KondateImport.h"
 
+#include "masters/DepartmentData.h"
+
 #include "platform/FormBuilder.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
@@ -113,15 +115,14 @@ FormKondateInput::FormKondateInput(QWidget *parent) : QDialog(parent)
     // Form_Load: the departments with a name, then the period offer.
     m_file->clear();
     bool loaded = false;
+    QList<PickEntry> departments;
     DbError err;
-    if (auto q = db::select(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"), {}, &err)) {
-        bool anyRow = false;
-        while (q->next()) {
-            anyRow = true;
-            if (!q->value(1).isNull())
-                m_bumon->addItem(q->value(1).toString(), q->value(0).toInt());
+    if (department::readPickList(&departments, &err)) {
+        for (const PickEntry &d : departments) {
+            if (!d.name.isNull())
+                m_bumon->addItem(d.name.toString(), d.id);
         }
-        if (!anyRow) {
+        if (departments.isEmpty()) {
             exclamation(QStringLiteral("部門が設定されていません。部門を設定してください。"));
         } else {
             loaded = true;
@@ -153,15 +154,14 @@ void FormKondateInput::Show()
 void FormKondateInput::fillDietKinds()
 {
     m_syokusyu->clear();
+    QList<PickEntry> kinds;
     DbError err;
-    auto q = db::select(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? ORDER BY 種ID"),
-                        {m_bumon->currentData().toInt()}, &err);
-    if (!q) {
+    if (!dietkind::readPickList(m_bumon->currentData().toInt(), &kinds, &err)) {
         showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
         return;
     }
-    while (q->next())
-        m_syokusyu->addItem(q->value(1).toString(), q->value(0).toInt());
+    for (const PickEntry &k : kinds)
+        m_syokusyu->addItem(k.name.toString(), k.id);
     if (m_syokusyu->count() > 0)
         m_syokusyu->setCurrentIndex(0);
 }

@@ -22,7 +22,18 @@ struct Department {
     QString kanriName;    // 管理者氏名
 };
 
+// A department or a diet kind as a screen's pick list offers it: its key and
+// its name as stored (a Null name stays Null).
+struct PickEntry {
+    int id = 0;
+    QVariant name;
+};
+
 namespace department {
+
+// Every department by 部門ID, for a pick list. False on a database error (err
+// filled, out left as it was).
+bool readPickList(QList<PickEntry> *out, DbError *err = nullptr);
 
 // All departments ordered by 部門ID.
 QList<Department> loadAll(DbError *err = nullptr);
@@ -53,6 +64,10 @@ struct DietKind {
 };
 
 namespace dietkind {
+
+// The diet kinds of department bumonId by 種ID, for a pick list. False on a
+// database error (err filled, out left as it was).
+bool readPickList(int bumonId, QList<PickEntry> *out, DbError *err = nullptr);
 
 // Departments for the list of the diet-kind screen: (部門ID, 部門名).
 QList<QPair<int, QString>> departments(DbError *err = nullptr);

@@ -1,5 +1,6 @@
 #include "printing/FormKondatePrint.h"
 
+#include "masters/DepartmentData.h"
 #include "platform/BusyWindow.h"
 #include "platform/NoticeBox.h"
 #include "platform/FileDialogs.h"
@@ -260,14 +261,14 @@ void FormKondatePrint::LoadBumon()
     const QSignalBlocker block(m_comboBumon);
     m_comboBumon->clear();
     m_comboSyokusyu->clear();
+    QList<PickEntry> departments;
     DbError err;
-    auto q = db::select(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"), {}, &err);
-    if (!q) {
+    if (!department::readPickList(&departments, &err)) {
         showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kCaption);
         return;
     }
-    while (q->next())
-        m_comboBumon->addItem(q->value(1).toString(), q->value(0));
+    for (const PickEntry &d : departments)
+        m_comboBumon->addItem(d.name.toString(), d.id);
     if (m_comboBumon->count() > 0) {
         m_comboBumon->setCurrentIndex(0);
         onComboBumonClick();
@@ -283,14 +284,14 @@ void FormKondatePrint::onComboBumonClick()
 void FormKondatePrint::LoadSyokusyu(qint16 bumonId)
 {
     m_comboSyokusyu->clear();
+    QList<PickEntry> kinds;
     DbError err;
-    auto q = db::select(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? ORDER BY 種ID"), {bumonId}, &err);
-    if (!q) {
+    if (!dietkind::readPickList(bumonId, &kinds, &err)) {
         showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kCaption);
         return;
     }
-    while (q->next())
-        m_comboSyokusyu->addItem(q->value(1).toString(), q->value(0));
+    for (const PickEntry &k : kinds)
+        m_comboSyokusyu->addItem(k.name.toString(), k.id);
     if (m_comboSyokusyu->count() > 0)
         m_comboSyokusyu->setCurrentIndex(0);
 }

@@ -1,5 +1,6 @@
 #include "reports/FormGetujiPrint.h"
 
+#include "masters/DepartmentData.h"
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 #include "platform/Globals.h"
@@ -182,10 +183,11 @@ bool FormGetujiPrint::loadMonths()
 void FormGetujiPrint::SetBumonList()
 {
     m_comboBumon->clear();
-    if (auto q = db::select(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"))) {
-        while (q->next())
-            m_comboBumon->addItem(q->value(1).toString(), q->value(0).toInt());
-    }
+    // A list that cannot be read stays empty.
+    QList<PickEntry> departments;
+    department::readPickList(&departments);
+    for (const PickEntry &d : departments)
+        m_comboBumon->addItem(d.name.toString(), d.id);
     if (m_comboBumon->count() > 0)
         m_comboBumon->setCurrentIndex(0);
 }

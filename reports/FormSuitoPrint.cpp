@@ -1,5 +1,6 @@
 #include "reports/FormSuitoPrint.h"
 
+#include "masters/DepartmentData.h"
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 #include "platform/Database.h"
@@ -142,11 +143,12 @@ void FormSuitoPrint::giveBackMenu()
 void FormSuitoPrint::LoadBumonList()
 {
     m_comboBumon->clear();
-    DbError err;
-    if (auto q = db::select(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"), {}, &err)) {
-        while (q->next())
-            m_comboBumon->addItem(q->value(1).toString(), q->value(0).toInt());
-    }
+    // A list that cannot be read stays empty: printing then waits for a
+    // department.
+    QList<PickEntry> departments;
+    department::readPickList(&departments);
+    for (const PickEntry &d : departments)
+        m_comboBumon->addItem(d.name.toString(), d.id);
     if (m_comboBumon->count() > 0)
         m_comboBumon->setCurrentIndex(0);
 }
@@ -227,12 +229,12 @@ void FormSuitoPrint::onCmdPrintClicked()
         return;
     }
     DbError err;
-    const QVariant rows = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養出納表"), {}, &err);
-    if (err.isError()) {
+    const int rows = suito::countLedgerRows(&err);
+    if (rows < 0) {
         showDbError(QStringLiteral("印刷テーブルチェック中にエラーが発生しました。"), err, windowTitle(), QMessageBox::Warning);
         return;
     }
-    if (rows.toInt() == 0) {
+    if (rows == 0) {
         MsgBox(kNoMenus, QMessageBox::Warning, windowTitle());
         return;
     }

@@ -446,4 +446,16 @@ bool MakeEiyoSuitoHyo(qint32 bumonId, qint16 printMode, qint32 unused, const QDa
     return buildEiyoSuitoHyo(bumonId, printMode, first, last, allDishes).result == BuildResult::Built;
 }
 
+int countLedgerRows(DbError *err)
+{
+    DbError e;
+    const QVariant rows = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養出納表"), {}, &e);
+    if (e.isError()) {
+        if (err)
+            *err = e;
+        return -1;
+    }
+    return rows.toInt();
+}
+
 } // namespace suito

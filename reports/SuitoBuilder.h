@@ -82,6 +82,10 @@ BuildOutcome buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fi
                                const QDate &last, qint16 allDishes,
                                printing::LineProblems *problems = nullptr, const BuildProgress &progress = {});
 
+// How many rows the work table 栄養出納表 holds (the screen's check before it
+// prints), -1 on a database error (err filled).
+int countLedgerRows(DbError *err = nullptr);
+
 // What the builder reads, each in one statement:
 // - the departments and the diet kinds that have meals of the state (with a
 //   dish) on any date, ascending;

@@ -147,6 +147,35 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"食種\"")), 3);
     }
 
+    // The pick lists of the print and import screens: departments by 部門ID,
+    // a department's diet kinds by 種ID and no other's, a Null name kept
+    // Null; a failed read says so and leaves the list as it was.
+    void pickLists()
+    {
+        TestDatabase t;
+        makeFixture();
+        runFixture(QStringLiteral("INSERT INTO \"食種\" VALUES (1, 0, NULL, 5)"));
+        const auto text = [](const QList<PickEntry> &list) {
+            QStringList out;
+            for (const PickEntry &e : list)
+                out << QStringLiteral("%1:%2").arg(e.id).arg(e.name.isNull() ? QStringLiteral("Null") : e.name.toString());
+            return out.join(QLatin1Char(' '));
+        };
+        QList<PickEntry> list;
+        QVERIFY(department::readPickList(&list));
+        QCOMPARE(text(list), QStringLiteral("1:本館 2:別館"));
+        QVERIFY(dietkind::readPickList(1, &list));
+        QCOMPARE(text(list), QStringLiteral("0:Null 1:常食 2:軟食"));
+        QVERIFY(dietkind::readPickList(2, &list));
+        QCOMPARE(text(list), QStringLiteral("1:常食"));
+        db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("食種")); });
+        DbError err;
+        QVERIFY(!dietkind::readPickList(1, &list, &err));
+        db::setFailureInjector({});
+        QCOMPARE(err.number, 9999);
+        QCOMPARE(text(list), QStringLiteral("1:常食"));
+    }
+
     void dietKindRowChecks_data()
     {
         QTest::addColumn<QString>("id");
