@@ -1,8 +1,10 @@
 #pragma once
 // The small tables of the menu side: meal names (食事名), recipe-card pages
 // (献立ｾﾚｸﾀ) and food pages (ｾﾚｸﾀ品), as their in-place grids edit them, and
-// the recipe-card page list of the screens that offer one.
+// the recipe-card page list of the screens that offer one (its pages read
+// by menu/KondatePages.h).
 
+#include "menu/KondatePages.h"
 #include "platform/MasterTable.h"
 
 #include <QList>
@@ -15,13 +17,6 @@ namespace menumasters {
 const MasterTableSpec &syokujiSpec();
 const MasterTableSpec &kondatePageSpec();
 const MasterTableSpec &syokuhinPageSpec();
-
-struct Page {
-    int pg = 0;
-    QString name; // "" when the page has no name
-};
-// The recipe-card pages in Pg order.
-bool readKondatePages(QList<Page> *out, DbError *err = nullptr);
 
 } // namespace menumasters
 
