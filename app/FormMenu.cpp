@@ -10,6 +10,7 @@
 #include "platform/Globals.h"
 #include "platform/Module2.h"
 #include "platform/PrinterControl.h"
+#include "platform/ReportFilePrint.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
 #include "platform/WinLib.h"
@@ -293,9 +294,7 @@ void FormMenu::ClearReportSettings()
 
 void FormMenu::SetReportDataFiles(qint16 lastIndex)
 {
-    const QString name = db::filePath();
-    for (int i = 0; i <= lastIndex; ++i)
-        Report.setDataFiles(i, name);
+    setDatabaseDataFiles(Report, lastIndex);
 }
 
 // The first step of every planned or served button: the print table gets the
@@ -513,8 +512,7 @@ void FormMenu::onCmdZuijiClicked(int index)
         const QString file = QStringLiteral("Quillet.MDB");
         const QString program = GetExePath(file, g_AppPath);
         const bool started = !program.isEmpty() && QFileInfo(program).isExecutable()
-                             && QProcess::startDetached(program, {g_AppPath + file, QStringLiteral("/cmd"),
-                                                                  g_AppPath + file, db::filePath()});
+                             && QProcess::startDetached(program, barcodeArguments(g_AppPath + file));
         if (!started)
             MsgCritical(QStringLiteral("Microsoft Access97がインストールされていないか、読み込みできません．"),
                         QStringLiteral("バーコードエラー"));

@@ -46,3 +46,8 @@ bool HasHoryuOrJissi(bool *found, DbError *err)
     *found = v.toInt() != 0;
     return true;
 }
+
+QStringList barcodeArguments(const QString &barcodeDatabase)
+{
+    return {barcodeDatabase, QStringLiteral("/cmd"), barcodeDatabase, db::filePath()};
+}

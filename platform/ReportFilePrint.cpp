@@ -11,13 +11,18 @@ struct PaperRestorer {
 };
 } // namespace
 
+void setDatabaseDataFiles(report::ReportControl &report, int lastDataFile)
+{
+    const QString database = db::filePath();
+    for (int i = 0; i <= lastDataFile; ++i)
+        report.setDataFiles(i, database);
+}
+
 bool printReportFile(report::ReportControl &report, const QString &fileName, const QString &paperName,
                      int lastDataFile, const std::function<void(report::ReportControl &)> &configure)
 {
     SetPreviewWindow(report);
-    const QString database = db::filePath();
-    for (int i = 0; i <= lastDataFile; ++i)
-        report.setDataFiles(i, database);
+    setDatabaseDataFiles(report, lastDataFile);
     report.ReportFileName = g_AppPath + fileName;
     if (configure)
         configure(report);

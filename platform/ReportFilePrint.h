@@ -23,6 +23,10 @@
 
 #include <functional>
 
+// Step 2 alone: data files 0 .. lastDataFile name the open database file
+// (the screens that set up a report by hand call it).
+void setDatabaseDataFiles(report::ReportControl &report, int lastDataFile);
+
 bool printReportFile(report::ReportControl &report, const QString &fileName, const QString &paperName,
                      int lastDataFile = 0,
                      const std::function<void(report::ReportControl &)> &configure = {});

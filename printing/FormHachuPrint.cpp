@@ -213,7 +213,7 @@ void FormHachuPrint::printOrderSheet(int option, qint16 bumonBetu, qint16 syoten
 
 void FormHachuPrint::printGyo2(qint16 bumonBetu, qint16 syoten)
 {
-    Report.setDataFiles(0, db::filePath());
+    setDatabaseDataFiles(Report, 0);
     // Set on every print, so an ungrouped print does not leave the next
     // grouped one ungrouped.
     Report.OuterGroupCleared = !m_optionGroup->isChecked();
