@@ -2,56 +2,22 @@
 
 #include "app/DbUpgrade.h"
 #include "app/MainWindowLauncher.h"
+#include "app/ProgramDatabase.h"
 #include "app/RegisterScreens.h"
 #include "app/UseWait.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/WinLib.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLockFile>
-
-#include <cstdio>
-#include <memory>
 
 namespace {
-
-std::unique_ptr<QLockFile> &instanceLock()
-{
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
-}
 
 const QString kDatabaseErrorTitle = QStringLiteral("データベースエラー");
 
 } // namespace
-
-bool TakeInstanceLock(const QString &appPath)
-{
-    auto lock = std::make_unique<QLockFile>(appPath + QStringLiteral("ZenbakoMain.lock"));
-    // Only a dead holder makes the lock stale, however long the first copy runs.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        instanceLock() = std::move(lock);
-        return true;
-    }
-    if (lock->error() == QLockFile::LockFailedError)
-        return false;
-    // The folder does not let the lock be made: start without the guard.
-    std::fprintf(stderr, "ZenbakoMain: cannot make %s; starting without the single-instance lock\n",
-                 qPrintable(lock->fileName()));
-    return true;
-}
-
-void ReleaseInstanceLock()
-{
-    instanceLock().reset();
-    db::releaseUse();
-}
 
 QStringList MakeAgeSexList()
 {
@@ -113,46 +79,23 @@ int Main(const QString &appPath)
         MsgCritical(notFound, kDatabaseErrorTitle);
         return kStartNoDatabase;
     }
-    auto openDatabase = [&] {
-        DbError err;
-        QString why;
-        if (!db::open(dbPath, &err))
-            why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
-        else if (!db::isSystemDatabase(g_DB(), db::Check::Quick, &why))
-            db::close();
-        if (!db::isOpen())
-            MsgCritical(notFound + QStringLiteral("\r\n（%1 を開けませんでした：%2）").arg(dbPath, why),
-                        kDatabaseErrorTitle);
-        return db::isOpen();
-    };
-    if (!openDatabase())
-        return kStartNoDatabase;
     // This copy's use of the database, which backup, restore and the
-    // maintenance clears respect. A copy never runs unmarked: while another
-    // copy holds the database to itself (its backup or restore, until the
-    // completion box is answered) the start waits for the mark or the user
-    // gives up, and a mark that cannot be made ends the start with the
-    // reason. The file may have been replaced meanwhile: it is opened again.
-    {
-        QString why;
-        db::UseResult use = db::markUse(dbPath, &why);
-        if (use == db::UseResult::InUse) {
-            std::fprintf(stderr, "ZenbakoMain: another copy holds the database (%s); waiting for it\n",
-                         qPrintable(why));
-            use = UseWait::wait(dbPath, &why);
-        }
-        if (use == db::UseResult::Failed)
-            MsgCritical(QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1").arg(why),
-                        kDatabaseErrorTitle);
-        if (use != db::UseResult::Taken) {
-            db::close();
-            return kStartDatabaseInUse;
-        }
-    }
-    const bool replaced = db::fileReplaced();
-    if (replaced && !openDatabase()) {
-        db::releaseUse();
+    // maintenance clears respect: while another copy holds the database to
+    // itself the start waits in a window with a button to give up, and a
+    // mark that cannot be made ends the start with the reason.
+    QString why;
+    switch (startup::openProgramDatabase(dbPath, UseWait::wait, &why)) {
+    case startup::DatabaseStart::Open:
+        break;
+    case startup::DatabaseStart::NotOpened:
+        MsgCritical(notFound + QStringLiteral("\r\n（%1 を開けませんでした：%2）").arg(dbPath, why), kDatabaseErrorTitle);
         return kStartNoDatabase;
+    case startup::DatabaseStart::MarkFailed:
+        MsgCritical(QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1").arg(why),
+                    kDatabaseErrorTitle);
+        return kStartDatabaseInUse;
+    case startup::DatabaseStart::GaveUp:
+        return kStartDatabaseInUse;
     }
 
     // 5. No data source is registered and no credentials are kept: the

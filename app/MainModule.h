@@ -1,6 +1,8 @@
 #pragma once
 // Start-up of the program.
 
+#include "app/ProgramDatabase.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,13 +25,7 @@ int Main();
 // folder). The single-instance lock taken here stays for the program's life.
 int Main(const QString &appPath);
 
-// The single-instance lock "ZenbakoMain.lock" in the program folder. Take
-// returns false when another running copy holds it; a lock file that cannot
-// be made at all (a read-only folder) does not stop the start.
-bool TakeInstanceLock(const QString &appPath);
-// Gives the lock and the mark of the database's use up (tests, between starts
-// in one process).
-void ReleaseInstanceLock();
+// TakeInstanceLock and ReleaseInstanceLock: app/ProgramDatabase.h.
 
 // The 52 age/sex labels: "男1".."男20", "男30".."男80", "女1".."女20", "女30".."女80".
 QStringList MakeAgeSexList();

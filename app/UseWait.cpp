@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-UseWait::UseWait(const QString &databaseFile, QWidget *parent)
-    : QDialog(parent), m_databaseFile(databaseFile)
+UseWait::UseWait(std::function<bool()> tryAgain, QWidget *parent)
+    : QDialog(parent), m_tryAgain(std::move(tryAgain))
 {
     setObjectName(QStringLiteral("UseWait"));
     setWindowTitle(QStringLiteral("メッセージ"));
@@ -42,21 +42,14 @@ UseWait::UseWait(const QString &databaseFile, QWidget *parent)
 
 void UseWait::tryMark()
 {
-    QString why;
-    const db::UseResult r = db::markUse(m_databaseFile, &why);
-    if (r == db::UseResult::InUse)
+    if (!m_tryAgain())
         return;
     m_timer->stop();
-    m_result = r;
-    m_why = why;
     accept();
 }
 
-db::UseResult UseWait::wait(const QString &databaseFile, QString *why)
+bool UseWait::wait(const std::function<bool()> &tryAgain)
 {
-    UseWait dialog(databaseFile);
-    dialog.exec();
-    if (why)
-        *why = dialog.m_why;
-    return dialog.m_result;
+    UseWait dialog(tryAgain);
+    return dialog.exec() == QDialog::Accepted;
 }
