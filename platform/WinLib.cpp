@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDate>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -468,17 +467,6 @@ QString GetCsvItem(const QString &text, qint16 n)
     if (count != n)
         item.clear();
     return item;
-}
-
-qint16 GetLastDay(qint16 year, qint16 month)
-{
-    // The day before the first of the following month; months outside 1-12
-    // roll over into the years before or after.
-    int y = year;
-    int m = month - 1;
-    y += m >= 0 ? m / 12 : (m - 11) / 12;
-    m = ((m % 12) + 12) % 12 + 1;
-    return qint16(QDate(y, m, 1).daysInMonth());
 }
 
 void SetComboHeight(QComboBox *combo, qint16 /*itemCount*/)

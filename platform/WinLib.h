@@ -1,6 +1,6 @@
 #pragma once
 // The small helpers every screen uses: message boxes, centring, focus colours,
-// byte limits of text boxes, combo heights and two text and date helpers.
+// byte limits of text boxes, combo heights and two text helpers.
 //
 // Every message box of the program goes through one hook so that tests can
 // answer them; with no hook set, real modal boxes are shown.
@@ -131,8 +131,6 @@ bool IsNumericKey(qint16 keyCode);
 // The n-th (from 0) comma-separated item of text; empty when there is none.
 // No quoting: only "," separates, blanks are kept.
 QString GetCsvItem(const QString &text, qint16 n);
-// Number of days of the month (28-31); months outside 1-12 roll over years.
-qint16 GetLastDay(qint16 year, qint16 month);
 // Lets the combo's drop-down list show every item at once. The second
 // argument is ignored: the count is read from the combo itself.
 void SetComboHeight(QComboBox *combo, qint16 itemCount = 0);

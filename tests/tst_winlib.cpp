@@ -86,27 +86,6 @@ private slots:
         QCOMPARE(GetCsvItem(text, qint16(n)), item);
     }
 
-    void getLastDay_data()
-    {
-        QTest::addColumn<int>("year");
-        QTest::addColumn<int>("month");
-        QTest::addColumn<int>("days");
-        QTest::newRow("leap February") << 2024 << 2 << 29;
-        QTest::newRow("February") << 2023 << 2 << 28;
-        QTest::newRow("century February") << 1900 << 2 << 28;
-        QTest::newRow("December rolls over") << 2023 << 12 << 31;
-        QTest::newRow("April") << 2023 << 4 << 30;
-        QTest::newRow("month 13 is next January") << 2023 << 13 << 31;
-        QTest::newRow("month 0 is last December") << 2024 << 0 << 31;
-    }
-    void getLastDay()
-    {
-        QFETCH(int, year);
-        QFETCH(int, month);
-        QFETCH(int, days);
-        QCOMPARE(int(GetLastDay(qint16(year), qint16(month))), days);
-    }
-
     void isNumericKey()
     {
         for (int code = -1; code <= 256; ++code) {
