@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const bool built = suito::MakeEiyoSuitoHyo(1, 1, 0, first, last, 0);
+        const bool built = suito::buildEiyoSuitoHyo(1, 1, first, last, 0).result == suito::BuildResult::Built;
         const qint64 buildMs = timer.restart();
         Rep_Suito rep;
         rep.setArguments(QStringLiteral("予定・献立出納表"), first, last, 0);

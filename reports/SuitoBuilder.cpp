@@ -439,13 +439,6 @@ BuildOutcome buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &fi
     return {BuildResult::Built, {}};
 }
 
-bool MakeEiyoSuitoHyo(qint32 bumonId, qint16 printMode, qint32 unused, const QDate &first,
-                      const QDate &last, qint16 allDishes)
-{
-    Q_UNUSED(unused);
-    return buildEiyoSuitoHyo(bumonId, printMode, first, last, allDishes).result == BuildResult::Built;
-}
-
 int countLedgerRows(DbError *err)
 {
     DbError e;

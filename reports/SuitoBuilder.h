@@ -112,9 +112,4 @@ struct Standards {
 };
 bool readStandards(Standards *out, DbError *err = nullptr);
 
-// True when the build gave Built (its messages are not shown). The third
-// argument is not read.
-bool MakeEiyoSuitoHyo(qint32 bumonId, qint16 printMode, qint32 unused, const QDate &first,
-                      const QDate &last, qint16 allDishes);
-
 } // namespace suito

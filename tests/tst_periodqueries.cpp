@@ -124,7 +124,8 @@ void TestPeriodQueries::periodQueriesSeekTheDate()
     // The ledger (its block query), the three order builders (their line
     // query), the monthly builder (its lines and departments with meals),
     // the month's cost rows, the menu prints and the tasting record.
-    QVERIFY(suito::MakeEiyoSuitoHyo(1, 1, 0, QDate(2026, 4, 1), QDate(2026, 4, 10), 1));
+    QCOMPARE(suito::buildEiyoSuitoHyo(1, 1, QDate(2026, 4, 1), QDate(2026, 4, 10), 1).result,
+             suito::BuildResult::Built);
     for (auto *build : {MakePHattyu1, MakePHattyu2, MakeHattyu}) {
         qint16 perDepartment = 1, shop = 0;
         QVERIFY(build(perDepartment, shop));

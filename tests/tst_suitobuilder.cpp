@@ -198,7 +198,7 @@ private slots:
     void blocksOfThePeriod()
     {
         MessageScript script;
-        QVERIFY(MakeEiyoSuitoHyo(1, 1, 0, kFirst, kLast, 0));
+        QCOMPARE(shown(buildEiyoSuitoHyo(1, 1, kFirst, kLast, 0)), BuildResult::Built);
         QSqlQuery q(g_DB());
         q.exec(QStringLiteral("SELECT 部門ID, 食種ID, COUNT(*) FROM 栄養出納表 GROUP BY 部門ID, 食種ID ORDER BY 部門ID, 食種ID"));
         QStringList blocks;
