@@ -1,6 +1,7 @@
 #include "platform/Schema.h"
 
 #include "platform/Database.h"
+#include "platform/Nutrition.h"
 #include "platform/PlanPeriod.h"
 
 #include <QFile>
@@ -319,8 +320,27 @@ QList<Index> buildIndexes()
     };
 }
 
+// The composition view: each group's planned amount and what it supplies of
+// energy, protein and fat (nutrition::perHundredGrams).
+QString compositionViewSql()
+{
+    const QString grams = QStringLiteral("c.\"使用量\"");
+    return QStringLiteral(R"SQL(CREATE VIEW "Q_食品群別食料構成" AS
+SELECT c."部門ID" AS "部門ID", c."食種ID" AS "食種ID", c."分類ID" AS "分類ID",
+       g."群コード" AS "群コード", g."食品群名" AS "食品群名", c."使用量" AS "使用量",
+       %1 AS "熱量",
+       %2 AS "蛋白",
+       %3 AS "脂肪"
+FROM "食品群別食料構成" AS c INNER JOIN "食品群" AS g ON g."群コード" = c."食品群ID"
+ORDER BY g."順")SQL")
+        .arg(nutrition::perHundredGramsSql(grams, QStringLiteral("c.\"g当熱量\"")),
+             nutrition::perHundredGramsSql(grams, QStringLiteral("c.\"g当蛋白\"")),
+             nutrition::perHundredGramsSql(grams, QStringLiteral("c.\"g当脂肪\"")));
+}
+
 // The saved queries and the triggers that make the edits through them reach
-// their base tables. One statement per entry.
+// their base tables. One statement per entry; the empty entry is the
+// composition view, built above.
 const char *const kViewStatements[] = {
     R"SQL(CREATE VIEW "給食クエリー" AS
 SELECT "給食"."ID" AS "ID", "給食内訳"."献立ID" AS "献立ID", "給食"."月日" AS "月日",
@@ -369,14 +389,7 @@ SELECT "献立明細"."献立ID" AS "献立ID", "献立明細"."行" AS "行", "
        "献立明細"."数量" AS "数量", "食品"."使用単位" AS "使用単位"
 FROM "献立明細" LEFT JOIN "食品" ON "献立明細"."食品ID" = "食品"."食品ID")SQL",
 
-    R"SQL(CREATE VIEW "Q_食品群別食料構成" AS
-SELECT c."部門ID" AS "部門ID", c."食種ID" AS "食種ID", c."分類ID" AS "分類ID",
-       g."群コード" AS "群コード", g."食品群名" AS "食品群名", c."使用量" AS "使用量",
-       c."使用量" * c."g当熱量" / 100.0 AS "熱量",
-       c."使用量" * c."g当蛋白" / 100.0 AS "蛋白",
-       c."使用量" * c."g当脂肪" / 100.0 AS "脂肪"
-FROM "食品群別食料構成" AS c INNER JOIN "食品群" AS g ON g."群コード" = c."食品群ID"
-ORDER BY g."順")SQL",
+    nullptr, // the view "Q_食品群別食料構成": compositionViewSql()
 
     R"SQL(CREATE TRIGGER "Q_食品群別食料構成_更新" INSTEAD OF UPDATE ON "Q_食品群別食料構成"
 BEGIN
@@ -536,7 +549,7 @@ bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
     for (const Index &ix : indexes())
         statements << createIndexSql(ix);
     for (const char *s : kViewStatements)
-        statements << QString::fromUtf8(s);
+        statements << (s ? QString::fromUtf8(s) : compositionViewSql());
     for (const QString &sql : statements)
         if (!db::exec(sql, {}, err, db))
             return false;

@@ -1,6 +1,7 @@
 #include "reports/Rep_EiyoKanriJyokyo.h"
 
 #include "platform/Format.h"
+#include "platform/Nutrition.h"
 #include "reports/GetujiBuilder.h"
 
 namespace {
@@ -273,5 +274,5 @@ void Rep_EiyoKanriJyokyo::beforePrint(report::Band &band)
     setField(QStringLiteral("F動物性蛋白比実績"),
              animal != 0 ? QVariant(animal / (animal + plant) * 100.0) : value(QStringLiteral("動物性蛋白実績")));
     setField(QStringLiteral("F脂肪エネルギー比実績"),
-             energy != 0 ? QVariant(fat * 9.0 / energy * 100.0) : value(QStringLiteral("脂肪ｴﾈﾙｷﾞ実績")));
+             energy != 0 ? QVariant(nutrition::fatEnergyRatio(fat, energy)) : value(QStringLiteral("脂肪ｴﾈﾙｷﾞ実績")));
 }

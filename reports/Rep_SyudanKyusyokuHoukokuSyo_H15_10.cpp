@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Format.h"
+#include "platform/Nutrition.h"
 #include "reports/GetujiBuilder.h"
 
 #include <cmath>
@@ -352,7 +353,7 @@ void Rep_SyudanKyusyokuHoukokuSyo_H15_10::fetchData()
         const QVariant protein = add(animal, plant);
         setField(u(supplied[12]), hasAnimal ? (protein.isNull() ? QVariant() : QVariant(animal.toDouble() / protein.toDouble() * 100.0))
                                             : QVariant(0.0));
-        setField(u(supplied[13]), hasEnergy ? (fat.isNull() ? QVariant() : QVariant(fat.toDouble() * 9.0 / energy.toDouble() * 100.0))
+        setField(u(supplied[13]), hasEnergy ? (fat.isNull() ? QVariant() : QVariant(nutrition::fatEnergyRatio(fat.toDouble(), energy.toDouble())))
                                             : QVariant(0.0));
     }
 
@@ -377,7 +378,7 @@ void Rep_SyudanKyusyokuHoukokuSyo_H15_10::fetchData()
                                            " AND 食品群ID IN (10, 11, 12)"),
                             {key.first, key.second}, &err)) {
         while (q->next())
-            grainStandard += float(std::floor(num(q->value(1)) * num(q->value(0)) / 100.0 + 0.5));
+            grainStandard += float(std::floor(nutrition::perHundredGrams(num(q->value(0)), num(q->value(1))) + 0.5));
     }
     const double stdEnergy = num(value(QStringLiteral("標準熱量")));
     const double stdProtein = num(value(QStringLiteral("蛋白質")));
@@ -385,7 +386,7 @@ void Rep_SyudanKyusyokuHoukokuSyo_H15_10::fetchData()
     if (stdEnergy != 0) {
         kokurui = double(grainStandard) / stdEnergy * 100.0;
         doubutu = stdProtein != 0 ? num(value(QStringLiteral("標準動物性蛋白"))) / stdProtein * 100.0 : 0.0;
-        sibou = num(value(QStringLiteral("標準脂質"))) * 9.0 / stdEnergy * 100.0;
+        sibou = nutrition::fatEnergyRatio(num(value(QStringLiteral("標準脂質"))), stdEnergy);
     }
     setField(QStringLiteral("Fld穀類エネルギ比実績"), kokurui);
     setField(QStringLiteral("Fld動物性蛋白実績"), doubutu);

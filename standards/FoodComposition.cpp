@@ -4,6 +4,7 @@
 #include "standards/TargetTables.h"
 
 #include "platform/Format.h"
+#include "platform/Nutrition.h"
 
 #include <QStringList>
 
@@ -374,7 +375,7 @@ bool calcSiboMokuhyo(const Pair &pair, const QString &siboText, double energySta
         || !classSum(pair, QStringLiteral("脂肪"), {8, 9, 10, 11}, &animal, err)
         || !classSum(pair, QStringLiteral("脂肪"), {7}, &bean, err))
         return false;
-    const double t = ((*ratio * energyStandard) / 100) / 9;
+    const double t = nutrition::fatOfEnergyRatio(*ratio, energyStandard);
     out->value = t - ((cereal + animal) + bean);
     return true;
 }
@@ -530,7 +531,8 @@ bool registerComposition(const Pair &pair, DbError *err)
     // counted only when the pair has its 基準栄養量 row.
     QStringList terms;
     for (const SumTerm &t : kSums)
-        terms << QStringLiteral("SUM((c.使用量 * c.%1) / 100)").arg(db::quoteIdentifier(QString::fromUtf8(t.profile)));
+        terms << QStringLiteral("SUM(%1)").arg(nutrition::perHundredGramsSql(
+            QStringLiteral("c.使用量"), QStringLiteral("c.") + db::quoteIdentifier(QString::fromUtf8(t.profile))));
     auto q = db::select(QStringLiteral("SELECT k.動物性蛋白比, %1 FROM 食品群別食料構成 c "
                                        "INNER JOIN 食品群 g ON g.群コード = c.食品群ID "
                                        "INNER JOIN 食品分類 b ON b.分類ID = g.分類ID "

@@ -3,6 +3,8 @@
 #include "standards/HeadCounts.h"
 #include "standards/TargetTables.h"
 
+#include "platform/Nutrition.h"
+
 #include <QSqlRecord>
 
 #include <cmath>
@@ -84,7 +86,7 @@ std::array<double, 16> weightedRequirement(const RequirementRows &rows,
             break;
         }
         case 2:
-            out[3] = k != 0 ? rounded(s / k * out[0] / 100 / 9, 3) : 0;
+            out[3] = k != 0 ? rounded(nutrition::fatOfEnergyRatio(s / k, out[0]), 3) : 0;
             break;
         default:
             out[n + 1] = t != 0 ? rounded(s / t, n + 1) : 0;
