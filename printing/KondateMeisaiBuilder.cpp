@@ -32,14 +32,14 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
         return false;
     if (!db::exec(QStringLiteral("DELETE FROM 印刷献立明細"), {}, err))
         return false;
-    SetMenuDetailEiyoField();
+    const QList<NutrientField> &nutrientList = menuDetailNutrients();
 
     QStringList nutrientColumns, insertColumns{QStringLiteral("献立ID"), QStringLiteral("食品ID"),
                                                QStringLiteral("日付"), QStringLiteral("単総区分"),
                                                QStringLiteral("一人分使用量"), QStringLiteral("換算摂取量")};
-    for (const QString &name : g_EiyoField) {
-        nutrientColumns << QStringLiteral("食品.") + db::quoteIdentifier(name);
-        insertColumns << db::quoteIdentifier(name);
+    for (const NutrientField &n : nutrientList) {
+        nutrientColumns << QStringLiteral("食品.") + db::quoteIdentifier(n.column);
+        insertColumns << db::quoteIdentifier(n.column);
     }
     db::Prepared lines(printing::stateLinesSql(
         QStringLiteral("給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
@@ -62,8 +62,6 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
     db::Prepared append(QStringLiteral("INSERT INTO 印刷献立明細 (%1) VALUES (%2)")
                                            .arg(insertColumns.join(QStringLiteral(", ")),
                                                 marks.join(QStringLiteral(", "))));
-    const int nutrients = int(g_EiyoField.size());
-    const int waterIndex = int(g_EiyoField.indexOf(QStringLiteral("水分")));
     printing::DishProgress progress(dishes.toInt(), report);
     QVariantList row;
     for (bool more = true; more; more = lines.next(&stepError)) {
@@ -85,12 +83,13 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
                           lines.value(cDishName), lines.value(cFoodName), lines.value(cQty),
                           printing::amountIssueText(amount.issue));
         row << formatAmount(amount.value, QStringLiteral("##0.0"));
-        for (int i = 0; i < nutrients; ++i) {
+        for (int i = 0; i < nutrientList.size(); ++i) {
+            const NutrientField &n = nutrientList.at(i);
             const QVariant per100 = lines.value(cFirstNutrient + i);
             const double e = nutrientPerHead(per100.isNull() ? 0.0 : per100.toDouble(), amount.value);
-            const QString text = formatAmount(e, g_EiyoFormat.at(i));
+            const QString text = formatAmount(e, n.format);
             // 水分 is a number column: it keeps the value of the text.
-            row << (i == waterIndex ? QVariant(text.toDouble()) : QVariant(text));
+            row << (n.column == QStringLiteral("水分") ? QVariant(text.toDouble()) : QVariant(text));
         }
         if (!append.exec(row, err))
             return false;

@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-QStringList g_EiyoField;
-QStringList g_EiyoFormat;
-
 namespace {
 
 // Int() of a value that stands for a decimal number: floors with a small
@@ -309,14 +306,4 @@ const QList<NutrientField> &menuDetailNutrients()
         {QStringLiteral("VD"), QStringLiteral("##0")},
     };
     return list;
-}
-
-void SetMenuDetailEiyoField()
-{
-    g_EiyoField.clear();
-    g_EiyoFormat.clear();
-    for (const NutrientField &n : menuDetailNutrients()) {
-        g_EiyoField << n.column;
-        g_EiyoFormat << n.format;
-    }
 }

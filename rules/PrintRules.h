@@ -173,10 +173,3 @@ struct NutrientField {
 // The 15 nutrients of the menu detail and of the menu editor's quick totals,
 // in print order (熱量 "###0", which prints as "##0" does).
 const QList<NutrientField> &menuDetailNutrients();
-
-// Nutrient column names and their formats, same index; every builder that
-// totals nutrients rebuilds them at its start.
-extern QStringList g_EiyoField;
-extern QStringList g_EiyoFormat;
-// Sets g_EiyoField/g_EiyoFormat to the 15 nutrients of the menu detail.
-void SetMenuDetailEiyoField();

@@ -378,12 +378,12 @@ void TestPrintRules::kondateNotFound()
 
 void TestPrintRules::nutrientsAreFoodColumns()
 {
-    SetMenuDetailEiyoField();
-    QCOMPARE(g_EiyoField.size(), 15);
-    QCOMPARE(g_EiyoFormat.size(), 15);
-    for (const QString &name : g_EiyoField) {
-        QVERIFY2(schema::column(QStringLiteral("食品"), name), qPrintable(name));
-        QVERIFY2(schema::column(QStringLiteral("印刷献立明細"), name), qPrintable(name));
+    const QList<NutrientField> &nutrients = menuDetailNutrients();
+    QCOMPARE(nutrients.size(), 15);
+    for (const NutrientField &n : nutrients) {
+        QVERIFY2(!n.format.isEmpty(), qPrintable(n.column));
+        QVERIFY2(schema::column(QStringLiteral("食品"), n.column), qPrintable(n.column));
+        QVERIFY2(schema::column(QStringLiteral("印刷献立明細"), n.column), qPrintable(n.column));
     }
 }
 
