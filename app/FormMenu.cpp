@@ -341,9 +341,9 @@ void FormMenu::runDetailReport(const QString &title)
 
 // Opens a task screen, which opens the menu again when it closes, and
 // unloads the menu.
-void FormMenu::openTask(const QString &screen)
+void FormMenu::openTask(const QString &screen, const QVariantList &args)
 {
-    openScreenOrPlaceholder(screen, {}, kMenu);
+    openScreenOrPlaceholder(screen, args, kMenu);
     unload();
 }
 
@@ -380,7 +380,7 @@ void FormMenu::onCmdYoteiClicked(int index)
 
     switch (index) {
     case 0:
-        openTask(screens::FormKondate);
+        openTask(screens::FormKondate, {g_KondateMode});
         break;
     case 1:
         if (busySequence(procs::MakeChoriHyo, 1))
@@ -446,7 +446,7 @@ void FormMenu::onCmdJissiClicked(int index)
             MsgCritical(QStringLiteral("保留中の献立がないため実行できません．"), QStringLiteral("実施献立エラー"));
             return;
         }
-        openTask(screens::FormKondate);
+        openTask(screens::FormKondate, {g_KondateMode});
         break;
     }
     case 1:

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -67,7 +68,9 @@ private:
     bool refill(qint16 mode, const QString &operation);
     bool busySequence(const QString &builder, qint16 mode);
     void runDetailReport(const QString &title);
-    void openTask(const QString &screen);
+    // Opens a screen of the menu with its arguments (the mode first for a
+    // screen that takes it) and closes the menu.
+    void openTask(const QString &screen, const QVariantList &args = {});
     void printDetail(qint16 mode, const QString &title);
     void registerMenus(const QString &kind);
     MenuButton *addButton(const QString &arrayName, int index, const QString &caption, QWidget *parent);

@@ -257,7 +257,7 @@ bool measureMenuIndex(QList<Figure> *out)
     Figure open;
     open.name = QStringLiteral("menu index: open (days and departments)");
     open.ms = timed(5, [&] {
-        FormKondateMokuji index;
+        FormKondateMokuji index(g_KondateMode);
         index.show();
         QApplication::processEvents();
         opened = int(index.model()->loadedRows().size());
@@ -287,7 +287,7 @@ bool measureMenuIndex(QList<Figure> *out)
                     .arg(whole);
     *out << open;
 
-    FormKondateMokuji index;
+    FormKondateMokuji index(g_KondateMode);
     index.show();
     QApplication::processEvents();
     KondateMokujiModel *m = index.model();

@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
         read << timer.nsecsElapsed() / 1000;
 
         timer.restart();
-        FormKondateMokuji index;
+        FormKondateMokuji index(g_KondateMode);
         index.show();
         QApplication::processEvents();
         open << timer.nsecsElapsed() / 1000;

@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
                 counts.dishRows, counts.lineRows, gen.elapsed() / 1000.0);
 
     g_KondateMode = 1;
-    FormKondate form;
+    FormKondate form(g_KondateMode);
     const KondateControls controls(form);
     QComboBox *days = controls.textdate();
     QComboBox *bumon = controls.comboBumon();

@@ -61,6 +61,17 @@ DishFields::DishFields(QWidget *screen) : QWidget(screen)
                          static_cast<QWidget *>(m_textRyori), static_cast<QWidget *>(m_textBiko)})
         form::setInputMode(box, InputMode::Hiragana, screen);
     form::setInputMode(m_textKondateYomi, InputMode::HalfKatakana, screen);
+
+    const std::pair<QLineEdit *, Field> lines[] = {
+        {m_textKondate, Field::Name}, {m_textKondateYomi, Field::Yomi}, {m_textSyokuSu, Field::Servings}};
+    for (const auto &[box, field] : lines)
+        connect(box, &QLineEdit::textChanged, this, [this, field](const QString &t) { emit textEdited(field, t); });
+    const std::pair<QPlainTextEdit *, Field> memos[] = {
+        {m_textSetuMei, Field::Setumei}, {m_textRyori, Field::Ryori}, {m_textBiko, Field::Biko}};
+    for (const auto &[box, field] : memos)
+        connect(box, &QPlainTextEdit::textChanged, this,
+                [this, box, field] { emit textEdited(field, box->toPlainText()); });
+    connect(m_checkKondatePrt, &QCheckBox::toggled, this, &DishFields::noPrintEdited);
 }
 
 void DishFields::buildFocusChain(QWidget *afterServings)

@@ -1,7 +1,8 @@
 #pragma once
 // The menu editor's dish fields: name, reading, servings, the no-print mark,
-// description, method and notes of the shown dish. What entering a field
-// means for the dish (checks, add mode) is the editor's (entered).
+// description, method and notes of the shown dish. Each change is said
+// (textEdited, noPrintEdited) for the editing session to take; what entering
+// a field means for the dish (checks, add mode) is the editor's (entered).
 
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,9 @@ public:
 signals:
     // A field got the focus from the user.
     void entered(DishFields::Field field);
+    // A field's text changed (typed or set), the no-print mark was changed.
+    void textEdited(DishFields::Field field, const QString &text);
+    void noPrintEdited(bool on);
 
 private:
     QLineEdit *m_textKondate = nullptr;

@@ -18,6 +18,8 @@
 #include "menu/MealSlotBar.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
+#include "platform/NoticeBox.h"
+#include "platform/ScreenArgs.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
@@ -38,17 +40,18 @@ QPointer<FormKondate> &theInstance()
     return form;
 }
 
-QString numberText(const QVariant &v)
+QString idText(std::optional<int> id)
 {
-    return v.isNull() ? QString() : QString::number(v.toInt());
+    return id ? QString::number(*id) : QString();
 }
 } // namespace
 
-FormKondate::FormKondate(QWidget *parent) : QWidget(parent)
+FormKondate::FormKondate(int mode, QWidget *parent) : QWidget(parent), m_session(new KondateSession(mode, this))
 {
     setObjectName(screens::FormKondate);
     setAttribute(Qt::WA_DeleteOnClose);
     theInstance() = this;
+    setLoaded(this);
     buildScreen();
     Form_Load();
 }
@@ -57,6 +60,8 @@ FormKondate::~FormKondate()
 {
     if (theInstance() == this)
         theInstance() = nullptr;
+    if (loaded() == this)
+        setLoaded(nullptr);
 }
 
 FormKondate *FormKondate::instance()
@@ -64,11 +69,11 @@ FormKondate *FormKondate::instance()
     return theInstance();
 }
 
-void FormKondate::Show()
+void FormKondate::Show(int mode)
 {
     if (raiseLoadedScreen(screens::FormKondate))
         return;
-    showFixedChildScreen(new FormKondate);
+    showFixedChildScreen(new FormKondate(mode));
 }
 
 // --- the screen --------------------------------------------------------
@@ -78,7 +83,7 @@ void FormKondate::buildScreen()
     resize(1060, 690);
     FormBuilder f(this, this);
 
-    m_slotBar = new MealSlotBar(this);
+    m_slotBar = new MealSlotBar(m_session->mode(), this);
     m_labelID = f.label(QString(), form::pixels(130, 198, 90, 22));
     m_labelKondateID = f.label(QString(), form::pixels(230, 198, 90, 22));
     m_labelID->setObjectName(QStringLiteral("LabelID"));
@@ -97,11 +102,11 @@ void FormKondate::buildScreen()
     m_commandEnd = f.button(QStringLiteral("閉 じ る"), form::pixels(248, 640, 80, 36), QStringLiteral("CommandEnd"));
 
     // Ingredient lines.
-    m_gridMeisai = new IngredientGrid(utiwake::Table::Kondate, [this] { return m_labelKondateID->text(); }, this);
+    m_gridMeisai = new IngredientGrid(m_session->lineSet(), this);
     m_gridMeisai->setGeometry(336, 290, 420, 344);
     m_cmdSyokuhinDel = f.button(QStringLiteral("食品削除"), form::pixels(336, 640, 80, 36), QStringLiteral("CmdSyokuhinDel"));
-    m_cmds = std::make_unique<KondateCommands>(
-        this, KondateCommands::Panels{m_slotBar, m_dish, m_commands, m_gridMeisai, m_labelKondateID});
+    m_cmds = std::make_unique<KondateCommands>(this, m_session);
+    bindSession();
     // Enter goes to the boxes' own handling, never to a default button.
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         b->setAutoDefault(false);
@@ -147,6 +152,31 @@ void FormKondate::buildScreen()
     buildFocusChain();
 }
 
+// The panels show the session and hand it what the user types.
+void FormKondate::bindSession()
+{
+    KondateSession *s = m_session;
+    connect(m_slotBar, &MealSlotBar::slotEdited, this, [this, s] { s->setSlot(m_slotBar->slot()); });
+    connect(m_slotBar, &MealSlotBar::headCountEdited, s, &KondateSession::setHeadCount);
+    connect(s, &KondateSession::headCountShown, m_slotBar, [this](const QString &t) { m_slotBar->setHeadCount(t); });
+    connect(s, &KondateSession::dishCountShown, m_slotBar, [this](int n) { m_slotBar->setDishCount(n); });
+    connect(m_dish, &DishFields::textEdited, s, [s](DishFields::Field field, const QString &text) {
+        s->setDishText(KondateSession::Text(int(field)), text);
+    });
+    connect(m_dish, &DishFields::noPrintEdited, s, &KondateSession::setNoPrint);
+    connect(s, &KondateSession::dishShown, m_dish, [this, s] {
+        const kondate::DishInput &d = s->dish();
+        m_dish->setTexts({d.name, d.yomi, d.setumei, d.ryori, d.biko});
+        m_dish->setServings(d.syokusuText);
+        m_dish->setNoPrint(d.noPrint);
+    });
+    connect(s, &KondateSession::idsChanged, this, [this, s] {
+        m_labelID->setText(idText(s->mealId()));
+        m_labelKondateID->setText(idText(s->kondateId()));
+    });
+    connect(s, &KondateSession::tuikaModeChanged, m_commands, [this](int mode) { m_commands->markAddMode(mode == 1); });
+}
+
 // Where Enter and the arrows lead and what the focus does, control by
 // control (the slot bar keeps its own).
 void FormKondate::buildFocusChain()
@@ -174,28 +204,25 @@ void FormKondate::Form_Load()
     SetTextLimit(this);
     m_slotClickOn = true;
     m_foods->clearFoods();
-    if (g_KondateMode == 1) {
-        m_commands->enablePlannedOnly(true);
+    m_commands->enablePlannedOnly(m_session->planned());
+    if (m_session->planned()) {
         setWindowTitle(QStringLiteral("予定献立"));
-        m_slotBar->loadPeriods();
     } else {
-        m_commands->enablePlannedOnly(false);
         setWindowTitle(QStringLiteral("実施献立"));
         int changed = 0;
         DbError err;
         if (!kondate::takeUpHeldMeals(&changed, &err))
             showDbError(QStringLiteral("保留献立を実施献立にできませんでした。"), err);
-        m_slotBar->loadPeriods();
     }
+    m_slotBar->loadPeriods();
     onCommandKanaClick(10); // すべて
     m_slotBar->LoadBumon();
     m_slotBar->LoadSyokuji();
     m_cards->loadPages();
-    LoadSyokuhinGun();
+    m_foods->LoadSyokuhinGun();
     HideTabList();
-    m_tuikaMode = 0;
     ShowSyoriTuki();
-    if (g_KondateMode == 1) {
+    if (m_session->planned()) {
         if (m_slotBar->periodKnown())
             onCmdDateClick(0);
     } else if (!m_slotBar->listedDays().isEmpty()) {
@@ -228,8 +255,8 @@ void FormKondate::onComboSyokusyuClick()
     }
     if (!count)
         m_slotBar->setHeadCount(QStringLiteral("0"));
-    else if (!m_dish->servings().isEmpty())
-        m_slotBar->setHeadCount(numberText(*count));
+    else if (!m_session->dish().syokusuText.isEmpty())
+        m_slotBar->setHeadCount(count->isNull() ? QString() : QString::number(count->toInt()));
 }
 
 void FormKondate::onComboSyokuBetuClick()
@@ -259,215 +286,69 @@ void FormKondate::onTextdateEnter()
     m_slotBar->focusSyokusyu();
 }
 
-FormKondate::SlotTexts FormKondate::slotTexts() const
+KondateEditorLink::SlotTexts FormKondate::slotTexts() const
 {
     const MealSlotBar::Texts t = m_slotBar->texts();
     return {t.day, t.bumon, t.syokusyu, t.syokuji};
 }
 
-int FormKondate::shownMealId() const
-{
-    return m_labelID->text().toInt();
-}
-
-int FormKondate::shownKondateId() const
-{
-    return m_labelKondateID->text().toInt();
-}
-
-FormKondate::DishTexts FormKondate::shownDishTexts() const
-{
-    const DishFields::Texts t = m_dish->texts();
-    return {t.name, t.yomi, t.setumei, t.ryori, t.biko};
-}
-
-void FormKondate::dishRenamed(int kondateId, const QString &name)
-{
-    if (m_labelKondateID->text() == QString::number(kondateId))
-        m_dish->setName(name);
-}
-
-void FormKondate::servingsChanged(int kondateId, int servings)
-{
-    if (m_labelKondateID->text() == QString::number(kondateId))
-        m_dish->setServings(QString::number(servings));
-}
-
-void FormKondate::headCountChanged(int mealId, int headCount)
-{
-    if (m_labelID->text() == QString::number(mealId))
-        m_slotBar->setHeadCount(QString::number(headCount));
-}
-
-// --- meals and dishes --------------------------------------------------
+// --- meals and dishes: the session's, with their boxes ------------------
 
 int FormKondate::ShowKyusyoku()
 {
-    const kondate::Slot s = slot();
-    if (!s.complete) {
-        m_slotBar->setDishCount(0);
-        return 0;
-    }
-    DbError err;
-    if (!m_meal.open(s, g_KondateMode, &err)) {
-        showDbError(QStringLiteral("献立を読めませんでした。"), err);
-        m_slotBar->setDishCount(0);
-        return 0;
-    }
-    const int count = int(m_meal.rows().size());
-    m_slotBar->setDishCount(count);
-    if (count > 0) {
-        m_slotBar->setHeadCount(numberText(m_meal.rows().first().sosu));
-        LoadKyusyoku();
-    } else {
-        ClearKondate();
-        std::optional<QVariant> count;
-        if (!kondate::readDietHeadCount(s.bumonId, s.syuId, &count, &err))
-            showDbError(QStringLiteral("食種の食数を読めませんでした。"), err);
-        else if (count)
-            m_slotBar->setHeadCount(numberText(*count));
-    }
+    // The slot as the bar shows it now (a list may have been filled quietly).
+    m_session->setSlot(m_slotBar->slot());
+    Notices notices;
+    const int count = m_session->show(&notices);
+    showNotices(notices);
     return count;
 }
 
 void FormKondate::LoadKyusyoku()
 {
-    if (!m_meal.current()) {
-        m_labelID->clear();
-        m_labelKondateID->clear();
-    } else {
-        kondate::DishRow r = *m_meal.current();
-        // The dish as stored now (it may have been saved since the meal was read).
-        if (!r.kondateId.isNull()) {
-            bool found = false;
-            kondate::DishRow now;
-            DbError err;
-            if (kondate::readDish(r.kondateId.toInt(), &now, &found, &err) && found)
-                r = now;
-        }
-        m_labelID->setText(QString::number(r.mealId));
-        if (r.kondateId.isNull()) {
-            m_labelKondateID->clear();
-        } else {
-            m_labelKondateID->setText(QString::number(r.kondateId.toInt()));
-            m_dish->setTexts({r.name, r.yomi, r.setumei, r.ryori, r.biko});
-            m_dish->setServings(QString::number(r.syokusu.isNull() ? 0 : r.syokusu.toInt()));
-            bool noPrint = false;
-            DbError err;
-            if (!kondate::readDishNoPrint(r.kondateId.toInt(), &noPrint, &err))
-                showDbError(QStringLiteral("献立を読めませんでした。"), err);
-            m_dish->setNoPrint(noPrint);
-        }
-    }
-    m_gridMeisai->LoadKondateUtiwake();
+    Notices notices;
+    m_session->load(&notices);
+    showNotices(notices);
 }
 
 bool FormKondate::SaveKyusyoku()
 {
-    if (m_dish->name().isEmpty() || !slot().complete) {
-        m_slotBar->setDishCount(CountKyusyoku());
-        return true;
-    }
-    // The head count is checked before anything is written.
-    const auto sosu = kondate::wholeNumber(m_slotBar->headCount(), 0, 9999);
-    if (!sosu) {
-        MsgCritical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
+    Notices notices;
+    bool headCountRefused = false;
+    const bool saved = m_session->save(&notices, &headCountRefused);
+    showNotices(notices);
+    if (headCountRefused)
         m_slotBar->focusHeadCount();
-        return false;
-    }
-    kondate::DishInput dish;
-    dish.name = m_dish->name();
-    const DishFields::Texts texts = m_dish->texts();
-    dish.yomi = texts.yomi;
-    dish.syokusuText = m_dish->servings();
-    dish.setumei = texts.setumei;
-    dish.ryori = texts.ryori;
-    dish.biko = texts.biko;
-    dish.noPrint = m_dish->noPrint();
-    std::optional<int> shown;
-    if (!m_labelKondateID->text().isEmpty())
-        shown = m_labelKondateID->text().toInt();
-    int mealId = 0, kondateId = 0;
-    DbError err;
-    if (!kondate::saveMealAndDish(slot(), g_KondateMode, *sosu, shown, dish, &mealId, &kondateId, &err)) {
-        showDbError(QStringLiteral("献立を保存できませんでした。"), err);
-        m_slotBar->setDishCount(CountKyusyoku());
-        return false;
-    }
-    m_labelID->setText(QString::number(mealId));
-    m_labelKondateID->setText(QString::number(kondateId));
-    // A new dish joins the meal recordset as its current row, so the
-    // stepping buttons reach it as the counter counts it.
-    if (!shown && m_meal.isOpen() && m_meal.slot() == slot())
-        reopenMeal(kondateId);
-    else
-        m_slotBar->setDishCount(CountKyusyoku());
-    return true;
-}
-
-void FormKondate::SaveIfNamed()
-{
-    if (m_labelKondateID->text().isEmpty() && !m_dish->name().isEmpty())
-        SaveKyusyoku();
-}
-
-int FormKondate::CountKyusyoku()
-{
-    if (!m_meal.isOpen())
-        return 0;
-    DbError err;
-    return kondate::countMealDishes(m_meal.slot(), g_KondateMode, &err);
-}
-
-int FormKondate::MaxKondateID()
-{
-    DbError err;
-    const int id = kondate::MaxKondateID(&err);
-    if (err.isError())
-        showDbError(QStringLiteral("献立IDを読めませんでした。"), err);
-    return id;
-}
-
-void FormKondate::ClearKondate()
-{
-    m_labelID->clear();
-    m_labelKondateID->clear();
-    m_dish->clear();
-    m_gridMeisai->ClearKondateUtiwake();
+    return saved;
 }
 
 void FormKondate::CheckTuikaMode()
 {
-    if (m_labelKondateID->text().isEmpty() && m_tuikaMode != 1) {
-        MsgCritical(QStringLiteral("追加の場合は『献立追加』ボタンをクリックしてください．"),
-                    QStringLiteral("献立エラー"));
-        m_slotBar->focusDays();
-    }
+    const Notices notices = m_session->checkTuikaMode();
+    if (notices.isEmpty())
+        return;
+    showNotices(notices);
+    m_slotBar->focusDays();
 }
 
 bool FormKondate::CheckKondateInput()
 {
-    if (m_dish->name().isEmpty()) {
-        MsgCritical(QStringLiteral("献立名を入力して下さい．"), QStringLiteral("献立名エラー"));
+    bool nameMissing = false;
+    const Notices notices = m_session->checkDishInput(&nameMissing);
+    showNotices(notices);
+    if (nameMissing)
         m_dish->focusName();
-        return false;
-    }
-    // Servings are a whole number; a decimal is refused like any other text.
-    if (!kondate::wholeNumber(m_dish->servings(), 0, 9999)) {
-        MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"));
-        return false;
-    }
-    return true;
+    return notices.isEmpty();
 }
 
 bool FormKondate::CheckDate()
 {
-    if (!slotDate().isValid()) {
-        MsgCritical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"));
-        m_slotBar->focusDays();
-        return false;
-    }
-    return true;
+    const Notices notices = m_session->checkDate();
+    if (notices.isEmpty())
+        return true;
+    showNotices(notices);
+    m_slotBar->focusDays();
+    return false;
 }
 
 bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId,
@@ -475,7 +356,7 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
 {
     m_slotClickOn = false;
     m_slotBar->clearChoices();
-    if (g_KondateMode == 1 && m_slotBar->periodKnown())
+    if (m_session->planned() && m_slotBar->periodKnown())
         onCmdDateClick(m_slotBar->periodOf(date));
     m_slotBar->chooseDayOf(date);
     m_slotBar->chooseBumon(bumonId);
@@ -486,9 +367,9 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
     m_slotClickOn = true;
     // Step through the dishes to the one asked for, each once; when the meal
     // has no such dish the last one stays shown.
-    while (m_meal.walksOnTo(kondateId)) {
+    while (m_session->walksOnTo(kondateId)) {
         SaveKyusyoku();
-        m_meal.setRow(m_meal.row() + 1);
+        m_session->nextRow();
         LoadKyusyoku();
     }
     return true;
@@ -496,7 +377,7 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
 
 void FormKondate::showDish(int kondateId)
 {
-    m_meal.moveToDish(kondateId);
+    m_session->moveToDish(kondateId);
     LoadKyusyoku();
 }
 
@@ -514,7 +395,7 @@ void FormKondate::SelectPeriodDays(int index)
     if (index < 0 || index > 2 || !SaveKyusyoku())
         return;
     ShowKyusyoku();
-    if (index == 0 && g_KondateMode != 1) {
+    if (index == 0 && !m_session->planned()) {
         const QWidget *b = m_slotBar->periodButton(0);
         FormKondateCalender picker(this);
         picker.move(b->mapToGlobal(QPoint(b->width() + form::px(100), 0)));
@@ -558,7 +439,7 @@ void FormKondate::onCommandKanaClick(int index)
 void FormKondate::onSSTabListClick()
 {
     const int tab = m_tabList->currentIndex();
-    if (!m_labelKondateID->text().isEmpty()) {
+    if (m_session->kondateId()) {
         if (tab == 0)
             m_cards->focusPages();
         else if (tab == 1)
@@ -590,54 +471,19 @@ void FormKondate::CopyKondateCard(QListWidget *list)
     // The lines need a saved dish of a chosen day.
     if (!CheckDate())
         return;
-    if (!m_dish->name().isEmpty()
+    if (!m_session->dish().name.isEmpty()
         && MsgYesNo(QStringLiteral("献立名がすでに登録されています．\n\r献立名と食品を置き換えますか？"),
                     QStringLiteral("問い合わせ"))
                != vbYes)
         return;
-    const int cardId = entry->data(Qt::UserRole).toInt();
-    kondatecard::Card card;
-    bool found = false;
-    DbError err;
-    if (!kondatecard::readCard(cardId, &card, &found, &err)) {
-        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
+    Notices notices;
+    bool headCountRefused = false;
+    const bool copied = m_session->copyCard(entry->data(Qt::UserRole).toInt(), &notices, &headCountRefused);
+    showNotices(notices);
+    if (headCountRefused)
+        m_slotBar->focusHeadCount();
+    if (!copied)
         return;
-    }
-    if (!found || card.name.isEmpty()) {
-        MsgCritical(QStringLiteral("献立名のある献立カードを選択して下さい．"), QStringLiteral("ｶｰﾄﾞ複写エラー"));
-        return;
-    }
-
-    // The dish as shown, put back when the copy does not go through.
-    const QString mealBefore = m_labelID->text(), dishBefore = m_labelKondateID->text();
-    const DishFields::Texts before = m_dish->texts();
-    auto restore = [&] {
-        m_labelID->setText(mealBefore);
-        m_labelKondateID->setText(dishBefore);
-        m_dish->setTexts(before);
-        m_slotBar->setDishCount(CountKyusyoku());
-    };
-
-    m_dish->setTexts({card.name, card.yomi, card.setumei, card.ryori, card.biko});
-    {
-        // The dish's texts and its lines are written together or not at all.
-        Transaction tx;
-        if (!SaveKyusyoku() || m_labelKondateID->text().isEmpty()) {
-            tx.rollback();
-            restore();
-            return;
-        }
-        if (!kondatecard::copyCardLinesToDish(cardId, m_labelKondateID->text().toInt(), nullptr, &err)
-            || !tx.commit()) {
-            if (!err.isError())
-                err = tx.error();
-            tx.rollback();
-            restore();
-            showDbError(QStringLiteral("献立カードを複写できませんでした。"), err);
-            return;
-        }
-    }
-    m_gridMeisai->LoadKondateUtiwake();
     HideTabList();
     m_dish->focusName();
 }
@@ -648,11 +494,7 @@ void FormKondate::onGridMeisaiGotFocus()
         return;
     m_inGridFocus = true;
     m_foods->linesEntered();
-    if (!CheckDate()) {
-        m_inGridFocus = false;
-        return;
-    }
-    if (!CheckKondateInput()) {
+    if (!CheckDate() || !CheckKondateInput()) {
         m_inGridFocus = false;
         return;
     }
@@ -743,16 +585,16 @@ void FormKondate::onDishFieldGotFocus(DishFields::Field field)
 
 void FormKondate::onStepClick(int which)
 {
-    if (m_tuikaMode == 1) {
+    if (TuikaMode() == 1) {
         // The dish typed so far becomes a new dish; the fields clear for the next.
         if (SaveKyusyoku())
             ClearKondate();
         return;
     }
-    if (!SaveKyusyoku() || m_meal.rows().isEmpty())
+    if (!SaveKyusyoku() || m_session->meal().rows().isEmpty())
         return;
     using Step = kondate::MealCursor::Step;
-    m_meal.step(which == 0 ? Step::First : which == 1 ? Step::Previous : which == 2 ? Step::Next : Step::Last);
+    m_session->stepDish(which == 0 ? Step::First : which == 1 ? Step::Previous : which == 2 ? Step::Next : Step::Last);
     LoadKyusyoku();
 }
 
@@ -760,7 +602,7 @@ void FormKondate::onCommandKondateSelClick()
 {
     if (!CheckDate())
         return;
-    if (!m_labelKondateID->text().isEmpty() || m_tuikaMode == 1) {
+    if (m_session->kondateId() || TuikaMode() == 1) {
         ShowTabList();
         m_tabList->setCurrentIndex(0);
         m_cards->focusPages();
@@ -771,39 +613,25 @@ void FormKondate::onCommandKondateSelClick()
     }
 }
 
-void FormKondate::reopenMeal(std::optional<int> current)
-{
-    if (!m_meal.isOpen())
-        return;
-    DbError err;
-    if (!m_meal.reopen(g_KondateMode, current, &err))
-        showDbError(QStringLiteral("献立を読めませんでした。"), err);
-    m_slotBar->setDishCount(m_meal.rows().size());
-}
-
-void FormKondate::setTuikaMode(int mode)
-{
-    m_tuikaMode = mode;
-    m_commands->markAddMode(mode == 1);
-}
-
 void FormKondate::onCommandTuikaClick()
 {
     if (!CheckDate())
         return;
-    if (m_tuikaMode != 1) {
+    if (TuikaMode() != 1) {
         setTuikaMode(1);
         ClearKondate();
         m_dish->focusName();
     } else {
         setTuikaMode(0);
-        SaveIfNamed();
+        // A named dish typed in add mode is stored.
+        if (!m_session->kondateId() && !m_session->dish().name.isEmpty())
+            SaveKyusyoku();
     }
 }
 
 void FormKondate::onCommandEndClick()
 {
-    if (m_tuikaMode == 1)
+    if (TuikaMode() == 1)
         onCommandTuikaClick();
     // A refused save keeps the editor open, so nothing typed is lost.
     if (!SaveKyusyoku())
@@ -816,7 +644,15 @@ void FormKondate::onCommandEndClick()
 
 void registerMenuScreens()
 {
-    registerScreen(screens::FormKondate, [](const QVariantList &) { FormKondate::Show(); });
+    registerScreen(screens::FormKondate, [](const QVariantList &list) {
+        const ScreenArgs args(screens::FormKondate, list);
+        // Without the mode only a loaded editor comes back (a screen that
+        // opened from it returns to it); otherwise the main menu shows.
+        if (args.has(0))
+            FormKondate::Show(args.int16(0));
+        else if (!raiseLoadedScreen(screens::FormKondate))
+            openScreen(screens::FormMenu);
+    });
     registerScreen(screens::FormSyokuBetu, [](const QVariantList &) { showFixedChildScreen(new FormSyokuBetu); });
     registerScreen(screens::FormPage, [](const QVariantList &) { showFixedChildScreen(new FormPage); });
     registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });

@@ -1,7 +1,7 @@
 #include "menu/FormKondateCalender.h"
 
 #include "menu/FixedDays.h"
-#include "menu/FormKondate.h"
+#include "menu/KondateEditorLink.h"
 #include "platform/FormBuilder.h"
 #include "platform/WinLib.h"
 
@@ -9,7 +9,8 @@
 #include <QComboBox>
 #include <QLabel>
 
-FormKondateCalender::FormKondateCalender(FormKondate *editor, QWidget *parent) : QDialog(parent), m_editor(editor)
+FormKondateCalender::FormKondateCalender(KondateEditorLink *editor, QWidget *parent)
+    : QDialog(parent), m_editor(editor ? editor->editorWindow() : nullptr), m_link(editor)
 {
     setObjectName(QStringLiteral("FormKondateCalender"));
     setWindowTitle(QStringLiteral("日付の選択"));
@@ -35,8 +36,8 @@ FormKondateCalender::FormKondateCalender(FormKondate *editor, QWidget *parent) :
     // Load: the day before the editor's first listed day; today when the
     // editor lists none.
     QDate start;
-    if (m_editor && !m_editor->listedDays().isEmpty())
-        start = m_editor->listedDays().first().addDays(-1);
+    if (m_editor && !m_link->listedDays().isEmpty())
+        start = m_link->listedDays().first().addDays(-1);
     m_calendar->setSelectedDate(start.isValid() ? start : QDate::currentDate());
 }
 
@@ -66,7 +67,7 @@ bool FormKondateCalender::onCalendarDblClick()
     }
     m_labelError->clear();
     // An editor that cannot save its shown dish keeps the window open.
-    if (m_editor && !m_editor->takePickedDay(day))
+    if (m_editor && !m_link->takePickedDay(day))
         return false;
     m_picked = day;
     accept();

@@ -1,7 +1,7 @@
 #pragma once
 // The calendar of fixed days: a small modal window in which the user picks a
 // day that has closed meals (給食 rows of 区 "固定"). A double-click or Enter
-// on such a day gives it to the menu editor (FormKondate::takePickedDay: its
+// on such a day gives it to the menu editor (KondateEditorLink::takePickedDay: its
 // year into KondateNen, the day into Textdate) and closes the window; a day
 // without closed meals is refused with "献立が見つかりません"; Esc closes
 // without writing anything. The opener places the window (move) before
@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 
-class FormKondate;
+class KondateEditorLink;
 class QCalendarWidget;
 class QLabel;
 
@@ -20,7 +20,7 @@ class FormKondateCalender : public QDialog {
 public:
     // editor: the menu editor that takes the day (none: the day is checked
     // and the window closes, nothing is written).
-    explicit FormKondateCalender(FormKondate *editor, QWidget *parent = nullptr);
+    explicit FormKondateCalender(KondateEditorLink *editor, QWidget *parent = nullptr);
 
     // Calendar1 Click: shows or clears "献立が見つかりません".
     void onCalendarClick();
@@ -38,7 +38,10 @@ private:
     // counts as none.
     bool hasFixedMeals(const QDate &day);
 
-    QPointer<FormKondate> m_editor;
+    // The editor's window (null once it closed) and its link, used only
+    // while the window is there.
+    QPointer<QWidget> m_editor;
+    KondateEditorLink *m_link = nullptr;
     QCalendarWidget *m_calendar = nullptr;
     QLabel *m_labelError = nullptr;
     QDate m_picked;

@@ -106,7 +106,8 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
         b->installEventFilter(this);
 
     // Ingredient lines and their commands.
-    m_grid = new IngredientGrid(utiwake::Table::Card, [this] { return m_labelID->text(); }, this);
+    m_cardLines = new IngredientLineSet(utiwake::Table::Card, this);
+    m_grid = new IngredientGrid(m_cardLines, this);
     m_grid->setObjectName(QStringLiteral("GridSyokuhinMeisai"));
     m_grid->setGeometry(340, 164, 650, 300);
     m_grid->installEventFilter(this);
@@ -235,12 +236,18 @@ void FormKondateCard::onListKondatePageClick()
     onCommandKanaClick(m_kanaIndex);
 }
 
+void FormKondateCard::setShownCard(std::optional<int> id)
+{
+    m_cardLines->setKey(id);
+    m_labelID->setText(id ? QString::number(*id) : QString());
+}
+
 void FormKondateCard::ShowKondateCard()
 {
     if (m_pos < 0 || m_pos >= m_cards.size())
         return;
     const kondatecard::Card &c = m_cards[m_pos];
-    m_labelID->setText(QString::number(c.id));
+    setShownCard(c.id);
     m_textKondateMei->setText(c.name);
     m_textKondateYomi->setText(c.yomi);
     m_textSetuMei->setPlainText(c.setumei);
@@ -251,7 +258,7 @@ void FormKondateCard::ShowKondateCard()
 
 void FormKondateCard::ClearCardFields()
 {
-    m_labelID->clear();
+    setShownCard(std::nullopt);
     m_textKondateMei->clear();
     m_textKondateYomi->clear();
     m_textSetuMei->clear();
@@ -274,7 +281,7 @@ bool FormKondateCard::SaveKondateCard()
         at = m_pos;
         card = m_cards[at];
     } else {
-        const int id = m_labelID->text().toInt();
+        const int id = m_cardLines->key().value_or(0);
         for (int i = 0; i < m_cards.size(); ++i)
             if (m_cards[i].id == id)
                 at = i;
@@ -317,7 +324,7 @@ void FormKondateCard::onCommandMaeClick()
     SaveKondateCard();
     if (m_tuikaMode) {
         ClearCardFields();
-        m_labelID->setText(QString::number(kondatecard::nextCardId()));
+        setShownCard(kondatecard::nextCardId());
         return;
     }
     if (m_cards.isEmpty() || m_pos < 0) {
@@ -339,7 +346,7 @@ void FormKondateCard::onCommandTugiClick()
     SaveKondateCard();
     if (m_tuikaMode) {
         ClearCardFields();
-        m_labelID->setText(QString::number(kondatecard::nextCardId()));
+        setShownCard(kondatecard::nextCardId());
         return;
     }
     if (m_cards.isEmpty() || m_pos >= m_cards.size()) {
@@ -377,7 +384,7 @@ void FormKondateCard::onCommandTuikaClick()
         const int id = kondatecard::nextCardId(&err);
         if (err.isError())
             showDbError(QStringLiteral("献立IDを決められませんでした。"), err);
-        m_labelID->setText(QString::number(id));
+        setShownCard(id);
         m_textKondateMei->setFocus();
         return;
     }
@@ -395,7 +402,7 @@ void FormKondateCard::onCommandDelClick()
         MsgCritical(QStringLiteral("追加モードを解除してください．"), QStringLiteral("操作エラー"));
         return;
     }
-    if (m_labelID->text().isEmpty())
+    if (!m_cardLines->key())
         return;
     m_frameSyokuhin->hide();
     if (MsgYesNo(QStringLiteral("｢") + m_textKondateMei->text() + QStringLiteral("｣を削除してもよろしいですか？"),
@@ -403,7 +410,7 @@ void FormKondateCard::onCommandDelClick()
         != vbYes)
         return;
     DbError err;
-    if (!kondatecard::deleteCard(m_labelID->text().toInt(), &err)) {
+    if (!kondatecard::deleteCard(m_cardLines->key().value_or(0), &err)) {
         showDbError(QStringLiteral("献立カードを削除できませんでした。"), err);
         return;
     }
@@ -435,7 +442,7 @@ void FormKondateCard::onListSyokuhinPageClick()
 void FormKondateCard::onListSyokuhinDblClick()
 {
     const QListWidgetItem *food = m_listSyokuhin->currentItem();
-    if (!food || m_labelID->text().isEmpty())
+    if (!food || !m_cardLines->key())
         return;
     m_grid->placeFood(food->data(Qt::UserRole).toInt());
 }
@@ -569,11 +576,11 @@ void FormKondateCard::onCommandResipiClick()
         MsgCritical(QStringLiteral("追加モードを解除して下さい．"), QStringLiteral("操作エラー"));
         return;
     }
-    if (m_labelID->text().isEmpty() || m_textKondateMei->text().isEmpty())
+    if (!m_cardLines->key() || m_textKondateMei->text().isEmpty())
         return;
     if (!SaveKondateCard())
         return; // the refusal or failure has been shown
-    openScreenOrPlaceholder(screens::Rep_Recipe, {qint32(m_labelID->text().toInt())});
+    openScreenOrPlaceholder(screens::Rep_Recipe, {qint32(m_cardLines->key().value_or(0))});
 }
 
 void FormKondateCard::onCmdPrintClick()

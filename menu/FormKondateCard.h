@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setShownCard(std::optional<int> id);
     bool SaveKondateCard();
     void ShowKondateCard();
     void ClearCardFields();
@@ -95,5 +96,8 @@ private:
     QGroupBox *m_frameSyokuhin = nullptr;
     QList<QPushButton *> m_kana;
     QPushButton *m_commandTuika = nullptr;
+    // The shown card's lines; their key is the shown card's 献立ID (none
+    // when no card is shown), which LabelID shows.
+    IngredientLineSet *m_cardLines = nullptr;
     IngredientGrid *m_grid = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "menu/FormKondateCopy.h"
 
-#include "menu/FormKondate.h"
+#include "menu/KondateEditorLink.h"
+#include "menu/KondateSession.h"
 #include "menu/KondateCards.h"
 #include "menu/MenuMasters.h"
 #include "platform/FormBuilder.h"
@@ -14,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-FormKondateCopy *FormKondateCopy::Show(FormKondate *editor)
+FormKondateCopy *FormKondateCopy::Show(KondateEditorLink *editor)
 {
     auto *dialog = new FormKondateCopy(editor);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -23,7 +24,8 @@ FormKondateCopy *FormKondateCopy::Show(FormKondate *editor)
 }
 
 // No parent: the editor is disabled while the dialog is open.
-FormKondateCopy::FormKondateCopy(FormKondate *editor) : QDialog(nullptr), m_editor(editor)
+FormKondateCopy::FormKondateCopy(KondateEditorLink *editor)
+    : QDialog(nullptr), m_editor(editor ? editor->editorWindow() : nullptr), m_link(editor)
 {
     setObjectName(QStringLiteral("FormKondateCopy"));
     setWindowTitle(QStringLiteral("献立カードの登録"));
@@ -70,7 +72,7 @@ FormKondateCopy::FormKondateCopy(FormKondate *editor) : QDialog(nullptr), m_edit
     if (m_editor)
         m_editor->setEnabled(false);
     if (m_editor) {
-        const FormKondate::DishTexts shown = m_editor->shownDishTexts();
+        const kondate::DishInput &shown = m_link->session()->dish();
         m_textKondate->setText(shown.name);
         m_textKondateYomi->setText(shown.yomi);
     }
@@ -116,7 +118,7 @@ void FormKondateCopy::onCommandExecClick()
     kondatecard::Card card;
     card.name = m_textKondate->text();
     card.yomi = m_textKondateYomi->text();
-    const FormKondate::DishTexts shown = m_editor->shownDishTexts();
+    const kondate::DishInput &shown = m_link->session()->dish();
     card.setumei = shown.setumei;
     card.ryori = shown.ryori;
     card.biko = shown.biko;
@@ -135,7 +137,7 @@ void FormKondateCopy::onCommandExecClick()
         && MsgYesNo(QStringLiteral("同名の献立が存在します\n\r続行しますか？"), QStringLiteral("同名献立")) != vbYes)
         return;
     int newId = 0;
-    if (!kondatecard::registerDish(card, m_editor->shownKondateId(), sameName, &newId, &err)) {
+    if (!kondatecard::registerDish(card, m_link->session()->kondateId().value_or(0), sameName, &newId, &err)) {
         showDbError(QStringLiteral("献立カードを登録できませんでした。"), err);
         return;
     }
@@ -163,7 +165,7 @@ void FormKondateCopy::reselectEditorPage()
 {
     if (!m_editor)
         return;
-    m_editor->relistCardPage();
+    m_link->relistCardPage();
 }
 
 bool FormKondateCopy::eventFilter(QObject *watched, QEvent *event)

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 
-class FormKondate;
+class KondateEditorLink;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -17,11 +17,11 @@ class QPushButton;
 class FormKondateCopy : public QDialog {
     Q_OBJECT
 public:
-    explicit FormKondateCopy(FormKondate *editor);
+    explicit FormKondateCopy(KondateEditorLink *editor);
     ~FormKondateCopy() override;
 
     // Opens the dialog over the editor, without waiting.
-    static FormKondateCopy *Show(FormKondate *editor);
+    static FormKondateCopy *Show(KondateEditorLink *editor);
 
     void onListKondatePageClick();
     void onCommandExecClick();
@@ -42,7 +42,10 @@ private:
     // Makes the editor read its card list again.
     void reselectEditorPage();
 
-    QPointer<FormKondate> m_editor;
+    // The editor's window (null once it closed) and its link, used only
+    // while the window is there.
+    QPointer<QWidget> m_editor;
+    KondateEditorLink *m_link = nullptr;
     QLineEdit *m_textKondate = nullptr;
     QLineEdit *m_textKondateYomi = nullptr;
     QListWidget *m_listKondatePage = nullptr;

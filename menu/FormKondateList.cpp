@@ -1,9 +1,9 @@
 #include "menu/FormKondateList.h"
 
-#include "menu/FormKondate.h"
+#include "menu/KondateEditorLink.h"
+#include "menu/KondateSession.h"
 #include "menu/KondateData.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
 
@@ -45,7 +45,7 @@ int &FormKondateList::LastRow()
 
 void FormKondateList::Show()
 {
-    FormKondate *editor = FormKondate::instance();
+    KondateEditorLink *editor = KondateEditorLink::loaded();
     if (!editor)
         return;
     auto *list = new FormKondateList(editor);
@@ -54,7 +54,8 @@ void FormKondateList::Show()
 }
 
 // No parent: the editor is disabled while the list is open.
-FormKondateList::FormKondateList(FormKondate *editor) : QDialog(nullptr), m_editor(editor)
+FormKondateList::FormKondateList(KondateEditorLink *editor)
+    : QDialog(nullptr), m_editor(editor->editorWindow()), m_link(editor)
 {
     setObjectName(QStringLiteral("FormKondateList"));
     setWindowTitle(QStringLiteral("献立リスト"));
@@ -63,7 +64,7 @@ FormKondateList::FormKondateList(FormKondate *editor) : QDialog(nullptr), m_edit
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(8, 4, width() - 16, 40);
-    const FormKondate::SlotTexts slot = editor->slotTexts();
+    const KondateEditorLink::SlotTexts slot = editor->slotTexts();
     const QString texts[4] = {slot.day, slot.bumon, slot.syokusyu, slot.syokuji};
     const char *names[4] = {"LabelDate", "LabelBumon", "LabelSyokusyu", "LabelSyokubetu"};
     const int w = (width() - 32) / 4;
@@ -128,7 +129,7 @@ void FormKondateList::reload()
 {
     QList<kondate::DishRow> rows;
     DbError err;
-    if (!kondate::readMealDishes(m_editor->slot(), g_KondateMode, &rows, &err))
+    if (!kondate::readMealDishes(m_link->session()->slot(), m_link->session()->mode(), &rows, &err))
         showDbError(QStringLiteral("献立を読めませんでした。"), err, QStringLiteral("献立リスト"));
     m_filling = true;
     const int current = m_grid->currentRow();
@@ -206,7 +207,7 @@ void FormKondateList::onCommandHenkoClick()
         return;
     const int id = m_grid->item(row, 0)->text().toInt();
     m_editor->setEnabled(true);
-    m_editor->showDish(id);
+    m_link->showDish(id);
     LastRow() = row;
     m_closing = true;
     close();
@@ -217,7 +218,7 @@ void FormKondateList::onCommandEndClick()
     m_closing = true;
     close();
     m_editor->setEnabled(true);
-    m_editor->LoadKyusyoku();
+    m_link->reloadDish();
 }
 
 bool FormKondateList::event(QEvent *e)

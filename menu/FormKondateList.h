@@ -5,15 +5,16 @@
 // the chosen dish, 閉じる shows the editor's dish again.
 
 #include <QDialog>
+#include <QPointer>
 
-class FormKondate;
+class KondateEditorLink;
 class QLabel;
 class QTableWidget;
 
 class FormKondateList : public QDialog {
     Q_OBJECT
 public:
-    explicit FormKondateList(FormKondate *editor);
+    explicit FormKondateList(KondateEditorLink *editor);
     ~FormKondateList() override;
 
     // Opens the list over the loaded editor (nothing without one).
@@ -35,7 +36,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    FormKondate *m_editor;
+    // The editor's window (null once it closed) and its link, used only
+    // while the window is there.
+    QPointer<QWidget> m_editor;
+    KondateEditorLink *m_link = nullptr;
     QTableWidget *m_grid = nullptr;
     bool m_closing = false;
     bool m_filling = false;

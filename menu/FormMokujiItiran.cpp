@@ -1,10 +1,10 @@
 #include "menu/FormMokujiItiran.h"
 
 #include "menu/EntryCombo.h"
-#include "menu/FormKondate.h"
+#include "menu/KondateEditorLink.h"
+#include "menu/KondateSession.h"
 #include "menu/MokujiItiran.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
@@ -32,7 +32,7 @@ QFont indexFont()
 
 void FormMokujiItiran::Show()
 {
-    FormKondate *editor = FormKondate::instance();
+    KondateEditorLink *editor = KondateEditorLink::loaded();
     if (!editor)
         return;
     if (raiseLoadedScreen(QStringLiteral("FormMokujiItiran")))
@@ -43,7 +43,8 @@ void FormMokujiItiran::Show()
 }
 
 // No parent: the editor is disabled while the index is open.
-FormMokujiItiran::FormMokujiItiran(FormKondate *editor) : QDialog(nullptr), m_editor(editor)
+FormMokujiItiran::FormMokujiItiran(KondateEditorLink *editor)
+    : QDialog(nullptr), m_editor(editor->editorWindow()), m_link(editor), m_mode(editor->session()->mode())
 {
     setObjectName(QStringLiteral("FormMokujiItiran"));
     setWindowTitle(QStringLiteral("目次一覧表示"));
@@ -113,7 +114,7 @@ void FormMokujiItiran::LoadMokujiBumon()
 {
     QList<kondate::ListEntry> list;
     DbError err;
-    if (!mokuji::readBumonList(g_KondateMode, &list, &err)) {
+    if (!mokuji::readBumonList(m_mode, &list, &err)) {
         ::showDbError(QStringLiteral("部門を読めませんでした。"), err);
         return;
     }
@@ -127,7 +128,7 @@ void FormMokujiItiran::LoadMokujiSyokusyu()
     const QVariant before = m_comboSyokusyu->currentData();
     QList<kondate::ListEntry> list;
     DbError err;
-    if (!mokuji::readSyokusyuList(g_KondateMode, m_comboBumon->currentData().toInt(), &list, &err)) {
+    if (!mokuji::readSyokusyuList(m_mode, m_comboBumon->currentData().toInt(), &list, &err)) {
         ::showDbError(QStringLiteral("食種を読めませんでした。"), err);
         return;
     }
@@ -143,7 +144,7 @@ void FormMokujiItiran::LoadMokujiSyokuji()
 {
     QList<kondate::ListEntry> list;
     DbError err;
-    if (!mokuji::readSyokujiList(g_KondateMode, &list, &err)) {
+    if (!mokuji::readSyokujiList(m_mode, &list, &err)) {
         ::showDbError(QStringLiteral("食事名を読めませんでした。"), err);
         return;
     }
@@ -163,8 +164,8 @@ void FormMokujiItiran::RefreshMokuji()
         QList<QDate> dates;
         mokuji::DishCounts counts;
         DbError err;
-        if (!mokuji::readDates(g_KondateMode, bumonId, &dates, &err)
-            || !mokuji::readDishCounts(g_KondateMode, bumonId, syuId, &counts, &err)) {
+        if (!mokuji::readDates(m_mode, bumonId, &dates, &err)
+            || !mokuji::readDishCounts(m_mode, bumonId, syuId, &counts, &err)) {
             setMainMousePointer(0);
             ::showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
             return;
@@ -187,9 +188,9 @@ bool FormMokujiItiran::onCommandIdoClick()
     const QDate day = m_dates.at(row);
     // The editor's shown dish is saved before its slot changes; a refused
     // save (its own message shown) keeps both windows as they are.
-    if (!m_editor->SaveKyusyoku())
+    if (!m_link->save())
         return false;
-    if (!m_editor->chooseListedDay(day)) {
+    if (!m_link->chooseListedDay(day)) {
         MsgBox(QStringLiteral("%1は献立画面の日付の一覧にありません．").arg(day.toString(QStringLiteral("yyyy年M月d日"))),
                QMessageBox::Warning, QStringLiteral("日付に移動"));
         return false;

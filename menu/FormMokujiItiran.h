@@ -11,7 +11,7 @@
 #include <QList>
 #include <QPointer>
 
-class FormKondate;
+class KondateEditorLink;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -19,7 +19,7 @@ class QListWidget;
 class FormMokujiItiran : public QDialog {
     Q_OBJECT
 public:
-    explicit FormMokujiItiran(FormKondate *editor);
+    explicit FormMokujiItiran(KondateEditorLink *editor);
     ~FormMokujiItiran() override;
 
     // Opens the index modeless over the loaded editor (nothing without one).
@@ -48,7 +48,11 @@ private:
     void LoadMokujiSyokusyu();
     void LoadMokujiSyokuji();
 
-    QPointer<FormKondate> m_editor;
+    // The editor's window (null once it closed) and its link, used only
+    // while the window is there.
+    QPointer<QWidget> m_editor;
+    KondateEditorLink *m_link = nullptr;
+    int m_mode;
     QComboBox *m_comboBumon = nullptr;
     QComboBox *m_comboSyokusyu = nullptr;
     QComboBox *m_comboSyokuBetu = nullptr;

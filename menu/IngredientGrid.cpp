@@ -1,6 +1,7 @@
 #include "menu/IngredientGrid.h"
 
 #include "platform/FormBuilder.h"
+#include "platform/NoticeBox.h"
 #include "platform/Quantity.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -52,8 +53,8 @@ private:
 const QColor kDragColour(0x00, 0xFF, 0x00);
 } // namespace
 
-IngredientGrid::IngredientGrid(utiwake::Table table, std::function<QString()> key, QWidget *parent)
-    : QTableWidget(1, 9, parent), m_table(table), m_key(std::move(key))
+IngredientGrid::IngredientGrid(IngredientLineSet *lines, QWidget *parent)
+    : QTableWidget(1, 9, parent), m_set(lines)
 {
     setObjectName(QStringLiteral("GridSyokuhinMeisai"));
     setHorizontalHeaderLabels({QString(), QStringLiteral("献立ID"), QStringLiteral("行"), QStringLiteral("項"),
@@ -76,19 +77,20 @@ IngredientGrid::IngredientGrid(utiwake::Table table, std::function<QString()> ke
         if (row >= 0 && column != ColKou && column != ColSuryo)
             setCurrentCell(row, ColSuryo);
     });
+    connect(m_set, &IngredientLineSet::linesChanged, this, &IngredientGrid::fill);
+    connect(m_set, &IngredientLineSet::cleared, this, [this] {
+        fill();
+        setCurrentCell(0, ColSuryo);
+    });
     ClearKondateUtiwake();
-}
-
-int IngredientGrid::keyValue(bool *ok) const
-{
-    return m_key().toInt(ok);
 }
 
 void IngredientGrid::fill()
 {
     const QSignalBlocker block(this);
+    const QList<utiwake::Line> &lines = m_set->lines();
     clearContents();
-    setRowCount(int(m_lines.size()) + 1);
+    setRowCount(int(lines.size()) + 1);
     auto put = [this](int row, int column, const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
                       bool editable = false) {
         auto *item = new QTableWidgetItem(text);
@@ -99,8 +101,8 @@ void IngredientGrid::fill()
         item->setFlags(flags);
         setItem(row, column, item);
     };
-    for (int r = 0; r < m_lines.size(); ++r) {
-        const utiwake::Line &l = m_lines[r];
+    for (int r = 0; r < lines.size(); ++r) {
+        const utiwake::Line &l = lines[r];
         put(r, ColKondateId, QString::number(l.kondateId));
         put(r, ColGyo, QString::number(l.gyo));
         put(r, ColKou, l.kou.isNull() ? QString() : QString::number(l.kou.toInt()), Qt::AlignRight | Qt::AlignVCenter,
@@ -113,52 +115,28 @@ void IngredientGrid::fill()
     }
     // The input row takes no typing.
     for (int c = 0; c < columnCount(); ++c)
-        put(int(m_lines.size()), c, QString());
+        put(int(lines.size()), c, QString());
     setCurrentCell(-1, -1);
 }
 
 void IngredientGrid::LoadKondateUtiwake()
 {
-    bool ok = false;
-    const int key = keyValue(&ok);
-    if (m_key().isEmpty() || !ok)
-        return;
-    QList<utiwake::Line> lines;
-    DbError err;
-    if (!utiwake::loadLines(m_table, key, &lines, &err)) {
-        showDbError(QStringLiteral("食品の明細を読めませんでした。"), err, QStringLiteral("食品明細の表示"));
-        return;
-    }
-    m_lines = lines;
-    fill();
+    showNotices(m_set->load());
 }
 
 void IngredientGrid::ClearKondateUtiwake()
 {
-    m_lines.clear();
-    fill();
-    setCurrentCell(0, ColSuryo);
-}
-
-void IngredientGrid::failed(const QString &operation, const DbError &err)
-{
-    showDbError(operation + QStringLiteral("できませんでした。"), err, operation);
-    LoadKondateUtiwake();
+    m_set->clear();
 }
 
 void IngredientGrid::placeFood(int syokuhinId)
 {
     const int r = currentRow();
-    bool ok = false;
-    const int key = keyValue(&ok);
-    if (r < 0 || !ok)
+    Notices notices;
+    const bool placed = m_set->placeFood(r, syokuhinId, &notices);
+    showNotices(notices);
+    if (!placed)
         return;
-    DbError err;
-    if (!utiwake::placeFood(m_table, key, m_lines, r, syokuhinId, &err)) {
-        failed(QStringLiteral("食品登録"), err);
-        return;
-    }
-    LoadKondateUtiwake();
     setCurrentCell(r, ColSuryo);
     setFocus();
 }
@@ -167,37 +145,14 @@ bool IngredientGrid::cellEdited(int row, int column, const QString &text)
 {
     if (!rowHasFood(row) || (column != ColKou && column != ColSuryo))
         return false;
-    const utiwake::Line line = m_lines[row];
-    std::optional<int> kou = line.kou.isNull() ? 1 : line.kou.toInt();
-    std::optional<QVariant> suryo = line.suryo;
-    if (column == ColKou) {
-        kou = utiwake::acceptKou(text);
-        if (!kou) {
-            MsgCritical(QStringLiteral("項は１以上の整数で入力して下さい．"), QStringLiteral("項エラー"));
-            return false;
-        }
-    } else {
-        suryo = utiwake::acceptSuryo(text);
-        if (!suryo) {
-            MsgCritical(QStringLiteral("数量は数字、小数または分数（例 1/2）で入力して下さい．"),
-                        QStringLiteral("数量エラー"));
-            return false;
-        }
-    }
-    DbError err;
-    if (!utiwake::saveLine(m_table, line, *kou, *suryo, &err)) {
-        failed(QStringLiteral("数量の登録"), err);
+    const IngredientLineSet::CellEdit edit = m_set->editCell(
+        row, column == ColKou ? IngredientLineSet::Cell::Kou : IngredientLineSet::Cell::Suryo, text);
+    showNotices(edit.notices);
+    if (!edit.stored)
         return false;
-    }
-    m_lines[row].kou = *kou;
-    m_lines[row].suryo = *suryo;
     {
         const QSignalBlocker block(this);
-        // A blank 項 is stored as 1; the cell shows it after the next load.
-        if (column == ColSuryo)
-            item(row, ColSuryo)->setText(suryo->isNull() ? QString() : suryo->toString());
-        else
-            item(row, ColKou)->setText(text.trimmed().isEmpty() ? QString() : QString::number(*kou));
+        item(row, column)->setText(edit.shown);
     }
     if (row < rowCount() - 1)
         QMetaObject::invokeMethod(this, [this, row, column] { setCurrentCell(row + 1, column); },
@@ -211,18 +166,14 @@ void IngredientGrid::deleteCurrentLine()
     if (r >= 0) {
         if (!rowHasFood(r))
             return;
-        const utiwake::Line line = m_lines[r];
-        if (MsgYesNo(QStringLiteral("「") + line.name + QStringLiteral("」を削除します。よろしいですか？"),
+        if (MsgYesNo(QStringLiteral("「") + lines()[r].name + QStringLiteral("」を削除します。よろしいですか？"),
                      QStringLiteral("食品の削除"))
             == vbYes) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            DbError err;
-            const bool ok = utiwake::deleteLine(m_table, line, &err);
+            Notices notices;
+            m_set->deleteLine(r, &notices);
             QApplication::restoreOverrideCursor();
-            if (!ok)
-                failed(QStringLiteral("食品の削除"), err);
-            else
-                LoadKondateUtiwake();
+            showNotices(notices);
         }
     }
     setFocus();
@@ -230,20 +181,11 @@ void IngredientGrid::deleteCurrentLine()
 
 void IngredientGrid::moveLine(int from, int to)
 {
-    if (!rowHasFood(from))
-        return;
-    to = qBound(0, to, int(m_lines.size()) - 1);
-    if (from == to)
-        return;
-    QList<utiwake::Line> ordered = m_lines;
-    ordered.move(from, to);
-    DbError err;
-    if (!utiwake::renumber(m_table, ordered, &err)) {
-        failed(QStringLiteral("食品の並べ替え"), err);
-        return;
-    }
-    LoadKondateUtiwake();
-    setCurrentCell(to, ColSuryo);
+    Notices notices;
+    const bool moved = m_set->moveLine(from, to, &notices);
+    showNotices(notices);
+    if (moved)
+        setCurrentCell(qBound(0, to, int(lines().size()) - 1), ColSuryo);
 }
 
 void IngredientGrid::keyPressEvent(QKeyEvent *event)
@@ -282,7 +224,7 @@ void IngredientGrid::mouseReleaseEvent(QMouseEvent *event)
     const int y = event->position().toPoint().y();
     int to = rowAt(y);
     if (to < 0)
-        to = y < 0 ? 0 : int(m_lines.size()) - 1;
+        to = y < 0 ? 0 : int(lines().size()) - 1;
     if (to != from)
         moveLine(from, to);
 }

@@ -4,29 +4,26 @@
 // widget's rows 0..n-1) and one empty input row at the end. The current
 // cell stands only on 項 (3) or 数量 (7); only a row holding a food takes
 // typing, and the cell editor takes digits, "." and "/" only (pasted text
-// too). Each change is written at once; a refused entry leaves the stored
-// value; a database failure is shown in a message titled after the
-// operation and the grid is reloaded from the database.
+// too). The grid shows an IngredientLineSet (the shown dish's or card's
+// lines) and hands it every edit; what the set says back is shown in
+// message boxes.
 
-#include "menu/IngredientLines.h"
+#include "menu/IngredientLineSet.h"
 
 #include <QTableWidget>
-
-#include <functional>
 
 class IngredientGrid : public QTableWidget {
     Q_OBJECT
 public:
     enum Column { ColBlank, ColKondateId, ColGyo, ColKou, ColSyokuhinId, ColName, ColSouryo, ColSuryo, ColUnit };
 
-    // key gives the 献立ID of the shown dish (card) as its label shows it,
-    // "" when none.
-    IngredientGrid(utiwake::Table table, std::function<QString()> key, QWidget *parent = nullptr);
+    IngredientGrid(IngredientLineSet *lines, QWidget *parent = nullptr);
 
     // Reloads the lines of the shown dish; nothing happens without one.
     void LoadKondateUtiwake();
     // Header and one empty row.
     void ClearKondateUtiwake();
+    IngredientLineSet *lineSet() const { return m_set; }
     // Places a food on the current row (new line on the input row, replaced
     // food on a line), stores it, reloads and puts the cursor on 数量.
     void placeFood(int syokuhinId);
@@ -39,10 +36,10 @@ public:
     bool cellEdited(int row, int column, const QString &text);
 
     bool isEditing() const { return state() == EditingState; }
-    const QList<utiwake::Line> &lines() const { return m_lines; }
-    bool rowHasFood(int row) const { return row >= 0 && row < m_lines.size(); }
+    const QList<utiwake::Line> &lines() const { return m_set->lines(); }
+    bool rowHasFood(int row) const { return m_set->rowHasFood(row); }
     // The 食品ID of a row's line (0 for the input row or none).
-    int foodOfRow(int row) const { return rowHasFood(row) ? m_lines[row].syokuhinId : 0; }
+    int foodOfRow(int row) const { return m_set->foodOfRow(row); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -51,11 +48,7 @@ protected:
 
 private:
     void fill();
-    void failed(const QString &operation, const DbError &err);
-    int keyValue(bool *ok) const;
 
-    utiwake::Table m_table;
-    std::function<QString()> m_key;
-    QList<utiwake::Line> m_lines;
+    IngredientLineSet *m_set;
     int m_dragRow = -1;
 };

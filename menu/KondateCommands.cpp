@@ -1,125 +1,93 @@
 #include "menu/KondateCommands.h"
 
 #include "menu/DishCommandBar.h"
-#include "menu/DishFields.h"
-#include "menu/EiyoKeisan.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
-#include "menu/IngredientGrid.h"
-#include "menu/KondateData.h"
-#include "menu/MealSlotBar.h"
-#include "platform/Globals.h"
+#include "menu/KondateSession.h"
+#include "platform/NoticeBox.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
-#include <QLabel>
-
-KondateCommands::KondateCommands(FormKondate *editor, const Panels &panels) : m_editor(editor), m_p(panels) {}
+KondateCommands::KondateCommands(FormKondate *editor, KondateSession *session) : m_editor(editor), m_session(session)
+{
+}
 
 void KondateCommands::onCommandKondateDelClick()
 {
-    if (m_editor->TuikaMode() == 1) {
+    if (m_session->tuikaMode() == 1) {
         MsgCritical(QStringLiteral("追加モードを解除してください．"), QStringLiteral("操作エラー"));
-    } else if (!m_p.kondateId->text().isEmpty()) {
+    } else if (m_session->kondateId()) {
         m_editor->HideTabList();
-        if (MsgYesNo(QStringLiteral("〔") + m_p.dish->name() + QStringLiteral("〕を削除してもよろしいですか？"),
+        if (MsgYesNo(QStringLiteral("〔") + m_session->dish().name + QStringLiteral("〕を削除してもよろしいですか？"),
                      QStringLiteral("給食の削除"))
             == vbYes) {
-            bool found = false;
-            DbError err;
-            if (!kondate::deleteDish(m_p.kondateId->text().toInt(), &found, &err)) {
-                showDbError(QStringLiteral("献立を削除できませんでした。"), err);
-            } else if (!found) {
-                // Deleted meanwhile by another screen: show the slot as it is.
-                m_editor->ShowKyusyoku();
-            } else {
-                m_editor->ClearKondate();
-                m_editor->reopenMeal();
-                m_p.kondateId->clear();
-            }
+            Notices notices;
+            m_session->deleteShownDish(&notices);
+            showNotices(notices);
         }
     }
-    m_p.commands->unmark(DishCommandBar::KondateDel);
+    m_editor->unmark(DishCommandBar::KondateDel);
 }
 
 void KondateCommands::onCommandKondateListClick()
 {
-    if (!m_editor->slotDate().isValid()) {
+    if (!m_session->slot().date.isValid()) {
         MsgCritical(QStringLiteral("日付を入力して下さい"), QStringLiteral("献立リストエラー"));
         return;
     }
-    if (!m_p.slotBar->dishCount().isEmpty() && m_p.slotBar->dishCount().toInt() != 0)
+    if (m_session->dishCount() != 0)
         m_editor->SaveKyusyoku();
     openScreenOrPlaceholder(screens::FormKondateList);
 }
 
 void KondateCommands::onCommandSosuHenkoClick()
 {
-    const kondate::Slot s = m_editor->slot();
-    if (m_editor->SaveKyusyoku() && s.complete) {
-        const FormKondate::SlotTexts t = m_editor->slotTexts();
-        // The head count is checked before anything is written.
-        const auto sosu = kondate::wholeNumber(m_p.slotBar->headCount(), 0, 9999);
-        DbError err;
-        const int meals = kondate::countSlotMeals(s, g_KondateMode, &err);
-        if (err.isError()) {
-            showDbError(QStringLiteral("献立を読めませんでした。"), err);
-        } else if (meals == 0) {
-            MsgCritical(kondate::stateOfMode(g_KondateMode) + QStringLiteral("献立がないため変更できませんでした．"),
-                        QStringLiteral("変更エラー"));
-        } else if (!sosu) {
-            MsgCritical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
-            m_p.slotBar->focusHeadCount();
-        } else if (MsgYesNo(QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕の食数を〔%5〕に変更します\n\rよろしいですか？")
-                                .arg(t.day, t.bumon, t.syokusyu, t.syokuji, m_p.slotBar->headCount()),
-                            QStringLiteral("食数の変更"))
-                   == vbYes) {
-            if (!kondate::changeHeadCount(s, g_KondateMode, *sosu, &err))
-                showDbError(QStringLiteral("食数を変更できませんでした。"), err);
-            m_editor->LoadKyusyoku();
+    if (m_editor->SaveKyusyoku()) {
+        const KondateEditorLink::SlotTexts t = m_editor->slotTexts();
+        Notices notices;
+        const auto question = m_session->headCountQuestion(t.day, t.bumon, t.syokusyu, t.syokuji, &notices);
+        showNotices(notices);
+        if (question && question->headCountRefused) {
+            m_editor->focusHeadCount();
+        } else if (question && MsgYesNo(question->text, question->title) == vbYes) {
+            m_session->changeHeadCount(&notices);
+            showNotices(notices);
         }
     }
-    m_p.commands->unmark(DishCommandBar::SosuHenko);
+    m_editor->unmark(DishCommandBar::SosuHenko);
 }
 
 void KondateCommands::onCommandSyokubetuDelClick()
 {
-    const kondate::Slot s = m_editor->slot();
-    if (s.complete) {
-        const FormKondate::SlotTexts t = m_editor->slotTexts();
-        DbError err;
-        const int meals = kondate::countSlotMeals(s, g_KondateMode, &err);
-        if (err.isError()) {
-            showDbError(QStringLiteral("献立を読めませんでした。"), err);
-        } else if (meals > 0
-                   && MsgYesNo(QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕を削除します\n\rよろしいですか？")
-                                   .arg(t.day, t.bumon, t.syokusyu, t.syokuji),
-                               kondate::stateOfMode(g_KondateMode) + QStringLiteral("献立の食別削除"))
-                          == vbYes) {
-            if (!kondate::deleteMeals(s, g_KondateMode, &err))
-                showDbError(QStringLiteral("食別削除できませんでした。"), err);
-            else
-                m_editor->ClearKondate();
-        }
+    const KondateEditorLink::SlotTexts t = m_editor->slotTexts();
+    Notices notices;
+    const auto question = m_session->deleteMealsQuestion(t.day, t.bumon, t.syokusyu, t.syokuji, &notices);
+    showNotices(notices);
+    if (question && MsgYesNo(question->text, question->title) == vbYes) {
+        Notices deleted;
+        m_session->deleteMeals(&deleted);
+        showNotices(deleted);
     }
-    m_p.commands->unmark(DishCommandBar::SyokubetuDel);
-    m_editor->reopenMeal();
+    m_editor->unmark(DishCommandBar::SyokubetuDel);
+    Notices reopened;
+    m_session->reopenMeal(&reopened);
+    showNotices(reopened);
 }
 
 void KondateCommands::onCommandMokujiClick()
 {
-    if (m_editor->TuikaMode() == 1)
+    if (m_session->tuikaMode() == 1)
         m_editor->onCommandTuikaClick();
     if (!m_editor->SaveKyusyoku())
         return;
-    openScreenOrPlaceholder(screens::FormKondateMokuji);
+    openScreenOrPlaceholder(screens::FormKondateMokuji, {qint16(m_session->mode())});
 }
 
 void KondateCommands::onCmdSyokubetuClick()
 {
-    openScreenOrPlaceholder(screens::FormKondateItiran);
+    openScreenOrPlaceholder(screens::FormKondateItiran, {qint16(m_session->mode())});
     m_editor->Redraw();
 }
 
@@ -141,40 +109,33 @@ void KondateCommands::onCmdInputClick()
     openScreenOrPlaceholder(screens::FormKondateInput);
 }
 
-bool KondateCommands::MakeEiyoKeisan()
-{
-    bool written = false;
-    DbError err;
-    if (!eiyo::EiyoTableSet(m_p.lines->lines(), &written, &err)) {
-        showDbError(QStringLiteral("栄養計算の表を作れませんでした。"), err);
-        return false;
-    }
-    return written;
-}
-
 void KondateCommands::onCommandEiyoKeisanClick()
 {
-    if (!MakeEiyoKeisan()) {
-        m_p.commands->unmark(DishCommandBar::EiyoKeisan);
+    Notices notices;
+    const bool made = m_session->makeEiyoKeisan(&notices);
+    showNotices(notices);
+    if (!made) {
+        m_editor->unmark(DishCommandBar::EiyoKeisan);
         return;
     }
     if (!m_editor->SaveKyusyoku())
         return;
-    const auto syokusu = kondate::wholeNumber(m_p.dish->servings(), 0, 9999);
-    const auto sosu = kondate::wholeNumber(m_p.slotBar->headCount(), 0, 9999);
+    const kondate::DishInput &dish = m_session->dish();
+    const auto syokusu = kondate::wholeNumber(dish.syokusuText, 0, 9999);
+    const auto sosu = kondate::wholeNumber(m_session->headCount(), 0, 9999);
     if (!syokusu || !sosu || *syokusu == 0 || *sosu == 0) {
         MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("栄養計算エラー"));
         return;
     }
     FormEiyoKeisan window(m_editor);
     FormEiyoKeisan::Header h;
-    h.sosu = m_p.slotBar->headCount();
-    h.syokusu = m_p.dish->servings();
-    const FormKondate::SlotTexts t = m_editor->slotTexts();
+    h.sosu = m_session->headCount();
+    h.syokusu = dish.syokusuText;
+    const KondateEditorLink::SlotTexts t = m_editor->slotTexts();
     h.hiduke = t.day;
     h.syokusyu = t.syokusyu;
     h.syokuji = t.syokuji;
-    h.kondateMei = m_p.dish->name();
+    h.kondateMei = dish.name;
     window.setHeader(h);
     window.showModal();
 }
@@ -186,8 +147,8 @@ void KondateCommands::onCmdOutPutClick()
 
 void KondateCommands::onCommandCardCopyClick()
 {
-    if (!m_p.dish->name().isEmpty() && !m_p.lines->lines().isEmpty()) {
-        m_p.commands->unmark(DishCommandBar::CardCopy);
+    if (!m_session->dish().name.isEmpty() && !m_session->lines().isEmpty()) {
+        m_editor->unmark(DishCommandBar::CardCopy);
         FormKondateCopy::Show(m_editor);
     } else {
         MsgCritical(QStringLiteral("献立名と食品名を入力して下さい．"), QStringLiteral("ｶｰﾄﾞ複写エラー"));

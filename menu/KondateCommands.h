@@ -1,28 +1,16 @@
 #pragma once
-// What the menu editor's dish and meal commands do: 献立削除, 総数変更, 食別削除,
-// 栄養計算, カード登録 and the buttons that open the editor's other screens.
-// The commands read the shown slot and dish from the editor's panels and
-// call back into the editor to save, load, clear and re-read the meal.
+// The screen side of the menu editor's dish and meal commands: 献立削除,
+// 総数変更, 食別削除, 栄養計算, カード登録 and the buttons that open the
+// editor's other screens. Each asks what the user must answer, calls the
+// editing session and shows what it hands back; the screens it opens get
+// the editor's mode.
 
-class DishCommandBar;
-class DishFields;
 class FormKondate;
-class IngredientGrid;
-class MealSlotBar;
-class QLabel;
+class KondateSession;
 
 class KondateCommands {
 public:
-    // The editor's panels the commands read and mark.
-    struct Panels {
-        MealSlotBar *slotBar = nullptr;
-        DishFields *dish = nullptr;
-        DishCommandBar *commands = nullptr;
-        IngredientGrid *lines = nullptr;
-        // The shown dish's 献立ID as the editor shows it (empty when none).
-        QLabel *kondateId = nullptr;
-    };
-    KondateCommands(FormKondate *editor, const Panels &panels);
+    KondateCommands(FormKondate *editor, KondateSession *session);
 
     // 献立削除: deletes the shown dish after asking.
     void onCommandKondateDelClick();
@@ -38,14 +26,11 @@ public:
     void onCmdSousuClick();
     void onCmdInputClick();
     void onCmdOutPutClick();
-    // Rebuilds 栄養計算 from the lines on screen; true when a line with a
-    // food was written.
-    bool MakeEiyoKeisan();
     void onCommandEiyoKeisanClick();
     // カード登録: opens the dialog that registers the shown dish as a card.
     void onCommandCardCopyClick();
 
 private:
     FormKondate *m_editor;
-    Panels m_p;
+    KondateSession *m_session;
 };

@@ -3,7 +3,6 @@
 #include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
 #include "platform/PlanRowBoxes.h"
 #include "platform/WinLib.h"
@@ -20,13 +19,13 @@ namespace {
 // Colours of the design are &HBBGGRR.
 const QColor kDateMarked(0xFF, 0xFF, 0x80);
 
-QString settingsKey()
+QString settingsKey(int mode)
 {
-    return QStringLiteral("LastKondateDate/") + (g_KondateMode == 1 ? QStringLiteral("Plan") : QStringLiteral("Effect"));
+    return QStringLiteral("LastKondateDate/") + (mode == 1 ? QStringLiteral("Plan") : QStringLiteral("Effect"));
 }
 } // namespace
 
-MealSlotBar::MealSlotBar(QWidget *screen) : QWidget(screen), m_screen(screen)
+MealSlotBar::MealSlotBar(int mode, QWidget *screen) : QWidget(screen), m_screen(screen), m_mode(mode)
 {
     // The bar's own corner is the screen's, so the design's places hold.
     setGeometry(0, 0, 330, 226);
@@ -63,21 +62,28 @@ MealSlotBar::MealSlotBar(QWidget *screen) : QWidget(screen), m_screen(screen)
     m_labelCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     connect(m_comboBumon, &QComboBox::currentIndexChanged, this, [this](int i) {
+        emit slotEdited();
         if (i >= 0)
             emit bumonClicked();
     });
     connect(m_comboSyokusyu, &QComboBox::currentIndexChanged, this, [this](int i) {
+        emit slotEdited();
         if (i >= 0)
             emit syokusyuClicked();
     });
     connect(m_comboSyokuBetu, &QComboBox::currentIndexChanged, this, [this](int i) {
+        emit slotEdited();
         if (i >= 0)
             emit syokuBetuClicked();
     });
     connect(m_textdate, &QComboBox::currentIndexChanged, this, [this](int i) {
+        emit slotEdited();
         if (i >= 0)
             emit dayClicked();
     });
+    // A typed day counts as soon as it names a listed day.
+    connect(m_textdate->lineEdit(), &QLineEdit::textChanged, this, &MealSlotBar::slotEdited);
+    connect(m_textSosu, &QLineEdit::textChanged, this, &MealSlotBar::headCountEdited);
 }
 
 // The head count takes digits only; Enter moves along the slot.
@@ -118,7 +124,7 @@ void MealSlotBar::buildFocusChain()
 
 void MealSlotBar::loadPeriods()
 {
-    if (g_KondateMode == 1)
+    if (m_mode == 1)
         SetYoteiPeriod();
     else
         LoadJissiDates();
@@ -170,6 +176,7 @@ void MealSlotBar::LoadBumon()
         return;
     }
     kondate::listEntriesQuietly(m_comboBumon, list);
+    emit slotEdited();
     if (!list.isEmpty())
         m_comboBumon->setCurrentIndex(0);
 }
@@ -186,6 +193,7 @@ void MealSlotBar::LoadSyokusyu()
         return;
     }
     kondate::listEntriesQuietly(m_comboSyokusyu, list);
+    emit slotEdited();
     if (list.isEmpty())
         return;
     m_comboSyokusyu->setCurrentIndex(before != -1 && before < list.size() ? before : 0);
@@ -200,6 +208,7 @@ void MealSlotBar::LoadSyokuji()
         return;
     }
     kondate::listEntriesQuietly(m_comboSyokuBetu, list);
+    emit slotEdited();
     if (!list.isEmpty())
         m_comboSyokuBetu->setCurrentIndex(0);
 }
@@ -209,7 +218,7 @@ void MealSlotBar::LoadSyokuji()
 void MealSlotBar::RestoreLastDate()
 {
     QSettings settings;
-    const QDate last = QDate::fromString(settings.value(settingsKey(), QString()).toString(), QStringLiteral("yyyy/MM/dd"));
+    const QDate last = QDate::fromString(settings.value(settingsKey(m_mode), QString()).toString(), QStringLiteral("yyyy/MM/dd"));
     if (m_textdate->count() == 0)
         return;
     setDayIndex(0);
@@ -237,7 +246,7 @@ void MealSlotBar::choosePeriod(int index)
         return;
     MarkDateButton(index);
     emit leaving();
-    if (index != 0 || g_KondateMode == 1)
+    if (index != 0 || m_mode == 1)
         m_syunStart = m_syunStartDates[index];
     listPeriodDays(m_syunStart);
     setDayIndex(0);
@@ -267,7 +276,7 @@ bool MealSlotBar::listPickedDay(const QDate &date)
 {
     m_kondateNen = date.year();
     m_syunStart = planperiod::periodStart(date);
-    if (g_KondateMode != 1)
+    if (m_mode != 1)
         m_periodKnown = true; // served mode's one button lists from SyunStart
     listPeriodDays(m_syunStart);
     return chooseListedDay(date);
@@ -281,12 +290,14 @@ void MealSlotBar::fillDays(const QList<QDate> &days)
         m_textdate->addItem(kondate::dayEntryText(d), d);
     m_textdate->setCurrentIndex(-1);
     m_textdate->setEditText(QString());
+    emit slotEdited();
 }
 
 void MealSlotBar::setDayIndex(int index)
 {
     if (m_textdate->currentIndex() == index && index >= 0) {
         m_textdate->setEditText(m_textdate->itemText(index));
+        emit slotEdited();
         emit dayClicked();
         return;
     }
@@ -325,6 +336,7 @@ void MealSlotBar::clearChoices()
         c->setCurrentIndex(-1);
     }
     m_textdate->setEditText(QString());
+    emit slotEdited();
 }
 
 void MealSlotBar::chooseBumon(int bumonId)
@@ -336,8 +348,11 @@ void MealSlotBar::chooseBumon(int bumonId)
 
 void MealSlotBar::chooseSyokusyuQuietly(int syuId)
 {
-    const QSignalBlocker block(m_comboSyokusyu);
-    m_comboSyokusyu->setCurrentIndex(m_comboSyokusyu->findData(syuId));
+    {
+        const QSignalBlocker block(m_comboSyokusyu);
+        m_comboSyokusyu->setCurrentIndex(m_comboSyokusyu->findData(syuId));
+    }
+    emit slotEdited();
 }
 
 void MealSlotBar::chooseSyokuBetu(int syokuId)
@@ -368,6 +383,7 @@ bool MealSlotBar::takeTypedDay()
             break;
         }
     }
+    emit slotEdited();
     return true;
 }
 
@@ -379,7 +395,7 @@ void MealSlotBar::rememberDay() const
         return;
     const QDate remembered(QDate::currentDate().year(), chosen.month(), chosen.day());
     QSettings settings;
-    settings.setValue(settingsKey(), remembered.isValid() ? remembered.toString(QStringLiteral("yyyy/MM/dd"))
+    settings.setValue(settingsKey(m_mode), remembered.isValid() ? remembered.toString(QStringLiteral("yyyy/MM/dd"))
                                                           : chosen.toString(QStringLiteral("yyyy/MM/dd")));
 }
 

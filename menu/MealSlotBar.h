@@ -1,8 +1,11 @@
 #pragma once
 // The menu editor's meal-slot bar: the three period buttons, the day list,
 // the department, diet kind and meal lists, the meal's head count and the
-// count of its dishes. It knows the plan periods and which slot is chosen;
-// what a change of slot does to the shown meal is the editor's (signals).
+// count of its dishes. It knows the plan periods of the mode (1 planned,
+// 2 served) and which slot is chosen, and says every change of the chosen
+// slot and of the typed head count (slotEdited, headCountEdited) for the
+// editing session to take; what a change of slot does to the shown meal is
+// the editor's (signals).
 
 #include "menu/KondateData.h"
 
@@ -22,7 +25,7 @@ class MealSlotBar : public QWidget {
     Q_OBJECT
 public:
     // Builds the bar on `screen` at the design's places.
-    explicit MealSlotBar(QWidget *screen);
+    MealSlotBar(int mode, QWidget *screen);
 
     // The slot's keys and focus; the screen calls it once all its controls
     // exist, so the chain watches the controls after their other watchers.
@@ -96,6 +99,10 @@ public:
     void leaveDays(); // the day list's field colour off
 
 signals:
+    // The chosen slot may have changed (slot() tells it).
+    void slotEdited();
+    // The head count was typed or set.
+    void headCountEdited(const QString &text);
     // A control of the slot got the focus from the user.
     void entered();
     // The period changes: the editor saves what is shown first.
@@ -115,6 +122,7 @@ private:
     void fillDays(const QList<QDate> &days);
 
     QWidget *m_screen;
+    int m_mode;
     int m_kondateNen = 0;
     int m_kondateTuki = 0;
     QDate m_syunStart;

@@ -1,9 +1,9 @@
 #include "menu/MenuIndexScreens.h"
 
-#include "menu/FormKondate.h"
 #include "menu/FormKondateCalender.h"
 #include "menu/FormMokujiItiran.h"
 #include "menu/FormSyokuhinList.h"
+#include "menu/KondateEditorLink.h"
 #include "platform/Screens.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ void registerMenuIndexScreens()
     registerScreen(screens::FormKondateCalender, [](const QVariantList &args) {
         const ScreenArgs a(screens::FormKondateCalender, args);
         // Over the opener (the window active now), at the place it asks for.
-        FormKondateCalender picker(FormKondate::instance(), QApplication::activeWindow());
+        FormKondateCalender picker(KondateEditorLink::loaded(), QApplication::activeWindow());
         if (a.has(0))
             picker.move(a.point(0));
         picker.exec();

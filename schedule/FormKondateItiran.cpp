@@ -86,16 +86,16 @@ void FormKondateItiran::setShowHook(ShowHook hook)
     showHook() = std::move(hook);
 }
 
-void FormKondateItiran::showModal()
+void FormKondateItiran::showModal(int mode)
 {
-    FormKondateItiran picker;
+    FormKondateItiran picker(mode);
     if (showHook())
         showHook()(picker);
     else
         picker.exec();
 }
 
-FormKondateItiran::FormKondateItiran(QWidget *parent) : QDialog(parent)
+FormKondateItiran::FormKondateItiran(int mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("FormKondateItiran"));
     setWindowTitle(QStringLiteral("献立一覧"));
@@ -259,7 +259,7 @@ void FormKondateItiran::Form_Load()
     SetSyokujiHeader();
     SetBumonCombo();
 
-    m_planned = g_KondateMode == 1;
+    m_planned = m_mode == 1;
     for (QWidget *w : {static_cast<QWidget *>(m_optDate1[1]), static_cast<QWidget *>(m_optDate1[2]),
                        static_cast<QWidget *>(m_optDate1[3]), static_cast<QWidget *>(m_optDate2[1]),
                        static_cast<QWidget *>(m_optDate2[2]), static_cast<QWidget *>(m_textYear),

@@ -7,7 +7,7 @@
 // selections and hand them to FormKondateAction. The screen itself writes
 // nothing. The menu editor's "食別操作" shows it modally.
 //
-// Planned mode (g_KondateMode 1) offers the three plan periods and a typed
+// Planned mode (mode 1, the screen's argument) offers the three plan periods and a typed
 // start date in the source pane; served mode the 旬 of the earliest served
 // meal and the swap only. The meal grids hold one column pair per row of
 // 食事名 (a hidden 食ID column and the name column), at least five pairs.
@@ -32,11 +32,12 @@ class QTableWidget;
 class FormKondateItiran : public QDialog {
     Q_OBJECT
 public:
-    explicit FormKondateItiran(QWidget *parent = nullptr);
+    // mode: 1 planned, 2 served.
+    explicit FormKondateItiran(int mode, QWidget *parent = nullptr);
 
     // Opens the picker modally (the registered screen); a test sets a hook
     // that is run instead of the modal show.
-    static void showModal();
+    static void showModal(int mode);
     using ShowHook = std::function<void(FormKondateItiran &)>;
     static void setShowHook(ShowHook hook);
 
@@ -98,6 +99,7 @@ private:
     void runAction(mealmove::Action action);
 
     bool m_planned = true;
+    int m_mode;
     std::array<QDate, 3> m_startDates;
     QList<std::pair<qint16, QString>> m_meals; // 食事名 in 食ID order
 

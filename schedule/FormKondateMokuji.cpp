@@ -1,9 +1,10 @@
 #include "schedule/FormKondateMokuji.h"
 
 #include "menu/EntryCombo.h"
-#include "menu/FormKondate.h"
+#include "menu/KondateEditorLink.h"
+#include "menu/KondateSession.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
+#include "platform/ScreenArgs.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -134,7 +135,7 @@ void MokujiTreeView::mouseReleaseEvent(QMouseEvent *event)
 
 // --- the screen ------------------------------------------------------------
 
-FormKondateMokuji::FormKondateMokuji(QWidget *parent) : QDialog(parent)
+FormKondateMokuji::FormKondateMokuji(int mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
     setObjectName(screens::FormKondateMokuji);
     setWindowTitle(kCaption);
@@ -143,7 +144,7 @@ FormKondateMokuji::FormKondateMokuji(QWidget *parent) : QDialog(parent)
     // Load: 移動 and キャンセル start disabled; 食種別複写 only for planned meals.
     m_cmdMove->setEnabled(false);
     m_cmdCancel->setEnabled(false);
-    m_optSyokusyuCopy->setEnabled(g_KondateMode == 1);
+    m_optSyokusyuCopy->setEnabled(m_mode == 1);
     LoadKondateMokuji();
 }
 
@@ -294,14 +295,14 @@ void FormKondateMokuji::LoadKondateMokuji()
     m_branchStates.clear();
     DbError err;
     if (!mokuji::lastDishId(&m_lastDishId, &err)
-        || !m_model->open(kondateStateOfMode(), g_KondateMode == 1 ? 1 : 2, &err))
+        || !m_model->open(kondateStateOfMode(), m_mode == 1 ? 1 : 2, &err))
         showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
     showNewOutline();
 }
 
-QString FormKondateMokuji::kondateStateOfMode()
+QString FormKondateMokuji::kondateStateOfMode() const
 {
-    return g_KondateMode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
+    return m_mode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
 }
 
 void FormKondateMokuji::showNewOutline()
@@ -426,8 +427,8 @@ QString FormKondateMokuji::GetRowLabel(const QModelIndex &index) const
 
 void FormKondateMokuji::redrawEditor()
 {
-    if (FormKondate *editor = FormKondate::instance())
-        editor->Redraw();
+    if (KondateEditorLink *editor = KondateEditorLink::loaded())
+        editor->redraw();
 }
 
 // --- edits ---------------------------------------------------------------------
@@ -435,7 +436,7 @@ void FormKondateMokuji::redrawEditor()
 bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text)
 {
     const mokuji::RowKeys k = m_model->keys(index);
-    FormKondate *editor = FormKondate::instance();
+    KondateSession *editor = KondateEditorLink::loaded() ? KondateEditorLink::loaded()->session() : nullptr;
     DbError err;
     if (index.column() == KondateMokujiModel::NameColumn && k.level == mokuji::DishLevel) {
         if (text.isEmpty())
@@ -578,11 +579,11 @@ void FormKondateMokuji::onCmdMoveClick()
     const QModelIndex current = m_grid->currentIndex().siblingAtColumn(0);
     if (!current.isValid() || m_model->level(current) != mokuji::DishLevel)
         return;
-    FormKondate *editor = FormKondate::instance();
+    KondateEditorLink *editor = KondateEditorLink::loaded();
     if (!editor)
         return;
     const mokuji::RowKeys k = m_model->keys(current);
-    if (editor->MoveKyusyoku(k.date, k.bumonId, k.syuId, k.syokuId, k.kondateId, k.jyunban))
+    if (editor->moveTo(k.date, k.bumonId, k.syuId, k.syokuId, k.kondateId))
         accept();
 }
 
@@ -706,8 +707,10 @@ void FormKondateMokuji::endSwapMode(bool redisplay)
 
 void registerKondateMokuji()
 {
-    registerScreen(screens::FormKondateMokuji, [](const QVariantList &) {
-        FormKondateMokuji index(FormKondate::instance());
+    registerScreen(screens::FormKondateMokuji, [](const QVariantList &list) {
+        const ScreenArgs args(screens::FormKondateMokuji, list);
+        KondateEditorLink *editor = KondateEditorLink::loaded();
+        FormKondateMokuji index(args.int16(0), editor ? editor->editorWindow() : nullptr);
         index.exec();
     });
 }

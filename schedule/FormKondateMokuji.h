@@ -1,6 +1,6 @@
 #pragma once
 // 献立一覧表: the menu index. An outline of every meal of one state (planned
-// in g_KondateMode 1, served otherwise): day > department > diet kind >
+// in mode 1, served otherwise: the screen's argument): day > department > diet kind >
 // meal > dishes, with in-place corrections of head counts, servings and
 // dish names, the reordering of a meal's dishes by dragging, deletion of a
 // branch and the jump of the menu editor to a dish. The menu editor shows it
@@ -51,7 +51,8 @@ private:
 class FormKondateMokuji : public QDialog {
     Q_OBJECT
 public:
-    explicit FormKondateMokuji(QWidget *parent = nullptr);
+    // mode: 1 planned, 2 served.
+    explicit FormKondateMokuji(int mode, QWidget *parent = nullptr);
     ~FormKondateMokuji() override;
 
     // Rebuilds the outline from the database; the nodes take the states of
@@ -96,7 +97,7 @@ public:
     void done(int result) override;
 
 private:
-    static QString kondateStateOfMode();
+    QString kondateStateOfMode() const;
     void buildScreen();
     void showNewOutline();
     void onCurrentChanged(const QModelIndex &current);
@@ -121,6 +122,7 @@ private:
     QWidget *m_rightPanel = nullptr;
     bool m_applying = false; // states set by the program are not the view's reports
     int m_swapStage = 0;
+    int m_mode;
     int m_swapFromId = 0;
     QRadioButton *m_optSwap = nullptr;
     int m_moveKyusyokuId = 0;

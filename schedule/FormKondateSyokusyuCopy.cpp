@@ -1,7 +1,7 @@
 #include "schedule/FormKondateSyokusyuCopy.h"
 
 #include "menu/EntryCombo.h"
-#include "menu/FormKondate.h"
+#include "menu/KondateEditorLink.h"
 #include "menu/KondateData.h"
 #include "platform/Format.h"
 #include "platform/FormBuilder.h"
@@ -313,7 +313,7 @@ void FormKondateSyokusyuCopy::onCmdYoteiDateClick()
         // No planned meal: the days the menu editor lists (each entry holds
         // its own date, so a January day of a December plan is next year's).
         first = last = QDate();
-        if (FormKondate *editor = FormKondate::instance()) {
+        if (KondateEditorLink *editor = KondateEditorLink::loaded()) {
             const QList<QDate> days = editor->listedDays();
             if (!days.isEmpty()) {
                 first = days.first();
@@ -470,6 +470,7 @@ void FormKondateSyokusyuCopy::onCmdExecClick()
 void registerKondateSyokusyuCopy()
 {
     registerProcedure(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow, [](const QVariantList &) {
-        return QVariant(FormKondateSyokusyuCopy::SyokubetuCopyShow(FormKondate::instance()));
+        return QVariant(FormKondateSyokusyuCopy::SyokubetuCopyShow(
+            KondateEditorLink::loaded() ? KondateEditorLink::loaded()->editorWindow() : nullptr));
     });
 }

@@ -2,9 +2,9 @@
 
 #include "schedule/OneMealCopy.h"
 
-#include "menu/FormKondate.h"
+#include "menu/KondateEditorLink.h"
+#include "menu/KondateSession.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
 #include "platform/WinLib.h"
 
@@ -47,7 +47,7 @@ void fill(const std::array<QComboBox *, 2> &pair, const QList<kondate::ListEntry
 
 FormSyokuBetuCopy *FormSyokuBetuCopy::Open()
 {
-    FormKondate *editor = FormKondate::instance();
+    KondateEditorLink *editor = KondateEditorLink::loaded();
     if (!editor) {
         MsgCritical(QStringLiteral("献立の入力画面が開かれていないため実行できません．"), kCopyTitle);
         return nullptr;
@@ -64,7 +64,8 @@ FormSyokuBetuCopy *FormSyokuBetuCopy::Open()
     return form;
 }
 
-FormSyokuBetuCopy::FormSyokuBetuCopy(FormKondate *editor) : QDialog(nullptr), m_editor(editor)
+FormSyokuBetuCopy::FormSyokuBetuCopy(KondateEditorLink *editor)
+    : QDialog(nullptr), m_editor(editor->editorWindow()), m_link(editor), m_mode(editor->session()->mode())
 {
     setObjectName(QStringLiteral("FormSyokuBetuCopy"));
     setWindowTitle(QStringLiteral("食別の複写"));
@@ -143,7 +144,7 @@ bool FormSyokuBetuCopy::Form_Load()
     m_editor->setEnabled(false);
     m_dateKeyIn = false;
     if (!LoadDateCombo()) {
-        MsgCritical(kondate::stateOfMode(g_KondateMode) + QStringLiteral("献立がありませんので終了します．"),
+        MsgCritical(kondate::stateOfMode(m_mode) + QStringLiteral("献立がありませんので終了します．"),
                     QStringLiteral("複写エラー"));
         return false;
     }
@@ -159,7 +160,7 @@ bool FormSyokuBetuCopy::LoadDateCombo()
         c->clear();
     QList<QDate> dates;
     DbError err;
-    if (!onemeal::sourceDates(g_KondateMode, &dates, &err)) {
+    if (!onemeal::sourceDates(m_mode, &dates, &err)) {
         showDbError(QStringLiteral("献立の日付を読めませんでした．"), err);
         return false;
     }
@@ -168,7 +169,7 @@ bool FormSyokuBetuCopy::LoadDateCombo()
     for (const QDate &d : dates)
         m_comboDate[0]->addItem(dateEntry(d.month(), d.day()), d);
     const QDate oldest = dates.first();
-    for (int day : onemeal::destinationDays(oldest, m_editor->KondateNen()))
+    for (int day : onemeal::destinationDays(oldest, m_link->year()))
         m_comboDate[1]->addItem(dateEntry(oldest.month(), day), QDate(2000, oldest.month(), day));
     m_comboDate[0]->setCurrentIndex(0);
     m_comboDate[1]->setCurrentIndex(-1);
@@ -219,7 +220,7 @@ void FormSyokuBetuCopy::onCommandExecClick()
                 return;
             }
 
-    const int year = m_editor ? m_editor->KondateNen() : 0;
+    const int year = m_editor ? m_link->year() : 0;
     QDate sourceDate;
     if (m_dateKeyIn) {
         sourceDate = onemeal::parseTypedDate(m_comboDate[0]->currentText());
@@ -268,7 +269,7 @@ void FormSyokuBetuCopy::onCommandExecClick()
         && MsgYesNo(QStringLiteral("すでに登録されています．実行するとデータが置き換わります．\n\nよろしいですか？"), kExecTitle)
                != vbYes)
         return;
-    if (!onemeal::copyMeal(sourceId, destination, g_KondateMode, nullptr, &err)) {
+    if (!onemeal::copyMeal(sourceId, destination, m_mode, nullptr, &err)) {
         MsgCritical(QStringLiteral("食別の複写中にエラーが発生しました．\n") + err.text(), kCopyTitle);
         return;
     }
@@ -285,7 +286,7 @@ void FormSyokuBetuCopy::releaseEditor()
     if (!m_editor)
         return;
     m_editor->setEnabled(true);
-    m_editor->focusDayList();
+    m_link->focusDayList();
 }
 
 void FormSyokuBetuCopy::closeEvent(QCloseEvent *event)

@@ -13,7 +13,7 @@
 
 #include <array>
 
-class FormKondate;
+class KondateEditorLink;
 class QComboBox;
 class QPushButton;
 
@@ -42,7 +42,7 @@ protected:
     void done(int result) override;
 
 private:
-    explicit FormSyokuBetuCopy(FormKondate *editor);
+    explicit FormSyokuBetuCopy(KondateEditorLink *editor);
     bool Form_Load();
     bool LoadDateCombo();
     void LoadBumonCombo();
@@ -50,7 +50,11 @@ private:
     void LoadSyokuBetuCombo();
     void releaseEditor();
 
-    QPointer<FormKondate> m_editor;
+    // The editor's window (gone when it closed) and its link, which lives
+    // as long as the window does.
+    QPointer<QWidget> m_editor;
+    KondateEditorLink *m_link;
+    int m_mode;
     bool m_dateKeyIn = false;
     std::array<QComboBox *, 2> m_comboDate{};
     std::array<QComboBox *, 2> m_comboBumon{};

@@ -10,6 +10,7 @@
 #include "menu/EntryCombo.h"
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"
+#include "platform/ScreenArgs.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
@@ -213,7 +214,9 @@ void registerScheduleProcedures()
     registerKondateMokuji();
     registerKondateSyokusyuCopy();
     registerKondateSyokubetuExec();
-    registerScreen(screens::FormKondateItiran, [](const QVariantList &) { FormKondateItiran::showModal(); });
+    registerScreen(screens::FormKondateItiran, [](const QVariantList &list) {
+        FormKondateItiran::showModal(ScreenArgs(screens::FormKondateItiran, list).int16(0));
+    });
     registerScreen(screens::FormKondateSousu, [](const QVariantList &) { FormKondateSousu::KondateSousu(); });
     registerScreen(screens::FormSyokuBetuCopy, [](const QVariantList &) { FormSyokuBetuCopy::Open(); });
 }

@@ -117,7 +117,7 @@ int main(int argc, char **argv)
 
     g_KondateMode = 1;
     {
-        auto *f = new FormKondate;
+        auto *f = new FormKondate(g_KondateMode);
         f->show();
         f->activateWindow();
         QApplication::setActiveWindow(f);
@@ -178,7 +178,7 @@ int main(int argc, char **argv)
 
     g_KondateMode = 2;
     {
-        auto *f = new FormKondate;
+        auto *f = new FormKondate(g_KondateMode);
         f->show();
         QApplication::setActiveWindow(f);
         QApplication::processEvents();

@@ -150,7 +150,7 @@ private:
 
 void TestCardPanel::cardListByPageAndKanaRow()
 {
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     QVERIFY(KondateControls(f).tabList()->isHidden() && KondateControls(f).commandKana(0)->isHidden());
     QCOMPARE(f.KanaJyoken(), QString());
     QCOMPARE(KondateControls(f).commandKana(10)->palette().color(QPalette::Button), colorFromBgr(0xFFFFC0));
@@ -182,7 +182,7 @@ void TestCardPanel::cardListByPageAndKanaRow()
 
 void TestCardPanel::searchByFood()
 {
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     // Trimmed, once per matching line, by the card's reading; Enter searches.
     KondateControls(f).textSearch()->setText(QStringLiteral("  ｷｬ "));
     QTest::keyClick(KondateControls(f).textSearch(), Qt::Key_Return);
@@ -200,7 +200,7 @@ void TestCardPanel::searchByFood()
 
 void TestCardPanel::tabsNeedASavedDish()
 {
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     f.ShowTabList();
     KondateControls(f).tabList()->setCurrentIndex(1);
     QCOMPARE(KondateControls(f).tabList()->currentIndex(), 1);
@@ -249,7 +249,7 @@ void TestCardPanel::copyCard()
     QFETCH(QString, failOn);
     QFETCH(QString, dishesAfter);
     QFETCH(QString, linesAfter);
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     if (addMode)
         f.onCommandTuikaClick();
@@ -303,7 +303,7 @@ void TestCardPanel::copyCard()
 // Without a chosen day or a chosen entry nothing is copied.
 void TestCardPanel::copyNeedsAChosenDay()
 {
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     const QString before = everything();
     KondateControls(f).listKondate()->setCurrentRow(-1);
     f.CopyKondateCard(KondateControls(f).listKondate());
@@ -319,7 +319,7 @@ void TestCardPanel::copyNeedsAChosenDay()
 
 void TestCardPanel::cardCopyButton()
 {
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     // A name but no line, and lines but no name: refused, nothing opens.
     for (bool withLines : {false, true}) {
         if (withLines)
@@ -387,7 +387,7 @@ void TestCardPanel::registerDish()
     QFETCH(QString, failOn);
     QFETCH(QString, cardsAfter);
     QFETCH(bool, closes);
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     // The dish's texts as they stand on the screen, saved or not.
     KondateControls(f).textSetuMei()->setPlainText(QStringLiteral("料理"));
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
@@ -428,7 +428,7 @@ void TestCardPanel::registerDish()
 void TestCardPanel::registerWithoutPagesWritesNothing()
 {
     runFixture(QStringLiteral("DELETE FROM 献立ｾﾚｸﾀ"));
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     QCOMPARE(KondateControls(f).listKondate()->count(), 0);
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
     QCOMPARE(dialog->listKondate()->count(), 0);
@@ -445,7 +445,7 @@ void TestCardPanel::registerWithoutPagesWritesNothing()
 
 void TestCardPanel::deleteFromDialog()
 {
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
     // Nothing chosen: no question.
     dialog->listKondate()->setCurrentRow(-1);

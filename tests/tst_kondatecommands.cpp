@@ -148,7 +148,7 @@ void TestKondateCommands::steppingStopsAtBothEnds()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     f.onStepClick(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
@@ -172,7 +172,7 @@ void TestKondateCommands::steppingInAddModeSavesNewDishes()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     f.onCommandTuikaClick();
     KondateControls(f).textKondate()->setText(QStringLiteral("四"));
     f.onStepClick(2);
@@ -189,7 +189,7 @@ void TestKondateCommands::steppingReachesADishAddedMeanwhile()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     KondateControls(f).textdate()->setCurrentIndex(1); // 04月12日: no meal yet
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     f.onCommandTuikaClick();
@@ -243,7 +243,7 @@ void TestKondateCommands::destructive()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     f.onStepClick(2); // the second dish
     if (command == QStringLiteral("総数変更"))
         KondateControls(f).textSosu()->setText(QStringLiteral("120"));
@@ -289,7 +289,7 @@ void TestKondateCommands::dishDeletedMeanwhile()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 1"));
     const QString before = snapshot();
     MessageScript script;
@@ -306,7 +306,7 @@ void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     KondateControls(f).comboSyokuBetu()->setCurrentIndex(1); // 昼食: one dish
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("他"));
     MessageScript script;
@@ -342,7 +342,7 @@ void TestKondateCommands::openersAndModes()
         return QVariant(false);
     });
     {
-        FormKondate f;
+        FormKondate f(g_KondateMode);
         QVERIFY(KondateControls(f).cmdInput()->isEnabled() && KondateControls(f).cmdOutPut()->isEnabled() && KondateControls(f).commandSyokubetuCopy()->isEnabled());
         QVERIFY(KondateControls(f).commandSosuHenko()->isHidden() && KondateControls(f).cmdSousu()->isHidden() && KondateControls(f).commandSyokubetuCopy()->isHidden());
         f.onCommandMokujiClick();
@@ -358,7 +358,7 @@ void TestKondateCommands::openersAndModes()
     g_KondateMode = 2;
     runFixture(QStringLiteral("UPDATE 給食 SET 区 = '実施'"));
     {
-        FormKondate f;
+        FormKondate f(g_KondateMode);
         QVERIFY(!KondateControls(f).cmdInput()->isEnabled() && !KondateControls(f).cmdOutPut()->isEnabled()
                 && !KondateControls(f).commandSyokubetuCopy()->isEnabled());
     }

@@ -76,7 +76,7 @@ void TestKondateList::listEditsAndRenumbers()
     fixture(4);
     // Stored numbers with a gap and a tie: the list still ends 1..n.
     runFixture(QStringLiteral("UPDATE 給食内訳 SET 順番 = 5 WHERE 献立ID = 14"));
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     {
         FormKondateList list(&f);
         QVERIFY(!f.isEnabled());
@@ -101,7 +101,7 @@ void TestKondateList::henkoMovesTheEditor()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture(3);
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("皿1"));
     auto *list = new FormKondateList(&f);
     list->setAttribute(Qt::WA_DeleteOnClose);
@@ -119,7 +119,7 @@ void TestKondateList::emptyListDoesNothing()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture(2);
-    FormKondate f;
+    FormKondate f(g_KondateMode);
     KondateControls(f).comboSyokuBetu()->setCurrentIndex(1); // 昼食: no meal
     auto *list = new FormKondateList(&f);
     list->setAttribute(Qt::WA_DeleteOnClose);

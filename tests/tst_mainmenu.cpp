@@ -520,7 +520,7 @@ private slots:
         QTest::addColumn<int>("mode"); // g_KondateMode afterwards, 0 = untouched
 
         const QString y = QStringLiteral("CmdYotei"), j = QStringLiteral("CmdJissi");
-        QTest::newRow("献立を立てる") << y << 0 << QStringLiteral("FormKondate") << QVariantList{} << false << 1;
+        QTest::newRow("献立を立てる") << y << 0 << QStringLiteral("FormKondate") << QVariantList{1} << false << 1;
         QTest::newRow("予定 献立表印刷") << y << 2 << QStringLiteral("FormKondatePrint") << QVariantList{} << false << 1;
         QTest::newRow("保存用") << y << 4 << QStringLiteral("FormChoriHyo") << QVariantList{} << false << 1;
         QTest::newRow("予定 栄養出納帖印刷") << y << 5 << QStringLiteral("FormSuitoPrint") << QVariantList{1} << true << 1;

@@ -677,14 +677,14 @@ private slots:
             {screens::FormSyokuhinGun, {}, {}},
             {screens::FormSyoten, {1}, {}},
             {screens::FormTani, {}, {}},
-            {screens::FormKondate, {}, {}},
+            {screens::FormKondate, {qint16(1)}, {}},
             {screens::FormKondateCard, {}, {}},
             {screens::FormKondatePrint, {}, {}},
             {screens::FormPage, {}, {}},
             {screens::FormSyokuBetu, {}, {}},
             {screens::FormKondateList, {}, editor},
-            {screens::FormKondateMokuji, {}, editor},
-            {screens::FormKondateItiran, {}, editor},
+            {screens::FormKondateMokuji, {qint16(1)}, editor},
+            {screens::FormKondateItiran, {qint16(1)}, editor},
             {screens::FormKondateSousu, {}, editor},
             {screens::FormSyokuBetuCopy, {}, editor},
             {screens::FormKondateInput, {}, editor},
@@ -735,7 +735,9 @@ private slots:
                     .toBool());
         formAbout::unload();
         if (!over.isEmpty()) {
-            QVERIFY(openScreen(over, over == screens::FormSyokuhinList11 ? QVariantList{qint16(0)} : QVariantList{}));
+            QVERIFY(openScreen(over, over == screens::FormSyokuhinList11 ? QVariantList{qint16(0)}
+                                    : over == screens::FormKondate ? QVariantList{qint16(1)}
+                                                                      : QVariantList{}));
             QTest::qWait(20);
         }
         const QStringList problems = checkWindowsOf(name, [&] { QVERIFY(openScreen(name, args)); });
@@ -760,7 +762,7 @@ private slots:
         g_KondateMode = 1;
         auto press = [](const QString &screen, const QString &caption,
                         const std::function<void(QWidget *)> &first = {}) {
-            QVERIFY(openScreen(screen));
+            QVERIFY(openScreen(screen, screen == screens::FormKondate ? QVariantList{qint16(1)} : QVariantList{}));
             QTest::qWait(20);
             const QList<QWidget *> loaded = loadedScreens(screen);
             QVERIFY(!loaded.isEmpty());

@@ -103,7 +103,7 @@ void TestMenuIndex::dateIndexListsAndMoves()
     meal(5, QStringLiteral("2026-04-02"), 2, 1, QStringLiteral("予定"), 2); // the other department
     meal(6, QStringLiteral("2026-04-05"), 1, 1, QStringLiteral("実施"), 2); // served
 
-    FormKondate editor;
+    FormKondate editor(g_KondateMode);
     auto *index = new FormMokujiItiran(&editor);
     index->setAttribute(Qt::WA_DeleteOnClose);
     index->show();
@@ -153,7 +153,7 @@ void TestMenuIndex::dateIndexRefusesUnlistedDay()
     editorFixture();
     meal(1, QStringLiteral("2026-04-02"), 1, 1, QStringLiteral("予定"), 1);
     meal(2, QStringLiteral("2026-04-15"), 1, 1, QStringLiteral("予定"), 2);
-    FormKondate editor;
+    FormKondate editor(g_KondateMode);
     const QString before = KondateControls(editor).textdate()->currentText();
     {
         FormMokujiItiran index(&editor);
@@ -266,7 +266,7 @@ void TestMenuIndex::calendarTakesOnlyFixedDays()
     meal(4, QStringLiteral("2026-04-03"), 1, 1, QStringLiteral("予定"), 1);
     meal(5, QStringLiteral("2026-04-03"), 1, 2, QStringLiteral("保留"), 1);
     g_KondateMode = 2;
-    FormKondate editor;
+    FormKondate editor(g_KondateMode);
     QCOMPARE(KondateControls(editor).textdate()->itemText(0), QStringLiteral("04月01日"));
     const QString shownDay = KondateControls(editor).textdate()->currentText();
 
@@ -314,14 +314,14 @@ void TestMenuIndex::calendarFromRegistryAndEditor()
     registerMenuIndexScreens();
 
     {
-        FormKondate planned;
+        FormKondate planned(g_KondateMode);
         planned.SelectPeriodDays(1);
         QCOMPARE(KondateControls(planned).textdate()->itemText(0), QStringLiteral("04月11日"));
         QCOMPARE(planned.slotDate(), QDate(2026, 4, 11));
     }
 
     g_KondateMode = 2;
-    FormKondate editor;
+    FormKondate editor(g_KondateMode);
     editor.show();
     QPoint at;
     whenModalOpens([&at](FormKondateCalender *picker) {

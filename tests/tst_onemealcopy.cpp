@@ -220,7 +220,7 @@ void TestOneMealCopy::refusals()
     masters(departments);
     meal(1, april(1), 1, 1, 1, QStringLiteral("予定"), {QStringLiteral("ごはん")});
     meal(2, april(3), 1, 1, 1, QStringLiteral("保留"), {QStringLiteral("パン")});
-    FormKondate editor;
+    FormKondate editor(g_KondateMode);
     FormSyokuBetuCopy *f = FormSyokuBetuCopy::Open();
     QVERIFY(f);
     setup(*f);
@@ -263,7 +263,7 @@ void TestOneMealCopy::copiesAndReplaces()
     meal(2, april(9), 1, 1, 2, state, {QStringLiteral("うどん")});
     if (occupied)
         meal(4, april(2), 2, 2, 1, QStringLiteral("保留"), {QStringLiteral("古い献立")});
-    FormKondate editor;
+    FormKondate editor(g_KondateMode);
     FormSyokuBetuCopy *f = FormSyokuBetuCopy::Open();
     QVERIFY(f);
     pick(f->comboDate(1), QStringLiteral("４月２日"));
@@ -293,7 +293,7 @@ void TestOneMealCopy::replacementFailureLeavesTheDatabase()
     meal(1, april(1), 1, 1, 1, QStringLiteral("予定"), {QStringLiteral("ごはん"), QStringLiteral("汁")});
     meal(4, april(2), 1, 1, 1, QStringLiteral("予定"), {QStringLiteral("古い献立")});
     const QString before = everything();
-    FormKondate editor;
+    FormKondate editor(g_KondateMode);
     FormSyokuBetuCopy *f = FormSyokuBetuCopy::Open();
     QVERIFY(f);
     pick(f->comboDate(1), QStringLiteral("４月２日"));
@@ -319,7 +319,7 @@ void TestOneMealCopy::editorEnabledOnEveryClose()
     QVERIFY(t.isValid());
     masters();
     registerScheduleProcedures();
-    FormKondate editor;
+    FormKondate editor(g_KondateMode);
     {
         MessageScript script;
         script.answer(QMessageBox::Ok);

@@ -127,7 +127,7 @@ void TestSyokusyuCopy::rangeWithoutPlannedMeals()
         QCOMPARE(f.grid()->rowCount(), 0);
     }
     runFixture(QStringLiteral("UPDATE 現在予定処理月 SET 現在予定処理月 = 12, 現在予定処理旬 = '下旬'"));
-    FormKondate editor; // 12月下旬 and the two periods after it
+    FormKondate editor(g_KondateMode); // 12月下旬 and the two periods after it
     editor.onCmdDateClick(2); // 1月中旬 of the next year
     FormKondateSyokusyuCopy f;
     QCOMPARE(range(f), QStringLiteral("2027-01-11..2027-01-20"));

@@ -1,0 +1,393 @@
+#include "menu/KondateSession.h"
+
+#include "menu/EiyoKeisan.h"
+#include "menu/KondateCards.h"
+
+namespace {
+QString numberText(const QVariant &v)
+{
+    return v.isNull() ? QString() : QString::number(v.toInt());
+}
+
+Notice critical(const QString &text, const QString &title)
+{
+    return Notice{Notice::Icon::Critical, text, title};
+}
+} // namespace
+
+KondateSession::KondateSession(int mode, QObject *parent) : QObject(parent), m_mode(mode)
+{
+    m_lines.setParent(this);
+}
+
+void KondateSession::setDishText(Text field, const QString &text)
+{
+    switch (field) {
+    case Name: m_dish.name = text; break;
+    case Yomi: m_dish.yomi = text; break;
+    case Servings: m_dish.syokusuText = text; break;
+    case Setumei: m_dish.setumei = text; break;
+    case Ryori: m_dish.ryori = text; break;
+    case Biko: m_dish.biko = text; break;
+    }
+}
+
+void KondateSession::setTuikaMode(int mode)
+{
+    m_tuikaMode = mode;
+    emit tuikaModeChanged(mode);
+}
+
+void KondateSession::setIds(std::optional<int> mealId, std::optional<int> kondateId)
+{
+    m_mealId = mealId;
+    m_lines.setKey(kondateId);
+    emit idsChanged();
+}
+
+void KondateSession::showHeadCount(const QString &text)
+{
+    m_headCount = text;
+    emit headCountShown(text);
+}
+
+void KondateSession::showDishCount(int count)
+{
+    m_dishCount = count;
+    emit dishCountShown(count);
+}
+
+// --- reading and writing the shown meal -------------------------------------
+
+int KondateSession::show(Notices *notices)
+{
+    const kondate::Slot s = m_slot;
+    if (!s.complete) {
+        showDishCount(0);
+        return 0;
+    }
+    DbError err;
+    if (!m_meal.open(s, m_mode, &err)) {
+        *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
+        showDishCount(0);
+        return 0;
+    }
+    const int count = int(m_meal.rows().size());
+    showDishCount(count);
+    if (count > 0) {
+        showHeadCount(numberText(m_meal.rows().first().sosu));
+        load(notices);
+    } else {
+        clear();
+        std::optional<QVariant> headCount;
+        if (!kondate::readDietHeadCount(s.bumonId, s.syuId, &headCount, &err))
+            *notices << dbErrorNotice(QStringLiteral("食種の食数を読めませんでした。"), err);
+        else if (headCount)
+            showHeadCount(numberText(*headCount));
+    }
+    return count;
+}
+
+void KondateSession::load(Notices *notices)
+{
+    if (!m_meal.current()) {
+        setIds(std::nullopt, std::nullopt);
+    } else {
+        kondate::DishRow r = *m_meal.current();
+        // The dish as stored now (it may have been saved since the meal was read).
+        if (!r.kondateId.isNull()) {
+            bool found = false;
+            kondate::DishRow now;
+            DbError err;
+            if (kondate::readDish(r.kondateId.toInt(), &now, &found, &err) && found)
+                r = now;
+        }
+        if (r.kondateId.isNull()) {
+            setIds(r.mealId, std::nullopt);
+        } else {
+            const int kondateId = r.kondateId.toInt();
+            setIds(r.mealId, kondateId);
+            m_dish.name = r.name;
+            m_dish.yomi = r.yomi;
+            m_dish.setumei = r.setumei;
+            m_dish.ryori = r.ryori;
+            m_dish.biko = r.biko;
+            m_dish.syokusuText = QString::number(r.syokusu.isNull() ? 0 : r.syokusu.toInt());
+            bool noPrint = false;
+            DbError err;
+            if (!kondate::readDishNoPrint(kondateId, &noPrint, &err))
+                *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
+            m_dish.noPrint = noPrint;
+            emit dishShown();
+        }
+    }
+    *notices << m_lines.load();
+}
+
+bool KondateSession::save(Notices *notices, bool *headCountRefused)
+{
+    if (headCountRefused)
+        *headCountRefused = false;
+    if (m_dish.name.isEmpty() || !m_slot.complete) {
+        showDishCount(countDishes());
+        return true;
+    }
+    // The head count is checked before anything is written.
+    const auto sosu = kondate::wholeNumber(m_headCount, 0, 9999);
+    if (!sosu) {
+        *notices << critical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
+        if (headCountRefused)
+            *headCountRefused = true;
+        return false;
+    }
+    const std::optional<int> shown = kondateId();
+    int mealId = 0, savedId = 0;
+    DbError err;
+    if (!kondate::saveMealAndDish(m_slot, m_mode, *sosu, shown, m_dish, &mealId, &savedId, &err)) {
+        *notices << dbErrorNotice(QStringLiteral("献立を保存できませんでした。"), err);
+        showDishCount(countDishes());
+        return false;
+    }
+    setIds(mealId, savedId);
+    // A new dish joins the meal recordset as its current row, so the
+    // stepping buttons reach it as the counter counts it.
+    if (!shown && m_meal.isOpen() && m_meal.slot() == m_slot)
+        reopenMeal(notices, savedId);
+    else
+        showDishCount(countDishes());
+    return true;
+}
+
+void KondateSession::clear()
+{
+    setIds(std::nullopt, std::nullopt);
+    m_dish = kondate::DishInput();
+    emit dishShown();
+    m_lines.clear();
+}
+
+int KondateSession::countDishes() const
+{
+    if (!m_meal.isOpen())
+        return 0;
+    DbError err;
+    return kondate::countMealDishes(m_meal.slot(), m_mode, &err);
+}
+
+void KondateSession::reopenMeal(Notices *notices, std::optional<int> current)
+{
+    if (!m_meal.isOpen())
+        return;
+    DbError err;
+    if (!m_meal.reopen(m_mode, current, &err))
+        *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
+    showDishCount(int(m_meal.rows().size()));
+}
+
+// --- checks --------------------------------------------------------------------
+
+Notices KondateSession::checkDate() const
+{
+    if (!m_slot.date.isValid())
+        return {critical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"))};
+    return {};
+}
+
+Notices KondateSession::checkDishInput(bool *nameMissing) const
+{
+    if (nameMissing)
+        *nameMissing = false;
+    if (m_dish.name.isEmpty()) {
+        if (nameMissing)
+            *nameMissing = true;
+        return {critical(QStringLiteral("献立名を入力して下さい．"), QStringLiteral("献立名エラー"))};
+    }
+    // Servings are a whole number; a decimal is refused like any other text.
+    if (!kondate::wholeNumber(m_dish.syokusuText, 0, 9999))
+        return {critical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"))};
+    return {};
+}
+
+Notices KondateSession::checkTuikaMode() const
+{
+    if (!kondateId() && m_tuikaMode != 1)
+        return {critical(QStringLiteral("追加の場合は『献立追加』ボタンをクリックしてください．"),
+                         QStringLiteral("献立エラー"))};
+    return {};
+}
+
+// --- the dish and meal commands ----------------------------------------------
+
+void KondateSession::deleteShownDish(Notices *notices)
+{
+    const std::optional<int> id = kondateId();
+    if (!id)
+        return;
+    bool found = false;
+    DbError err;
+    if (!kondate::deleteDish(*id, &found, &err)) {
+        *notices << dbErrorNotice(QStringLiteral("献立を削除できませんでした。"), err);
+    } else if (!found) {
+        // Deleted meanwhile by another screen: show the slot as it is.
+        show(notices);
+    } else {
+        clear();
+        reopenMeal(notices);
+    }
+}
+
+std::optional<KondateSession::Question>
+KondateSession::headCountQuestion(const QString &dayText, const QString &bumonText, const QString &syokusyuText,
+                                  const QString &syokujiText, Notices *notices) const
+{
+    if (!m_slot.complete)
+        return std::nullopt;
+    const auto sosu = kondate::wholeNumber(m_headCount, 0, 9999);
+    DbError err;
+    const int meals = kondate::countSlotMeals(m_slot, m_mode, &err);
+    if (err.isError()) {
+        *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
+    } else if (meals == 0) {
+        *notices << critical(kondate::stateOfMode(m_mode) + QStringLiteral("献立がないため変更できませんでした．"),
+                             QStringLiteral("変更エラー"));
+    } else if (!sosu) {
+        *notices << critical(QStringLiteral("総数を入力して下さい．"), QStringLiteral("総数エラー"));
+        Question refused;
+        refused.headCountRefused = true;
+        return refused;
+    } else {
+        return Question{QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕の食数を〔%5〕に変更します\n\rよろしいですか？")
+                            .arg(dayText, bumonText, syokusyuText, syokujiText, m_headCount),
+                        QStringLiteral("食数の変更")};
+    }
+    return std::nullopt;
+}
+
+void KondateSession::changeHeadCount(Notices *notices)
+{
+    const auto sosu = kondate::wholeNumber(m_headCount, 0, 9999);
+    DbError err;
+    if (!sosu || !kondate::changeHeadCount(m_slot, m_mode, *sosu, &err))
+        *notices << dbErrorNotice(QStringLiteral("食数を変更できませんでした。"), err);
+    load(notices);
+}
+
+std::optional<KondateSession::Question>
+KondateSession::deleteMealsQuestion(const QString &dayText, const QString &bumonText, const QString &syokusyuText,
+                                    const QString &syokujiText, Notices *notices) const
+{
+    if (!m_slot.complete)
+        return std::nullopt;
+    DbError err;
+    const int meals = kondate::countSlotMeals(m_slot, m_mode, &err);
+    if (err.isError()) {
+        *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
+        return std::nullopt;
+    }
+    if (meals == 0)
+        return std::nullopt;
+    return Question{QStringLiteral("〔%1〕〔%2〕〔%3〕〔%4〕を削除します\n\rよろしいですか？")
+                        .arg(dayText, bumonText, syokusyuText, syokujiText),
+                    kondate::stateOfMode(m_mode) + QStringLiteral("献立の食別削除")};
+}
+
+void KondateSession::deleteMeals(Notices *notices)
+{
+    DbError err;
+    if (!kondate::deleteMeals(m_slot, m_mode, &err))
+        *notices << dbErrorNotice(QStringLiteral("食別削除できませんでした。"), err);
+    else
+        clear();
+}
+
+bool KondateSession::makeEiyoKeisan(Notices *notices)
+{
+    bool written = false;
+    DbError err;
+    if (!eiyo::EiyoTableSet(m_lines.lines(), &written, &err)) {
+        *notices << dbErrorNotice(QStringLiteral("栄養計算の表を作れませんでした。"), err);
+        return false;
+    }
+    return written;
+}
+
+bool KondateSession::copyCard(int cardId, Notices *notices, bool *headCountRefused)
+{
+    if (headCountRefused)
+        *headCountRefused = false;
+    kondatecard::Card card;
+    bool found = false;
+    DbError err;
+    if (!kondatecard::readCard(cardId, &card, &found, &err)) {
+        *notices << dbErrorNotice(QStringLiteral("献立カードを読めませんでした。"), err);
+        return false;
+    }
+    if (!found || card.name.isEmpty()) {
+        *notices << critical(QStringLiteral("献立名のある献立カードを選択して下さい．"), QStringLiteral("ｶｰﾄﾞ複写エラー"));
+        return false;
+    }
+
+    // The dish as shown, put back when the copy does not go through.
+    const std::optional<int> mealBefore = m_mealId, dishBefore = kondateId();
+    const kondate::DishInput before = m_dish;
+    auto restore = [&] {
+        setIds(mealBefore, dishBefore);
+        m_dish.name = before.name;
+        m_dish.yomi = before.yomi;
+        m_dish.setumei = before.setumei;
+        m_dish.ryori = before.ryori;
+        m_dish.biko = before.biko;
+        emit dishShown();
+        showDishCount(countDishes());
+    };
+
+    m_dish.name = card.name;
+    m_dish.yomi = card.yomi;
+    m_dish.setumei = card.setumei;
+    m_dish.ryori = card.ryori;
+    m_dish.biko = card.biko;
+    emit dishShown();
+    {
+        // The dish's texts and its lines are written together or not at all.
+        Transaction tx;
+        if (!save(notices, headCountRefused) || !kondateId()) {
+            tx.rollback();
+            restore();
+            return false;
+        }
+        if (!kondatecard::copyCardLinesToDish(cardId, *kondateId(), nullptr, &err) || !tx.commit()) {
+            if (!err.isError())
+                err = tx.error();
+            tx.rollback();
+            restore();
+            *notices << dbErrorNotice(QStringLiteral("献立カードを複写できませんでした。"), err);
+            return false;
+        }
+    }
+    *notices << m_lines.load();
+    return true;
+}
+
+// --- what other screens stored ----------------------------------------------
+
+void KondateSession::dishRenamed(int kondateId, const QString &name)
+{
+    if (this->kondateId() == kondateId) {
+        m_dish.name = name;
+        emit dishShown();
+    }
+}
+
+void KondateSession::servingsChanged(int kondateId, int servings)
+{
+    if (this->kondateId() == kondateId) {
+        m_dish.syokusuText = QString::number(servings);
+        emit dishShown();
+    }
+}
+
+void KondateSession::headCountChanged(int mealId, int headCount)
+{
+    if (m_mealId == mealId)
+        showHeadCount(QString::number(headCount));
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The menu editor's editing session, without a screen: the mode (1 planned,
+// 2 served), the chosen meal slot with its head count, the meal recordset
+// (kondate::MealCursor), the shown meal and dish (their keys, the dish's
+// fields and its ingredient lines) and the add mode; and every load, save,
+// delete and command on them. Operations hand their messages back as
+// notices (platform/Notice.h) for the screen to show, in order; a question
+// the user must answer ("削除してもよろしいですか？") is the screen's, asked
+// before it calls the session.
+//
+// The screen's panels show the session and hand it what the user types
+// (the setters below, which say nothing back); what the session changes
+// itself it tells through the signals, so every view follows:
+//
+//     KondateSession s(1);
+//     s.setSlot(slot);
+//     Notices n;
+//     s.show(&n);                  // the slot's first dish, or nothing
+//     s.setDishText(KondateSession::Name, "ご飯");
+//     s.save(&n);                  // meal and dish written, keys given
+//     s.lineSet()->placeFood(0, foodId, &n);
+
+#include "menu/IngredientLineSet.h"
+#include "menu/KondateData.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class KondateSession : public QObject {
+    Q_OBJECT
+public:
+    explicit KondateSession(int mode, QObject *parent = nullptr);
+
+    // 1 planned, 2 served: the meals shown and created are of that state.
+    int mode() const { return m_mode; }
+    bool planned() const { return m_mode == 1; }
+
+    // --- the slot -----------------------------------------------------
+    const kondate::Slot &slot() const { return m_slot; }
+    void setSlot(const kondate::Slot &slot) { m_slot = slot; }
+    // The meal's head count as typed ("" when none).
+    const QString &headCount() const { return m_headCount; }
+    void setHeadCount(const QString &text) { m_headCount = text; }
+    // The dishes of the shown meal, as the counter shows them.
+    int dishCount() const { return m_dishCount; }
+
+    // --- the shown meal and dish --------------------------------------
+    const kondate::MealCursor &meal() const { return m_meal; }
+    // 給食ID of the shown meal and 献立ID of the shown dish; none when none.
+    std::optional<int> mealId() const { return m_mealId; }
+    std::optional<int> kondateId() const { return m_lines.key(); }
+
+    enum Text { Name, Yomi, Servings, Setumei, Ryori, Biko };
+    // The dish's fields as typed (servings as text).
+    const kondate::DishInput &dish() const { return m_dish; }
+    void setDishText(Text field, const QString &text);
+    void setNoPrint(bool on) { m_dish.noPrint = on; }
+
+    // The ingredient lines of the shown dish (their key is the dish's).
+    IngredientLineSet *lineSet() { return &m_lines; }
+    const QList<utiwake::Line> &lines() const { return m_lines.lines(); }
+
+    // 献立追加: 1 while new dishes are typed, else 0.
+    int tuikaMode() const { return m_tuikaMode; }
+    void setTuikaMode(int mode);
+
+    // --- reading and writing the shown meal -----------------------------
+    // ShowKyusyoku: reads the slot's dishes and shows the first (or clears
+    // the dish and proposes the diet kind's head count). The dish count.
+    int show(Notices *notices);
+    // LoadKyusyoku: shows the recordset's current dish as stored now.
+    void load(Notices *notices);
+    // SaveKyusyoku: saves the meal's head count and the shown dish when it
+    // has a name and the slot is complete. False when the head count was
+    // refused (headCountRefused) or the database refused the save.
+    bool save(Notices *notices, bool *headCountRefused = nullptr);
+    // ClearKondate: no dish shown, its fields and lines empty.
+    void clear();
+    // The dishes of the recordset's meal in the mode's state (0 unread).
+    int countDishes() const;
+    // Re-reads the recordset for the slot it was last read for; the dish
+    // with that 献立ID becomes current (else the first).
+    void reopenMeal(Notices *notices, std::optional<int> current = std::nullopt);
+    // The stepping buttons and the dish list's move (then load()).
+    void stepDish(kondate::MealCursor::Step step) { m_meal.step(step); }
+    void moveToDish(int kondateId) { m_meal.moveToDish(kondateId); }
+    // The walk of a move to a dish (see MealCursor::walksOnTo), one row on.
+    bool walksOnTo(int kondateId) const { return m_meal.walksOnTo(kondateId); }
+    void nextRow() { m_meal.setRow(m_meal.row() + 1); }
+
+    // --- checks (each a notice when it fails) ---------------------------
+    // A day is chosen.
+    Notices checkDate() const;
+    // The dish has a name (nameMissing) and whole servings.
+    Notices checkDishInput(bool *nameMissing = nullptr) const;
+    // Typing into a dish needs a shown dish or the add mode.
+    Notices checkTuikaMode() const;
+
+    // --- the dish and meal commands --------------------------------------
+    // 献立削除 of the shown dish (asked first by the screen).
+    void deleteShownDish(Notices *notices);
+    // 総数変更: what the screen asks before the change; the question text
+    // when there is one to ask, else the notices say why not.
+    struct Question {
+        QString text, title;
+        bool headCountRefused = false;
+    };
+    std::optional<Question> headCountQuestion(const QString &dayText, const QString &bumonText,
+                                              const QString &syokusyuText, const QString &syokujiText,
+                                              Notices *notices) const;
+    // 総数変更 once answered: every dish of the slot gets the head count.
+    void changeHeadCount(Notices *notices);
+    // 食別削除: the question when the slot has meals to delete.
+    std::optional<Question> deleteMealsQuestion(const QString &dayText, const QString &bumonText,
+                                                const QString &syokusyuText, const QString &syokujiText,
+                                                Notices *notices) const;
+    void deleteMeals(Notices *notices);
+    // 栄養計算: rebuilds the 栄養計算 table from the lines; true when a
+    // line with a food was written.
+    bool makeEiyoKeisan(Notices *notices);
+    // Copies a recipe card into the shown dish: its texts and lines, saved
+    // together or not at all (the dish as it was comes back). True when
+    // copied.
+    bool copyCard(int cardId, Notices *notices, bool *headCountRefused = nullptr);
+
+    // --- what other screens stored --------------------------------------
+    // A dish's name or servings, a meal's head count: shown when that dish
+    // (meal) is the shown one.
+    void dishRenamed(int kondateId, const QString &name);
+    void servingsChanged(int kondateId, int servings);
+    void headCountChanged(int mealId, int headCount);
+
+signals:
+    // The session changed these itself (not when a setter handed them in).
+    void headCountShown(const QString &text);
+    void dishCountShown(int count);
+    void idsChanged();
+    void dishShown();
+    void tuikaModeChanged(int mode);
+
+private:
+    void setIds(std::optional<int> mealId, std::optional<int> kondateId);
+    void showHeadCount(const QString &text);
+    void showDishCount(int count);
+
+    int m_mode;
+    kondate::Slot m_slot;
+    QString m_headCount;
+    int m_dishCount = 0;
+    kondate::MealCursor m_meal;
+    std::optional<int> m_mealId;
+    kondate::DishInput m_dish;
+    IngredientLineSet m_lines{utiwake::Table::Kondate};
+    int m_tuikaMode = 0;
+};
