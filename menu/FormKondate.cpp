@@ -1,45 +1,20 @@
 #include "menu/FormKondate.h"
 
 #include "masters/FoodListNotifier.h"
-#include "masters/FormSyokuhinList11.h"
-#include "menu/CardPicker.h"
-#include "menu/DishFields.h"
-#include "menu/DishCommandBar.h"
-#include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
-#include "menu/FoodPicker.h"
-#include "menu/FoodPickers.h"
 #include "menu/FormKondateCalender.h"
-#include "menu/FormKondateCard.h"
-#include "menu/FormKondateList.h"
-#include "menu/FormPage.h"
-#include "menu/FormSyokuBetu.h"
-#include "menu/KondateCards.h"
-#include "menu/MealSlotBar.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/NoticeBox.h"
-#include "platform/ScreenArgs.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
 #include "platform/WinLib.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QTabWidget>
 
 namespace {
-QPointer<FormKondate> &theInstance()
-{
-    static QPointer<FormKondate> form;
-    return form;
-}
-
 QString idText(std::optional<int> id)
 {
     return id ? QString::number(*id) : QString();
@@ -50,7 +25,6 @@ FormKondate::FormKondate(int mode, QWidget *parent) : QWidget(parent), m_session
 {
     setObjectName(screens::FormKondate);
     setAttribute(Qt::WA_DeleteOnClose);
-    theInstance() = this;
     setLoaded(this);
     buildScreen();
     Form_Load();
@@ -58,15 +32,8 @@ FormKondate::FormKondate(int mode, QWidget *parent) : QWidget(parent), m_session
 
 FormKondate::~FormKondate()
 {
-    if (theInstance() == this)
-        theInstance() = nullptr;
     if (loaded() == this)
         setLoaded(nullptr);
-}
-
-FormKondate *FormKondate::instance()
-{
-    return theInstance();
 }
 
 void FormKondate::Show(int mode)
@@ -112,27 +79,10 @@ void FormKondate::buildScreen()
         b->setAutoDefault(false);
 
     // Pickers.
-    m_tabList = new QTabWidget(this);
-    m_tabList->setObjectName(QStringLiteral("SSTabList"));
-    m_tabList->setGeometry(764, 46, 288, 630);
-    auto *cardTab = new QWidget;
-    m_foods = new FoodPicker;
-    auto *searchTab = new QWidget;
-    m_tabList->addTab(cardTab, QStringLiteral("献立リスト"));
-    m_tabList->addTab(m_foods, QStringLiteral("食品リスト"));
-    m_tabList->addTab(searchTab, QStringLiteral("献立検索"));
-    m_cards = new CardPicker(this, cardTab, searchTab);
-    connect(m_cards, &CardPicker::kanaClicked, this, &FormKondate::onCommandKanaClick);
-    connect(m_cards, &CardPicker::cardChosen, this, &FormKondate::CopyKondateCard);
-    connect(m_tabList, &QTabWidget::currentChanged, this, &FormKondate::onSSTabListClick);
-    m_foods->build();
-    connect(m_foods, &FoodPicker::foodListAsked, this, &FormKondate::onCmdSyokuhin0Click);
-    connect(m_foods, &FoodPicker::foodDetailAsked, this, &FormKondate::onCmdSyokuhin1Click);
-    connect(m_foods, &FoodPicker::groupChosen, this, &FormKondate::GridSyokuhinGun_SelChange);
-    connect(m_foods, &FoodPicker::foodChosen, this, &FormKondate::onGridSyokuhinChoose);
+    m_pickers = new PickerPanel(this, m_session, m_gridMeisai);
+    connect(m_pickers, &PickerPanel::cardChosen, this, &FormKondate::CopyKondateCard);
     connect(m_cmdSyokuhinDel, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhinDelClick);
-    connect(FoodListNotifier::instance(), &FoodListNotifier::foodListChanged, this,
-            &FormKondate::GridSyokuhinGun_SelChange);
+    connect(FoodListNotifier::instance(), &FoodListNotifier::foodListChanged, m_pickers, &PickerPanel::listGroupFoods);
 
     // Handlers.
     connect(m_slotBar, &MealSlotBar::bumonClicked, this, &FormKondate::onComboBumonClick);
@@ -187,13 +137,7 @@ void FormKondate::buildFocusChain()
     connect(m_dish, &DishFields::entered, this, &FormKondate::onDishFieldGotFocus);
     chain->gotFocus(m_gridMeisai, [this] { onGridMeisaiGotFocus(); });
     chain->lostFocus(m_gridMeisai, [this] { FieldFocusOff(m_gridMeisai); });
-    // The arrows move between the lines and the food picker (tab 1 only).
-    auto onFoods = [this] { return m_tabList->currentIndex() == 1; };
-    QWidget *groups = m_foods->groupGrid();
-    QWidget *foods = m_foods->foodGrid();
-    chain->arrows(m_gridMeisai, foods, groups, [this, onFoods] { return onFoods() && !m_gridMeisai->isEditing(); });
-    chain->arrows(groups, nullptr, foods, onFoods);
-    chain->arrows(foods, groups, m_gridMeisai, onFoods);
+    m_pickers->buildArrows(chain);
 }
 
 // --- load --------------------------------------------------------------
@@ -203,23 +147,20 @@ void FormKondate::Form_Load()
     CenterForm(this);
     SetTextLimit(this);
     m_slotClickOn = true;
-    m_foods->clearFoods();
+    m_pickers->foods()->clearFoods();
     m_commands->enablePlannedOnly(m_session->planned());
     if (m_session->planned()) {
         setWindowTitle(QStringLiteral("予定献立"));
     } else {
         setWindowTitle(QStringLiteral("実施献立"));
-        int changed = 0;
-        DbError err;
-        if (!kondate::takeUpHeldMeals(&changed, &err))
-            showDbError(QStringLiteral("保留献立を実施献立にできませんでした。"), err);
+        showNotices(m_session->takeUpHeldMeals());
     }
     m_slotBar->loadPeriods();
-    onCommandKanaClick(10); // すべて
+    m_pickers->chooseKana(10); // すべて
     m_slotBar->LoadBumon();
     m_slotBar->LoadSyokuji();
-    m_cards->loadPages();
-    m_foods->LoadSyokuhinGun();
+    m_pickers->cards()->loadPages();
+    m_pickers->foods()->LoadSyokuhinGun();
     HideTabList();
     ShowSyoriTuki();
     if (m_session->planned()) {
@@ -246,17 +187,9 @@ void FormKondate::onComboSyokusyuClick()
         return;
     if (ShowKyusyoku() != 0 || !m_slotBar->syokusyuChosen() || !m_slotBar->bumonChosen())
         return;
-    // The diet kind's head count, looked up by department and diet kind.
-    std::optional<QVariant> count;
-    DbError err;
-    if (!kondate::readDietHeadCount(m_slotBar->bumonId(), m_slotBar->syuId(), &count, &err)) {
-        showDbError(QStringLiteral("食種の食数を読めませんでした。"), err);
-        return;
-    }
-    if (!count)
-        m_slotBar->setHeadCount(QStringLiteral("0"));
-    else if (!m_session->dish().syokusuText.isEmpty())
-        m_slotBar->setHeadCount(count->isNull() ? QString() : QString::number(count->toInt()));
+    Notices notices;
+    m_session->proposeDietHeadCount(&notices);
+    showNotices(notices);
 }
 
 void FormKondate::onComboSyokuBetuClick()
@@ -411,56 +344,7 @@ void FormKondate::SelectPeriodDays(int index)
     m_slotBar->setDayIndex(0);
 }
 
-// --- ingredient lines and pickers -------------------------------------
-
-void FormKondate::ShowTabList()
-{
-    m_tabList->setVisible(true);
-    m_cards->setKanaVisible(true);
-}
-
-void FormKondate::HideTabList()
-{
-    m_tabList->setVisible(false);
-    m_cards->setKanaVisible(false);
-}
-
-// --- recipe cards in the picker panel -----------------------------------
-
-void FormKondate::onCommandKanaClick(int index)
-{
-    m_cards->chooseKana(index);
-    if (m_tabList->currentIndex() == 0)
-        onListKondatePageClick();
-    else
-        GridSyokuhinGun_SelChange();
-}
-
-void FormKondate::onSSTabListClick()
-{
-    const int tab = m_tabList->currentIndex();
-    if (m_session->kondateId()) {
-        if (tab == 0)
-            m_cards->focusPages();
-        else if (tab == 1)
-            m_foods->focusGroups();
-        else
-            m_cards->focusSearch();
-        return;
-    }
-    // Foods are picked only for a saved dish.
-    if (tab == 0) {
-        m_cards->focusCards();
-    } else if (tab == 1) {
-        {
-            const QSignalBlocker block(m_tabList);
-            m_tabList->setCurrentIndex(0);
-        }
-        m_cards->focusPages();
-    } else {
-        m_cards->focusSearch();
-    }
-}
+// --- recipe cards -------------------------------------------------------
 
 void FormKondate::CopyKondateCard(QListWidget *list)
 {
@@ -493,55 +377,17 @@ void FormKondate::onGridMeisaiGotFocus()
     if (m_inGridFocus)
         return;
     m_inGridFocus = true;
-    m_foods->linesEntered();
+    m_pickers->foods()->linesEntered();
     if (!CheckDate() || !CheckKondateInput()) {
         m_inGridFocus = false;
         return;
     }
     FieldFocusOn(m_gridMeisai);
     ShowTabList();
-    m_tabList->setCurrentIndex(1);
+    m_pickers->showTab(1);
     // The meal and the dish are stored first, so every line has a dish.
     SaveKyusyoku();
     m_inGridFocus = false;
-}
-
-void FormKondate::onGridSyokuhinChoose()
-{
-    if (const std::optional<int> food = m_foods->currentFood())
-        m_gridMeisai->placeFood(*food);
-}
-
-void FormKondate::onCmdSyokuhin0Click()
-{
-    g_SyokuhinCaller = 1;
-    openScreen(screens::FormSyokuhinList11, {1});
-    const int id = m_gridMeisai->foodOfRow(m_gridMeisai->currentRow());
-    int group = 0;
-    DbError err;
-    if (id != 0 && !pickers::groupOfFood(id, &group, &err)) {
-        showDbError(QStringLiteral("食品群コード取得中にエラーが発生しました。"), err, windowTitle(), QMessageBox::Warning);
-        return;
-    }
-    FormSyokuhinList11 *list = FormSyokuhinList11::instance();
-    if (group == 0 || !list)
-        return;
-    list->showGroupAtFood(group, id);
-}
-
-void FormKondate::onCmdSyokuhin1Click()
-{
-    const int id = m_gridMeisai->foodOfRow(m_gridMeisai->currentRow());
-    if (id != 0) {
-        g_SyokuhinCaller = 1;
-        openScreen(screens::FormSyokuhin, {id});
-    }
-    GridSyokuhinGun_SelChange();
-    m_gridMeisai->setFocus();
-    const int r = m_gridMeisai->currentRow();
-    m_gridMeisai->LoadKondateUtiwake();
-    if (r >= 0 && m_gridMeisai->rowCount() > r)
-        m_gridMeisai->setCurrentCell(r, IngredientGrid::ColSuryo);
 }
 
 // --- commands ----------------------------------------------------------
@@ -604,8 +450,8 @@ void FormKondate::onCommandKondateSelClick()
         return;
     if (m_session->kondateId() || TuikaMode() == 1) {
         ShowTabList();
-        m_tabList->setCurrentIndex(0);
-        m_cards->focusPages();
+        m_pickers->showTab(0);
+        m_pickers->cards()->focusPages();
     } else {
         MsgCritical(QStringLiteral("〔追加〕の場合は献立追加、〔修正〕の場合は修正する献立を表示させてください．"),
                     QStringLiteral("操作エラー"));
@@ -638,28 +484,4 @@ void FormKondate::onCommandEndClick()
         return;
     unloadScreen(this);
     openScreen(screens::FormMenu);
-}
-
-// --- registration ------------------------------------------------------
-
-void registerMenuScreens()
-{
-    registerScreen(screens::FormKondate, [](const QVariantList &list) {
-        const ScreenArgs args(screens::FormKondate, list);
-        // Without the mode only a loaded editor comes back (a screen that
-        // opened from it returns to it); otherwise the main menu shows.
-        if (args.has(0))
-            FormKondate::Show(args.int16(0));
-        else if (!raiseLoadedScreen(screens::FormKondate))
-            openScreen(screens::FormMenu);
-    });
-    registerScreen(screens::FormSyokuBetu, [](const QVariantList &) { showFixedChildScreen(new FormSyokuBetu); });
-    registerScreen(screens::FormPage, [](const QVariantList &) { showFixedChildScreen(new FormPage); });
-    registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
-    registerScreen(screens::FormKondateCard, [](const QVariantList &) { FormKondateCard::Show(); });
-    registerProcedure(procs::FormKondate_Redraw, [](const QVariantList &) {
-        if (FormKondate *form = FormKondate::instance())
-            form->Redraw();
-        return QVariant();
-    });
 }

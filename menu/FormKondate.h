@@ -8,12 +8,12 @@
 // What the editor edits, and every load, save, delete and command on it, is
 // its KondateSession (menu/KondateSession.h, no widget): the panels show
 // the session and hand it what the user types. The slot bar (periods, day,
-// department, diet kind, meal, head count) is a MealSlotBar, the recipe
-// cards of the picker tabs with the kana row a CardPicker, the tab of foods
-// a FoodPicker, the dish's texts DishFields, the command buttons a
-// DishCommandBar, the lines an IngredientGrid on the session's line set, and
-// the screen side of the dish and meal commands (their questions and the
-// windows they open) KondateCommands. Enter, the arrows and what the focus
+// department, diet kind, meal, head count) is a MealSlotBar, the tabs of
+// recipe cards (with the kana row) and foods a PickerPanel, the dish's texts
+// DishFields, the command buttons a DishCommandBar, the lines an
+// IngredientGrid on the session's line set, and the screen side of the dish
+// and meal commands (their questions and the windows they open)
+// KondateCommands. Enter, the arrows and what the focus
 // does are told control by control in FocusChains. Other screens reach the
 // loaded editor through KondateEditorLink.
 
@@ -26,6 +26,7 @@
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "menu/MealSlotBar.h"
+#include "menu/PickerPanel.h"
 
 #include <QDate>
 #include <QList>
@@ -47,7 +48,7 @@ public:
 
     // The loaded editor, null when none is loaded (the editor's own files
     // and tests; other screens use KondateEditorLink::loaded()).
-    static FormKondate *instance();
+    static FormKondate *instance() { return dynamic_cast<FormKondate *>(loaded()); }
     // Opens the editor in that mode (raises it when loaded).
     static void Show(int mode);
 
@@ -67,7 +68,7 @@ public:
     // served mode button 0 opens the calendar of fixed days beside it.
     void SelectPeriodDays(int index);
     // Lists the foods of the chosen group (also when the food list unloads).
-    void GridSyokuhinGun_SelChange() { m_foods->listGroupFoods(m_cards->kanaCondition()); }
+    void GridSyokuhinGun_SelChange() { m_pickers->listGroupFoods(); }
 
     // Meal and dish operations: the session's, with their boxes shown.
     int ShowKyusyoku();
@@ -89,7 +90,7 @@ public:
     int TuikaMode() const { return m_session->tuikaMode(); }
     bool SlotClickOn() const { return m_slotClickOn; }
     QDate SyunStart() const { return m_slotBar->syunStart(); }
-    const QString &KanaJyoken() const { return m_cards->kanaCondition(); }
+    const QString &KanaJyoken() const { return m_pickers->cards()->kanaCondition(); }
 
     // Handlers.
     void onCmdDateClick(int index) { m_slotBar->choosePeriod(index); }
@@ -117,18 +118,18 @@ public:
     void onCmdInputClick() { m_cmds->onCmdInputClick(); }
     void onCmdOutPutClick() { m_cmds->onCmdOutPutClick(); }
     void onCommandEiyoKeisanClick() { m_cmds->onCommandEiyoKeisanClick(); }
-    void onGridSyokuhinChoose();
-    void onCmdSyokuhin0Click();
-    void onCmdSyokuhin1Click();
+    void onGridSyokuhinChoose() { m_pickers->placeChosenFood(); }
+    void onCmdSyokuhin0Click() { m_pickers->openFoodList(); }
+    void onCmdSyokuhin1Click() { m_pickers->openFoodDetail(); }
     void onCmdSyokuhinDelClick() { m_gridMeisai->deleteCurrentLine(); }
-    void ShowTabList();
-    void HideTabList();
+    void ShowTabList() { m_pickers->show(); }
+    void HideTabList() { m_pickers->hide(); }
 
     // The picker panel's recipe cards.
-    void onCommandKanaClick(int index);
-    void onListKondatePageClick() { m_cards->listPageCards(); }
-    void onSSTabListClick();
-    void onCommandKensakuClick() { m_cards->search(); }
+    void onCommandKanaClick(int index) { m_pickers->chooseKana(index); }
+    void onListKondatePageClick() { m_pickers->cards()->listPageCards(); }
+    void onSSTabListClick() { m_pickers->onTabChosen(); }
+    void onCommandKensakuClick() { m_pickers->cards()->search(); }
     // Copies the card of the list's selected entry into the shown dish (the
     // double-click or Enter of ListKondate and ListSearch).
     void CopyKondateCard(QListWidget *list);
@@ -152,7 +153,7 @@ public:
     bool save() override { return SaveKyusyoku(); }
     bool chooseListedDay(const QDate &date) override { return m_slotBar->chooseListedDay(date); }
     void reloadDish() override { LoadKyusyoku(); }
-    void relistCardPage() override { m_cards->relistPage(); }
+    void relistCardPage() override { m_pickers->cards()->relistPage(); }
     void focusDayList() override { m_slotBar->focusDays(); }
 
 private:
@@ -175,9 +176,7 @@ private:
     QPushButton *m_commandEnd = nullptr;
     QPushButton *m_cmdSyokuhinDel = nullptr;
     IngredientGrid *m_gridMeisai = nullptr;
-    QTabWidget *m_tabList = nullptr;
-    CardPicker *m_cards = nullptr;
-    FoodPicker *m_foods = nullptr;
+    PickerPanel *m_pickers = nullptr;
     std::unique_ptr<KondateCommands> m_cmds;
 };
 

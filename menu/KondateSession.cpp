@@ -59,6 +59,15 @@ void KondateSession::showDishCount(int count)
 
 // --- reading and writing the shown meal -------------------------------------
 
+Notices KondateSession::takeUpHeldMeals()
+{
+    int changed = 0;
+    DbError err;
+    if (!kondate::takeUpHeldMeals(&changed, &err))
+        return {dbErrorNotice(QStringLiteral("保留献立を実施献立にできませんでした。"), err)};
+    return {};
+}
+
 int KondateSession::show(Notices *notices)
 {
     const kondate::Slot s = m_slot;
@@ -156,6 +165,21 @@ bool KondateSession::save(Notices *notices, bool *headCountRefused)
     else
         showDishCount(countDishes());
     return true;
+}
+
+void KondateSession::proposeDietHeadCount(Notices *notices)
+{
+    // The diet kind's head count, looked up by department and diet kind.
+    std::optional<QVariant> count;
+    DbError err;
+    if (!kondate::readDietHeadCount(m_slot.bumonId, m_slot.syuId, &count, &err)) {
+        *notices << dbErrorNotice(QStringLiteral("食種の食数を読めませんでした。"), err);
+        return;
+    }
+    if (!count)
+        showHeadCount(QStringLiteral("0"));
+    else if (!m_dish.syokusuText.isEmpty())
+        showHeadCount(numberText(*count));
 }
 
 void KondateSession::clear()

@@ -67,6 +67,9 @@ public:
     void setTuikaMode(int mode);
 
     // --- reading and writing the shown meal -----------------------------
+    // Served mode's first step: when no meal is "実施", the held ("保留")
+    // meals become served.
+    Notices takeUpHeldMeals();
     // ShowKyusyoku: reads the slot's dishes and shows the first (or clears
     // the dish and proposes the diet kind's head count). The dish count.
     int show(Notices *notices);
@@ -78,6 +81,10 @@ public:
     bool save(Notices *notices, bool *headCountRefused = nullptr);
     // ClearKondate: no dish shown, its fields and lines empty.
     void clear();
+    // A diet kind chosen for a slot without dishes: its registered head
+    // count (0 when the diet kind has none registered; kept when the
+    // servings are empty).
+    void proposeDietHeadCount(Notices *notices);
     // The dishes of the recordset's meal in the mode's state (0 unread).
     int countDishes() const;
     // Re-reads the recordset for the slot it was last read for; the dish
