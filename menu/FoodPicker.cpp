@@ -73,6 +73,7 @@ void FoodPicker::LoadSyokuhinGun()
     DbError err;
     const QSignalBlocker block(m_gridSyokuhinGun);
     m_gridSyokuhinGun->setRowCount(0);
+    m_groupCodes.clear();
     if (!pickers::readFoodGroups(&groups, &err)) {
         showDbError(QStringLiteral("食品群を読めませんでした。"), err);
         return;
@@ -81,6 +82,7 @@ void FoodPicker::LoadSyokuhinGun()
     for (int r = 0; r < groups.size(); ++r) {
         m_gridSyokuhinGun->setItem(r, 0, new QTableWidgetItem(groups[r].name));
         m_gridSyokuhinGun->setItem(r, 1, new QTableWidgetItem(QString::number(groups[r].code)));
+        m_groupCodes << groups[r].code;
     }
     m_gridSyokuhinGun->setCurrentCell(-1, -1);
 }
@@ -88,25 +90,28 @@ void FoodPicker::LoadSyokuhinGun()
 void FoodPicker::clearFoods()
 {
     m_gridSyokuhin->setRowCount(0);
+    m_foodIds.clear();
 }
 
 void FoodPicker::listGroupFoods(const QString &kanaCondition)
 {
     const int row = m_gridSyokuhinGun->currentRow();
-    if (row < 0 || !m_gridSyokuhinGun->item(row, 1) || m_gridSyokuhinGun->item(row, 1)->text().isEmpty())
+    if (row < 0 || row >= m_groupCodes.size())
         return;
     QList<pickers::Food> foods;
     DbError err;
-    if (!pickers::readGroupFoods(m_gridSyokuhinGun->item(row, 1)->text().toInt(), kanaCondition, &foods, &err)) {
+    if (!pickers::readGroupFoods(m_groupCodes[row], kanaCondition, &foods, &err)) {
         showDbError(QStringLiteral("食品を読めませんでした。"), err);
         return;
     }
     const QSignalBlocker block(m_gridSyokuhin);
     m_gridSyokuhin->setRowCount(0);
     m_gridSyokuhin->setRowCount(int(foods.size()));
+    m_foodIds.clear();
     for (int r = 0; r < foods.size(); ++r) {
         const pickers::Food &f = foods[r];
         m_gridSyokuhin->setItem(r, 0, new QTableWidgetItem(QString::number(f.id)));
+        m_foodIds << f.id;
         m_gridSyokuhin->setItem(r, 1, new QTableWidgetItem(f.name));
         auto *mark = new QTableWidgetItem(f.mark);
         mark->setTextAlignment(Qt::AlignCenter);
@@ -119,9 +124,9 @@ void FoodPicker::listGroupFoods(const QString &kanaCondition)
 std::optional<int> FoodPicker::currentFood() const
 {
     const int row = m_gridSyokuhin->currentRow();
-    if (row < 0 || !m_gridSyokuhin->item(row, 0) || m_gridSyokuhin->item(row, 0)->text().isEmpty())
+    if (row < 0 || row >= m_foodIds.size())
         return std::nullopt;
-    return m_gridSyokuhin->item(row, 0)->text().toInt();
+    return m_foodIds[row];
 }
 
 void FoodPicker::linesEntered()

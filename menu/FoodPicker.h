@@ -4,6 +4,7 @@
 // to the food master data. Placing a chosen food on the lines is the
 // editor's (foodChosen).
 
+#include <QList>
 #include <QWidget>
 
 #include <optional>
@@ -47,4 +48,7 @@ private:
 
     QTableWidget *m_gridSyokuhinGun = nullptr;
     QTableWidget *m_gridSyokuhin = nullptr;
+    // The keys of the listed rows: 群コード of the groups, 食品ID of the foods.
+    QList<int> m_groupCodes;
+    QList<int> m_foodIds;
 };

@@ -135,7 +135,9 @@ void FormKondateList::reload()
     const int current = m_grid->currentRow();
     m_grid->setRowCount(0);
     m_grid->setRowCount(int(rows.size()));
+    m_ids.clear();
     for (int r = 0; r < rows.size(); ++r) {
+        m_ids << rows[r].kondateId.toInt();
         auto *id = new QTableWidgetItem(QString::number(rows[r].kondateId.toInt()));
         id->setFlags(Qt::ItemIsEnabled);
         m_grid->setItem(r, 0, id);
@@ -156,7 +158,7 @@ bool FormKondateList::cellEdited(int row, int column, const QString &text)
 {
     if (m_filling || row < 0 || row >= m_grid->rowCount())
         return true;
-    const int id = m_grid->item(row, 0)->text().toInt();
+    const int id = m_ids.value(row);
     DbError err;
     if (column == 3) {
         const auto number = kondate::wholeNumber(text, 1, 32767);
@@ -165,9 +167,7 @@ bool FormKondateList::cellEdited(int row, int column, const QString &text)
             return false;
         }
         // Every dish of the meal is renumbered, the edited one taking its place.
-        QList<int> ids;
-        for (int r = 0; r < m_grid->rowCount(); ++r)
-            ids << m_grid->item(r, 0)->text().toInt();
+        const QList<int> ids = m_ids;
         if (!kondate::writeDishOrder(ids, kondate::dishOrder(int(ids.size()), row, *number), &err)) {
             showDbError(QStringLiteral("行を変更できませんでした。"), err, QStringLiteral("献立リスト"));
             QTimer::singleShot(0, this, &FormKondateList::reload);
@@ -205,7 +205,7 @@ void FormKondateList::onCommandHenkoClick()
     // Nothing to move to on an empty list or without a current row.
     if (row < 0 || row >= m_grid->rowCount())
         return;
-    const int id = m_grid->item(row, 0)->text().toInt();
+    const int id = m_ids.value(row);
     m_editor->setEnabled(true);
     m_link->showDish(id);
     LastRow() = row;

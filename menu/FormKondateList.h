@@ -5,6 +5,7 @@
 // the chosen dish, 閉じる shows the editor's dish again.
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 class KondateEditorLink;
@@ -43,4 +44,6 @@ private:
     QTableWidget *m_grid = nullptr;
     bool m_closing = false;
     bool m_filling = false;
+    // 献立ID of the listed dishes, row by row.
+    QList<int> m_ids;
 };
