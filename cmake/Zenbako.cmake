@@ -1,3 +1,14 @@
+# A library or program without Qt Widgets. Linking only Core, Gui and Sql
+# leaves out the Widgets include folder, but Qt's own include folder (every
+# module under it) is still searched, so <QtWidgets/QMessageBox> would be
+# found there. The guard folder cmake/widget-free, searched first, holds the
+# one header every Widgets (and PrintSupport) header includes, as an
+# #error: any widget header then stops the build. PRIVATE: the libraries
+# with screens that link a core library are not affected.
+function(zenbako_widget_free target)
+    target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/widget-free)
+endfunction()
+
 # One static library per source folder. Every .cpp/.h directly in the folder
 # belongs to it, so adding a file needs no edit here.
 #
@@ -6,9 +17,10 @@
 # OrderBuilders.cpp and OrderBuilders.h). They go into a second library,
 # <name>_core, built without Qt Widgets (Core, Gui, Sql only) and linking
 # only the core libraries of the folders it depends on (platform_core for
-# platform, rules as it is): a core file that includes a widget header, or a
-# header of the folder's screens, fails to compile. The folder library links
-# its core library, so `<name>` stays the one name the other folders link.
+# platform, rules as it is): a core file that includes a widget header
+# (zenbako_widget_free), or a header of the folder's screens, fails to
+# compile. The folder library links its core library, so `<name>` stays the
+# one name the other folders link.
 # A new widget-free file goes into the core list.
 function(zenbako_folder_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;CORE" ${ARGN})
@@ -45,6 +57,7 @@ function(zenbako_folder_library name)
         target_include_directories(${core_target} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${core_target} PUBLIC ${core_depends} platform_core Qt6::Core Qt6::Gui Qt6::Sql)
         target_compile_options(${core_target} PRIVATE -Wall -Wextra)
+        zenbako_widget_free(${core_target})
         set_target_properties(${core_target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     endif()
     if(NOT sources)

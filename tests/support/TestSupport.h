@@ -1,7 +1,9 @@
 #pragma once
 // Helpers every test uses: a new database in a temporary folder, opened as
-// the program's connection, and scripted message boxes.
+// the program's connection (support/core/CoreTestSupport.h), and scripted
+// message boxes.
 
+#include "support/core/CoreTestSupport.h"
 #include "platform/Database.h"
 #include "platform/DesktopHabits.h"
 #include "platform/FileDialogs.h"
@@ -14,28 +16,6 @@
 #include <QTest>
 
 #include <csignal>
-
-// A database made by the setup's own function in a temporary folder, opened
-// as g_DB for the life of the object.
-class TestDatabase {
-public:
-    TestDatabase();
-    ~TestDatabase();
-    bool isValid() const { return m_ok; }
-    QString path() const { return m_path; }
-    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
-    // Closes and reopens g_DB (after a test replaced or altered the file).
-    bool reopen();
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    bool m_ok = false;
-};
-
-// Runs one fixture statement on g_DB; a failure aborts the test with the
-// statement and the engine's error.
-void runFixture(const QString &sql, const QVariantList &params = {});
 
 // Scripted answers to message boxes. While an object lives, each box takes
 // the next queued answer and is recorded; a box with no answer queued is

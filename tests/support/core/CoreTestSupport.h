@@ -1,0 +1,33 @@
+#pragma once
+// The widget-free part of the test support: a new database in a temporary
+// folder, opened as the program's connection, and fixture statements. The
+// tests of tests/core link only this and the core libraries; the widget
+// test support (support/TestSupport.h) includes it.
+
+#include "platform/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+// A database made by the setup's own function in a temporary folder, opened
+// as g_DB for the life of the object.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    bool isValid() const { return m_ok; }
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+    // Closes and reopens g_DB (after a test replaced or altered the file).
+    bool reopen();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_ok = false;
+};
+
+// Runs one fixture statement on g_DB; a failure aborts the test with the
+// statement and the engine's error.
+void runFixture(const QString &sql, const QVariantList &params = {});
