@@ -57,6 +57,8 @@ inline constexpr QLatin1StringView FormSyoten{"FormSyoten"};
 inline constexpr QLatin1StringView FormTani{"FormTani"};
 
 // menu editor and recipe cards
+// args: {mode: int16} 1 planned, 2 served; without it only a loaded editor
+// is raised (else the main menu shows)
 inline constexpr QLatin1StringView FormKondate{"FormKondate"};
 inline constexpr QLatin1StringView FormKondateCard{"FormKondateCard"};
 inline constexpr QLatin1StringView FormKondatePrint{"FormKondatePrint"};
@@ -64,9 +66,11 @@ inline constexpr QLatin1StringView FormPage{"FormPage"};
 inline constexpr QLatin1StringView FormSyokuBetu{"FormSyokuBetu"};
 // the menu editor's dish list; modeless, no args
 inline constexpr QLatin1StringView FormKondateList{"FormKondateList"};
-// the tools the menu editor opens (meal schedule, file exchange); modal, no args
+// the tools the menu editor opens (meal schedule, file exchange); modal.
+// The menu index and the meal copy: args {mode: int16}, 1 planned, 2 served
 inline constexpr QLatin1StringView FormKondateMokuji{"FormKondateMokuji"};
 inline constexpr QLatin1StringView FormKondateItiran{"FormKondateItiran"};
+// no args
 inline constexpr QLatin1StringView FormKondateSousu{"FormKondateSousu"};
 // the one-meal copy over the loaded menu editor; modeless, no args
 inline constexpr QLatin1StringView FormSyokuBetuCopy{"FormSyokuBetuCopy"};
