@@ -1,6 +1,7 @@
 // Showing a meal slot in the menu editor (ShowKyusyoku) on a 400-bed
 // facility's year: 10 departments x 5 diet kinds x 3 meals x 4 dishes x 6
-// lines a day, 365 days, 2,000 foods. Times the slot changes a user makes.
+// lines a day, 365 days, 2,000 foods. Times the editor's opening and the
+// slot changes a user makes.
 // Run: build/bench/bench_showkyusyoku
 
 #include "support/TestSupport.h"
@@ -34,6 +35,18 @@ int main(int argc, char *argv[])
                 counts.dishRows, counts.lineRows, gen.elapsed() / 1000.0);
 
     g_KondateMode = 1;
+    // Opening the editor: its lists and periods, then the first day's slot.
+    QList<qint64> opens;
+    for (int run = 0; run < 10; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        FormKondate opened(1);
+        opens << timer.nsecsElapsed() / 1000;
+    }
+    std::sort(opens.begin(), opens.end());
+    std::printf("editor open: median %.2f ms, max %.2f ms over %d opens\n", opens.at(opens.size() / 2) / 1000.0,
+                opens.last() / 1000.0, int(opens.size()));
+
     FormKondate form(g_KondateMode);
     const KondateControls controls(form);
     QComboBox *days = controls.textdate();
