@@ -5,7 +5,7 @@
 
 #include "support/TestSupport.h"
 
-#include "printing/KondateCardPrint.h"
+#include "printing/CardPrintData.h"
 #include "printing/Rep_KondateCardItiranHyo.h"
 #include "platform/ReportOutput.h"
 

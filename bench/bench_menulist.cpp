@@ -7,7 +7,7 @@
 #include "support/TestSupport.h"
 
 #include "bench/FacilityGenerator.h"
-#include "printing/KondatePrintData.h"
+#include "printing/MenuPrintData.h"
 #include "printing/Rep_KondateHyoList.h"
 
 #include <QElapsedTimer>
@@ -39,14 +39,14 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    const auto result = kondateprint::MakeKondateHyo(2, {}, {}, 0, {}, &err);
+    const auto result = menuprint::MakeKondateHyo(2, {}, {}, 0, {}, &err);
     const qint64 build = timer.elapsed();
-    if (result != kondateprint::BuildResult::Ok) {
+    if (result != menuprint::BuildResult::Ok) {
         std::printf("build failed: %s\n", qPrintable(err.text()));
         return 1;
     }
     auto *rep = report::loaded<Rep_KondateHyoList>();
-    rep->setArguments(kondateprint::listTitle(2), {QStringLiteral("朝食"), QStringLiteral("昼食"), QStringLiteral("夕食"), QString()});
+    rep->setArguments(menuprint::listTitle(2), {QStringLiteral("朝食"), QStringLiteral("昼食"), QStringLiteral("夕食"), QString()});
     const auto doc = rep->run();
     const qint64 total = timer.elapsed();
     if (!doc)

@@ -26,7 +26,7 @@
 #include <QRadioButton>
 #include <QSettings>
 
-using namespace kondateprint;
+using namespace menuprint;
 
 const QString FormKondatePrint::kSettingsSection = QStringLiteral("KONDATEPRINT");
 const char *const FormKondatePrint::kDesignedSubTitle[7] = {"炊き方", "味", "味　付", "温　度",

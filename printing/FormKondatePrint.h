@@ -10,9 +10,9 @@
 // Handlers keep the names of the controls they serve: optDate_Click is
 // onOptDateClick, CmdPrint_Click onCmdPrintClicked, txtImageFile_Change
 // onTxtImageFileChange and so on. The period set-up and the builders are in
-// printing/KondatePrintData.h.
+// printing/MenuPrintData.h.
 
-#include "printing/KondatePrintData.h"
+#include "printing/MenuPrintData.h"
 
 #include <QImage>
 #include <QWidget>
@@ -60,7 +60,7 @@ public:
     QPushButton *commandEnd() const { return m_commandEnd; }
 
     // State the prints read and write.
-    const kondateprint::PeriodSetup &periods() const { return m_periods; }
+    const menuprint::PeriodSetup &periods() const { return m_periods; }
     const QList<QDate> &dayList() const { return m_dayList; }
     qint16 printChoice() const { return m_printChoice; }
     const QImage &picture() const { return m_picture; }
@@ -85,13 +85,13 @@ private:
     // Loads the picture of txtImageFile into Image1; false when it fails.
     bool loadImage(const QString &path);
     // The selected period: planned mode the first selected button's, served mode period 0.
-    const kondateprint::PrintPeriod &selectedPeriod() const;
+    const menuprint::PrintPeriod &selectedPeriod() const;
     void printGrid();
     void printList();
     void printKensyoku(int layout);
 
     qint16 m_mode = 1;
-    kondateprint::PeriodSetup m_periods;
+    menuprint::PeriodSetup m_periods;
     QList<QDate> m_dayList;
     qint16 m_printChoice = 0;
     QImage m_picture;

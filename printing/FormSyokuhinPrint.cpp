@@ -5,7 +5,7 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
-#include "printing/KondateCardPrint.h"
+#include "printing/CardPrintData.h"
 #include "printing/Rep_KondateCardItiranHyo.h"
 #include "printing/Rep_KondateCardTourokuItiranHyo.h"
 

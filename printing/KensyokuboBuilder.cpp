@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-using kondateprint::BuildResult;
+using menuprint::BuildResult;
 
 namespace kensyokubo {
 
@@ -50,7 +50,7 @@ QString dayText(const QDate &day)
 }
 
 BuildResult MakeKensyokubo(qint16 bumon, qint16 syokusyu, const QDate &first, const QDate &last, qint16 printChoice,
-                           qint16 mode, const kondateprint::Progress &progress, DbError *err)
+                           qint16 mode, const menuprint::Progress &progress, DbError *err)
 {
     const QString kubun = mode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
     Transaction t;

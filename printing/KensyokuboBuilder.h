@@ -17,7 +17,7 @@
 // carriage return when it is appended to an existing row.
 
 #include "platform/Database.h"
-#include "printing/KondatePrintData.h"
+#include "printing/MenuPrintData.h"
 
 #include <QDate>
 
@@ -26,8 +26,8 @@ namespace kensyokubo {
 // Empties and refills 検食簿 in one transaction. NoMeals when no day of the
 // department and diet kind has a meal of the mode (the table is then
 // empty); Error with err on a database error (the table is as before).
-kondateprint::BuildResult MakeKensyokubo(qint16 bumon, qint16 syokusyu, const QDate &first, const QDate &last,
-                                         qint16 printChoice, qint16 mode, const kondateprint::Progress &progress,
+menuprint::BuildResult MakeKensyokubo(qint16 bumon, qint16 syokusyu, const QDate &first, const QDate &last,
+                                         qint16 printChoice, qint16 mode, const menuprint::Progress &progress,
                                          DbError *err);
 
 // The day text of a row: the era date "gggee年m月d日" in full-width, a

@@ -26,16 +26,16 @@ void registerMenuPrintScreens()
             formAbout::instance()->ProgressBar1->setValue(qBound(0, percent, 100));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
-        const kondateprint::BuildResult r = kensyokubo::MakeKensyokubo(qint16(a.value(0).toInt()), qint16(a.value(1).toInt()),
+        const menuprint::BuildResult r = kensyokubo::MakeKensyokubo(qint16(a.value(0).toInt()), qint16(a.value(1).toInt()),
                                              a.value(2).toDate(), a.value(3).toDate(), qint16(a.value(4).toInt()),
                                              mode, progress, &err);
         switch (r) {
-        case kondateprint::BuildResult::Ok:
+        case menuprint::BuildResult::Ok:
             return QVariant(true);
-        case kondateprint::BuildResult::NoMeals:
-            showNotice(kondateprint::kondateNotFoundNotice(mode));
+        case menuprint::BuildResult::NoMeals:
+            showNotice(menuprint::kondateNotFoundNotice(mode));
             break;
-        case kondateprint::BuildResult::Error:
+        case menuprint::BuildResult::Error:
             showDbError(QStringLiteral("検食簿の作成中にエラーが発生しました。"), err, QStringLiteral("印刷エラー"));
             break;
         }

@@ -1,6 +1,6 @@
 #include "printing/Rep_KondateCardItiranHyo.h"
 
-#include "printing/KondateCardPrint.h"
+#include "printing/CardPrintData.h"
 
 using report::Band;
 using report::kGothic;

@@ -1,6 +1,6 @@
 #include "printing/Rep_Recipe.h"
 
-#include "printing/KondateCardPrint.h"
+#include "printing/CardPrintData.h"
 
 #include <cmath>
 

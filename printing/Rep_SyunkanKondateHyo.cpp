@@ -2,7 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/WinLib.h"
-#include "printing/KondatePrintData.h"
+#include "printing/MenuPrintData.h"
 
 using report::Band;
 using report::kGothic;
@@ -29,8 +29,8 @@ void Rep_SyunkanKondateHyo::setArguments(const QString &title, const QVariantLis
     m_title = title;
     m_columnTitles = columnTitles;
     m_imageFile = imageFile;
-    m_imageWidth = qint32(kondateprint::roundHalfEven(imageWidth * kondateprint::kHimetricPerUnit));
-    m_imageHeight = qint32(kondateprint::roundHalfEven(imageHeight * kondateprint::kHimetricPerUnit));
+    m_imageWidth = qint32(menuprint::roundHalfEven(imageWidth * menuprint::kHimetricPerUnit));
+    m_imageHeight = qint32(menuprint::roundHalfEven(imageHeight * menuprint::kHimetricPerUnit));
 }
 
 void Rep_SyunkanKondateHyo::initialize()
@@ -111,7 +111,7 @@ bool Rep_SyunkanKondateHyo::reportStart()
     m_picture = QImage();
     if (!m_imageFile.isEmpty()) {
         bool ok = false;
-        m_picture = kondateprint::loadPicture(m_imageFile, &ok);
+        m_picture = menuprint::loadPicture(m_imageFile, &ok);
         if (!ok) {
             m_picture = QImage();
             MsgBox(QStringLiteral("挿絵の画像ファイル「%1」を読み込めませんでした．\n挿絵なしで印刷します．")

@@ -5,7 +5,7 @@
 #include "platform/Screens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/FormSyokuhinPrint.h"
-#include "printing/KondateCardPrint.h"
+#include "printing/CardPrintData.h"
 #include "printing/Rep_KondateCardItiranHyo.h"
 #include "printing/Rep_KondateCardTourokuItiranHyo.h"
 #include "printing/Rep_Recipe.h"

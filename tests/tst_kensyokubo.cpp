@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-using namespace kondateprint;
+using namespace menuprint;
 using kensyokubo::MakeKensyokubo;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/FormKondatePrint.h"
-#include "printing/KondatePrintData.h"
+#include "printing/MenuPrintData.h"
 #include "printing/Rep_KondateHyoList.h"
 #include "printing/Rep_SyunkanKondateHyo.h"
 
@@ -20,7 +20,7 @@
 
 #include <sys/stat.h>
 
-using namespace kondateprint;
+using namespace menuprint;
 
 namespace {
 

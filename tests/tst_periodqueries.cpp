@@ -3,7 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "printing/KensyokuboBuilder.h"
-#include "printing/KondatePrintData.h"
+#include "printing/MenuPrintData.h"
 #include "printing/OrderBuilders.h"
 #include "printing/SheetProcedures.h"
 #include "reports/GetujiBuilder.h"
@@ -133,13 +133,13 @@ void TestPeriodQueries::periodQueriesSeekTheDate()
     QVERIFY(getuji::MakeEiyoKanriJyokyo(2026, 3, 0, 1));
     QVERIFY(getuji::monthCostRows(2026, 3).has_value());
     DbError err;
-    const auto days = kondateprint::gridDays(1, QDate(2026, 4, 1), QDate(2026, 4, 10), &err);
+    const auto days = menuprint::gridDays(1, QDate(2026, 4, 1), QDate(2026, 4, 10), &err);
     QVERIFY2(days && days->size() == 2, qPrintable(err.text()));
-    QVERIFY(kondateprint::MakeSyunkanKondateHyo(*days, 0, 1, {}, &err));
-    QCOMPARE(kondateprint::MakeKondateHyo(1, QDate(2026, 4, 1), QDate(2026, 4, 10), 0, {}, &err),
-             kondateprint::BuildResult::Ok);
+    QVERIFY(menuprint::MakeSyunkanKondateHyo(*days, 0, 1, {}, &err));
+    QCOMPARE(menuprint::MakeKondateHyo(1, QDate(2026, 4, 1), QDate(2026, 4, 10), 0, {}, &err),
+             menuprint::BuildResult::Ok);
     QCOMPARE(kensyokubo::MakeKensyokubo(1, 1, QDate(2026, 4, 1), QDate(2026, 4, 10), 0, 1, {}, &err),
-             kondateprint::BuildResult::Ok);
+             menuprint::BuildResult::Ok);
     db::setFailureInjector({});
     VERIFY_MESSAGES(script);
 

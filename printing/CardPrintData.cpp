@@ -1,4 +1,4 @@
-#include "printing/KondateCardPrint.h"
+#include "printing/CardPrintData.h"
 
 
 namespace cardprint {

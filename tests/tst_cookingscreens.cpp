@@ -94,7 +94,7 @@ QString pdfText(report::Layout *rep, const QString &path)
 
 } // namespace
 
-class TestChoriScreens : public QObject {
+class TestCookingScreens : public QObject {
     Q_OBJECT
     int m_menuOpened = 0;
 
@@ -147,7 +147,7 @@ private slots:
 
 // The question's check box comes from the setting; only 印刷 stores it and
 // answers True.
-void TestChoriScreens::questionSetting_data()
+void TestCookingScreens::questionSetting_data()
 {
     QTest::addColumn<QVariant>("stored");    // invalid = never set
     QTest::addColumn<bool>("tick");          // the box after the user's change
@@ -163,7 +163,7 @@ void TestChoriScreens::questionSetting_data()
     QTest::newRow("first use, closed") << QVariant() << true << false << false << false << QVariant();
 }
 
-void TestChoriScreens::questionSetting()
+void TestCookingScreens::questionSetting()
 {
     QFETCH(QVariant, stored);
     QFETCH(bool, tick);
@@ -202,7 +202,7 @@ void TestChoriScreens::questionSetting()
         QCOMPARE(now.toString(), after.toString());
 }
 
-void TestChoriScreens::stampsKeptOnEveryClose_data()
+void TestCookingScreens::stampsKeptOnEveryClose_data()
 {
     QTest::addColumn<bool>("byMenuButton");
     QTest::newRow("メインメニュー") << true;
@@ -212,7 +212,7 @@ void TestChoriScreens::stampsKeptOnEveryClose_data()
 // First use shows empty stamps and the dietitian's sheet chosen; the names
 // typed are there the next time, whichever way the screen was closed, and
 // the main menu comes back.
-void TestChoriScreens::stampsKeptOnEveryClose()
+void TestCookingScreens::stampsKeptOnEveryClose()
 {
     QFETCH(bool, byMenuButton);
     TestDatabase t;
@@ -246,7 +246,7 @@ void TestChoriScreens::stampsKeptOnEveryClose()
 
 // Four full-width or eight half-width characters per stamp box; Enter moves
 // on from box to box and from the third to 印刷 without printing.
-void TestChoriScreens::stampBoxes()
+void TestCookingScreens::stampBoxes()
 {
     TestDatabase t;
     FormChoriHyo *screen = openScreenFresh();
@@ -276,7 +276,7 @@ void TestChoriScreens::stampBoxes()
 
 // 印刷 builds and previews the chosen sheet; the storage record carries the
 // names typed; the screen stays open for another print.
-void TestChoriScreens::printsTheChosenSheet()
+void TestCookingScreens::printsTheChosenSheet()
 {
     TestDatabase t;
     fillMeals();
@@ -313,7 +313,7 @@ void TestChoriScreens::printsTheChosenSheet()
     settle();
 }
 
-void TestChoriScreens::noPlannedMenuKeepsTheScreen()
+void TestCookingScreens::noPlannedMenuKeepsTheScreen()
 {
     TestDatabase t;
     QVERIFY(RefillInsatuKyusyoku(1));
@@ -337,7 +337,7 @@ void TestChoriScreens::noPlannedMenuKeepsTheScreen()
 
 // A page per department, day and diet kind; dishes by meal and order with a
 // rule after each meal; the heading grid on every page; empty stamp names.
-void TestChoriScreens::storageRecordPages()
+void TestCookingScreens::storageRecordPages()
 {
     TestDatabase t;
     fillMeals();
@@ -399,5 +399,5 @@ void TestChoriScreens::storageRecordPages()
     report::unload<Rep_SyokuHinHokanKiroku>();
 }
 
-ZENBAKO_TEST_MAIN(TestChoriScreens)
-#include "tst_choriscreens.moc"
+ZENBAKO_TEST_MAIN(TestCookingScreens)
+#include "tst_cookingscreens.moc"

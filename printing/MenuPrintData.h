@@ -27,7 +27,7 @@
 #include <functional>
 #include <optional>
 
-namespace kondateprint {
+namespace menuprint {
 
 // ---------------------------------------------------------------------------
 // Periods
@@ -122,4 +122,4 @@ qint64 roundHalfEven(double value);
 // The text of a size box as a number, or nothing when it does not read as one.
 std::optional<double> readNumber(const QString &text);
 
-} // namespace kondateprint
+} // namespace menuprint

@@ -1,4 +1,4 @@
-#include "printing/KondatePrintData.h"
+#include "printing/MenuPrintData.h"
 
 #include "printing/OrderPrintSteps.h"
 #include "platform/PlanPeriod.h"
@@ -12,7 +12,7 @@
 #include <map>
 #include <tuple>
 
-namespace kondateprint {
+namespace menuprint {
 
 namespace {
 
@@ -424,4 +424,4 @@ std::optional<double> readNumber(const QString &text)
     return v;
 }
 
-} // namespace kondateprint
+} // namespace menuprint
