@@ -49,11 +49,11 @@ int main(int argc, char *argv[])
     DbError err;
 
     const standards::Pair pair{3, 2};
-    const qint64 add = bestOf(1, [&] { return standards::kosei::addGunRows(&err); });
-    const qint64 addAgain = bestOf(5, [&] { return standards::kosei::addGunRows(&err); });
-    standards::kosei::ProfileResult result;
-    const qint64 profile = bestOf(5, [&] { return standards::kosei::makeGunHeikin(pair, pair, &result, &err); });
-    const qint64 init = bestOf(5, [&] { return standards::kosei::initializePair(pair, &result, &err); });
+    const qint64 add = bestOf(1, [&] { return standards::composition::addGunRows(&err); });
+    const qint64 addAgain = bestOf(5, [&] { return standards::composition::addGunRows(&err); });
+    standards::composition::ProfileResult result;
+    const qint64 profile = bestOf(5, [&] { return standards::composition::makeGunHeikin(pair, pair, &result, &err); });
+    const qint64 init = bestOf(5, [&] { return standards::composition::initializePair(pair, &result, &err); });
     if (add < 0 || addAgain < 0 || profile < 0 || init < 0) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(err.text()));
         return 1;

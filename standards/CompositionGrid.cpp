@@ -65,7 +65,7 @@ bool CompositionGridModel::load(const QStringList &, QString *message)
     DbError err;
     bool ok = true;
     if (m_pair && m_classGroup >= 0)
-        ok = kosei::readGroupRows(*m_pair, m_classGroup, &m_rows, &err);
+        ok = composition::readGroupRows(*m_pair, m_classGroup, &m_rows, &err);
     endResetModel();
     if (!ok)
         *message = QStringLiteral("食品群の読み込み中にエラーが発生しました。\r") + err.text();
@@ -79,14 +79,14 @@ bool CompositionGridModel::commitRow(int row, QString *message)
     // A cell that holds no number (emptied, or "1.2.3") is stored as 0.
     const double usage = parseNumber(m_pending.value(row)).value_or(0);
     DbError err;
-    kosei::GroupRow fresh;
-    if (!kosei::writeUsage(*m_pair, m_rows[row].groupCode, usage, &err)) {
+    composition::GroupRow fresh;
+    if (!composition::writeUsage(*m_pair, m_rows[row].groupCode, usage, &err)) {
         *message = QStringLiteral("使用量を保存できませんでした。\r") + err.text();
         return false;
     }
     m_pending.remove(row);
     // What the new amount supplies, read back through the query.
-    if (kosei::readGroupRow(*m_pair, m_rows[row].groupCode, &fresh, &err))
+    if (composition::readGroupRow(*m_pair, m_rows[row].groupCode, &fresh, &err))
         m_rows[row] = fresh;
     else
         m_rows[row].usage = usage;
@@ -120,7 +120,7 @@ QVariant CompositionGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const kosei::GroupRow &r = m_rows[index.row()];
+    const composition::GroupRow &r = m_rows[index.row()];
     const int c = index.column();
     if (role == Qt::TextAlignmentRole)
         return c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
@@ -162,7 +162,7 @@ bool CompositionGridModel::setData(const QModelIndex &index, const QVariant &val
 // ---------------------------------------------------------------------------
 
 CompositionGrid::CompositionGrid(CompositionGridModel *model, QWidget *form, QWidget *parent)
-    : MasterGrid(model, parent), m_kosei(model)
+    : MasterGrid(model, parent), m_composition(model)
 {
     setObjectName(QStringLiteral("DBGridSyokuhinGun"));
     verticalHeader()->hide(); // no record selectors

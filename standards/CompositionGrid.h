@@ -24,7 +24,7 @@ public:
     // class group.
     void setSource(const std::optional<Pair> &pair, int classGroup);
     void setEditable(bool on) { m_editable = on; }
-    const QList<kosei::GroupRow> &rows() const { return m_rows; }
+    const QList<composition::GroupRow> &rows() const { return m_rows; }
 
     QString title() const override { return QStringLiteral("使用量の登録"); }
     int storedRowCount() const override { return int(m_rows.size()); }
@@ -50,7 +50,7 @@ private:
     std::optional<Pair> m_pair;
     int m_classGroup = -1;
     bool m_editable = false;
-    QList<kosei::GroupRow> m_rows;
+    QList<composition::GroupRow> m_rows;
     QHash<int, QString> m_pending; // row -> typed text
 };
 
@@ -85,7 +85,7 @@ private:
     // characters are dropped. True when the key is dropped.
     static bool dropKey(const QKeyEvent *event);
     bool inGrid(const QWidget *w) const;
-    CompositionGridModel *m_kosei;
+    CompositionGridModel *m_composition;
 };
 
 } // namespace standards

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace standards::kosei {
+namespace standards::composition {
 
 namespace {
 
@@ -563,4 +563,4 @@ bool registerComposition(const Pair &pair, DbError *err)
     return tx.commit(err);
 }
 
-} // namespace standards::kosei
+} // namespace standards::composition

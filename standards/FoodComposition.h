@@ -23,7 +23,7 @@
 
 #include <optional>
 
-namespace standards::kosei {
+namespace standards::composition {
 
 // The seven class groups of the class list, in list order (item data 0..6).
 struct ClassGroup {
@@ -180,4 +180,4 @@ const QList<StandardColumn> &registrationColumns();
 // nothing is written on a failure.
 bool registerComposition(const Pair &pair, DbError *err);
 
-} // namespace standards::kosei
+} // namespace standards::composition

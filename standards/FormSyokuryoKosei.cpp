@@ -236,8 +236,8 @@ void FormSyokuryoKosei::LoadBunrui()
 {
     ListBunrui->blockSignals(true);
     ListBunrui->clear();
-    for (int i = 0; i < kosei::kClassGroupCount; ++i) {
-        auto *item = new QListWidgetItem(kosei::classGroups()[i].label, ListBunrui);
+    for (int i = 0; i < composition::kClassGroupCount; ++i) {
+        auto *item = new QListWidgetItem(composition::classGroups()[i].label, ListBunrui);
         item->setData(Qt::UserRole, i);
     }
     ListBunrui->setCurrentRow(-1);
@@ -326,9 +326,9 @@ void FormSyokuryoKosei::ShowKijunRyo()
     if (ComboBumon->currentIndex() < 0 || ComboSyokusyu->currentIndex() < 0)
         return;
     const Pair pair{ComboBumon->currentData().toLongLong(), ComboSyokusyu->currentData().toLongLong()};
-    kosei::KijunRyo k;
+    composition::KijunRyo k;
     DbError err;
-    if (!kosei::loadKijunRyo(pair, &k, &err)) {
+    if (!composition::loadKijunRyo(pair, &k, &err)) {
         ::showDbError(QStringLiteral("基準栄養量の読み込み中にエラーが発生しました。"), err, kTitle);
         noPair();
         return;
@@ -359,7 +359,7 @@ void FormSyokuryoKosei::ShowKijunRyo()
 void FormSyokuryoKosei::AddGunRows()
 {
     DbError err;
-    if (!kosei::addGunRows(&err))
+    if (!composition::addGunRows(&err))
         ::showDbError(QStringLiteral("食品群の追加中にエラーが発生しました。"), err, kTitle);
 }
 
@@ -367,19 +367,19 @@ void FormSyokuryoKosei::MakeGunHeikin()
 {
     if (!m_current)
         return;
-    kosei::ProfileResult result;
+    composition::ProfileResult result;
     DbError err;
-    if (!kosei::makeGunHeikin(*m_current, *m_current, &result, &err)) {
+    if (!composition::makeGunHeikin(*m_current, *m_current, &result, &err)) {
         ::showDbError(QStringLiteral("食品群の平均栄養量の計算中にエラーが発生しました。"), err, kTitle);
         return;
     }
-    if (result == kosei::ProfileResult::NoMeals)
+    if (result == composition::ProfileResult::NoMeals)
         MsgCritical(QStringLiteral("給食が０件のため、平均の栄養量が計算できません．"), QStringLiteral("食料構成エラー"));
 }
 
-kosei::TargetInputs FormSyokuryoKosei::targetInputs() const
+composition::TargetInputs FormSyokuryoKosei::targetInputs() const
 {
-    kosei::TargetInputs in;
+    composition::TargetInputs in;
     in.kokuruiText = TextKokuruiEne->text();
     in.dobutuText = TextDobutuTanpaku->text();
     in.fukusyokuText = TextFukusyoku->text();
@@ -403,7 +403,7 @@ void FormSyokuryoKosei::onListBunruiClick()
     DbError err;
 
     bool has = true;
-    if (!kosei::hasMeals(pair, &has, &err)) {
+    if (!composition::hasMeals(pair, &has, &err)) {
         ::showDbError(QStringLiteral("献立実績の確認中にエラーが発生しました。"), err, kTitle);
     } else if (!has && !DaitaiFlag) {
         // The profiles may come from the first department's lowest diet kind.
@@ -421,14 +421,14 @@ void FormSyokuryoKosei::onListBunruiClick()
                    QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes) {
             DaitaiFlag = true;
-            kosei::ProfileResult result;
-            if (!kosei::makeGunHeikin(substitute, pair, &result, &err))
+            composition::ProfileResult result;
+            if (!composition::makeGunHeikin(substitute, pair, &result, &err))
                 ::showDbError(QStringLiteral("食品群の平均栄養量の計算中にエラーが発生しました。"), err, kTitle);
         }
     }
 
-    kosei::ClassTarget target;
-    if (!kosei::classTarget(pair, group, targetInputs(), &target, &err)) {
+    composition::ClassTarget target;
+    if (!composition::classTarget(pair, group, targetInputs(), &target, &err)) {
         ::showDbError(QStringLiteral("目標値の計算中にエラーが発生しました。"), err, kTitle);
     } else {
         m_picMokuhyo->setVisible(target.visible);
@@ -452,7 +452,7 @@ void FormSyokuryoKosei::onListBunruiClick()
 void FormSyokuryoKosei::ShowSyoKei()
 {
     // Every row of the class group counts, also those scrolled out of view.
-    const QStringList texts = kosei::sumTexts(kosei::subtotal(m_model->rows()));
+    const QStringList texts = composition::sumTexts(composition::subtotal(m_model->rows()));
     for (int i = 0; i < 4; ++i)
         LabelSyoKei[i]->setText(texts[i]);
 }
@@ -461,13 +461,13 @@ void FormSyokuryoKosei::ShowSoRyo()
 {
     if (!m_current)
         return;
-    kosei::Sums sums;
+    composition::Sums sums;
     DbError err;
-    if (!kosei::totals(*m_current, &sums, &err)) {
+    if (!composition::totals(*m_current, &sums, &err)) {
         ::showDbError(QStringLiteral("総量の計算中にエラーが発生しました。"), err, kTitle);
         return;
     }
-    const QStringList texts = kosei::sumTexts(sums);
+    const QStringList texts = composition::sumTexts(sums);
     for (int i = 0; i < 4; ++i)
         LabelSoRyo[i]->setText(texts[i]);
 }
@@ -480,18 +480,18 @@ void FormSyokuryoKosei::onCommandInitClick()
                                             "実行すると使用量は失われます。\r\nよろしいですか？");
     if (MsgYesNo(question, QStringLiteral("初期化")) != vbYes)
         return;
-    kosei::ProfileResult result = kosei::ProfileResult::Written;
+    composition::ProfileResult result = composition::ProfileResult::Written;
     DbError err;
     bool ok;
     {
         Hourglass wait;
-        ok = kosei::initializePair(*m_current, &result, &err);
+        ok = composition::initializePair(*m_current, &result, &err);
     }
     if (!ok) {
         showDbError(QStringLiteral("初期化中にエラーが発生しました。使用量は元のままです。"), err, QStringLiteral("初期化エラー"));
         return;
     }
-    if (result == kosei::ProfileResult::NoMeals)
+    if (result == composition::ProfileResult::NoMeals)
         MsgCritical(QStringLiteral("給食が０件のため、平均の栄養量が計算できません．"), QStringLiteral("食料構成エラー"));
     LoadBunrui();
     DBGridSyokuhinGun->refresh();
@@ -553,7 +553,7 @@ FormSyokuryoKosei::Registration FormSyokuryoKosei::registerPair(const NamedPair 
     bool ok;
     {
         Hourglass wait;
-        ok = kosei::registerComposition(p.pair, &err);
+        ok = composition::registerComposition(p.pair, &err);
     }
     if (!ok) {
         showDbError(QStringLiteral("栄養量の登録中にエラーが発生しました。登録は行われていません。"), err, QStringLiteral("登録エラー"));
@@ -586,7 +586,7 @@ void FormSyokuryoKosei::ratioBoxLeft(int classGroup)
         return;
     }
     DbError err;
-    if (!writeTargetColumns(*m_current, {{kosei::ratioColumn(classGroup), *ratio}}, &err)) {
+    if (!writeTargetColumns(*m_current, {{composition::ratioColumn(classGroup), *ratio}}, &err)) {
         showDbError(QStringLiteral("比率を保存できませんでした。"), err, QStringLiteral("比率の登録"));
         m_leavingRatio = false;
         return;
@@ -594,7 +594,7 @@ void FormSyokuryoKosei::ratioBoxLeft(int classGroup)
     QListWidgetItem *item = ListBunrui->currentItem();
     if (item && ListBunrui->currentRow() >= 0 && item->data(Qt::UserRole).toInt() == classGroup) {
         QString line;
-        if (kosei::ratioBoxLine(*m_current, classGroup, *ratio, targetInputs(), &line, &err))
+        if (composition::ratioBoxLine(*m_current, classGroup, *ratio, targetInputs(), &line, &err))
             LabelMokuhyo->setText(line);
         else
             ::showDbError(QStringLiteral("目標値の計算中にエラーが発生しました。"), err, kTitle);

@@ -80,7 +80,7 @@ private:
     void noPair();
     void clearSums();
     void selectCurrentPair();
-    kosei::TargetInputs targetInputs() const;
+    composition::TargetInputs targetInputs() const;
 
     // A pair with the names the questions show.
     struct NamedPair {
@@ -125,7 +125,7 @@ private:
     report::ReportControl Report;
 
     std::optional<Pair> m_current;
-    kosei::KijunRyo m_kijun;
+    composition::KijunRyo m_kijun;
     bool HenkouFlag = false;
     bool DaitaiFlag = false;
     std::optional<NamedPair> m_changed; // whose usage HenkouFlag is about

@@ -19,11 +19,11 @@ const auto kAll = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
 
 int classGroupOf(int bunruiId)
 {
-    const auto &groups = kosei::classGroups();
+    const auto &groups = composition::classGroups();
     for (int i = 0; i < groups.size(); ++i)
         if (groups[i].classIds.contains(bunruiId))
             return i;
-    return kosei::kClassGroupCount;
+    return composition::kClassGroupCount;
 }
 
 double numberOr0(const QVariant &v)
@@ -119,8 +119,8 @@ bool Rep_SyokuryoKosei::loadData(report::Recordset &data, DbError *err)
         r.classGroup = classGroupOf(q->value(4).toInt());
         r.order = q->value(12).toInt();
         r.code = q->value(6).toLongLong();
-        const QString className = r.classGroup < kosei::kClassGroupCount
-            ? kosei::classGroups()[r.classGroup].label
+        const QString className = r.classGroup < composition::kClassGroupCount
+            ? composition::classGroups()[r.classGroup].label
             : q->value(5).toString();
         r.values = {QStringLiteral("%1/%2").arg(r.bumon).arg(r.syokusyu),
                     QStringLiteral("部門 ： 【%1】　　食種 ： 【%2】").arg(q->value(2).toString(), q->value(3).toString()),

@@ -130,7 +130,7 @@ private slots:
         runFixture(QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, 使用量) VALUES "
                                   "(1, 1, 1, 10, 250), (1, 1, 8, 70, 40), (1, 1, 3, 999, 5)"));
         DbError err;
-        QVERIFY2(kosei::addGunRows(&err), qPrintable(err.text()));
+        QVERIFY2(composition::addGunRows(&err), qPrintable(err.text()));
         // 3 pairs x 8 groups, plus the row of the group that no longer exists.
         QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8 + 1);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 食品群別食料構成 WHERE 食種ID = 9 OR 部門ID = 9")).toInt(), 0);
@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(profile(2, 1, 200, QStringLiteral("分類ID")).toInt(), 20);
 
         runFixture(QStringLiteral("UPDATE 食品群 SET 分類ID = 12 WHERE 群コード = 11"));
-        QVERIFY(kosei::addGunRows(&err));
-        QVERIFY(kosei::addGunRows(&err));
+        QVERIFY(composition::addGunRows(&err));
+        QVERIFY(composition::addGunRows(&err));
         QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8 + 1);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 食品群別食料構成 WHERE 食品群ID = 11 AND 分類ID = 12")).toInt(), 3);
     }
@@ -174,10 +174,10 @@ private slots:
         QFETCH(QVariant, expected);
         makeFoods();
         makeMeals();
-        kosei::ProfileResult result;
+        composition::ProfileResult result;
         DbError err;
-        QVERIFY2(kosei::makeGunHeikin({1, 1}, {1, 1}, &result, &err), qPrintable(err.text()));
-        QCOMPARE(result, kosei::ProfileResult::Written);
+        QVERIFY2(composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err), qPrintable(err.text()));
+        QCOMPARE(result, composition::ProfileResult::Written);
         const QVariant v = profile(1, 1, group, column);
         if (!expected.isValid())
             QVERIFY2(v.isNull(), qPrintable(v.toString()));
@@ -190,16 +190,16 @@ private slots:
     void profileRowsAndNoMeals()
     {
         makeFoods();
-        kosei::ProfileResult result;
+        composition::ProfileResult result;
         DbError err;
-        QVERIFY(kosei::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
-        QCOMPARE(result, kosei::ProfileResult::NoMeals);
+        QVERIFY(composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
+        QCOMPARE(result, composition::ProfileResult::NoMeals);
         QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 0);
 
         makeMeals();
         runFixture(QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, 使用量, g当熱量) VALUES "
                                   "(1, 1, 5, 10, 230, 1), (1, 1, 7, 70, 20, 99)"));
-        QVERIFY(kosei::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
+        QVERIFY(composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 食品群別食料構成 WHERE 食品群ID = 10")).toInt(), 1);
         QCOMPARE(profile(1, 1, 10, QStringLiteral("分類ID")).toInt(), 1);
         QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 230.0);
@@ -209,7 +209,7 @@ private slots:
         // A failure rolls the whole run back.
         db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 食品群別食料構成")); });
         runFixture(QStringLiteral("UPDATE 食品 SET 熱量 = 1000 WHERE 食品ID = 3"));
-        QVERIFY(!kosei::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
+        QVERIFY(!composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
         QCOMPARE(profile(1, 1, 80, QStringLiteral("g当熱量")).toDouble(), 200.0);
     }
 
@@ -257,18 +257,18 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, visible);
         DbError err;
-        QVERIFY(kosei::addGunRows(&err));
+        QVERIFY(composition::addGunRows(&err));
         // Fats 10 (cereals), 25 (fish), 5 (beans); proteins 10 (cereals), 20 (fish).
         setRow(1, 1, 10, 100, 10, 10);
         setRow(1, 1, 80, 100, 20, 25);
         setRow(1, 1, 70, 50, 0, 10);
         setRow(1, 1, 110, 300, 0, 0); // class 11: animal, but not meat
-        kosei::TargetInputs in;
+        composition::TargetInputs in;
         in.kokuruiText = in.dobutuText = in.fukusyokuText = in.siboText = ratio;
         in.energyStandard = classGroup == 3 ? 1800 : 1850;
         in.proteinStandard = classGroup == 1 ? 65.3 : 65.0;
-        kosei::ClassTarget t;
-        QVERIFY2(kosei::classTarget({1, syu}, classGroup, in, &t, &err), qPrintable(err.text()));
+        composition::ClassTarget t;
+        QVERIFY2(composition::classTarget({1, syu}, classGroup, in, &t, &err), qPrintable(err.text()));
         QCOMPARE(t.line.value_or(QStringLiteral("-")), line);
         QCOMPARE(t.message, message);
         QCOMPARE(t.visible, visible);
@@ -479,7 +479,7 @@ private slots:
     void print()
     {
         DbError err;
-        QVERIFY(kosei::addGunRows(&err));
+        QVERIFY(composition::addGunRows(&err));
         runFixture(QStringLiteral("UPDATE 食品群別食料構成 SET 使用量 = 100, g当熱量 = 350, g当蛋白 = 6, g当脂肪 = 1 "
                                   "WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID IN (10, 80)"));
         runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, 動物性蛋白, 植物性蛋白, 脂質) VALUES (1, 1, 1800, 30, 35.25, 50)"));
@@ -530,7 +530,7 @@ private slots:
         QFETCH(QVariant, ratio);
         QFETCH(QString, expected);
         DbError err;
-        QVERIFY(kosei::addGunRows(&err));
+        QVERIFY(composition::addGunRows(&err));
         runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 動物性蛋白比, 熱量, 標準VC) VALUES (1, 1, ?, 2000, 77)"), {ratio});
         runFixture(QStringLiteral("INSERT INTO 群別標準量 (部門ID, 食種ID, 群ID, 標準量) VALUES (1, 1, 999, 5), (1, 2, 10, 7)"));
         for (const QString &r : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -544,7 +544,7 @@ private slots:
         const QString sql = QStringLiteral("SELECT 標準熱量 || ' ' || printf('%.1f', 標準動物性蛋白) || ' ' || printf('%.1f', 標準植物性蛋白) "
                                            "|| ' ' || printf('%.2f', 標準VB1) || ' ' || printf('%.1f', 標準水分) FROM 基準栄養量");
         for (int run = 0; run < 2; ++run) {
-            QVERIFY2(kosei::registerComposition({1, 1}, &err), qPrintable(err.text()));
+            QVERIFY2(composition::registerComposition({1, 1}, &err), qPrintable(err.text()));
             const QStringList got = value(sql).toString().split(QLatin1Char(' '));
             const QStringList want = expected.split(QLatin1Char(' '));
             QCOMPARE(got.size(), 5);
