@@ -15,7 +15,7 @@
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
-void registerBumonScreens()
+void registerDepartmentScreens()
 {
     registerScreen(screens::FormBumon, [](const QVariantList &) { showFixedChildScreen(new FormBumon); });
     registerScreen(screens::FormSyokusyu, [](const QVariantList &) { showFixedChildScreen(new FormSyokusyu); });
@@ -70,7 +70,7 @@ void registerSmallMasterScreens()
     });
 }
 
-void registerSyokuhinScreens()
+void registerFoodScreens()
 {
     registerScreen(screens::FormSyokuhin, [](const QVariantList &args) {
         FormSyokuhin::SetParameter(ScreenArgs(screens::FormSyokuhin, args).int32(0));
@@ -98,8 +98,8 @@ void registerMastersFoodList()
 
 void registerMastersScreens()
 {
-    registerBumonScreens();
+    registerDepartmentScreens();
     registerMastersFoodList();
     registerSmallMasterScreens();
-    registerSyokuhinScreens();
+    registerFoodScreens();
 }

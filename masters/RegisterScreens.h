@@ -19,7 +19,7 @@
 
 void registerMastersScreens();
 
-void registerBumonScreens();       // FormBumon, FormSyokusyu
+void registerDepartmentScreens();  // FormBumon, FormSyokusyu
 void registerMastersFoodList();    // FormSyokuhinList11
 void registerSmallMasterScreens(); // FormSyokuhinBunrui, FormSyokuhinGun, FormSyoten, FormTani
-void registerSyokuhinScreens();    // FormSyokuhin, FormSyokuhinListMove, Rep_Syokuhin, Rep_Syokuhin2
+void registerFoodScreens();        // FormSyokuhin, FormSyokuhinListMove, Rep_Syokuhin, Rep_Syokuhin2

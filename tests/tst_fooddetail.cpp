@@ -470,7 +470,7 @@ private slots:
         makeUnits();
         makeShops();
         makeFoods();
-        registerSyokuhinScreens();
+        registerFoodScreens();
         bool sawIt = false;
         QTimer::singleShot(50, [&sawIt] {
             if (auto *f = qobject_cast<FormSyokuhin *>(QApplication::activeModalWidget())) {
