@@ -79,7 +79,7 @@ int childImport(const QStringList &a)
     const QDate from = QDate::fromString(a[2], Qt::ISODate), to = QDate::fromString(a[3], Qt::ISODate);
     QElapsedTimer timer;
     timer.start();
-    const FileLoad file = loadMenuFile(a[1]);
+    const FileLoad file = loadFile(a[1]);
     if (file.outcome != FileLoad::Ok)
         return fail(file.message + file.error.text());
     const qint64 readMs = timer.elapsed();

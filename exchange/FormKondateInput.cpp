@@ -300,7 +300,7 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
     FileLoad file;
     {
         exchangeui::WaitCursor wait;
-        file = loadMenuFile(path);
+        file = loadFile(path);
     }
     switch (file.outcome) {
     case FileLoad::Ok:

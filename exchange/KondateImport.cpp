@@ -55,7 +55,7 @@ QDate fileDate(const QString &text)
     return d;
 }
 
-FileLoad loadMenuFile(const QString &path)
+FileLoad loadFile(const QString &path)
 {
     FileLoad out;
     QFile file(path);

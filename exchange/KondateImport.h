@@ -4,7 +4,7 @@
 // of the file's meals of a date range to one department and diet kind as
 // planned meals.
 //
-// The order of a run (exchange/FormKondateInput.cpp): loadMenuFile() (the
+// The order of a run (exchange/FormKondateInput.cpp): loadFile() (the
 // whole file checked and stored in the work tables, or nothing changed),
 // checkFoods() and writeFoodLog(), then mealsInRange(),
 // unknownMealOfDay(), hasPlannedDishes() and appendMeals(). Time and memory
@@ -50,7 +50,7 @@ struct FileLoad {
     DbError error;
     int meals = 0;  // rows of Temp_給食
 };
-FileLoad loadMenuFile(const QString &path);
+FileLoad loadFile(const QString &path);
 // A meal's 月日 as written by the export ("yyyy/mm/dd"; "yyyy/m/d" too); an
 // invalid date for any other text.
 QDate fileDate(const QString &text);

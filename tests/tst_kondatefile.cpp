@@ -490,7 +490,7 @@ private slots:
             return;
         }
         QCOMPARE(boxes.texts().last(), QStringLiteral("完了しました。"));
-        const auto loaded = kondateimport::loadMenuFile(form.filePath());
+        const auto loaded = kondateimport::loadFile(form.filePath());
         QVERIFY2(loaded.outcome == kondateimport::FileLoad::Ok, qPrintable(loaded.message));
         const QVariant back = line ? db::scalar(QStringLiteral("SELECT 数量 FROM Temp_献立内訳 WHERE 献立ID = 21 AND 行 = 2"))
                                    : db::scalar(QStringLiteral("SELECT %1 FROM Temp_給食内訳 WHERE 献立ID = 21").arg(member));
