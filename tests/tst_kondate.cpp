@@ -116,7 +116,7 @@ void TestKondate::loadListsPeriodsAndSlot()
     addDish(6, 1, QStringLiteral("味噌汁"), 2);
 
     FormKondate f(g_KondateMode);
-    QCOMPARE(FormKondate::instance(), &f);
+    QCOMPARE(KondateEditorLink::loaded(), static_cast<KondateEditorLink *>(&f));
     QCOMPARE(f.windowTitle(), QStringLiteral("予定献立"));
     QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("４月中旬"));
     QCOMPARE(KondateControls(f).cmdDate(2)->text(), QStringLiteral("５月上旬"));
@@ -488,7 +488,7 @@ void TestKondate::closeReturnsToMenu()
     QCOMPARE(opened, QStringList{QStringLiteral("FormMenu")});
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 献立名 = '閉じる前の皿'")), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!FormKondate::instance());
+    QVERIFY(!KondateEditorLink::loaded());
     registerScreen(screens::FormMenu, {});
 }
 
@@ -509,7 +509,7 @@ void TestKondate::roadFromTheMainMenu()
     QVERIFY(menu);
     menu->buttons(QStringLiteral("CmdYotei")).value(0)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FormKondate *f = FormKondate::instance();
+    FormKondate *f = dynamic_cast<FormKondate *>(KondateEditorLink::loaded());
     QVERIFY(f);
     QVERIFY(qobject_cast<QMdiSubWindow *>(f->parentWidget()));
     QCOMPARE(f->windowTitle(), QStringLiteral("予定献立"));
@@ -525,7 +525,7 @@ void TestKondate::roadFromTheMainMenu()
     QCOMPARE(loadedScreens(QStringLiteral("FormKondate")).size(), 1);
     f->onCommandEndClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!FormKondate::instance());
+    QVERIFY(!KondateEditorLink::loaded());
     QVERIFY(!loadedScreens(QStringLiteral("FormMenu")).isEmpty());
 }
 
