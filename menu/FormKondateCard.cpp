@@ -4,6 +4,7 @@
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/MenuMasters.h"
+#include "menu/SyokuhinPages.h"
 #include "platform/FormBuilder.h"
 #include "platform/Globals.h"
 #include "platform/ScreenNames.h"
@@ -171,20 +172,17 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     SetTextLimit(this);
     KondatePageListSet(m_listKondatePage);
     DbError err;
-    auto q = db::select(QStringLiteral("SELECT 順, 食品群名, 群コード FROM 食品群 ORDER BY 順"), {}, &err);
-    if (!q) {
+    QList<kondate::ListEntry> groups;
+    if (!syokuhinpage::readGroupsInPrintOrder(&groups, &err)) {
         showDbError(QStringLiteral("食品群の追加でエラーが発生しました。"), err, windowTitle(), QMessageBox::Warning);
         return;
     }
-    bool any = false;
-    while (q->next()) {
-        any = true;
-        auto *item = new QListWidgetItem(q->value(1).isNull() ? QString() : q->value(1).toString());
-        item->setData(Qt::UserRole, q->value(2).isNull() ? 0 : q->value(2).toInt());
+    for (const kondate::ListEntry &group : groups) {
+        auto *item = new QListWidgetItem(group.text);
+        item->setData(Qt::UserRole, group.id);
         m_listSyokuhinPage->addItem(item);
     }
-    q.reset();
-    if (!any)
+    if (groups.isEmpty())
         MsgBox(QStringLiteral("食品群が未登録です。先に食品群の登録をおこなってください。"), QMessageBox::Warning,
                windowTitle());
     m_frameSyokuhin->hide();

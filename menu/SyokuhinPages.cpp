@@ -30,6 +30,11 @@ bool readGroups(QList<kondate::ListEntry> *out, DbError *err)
     return readList(QStringLiteral("SELECT 群コード, 食品群名 FROM 食品群 ORDER BY 群コード"), {}, out, err);
 }
 
+bool readGroupsInPrintOrder(QList<kondate::ListEntry> *out, DbError *err)
+{
+    return readList(QStringLiteral("SELECT 群コード, 食品群名 FROM 食品群 ORDER BY 順"), {}, out, err);
+}
+
 bool readFoods(int pg, Order order, QList<kondate::ListEntry> *out, DbError *err)
 {
     if (order == Order::Id)

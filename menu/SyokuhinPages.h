@@ -1,6 +1,7 @@
 #pragma once
 // The food pages (ｾﾚｸﾀ品) without a screen: the pages, the food groups and
-// the foods of one page in either order, for the food list by page.
+// the foods of one page in either order, for the food list by page; the
+// food groups for the card editor's food tab.
 
 #include "menu/KondateData.h"
 
@@ -12,6 +13,9 @@ namespace syokuhinpage {
 bool readPages(QList<kondate::ListEntry> *out, DbError *err = nullptr);
 // The food groups by 群コード: text 食品群名, key 群コード.
 bool readGroups(QList<kondate::ListEntry> *out, DbError *err = nullptr);
+// The food groups in their print order 順, as the card editor lists them:
+// text 食品群名, key 群コード.
+bool readGroupsInPrintOrder(QList<kondate::ListEntry> *out, DbError *err = nullptr);
 
 enum class Order {
     Yomi, // 食品よみ in the Japanese collation, then 食品ID
