@@ -388,7 +388,7 @@ void FormMenu::onCmdYoteiClicked(int index)
         setMainMousePointer(0);
         break;
     case 2:
-        openTask(screens::FormKondatePrint);
+        openTask(screens::FormKondatePrint, {qint16(1)});
         break;
     case 3: {
         bool found = false;
@@ -415,7 +415,7 @@ void FormMenu::onCmdYoteiClicked(int index)
         printDetail(1, QStringLiteral("予定・献立明細表"));
         break;
     case 7:
-        openTask(screens::FormHachuPrint);
+        openTask(screens::FormHachuPrint, {qint16(1)});
         break;
     case 8:
         registerMenus(QStringLiteral("予定"));
@@ -459,7 +459,7 @@ void FormMenu::onCmdJissiClicked(int index)
         setMainMousePointer(0);
         break;
     case 2:
-        openTask(screens::FormKondatePrint);
+        openTask(screens::FormKondatePrint, {qint16(2)});
         break;
     case 3:
         g_ChoriHyoMode = 2;

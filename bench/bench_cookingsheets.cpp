@@ -8,7 +8,6 @@
 
 #include "app/MenuData.h"
 #include "bench/FacilityGenerator.h"
-#include "platform/Globals.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/SheetProcedures.h"
 #include "printing/Rep_ChoriHyo.h"
@@ -57,7 +56,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("facility: %d meals, %d dishes, %d lines\n", counts.mealRows, counts.dishRows, counts.lineRows);
-    g_KondateMode = 1;
     QSettings settings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain"));
     for (int allBumon : {0, 1}) {
         settings.setValue(QStringLiteral("ChoriHyo/AllBumon"), allBumon);

@@ -28,7 +28,6 @@
 
 #include "app/MenuData.h"
 #include "platform/Database.h"
-#include "platform/Globals.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/SheetProcedures.h"
 #include "printing/KondateMeisaiBuilder.h"
@@ -257,7 +256,7 @@ bool measureMenuIndex(QList<Figure> *out)
     Figure open;
     open.name = QStringLiteral("menu index: open (days and departments)");
     open.ms = timed(5, [&] {
-        FormKondateMokuji index(g_KondateMode);
+        FormKondateMokuji index(1);
         index.show();
         QApplication::processEvents();
         opened = int(index.model()->loadedRows().size());
@@ -287,7 +286,7 @@ bool measureMenuIndex(QList<Figure> *out)
                     .arg(whole);
     *out << open;
 
-    FormKondateMokuji index(g_KondateMode);
+    FormKondateMokuji index(1);
     index.show();
     QApplication::processEvents();
     KondateMokujiModel *m = index.model();
@@ -861,14 +860,14 @@ QList<BuilderCase> plannedBuilders(const QDate &first)
                          {{from, planned, from, to, planned, planned, from, to}}};
     struct Order {
         const char *name;
-        bool (*build)(qint16 &, qint16 &);
+        bool (*build)(qint16, qint16 &, qint16 &);
         const char *table;
         OrderKind kind;
     };
     for (const Order &o : {Order{"MakePHattyu1 per department", MakePHattyu1, "P_発注", OrderKind::PHattyu1},
                            Order{"MakePHattyu2 per department", MakePHattyu2, "P_発注", OrderKind::PHattyu2},
                            Order{"MakeHattyu per department", MakeHattyu, "発注", OrderKind::Hattyu}})
-        cases << BuilderCase{o.name, [o] { qint16 perDepartment = 1, shop = 0; return o.build(perDepartment, shop); },
+        cases << BuilderCase{o.name, [o] { qint16 perDepartment = 1, shop = 0; return o.build(1, perDepartment, shop); },
                              {QString::fromUtf8(o.table)}, {orderSql(o.kind)}, {{planned, from, to}}};
     return cases;
 }
@@ -911,7 +910,6 @@ bool measureScale(int scale, QList<Figure> *out)
     std::fflush(stdout);
 
     // The planned year.
-    g_KondateMode = 1;
     if (!measureMenuIndex(out) || !measurePeriodQueries(plannedPeriodQueries(sizes.firstDay), out)
         || !measureBuilders(plannedBuilders(sizes.firstDay), out))
         return false;

@@ -9,7 +9,6 @@
 
 #include "FacilityGenerator.h"
 
-#include "platform/Globals.h"
 #include "schedule/FormKondateMokuji.h"
 #include "schedule/KondateMokujiData.h"
 #include "schedule/KondateMokujiModel.h"
@@ -48,7 +47,6 @@ int main(int argc, char *argv[])
     std::printf("facility: %d meals, %d dishes, %d lines; served: %d meals\n", counts.mealRows, counts.dishRows,
                 counts.lineRows, db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 区 = '実施'")).toInt());
 
-    g_KondateMode = 2;
     QList<qint64> read, open, redisplay;
     int rows = 0;
     for (int run = 0; run < 7; ++run) {
@@ -62,7 +60,7 @@ int main(int argc, char *argv[])
         read << timer.nsecsElapsed() / 1000;
 
         timer.restart();
-        FormKondateMokuji index(g_KondateMode);
+        FormKondateMokuji index(2);
         index.show();
         QApplication::processEvents();
         open << timer.nsecsElapsed() / 1000;

@@ -9,7 +9,6 @@
 
 #include "app/MenuData.h"
 #include "bench/FacilityGenerator.h"
-#include "platform/Globals.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/SheetProcedures.h"
 #include "printing/KondateMeisaiBuilder.h"
@@ -66,7 +65,6 @@ int main(int argc, char *argv[])
     }
     QSettings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain")).setValue(QStringLiteral("ChoriHyo/AllBumon"), 1);
     std::printf("facility: %d meals, %d dishes, %d lines\n", counts.mealRows, counts.dishRows, counts.lineRows);
-    g_KondateMode = 1;
     const int runs = 5;
 
     const double chori = medianMs(runs, [] { qint16 m = 1; return MakeChoriHyo(m); });

@@ -7,7 +7,6 @@
 #include "support/TestSupport.h"
 
 #include "bench/FacilityGenerator.h"
-#include "platform/Globals.h"
 #include "printing/OrderBuilders.h"
 #include "printing/SheetProcedures.h"
 
@@ -37,10 +36,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("facility: %d meals, %d lines in the period\n", counts.mealRows, counts.lineRows);
-    g_KondateMode = 1;
     struct Builder {
         const char *name;
-        bool (*run)(qint16 &, qint16 &);
+        bool (*run)(qint16, qint16 &, qint16 &);
         const char *table;
     };
     const Builder builders[] = {{"MakePHattyu1", MakePHattyu1, "P_発注"},
@@ -53,7 +51,7 @@ int main(int argc, char *argv[])
                 qint16 bumon = perDepartment, syoten = 0;
                 QElapsedTimer timer;
                 timer.start();
-                if (!b.run(bumon, syoten))
+                if (!b.run(1, bumon, syoten))
                     return 1;
                 times << timer.nsecsElapsed() / 1e6;
             }

@@ -10,7 +10,6 @@
 
 #include "menu/FormKondate.h"
 #include "support/KondateControls.h"
-#include "platform/Globals.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -34,7 +33,6 @@ int main(int argc, char *argv[])
     std::printf("facility: %d meals, %d dishes, %d lines (generated in %.1f s)\n", counts.mealRows,
                 counts.dishRows, counts.lineRows, gen.elapsed() / 1000.0);
 
-    g_KondateMode = 1;
     // Opening the editor: its lists and periods, then the first day's slot.
     QList<qint64> opens;
     for (int run = 0; run < 10; ++run) {
@@ -47,7 +45,7 @@ int main(int argc, char *argv[])
     std::printf("editor open: median %.2f ms, max %.2f ms over %d opens\n", opens.at(opens.size() / 2) / 1000.0,
                 opens.last() / 1000.0, int(opens.size()));
 
-    FormKondate form(g_KondateMode);
+    FormKondate form(1);
     const KondateControls controls(form);
     QComboBox *days = controls.textdate();
     QComboBox *bumon = controls.comboBumon();

@@ -7,7 +7,6 @@
 #include "FacilityGenerator.h"
 #include "support/TestSupport.h"
 
-#include "platform/Globals.h"
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
 
@@ -42,7 +41,6 @@ int main(int argc, char *argv[])
     }
     std::printf("facility: %d meals, %d dishes, %d lines\n", counts.mealRows, counts.dishRows, counts.lineRows);
 
-    g_KondateMode = 1;
     const QDate first = sizes.firstDay, last = first.addDays(9);
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;

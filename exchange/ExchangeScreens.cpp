@@ -4,12 +4,15 @@
 #include "exchange/FormKondateOut.h"
 #include "exchange/FormSyokuhinRead.h"
 #include "exchange/FormSyokuhinWrite.h"
+#include "platform/ScreenArgs.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 
 void registerExchangeScreens()
 {
-    registerScreen(screens::FormKondateInput, [](const QVariantList &) { FormKondateInput::Show(); });
+    registerScreen(screens::FormKondateInput, [](const QVariantList &list) {
+        FormKondateInput::Show(ScreenArgs(screens::FormKondateInput, list).int16(0));
+    });
     registerScreen(screens::FormKondateOut, [](const QVariantList &) { FormKondateOut::Show(); });
     registerScreen(screens::FormSyokuhinWrite, [](const QVariantList &) { FormSyokuhinWrite::Show(); });
     registerScreen(screens::FormSyokuhinRead, [](const QVariantList &) { FormSyokuhinRead::Show(); });

@@ -42,7 +42,7 @@ void exclamation(const QString &text)
 
 } // namespace
 
-FormKondateInput::FormKondateInput(QWidget *parent) : QDialog(parent)
+FormKondateInput::FormKondateInput(qint16 mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("FormKondateInput"));
     setWindowTitle(kTitle);
@@ -145,9 +145,9 @@ FormKondateInput::FormKondateInput(QWidget *parent) : QDialog(parent)
     CenterForm(this);
 }
 
-void FormKondateInput::Show()
+void FormKondateInput::Show(qint16 mode)
 {
-    FormKondateInput form(QApplication::activeWindow());
+    FormKondateInput form(mode, QApplication::activeWindow());
     form.exec();
 }
 
@@ -206,7 +206,7 @@ void FormKondateInput::onCmdDateClicked(int index)
         return;
     // In served mode the first button also offers the calendar of closed
     // meals beside it.
-    if (index == 0 && g_KondateMode != 1) {
+    if (index == 0 && m_mode != 1) {
         QPushButton *b = m_periodButtons[0];
         const QPoint at = b->mapToGlobal(QPoint(b->width() + form::px(100), 0));
         openScreenOrPlaceholder(screens::FormKondateCalender, {at});

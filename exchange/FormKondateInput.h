@@ -2,7 +2,7 @@
 // 献立のファイル入力: reads a menu file ("*.KDT") and appends its planned
 // meals of one ten-day period (or one day of it) to a chosen department and
 // diet kind. Opened modally by the menu editor's "献立入力"
-// (openScreen("FormKondateInput")); no arguments, no result. After a
+// (openScreen("FormKondateInput") with the editor's mode); no result. After a
 // completed import the screen closes and asks the editor to show its meal
 // again (procedure "FormKondate.Redraw").
 //
@@ -22,9 +22,10 @@ class QPushButton;
 class FormKondateInput : public QDialog {
     Q_OBJECT
 public:
-    explicit FormKondateInput(QWidget *parent = nullptr);
+    // mode: the editor's, 1 planned, 2 served.
+    explicit FormKondateInput(qint16 mode, QWidget *parent = nullptr);
     // Shows the screen modally (the registered opener).
-    static void Show();
+    static void Show(qint16 mode);
 
     void onComboBumonActivated(int index);
     void onCmdDateClicked(int index);
@@ -57,6 +58,7 @@ private:
     // The import after the question; true when it completed.
     bool runImport(const QString &path, const QDate &from, const QDate &to);
 
+    qint16 m_mode = 1;
     QLineEdit *m_file = nullptr;
     QPushButton *m_search = nullptr;
     QComboBox *m_bumon = nullptr;

@@ -106,7 +106,7 @@ void KondateCommands::onCmdSousuClick()
 
 void KondateCommands::onCmdInputClick()
 {
-    openScreenOrPlaceholder(screens::FormKondateInput);
+    openScreenOrPlaceholder(screens::FormKondateInput, {qint16(m_session->mode())});
 }
 
 void KondateCommands::onCommandEiyoKeisanClick()

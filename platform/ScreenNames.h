@@ -61,6 +61,7 @@ inline constexpr QLatin1StringView FormTani{"FormTani"};
 // is raised (else the main menu shows)
 inline constexpr QLatin1StringView FormKondate{"FormKondate"};
 inline constexpr QLatin1StringView FormKondateCard{"FormKondateCard"};
+// args: {mode: int16} 1 planned, 2 served
 inline constexpr QLatin1StringView FormKondatePrint{"FormKondatePrint"};
 inline constexpr QLatin1StringView FormPage{"FormPage"};
 inline constexpr QLatin1StringView FormSyokuBetu{"FormSyokuBetu"};
@@ -74,6 +75,8 @@ inline constexpr QLatin1StringView FormKondateItiran{"FormKondateItiran"};
 inline constexpr QLatin1StringView FormKondateSousu{"FormKondateSousu"};
 // the one-meal copy over the loaded menu editor; modeless, no args
 inline constexpr QLatin1StringView FormSyokuBetuCopy{"FormSyokuBetuCopy"};
+// the menu-file import; args: {mode: int16} the editor's, 1 planned, 2 served;
+// modal, no result
 inline constexpr QLatin1StringView FormKondateInput{"FormKondateInput"};
 // the calendar of closed meals; args: {position: QPoint} optional, the
 // window's top-left on the screen; modal
@@ -86,6 +89,7 @@ inline constexpr QLatin1StringView FormSyokuhinList{"FormSyokuhinList"};
 // daily printing
 // no args; modeless, reads g_ChoriHyoMode; goes back to FormMenu when closed
 inline constexpr QLatin1StringView FormChoriHyo{"FormChoriHyo"};
+// args: {mode: int16} 1 planned, 2 served; modeless
 inline constexpr QLatin1StringView FormHachuPrint{"FormHachuPrint"};
 // args: {title: text}
 inline constexpr QLatin1StringView Rep_KondateZairyouHyo{"Rep_KondateZairyouHyo"};

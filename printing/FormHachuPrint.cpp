@@ -74,7 +74,7 @@ void FormHachuPrint::setBuildersForTesting(const OrderPrintBuilders &builders)
     currentBuilders() = builders.makePHattyu1 ? builders : OrderPrintBuilders::standard();
 }
 
-FormHachuPrint::FormHachuPrint(QWidget *parent) : QWidget(parent)
+FormHachuPrint::FormHachuPrint(qint16 mode, QWidget *parent) : QWidget(parent), m_mode(mode)
 {
     setObjectName(QString(screens::FormHachuPrint));
     setWindowTitle(QStringLiteral("商店別発注印刷"));
@@ -134,13 +134,13 @@ FormHachuPrint::~FormHachuPrint()
     giveBackMenu();
 }
 
-FormHachuPrint *FormHachuPrint::Show()
+FormHachuPrint *FormHachuPrint::Show(qint16 mode)
 {
     for (QWidget *w : loadedScreens(QString(screens::FormHachuPrint))) {
         raiseLoadedScreen(QString(screens::FormHachuPrint));
         return qobject_cast<FormHachuPrint *>(w);
     }
-    auto *form = new FormHachuPrint;
+    auto *form = new FormHachuPrint(mode);
     showChildScreen(form);
     CenterForm(form);
     return form;
@@ -176,7 +176,7 @@ void FormHachuPrint::onCmdPrintClicked()
 
 void FormHachuPrint::printGyo(qint16 bumonBetu, qint16 syoten)
 {
-    if (!currentBuilders().makePHattyu1(bumonBetu, syoten))
+    if (!currentBuilders().makePHattyu1(m_mode, bumonBetu, syoten))
         return;
     DbError err;
     const auto names = orderprint::mealNames(&err);
@@ -191,7 +191,7 @@ void FormHachuPrint::printGyo(qint16 bumonBetu, qint16 syoten)
 // option: 1 業者用（形式３）, 2 栄養士用, 4 検収記録簿.
 void FormHachuPrint::printOrderSheet(int option, qint16 bumonBetu, qint16 syoten)
 {
-    if (!currentBuilders().makeHattyu(bumonBetu, syoten))
+    if (!currentBuilders().makeHattyu(m_mode, bumonBetu, syoten))
         return;
     if (option == 4) {
         DbError err;
@@ -217,7 +217,7 @@ void FormHachuPrint::printGyo2(qint16 bumonBetu, qint16 syoten)
     // Set on every print, so an ungrouped print does not leave the next
     // grouped one ungrouped.
     Report.OuterGroupCleared = !m_optionGroup->isChecked();
-    if (!currentBuilders().makePHattyu2(bumonBetu, syoten))
+    if (!currentBuilders().makePHattyu2(m_mode, bumonBetu, syoten))
         return;
     DbError err;
     const auto names = orderprint::mealNames(&err);

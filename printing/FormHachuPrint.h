@@ -1,8 +1,10 @@
 #pragma once
 // 商店別発注印刷: the screen from which the kitchen office prints the orders
-// of the current plan period. The user picks one of five prints, the shop
-// column to order from and whether departments print apart; 印刷実行 runs the
-// print's builder and opens its preview (or the report file 業者用（形式２）).
+// of the current plan period, from the menus of the mode it is opened with
+// (the main menu's planned group passes 1). The user picks one of five
+// prints, the shop column to order from and whether departments print
+// apart; 印刷実行 runs the print's builder and opens its preview (or the
+// report file 業者用（形式２）).
 // The screen stays open for the next print. The main menu is disabled (when
 // loaded) while the screen is open and comes back when the screen closes,
 // by 閉 じ る or otherwise. While a builder runs the busy window blocks the
@@ -25,7 +27,7 @@ class QRadioButton;
 
 // The builders the screen runs; tests put their own in.
 struct OrderPrintBuilders {
-    using Builder = std::function<bool(qint16 &bumonBetu, qint16 &syoten)>;
+    using Builder = std::function<bool(qint16 mode, qint16 &bumonBetu, qint16 &syoten)>;
     Builder makePHattyu1;
     Builder makePHattyu2;
     Builder makeHattyu;
@@ -35,11 +37,12 @@ struct OrderPrintBuilders {
 class FormHachuPrint : public QWidget {
     Q_OBJECT
 public:
-    explicit FormHachuPrint(QWidget *parent = nullptr);
+    explicit FormHachuPrint(qint16 mode, QWidget *parent = nullptr);
     ~FormHachuPrint() override;
 
-    // Opens the screen modeless (brings a loaded one to the front instead).
-    static FormHachuPrint *Show();
+    // Opens the screen modeless for the mode (brings a loaded one to the
+    // front instead).
+    static FormHachuPrint *Show(qint16 mode);
     // Test seam: the builders every screen runs (standard() when reset).
     static void setBuildersForTesting(const OrderPrintBuilders &builders);
 
@@ -52,6 +55,7 @@ public:
     QPushButton *cmdPrint() const { return m_cmdPrint; }
     QPushButton *commandEnd() const { return m_commandEnd; }
     report::ReportControl &reportControl() { return Report; }
+    qint16 mode() const { return m_mode; }
 
     void onCmdPrintClicked();
     void onCommandEndClicked();
@@ -65,6 +69,7 @@ private:
     void printOrderSheet(int option, qint16 bumonBetu, qint16 syoten);
     void giveBackMenu();
 
+    qint16 m_mode = 1;
     QGroupBox *m_frame1 = nullptr;
     QGroupBox *m_frame2 = nullptr;
     QGroupBox *m_frame3 = nullptr;

@@ -5,7 +5,6 @@
 #include "platform/NoticeBox.h"
 #include "platform/FileDialogs.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -101,12 +100,11 @@ public:
 
 } // namespace
 
-FormKondatePrint::FormKondatePrint(QWidget *parent) : QWidget(parent)
+FormKondatePrint::FormKondatePrint(qint16 mode, QWidget *parent) : QWidget(parent), m_mode(mode)
 {
     setObjectName(QString(screens::FormKondatePrint));
     setWindowTitle(kCaption);
     setFixedSize(form::size(7995, 8310));
-    m_mode = g_KondateMode;
 
     // 印刷範囲: the three periods.
     QGroupBox *frame1 = frame(this, "Frame1", QStringLiteral("印刷範囲"), {120, 60, 7755, 780});
@@ -241,13 +239,13 @@ FormKondatePrint::FormKondatePrint(QWidget *parent) : QWidget(parent)
 
 FormKondatePrint::~FormKondatePrint() = default;
 
-FormKondatePrint *FormKondatePrint::Show()
+FormKondatePrint *FormKondatePrint::Show(qint16 mode)
 {
     for (QWidget *w : loadedScreens(screens::FormKondatePrint)) {
         raiseLoadedScreen(screens::FormKondatePrint);
         return qobject_cast<FormKondatePrint *>(w);
     }
-    auto *form = new FormKondatePrint;
+    auto *form = new FormKondatePrint(mode);
     showChildScreen(form);
     CenterForm(form);
     return form;

@@ -1,6 +1,7 @@
 #pragma once
-// 献立印刷: the menu print screen of the planned (g_KondateMode 1) or served
-// menus. It offers the periods, the menu-table prints (the 10-day grid and the
+// 献立印刷: the menu print screen of the planned (mode 1) or served (mode 2)
+// menus; the main menu passes the mode of the group it was opened from. It
+// offers the periods, the menu-table prints (the 10-day grid and the
 // day-by-day list) and the tasting-record prints with their department, diet
 // kind, stamp captions and evaluation items, which dishes are printed, and
 // the illustration of the 10-day grid. The typed texts live in the settings
@@ -28,11 +29,12 @@ class QRadioButton;
 class FormKondatePrint : public QWidget {
     Q_OBJECT
 public:
-    explicit FormKondatePrint(QWidget *parent = nullptr);
+    explicit FormKondatePrint(qint16 mode, QWidget *parent = nullptr);
     ~FormKondatePrint() override;
 
-    // Opens the screen modeless (brings a loaded one to the front instead).
-    static FormKondatePrint *Show();
+    // Opens the screen modeless for the mode (brings a loaded one to the
+    // front instead).
+    static FormKondatePrint *Show(qint16 mode);
 
     // Settings section and the designed texts of the evaluation items.
     static const QString kSettingsSection;

@@ -1,5 +1,6 @@
 #include "printing/MenuPrintScreens.h"
 
+#include "platform/ScreenArgs.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/BusyWindow.h"
@@ -14,7 +15,9 @@
 
 void registerMenuPrintScreens()
 {
-    registerScreen(screens::FormKondatePrint, [](const QVariantList &) { FormKondatePrint::Show(); });
+    registerScreen(screens::FormKondatePrint, [](const QVariantList &list) {
+        FormKondatePrint::Show(ScreenArgs(screens::FormKondatePrint, list).int16(0));
+    });
     // The tasting-record builder; it shows its own message when it returns false.
     registerProcedure(procs::MakeKensyokubo, [](const QVariantList &a) {
         const qint16 mode = qint16(a.value(5).toInt());

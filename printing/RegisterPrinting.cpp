@@ -27,7 +27,9 @@ void registerPrintingScreens()
     });
     report::registerReportFile<Rep_KondateMeisai>(Rep_KondateMeisai::fileName());
     report::registerReportFile<Rep_SyotenHattyuHyo_Gyo2>(Rep_SyotenHattyuHyo_Gyo2::fileName());
-    registerScreen(screens::FormHachuPrint, [](const QVariantList &) { FormHachuPrint::Show(); });
+    registerScreen(screens::FormHachuPrint, [](const QVariantList &list) {
+        FormHachuPrint::Show(ScreenArgs(screens::FormHachuPrint, list).int16(0));
+    });
     registerScreen(screens::Rep_KondateZairyouHyo, [](const QVariantList &args) {
         Rep_KondateZairyouHyo::MeShow(ScreenArgs(screens::Rep_KondateZairyouHyo, args).text(0));
     });

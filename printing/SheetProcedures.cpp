@@ -34,9 +34,9 @@ void showOnBusyWindow(int percent, const QString &text)
 
 namespace {
 
-bool runOrders(OrderKind kind, qint16 bumonBetu, qint16 syoten)
+bool runOrders(OrderKind kind, qint16 mode, qint16 bumonBetu, qint16 syoten)
 {
-    const OrderOutcome outcome = buildOrders(kind, g_KondateMode, bumonBetu, syoten, printing::showOnBusyBar);
+    const OrderOutcome outcome = buildOrders(kind, mode, bumonBetu, syoten, printing::showOnBusyBar);
     if (outcome.planMonth) {
         g_Nen = qint16(outcome.planMonth->first);
         g_Tuki = qint16(outcome.planMonth->second);
@@ -64,17 +64,17 @@ bool MakeInsatuKondateMeisai(qint16 &mode)
     return outcome.built;
 }
 
-bool MakePHattyu1(qint16 &bumonBetu, qint16 &syoten)
+bool MakePHattyu1(qint16 mode, qint16 &bumonBetu, qint16 &syoten)
 {
-    return runOrders(OrderKind::PHattyu1, bumonBetu, syoten);
+    return runOrders(OrderKind::PHattyu1, mode, bumonBetu, syoten);
 }
 
-bool MakePHattyu2(qint16 &bumonBetu, qint16 &syoten)
+bool MakePHattyu2(qint16 mode, qint16 &bumonBetu, qint16 &syoten)
 {
-    return runOrders(OrderKind::PHattyu2, bumonBetu, syoten);
+    return runOrders(OrderKind::PHattyu2, mode, bumonBetu, syoten);
 }
 
-bool MakeHattyu(qint16 &bumonBetu, qint16 &syoten)
+bool MakeHattyu(qint16 mode, qint16 &bumonBetu, qint16 &syoten)
 {
-    return runOrders(OrderKind::Hattyu, bumonBetu, syoten);
+    return runOrders(OrderKind::Hattyu, mode, bumonBetu, syoten);
 }

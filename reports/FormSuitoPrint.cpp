@@ -4,7 +4,6 @@
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 #include "platform/Database.h"
-#include "platform/Globals.h"
 #include "platform/NoticeBox.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -155,7 +154,7 @@ void FormSuitoPrint::LoadBumonList()
 
 bool FormSuitoPrint::SetSuitoPeriod()
 {
-    const suito::PeriodOffer offer = suito::suitoPeriodOffer(g_KondateMode);
+    const suito::PeriodOffer offer = suito::suitoPeriodOffer(m_printMode);
     switch (offer.status) {
     case suito::OfferStatus::NoPlanRow:
         MsgCritical(QStringLiteral("処理月が登録されていないため実行できません．"), QStringLiteral("実行エラー"));
@@ -172,7 +171,7 @@ bool FormSuitoPrint::SetSuitoPeriod()
     }
     m_options = offer.options;
     for (int i = 0; i < 3; ++i) {
-        m_optDate[i]->setVisible(g_KondateMode == 1 || i == 0);
+        m_optDate[i]->setVisible(m_printMode == 1 || i == 0);
         if (i < m_options.size())
             m_optDate[i]->setText(m_options.at(i).caption);
     }

@@ -10,7 +10,6 @@
 #include "support/WidgetDump.h"
 
 #include "menu/FormKondate.h"
-#include "platform/Globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,9 +114,8 @@ int main(int argc, char **argv)
     MessageScript boxes; // boxes are recorded, answered by default
     bool ok = true;
 
-    g_KondateMode = 1;
     {
-        auto *f = new FormKondate(g_KondateMode);
+        auto *f = new FormKondate(1);
         f->show();
         f->activateWindow();
         QApplication::setActiveWindow(f);
@@ -176,9 +174,8 @@ int main(int argc, char **argv)
         delete f;
     }
 
-    g_KondateMode = 2;
     {
-        auto *f = new FormKondate(g_KondateMode);
+        auto *f = new FormKondate(2);
         f->show();
         QApplication::setActiveWindow(f);
         QApplication::processEvents();

@@ -4,7 +4,6 @@
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
 
-#include "platform/Globals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,7 +120,6 @@ class TestCardPanel : public QObject {
 private slots:
     void init()
     {
-        g_KondateMode = 1;
         m_db = std::make_unique<TestDatabase>();
         QVERIFY(m_db->isValid());
         fixture();
@@ -150,7 +148,7 @@ private:
 
 void TestCardPanel::cardListByPageAndKanaRow()
 {
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QVERIFY(KondateControls(f).tabList()->isHidden() && KondateControls(f).commandKana(0)->isHidden());
     QCOMPARE(f.KanaJyoken(), QString());
     QCOMPARE(KondateControls(f).commandKana(10)->palette().color(QPalette::Button), colorFromBgr(0xFFFFC0));
@@ -182,7 +180,7 @@ void TestCardPanel::cardListByPageAndKanaRow()
 
 void TestCardPanel::searchByFood()
 {
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     // Trimmed, once per matching line, by the card's reading; Enter searches.
     KondateControls(f).textSearch()->setText(QStringLiteral("  ｷｬ "));
     QTest::keyClick(KondateControls(f).textSearch(), Qt::Key_Return);
@@ -200,7 +198,7 @@ void TestCardPanel::searchByFood()
 
 void TestCardPanel::tabsNeedASavedDish()
 {
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     f.ShowTabList();
     KondateControls(f).tabList()->setCurrentIndex(1);
     QCOMPARE(KondateControls(f).tabList()->currentIndex(), 1);
@@ -249,7 +247,7 @@ void TestCardPanel::copyCard()
     QFETCH(QString, failOn);
     QFETCH(QString, dishesAfter);
     QFETCH(QString, linesAfter);
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     if (addMode)
         f.onCommandTuikaClick();
@@ -303,7 +301,7 @@ void TestCardPanel::copyCard()
 // Without a chosen day or a chosen entry nothing is copied.
 void TestCardPanel::copyNeedsAChosenDay()
 {
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     const QString before = everything();
     KondateControls(f).listKondate()->setCurrentRow(-1);
     f.CopyKondateCard(KondateControls(f).listKondate());
@@ -319,7 +317,7 @@ void TestCardPanel::copyNeedsAChosenDay()
 
 void TestCardPanel::cardCopyButton()
 {
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     // A name but no line, and lines but no name: refused, nothing opens.
     for (bool withLines : {false, true}) {
         if (withLines)
@@ -387,7 +385,7 @@ void TestCardPanel::registerDish()
     QFETCH(QString, failOn);
     QFETCH(QString, cardsAfter);
     QFETCH(bool, closes);
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     // The dish's texts as they stand on the screen, saved or not.
     KondateControls(f).textSetuMei()->setPlainText(QStringLiteral("料理"));
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
@@ -428,7 +426,7 @@ void TestCardPanel::registerDish()
 void TestCardPanel::registerWithoutPagesWritesNothing()
 {
     runFixture(QStringLiteral("DELETE FROM 献立ｾﾚｸﾀ"));
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QCOMPARE(KondateControls(f).listKondate()->count(), 0);
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
     QCOMPARE(dialog->listKondate()->count(), 0);
@@ -445,7 +443,7 @@ void TestCardPanel::registerWithoutPagesWritesNothing()
 
 void TestCardPanel::deleteFromDialog()
 {
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
     // Nothing chosen: no question.
     dialog->listKondate()->setCurrentRow(-1);

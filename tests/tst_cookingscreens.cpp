@@ -101,7 +101,6 @@ class TestCookingScreens : public QObject {
     FormChoriHyo *openScreenFresh()
     {
         // As the main menu's 保存用 button leaves them.
-        g_KondateMode = 1;
         g_ChoriHyoMode = 1;
         if (!openScreen(screens::FormChoriHyo))
             return nullptr;

@@ -2,7 +2,6 @@
 
 #include "app/MenuData.h"
 #include "platform/Database.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
@@ -68,7 +67,6 @@ private slots:
         QSettings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain")).setValue(QStringLiteral("ChoriHyo/AllBumon"), 0);
         QVERIFY(RefillInsatuKyusyoku(1));
         qint16 mode = 1;
-        g_KondateMode = 1;
         QVERIFY(MakeChoriHyo(mode));
         registerPrintingScreens();
     }

@@ -6,7 +6,6 @@
 #include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondate.h"
 
-#include "platform/Globals.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +31,6 @@ class TestEiyoKeisan : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void cleanup() { FormEiyoKeisan::setShowHook({}); }
 
     void totals_data();
@@ -176,7 +174,7 @@ void TestEiyoKeisan::editorOpensTheWindow()
     QVERIFY(t.isValid());
     fixture();
     runFixture(QStringLiteral("INSERT INTO 献立内訳 VALUES (1, 1, 1, 101, '80'), (1, 2, 1, 102, '1/2')"));
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("ご飯"));
     QStringList seen;
     bool editorDisabled = false;
@@ -202,7 +200,7 @@ void TestEiyoKeisan::windowNamesFoodsWithoutUseFactor()
     fixture();
     runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 単総区分, 熱量) VALUES (3, 103, 'しろさけ', 1, 133)"));
     runFixture(QStringLiteral("INSERT INTO 献立内訳 VALUES (1, 1, 1, 101, '80'), (1, 2, 1, 103, '80'), (1, 3, 1, 103, '20')"));
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QString kcal, note;
     QList<bool> marked;
     bool noteShown = false;
@@ -238,7 +236,7 @@ void TestEiyoKeisan::editorRefuses()
     QVERIFY(t.isValid());
     fixture();
     runFixture(QStringLiteral("INSERT INTO 献立内訳 VALUES (1, 1, 1, 101, '80')"));
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).textSyokuSu()->setText(syokusu);
     KondateControls(f).textSosu()->setText(sosu);
     bool opened = false;

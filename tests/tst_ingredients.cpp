@@ -111,7 +111,6 @@ class TestIngredients : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void cleanup() { db::setFailureInjector({}); }
 
     void entries_data();
@@ -210,7 +209,7 @@ void TestIngredients::buildDishByPicking()
     TestDatabase t;
     QVERIFY(t.isValid());
     foodFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     openDish(f);
     IngredientGrid *g = KondateControls(f).gridSyokuhinMeisai();
     // The dish had no key yet when the grid was entered: the food tab was
@@ -272,7 +271,7 @@ void TestIngredients::cellEditsStoreOrRefuse()
     TestDatabase t;
     QVERIFY(t.isValid());
     foodFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     openDish(f);
     addLine(1, 1, 1, 101, QStringLiteral("30"));
     addLine(1, 2, 1, 201, QVariant());
@@ -295,7 +294,7 @@ void TestIngredients::deleteAndMoveWithFoodOnTwoLines()
     TestDatabase t;
     QVERIFY(t.isValid());
     foodFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     openDish(f);
     addLine(1, 1, 1, 101, QStringLiteral("10"));
     addLine(1, 2, 1, 201, QStringLiteral("20"));
@@ -344,7 +343,7 @@ void TestIngredients::failureShownAndGridReloaded()
     TestDatabase t;
     QVERIFY(t.isValid());
     foodFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     openDish(f);
     addLine(1, 1, 1, 101, QStringLiteral("10"));
     addLine(1, 2, 1, 201, QStringLiteral("20"));
@@ -380,7 +379,7 @@ void TestIngredients::foodListUnloadRefreshesFoods()
     TestDatabase t;
     QVERIFY(t.isValid());
     foodFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).gridSyokuhinGun()->setCurrentCell(rowOfGroup(KondateControls(f).gridSyokuhinGun(), 10), 0);
     QCOMPARE(KondateControls(f).gridSyokuhin()->rowCount(), 2);
     runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, 単総区分) "
@@ -397,7 +396,7 @@ void TestIngredients::detailButtonRefreshesLines()
     TestDatabase t;
     QVERIFY(t.isValid());
     foodFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     openDish(f);
     addLine(1, 1, 1, 201, QStringLiteral("10"));
     IngredientGrid *g = KondateControls(f).gridSyokuhinMeisai();

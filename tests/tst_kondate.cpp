@@ -9,7 +9,6 @@
 #include "app/MenuButton.h"
 #include "app/RegisterScreens.h"
 
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 
@@ -83,7 +82,6 @@ class TestKondate : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void cleanup() { db::setFailureInjector({}); }
 
     void loadListsPeriodsAndSlot();
@@ -115,7 +113,7 @@ void TestKondate::loadListsPeriodsAndSlot()
     addDish(5, 1, QStringLiteral("ご飯"), 1);
     addDish(6, 1, QStringLiteral("味噌汁"), 2);
 
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QCOMPARE(KondateEditorLink::loaded(), static_cast<KondateEditorLink *>(&f));
     QCOMPARE(f.windowTitle(), QStringLiteral("予定献立"));
     QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("４月中旬"));
@@ -152,7 +150,7 @@ void TestKondate::dishSavedAndShownAgain()
     TestDatabase t;
     QVERIFY(t.isValid());
     slotFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).textdate()->setCurrentIndex(2); // 04月13日
     typeNewDish(f, QStringLiteral("焼き魚"), QStringLiteral("60"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE ID = 1 AND 月日 = '2026-04-13' AND 部門ID = 1 "
@@ -190,7 +188,7 @@ void TestKondate::savesKeepOneMealPerSlot()
     slotFixture();
     addMeal(40, QStringLiteral("2026-04-12"), 1, 1, 1, 10, QStringLiteral("保留"));
     addDish(90, 40, QStringLiteral("保留の皿"), 3);
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).textdate()->setCurrentIndex(0);
     typeNewDish(f, QStringLiteral("一品目"), QStringLiteral("70"));
     KondateControls(f).textKondate()->clear(); // the stepping buttons' add-mode step: clear for the next one
@@ -236,7 +234,7 @@ void TestKondate::saveRefusals()
     TestDatabase t;
     QVERIFY(t.isValid());
     slotFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     f.onCommandTuikaClick();
     KondateControls(f).textKondate()->setText(QStringLiteral("皿"));
     KondateControls(f).textSyokuSu()->setText(syokusu);
@@ -272,7 +270,7 @@ void TestKondate::saveFailureWritesNothing()
     TestDatabase t;
     QVERIFY(t.isValid());
     slotFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     f.onCommandTuikaClick();
     KondateControls(f).textKondate()->setText(QStringLiteral("皿"));
     KondateControls(f).textSosu()->setText(QStringLiteral("10"));
@@ -298,7 +296,7 @@ void TestKondate::missingPlanRow()
     runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
     MessageScript script;
     script.answer(QMessageBox::Ok);
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     VERIFY_MESSAGES(script);
     QCOMPARE(script.shown().first().text, QStringLiteral("処理月が登録されていないため実行できません．"));
     QCOMPARE(script.shown().first().title, QStringLiteral("実行エラー"));
@@ -335,7 +333,7 @@ void TestKondate::typedDay()
     slotFixture();
     addMeal(1, QStringLiteral("2026-04-15"), 1, 1, 1, 33, QStringLiteral("予定"));
     addDish(1, 1, QStringLiteral("十五日の皿"), 1);
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).textdate()->setEditText(typed);
     MessageScript script;
     if (chosen.isEmpty())
@@ -363,7 +361,7 @@ void TestKondate::slotCascade()
     slotFixture();
     runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (3, '分館')"));
     runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (3, 1, '常食', 9)"));
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).comboSyokusyu()->setCurrentIndex(1); // 軟食
     QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("20"));
     KondateControls(f).comboBumon()->setCurrentIndex(1); // 別館: 2 diet kinds, the second kept
@@ -394,7 +392,6 @@ void TestKondate::heldMealsTakenUp()
     TestDatabase t;
     QVERIFY(t.isValid());
     slotFixture();
-    g_KondateMode = 2;
     addMeal(1, QStringLiteral("2026-03-25"), 1, 1, 1, 50, QStringLiteral("保留"));
     addMeal(2, QStringLiteral("2026-03-26"), 1, 1, 1, 50, QStringLiteral("保留"));
     addDish(1, 1, QStringLiteral("保留の皿"), 1);
@@ -402,7 +399,7 @@ void TestKondate::heldMealsTakenUp()
         addMeal(3, QStringLiteral("2026-03-05"), 1, 1, 1, 50, QStringLiteral("実施"));
         addDish(2, 3, QStringLiteral("実施の皿"), 1);
     }
-    FormKondate f(g_KondateMode);
+    FormKondate f(2);
     QCOMPARE(f.windowTitle(), QStringLiteral("実施献立"));
     QVERIFY(!KondateControls(f).cmdDate(1)->isVisibleTo(&f));
     QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("実施献立日"));
@@ -449,7 +446,7 @@ void TestKondate::moveKyusyoku()
     addDish(7, 1, QStringLiteral("一"), 1);
     addDish(8, 1, QStringLiteral("二"), 2);
     addDish(9, 1, QStringLiteral("三"), 3);
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
 
     QVERIFY(f.MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8, 0));
     QCOMPARE(KondateControls(f).cmdDate(1)->text(), QStringLiteral("４月下旬"));
@@ -479,7 +476,7 @@ void TestKondate::closeReturnsToMenu()
     slotFixture();
     QStringList opened;
     registerScreen(screens::FormMenu, [&opened](const QVariantList &) { opened << QStringLiteral("FormMenu"); });
-    auto *f = new FormKondate(g_KondateMode);
+    auto *f = new FormKondate(1);
     f->show();
     f->onCommandTuikaClick();
     KondateControls(f).textKondate()->setText(QStringLiteral("閉じる前の皿"));

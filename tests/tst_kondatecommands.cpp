@@ -3,11 +3,11 @@
 
 #include "menu/FormKondate.h"
 
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +51,6 @@ class TestKondateCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void cleanup() { db::setFailureInjector({}); }
 
     void cursorSteps_data();
@@ -148,7 +147,7 @@ void TestKondateCommands::steppingStopsAtBothEnds()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     f.onStepClick(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
@@ -172,7 +171,7 @@ void TestKondateCommands::steppingInAddModeSavesNewDishes()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     f.onCommandTuikaClick();
     KondateControls(f).textKondate()->setText(QStringLiteral("四"));
     f.onStepClick(2);
@@ -189,7 +188,7 @@ void TestKondateCommands::steppingReachesADishAddedMeanwhile()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).textdate()->setCurrentIndex(1); // 04月12日: no meal yet
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     f.onCommandTuikaClick();
@@ -243,7 +242,7 @@ void TestKondateCommands::destructive()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     f.onStepClick(2); // the second dish
     if (command == QStringLiteral("総数変更"))
         KondateControls(f).textSosu()->setText(QStringLiteral("120"));
@@ -289,7 +288,7 @@ void TestKondateCommands::dishDeletedMeanwhile()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 1"));
     const QString before = snapshot();
     MessageScript script;
@@ -306,7 +305,7 @@ void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).comboSyokuBetu()->setCurrentIndex(1); // 昼食: one dish
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("他"));
     MessageScript script;
@@ -325,24 +324,29 @@ void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
     QCOMPARE(s2.shown().first().text, QStringLiteral("追加モードを解除してください．"));
 }
 
-// The tools open by their registered names; three of them only in planned mode.
+// The tools open by their registered names, those that depend on the mode
+// with the editor's; three of them only in planned mode.
 void TestKondateCommands::openersAndModes()
 {
     TestDatabase t;
     QVERIFY(t.isValid());
     mealFixture();
     QStringList opened;
+    QHash<QString, QVariantList> received;
     const QList<QLatin1StringView> names{screens::FormKondateMokuji, screens::FormKondateItiran,
                                          screens::FormKondateSousu, screens::FormKondateInput,
                                          screens::FormKondateOut, screens::FormKondateList};
     for (QLatin1StringView n : names)
-        registerScreen(n, [&opened, n](const QVariantList &) { opened << QString(n); });
+        registerScreen(n, [&opened, &received, n](const QVariantList &args) {
+            opened << QString(n);
+            received[QString(n)] = args;
+        });
     registerProcedure(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow, [&opened](const QVariantList &) {
         opened << QStringLiteral("copy");
         return QVariant(false);
     });
     {
-        FormKondate f(g_KondateMode);
+        FormKondate f(1);
         QVERIFY(KondateControls(f).cmdInput()->isEnabled() && KondateControls(f).cmdOutPut()->isEnabled() && KondateControls(f).commandSyokubetuCopy()->isEnabled());
         QVERIFY(KondateControls(f).commandSosuHenko()->isHidden() && KondateControls(f).cmdSousu()->isHidden() && KondateControls(f).commandSyokubetuCopy()->isHidden());
         f.onCommandMokujiClick();
@@ -355,10 +359,13 @@ void TestKondateCommands::openersAndModes()
     }
     QCOMPARE(opened, (QStringList{"FormKondateMokuji", "FormKondateItiran", "copy", "FormKondateSousu",
                                   "FormKondateInput", "FormKondateOut", "FormKondateList"}));
-    g_KondateMode = 2;
+    for (QLatin1StringView n : {screens::FormKondateMokuji, screens::FormKondateItiran, screens::FormKondateInput}) {
+        QCOMPARE(received.value(QString(n)).size(), 1);
+        QCOMPARE(received.value(QString(n)).first().toInt(), 1);
+    }
     runFixture(QStringLiteral("UPDATE 給食 SET 区 = '実施'"));
     {
-        FormKondate f(g_KondateMode);
+        FormKondate f(2);
         QVERIFY(!KondateControls(f).cmdInput()->isEnabled() && !KondateControls(f).cmdOutPut()->isEnabled()
                 && !KondateControls(f).commandSyokubetuCopy()->isEnabled());
     }

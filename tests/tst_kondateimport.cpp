@@ -192,11 +192,7 @@ class TestKondateImport : public QObject {
 
 private slots:
     // The food log goes into a program folder of the test's own.
-    void init()
-    {
-        g_KondateMode = 1;
-        g_AppPath = m_appDir.path() + u'/';
-    }
+    void init() { g_AppPath = m_appDir.path() + u'/'; }
     void cleanupTestCase() { useProgramFolder(); }
 
     void roundTripIntoAnotherDepartment()
@@ -216,7 +212,7 @@ private slots:
 
         RedrawStandIn redraw;
         {
-            FormKondateInput form;
+            FormKondateInput form(1);
             QCOMPARE(form.comboBumon()->count(), 2);
             chooseTarget(form);
             form.txtTargetFile()->setText(file);
@@ -252,7 +248,7 @@ private slots:
 
         // A second import appends after the warning, 順番 continuing.
         {
-            FormKondateInput form;
+            FormKondateInput form(1);
             chooseTarget(form);
             form.txtTargetFile()->setText(file);
             MessageScript boxes;
@@ -280,7 +276,7 @@ private slots:
         runFixture("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 順番) VALUES (60, 50, '実施の皿', 1)");
         QTemporaryDir dir;
         const QString file = exportDepartment1(dir.path());
-        FormKondateInput form;
+        FormKondateInput form(1);
         chooseTarget(form, 2);
         form.txtTargetFile()->setText(file);
         MessageScript boxes;
@@ -332,7 +328,7 @@ private slots:
         QVERIFY(db.isValid());
         importFixture();
         setPlan(year, month, jun);
-        FormKondateInput form;
+        FormKondateInput form(1);
         if (click >= 0) {
             form.onCmdDateClicked(click);
             QVERIFY(form.cmdDate(click)->styleSheet().contains(QStringLiteral("#ffff00")));
@@ -355,7 +351,7 @@ private slots:
         {
             MessageScript boxes;
             boxes.answer(QMessageBox::Ok);
-            FormKondateInput form;
+            FormKondateInput form(1);
             VERIFY_MESSAGES(boxes);
             QCOMPARE(boxes.texts(), QStringList{QStringLiteral("部門が設定されていません。部門を設定してください。")});
             QVERIFY(!form.cmdExec1()->isEnabled());
@@ -364,7 +360,7 @@ private slots:
         runFixture("DELETE FROM 現在予定処理月");
         MessageScript boxes;
         boxes.answer(QMessageBox::Ok);
-        FormKondateInput form;
+        FormKondateInput form(1);
         VERIFY_MESSAGES(boxes);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("処理月が登録されていないため実行できません．")});
         QCOMPARE(boxes.shown().first().title, QStringLiteral("実行エラー"));
@@ -379,8 +375,7 @@ private slots:
         importFixture();
         QVariantList received;
         registerScreen(screens::FormKondateCalender, [&received](const QVariantList &args) { received = args; });
-        g_KondateMode = 2;
-        FormKondateInput form;
+        FormKondateInput form(2);
         form.onCmdDateClicked(1);
         QVERIFY(received.isEmpty());
         form.onCmdDateClicked(0);
@@ -404,7 +399,7 @@ private slots:
         QStringList shownLogs;
         auto oldViewer = Logger::setViewerHook([&shownLogs](QWidget *, const QString &p) { shownLogs << p; });
         {
-            FormKondateInput form;
+            FormKondateInput form(1);
             chooseTarget(form);
             form.txtTargetFile()->setText(file);
             MessageScript boxes;
@@ -430,7 +425,7 @@ private slots:
         writeRecords(dir.path(), {meal(1, QStringLiteral("2026/04/01"), 1, {1001, 9999}),
                                   meal(2, QStringLiteral("2026/05/20"), 2, {9999, 1002, 8888})});
         {
-            FormKondateInput form;
+            FormKondateInput form(1);
             chooseTarget(form);
             form.txtTargetFile()->setText(file);
             MessageScript boxes;
@@ -498,7 +493,7 @@ private slots:
         const QString before = tablesText();
         QTemporaryDir dir;
         const QString file = writeBytes(dir.path(), bytes);
-        FormKondateInput form;
+        FormKondateInput form(1);
         chooseTarget(form);
         form.txtTargetFile()->setText(file);
         MessageScript boxes;
@@ -551,7 +546,7 @@ private slots:
         });
         {
             Transaction probe;
-            FormKondateInput form;
+            FormKondateInput form(1);
             chooseTarget(form);
             form.txtTargetFile()->setText(file);
             MessageScript boxes;
@@ -565,7 +560,7 @@ private slots:
 
         int seen = 0;
         db::setFailureInjector([&](const QString &sql) { return sql.startsWith(failing) && ++seen == total; });
-        FormKondateInput form;
+        FormKondateInput form(1);
         chooseTarget(form);
         form.txtTargetFile()->setText(file);
         MessageScript boxes;

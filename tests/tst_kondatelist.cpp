@@ -5,7 +5,6 @@
 #include "menu/FormKondateList.h"
 #include "menu/KondateData.h"
 
-#include "platform/Globals.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,8 +37,6 @@ class TestKondateList : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
-
     void dishOrder_data();
     void dishOrder();
     void listEditsAndRenumbers();
@@ -76,7 +73,7 @@ void TestKondateList::listEditsAndRenumbers()
     fixture(4);
     // Stored numbers with a gap and a tie: the list still ends 1..n.
     runFixture(QStringLiteral("UPDATE 給食内訳 SET 順番 = 5 WHERE 献立ID = 14"));
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     {
         FormKondateList list(&f);
         QVERIFY(!f.isEnabled());
@@ -101,7 +98,7 @@ void TestKondateList::henkoMovesTheEditor()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture(3);
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("皿1"));
     auto *list = new FormKondateList(&f);
     list->setAttribute(Qt::WA_DeleteOnClose);
@@ -119,7 +116,7 @@ void TestKondateList::emptyListDoesNothing()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture(2);
-    FormKondate f(g_KondateMode);
+    FormKondate f(1);
     KondateControls(f).comboSyokuBetu()->setCurrentIndex(1); // 昼食: no meal
     auto *list = new FormKondateList(&f);
     list->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,7 +2,6 @@
 #include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "schedule/FormKondateMokuji.h"
@@ -95,7 +94,6 @@ class TestKondateMokuji : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void cleanup() { db::setFailureInjector({}); }
 
     void outline_data();
@@ -169,8 +167,7 @@ void TestKondateMokuji::outline()
         runFixture(QStringLiteral("DELETE FROM 給食 WHERE 区 = '実施'"));
         mode = 2;
     }
-    g_KondateMode = qint16(mode);
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(mode);
     QCOMPARE(outlineText(f), expected);
     QCOMPARE(f.model()->headerData(0, Qt::Horizontal).toString(),
              mode == 1 ? QStringLiteral("予定献立一覧") : QStringLiteral("実施献立一覧"));
@@ -185,7 +182,7 @@ void TestKondateMokuji::keysAreTyped()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     const QModelIndex dish = row(f, QStringLiteral("2026-04-11,1,1,1,1,2,2"));
     QCOMPARE(dish.data(KondateMokujiModel::DateRole).typeId(), QMetaType::QDate);
     QCOMPARE(dish.data(KondateMokujiModel::DateRole).toDate(), QDate(2026, 4, 11));
@@ -236,7 +233,7 @@ void TestKondateMokuji::edits()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     const QModelIndex cell = row(f, identity, column);
     const QString shownBefore = cell.data().toString();
     const QString before = snapshot();
@@ -265,9 +262,9 @@ void TestKondateMokuji::editsReachTheShownDishOnly()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondate editor(g_KondateMode); // shows 04月11日 本館 常食 朝食, dish ご飯
+    FormKondate editor(1); // shows 04月11日 本館 常食 朝食, dish ご飯
     QCOMPARE(KondateControls(editor).textKondate()->text(), QStringLiteral("ご飯"));
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     QVERIFY(f.commitEdit(row(f, QStringLiteral("2026-04-11,1,1,1,1,2,2"), 2), QStringLiteral("25")));
     QCOMPARE(KondateControls(editor).textSyokuSu()->text(), QStringLiteral("40"));
     QVERIFY(f.commitEdit(row(f, QStringLiteral("2026-04-11,1,1,1,1,1,1"), 2), QStringLiteral("33")));
@@ -324,7 +321,7 @@ void TestKondateMokuji::deletion()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     const QString before = snapshot();
     const QString outlineBefore = outlineText(f);
     f.grid()->setCurrentIndex(row(f, identity));
@@ -374,7 +371,7 @@ void TestKondateMokuji::deletionRefusedAbove()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     const QString before = snapshot();
     for (const QString &identity : {QString(), QStringLiteral("2026-04-11")}) {
         f.grid()->setCurrentIndex(row(f, identity));
@@ -402,7 +399,7 @@ void TestKondateMokuji::reorderWithinMeal()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     const QModelIndex third = row(f, QStringLiteral("2026-04-11,1,1,1,1,3,3"));
     const QModelIndex first = row(f, QStringLiteral("2026-04-11,1,1,1,1,1,1"));
     const QString before = snapshot();
@@ -429,7 +426,7 @@ void TestKondateMokuji::reorderByDragging()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.onOptDispAllClick();
@@ -456,7 +453,7 @@ void TestKondateMokuji::reorderFailureShowsStoredOrder()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     const QString before = snapshot();
     int updates = 0;
     db::setFailureInjector([&updates](const QString &sql) {
@@ -490,8 +487,8 @@ void TestKondateMokuji::moveJumpsTheEditor()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondate editor(g_KondateMode);
-    FormKondateMokuji f(g_KondateMode);
+    FormKondate editor(1);
+    FormKondateMokuji f(1);
     f.grid()->setCurrentIndex(row(f, QStringLiteral("2026-04-11,1,2,1,3,5,1")));
     f.onCmdMoveClick();
     QCOMPARE(f.result(), int(QDialog::Accepted));
@@ -505,7 +502,7 @@ void TestKondateMokuji::redisplayKeepsNodes()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     QTreeView *grid = f.grid();
     // The user opens a department and a meal, and closes a day.
     openFirstMeal(f);
@@ -570,7 +567,7 @@ void TestKondateMokuji::placeIsKept()
     QSettings().remove(QStringLiteral("FormKondateMokuji"));
     QSize size;
     {
-        FormKondateMokuji f(g_KondateMode);
+        FormKondateMokuji f(1);
         f.resize(700, 500);
         f.move(40, 30);
         size = f.size();
@@ -580,12 +577,12 @@ void TestKondateMokuji::placeIsKept()
     s.beginGroup(QStringLiteral("FormKondateMokuji"));
     QCOMPARE(s.value(QStringLiteral("Width")).toString(), QString::number(size.width() * 15));
     QCOMPARE(s.value(QStringLiteral("Height")).toString(), QString::number(size.height() * 15));
-    FormKondateMokuji again(g_KondateMode);
+    FormKondateMokuji again(1);
     QCOMPARE(again.size(), size);
     // Narrower than the two panels is not kept.
     s.setValue(QStringLiteral("Width"), QStringLiteral("1500"));
     s.setValue(QStringLiteral("Top"), QStringLiteral("abc"));
-    FormKondateMokuji narrow(g_KondateMode);
+    FormKondateMokuji narrow(1);
     QCOMPARE(narrow.width(), narrow.minimumWidth());
 }
 
@@ -597,7 +594,7 @@ void TestKondateMokuji::openedFromTheEditor()
     registerScheduleProcedures();
     QVERIFY(isScreenRegistered(screens::FormKondateMokuji));
     QVERIFY(isProcedureRegistered(procs::FormKondateSyokusyuCopy_SyokubetuCopyShow));
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(1);
     bool seen = false;
     QTimer::singleShot(0, [&seen] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -617,7 +614,7 @@ void TestKondateMokuji::branchesAreReadWhenOpened()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     KondateMokujiModel *m = f.model();
     auto loaded = [m] {
         QStringList ids;
@@ -648,7 +645,7 @@ void TestKondateMokuji::redisplayKeepsUnreadBranches()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
-    FormKondateMokuji f(g_KondateMode);
+    FormKondateMokuji f(1);
     QTreeView *grid = f.grid();
     openFirstMeal(f);
     grid->setExpanded(row(f, QStringLiteral("2026-04-11,1")), false);

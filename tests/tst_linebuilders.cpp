@@ -92,7 +92,6 @@ class TestLineBuilders : public QObject {
         MessageScript ms;
         ms.answer(QMessageBox::Ok);
         qint16 mode = 1;
-        g_KondateMode = 1;
         const bool ok = MakeChoriHyo(mode);
         [&] { VERIFY_MESSAGES(ms); }();
         if (!ok || ms.shown().size() != 1)
@@ -304,7 +303,6 @@ void TestLineBuilders::meisaiLines()
     MessageScript ms;
     ms.answer(QMessageBox::Ok);  // the unreadable and zero-denominator lines
     qint16 mode = 1;
-    g_KondateMode = 1;
     QVERIFY(MakeInsatuKondateMeisai(mode));
     VERIFY_MESSAGES(ms);
     const QString where = food ? QStringLiteral("献立ID = ? AND 食品ID = ? ORDER BY rowid LIMIT 1 OFFSET ?")
@@ -336,7 +334,6 @@ void TestLineBuilders::meisaiNamesFoodsWithoutUseFactor()
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
     qint16 mode = 1;
-    g_KondateMode = 1;
     QVERIFY(MakeInsatuKondateMeisai(mode));
     VERIFY_MESSAGES(ms);
     const QStringList text = ms.shown().at(0).text.split(QLatin1Char('\r'));
@@ -356,7 +353,6 @@ void TestLineBuilders::notFound()
 {
     QFETCH(bool, meisai);
     // No served menu exists: the served message, an empty table, false.
-    g_KondateMode = 2;
     qint16 mode = 2;
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
@@ -420,7 +416,6 @@ void TestLineBuilders::missingWorkTableIsMade()
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
     qint16 mode = 1;
-    g_KondateMode = 1;
     QVERIFY(meisai ? MakeInsatuKondateMeisai(mode) : MakeChoriHyo(mode));
     VERIFY_MESSAGES(ms);
     QCOMPARE(rows(table), 18);
@@ -431,7 +426,6 @@ void TestLineBuilders::detailSheet()
     // Through the procedure the main menu calls, then the report file.
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
-    g_KondateMode = 1;
     QVERIFY(callProcedure(procs::MakeInsatuKondateMeisai, {QVariant::fromValue<qint16>(1)}).toBool());
     VERIFY_MESSAGES(ms);
 
@@ -505,7 +499,6 @@ void TestLineBuilders::detailSheetHeadsEachMeal()
                               "(30, 1, 1, 101, '30'), (32, 1, 1, 101, '60'), (33, 1, 1, 101, '40')"));
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
-    g_KondateMode = 1;
     QVERIFY(callProcedure(procs::MakeInsatuKondateMeisai, {QVariant::fromValue<qint16>(1)}).toBool());
     VERIFY_MESSAGES(ms);
 

@@ -521,11 +521,11 @@ private slots:
 
         const QString y = QStringLiteral("CmdYotei"), j = QStringLiteral("CmdJissi");
         QTest::newRow("献立を立てる") << y << 0 << QStringLiteral("FormKondate") << QVariantList{1} << false << 1;
-        QTest::newRow("予定 献立表印刷") << y << 2 << QStringLiteral("FormKondatePrint") << QVariantList{} << false << 1;
+        QTest::newRow("予定 献立表印刷") << y << 2 << QStringLiteral("FormKondatePrint") << QVariantList{1} << false << 1;
         QTest::newRow("保存用") << y << 4 << QStringLiteral("FormChoriHyo") << QVariantList{} << false << 1;
         QTest::newRow("予定 栄養出納帖印刷") << y << 5 << QStringLiteral("FormSuitoPrint") << QVariantList{1} << true << 1;
-        QTest::newRow("商店別発注表印刷") << y << 7 << QStringLiteral("FormHachuPrint") << QVariantList{} << false << 1;
-        QTest::newRow("実施 献立表印刷") << j << 2 << QStringLiteral("FormKondatePrint") << QVariantList{} << false << 2;
+        QTest::newRow("商店別発注表印刷") << y << 7 << QStringLiteral("FormHachuPrint") << QVariantList{1} << false << 1;
+        QTest::newRow("実施 献立表印刷") << j << 2 << QStringLiteral("FormKondatePrint") << QVariantList{2} << false << 2;
         QTest::newRow("実施 栄養出納帖印刷") << j << 4 << QStringLiteral("FormSuitoPrint") << QVariantList{2} << true << 2;
         QTest::newRow("月次報告書印刷") << QStringLiteral("CmdGetuji") << 0 << QStringLiteral("FormGetujiPrint")
                                   << QVariantList{} << false << 0;

@@ -23,7 +23,6 @@
 #include "menu/FormKondateCard.h"
 #include "platform/BusyWindow.h"
 #include "platform/Database.h"
-#include "platform/Globals.h"
 #include "platform/ReportPreview.h"
 #include "platform/Screens.h"
 
@@ -679,7 +678,7 @@ private slots:
             {screens::FormTani, {}, {}},
             {screens::FormKondate, {qint16(1)}, {}},
             {screens::FormKondateCard, {}, {}},
-            {screens::FormKondatePrint, {}, {}},
+            {screens::FormKondatePrint, {qint16(1)}, {}},
             {screens::FormPage, {}, {}},
             {screens::FormSyokuBetu, {}, {}},
             {screens::FormKondateList, {}, editor},
@@ -687,12 +686,12 @@ private slots:
             {screens::FormKondateItiran, {qint16(1)}, editor},
             {screens::FormKondateSousu, {}, editor},
             {screens::FormSyokuBetuCopy, {}, editor},
-            {screens::FormKondateInput, {}, editor},
+            {screens::FormKondateInput, {qint16(1)}, editor},
             {screens::FormKondateCalender, {}, editor},
             {screens::FormMokujiItiran, {}, editor},
             {screens::FormSyokuhinList, {}, editor},
             {screens::FormChoriHyo, {}, {}},
-            {screens::FormHachuPrint, {}, {}},
+            {screens::FormHachuPrint, {qint16(1)}, {}},
             {screens::Rep_KondateZairyouHyo, {QStringLiteral("予定・献立材料表")}, {}},
             {screens::Rep_ChoriHyo1, {}, {}},
             {screens::Rep_ChoriHyo2, {QStringLiteral("予定・調理表")}, {}},
@@ -726,7 +725,6 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QVariantList, args);
         QFETCH(QString, over);
-        g_KondateMode = 1;
         // The print tables the sheets read, as the menus and print screens fill them.
         QVERIFY(RefillInsatuKyusyoku(1));
         QVERIFY(callProcedure(procs::MakeChoriHyo, {qint16(1)}).toBool());
@@ -759,7 +757,6 @@ private slots:
     void everyOtherWindowFits()
     {
         QFETCH(QString, window);
-        g_KondateMode = 1;
         auto press = [](const QString &screen, const QString &caption,
                         const std::function<void(QWidget *)> &first = {}) {
             QVERIFY(openScreen(screen, screen == screens::FormKondate ? QVariantList{qint16(1)} : QVariantList{}));

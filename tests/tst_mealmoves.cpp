@@ -156,7 +156,6 @@ class TestMealMoves : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void cleanup()
     {
         db::setFailureInjector({});
@@ -580,7 +579,7 @@ void TestMealMoves::pickerShowsPeriodsDaysAndMeals()
     const QFont font = QApplication::font();
     const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
     QApplication::setFont(screenFont());
-    FormKondateItiran f(g_KondateMode);
+    FormKondateItiran f(1);
     QCOMPARE(f.optDate1(0)->text(), QStringLiteral("１２月下旬"));
     QCOMPARE(f.optDate2(1)->text(), QStringLiteral("１月上旬"));
     QCOMPARE(g_Nen, qint16(2026));
@@ -614,7 +613,7 @@ void TestMealMoves::pickerReadsSelections()
     TestDatabase t;
     QVERIFY(t.isValid());
     masters();
-    FormKondateItiran f(g_KondateMode);
+    FormKondateItiran f(1);
     f.comboSyokusyu(1)->setCurrentIndex(1);
     f.selectDays(0, 1, 2);
     // From the hidden column of the first meal to the name of the second.
@@ -647,7 +646,7 @@ void TestMealMoves::pickerTypedDate()
     QVERIFY(t.isValid());
     masters();
     meal(1, april(25), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("ごはん")});
-    FormKondateItiran f(g_KondateMode);
+    FormKondateItiran f(1);
     f.show();
     QTest::keyClicks(f.textYear(), QStringLiteral("20a26"));
     QCOMPARE(f.textYear()->text(), QStringLiteral("2026"));
@@ -681,7 +680,7 @@ void TestMealMoves::pickerSwapEndToEnd()
     masters();
     meal(1, april(1), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("ごはん")});
     meal(2, april(2), 2, 1, 1, 20, QStringLiteral("予定"), {QStringLiteral("パン")});
-    FormKondateItiran f(g_KondateMode);
+    FormKondateItiran f(1);
     f.comboBumon(1)->setCurrentIndex(1);
     f.selectDays(1, 1, 1);
     QCOMPARE(f.gridKondate(1)->item(0, 1)->text(), QStringLiteral("パン"));
@@ -710,7 +709,7 @@ void TestMealMoves::pickerCopyShowsTheCopiedDays()
     QVERIFY(t.isValid());
     masters();
     meal(1, april(1), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("ごはん")});
-    FormKondateItiran f(g_KondateMode);
+    FormKondateItiran f(1);
     f.selectDays(0, 0, 1);
     f.selectDays(1, 5, 6);
     QCOMPARE(f.gridDate(1)->currentRow(), 6);
@@ -738,8 +737,7 @@ void TestMealMoves::pickerServedMode()
     QVERIFY(t.isValid());
     masters();
     meal(1, QDate(2026, 2, 23), 1, 1, 1, 45, QStringLiteral("実施"), {QStringLiteral("ごはん")});
-    g_KondateMode = 2;
-    FormKondateItiran f(g_KondateMode);
+    FormKondateItiran f(2);
     QCOMPARE(f.optDate1(0)->text(), QStringLiteral("２月下旬"));
     QVERIFY(f.optDate1(1)->isHidden());
     QVERIFY(f.textYear()->isHidden());
@@ -782,7 +780,7 @@ void TestMealMoves::editorShowsTheStoredMealAfterwards()
     meal(1, april(1), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("ごはん")});
     meal(2, april(2), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("パン")});
     registerScheduleProcedures();
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(1);
     QCOMPARE(KondateControls(editor).textKondate()->text(), QStringLiteral("ごはん"));
     bool opened = false;
     FormKondateItiran::setShowHook([&](FormKondateItiran &f) {
@@ -811,8 +809,8 @@ void TestMealMoves::indexSwapMode()
     masters();
     meal(1, april(1), 1, 1, 1, 45, QStringLiteral("予定"), {QStringLiteral("ごはん")});
     meal(2, april(2), 2, 1, 2, 20, QStringLiteral("予定"), {QStringLiteral("パン"), QStringLiteral("牛乳")});
-    FormKondate editor(g_KondateMode);
-    FormKondateMokuji f(g_KondateMode);
+    FormKondate editor(1);
+    FormKondateMokuji f(1);
     auto row = [&f](const char *identity) { return f.model()->findRow(QString::fromUtf8(identity)); };
     const QModelIndex first = row("2026-04-01,1,1,1,1");
     const QModelIndex second = row("2026-04-02,2,1,2,2");

@@ -8,7 +8,6 @@
 #include "menu/MenuIndexScreens.h"
 #include "menu/MokujiItiran.h"
 
-#include "platform/Globals.h"
 #include "platform/Screens.h"
 
 #include <QCalendarWidget>
@@ -57,8 +56,6 @@ class TestMenuIndex : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
-
     void centerText_data();
     void centerText();
     void dateIndexListsAndMoves();
@@ -103,7 +100,7 @@ void TestMenuIndex::dateIndexListsAndMoves()
     meal(5, QStringLiteral("2026-04-02"), 2, 1, QStringLiteral("予定"), 2); // the other department
     meal(6, QStringLiteral("2026-04-05"), 1, 1, QStringLiteral("実施"), 2); // served
 
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(1);
     auto *index = new FormMokujiItiran(&editor);
     index->setAttribute(Qt::WA_DeleteOnClose);
     index->show();
@@ -153,7 +150,7 @@ void TestMenuIndex::dateIndexRefusesUnlistedDay()
     editorFixture();
     meal(1, QStringLiteral("2026-04-02"), 1, 1, QStringLiteral("予定"), 1);
     meal(2, QStringLiteral("2026-04-15"), 1, 1, QStringLiteral("予定"), 2);
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(1);
     const QString before = KondateControls(editor).textdate()->currentText();
     {
         FormMokujiItiran index(&editor);
@@ -265,8 +262,7 @@ void TestMenuIndex::calendarTakesOnlyFixedDays()
     meal(3, QStringLiteral("2026-04-02"), 1, 1, QStringLiteral("実施"), 1);
     meal(4, QStringLiteral("2026-04-03"), 1, 1, QStringLiteral("予定"), 1);
     meal(5, QStringLiteral("2026-04-03"), 1, 2, QStringLiteral("保留"), 1);
-    g_KondateMode = 2;
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(2);
     QCOMPARE(KondateControls(editor).textdate()->itemText(0), QStringLiteral("04月01日"));
     const QString shownDay = KondateControls(editor).textdate()->currentText();
 
@@ -314,14 +310,13 @@ void TestMenuIndex::calendarFromRegistryAndEditor()
     registerMenuIndexScreens();
 
     {
-        FormKondate planned(g_KondateMode);
+        FormKondate planned(1);
         planned.SelectPeriodDays(1);
         QCOMPARE(KondateControls(planned).textdate()->itemText(0), QStringLiteral("04月11日"));
         QCOMPARE(planned.slotDate(), QDate(2026, 4, 11));
     }
 
-    g_KondateMode = 2;
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(2);
     editor.show();
     QPoint at;
     whenModalOpens([&at](FormKondateCalender *picker) {

@@ -2,7 +2,6 @@
 
 #include "platform/BusyWindow.h"
 #include "platform/FileDialogs.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/FormKondatePrint.h"
@@ -105,11 +104,7 @@ class TestMenuPrint : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { report::Layout::setTodayForTesting(QDate(2009, 7, 1)); }
-    void init()
-    {
-        clearSettings();
-        g_KondateMode = 1;
-    }
+    void init() { clearSettings(); }
     void cleanup()
     {
         report::unload<Rep_SyunkanKondateHyo>();
@@ -180,12 +175,10 @@ private slots:
                     QStringLiteral("実施"));
             addMeal(QDate(2009, 7, 3), 1, 2, 1, {QStringLiteral("ご飯")}, QStringLiteral("実施"));
         }
-        g_KondateMode = qint16(mode);
-
         MessageScript script;
         if (!message.isEmpty())
             script.answer(QMessageBox::Ok);
-        FormKondatePrint form;
+        FormKondatePrint form{qint16(mode)};
         VERIFY_MESSAGES(script);
         if (!message.isEmpty())
             QCOMPARE(script.shown().first().text, message);
@@ -221,7 +214,7 @@ private slots:
 
         {
             // First use: the designed texts.
-            FormKondatePrint form;
+            FormKondatePrint form(1);
             QCOMPARE(form.textKenin(0)->text(), QString());
             QCOMPARE(form.textKenin(1)->text(), QStringLiteral("栄養士"));
             QCOMPARE(form.textKenin(2)->text(), QStringLiteral("担当者"));
@@ -248,7 +241,7 @@ private slots:
         }
         {
             // The next opening: the saved texts, an empty file box and 0 sizes.
-            FormKondatePrint form;
+            FormKondatePrint form(1);
             QCOMPARE(form.textKenin(0)->text(), QStringLiteral("施設長"));
             QCOMPARE(form.textKenin(1)->text(), QStringLiteral("栄養士"));
             QCOMPARE(form.subTitle(6)->text(), QStringLiteral("量目"));
@@ -271,7 +264,7 @@ private slots:
         }
         {
             // A saved width that is not a number: the picture's own width.
-            FormKondatePrint form;
+            FormKondatePrint form(1);
             QCOMPARE(form.txtImageFile()->text(), picture);
             QCOMPARE(form.txtWidth()->text(), QStringLiteral("120"));
             QCOMPARE(form.txtHeight()->text(), QStringLiteral("80"));
@@ -306,7 +299,7 @@ private slots:
         {
             // A saved file that is gone: its name shows, no preview, sizes kept.
             QFile::remove(picture);
-            FormKondatePrint form;
+            FormKondatePrint form(1);
             QCOMPARE(form.txtImageFile()->text(), picture);
             QVERIFY(form.image1()->pixmap().isNull());
             QCOMPARE(form.txtWidth()->text(), QStringLiteral("txtWidth"));
@@ -431,7 +424,7 @@ private slots:
             addMeal(QDate(2009, 7, d), 1, 2, 2, {QStringLiteral("献立%1").arg(d)});
         addMeal(QDate(2009, 7, 21), 1, 2, 2, {QStringLiteral("下旬の品")});
 
-        FormKondatePrint form;
+        FormKondatePrint form(1);
         // No print chosen.
         {
             MessageScript script;
@@ -559,7 +552,7 @@ private slots:
         for (int d = 21; d <= last; ++d)
             addMeal(QDate(2025, 12, d), 1, 2, 2, {QStringLiteral("献立%1").arg(d)});
 
-        FormKondatePrint form;
+        FormKondatePrint form(1);
         form.optionSel(0)->click();
         form.cmdPrint()->click();
         QCOMPARE(form.dayList().size(), last - 20);

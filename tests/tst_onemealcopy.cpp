@@ -1,7 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "menu/FormKondate.h"
-#include "platform/Globals.h"
 #include "platform/Screens.h"
 #include "schedule/FormKondateSousu.h"
 #include "schedule/FormSyokuBetuCopy.h"
@@ -120,7 +119,6 @@ class TestOneMealCopy : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void cleanup() { db::setFailureInjector({}); }
 
     void destinationDays_data();
@@ -220,7 +218,7 @@ void TestOneMealCopy::refusals()
     masters(departments);
     meal(1, april(1), 1, 1, 1, QStringLiteral("予定"), {QStringLiteral("ごはん")});
     meal(2, april(3), 1, 1, 1, QStringLiteral("保留"), {QStringLiteral("パン")});
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(1);
     FormSyokuBetuCopy *f = FormSyokuBetuCopy::Open();
     QVERIFY(f);
     setup(*f);
@@ -257,13 +255,12 @@ void TestOneMealCopy::copiesAndReplaces()
     TestDatabase t;
     QVERIFY(t.isValid());
     masters();
-    g_KondateMode = qint16(mode);
     const QString state = mode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
     meal(1, april(1), 1, 1, 1, state, {QStringLiteral("ごはん"), QStringLiteral("汁")});
     meal(2, april(9), 1, 1, 2, state, {QStringLiteral("うどん")});
     if (occupied)
         meal(4, april(2), 2, 2, 1, QStringLiteral("保留"), {QStringLiteral("古い献立")});
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(mode);
     FormSyokuBetuCopy *f = FormSyokuBetuCopy::Open();
     QVERIFY(f);
     pick(f->comboDate(1), QStringLiteral("４月２日"));
@@ -293,7 +290,7 @@ void TestOneMealCopy::replacementFailureLeavesTheDatabase()
     meal(1, april(1), 1, 1, 1, QStringLiteral("予定"), {QStringLiteral("ごはん"), QStringLiteral("汁")});
     meal(4, april(2), 1, 1, 1, QStringLiteral("予定"), {QStringLiteral("古い献立")});
     const QString before = everything();
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(1);
     FormSyokuBetuCopy *f = FormSyokuBetuCopy::Open();
     QVERIFY(f);
     pick(f->comboDate(1), QStringLiteral("４月２日"));
@@ -319,7 +316,7 @@ void TestOneMealCopy::editorEnabledOnEveryClose()
     QVERIFY(t.isValid());
     masters();
     registerScheduleProcedures();
-    FormKondate editor(g_KondateMode);
+    FormKondate editor(1);
     {
         MessageScript script;
         script.answer(QMessageBox::Ok);

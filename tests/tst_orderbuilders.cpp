@@ -87,7 +87,7 @@ class TestOrderBuilders : public QObject {
         return out;
     }
 
-    using Builder = bool (*)(qint16 &, qint16 &);
+    using Builder = bool (*)(qint16, qint16 &, qint16 &);
     static Builder builder(int which)
     {
         return which == 1 ? MakePHattyu1 : which == 2 ? MakePHattyu2 : MakeHattyu;
@@ -99,7 +99,6 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         QVERIFY(m_db->isValid());
         fill();
-        g_KondateMode = 1;
     }
 
     void builders_data();
@@ -164,7 +163,7 @@ void TestOrderBuilders::builders()
     MessageScript ms;
     ms.answer(QMessageBox::Ok);  // the line that cannot be ordered
     qint16 b = qint16(bumonBetu), s = qint16(syoten);
-    QVERIFY(builder(which)(b, s));
+    QVERIFY(builder(which)(1, b, s));
     VERIFY_MESSAGES(ms);
     QCOMPARE(ms.shown().at(0).title, QStringLiteral("発注エラー"));
     QVERIFY2(ms.shown().at(0).text.contains(QStringLiteral("玉ねぎ　「少々」")), qPrintable(ms.shown().at(0).text));
@@ -202,7 +201,7 @@ void TestOrderBuilders::noPeriodOrNoOrder()
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
     qint16 b = 1, s = 0;
-    const bool ok = builder(which)(b, s);
+    const bool ok = builder(which)(1, b, s);
     setPeriod(4, QStringLiteral("上旬"));
     QVERIFY(!ok);
     VERIFY_MESSAGES(ms);
@@ -225,7 +224,7 @@ void TestOrderBuilders::failureLeavesTableAsBefore()
         MessageScript ms;
         ms.answer(QMessageBox::Ok);
         qint16 b = 1, s = 0;
-        QVERIFY(builder(which)(b, s));
+        QVERIFY(builder(which)(1, b, s));
     }
     const QStringList before = tableRows(which == 3);
     int inserts = 0;
@@ -233,7 +232,7 @@ void TestOrderBuilders::failureLeavesTableAsBefore()
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
     qint16 b = 0, s = 0;
-    const bool ok = builder(which)(b, s);
+    const bool ok = builder(which)(1, b, s);
     db::setFailureInjector({});
     QVERIFY(!ok);
     VERIFY_MESSAGES(ms);
@@ -297,7 +296,7 @@ void TestOrderBuilders::totalsInOrderUnits()
     MessageScript ms;
     ms.answer(QMessageBox::Ok);  // the line typed as no number
     qint16 b = 1, s = 0;
-    QVERIFY(builder(which)(b, s));
+    QVERIFY(builder(which)(1, b, s));
     VERIFY_MESSAGES(ms);
     QVERIFY2(ms.shown().at(0).text.contains(QStringLiteral("味噌　「適量」")), qPrintable(ms.shown().at(0).text));
     const QString sql = which == 3 ? QStringLiteral("SELECT 食品ID, 発注量 FROM 発注 ORDER BY 食品ID")

@@ -94,6 +94,7 @@ class TestOrderPrint : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_db;
     QStringList m_calls;    // "builder bumonBetu syoten"
+    QList<qint16> m_modes;  // the mode each builder call received
     bool m_result = true;
     bool m_blockedWhileBuilding = false;
     int m_menuOpened = 0;
@@ -102,8 +103,9 @@ class TestOrderPrint : public QObject {
     OrderPrintBuilders fakes()
     {
         const auto fake = [this](const QString &name) {
-            return [this, name](qint16 &bumonBetu, qint16 &syoten) {
+            return [this, name](qint16 mode, qint16 &bumonBetu, qint16 &syoten) {
                 m_calls << QStringLiteral("%1 %2 %3").arg(name).arg(bumonBetu).arg(syoten);
+                m_modes << mode;
                 m_blockedWhileBuilding = formAbout::isLoaded() && m_form && !m_form->isEnabled()
                                          && mainMousePointer() == 11;
                 return m_result;
@@ -136,6 +138,7 @@ private slots:
         QVERIFY(m_db->isValid());
         fill();
         m_calls.clear();
+        m_modes.clear();
         m_result = true;
         m_blockedWhileBuilding = false;
         m_menuOpened = 0;
@@ -154,6 +157,8 @@ private slots:
     void stateAtLoad();
     void clickPaths_data();
     void clickPaths();
+    void buildersGetTheScreensMode_data();
+    void buildersGetTheScreensMode();
     void mealNameListTakesFiveNames();
     void pruneFailureKeepsOrders();
     void pruning();
@@ -166,7 +171,7 @@ private slots:
 
 void TestOrderPrint::stateAtLoad()
 {
-    m_form = FormHachuPrint::Show();
+    m_form = FormHachuPrint::Show(1);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("商店別発注印刷"));
     if (qEnvironmentVariableIsSet("ORDERS_KEEP_PDF"))
         m_form->grab().save(qEnvironmentVariable("ORDERS_KEEP_PDF") + QStringLiteral("screen.png"));
@@ -227,7 +232,7 @@ void TestOrderPrint::clickPaths()
     QFETCH(QString, message);
     m_result = result;
     const QPageLayout before = currentPrinterPageLayout();
-    m_form = FormHachuPrint::Show();
+    m_form = FormHachuPrint::Show(1);
     if (option == 4)
         m_form->optionKensyu()->click();
     else if (option >= 0)
@@ -271,6 +276,30 @@ void TestOrderPrint::clickPaths()
         QCOMPARE(orderedFoods(), (QList<int>{301, 304, 305, 306}));
 }
 
+// Every builder runs on the menus of the mode the screen was opened with.
+void TestOrderPrint::buildersGetTheScreensMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("planned") << 1;
+    QTest::newRow("served") << 2;
+}
+
+void TestOrderPrint::buildersGetTheScreensMode()
+{
+    QFETCH(int, mode);
+    m_result = false; // no preview needed
+    m_form = FormHachuPrint::Show(qint16(mode));
+    QCOMPARE(int(m_form->mode()), mode);
+    for (int option : {0, 1, 3}) {
+        m_form->optionSel(option)->click();
+        m_form->cmdPrint()->click();
+    }
+    m_form->optionKensyu()->click();
+    m_form->cmdPrint()->click();
+    QCOMPARE(m_calls.size(), 4);
+    QCOMPARE(m_modes, QList<qint16>(4, qint16(mode)));
+}
+
 // Six meals: the five columns of form 1 take the first five in 食ID order.
 void TestOrderPrint::mealNameListTakesFiveNames()
 {
@@ -278,7 +307,7 @@ void TestOrderPrint::mealNameListTakesFiveNames()
     QCOMPARE(*orderprint::mealNames(nullptr), names);
     QCOMPARE(orderprint::mealNameSlots(names), (QStringList{"", "朝食", "昼食", "夕食", "間食", "夜食"}));
     QCOMPARE(orderprint::mealNameSlots({"朝食", "昼食"}), (QStringList{"", "朝食", "昼食", "", "", ""}));
-    m_form = FormHachuPrint::Show();
+    m_form = FormHachuPrint::Show(1);
     m_form->optionSel(0)->click();
     m_form->cmdPrint()->click();
     const auto &doc = report::loaded<Rep_SyotenHattyuHyo_Gyo>()->document();
@@ -294,7 +323,7 @@ void TestOrderPrint::pruneFailureKeepsOrders()
     db::setFailureInjector([&deletes](const QString &sql) {
         return sql.startsWith(QStringLiteral("DELETE FROM 発注")) && ++deletes == 2;
     });
-    m_form = FormHachuPrint::Show();
+    m_form = FormHachuPrint::Show(1);
     m_form->optionKensyu()->click();
     MessageScript script;
     script.answer(QMessageBox::Ok);
@@ -329,19 +358,19 @@ void TestOrderPrint::pruning()
 void TestOrderPrint::closingBringsMenuBack()
 {
     // Opened from the main menu, which closed itself: 閉 じ る loads it again.
-    m_form = FormHachuPrint::Show();
+    m_form = FormHachuPrint::Show(1);
     m_form->commandEnd()->click();
     QCOMPARE(m_menuOpened, 1);
     QVERIFY(!isScreenLoaded(QString(screens::FormHachuPrint)) || !m_form || !m_form->isVisible());
     // The window's close box does the same.
-    m_form = FormHachuPrint::Show();
+    m_form = FormHachuPrint::Show(1);
     m_form->close();
     QCOMPARE(m_menuOpened, 2);
     // A loaded main menu is disabled while the screen is open and enabled after.
     QWidget menu;
     menu.setObjectName(QStringLiteral("FormMenu"));
     menu.show();
-    m_form = FormHachuPrint::Show();
+    m_form = FormHachuPrint::Show(1);
     QVERIFY(!menu.isEnabled());
     m_form->commandEnd()->click();
     QVERIFY(menu.isEnabled());

@@ -1,7 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "platform/Database.h"
-#include "platform/Globals.h"
 #include "printing/KensyokuboBuilder.h"
 #include "printing/MenuPrintData.h"
 #include "printing/OrderBuilders.h"
@@ -120,7 +119,6 @@ void TestPeriodQueries::periodQueriesSeekTheDate()
     });
 
     MessageScript script;
-    g_KondateMode = 1;
     // The ledger (its block query), the three order builders (their line
     // query), the monthly builder (its lines and departments with meals),
     // the month's cost rows, the menu prints and the tasting record.
@@ -128,7 +126,7 @@ void TestPeriodQueries::periodQueriesSeekTheDate()
              suito::BuildResult::Built);
     for (auto *build : {MakePHattyu1, MakePHattyu2, MakeHattyu}) {
         qint16 perDepartment = 1, shop = 0;
-        QVERIFY(build(perDepartment, shop));
+        QVERIFY(build(1, perDepartment, shop));
     }
     QVERIFY(getuji::MakeEiyoKanriJyokyo(2026, 3, 0, 1));
     QVERIFY(getuji::monthCostRows(2026, 3).has_value());

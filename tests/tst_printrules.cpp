@@ -1,6 +1,5 @@
 #include "support/TestSupport.h"
 
-#include "platform/Globals.h"
 #include "platform/NoticeBox.h"
 #include "platform/Schema.h"
 #include "platform/Format.h"
@@ -365,10 +364,9 @@ void TestPrintRules::kondateNotFound()
     QFETCH(int, mode);
     QFETCH(QString, text);
     QFETCH(QString, title);
-    g_KondateMode = qint16(mode);
     MessageScript ms;
     ms.answer(QMessageBox::Ok);
-    showNotice(printing::kondateNotFound(g_KondateMode));
+    showNotice(printing::kondateNotFound(qint16(mode)));
     VERIFY_MESSAGES(ms);
     QCOMPARE(ms.shown().size(), 1);
     QCOMPARE(ms.shown().at(0).text, text);

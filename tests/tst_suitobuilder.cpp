@@ -1,7 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "platform/NoticeBox.h"
-#include "platform/Globals.h"
 #include "printing/BuilderSupport.h"
 #include "reports/SuitoBuilder.h"
 
@@ -215,7 +214,6 @@ private slots:
 
     void servedLedgerOfAnotherDepartmentIsNotFound()
     {
-        g_KondateMode = 2;
         runFixture(QStringLiteral("INSERT INTO 栄養出納表 (モード, 部門ID, 食種ID) VALUES (1, 9, 9)"));
         MessageScript script;
         script.answer(QMessageBox::Ok);

@@ -1,7 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "platform/BusyWindow.h"
-#include "platform/Globals.h"
 #include "platform/ReportPreview.h"
 #include "platform/Screens.h"
 #include "reports/FormSuitoPrint.h"
@@ -288,7 +287,6 @@ private slots:
         QWidget menu;
         menu.setObjectName(QStringLiteral("FormMenu"));
         menu.show();
-        g_KondateMode = 2;
         MessageScript script;
         script.answer(QMessageBox::Ok);
         FormSuitoPrint::SetParameter(2);
@@ -307,7 +305,6 @@ private slots:
         QWidget menu;
         menu.setObjectName(QStringLiteral("FormMenu"));
         menu.show();
-        g_KondateMode = 1;
         QVERIFY(openScreen(screens::FormSuitoPrint, {QVariant::fromValue<qint16>(1)}));
         QPointer<FormSuitoPrint> form = FormSuitoPrint::loadedScreen();
         QVERIFY(form);
@@ -362,7 +359,6 @@ private slots:
     void printNeedsADepartment()
     {
         setPlanRow(2024, 4, QStringLiteral("上旬"));
-        g_KondateMode = 1;
         FormSuitoPrint::SetParameter(1);
         QPointer<FormSuitoPrint> form = FormSuitoPrint::loadedScreen();
         QVERIFY(form);

@@ -110,7 +110,6 @@ class TestSyokubetuExec : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void cleanup() { db::setFailureInjector({}); }
     void destinationDays_data();
     void destinationDays();

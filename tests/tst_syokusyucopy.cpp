@@ -1,7 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "menu/FormKondate.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
@@ -68,7 +67,6 @@ class TestSyokusyuCopy : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_KondateMode = 1; }
     void plannedListing();
     void dietKindsFollowTheDepartment();
     void rangeWithoutPlannedMeals();
@@ -127,7 +125,7 @@ void TestSyokusyuCopy::rangeWithoutPlannedMeals()
         QCOMPARE(f.grid()->rowCount(), 0);
     }
     runFixture(QStringLiteral("UPDATE 現在予定処理月 SET 現在予定処理月 = 12, 現在予定処理旬 = '下旬'"));
-    FormKondate editor(g_KondateMode); // 12月下旬 and the two periods after it
+    FormKondate editor(1); // 12月下旬 and the two periods after it
     editor.onCmdDateClick(2); // 1月中旬 of the next year
     FormKondateSyokusyuCopy f;
     QCOMPARE(range(f), QStringLiteral("2027-01-11..2027-01-20"));
