@@ -4,6 +4,7 @@
 #include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/Module2.h"
+#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <thread>
 #include <vector>
@@ -45,14 +45,6 @@ QString withDetails(const QString &text, int number, const QString &description)
     return text + QLatin1Char('\r') + QString::number(number) + QLatin1Char('\r') + description;
 }
 
-// The system's reason for an error number (errno by default); safe on the
-// copying threads.
-QString systemError(int number = errno)
-{
-    char buffer[256];
-    return QString::fromLocal8Bit(::strerror_r(number, buffer, sizeof buffer));
-}
-
 // A failed file step as the messages give it: the system's error number and
 // the file with the system's reason.
 struct Failure {
@@ -64,7 +56,7 @@ struct Failure {
 Failure systemFailure(const QString &path)
 {
     const int number = errno;
-    return {number, QStringLiteral("%1: %2").arg(path, systemError(number))};
+    return {number, QStringLiteral("%1: %2").arg(path, systemErrorText(number))};
 }
 
 // Flushes a file or a folder (the record of a rename) to the disk.
@@ -103,12 +95,12 @@ bool takeModeAndGroup(const QString &model, const QString &file, Failure *error)
         *error = {number, QStringLiteral("%1 のグループを %2 にできません（%3）")
                               .arg(file)
                               .arg(want.st_gid)
-                              .arg(systemError(number))};
+                              .arg(systemErrorText(number))};
         return false;
     }
     if (::chmod(f.constData(), want.st_mode & 07777) != 0) {
         const int number = errno;
-        *error = {number, QStringLiteral("%1 の許可を変えられません（%2）").arg(file, systemError(number))};
+        *error = {number, QStringLiteral("%1 の許可を変えられません（%2）").arg(file, systemErrorText(number))};
         return false;
     }
     return true;

@@ -1,11 +1,12 @@
 #include "platform/DatabaseUse.h"
 
+#include "platform/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,11 +27,6 @@ Mark &mark()
 {
     static Mark m;
     return m;
-}
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Sets the lock of the whole file: F_RDLCK, F_WRLCK or F_UNLCK. Never waits.
@@ -99,7 +95,7 @@ UseResult markUse(const QString &databaseFile, QString *why)
         if (fd >= 0)
             ::close(fd);
         if (why)
-            *why = lockFile + QStringLiteral(": ") + systemError(error);
+            *why = lockFile + QStringLiteral(": ") + systemErrorText(error);
         return conflict ? UseResult::InUse : UseResult::Failed;
     }
     mark().fd = fd;
@@ -135,7 +131,7 @@ ExclusiveUse::ExclusiveUse(const QString &databaseFile)
         m_ownFd = -1;
     }
     m_result = isLockConflict(error) ? UseResult::InUse : UseResult::Failed;
-    m_why = lockFile + QStringLiteral(": ") + systemError(error);
+    m_why = lockFile + QStringLiteral(": ") + systemErrorText(error);
 }
 
 ExclusiveUse::~ExclusiveUse()

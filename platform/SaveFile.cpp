@@ -19,14 +19,20 @@ bool commitWhole(QSaveFile &file, QString *why)
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         // A failed flush leaves the device without a reason of its own: the
         // system's is in errno.
-        return fail(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
+        return fail(errno != 0 ? systemErrorText(errno) : file.errorString());
     }
     if (::fsync(file.handle()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(systemErrorText(errno));
     if (!file.commit()) {
         if (why)
             *why = file.errorString();
         return false;
     }
     return true;
+}
+
+QString systemErrorText(int number)
+{
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(number, buffer, sizeof buffer));
 }

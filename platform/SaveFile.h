@@ -13,3 +13,7 @@ class QString;
 // True when every byte is on the disk and the file has replaced its target.
 // *why gets the system's reason on a failure.
 bool commitWhole(QSaveFile &file, QString *why = nullptr);
+
+// The system's reason for an error number (errno), in the locale's
+// language; safe to call from any thread.
+QString systemErrorText(int number);
