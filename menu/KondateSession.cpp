@@ -356,11 +356,7 @@ bool KondateSession::copyCard(int cardId, Notices *notices, bool *headCountRefus
     const kondate::DishInput before = m_dish;
     auto restore = [&] {
         setIds(mealBefore, dishBefore);
-        m_dish.name = before.name;
-        m_dish.yomi = before.yomi;
-        m_dish.setumei = before.setumei;
-        m_dish.ryori = before.ryori;
-        m_dish.biko = before.biko;
+        m_dish = before;
         emit dishShown();
         showDishCount(countDishes());
     };
