@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -83,9 +84,27 @@ Measured measure(const QStringList &arguments, int runs, int timeoutSeconds)
         m.mb = std::max(m.mb, r.number(QStringLiteral("hwm_kb")) / 1024.0);
         m.figures = r.figures;
     }
-    std::sort(times.begin(), times.end());
-    m.ms = times.value(times.size() / 2, -1);
+    m.ms = median(times);
     return m;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double fileMb(const QString &path)
+{
+    return QFileInfo(path).size() / (1024.0 * 1024.0);
+}
+
+int fail(const QString &what)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    return 1;
 }
 
 QList<int> scalesFromArguments(int argc, char *argv[])

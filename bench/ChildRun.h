@@ -60,6 +60,16 @@ struct Measured {
 };
 Measured measure(const QStringList &arguments, int runs, int timeoutSeconds);
 
+// The median of the values (the upper of the two middle ones for an even
+// count); -1 for none.
+double median(QList<double> values);
+
+// The size of a file in MB.
+double fileMb(const QString &path);
+
+// Prints what went wrong on stderr; 1, the exit code of a failed run.
+int fail(const QString &what);
+
 // The scales a benchmark runs at: its first argument ("1", "4", "1,4"), or
 // 1 and 4 without one.
 QList<int> scalesFromArguments(int argc, char *argv[]);

@@ -191,6 +191,26 @@ bool generateOrReport(const FacilitySizes &sizes, FacilityCounts *counts)
     return false;
 }
 
+bool createGenerated(const QString &path, const FacilitySizes &sizes, FacilityCounts *counts)
+{
+    DbError err;
+    if (!schema::createDatabase(path, &err) || !db::open(path, &err)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(err.text()));
+        return false;
+    }
+    return generateOrReport(sizes, counts);
+}
+
+FacilitySizes foodsOnly(int foods)
+{
+    FacilitySizes sizes;
+    sizes.foods = foods;
+    sizes.departments = 1;
+    sizes.dietKinds = 1;
+    sizes.days = 1;
+    return sizes;
+}
+
 FacilitySizes yearOf400Beds()
 {
     FacilitySizes sizes;

@@ -41,6 +41,13 @@ bool generateFacility(const FacilitySizes &sizes, FacilityCounts *counts = nullp
                       DbError *err = nullptr);
 // generateFacility that tells a failure on stderr ("generator failed: ...").
 bool generateOrReport(const FacilitySizes &sizes, FacilityCounts *counts = nullptr);
+// Makes a new database file at path, opens it (g_DB) and generates the
+// facility into it, telling a failure on stderr. The database stays open
+// on success; the caller closes it.
+bool createGenerated(const QString &path, const FacilitySizes &sizes, FacilityCounts *counts = nullptr);
+// The sizes of a database of foods alone: `foods` foods, one department,
+// one diet kind and one day.
+FacilitySizes foodsOnly(int foods);
 
 // The 400-bed facility's year of the menu benchmarks: 10 departments x 5
 // diet kinds x 3 meals x 4 dishes x 6 lines a day, 365 days from 1 April

@@ -7,6 +7,7 @@
 // Run: build/bench/bench_backup [days]   (365 days: about 1.3 million lines)
 
 #include "FacilityGenerator.h"
+#include "bench/ChildRun.h"
 
 #include "support/TestSupport.h"
 
@@ -25,12 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
 
 // SQLite's online backup of file into target, as the shell's ".backup" does.
 bool sqliteBackup(const QString &file, const QString &target)
@@ -108,7 +103,7 @@ int main(int argc, char *argv[])
         }
         sqlite << timer.nsecsElapsed() / 1e6;
     }
-    const double o = median(ours), s = median(sqlite);
+    const double o = bench::median(ours), s = bench::median(sqlite);
     std::printf("backup (compact, check, backup file, live file), median of 3: %8.1f ms\n", o);
     std::printf("SQLite online backup of the same file, median of 3:        %8.1f ms\n", s);
     std::printf("ratio %.2f (aim: at most 2.00)\n", o / s);

@@ -25,6 +25,7 @@
 #include "support/TestSupport.h"
 
 #include "FacilityGenerator.h"
+#include "bench/ChildRun.h"
 
 #include "app/MenuData.h"
 #include "platform/Database.h"
@@ -61,12 +62,6 @@ struct Figure {
     QString note;
 };
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v.at(v.size() / 2);
-}
-
 // The median of runs of work in milliseconds; -1 when a run failed. Runs
 // stop early once they have taken two seconds, so the large facility keeps
 // the whole run within a few minutes.
@@ -82,7 +77,7 @@ double timed(int runs, const std::function<bool()> &work)
         times << t.nsecsElapsed() / 1e6;
         spent += times.last();
     }
-    return median(times);
+    return bench::median(times);
 }
 
 bool run(const QString &sql)
@@ -365,8 +360,8 @@ bool measureBuilders(const QList<BuilderCase> &cases, QList<Figure> *out)
             statement << timed(1, [&] { return runStatements(c); });
             spent += builder.last() + statement.last();
         }
-        f.ms = builder.contains(-1) ? -1 : median(builder);
-        f.baselineMs = statement.contains(-1) ? -1 : median(statement);
+        f.ms = builder.contains(-1) ? -1 : bench::median(builder);
+        f.baselineMs = statement.contains(-1) ? -1 : bench::median(statement);
         if (f.ms < 0 || f.baselineMs < 0) {
             f.note = f.ms < 0 ? QStringLiteral("THE BUILDER FAILED") : QStringLiteral("THE STATEMENT FAILED");
             *out << f;

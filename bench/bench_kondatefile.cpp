@@ -39,12 +39,6 @@ int timeoutSeconds()
     return s > 0 ? s : 600;
 }
 
-int fail(const QString &what)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    return 1;
-}
-
 // --- children ---------------------------------------------------------------
 
 // export <database> <部門ID> <種ID> <file>
@@ -52,13 +46,13 @@ int childExport(const QStringList &a)
 {
     DbError err;
     if (!db::open(a[0], &err))
-        return fail(err.text());
+        return bench::fail(err.text());
     QElapsedTimer timer;
     timer.start();
     exchange::WholeFileWriter file(a[3]);
     const auto written = kondateexport::writeFile({a[1].toInt(), a[2].toInt(), 0}, file);
     if (written.outcome != kondateexport::Written::Ok || !file.commit())
-        return fail(QStringLiteral("export: %1 %2 %3")
+        return bench::fail(QStringLiteral("export: %1 %2 %3")
                         .arg(written.outcome)
                         .arg(written.message, file.error().description));
     const qint64 ms = timer.elapsed();
@@ -74,28 +68,28 @@ int childImport(const QStringList &a)
     const QString target = dir.filePath(QStringLiteral("target.mdb"));
     DbError err;
     if (!QFile::copy(a[0], target) || !db::open(target, &err))
-        return fail(QStringLiteral("target: ") + err.text());
+        return bench::fail(QStringLiteral("target: ") + err.text());
     g_AppPath = dir.path() + u'/';
     const QDate from = QDate::fromString(a[2], Qt::ISODate), to = QDate::fromString(a[3], Qt::ISODate);
     QElapsedTimer timer;
     timer.start();
     const FileLoad file = loadFile(a[1]);
     if (file.outcome != FileLoad::Ok)
-        return fail(file.message + file.error.text());
+        return bench::fail(file.message + file.error.text());
     const qint64 readMs = timer.elapsed();
     const FoodCheck foods = checkFoods();
     if (foods.outcome != FoodCheck::Ok)
-        return fail(QStringLiteral("food check: %1").arg(int(foods.outcome)));
+        return bench::fail(QStringLiteral("food check: %1").arg(int(foods.outcome)));
     writeFoodLog(foodLogPath(), foods.missing);
     const auto meals = mealsInRange(from, to, &err);
     if (!meals || meals->isEmpty())
-        return fail(QStringLiteral("no meals in range ") + err.text());
+        return bench::fail(QStringLiteral("no meals in range ") + err.text());
     if (unknownMealOfDay(*meals, &err).value_or(0) != -1 || !hasPlannedDishes(1, 1, from, to, &err))
-        return fail(QStringLiteral("checks: ") + err.text());
+        return bench::fail(QStringLiteral("checks: ") + err.text());
     const qint32 sousu = GetSyokusu(1, 1, &err);
     const AppendResult appended = appendMeals(1, 1, sousu, *meals);
     if (!appended.ok)
-        return fail(appended.error.text());
+        return bench::fail(appended.error.text());
     const qint64 ms = timer.elapsed();
     bench::reportFromChild({{"ms", QString::number(ms)},
                             {"read_ms", QString::number(readMs)},
@@ -109,7 +103,7 @@ int childFloor(const QStringList &a)
 {
     DbError err;
     if (!db::open(a[0], &err))
-        return fail(err.text());
+        return bench::fail(err.text());
     db::scalar(QStringLiteral("SELECT COUNT(*) FROM 食品"));
     bench::reportFromChild({});
     return 0;
@@ -128,26 +122,16 @@ int childMain(int argc, char *argv[])
         return childImport(args);
     if (task == QLatin1String("floor") && args.size() == 1)
         return childFloor(args);
-    return fail(QStringLiteral("unknown child task"));
+    return bench::fail(QStringLiteral("unknown child task"));
 }
 
 // --- the parent -------------------------------------------------------------
 
 bool makeDatabase(const QString &path, const bench::FacilitySizes &sizes, bench::FacilityCounts *counts)
 {
-    DbError err;
-    if (!schema::createDatabase(path, &err) || !db::open(path, &err)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(err.text()));
-        return false;
-    }
-    const bool ok = bench::generateOrReport(sizes, counts);
+    const bool ok = bench::createGenerated(path, sizes, counts);
     db::close();
     return ok;
-}
-
-double mbOf(const QString &file)
-{
-    return QFileInfo(file).size() / (1024.0 * 1024.0);
 }
 
 struct ScaleResult {
@@ -205,7 +189,7 @@ bool runScale(int scale, const QString &work, ScaleResult *out)
                     what, all.ms, one.ms, kinds, baseline, all.ms / baseline);
         std::printf("  %s, memory: whole facility peak %.1f MB; baseline file size %.1f MB; ratio %.2f "
                     "(aim: under 2)\n",
-                    what, all.mb, mbOf(file), all.mb / mbOf(file));
+                    what, all.mb, bench::fileMb(file), all.mb / bench::fileMb(file));
     };
     line("export", exportOne, exportAll, allFile);
     line("import", importOne, importAll, allFile);
@@ -232,7 +216,7 @@ int main(int argc, char *argv[])
     const QList<int> scales = bench::scalesFromArguments(argc, argv);
     QTemporaryDir work;
     if (!work.isValid())
-        return fail(QStringLiteral("no work folder"));
+        return bench::fail(QStringLiteral("no work folder"));
     QMap<int, ScaleResult> results;
     for (int scale : scales) {
         if (scale < 1 || !runScale(scale, work.path(), &results[scale]))

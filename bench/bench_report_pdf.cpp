@@ -21,6 +21,7 @@
 //       profiler: valgrind --tool=callgrind --collect-atstart=no
 //       --toggle-collect='*measuredWrite*' build/bench/bench_report_pdf --engine
 
+#include "bench/ChildRun.h"
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
 
@@ -154,13 +155,6 @@ template<typename Write>
     return write();
 }
 
-static double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
-}
-
 // The times of one kind of write over the rounds, and the engine's time
 // divided by this kind's, round by round.
 struct Series {
@@ -173,7 +167,7 @@ struct Series {
     QString ratios() const
     {
         return QStringLiteral("%1 (median of %2 rounds; %3 to %4)")
-            .arg(median(ratio), 0, 'f', 2)
+            .arg(bench::median(ratio), 0, 'f', 2)
             .arg(ratio.size())
             .arg(*std::min_element(ratio.begin(), ratio.end()), 0, 'f', 2)
             .arg(*std::max_element(ratio.begin(), ratio.end()), 0, 'f', 2);
@@ -262,7 +256,7 @@ int main(int argc, char *argv[])
     std::printf("page list: %lld ms\n", buildMs);
     std::printf("PDF write (median of %d rounds): engine %.0f ms, bare painter %.0f ms, bare painter cutting "
                 "nothing %.0f ms\n",
-                kRounds, median(engineMs), median(bare.ms), median(uncut.ms));
+                kRounds, bench::median(engineMs), bench::median(bare.ms), bench::median(uncut.ms));
     std::printf("ratio engine / bare painter: %s\n", qPrintable(bare.ratios()));
     std::printf("ratio engine / bare painter cutting nothing: %s\n", qPrintable(uncut.ratios()));
     std::printf("PDF size: engine %lld bytes, bare painter %lld bytes, cutting nothing %lld bytes\n",

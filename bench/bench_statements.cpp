@@ -6,6 +6,8 @@
 
 #include "support/TestSupport.h"
 
+#include "bench/ChildRun.h"
+
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
@@ -40,12 +42,6 @@ double timed(Work work)
     if (!work() || !tx.commit())
         return -1;
     return timer.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 } // namespace
@@ -109,7 +105,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "a statement failed\n");
         return 1;
     }
-    const double c = median(cached), o = median(once), cl = median(cachedLookUp), ol = median(onceLookUp);
+    const double c = bench::median(cached), o = bench::median(once), cl = bench::median(cachedLookUp), ol = bench::median(onceLookUp);
     std::printf("%d inserts of ingredient lines, median of 5 runs:\n", lines);
     std::printf("  db::exec (statement cache)   %8.1f ms\n", c);
     std::printf("  QSqlQuery prepared once      %8.1f ms\n", o);
