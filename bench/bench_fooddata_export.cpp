@@ -7,9 +7,7 @@
 // it, a food read and written at a time through the whole-file writer
 // (fooddataexport::writeFile); against it the floor, a child that opens the
 // same database and exports nothing, and the file's size. Aim: peak within
-// the floor plus twice the file. The whole-file way (every row in memory,
-// the file built in memory, then written: selectFoods, encode,
-// writeWholeFile) is printed beside it.
+// the floor plus twice the file.
 //
 // Run: build/bench/bench_fooddata_export [1|4|1,4]   (the scales; default 1,4)
 
@@ -22,7 +20,6 @@
 #include "platform/Schema.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -32,40 +29,23 @@ namespace {
 
 constexpr int kFoodsAt1x = 20000;
 
-int fail(const QString &what)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    return 1;
-}
-
 // --- children ---------------------------------------------------------------
 
-// stream|whole <database> <file>
+// stream <database> <file>
 int childExport(const QStringList &a)
 {
     DbError err;
     if (!db::open(a[1], &err))
-        return fail(err.text());
+        return bench::fail(err.text());
     QElapsedTimer timer;
     timer.start();
-    int foods = 0;
-    if (a[0] == QLatin1String("stream")) {
-        exchange::WholeFileWriter file(a[2]);
-        const auto written = fooddataexport::writeFile({}, file);
-        if (written.outcome != fooddataexport::Written::Ok || !file.commit())
-            return fail(QStringLiteral("export: %1 %2 %3")
-                            .arg(written.outcome)
-                            .arg(written.message, file.error().description));
-        foods = written.foods;
-    } else {
-        QString message;
-        const auto rows = fooddataexport::selectFoods({}, &message);
-        const auto bytes = rows ? fooddataexport::encode(*rows, &message) : std::nullopt;
-        if (!bytes || !exchange::writeWholeFile(a[2], *bytes))
-            return fail(QStringLiteral("export: ") + message);
-        foods = int(rows->rows.size());
-    }
-    bench::reportFromChild({{"ms", QString::number(timer.elapsed())}, {"foods", QString::number(foods)}});
+    exchange::WholeFileWriter file(a[2]);
+    const auto written = fooddataexport::writeFile({}, file);
+    if (written.outcome != fooddataexport::Written::Ok || !file.commit())
+        return bench::fail(QStringLiteral("export: %1 %2 %3")
+                        .arg(written.outcome)
+                        .arg(written.message, file.error().description));
+    bench::reportFromChild({{"ms", QString::number(timer.elapsed())}, {"foods", QString::number(written.foods)}});
     return 0;
 }
 
@@ -74,9 +54,9 @@ int childFloor(const QStringList &a)
 {
     DbError err;
     if (!db::open(a[1], &err))
-        return fail(err.text());
+        return bench::fail(err.text());
     if (fooddataexport::countFoods({}).value_or(0) <= 0)
-        return fail(QStringLiteral("no foods"));
+        return bench::fail(QStringLiteral("no foods"));
     bench::reportFromChild({{"ms", QStringLiteral("0")}});
     return 0;
 }
@@ -87,41 +67,20 @@ int childMain(int argc, char *argv[])
     bench::prepareApplication();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(2);
-    if (args.size() == 3 && (args[0] == QLatin1String("stream") || args[0] == QLatin1String("whole")))
+    if (args.size() == 3 && args[0] == QLatin1String("stream"))
         return childExport(args);
     if (args.size() == 2 && args[0] == QLatin1String("floor"))
         return childFloor(args);
-    return fail(QStringLiteral("unknown child task"));
+    return bench::fail(QStringLiteral("unknown child task"));
 }
 
 // --- the parent -------------------------------------------------------------
 
 bool makeFoods(int foods, const QString &database)
 {
-    bench::FacilitySizes sizes;
-    sizes.foods = foods;
-    sizes.departments = 1;
-    sizes.dietKinds = 1;
-    sizes.days = 1;
-    DbError err;
-    if (!schema::createDatabase(database, &err) || !db::open(database, &err)) {
-        fail(err.text());
-        return false;
-    }
-    const bool ok = bench::generateOrReport(sizes);
+    const bool ok = bench::createGenerated(database, bench::foodsOnly(foods));
     db::close();
     return ok;
-}
-
-bool sameBytes(const QString &a, const QString &b)
-{
-    QFile fa(a), fb(b);
-    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
-}
-
-double mbOf(const QString &file)
-{
-    return QFileInfo(file).size() / (1024.0 * 1024.0);
 }
 
 } // namespace
@@ -136,7 +95,7 @@ int main(int argc, char *argv[])
     const QList<int> scales = bench::scalesFromArguments(argc, argv);
     QTemporaryDir work;
     if (!work.isValid())
-        return fail(QStringLiteral("no work folder"));
+        return bench::fail(QStringLiteral("no work folder"));
     bool allWithin = true;
     for (int scale : scales) {
         if (scale < 1)
@@ -144,31 +103,25 @@ int main(int argc, char *argv[])
         const int foods = kFoodsAt1x * scale;
         const QString database = work.filePath(QStringLiteral("foods%1.mdb").arg(scale));
         const QString streamed = work.filePath(QStringLiteral("stream%1.dat").arg(scale));
-        const QString whole = work.filePath(QStringLiteral("whole%1.dat").arg(scale));
         if (!makeFoods(foods, database))
             return 1;
         const bench::Measured floor = bench::measure({QStringLiteral("floor"), database}, 1, 600);
         const bench::Measured stream = bench::measure({QStringLiteral("stream"), database, streamed}, 3, 600);
-        const bench::Measured inMemory = bench::measure({QStringLiteral("whole"), database, whole}, 1, 600);
         std::printf("\n%dx: %d foods\n", scale, foods);
-        if (!floor.ok() || !stream.ok() || !inMemory.ok()) {
-            std::printf("  floor %s; export %s; whole-file export %s\n", qPrintable(floor.problem),
-                        qPrintable(stream.problem), qPrintable(inMemory.problem));
+        if (!floor.ok() || !stream.ok()) {
+            std::printf("  floor %s; export %s\n", qPrintable(floor.problem), qPrintable(stream.problem));
             allWithin = false;
             continue;
         }
-        const double file = mbOf(streamed);
+        const double file = bench::fileMb(streamed);
         const double limit = floor.mb + 2 * file;
         const bool within = stream.mb <= limit;
         allWithin = allWithin && within;
-        std::printf("  file:   %.2f MB, %.0f foods; %s\n", file, stream.number(QStringLiteral("foods")),
-                    sameBytes(streamed, whole) ? "the whole-file way's bytes" : "NOT the whole-file way's bytes");
+        std::printf("  file:   %.2f MB, %.0f foods\n", file, stream.number(QStringLiteral("foods")));
         std::printf("  memory: peak %.1f MB; floor %.1f MB; floor + 2 x file = %.1f MB: %s (aim: peak <= floor + 2 "
                     "x file)\n",
                     stream.mb, floor.mb, limit, within ? "within" : "OVER");
-        std::printf("          whole-file way: peak %.1f MB (%.1f MB above the floor; the export %.1f MB)\n",
-                    inMemory.mb, inMemory.mb - floor.mb, stream.mb - floor.mb);
-        std::printf("  time:   median %.0f ms; whole-file way %.0f ms\n", stream.ms, inMemory.ms);
+        std::printf("  time:   median %.0f ms\n", stream.ms);
     }
     std::printf("\n%s\n", allWithin ? "every scale within the aim" : "NOT every scale within the aim");
     return 0;

@@ -34,12 +34,6 @@ namespace {
 constexpr int kFoodsAt1x = 20000;
 constexpr double kAimMb = 60;
 
-int fail(const QString &what)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    return 1;
-}
-
 // --- children ---------------------------------------------------------------
 
 // stream|whole <database to copy> <file> <foods>
@@ -49,30 +43,30 @@ int childImport(const QStringList &a)
     const QString target = dir.filePath(QStringLiteral("target.mdb"));
     DbError err;
     if (!QFile::copy(a[1], target) || !db::open(target, &err))
-        return fail(QStringLiteral("target: ") + err.text());
+        return bench::fail(QStringLiteral("target: ") + err.text());
     const int foods = a[3].toInt();
     QElapsedTimer timer;
     timer.start();
     if (MakeSchemaIni(QStringLiteral("食品"), dir.path(), QStringLiteral("Food.csv")) != 0)
-        return fail(QStringLiteral("schema.ini"));
+        return bench::fail(QStringLiteral("schema.ini"));
     const auto columns = fooddatareader::readSchemaIni(dir.path(), QStringLiteral("Food.csv"));
     QFile file(a[2]);
     if (!columns || !file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read the file"));
+        return bench::fail(QStringLiteral("cannot read the file"));
     fooddataimport::Outcome stored;
     if (a[0] == QLatin1String("stream")) {
         const auto out = fooddataimport::importFile(&file, *columns, fooddataimport::ReplaceAll);
         if (!out.fileOk())
-            return fail(QStringLiteral("read failed (%1 problems)").arg(out.problems.size()));
+            return bench::fail(QStringLiteral("read failed (%1 problems)").arg(out.problems.size()));
         stored = out.stored;
     } else {
         const auto read = fooddatareader::read(file.readAll(), *columns);
         if (!read.ok())
-            return fail(QStringLiteral("read failed (%1 problems)").arg(read.problems.size()));
+            return bench::fail(QStringLiteral("read failed (%1 problems)").arg(read.problems.size()));
         stored = fooddataimport::apply(read.rows, fooddataimport::ReplaceAll);
     }
     if (!stored.ok || stored.replaced != foods)
-        return fail(QStringLiteral("import failed: %1 (%2 replaced)").arg(stored.error.text()).arg(stored.replaced));
+        return bench::fail(QStringLiteral("import failed: %1 (%2 replaced)").arg(stored.error.text()).arg(stored.replaced));
     bench::reportFromChild({{"ms", QString::number(timer.elapsed())}});
     return 0;
 }
@@ -85,7 +79,7 @@ int childMain(int argc, char *argv[])
     const QStringList args = app.arguments().mid(2);
     if (args.size() == 4 && (args[0] == QLatin1String("stream") || args[0] == QLatin1String("whole")))
         return childImport(args);
-    return fail(QStringLiteral("unknown child task"));
+    return bench::fail(QStringLiteral("unknown child task"));
 }
 
 // --- the parent -------------------------------------------------------------
@@ -93,25 +87,15 @@ int childMain(int argc, char *argv[])
 // A database of the foods and their file.
 bool makeFoods(int foods, const QString &database, const QString &file)
 {
-    bench::FacilitySizes sizes;
-    sizes.foods = foods;
-    sizes.departments = 1;
-    sizes.dietKinds = 1;
-    sizes.days = 1;
-    DbError err;
-    if (!schema::createDatabase(database, &err) || !db::open(database, &err)) {
-        fail(err.text());
-        return false;
-    }
-    bool ok = bench::generateOrReport(sizes);
+    bool ok = bench::createGenerated(database, bench::foodsOnly(foods));
     // Every food needs a page to be stored.
     ok = ok && db::exec(QStringLiteral("UPDATE 食品 SET Pg = 1 WHERE Pg IS NULL"));
-    QString message;
-    const auto rows = ok ? fooddataexport::selectFoods({}, &message) : std::nullopt;
-    const auto bytes = rows ? fooddataexport::encode(*rows, &message) : std::nullopt;
+    exchange::WholeFileWriter out(file);
+    const auto written = ok ? fooddataexport::writeFile({}, out) : fooddataexport::Written{};
+    ok = ok && written.outcome == fooddataexport::Written::Ok && out.commit();
     db::close();
-    if (!bytes || !exchange::writeWholeFile(file, *bytes)) {
-        fail(QStringLiteral("export failed: ") + message);
+    if (!ok) {
+        bench::fail(QStringLiteral("export failed: ") + written.message + out.error().description);
         return false;
     }
     return true;

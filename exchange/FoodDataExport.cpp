@@ -23,20 +23,26 @@ std::optional<QList<fooddatafile::Column>> columnsOrError(QString *error)
     return columns;
 }
 
-// The foods of since (every food when invalid) by ascending 食品ID, with
-// the columns' values in their order.
+// The condition that picks the foods registered on or after since (every
+// food when since is invalid), with its parameter.
+QString sinceCondition(const QDate &since, QVariantList *params)
+{
+    if (!since.isValid())
+        return {};
+    *params << toDbDate(since);
+    return QStringLiteral(" WHERE 登録年月日 >= ?");
+}
+
+// The foods of since by ascending 食品ID (empty codes first), with the
+// columns' values in their order.
 std::optional<db::Query> openFoods(const QList<fooddatafile::Column> &columns, const QDate &since, QString *error)
 {
     QStringList names;
     for (const auto &c : columns)
         names << db::quoteIdentifier(c.name);
-    QString sql = QStringLiteral("SELECT %1 FROM 食品").arg(names.join(QStringLiteral(", ")));
     QVariantList params;
-    if (since.isValid()) {
-        sql += QStringLiteral(" WHERE 登録年月日 >= ?");
-        params << toDbDate(since);
-    }
-    sql += QStringLiteral(" ORDER BY 食品ID");
+    const QString sql = QStringLiteral("SELECT %1 FROM 食品").arg(names.join(QStringLiteral(", ")))
+                        + sinceCondition(since, &params) + QStringLiteral(" ORDER BY 食品ID");
     DbError err;
     auto q = db::select(sql, params, &err);
     if (!q && error)
@@ -98,34 +104,10 @@ QDate parseDate(const QString &text)
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-std::optional<Foods> selectFoods(const QDate &since, QString *error)
-{
-    Foods f;
-    auto columns = columnsOrError(error);
-    if (!columns)
-        return std::nullopt;
-    f.columns = *columns;
-    auto q = openFoods(f.columns, since, error);
-    if (!q)
-        return std::nullopt;
-    while (q->next())
-        f.rows << rowOf(*q, int(f.columns.size()));
-    if (q->lastError().isValid()) {
-        if (error)
-            *error = db::errorOf(q->lastError()).text();
-        return std::nullopt;
-    }
-    return f;
-}
-
 std::optional<int> countFoods(const QDate &since, QString *error)
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM 食品");
     QVariantList params;
-    if (since.isValid()) {
-        sql += QStringLiteral(" WHERE 登録年月日 >= ?");
-        params << toDbDate(since);
-    }
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM 食品") + sinceCondition(since, &params);
     DbError err;
     const QVariant n = db::scalar(sql, params, &err);
     if (err.isError()) {
@@ -134,16 +116,6 @@ std::optional<int> countFoods(const QDate &since, QString *error)
         return std::nullopt;
     }
     return n.toInt();
-}
-
-std::optional<QByteArray> encode(const Foods &foods, QString *message, const std::function<void(int)> &progress)
-{
-    fooddatafile::WriteError e;
-    auto bytes = fooddatafile::write(foods.columns, foods.rows, &e, progress);
-    if (!bytes && message)
-        *message = e.row >= 0 ? refusal(foods.columns, foods.rows[e.row], e)
-                              : QStringLiteral("食品データをファイルに出力できません。\r") + e.problem;
-    return bytes;
 }
 
 Written writeFile(const QDate &since, exchange::WholeFileWriter &file, const std::function<void(int)> &progress)

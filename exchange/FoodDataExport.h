@@ -1,14 +1,16 @@
 #pragma once
 // The food data export without widgets: the latest registration date, the
-// strict date of "registered since", the rows of 食品 (in memory, or written
-// to the file a food at a time: writeFile), the file path, and the folder
-// dialog GetFolderName.
+// strict date of "registered since", the count of the foods to write and
+// the file written a food at a time (writeFile), the file path, and the
+// folder dialog GetFolderName.
 
 #include "exchange/FoodDataFile.h"
 #include "exchange/WholeFile.h"
 #include "platform/Database.h"
 
 #include <QDate>
+
+#include <functional>
 
 class QWidget;
 
@@ -22,28 +24,16 @@ std::optional<QDate> latestRegistration(DbError *err = nullptr);
 // day, after trimming blanks); an invalid date for anything else.
 QDate parseDate(const QString &text);
 
-struct Foods {
-    QList<fooddatafile::Column> columns;
-    QList<QVariantList> rows;
-};
-
-// Every food (since invalid) or those whose 登録年月日 is on or after since,
-// by ascending 食品ID (empty codes first). Nothing and *error on failure.
-std::optional<Foods> selectFoods(const QDate &since, QString *error = nullptr);
-
-// The bytes of the file, or nothing and *message naming the food (code and
-// name) whose value cannot be written.
-std::optional<QByteArray> encode(const Foods &foods, QString *message,
-                                 const std::function<void(int)> &progress = {});
-
-// How many foods selectFoods(since) gives; nothing and *error on failure.
+// How many foods writeFile(since) writes: every food (since invalid) or
+// those whose 登録年月日 is on or after since. Nothing and *error on failure.
 std::optional<int> countFoods(const QDate &since, QString *error = nullptr);
 
-// The export itself: the header and the foods of selectFoods(since), each
-// food written to the file as soon as it is read, so that only the food in
-// hand (and a piece of the file) is in memory; the bytes are encode()'s. On
+// The export itself: the header and the foods of since by ascending 食品ID
+// (empty codes first), each food written to the file as soon as it is read,
+// so that only the food in hand (and a piece of the file) is in memory. On
 // Ok the file holds every line and waits for the caller's commit(); on any
-// other outcome it is cancelled and an old file stays as it was.
+// other outcome it is cancelled and an old file stays as it was; Refused
+// names the food (code and name) whose value cannot be written.
 struct Written {
     enum Outcome {
         Ok,

@@ -133,7 +133,7 @@ std::optional<QByteArray> headerLine(const QList<Column> &columns, WriteError *e
         names << c.name;
     auto bytes = cp932::encode(names.join(u',') + QStringLiteral("\r\n"));
     if (!bytes && error)
-        *error = {-1, {}, QStringLiteral("シフトJISに変換できませんでした。")};
+        *error = {{}, QStringLiteral("シフトJISに変換できませんでした。")};
     return bytes;
 }
 
@@ -151,7 +151,7 @@ bool appendLine(const QList<Column> &columns, const QVariantList &row, QString *
         if (!v) {
             text->truncate(before);
             if (error)
-                *error = {-1, columns[i].name, problem};
+                *error = {columns[i].name, problem};
             return false;
         }
         if (i > 0)
@@ -160,33 +160,6 @@ bool appendLine(const QList<Column> &columns, const QVariantList &row, QString *
     }
     *text += QStringLiteral("\r\n");
     return true;
-}
-
-std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVariantList> &rows,
-                                WriteError *error, const std::function<void(int)> &progress)
-{
-    auto bytes = headerLine(columns, error);
-    if (!bytes)
-        return std::nullopt;
-    QString text;
-    for (int r = 0; r < rows.size(); ++r) {
-        text.clear();
-        if (!appendLine(columns, rows[r], &text, error)) {
-            if (error)
-                error->row = r;
-            return std::nullopt;
-        }
-        const auto line = cp932::encode(text);
-        if (!line) {
-            if (error)
-                *error = {r, {}, QStringLiteral("シフトJISに変換できませんでした。")};
-            return std::nullopt;
-        }
-        bytes->append(*line);
-        if (progress)
-            progress(r + 1);
-    }
-    return bytes;
 }
 
 } // namespace fooddatafile

@@ -10,8 +10,8 @@
 //     Currency    at most 4 decimals
 //     Date        yyyy/mm/dd, plus " H:MM:SS" only with a time part
 //     Null of any type but text: nothing between the commas.
-// The writer is pure: columns and rows in, bytes out, the whole file or a
-// line at a time.
+// The writer is pure: columns in, the header's bytes out; a row in, its
+// line appended to a text.
 
 #include "platform/Schema.h"
 
@@ -20,7 +20,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <optional>
 
 namespace fooddatafile {
@@ -44,9 +43,8 @@ std::optional<QList<Column>> foodColumns(QString *unknown = nullptr);
 // hold, or a value that is not of its column's type.
 std::optional<QString> valueText(const QVariant &value, schema::JetType type, QString *problem = nullptr);
 
-// Why rows cannot be written: the row (from 0), the column and the problem.
+// Why a line cannot be written: the column and the problem.
 struct WriteError {
-    int row = -1;
     QString column;
     QString problem;
 };
@@ -55,17 +53,10 @@ struct WriteError {
 std::optional<QByteArray> headerLine(const QList<Column> &columns, WriteError *error = nullptr);
 
 // Appends one food's line, CR LF included, to *text: false, *text as it was
-// and *error (row -1: the caller knows which) when a value cannot be
-// written. A text longer than its column's width is refused, since the
+// and *error when a value cannot be written. A text longer than its column's width is refused, since the
 // import would refuse the file. Every character of a line appended encodes
 // in code page 932.
 bool appendLine(const QList<Column> &columns, const QVariantList &row, QString *text,
                 WriteError *error = nullptr);
-
-// The whole file: the header and every row's line. progress, when set, runs
-// after each row with the number of rows done.
-std::optional<QByteArray> write(const QList<Column> &columns, const QList<QVariantList> &rows,
-                                WriteError *error = nullptr,
-                                const std::function<void(int)> &progress = {});
 
 } // namespace fooddatafile

@@ -41,6 +41,18 @@ QStringList fileLines(const QString &path)
     return lines;
 }
 
+// The bytes the export writes of every food; "<failed>" when it fails.
+QByteArray exportedBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("FoodData.dat"));
+    exchange::WholeFileWriter file(path);
+    const auto written = fooddataexport::writeFile({}, file);
+    if (written.outcome != fooddataexport::Written::Ok || !file.commit())
+        return QByteArray("<failed>");
+    return readFile(path);
+}
+
 // Three foods: one without a code, two registered on different days.
 void foodFixture()
 {
@@ -133,14 +145,10 @@ private slots:
         QCOMPARE(expected.mid(56), (QStringList{QStringLiteral("登録年月日"), QStringLiteral("VB12_COPY"),
                                                 QStringLiteral("Vパントテン酸_COPY"), QStringLiteral("VB12"),
                                                 QStringLiteral("Vパントテン酸")}));
-        const auto foods = fooddataexport::selectFoods({});
-        QVERIFY(foods);
-        QString message;
-        const auto bytes = fooddataexport::encode(*foods, &message);
-        QVERIFY2(bytes, qPrintable(message));
-        QVERIFY(bytes->endsWith("\r\n"));
-        QVERIFY(!bytes->startsWith("\xEF\xBB\xBF"));
-        const QStringList lines = cp932::decode(*bytes)->split(QStringLiteral("\r\n"));
+        const QByteArray bytes = exportedBytes();
+        QVERIFY(bytes.endsWith("\r\n"));
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = cp932::decode(bytes)->split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 5);  // header, three foods, "" after the last CR LF
         QCOMPARE(lines[0], expected.join(u','));
         // Empty code first, then by code; the quoted name keeps its comma.
@@ -155,8 +163,8 @@ private slots:
     }
 
     // The export written a food at a time, in pieces, gives the bytes of the
-    // whole file built in memory; a food that cannot be written after many
-    // were stops it with the file cancelled.
+    // whole file built at once from the same lines; a food that cannot be
+    // written after many were stops it with the file cancelled.
     void streamedFileEqualsTheWholeFile()
     {
         TestDatabase db;
@@ -165,12 +173,24 @@ private slots:
         runFixture("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                    "INSERT INTO 食品 (食品ID, 食品名, 食品よみ, 単総区分, 使用係数, 熱量, 食品番号, 登録年月日) "
                    "SELECT 2000 + i, 'だいこん' || i, 'ﾀﾞｲｺﾝ', i % 2, i / 7.0, i, 10 + i, '2026-04-10' FROM n");
-        const auto foods = fooddataexport::selectFoods({});
-        QVERIFY(foods);
-        QString message;
-        const auto whole = fooddataexport::encode(*foods, &message);
-        QVERIFY2(whole, qPrintable(message));
-        QVERIFY(cp932::decode(*whole)->size() > 3 * 32 * 1024);  // several pieces of the writer
+        // The whole file at once: the header, then every food's line, the
+        // text encoded in one piece.
+        const auto columns = fooddatafile::foodColumns();
+        QVERIFY(columns);
+        QStringList names;
+        for (const auto &c : *columns)
+            names << db::quoteIdentifier(c.name);
+        auto q = db::select(QStringLiteral("SELECT %1 FROM 食品 ORDER BY 食品ID").arg(names.join(u',')));
+        QVERIFY(q);
+        QString text;
+        while (q->next()) {
+            QVariantList row;
+            for (int i = 0; i < columns->size(); ++i)
+                row << q->value(i);
+            QVERIFY(fooddatafile::appendLine(*columns, row, &text));
+        }
+        QVERIFY(text.size() > 3 * 32 * 1024);  // several pieces of the writer
+        const QByteArray whole = fooddatafile::headerLine(*columns).value() + cp932::encode(text).value();
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("FoodData.dat"));
@@ -182,7 +202,7 @@ private slots:
             QCOMPARE(written.foods, 2003);
             QVERIFY(file.commit());
         }
-        QCOMPARE(readFile(path), *whole);
+        QCOMPARE(readFile(path), whole);
         QCOMPARE(progress.size(), 2003);
         QCOMPARE(progress.last(), 2003);
         QCOMPARE(fooddataexport::countFoods({}).value_or(-1), 2003);

@@ -327,9 +327,14 @@ private slots:
                        "'2026-03-01 09:05:07')",
                        {QStringLiteral("だいこん \"葉付\"")});
             before = dump();
-            const auto foods = fooddataexport::selectFoods({});
-            QString message;
-            file = fooddataexport::encode(*foods, &message).value();
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("FoodData.dat"));
+            exchange::WholeFileWriter out(path);
+            QCOMPARE(fooddataexport::writeFile({}, out).outcome, fooddataexport::Written::Ok);
+            QVERIFY(out.commit());
+            QFile exported(path);
+            QVERIFY(exported.open(QIODevice::ReadOnly));
+            file = exported.readAll();
         }
         TestDatabase db;
         QVERIFY(db.isValid());
