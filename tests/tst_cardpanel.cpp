@@ -4,7 +4,6 @@
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
 
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

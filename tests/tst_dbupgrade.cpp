@@ -128,24 +128,33 @@ void narrowRecipeCards()
     run(QStringLiteral("ALTER TABLE \"献立カード_old\" RENAME TO \"献立カード\""));
 }
 
+// The indexes of 食品 as their statements.
+QStringList foodIndexes()
+{
+    QStringList out;
+    auto r = db::select(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '食品' "
+                                       "ORDER BY name"));
+    while (r && r->next())
+        out << r->value(0).toString();
+    return out;
+}
+
 // 食品 as the files made before its flag 単総区分 had a default declare it:
 // the same columns, types and indexes, no default. The table is empty.
 void foodWithoutDefault()
 {
-    QStringList defs, indexes;
+    QStringList defs;
     {
         auto c = db::select(QStringLiteral("SELECT name, type FROM pragma_table_info('食品') ORDER BY cid"));
         while (c && c->next())
             defs << q(c->value(0).toString()) + u' ' + c->value(1).toString();
-        auto i = db::select(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '食品' "
-                                           "AND sql IS NOT NULL"));
-        while (i && i->next())
-            indexes << i->value(0).toString();
     }
+    const QStringList indexes = foodIndexes();
     run(QStringLiteral("DROP TABLE \"食品\""));
     run(QStringLiteral("CREATE TABLE \"食品\" (%1)").arg(defs.join(QStringLiteral(", "))));
     for (const QString &sql : indexes)
-        run(sql);
+        if (!sql.isEmpty())  // an index of a key goes with the table
+            run(sql);
 }
 
 // The declared defaults of 食品's columns that have one ("単総区分=1").
@@ -156,17 +165,6 @@ QStringList foodDefaults()
                                        "WHERE dflt_value IS NOT NULL ORDER BY cid"));
     while (r && r->next())
         out << r->value(0).toString() + u'=' + r->value(1).toString();
-    return out;
-}
-
-// The indexes of 食品 as their statements.
-QStringList foodIndexes()
-{
-    QStringList out;
-    auto r = db::select(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '食品' "
-                                       "ORDER BY name"));
-    while (r && r->next())
-        out << r->value(0).toString();
     return out;
 }
 

@@ -6,7 +6,6 @@
 #include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondate.h"
 
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>

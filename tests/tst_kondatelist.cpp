@@ -5,7 +5,6 @@
 #include "menu/FormKondateList.h"
 #include "menu/KondateData.h"
 
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>

@@ -99,6 +99,41 @@ class TestLineBuilders : public QObject {
         return ms.shown().at(0).text.split(QLatin1Char('\r'));
     }
 
+    // The menu detail built through the procedure the main menu calls, then
+    // its report file laid out and written to pdfName in the test folder on
+    // A4 landscape, as the main menu prints it (LINES_KEEP_PDF + pdfName
+    // keeps a copy). The laid-out sheet; null (the failure recorded) when
+    // any step failed.
+    report::Layout *printDetailSheet(const QString &pdfName)
+    {
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        const bool built = callProcedure(procs::MakeInsatuKondateMeisai, {QVariant::fromValue<qint16>(1)}).toBool();
+        [&] { VERIFY_MESSAGES(ms); }();
+
+        report::ReportControl control;
+        control.setFormulas(0, QStringLiteral("Title='予定・献立明細表'"));
+        control.ReportFileName = g_AppPath + Rep_KondateMeisai::fileName();
+        // The main menu switches the program's printer to A4 landscape around it.
+        SetPrinterPaper(QStringLiteral("A4横"));
+        const bool shown = built && control.setAction(1);
+        auto *layout = qobject_cast<report::Layout *>(control.lastLayout());
+        const QString pdf = m_db->folder() + pdfName;
+        const bool written = layout && layout->renderToPdf(pdf);
+        RestorePrinterPaper();
+        bool ok = false;
+        [&] {
+            QVERIFY(built);
+            QVERIFY(shown);
+            QVERIFY(written);
+            QVERIFY(layout->document());
+            ok = true;
+        }();
+        if (ok && qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_PDF") + pdfName);
+        return ok ? layout : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -424,24 +459,9 @@ void TestLineBuilders::missingWorkTableIsMade()
 void TestLineBuilders::detailSheet()
 {
     // Through the procedure the main menu calls, then the report file.
-    MessageScript ms;
-    ms.answer(QMessageBox::Ok);
-    QVERIFY(callProcedure(procs::MakeInsatuKondateMeisai, {QVariant::fromValue<qint16>(1)}).toBool());
-    VERIFY_MESSAGES(ms);
-
-    report::ReportControl control;
-    control.setFormulas(0, QStringLiteral("Title='予定・献立明細表'"));
-    control.ReportFileName = g_AppPath + Rep_KondateMeisai::fileName();
-    // The main menu switches the program's printer to A4 landscape around it.
-    SetPrinterPaper(QStringLiteral("A4横"));
-    const bool shown = control.setAction(1);
-    auto *layout = qobject_cast<report::Layout *>(control.lastLayout());
+    report::Layout *layout = printDetailSheet(QStringLiteral("meisai.pdf"));
+    QVERIFY(layout);
     const QString pdf = m_db->folder() + QStringLiteral("meisai.pdf");
-    const bool written = layout && layout->renderToPdf(pdf);
-    RestorePrinterPaper();
-    QVERIFY(shown);
-    QVERIFY(written);
-    QVERIFY(layout->document());
     const report::Document &doc = *layout->document();
     QCOMPARE(doc.pages.size(), 1);
     QCOMPARE(doc.setup.orientation, QPageLayout::Landscape);
@@ -460,8 +480,6 @@ void TestLineBuilders::detailSheet()
     QCOMPARE(page.textsOf(QStringLiteral("F使用単位")).at(15), QStringLiteral("g"));
     QCOMPARE(page.textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   1")});
 
-    if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
-        QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_PDF"));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(p.waitForFinished(30000));
@@ -497,25 +515,8 @@ void TestLineBuilders::detailSheetHeadsEachMeal()
                               "(30, 4, 'ご飯', 20, 1), (32, 5, 'ご飯', 100, 1), (33, 6, 'ご飯', 20, 1)"));
     runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
                               "(30, 1, 1, 101, '30'), (32, 1, 1, 101, '60'), (33, 1, 1, 101, '40')"));
-    MessageScript ms;
-    ms.answer(QMessageBox::Ok);
-    QVERIFY(callProcedure(procs::MakeInsatuKondateMeisai, {QVariant::fromValue<qint16>(1)}).toBool());
-    VERIFY_MESSAGES(ms);
-
-    report::ReportControl control;
-    control.setFormulas(0, QStringLiteral("Title='予定・献立明細表'"));
-    control.ReportFileName = g_AppPath + Rep_KondateMeisai::fileName();
-    SetPrinterPaper(QStringLiteral("A4横"));
-    const bool shown = control.setAction(1);
-    auto *layout = qobject_cast<report::Layout *>(control.lastLayout());
-    const QString pdf = m_db->folder() + QStringLiteral("meisai-meals.pdf");
-    const bool written = layout && layout->renderToPdf(pdf);
-    RestorePrinterPaper();
-    QVERIFY(shown);
-    QVERIFY(written);
-    QVERIFY(layout->document());
-    if (qEnvironmentVariableIsSet("LINES_KEEP_MEALS_PDF"))
-        QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_MEALS_PDF"));
+    report::Layout *layout = printDetailSheet(QStringLiteral("meisai-meals.pdf"));
+    QVERIFY(layout);
 
     // Each detail row with the heading it stands under: "day department
     // diet kind meal | dish food quantity".

@@ -591,6 +591,17 @@ private:
     int m_closed = 0;
 };
 
+// The arguments a screen opened under another one, or from a button, takes
+// here: the food list its mode 0, the menu editor planned mode.
+QVariantList argsUnder(const QString &screen)
+{
+    if (screen == screens::FormSyokuhinList11)
+        return {qint16(0)};
+    if (screen == screens::FormKondate)
+        return {qint16(1)};
+    return {};
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -733,9 +744,7 @@ private slots:
                     .toBool());
         formAbout::unload();
         if (!over.isEmpty()) {
-            QVERIFY(openScreen(over, over == screens::FormSyokuhinList11 ? QVariantList{qint16(0)}
-                                    : over == screens::FormKondate ? QVariantList{qint16(1)}
-                                                                      : QVariantList{}));
+            QVERIFY(openScreen(over, argsUnder(over)));
             QTest::qWait(20);
         }
         const QStringList problems = checkWindowsOf(name, [&] { QVERIFY(openScreen(name, args)); });
@@ -759,7 +768,7 @@ private slots:
         QFETCH(QString, window);
         auto press = [](const QString &screen, const QString &caption,
                         const std::function<void(QWidget *)> &first = {}) {
-            QVERIFY(openScreen(screen, screen == screens::FormKondate ? QVariantList{qint16(1)} : QVariantList{}));
+            QVERIFY(openScreen(screen, argsUnder(screen)));
             QTest::qWait(20);
             const QList<QWidget *> loaded = loadedScreens(screen);
             QVERIFY(!loaded.isEmpty());
