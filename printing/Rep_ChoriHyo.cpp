@@ -117,8 +117,9 @@ void Rep_ChoriHyo2::initialize()
     kind.footer().setHeight(0);
     kind.footer().setNewPageAfter(true);
 
+    // The meal names its diet kind, again on a page the meal goes on over.
     report::Group &meal = addGroup(QStringLiteral("食ID"));
-    meal.keyColumns({QStringLiteral("食ID")});
+    meal.keyColumns({QStringLiteral("食ID")}).repeatHeader();
     meal.header().setHeight(285);
     meal.header().addTextBox(QStringLiteral("FSyokusyuMei"), {0, 20, 3000, 250})
         .bind(QStringLiteral("FldSyokusyuMei")).mincho().border().vcenter();
@@ -200,8 +201,9 @@ void Rep_KondateZairyouHyo::initialize()
     page.footer().setHeight(0);
     page.footer().setNewPageAfter(true);
 
+    // The meal names its diet kind, again on a page the meal goes on over.
     report::Group &meal = addGroup(QStringLiteral("食ID"));
-    meal.keyColumns({QStringLiteral("食ID")});
+    meal.keyColumns({QStringLiteral("食ID")}).repeatHeader();
     meal.header().setHeight(360);
     meal.header().addTextBox(QStringLiteral("FSyokusyuMei"), {0, 50, 3000, 260})
         .bind(QStringLiteral("FldSyokusyuMei")).mincho().border().vcenter();

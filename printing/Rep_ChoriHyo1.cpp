@@ -81,8 +81,9 @@ void Rep_ChoriHyo1::initialize()
     page.footer().addLine(QStringLiteral("Label4"), {0, 50}, {10667, 50}, 1);
     page.footer().setNewPageAfter(true);
 
+    // The meal names its diet kind, again on a page the meal goes on over.
     report::Group &meal = addGroup(QStringLiteral("食ID"));
-    meal.keyColumns({QStringLiteral("食ID")});
+    meal.keyColumns({QStringLiteral("食ID")}).repeatHeader();
     meal.header().setHeight(495);
     meal.header().addTextBox(QStringLiteral("FSyokusyuMei"), {0, 0, 4500, 495}).bind(QStringLiteral("FldSyokusyuMei")).size(20.5).mincho().vcenter();
     meal.header().addTextBox(QStringLiteral("FSyokusu"), {4600, 0, 5000, 495})

@@ -77,7 +77,6 @@ void Rep_EiyoKanriJyokyo::initialize()
     setCaption(QStringLiteral("栄養管理状況報告書印刷"));
     pageSetup() = report::PageSetup::make(QPageSize::A4, QPageLayout::Landscape, 15366, 566, 0, 737, 0);
     addField(QStringLiteral("FldTitle"));
-    addField(QStringLiteral("PageNo"));
     for (int i = 0; i < 16; ++i) {
         addField(totalName(i));
         addField(rateName(i));
@@ -85,9 +84,10 @@ void Rep_EiyoKanriJyokyo::initialize()
     for (const char *f : {"F過不足", "F穀類エネルギー比実績", "F動物性蛋白比実績", "F脂肪エネルギー比実績"})
         addField(u(f));
 
-    // Outer group: one department and diet kind, a page of its own.
+    // Outer group: one department and diet kind, a page of its own; a diet
+    // kind that goes on over a page heads the next page again.
     report::Group &kind = addGroup(QStringLiteral("GroupHeader1"));
-    kind.keyColumns({QStringLiteral("部門ID"), QStringLiteral("食種ID")});
+    kind.keyColumns({QStringLiteral("部門ID"), QStringLiteral("食種ID")}).repeatHeader();
     report::Band &h1 = kind.header();
     h1.setHeight(1965);
     h1.addTextBox(QStringLiteral("FTitle"), {0, 0, 15307, 567}).bind(QStringLiteral("FldTitle")).font(kMincho, 14.5).center();
@@ -96,7 +96,7 @@ void Rep_EiyoKanriJyokyo::initialize()
     h1.addTextBox(QStringLiteral("FPrintDate"), {13748, 0, 1559, 283})
         .bind(report::kPrintDateField).format(report::kPrintDateFormat).font(kMincho, 9).right();
     h1.addTextBox(QStringLiteral("FPage"), {13748, 283, 1559, 284})
-        .bind(QStringLiteral("PageNo")).format(report::kPageNumberFormat).font(kMincho, 9).right();
+        .bind(report::kPageNumberField).format(report::kPageNumberFormat).font(kMincho, 9).right();
     h1.addShape(QStringLiteral("Shape1"), {3572, 704, 9127, 737});
     h1.addTextBox(QStringLiteral("Field1"), {0, 1157, 3288, 284})
         .bind(QStringLiteral("食種名")).format(QStringLiteral("\"【\"&&&&&&&&&&&\"】\"")).font(kMincho, 10);
@@ -248,12 +248,6 @@ void Rep_EiyoKanriJyokyo::fetchData()
 void Rep_EiyoKanriJyokyo::beforePrint(report::Band &band)
 {
     report::Group &kind = group(QStringLiteral("GroupHeader1"));
-    if (&band == &kind.header()) {
-        // Every diet kind starts a page, and its header is drawn before the
-        // page is counted: the number is that of the page it opens.
-        setField(QStringLiteral("PageNo"), pageNumber() + 1);
-        return;
-    }
     if (&band != &kind.footer())
         return;
     // The fields are those of the diet kind's last row (the next kind's

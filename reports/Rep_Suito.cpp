@@ -139,19 +139,28 @@ void Rep_Suito::beforePrint(report::Band &band)
     if (next >= data().rowCount()) {
         line.weight(kHeavy).visible(true);
     } else {
-        const bool sameBlock = data().value(row, QStringLiteral("部門ID")) == data().value(next, QStringLiteral("部門ID"))
-                               && data().value(row, QStringLiteral("食種ID")) == data().value(next, QStringLiteral("食種ID"));
         const int mode = data().value(row, QStringLiteral("モード")).toInt();
         const int nextMode = data().value(next, QStringLiteral("モード")).toInt();
-        if (!sameBlock)
+        if (!sameBlock(row, next))
             line.weight(kHeavy).visible(true);
         else if (mode == 1 && nextMode == 2)
             line.weight(kThin).visible(true);
         else
             line.visible(false);
     }
-    // 49 rows a page, whatever the blocks.
-    band.setNewPageAfter(next % kMaxLines == 0);
+    // Each department and diet kind starts a page of its own, so the page
+    // header names the block of every row on the page; a block of more than
+    // 49 rows goes on over pages of 49 rows.
+    if (row == 0 || !sameBlock(row - 1, row))
+        m_blockStart = row;
+    const bool blockEnds = next < data().rowCount() && !sameBlock(row, next);
+    band.setNewPageAfter(blockEnds || (next - m_blockStart) % kMaxLines == 0);
+}
+
+bool Rep_Suito::sameBlock(int row, int other) const
+{
+    return data().value(row, QStringLiteral("部門ID")) == data().value(other, QStringLiteral("部門ID"))
+           && data().value(row, QStringLiteral("食種ID")) == data().value(other, QStringLiteral("食種ID"));
 }
 
 void Rep_Suito::lookUpNames(int row)

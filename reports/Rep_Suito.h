@@ -1,8 +1,9 @@
 #pragma once
-// 献立出納表: the ten-day nutrition ledger of 栄養出納表, 49 rows a page, A4
-// landscape. Each page names the department and diet kind of its first row
-// and the calendar days of the period; a thin line closes the nutrient rows
-// of a block, a heavy one the block and the report.
+// 献立出納表: the ten-day nutrition ledger of 栄養出納表, A4 landscape. Each
+// block (a department and diet kind) starts a page of its own and goes on
+// over pages of 49 rows; each page names the department and diet kind of its
+// rows and the calendar days of the period. A thin line closes the nutrient
+// rows of a block, a heavy one the block.
 //
 // The ledger screen calls MeShow after it has checked that the table has
 // rows; the preview is modal.
@@ -33,10 +34,13 @@ protected:
 
 private:
     void lookUpNames(int row);
+    // Both rows belong to one department and diet kind.
+    bool sameBlock(int row, int other) const;
 
     QString m_title;
     QDate m_start;
     QDate m_end;
     QString m_bumonName;
     QString m_syokusyuName;
+    int m_blockStart = 0; // first row of the block being printed
 };

@@ -76,6 +76,8 @@ private slots:
     void submissionPerDepartment();
     void submissionAllDepartments();
     void totalInCookingUnits();
+    void aMealOverPagesNamesItsDietKind_data();
+    void aMealOverPagesNamesItsDietKind();
 };
 
 void TestCookingSheets::cookingSheetByDay()
@@ -281,6 +283,58 @@ void TestCookingSheets::totalInCookingUnits()
         report::unload<Rep_ChoriHyo2>();
     }
     report::unload<Rep_KondateZairyouHyo>();
+}
+
+// A meal too long for one sheet: every sheet of it names its diet kind and
+// meal, the first at the meal's head, the others at the top of the sheet.
+void TestCookingSheets::aMealOverPagesNamesItsDietKind_data()
+{
+    QTest::addColumn<int>("sheet"); // 2 調理表２, 3 献立材料表, 1 調理表 (submission)
+    QTest::addColumn<QString>("name"); // the diet kind and meal as the sheet prints them
+    QTest::newRow("調理表２") << 2 << QStringLiteral("常食・昼食");
+    QTest::newRow("献立材料表") << 3 << QStringLiteral("常食 ・ 昼食");
+    QTest::newRow("調理表 (submission)") << 1 << QStringLiteral("常食・昼食");
+}
+
+void TestCookingSheets::aMealOverPagesNamesItsDietKind()
+{
+    QFETCH(int, sheet);
+    QFETCH(QString, name);
+    const auto restore = qScopeGuard([] {
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = 14"));
+        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 14"));
+        RefillInsatuKyusyoku(1);
+        qint16 mode = 1;
+        MakeChoriHyo(mode);
+    });
+    // A third dish of 160 lines in the first meal (本館, 常食, 昼食).
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (14, 1, '五目ご飯', 50, 3)"));
+    for (int line = 1; line <= 160; ++line)
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (14, ?, 1, 101, '10')"), {line});
+    QVERIFY(RefillInsatuKyusyoku(1));
+    qint16 mode = 1;
+    QVERIFY(MakeChoriHyo(mode));
+
+    std::unique_ptr<report::Layout> rep;
+    if (sheet == 2) {
+        auto *r = new Rep_ChoriHyo2;
+        r->setTitle(QStringLiteral("予定・調理表２"));
+        rep.reset(r);
+    } else if (sheet == 3) {
+        auto *r = new Rep_KondateZairyouHyo;
+        r->setTitle(QStringLiteral("予定・献立材料表"));
+        rep.reset(r);
+    } else {
+        rep.reset(new Rep_ChoriHyo1);
+    }
+    QVERIFY(rep->run());
+    const QList<report::Page> &pages = rep->document()->pages;
+    // The long meal on the first two sheets (at least), then the three others.
+    QVERIFY(pages.size() >= 5);
+    QCOMPARE(pages.at(0).textsOf(QStringLiteral("FSyokusyuMei")), QStringList{name});
+    QCOMPARE(pages.at(1).textsOf(QStringLiteral("FSyokusyuMei")), QStringList{name});
+    QVERIFY(pages.at(1).textsOf(QStringLiteral("FSyokuhimMei")).contains(QStringLiteral("精白米")));
+    QVERIFY(pages.at(1).textsOf(QStringLiteral("FKondateMei")).isEmpty());
 }
 
 ZENBAKO_TEST_MAIN(TestCookingSheets)

@@ -311,6 +311,37 @@ private slots:
             rep.renderToPdf(qEnvironmentVariable("ZENBAKO_KEEP_PDF"));
     }
 
+    // A diet kind of more food groups than a page holds: the next page is
+    // headed again with its department, diet kind, column headings and its
+    // own page number; the next diet kind still starts a page of its own.
+    void aDietKindOverAPageIsHeadedAgain()
+    {
+        makeWorkTables();
+        for (int g = 0; g < 40; ++g) {
+            runFixture(QStringLiteral("INSERT INTO 食品群 (群コード, 食品群名, 順, 分類ID) VALUES (?, ?, ?, 1)"),
+                       {100 + g, QStringLiteral("群%1").arg(g), 10 + g});
+            runFixture(QStringLiteral("INSERT INTO 栄養管理状況 (管理状況ID, 群ID, 使用量, 純使用, 熱量) VALUES (1, ?, 1, 1, 1)"),
+                       {100 + g});
+        }
+        Rep_EiyoKanriJyokyo rep;
+        rep.setArguments(2024, 12, 0);
+        const auto doc = rep.run();
+        QVERIFY(doc);
+        QCOMPARE(doc->pages.size(), 3);
+        QStringList kinds, numbers;
+        for (const report::Page &p : doc->pages) {
+            kinds << p.textsOf(QStringLiteral("Field1"));
+            numbers << p.textsOf(QStringLiteral("FPage")).value(0).remove(QLatin1Char(' '));
+            QCOMPARE(p.textsOf(QStringLiteral("FBumonMei")), QStringList{"本館"});
+            QCOMPARE(p.textsOf(QStringLiteral("H0#0")).size(), 1);
+        }
+        QCOMPARE(kinds, (QStringList{"【常食】", "【常食】", "【軟食】"}));
+        QCOMPARE(numbers, (QStringList{"ﾍﾟｰｼﾞ：1", "ﾍﾟｰｼﾞ：2", "ﾍﾟｰｼﾞ：3"}));
+        // The totals close the diet kind once, on its last page.
+        QVERIFY(doc->pages[0].textsOf(QStringLiteral("Fエネルギー計")).isEmpty());
+        QCOMPARE(doc->pages[1].textsOf(QStringLiteral("Fエネルギー計")).size(), 1);
+    }
+
 private:
     std::unique_ptr<TestDatabase> m_db;
     int m_menuOpened = 0;

@@ -46,7 +46,21 @@ void addBlock(int bumon, int kind, int groups)
 void addNames()
 {
     runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, ' 本館 '), (2, '別館')"));
-    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (2, 5, '軟食')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 3, '五分粥'), (2, 5, '軟食')"));
+}
+
+// Each page as its header names it and the labels of its first and last
+// rows: "本館/常食 1-1-0..1-1-35".
+QStringList pagesAndNames(const report::Document &doc)
+{
+    QStringList out;
+    for (const report::Page &p : doc.pages) {
+        const QStringList rows = p.textsOf(QStringLiteral("Field1"));
+        out << QStringLiteral("%1/%2 %3..%4")
+                   .arg(p.textsOf(QStringLiteral("FCampus")).value(0), p.textsOf(QStringLiteral("FType")).value(0),
+                        rows.value(0), rows.value(rows.size() - 1));
+    }
+    return out;
 }
 
 // The labels of the rows with a line under them and its weight in twips,
@@ -165,9 +179,40 @@ private slots:
         QCOMPARE(texts, options);
     }
 
-    // Two blocks of 50 rows: pages of 49 rows; the lines close the nutrient
-    // rows (thin) and each block (heavy); page 2 starts on the first block's
-    // last row and names that block.
+    // Each department and diet kind starts a page of its own, whose header
+    // names it; a block of more than 49 rows goes on over pages of 49 rows,
+    // each naming the block again.
+    void everyPageNamesTheBlockOfItsRows_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("blocks"); // department, diet kind, food-group rows
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("two diet kinds of one department")
+            << QList<QList<int>>{{1, 1, 20}, {1, 3, 20}}
+            << QStringList{"本館/常食 1-1-0..1-1-35", "本館/五分粥 1-3-0..1-3-35"};
+        QTest::newRow("blocks of 50 rows")
+            << QList<QList<int>>{{1, 1, 34}, {2, 5, 34}}
+            << QStringList{"本館/常食 1-1-0..1-1-48", "本館/常食 1-1-49..1-1-49", "別館/軟食 2-5-0..2-5-48",
+                           "別館/軟食 2-5-49..2-5-49"};
+        QTest::newRow("a block of 49 rows, then a small one")
+            << QList<QList<int>>{{1, 1, 33}, {1, 3, 0}}
+            << QStringList{"本館/常食 1-1-0..1-1-48", "本館/五分粥 1-3-0..1-3-15"};
+    }
+    void everyPageNamesTheBlockOfItsRows()
+    {
+        QFETCH(QList<QList<int>>, blocks);
+        QFETCH(QStringList, pages);
+        addNames();
+        for (const QList<int> &b : blocks)
+            addBlock(b[0], b[1], b[2]);
+        Rep_Suito rep;
+        rep.setArguments(QStringLiteral("予定・献立出納表"), QDate(2024, 4, 1), QDate(2024, 4, 10), 0);
+        const auto doc = rep.run();
+        QVERIFY(doc);
+        QCOMPARE(pagesAndNames(*doc), pages);
+    }
+
+    // Two blocks of 50 rows: the lines close the nutrient rows (thin) and
+    // each block (heavy); the header of every page.
     void pagesLinesAndNames()
     {
         addNames();
@@ -178,11 +223,10 @@ private slots:
         MessageScript script;
         const auto doc = rep.run();
         QVERIFY(doc);
-        QCOMPARE(doc->pages.size(), 3);
+        QCOMPARE(doc->pages.size(), 4);
         QCOMPARE(doc->pages[0].textsOf(QStringLiteral("Field1")).size(), 49);
-        QCOMPARE(doc->pages[1].textsOf(QStringLiteral("Field1")).size(), 49);
-        QCOMPARE(doc->pages[1].textsOf(QStringLiteral("Field1")).first(), QStringLiteral("1-1-49"));
-        QCOMPARE(doc->pages[2].textsOf(QStringLiteral("Field1")), (QStringList{"2-5-48", "2-5-49"}));
+        QCOMPARE(doc->pages[1].textsOf(QStringLiteral("Field1")), QStringList{"1-1-49"});
+        QCOMPARE(doc->pages[3].textsOf(QStringLiteral("Field1")), QStringList{"2-5-49"});
         QCOMPARE(linedRows(*doc), (QStringList{"1-1-15:15", "1-1-49:45", "2-5-15:15", "2-5-49:45"}));
 
         const report::Page &p1 = doc->pages[0];
@@ -198,6 +242,7 @@ private slots:
         QCOMPARE(doc->pages[1].textsOf(QStringLiteral("FPage")), QStringList{"ﾍﾟｰｼﾞ：No.2"});
         QCOMPARE(doc->pages[2].textsOf(QStringLiteral("FCampus")), QStringList{"別館"});
         QCOMPARE(doc->pages[2].textsOf(QStringLiteral("FType")), QStringList{"軟食"});
+        QCOMPARE(doc->pages[3].textsOf(QStringLiteral("FPage")), QStringList{"ﾍﾟｰｼﾞ：No.4"});
         // A Null cell prints empty; values as stored.
         QCOMPARE(p1.textsOf(QStringLiteral("Field2")).first(), QStringLiteral("1.0"));
         QCOMPARE(p1.textsOf(QStringLiteral("Field13")).first(), QString());
