@@ -149,6 +149,8 @@ private slots:
     void choriHyoNamesLinesWithoutTotal();
     void choriHyoTotalsInCookingUnits_data();
     void choriHyoTotalsInCookingUnits();
+    void choriHyoRoundingEdges_data();
+    void choriHyoRoundingEdges();
     void allBumonRenumbering_data();
     void allBumonRenumbering();
     void meisaiLines_data();
@@ -273,6 +275,44 @@ void TestLineBuilders::choriHyoTotalsInCookingUnits()
     const QString entry = QStringLiteral("麻婆豆腐　%1　「").arg(food);
     QCOMPARE(std::any_of(warning.cbegin(), warning.cend(), [&](const QString &l) { return l.contains(entry); }),
              named);
+}
+
+// Per-person totals at the edges of the rounding, in dishes of their own
+// servings: a total computed just below a tenth (3 × 0.7 g is
+// 2.0999999999999996) rounds as the tenth does; an empty 実括区分 rounds in
+// steps, as False does (the orders keep the tenth for it).
+void TestLineBuilders::choriHyoRoundingEdges_data()
+{
+    QTest::addColumn<int>("dish");
+    QTest::addColumn<QString>("perPerson");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("3 × 0.7 just below 2.1") << 16 << "0.7" << "3.0";
+    // 100 × 50 × 100 ÷ 90 = 5555.56: steps of 100, not 5555.6.
+    QTest::newRow("empty 実括区分 in steps") << 17 << "50.0" << "5600.0";
+}
+
+void TestLineBuilders::choriHyoRoundingEdges()
+{
+    QFETCH(int, dish);
+    QFETCH(QString, perPerson);
+    QFETCH(QString, total);
+    const auto restore = qScopeGuard([] {
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN (16, 17)"));
+        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID IN (16, 17)"));
+        runFixture(QStringLiteral("DELETE FROM 食品 WHERE 食品ID IN (121, 122)"));
+    });
+    runFixture(QStringLiteral(
+        "INSERT INTO 食品 (食品ID, 食品名, 単総区分, 実括区分, 使用単位, 使用係数, 調理係数, 廃棄率) VALUES "
+        "(121, '青のり', 1, 0, 'g', 1, 0, 0), (122, 'たまねぎ', 1, NULL, 'g', 1, 0, 10)"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                              "(16, 1, 'ふりかけ', 3, 5), (17, 1, 'オニオンスープ', 100, 6)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                              "(16, 1, 1, 121, '0.7'), (17, 1, 1, 122, '50')"));
+    setAllBumon(0);
+    QVERIFY(!buildChoriHyo().isEmpty());
+    QCOMPARE(cell(QStringLiteral("SELECT 一人分使用量 FROM 印刷用予定・調理表 WHERE 献立ID = ? AND 行 = 1"), {dish}),
+             perPerson);
+    QCOMPARE(cell(QStringLiteral("SELECT 総使用量 FROM 印刷用予定・調理表 WHERE 献立ID = ? AND 行 = 1"), {dish}), total);
 }
 
 void TestLineBuilders::allBumonRenumbering_data()

@@ -244,7 +244,8 @@ void TestOrderBuilders::failureLeavesTableAsBefore()
 // A quantity typed as the total for all servings is in use units: a food
 // used in g and ordered in kg orders 60 g as 0.1 kg (0.06 to one decimal),
 // not 60 kg. Without both units, with one unit for both or without both
-// factors the typed total is ordered, as before. Lunch of 2 June 2003 in
+// factors the typed total is ordered, as before. Beside them three
+// per-person lines at the edges of the rounding. Lunch of 2 June 2003 in
 // department 2 (ordering once a day), in a period of its own.
 void TestOrderBuilders::totalsInOrderUnits_data()
 {
@@ -254,12 +255,16 @@ void TestOrderBuilders::totalsInOrderUnits_data()
     // tenth: 0.6; 303 1500 g in steps: 1.5 -> 2; 304 1500 g, tenth: 1.5;
     // 305 one unit for both, 306 no use unit, 307 order factor 0: 60 as
     // typed; 308 3/2 bags of 500 g: 0.75 -> "0.8"; 309 "適量" not ordered.
+    // Per person: 310 0.7 g for 3 servings, no order factor: computed just
+    // below 2.1 and rounded as 2.1 is, to 3; 311 6 g for 100 servings in
+    // steps: 0.6, at least 0.5, rounds to 1; 312 50 g for 100 servings,
+    // waste 10, with an empty 実括区分: 5.6 kept to the tenth.
     QTest::newRow("形式１") << 1 << QStringList{"301:0.1", "302:0.6", "303:2.0", "304:1.5", "305:60.0",
-                                                "306:60.0", "307:60.0", "308:0.8"};
+                                                "306:60.0", "307:60.0", "308:0.8", "310:3.0", "311:1.0", "312:5.6"};
     QTest::newRow("形式２") << 2 << QStringList{"301:0.1", "302:0.6", "303:2.0", "304:1.5", "305:60.0",
-                                                "306:60.0", "307:60.0", "308:0.8"};
+                                                "306:60.0", "307:60.0", "308:0.8", "310:3.0", "311:1.0", "312:5.6"};
     QTest::newRow("形式３") << 3 << QStringList{"301:0.1", "302:0.6", "303:2", "304:1.5", "305:60", "306:60",
-                                                "307:60", "308:0.8"};
+                                                "307:60", "308:0.8", "310:3", "311:1", "312:5.6"};
 }
 
 void TestOrderBuilders::totalsInOrderUnits()
@@ -267,10 +272,10 @@ void TestOrderBuilders::totalsInOrderUnits()
     QFETCH(int, which);
     QFETCH(QStringList, amounts);
     const auto restore = qScopeGuard([] {
-        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = 201"));
-        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 201"));
+        runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID BETWEEN 201 AND 203"));
+        runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID BETWEEN 201 AND 203"));
         runFixture(QStringLiteral("DELETE FROM 給食 WHERE ID = 20"));
-        runFixture(QStringLiteral("DELETE FROM 食品 WHERE 食品ID BETWEEN 301 AND 309"));
+        runFixture(QStringLiteral("DELETE FROM 食品 WHERE 食品ID BETWEEN 301 AND 312"));
         setPeriod(4, QStringLiteral("上旬"));
     });
     runFixture(QStringLiteral(
@@ -283,14 +288,19 @@ void TestOrderBuilders::totalsInOrderUnits()
         "(306, '片栗粉', 1, 0, 1, 0, NULL, 1, 'kg', 1000, 0),"
         "(307, 'パン粉', 1, 0, 1, 0, 'g', 1, 'kg', 0, 0),"
         "(308, '押麦', 1, 0, 1, 1, '袋', 500, 'kg', 1000, 0),"
-        "(309, '味噌', 1, 0, 1, 0, 'g', 1, 'kg', 1000, 0)"));
-    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (20, '2003-06-02', 2, 1, 2, 30, '予定')"));
-    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (201, 20, '麻婆豆腐', 30, 1)"));
+        "(309, '味噌', 1, 0, 1, 0, 'g', 1, 'kg', 1000, 0),"
+        "(310, '青のり', 1, 1, 1, 0, 'g', 1, 'g', NULL, 0),"
+        "(311, '鶏ひき肉', 1, 1, 1, 0, 'g', 1, 'kg', 1000, 0),"
+        "(312, 'じゃがいも', 1, 1, 1, NULL, 'g', 1, 'kg', 1000, 10)"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (20, '2003-06-02', 2, 1, 2, 100, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                              "(201, 20, '麻婆豆腐', 30, 1), (202, 20, 'ふりかけ', 3, 2), (203, 20, '肉じゃが', 100, 3)"));
     runFixture(QStringLiteral(
         "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
         "(201, 1, 1, 301, '60'), (201, 2, 1, 302, '600'), (201, 3, 1, 303, '1500'), (201, 4, 1, 304, '1500'),"
         "(201, 5, 1, 305, '60'), (201, 6, 1, 306, '60'), (201, 7, 1, 307, '60'), (201, 8, 1, 308, '3/2'),"
-        "(201, 9, 1, 309, '適量')"));
+        "(201, 9, 1, 309, '適量'),"
+        "(202, 1, 1, 310, '0.7'), (203, 1, 1, 311, '6'), (203, 2, 1, 312, '50')"));
     setPeriod(6, QStringLiteral("上旬"));
 
     MessageScript ms;

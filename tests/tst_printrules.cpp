@@ -257,6 +257,12 @@ void TestPrintRules::roundSuryo_data()
     QTest::newRow("155000") << 155000.0 << 160000.0 << 155000.0;
     QTest::newRow("0.1") << 0.1 << 1.0 << 1.0;
     QTest::newRow("0") << 0.0 << 0.0 << 0.0;
+    // A total that stands for 2.1 but is computed just below it: 3 servings
+    // of 0.7 g are 2.0999999999999996, and it rounds as 2.1 does.
+    const double threeOfPointSeven =
+        ::grossAmount(quantity::parse(t("0.7")), 3, 3, 1, 0, kCookingSheetGross).value;
+    QVERIFY(threeOfPointSeven < 2.1);
+    QTest::newRow("3 × 0.7 just below 2.1") << threeOfPointSeven << 3.0 << 3.0;
 }
 
 void TestPrintRules::roundSuryo()
