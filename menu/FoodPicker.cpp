@@ -28,7 +28,9 @@ void FoodPicker::build()
     m_gridSyokuhin->setColumnHidden(0, true);
     m_gridSyokuhin->setColumnWidth(1, form::px(2835) - 60);
     m_gridSyokuhin->setColumnWidth(2, form::px(315));
-    m_gridSyokuhin->setColumnWidth(3, form::px(870));
+    // The unit and its factor, "本 (200)", whole in the room left beside
+    // the scroll bar.
+    m_gridSyokuhin->setColumnWidth(3, form::px(870) + 36);
     auto *chain = new FocusChain(this);
     for (QTableWidget *g : {m_gridSyokuhinGun, m_gridSyokuhin}) {
         g->verticalHeader()->hide();

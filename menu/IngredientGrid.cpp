@@ -109,7 +109,9 @@ void IngredientGrid::fill()
             true);
         put(r, ColSyokuhinId, QString::number(l.syokuhinId));
         put(r, ColName, l.name);
-        put(r, ColSouryo, QString::number(l.souryo.isNull() ? 0 : l.souryo.toInt()), Qt::AlignCenter);
+        // "*" where the quantity is the dish's total, as the food list marks
+        // such a food under "総".
+        put(r, ColSouryo, l.souryo.toInt() == 1 ? QStringLiteral("*") : QString(), Qt::AlignCenter);
         put(r, ColSuryo, l.suryo.isNull() ? QString() : l.suryo.toString(), Qt::AlignRight | Qt::AlignVCenter, true);
         put(r, ColUnit, l.unit);
     }

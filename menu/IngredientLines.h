@@ -26,7 +26,7 @@ struct Line {
     QVariant kou;           // 項 as stored
     int syokuhinId = 0;     // 食品ID
     QString name;           // 食品名 ("" when the food is missing)
-    QVariant souryo;        // 総量 (Null when the food is missing)
+    QVariant souryo;        // 総量: 1 for a total, 0 per person (Null when the food is missing)
     QVariant suryo;         // 数量 as stored (Null when empty)
     QString unit;           // 使用単位
 };

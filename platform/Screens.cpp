@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -89,6 +90,17 @@ QSize designedSize(const QWidget *screen)
     return screen->size().expandedTo(screen->minimumSizeHint());
 }
 
+// The foot of a screen's lowest control, hidden ones left out (also before
+// the screen is first shown).
+int lowestControl(const QWidget *screen)
+{
+    int bottom = 0;
+    for (const QWidget *w : screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && w->isVisibleTo(screen))
+            bottom = std::max(bottom, w->geometry().bottom() + 1);
+    return bottom;
+}
+
 // Sizes a sub-window so that its screen gets its designed size whole. A
 // screen placed without a layout has no size hint, so the sub-window's own
 // adjustSize() would shrink it to its title bar.
@@ -99,7 +111,18 @@ void fitSubWindow(QMdiSubWindow *sub, const QSize &designed)
         return;
     }
     // The sub-window keeps its title bar and frame in its contents margins.
-    sub->resize(designed.grownBy(sub->contentsMargins()));
+    const QMargins frame = sub->contentsMargins();
+    QSize size = designed.grownBy(frame);
+    // A frame taller than the area (a screen of 768 lines) would end below
+    // it: the screen gives up the empty band under its lowest control, as
+    // far as the area needs, so that its frame shows whole.
+    constexpr int kFootMargin = 8;
+    QMdiArea *area = sub->mdiArea();
+    if (area && sub->widget() && size.height() > area->viewport()->height()) {
+        const int needed = lowestControl(sub->widget()) + kFootMargin + frame.top() + frame.bottom();
+        size.setHeight(std::max({area->viewport()->height(), needed, sub->minimumSizeHint().height()}));
+    }
+    sub->resize(size);
 }
 
 // Stands in for a screen that is not written yet: names it and, when closed,

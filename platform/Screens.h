@@ -100,7 +100,9 @@ void bringScreenBack(QWidget *screen);
 // Shows a modeless screen as a child of the main window's MDI area, or as a
 // top-level window when there is none. Returns the widget shown.
 // The sub-window gives the screen the size it gave itself (setFixedSize or
-// resize, even without a layout; the size hint of its layout otherwise), and
+// resize, even without a layout; the size hint of its layout otherwise; in an
+// area too short for its frame, less the empty band under its lowest
+// control, as far as the area needs), and
 // closes with the screen: a screen may unload itself with close() as well as
 // with unloadScreen().
 QWidget *showChildScreen(QWidget *screen);

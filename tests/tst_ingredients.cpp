@@ -238,7 +238,11 @@ void TestIngredients::buildDishByPicking()
     g->setCurrentCell(0, IngredientGrid::ColSuryo);
     pick(f, 11, 203);
     QCOMPARE(stored(1), QStringLiteral("1:2:203:80 2:2:201:-"));
-    QCOMPARE(g->item(0, IngredientGrid::ColSouryo)->text(), QStringLiteral("1"));
+    // 総量 marks a food whose quantity is the dish's total (an empty flag
+    // reads as a total), as the food list's "総" does; a food per person
+    // shows nothing there.
+    QCOMPARE(g->item(0, IngredientGrid::ColSouryo)->text(), QStringLiteral("*"));
+    QCOMPARE(g->item(1, IngredientGrid::ColSouryo)->text(), QString());
     QCOMPARE(shown(g), stored(1));
 
     // No current row: nothing is placed.

@@ -167,6 +167,42 @@ private slots:
         setMainMdiArea(nullptr);
     }
 
+    // A screen whose frame is taller than the area: the empty band under
+    // its lowest control gives way, as far as the area needs, so that the
+    // frame shows whole; a screen whose controls reach lower keeps them and
+    // the area scrolls to them.
+    void screenTallerThanTheArea_data()
+    {
+        QTest::addColumn<int>("lowest"); // foot of the lowest control
+        QTest::addColumn<bool>("whole"); // the frame inside the area
+        QTest::newRow("an empty band under the controls") << 340 << true;
+        QTest::newRow("controls to the foot") << 410 << false;
+    }
+    void screenTallerThanTheArea()
+    {
+        QFETCH(int, lowest);
+        QFETCH(bool, whole);
+        QMdiArea area;
+        area.resize(600, 400);
+        area.show();
+        setMainMdiArea(&area);
+        auto *screen = new QWidget;
+        screen->resize(500, 420);
+        auto *button = new QPushButton(QStringLiteral("閉じる"), screen);
+        button->setGeometry(8, lowest - 30, 80, 30);
+        showFixedChildScreen(screen);
+        auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+        QVERIFY(sub);
+        const QRect shown = area.viewport()->rect();
+        QCOMPARE(shown.contains(sub->geometry()), whole);
+        if (whole)
+            QVERIFY(!area.verticalScrollBar()->isVisible());
+        // The lowest control is never cut.
+        QVERIFY(screen->rect().contains(button->geometry()));
+        QCOMPARE(screen->width(), 500);
+        setMainMdiArea(nullptr);
+    }
+
     void placeInside_data()
     {
         QTest::addColumn<QPoint>("wanted");
