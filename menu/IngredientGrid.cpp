@@ -1,5 +1,6 @@
 #include "menu/IngredientGrid.h"
 
+#include "platform/CellEditing.h"
 #include "platform/FormBuilder.h"
 #include "platform/NoticeBox.h"
 #include "platform/Quantity.h"
@@ -69,8 +70,8 @@ IngredientGrid::IngredientGrid(IngredientLineSet *lines, QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(22);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
-                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    celledit::setEditTriggers(this, QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
+                                        | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setItemDelegate(new CellDelegate(this));
     // The cursor only ever stands on 項 or 数量.
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {

@@ -36,6 +36,9 @@ public:
     bool cellEdited(int row, int column, const QString &text);
 
     bool isEditing() const { return state() == EditingState; }
+    // A typed key edits the current cell or does nothing: it never searches
+    // the rows.
+    void keyboardSearch(const QString &) override {}
     const QList<utiwake::Line> &lines() const { return m_set->lines(); }
     bool rowHasFood(int row) const { return m_set->rowHasFood(row); }
     // The 食品ID of a row's line (0 for the input row or none).

@@ -2,6 +2,7 @@
 
 #include "platform/MasterTableModel.h"
 
+#include "platform/CellEditing.h"
 #include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
 
@@ -26,7 +27,7 @@ MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(par
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    celledit::setEditTriggers(this, QAbstractItemView::AllEditTriggers);
     setWordWrap(false);
     // A record selector clicked selects its row (then Delete deletes it).
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
@@ -208,8 +209,9 @@ void MasterGrid::setColumnInputModes(QWidget *form, const QList<InputMode> &mode
 
 void MasterGrid::setListMode(bool on)
 {
+    m_listMode = on;
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    setEditTriggers(on ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    celledit::setEditTriggers(this, on ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
     verticalHeader()->setVisible(!on);
     horizontalHeader()->setVisible(on);
 }
@@ -226,6 +228,12 @@ void MasterGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void MasterGrid::keyboardSearch(const QString &search)
+{
+    if (m_listMode)
+        QTableView::keyboardSearch(search);
 }
 
 void MasterGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

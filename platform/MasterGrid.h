@@ -29,7 +29,10 @@
 // its record selector deletes it at once, Esc drops the changes of the row in
 // edit (after a refused write one Esc does it, also from the open cell
 // editor; otherwise the first Esc drops the typing of the cell, the next one
-// the row), arrow keys move between cells and Tab between controls. While the
+// the row), arrow keys move between cells and Tab between controls. A key
+// typed into the current cell opens its editor with that key, however soon
+// after a click on the cell (platform/CellEditing.h), and never searches
+// the rows. While the
 // grid is being filled (filling()) its signals are not emitted, so moving the
 // current cell by program triggers no checks and no input-method switching.
 // Message boxes go through WinLib's MsgCritical; the models show none.
@@ -117,6 +120,10 @@ public:
     // show no header row, so a caption label (centred, in the grid's parent)
     // goes just above each visible column. Returns the grid's width.
     int placeWithCaptions(int x, int y, int height, const QList<int> &widthsTwips, const QStringList &captions);
+    // A typed key opens the current cell's editor; in a grid edited in place
+    // it never searches the rows (on a cell that cannot be edited it does
+    // nothing). A pick list searches as Qt does.
+    void keyboardSearch(const QString &search) override;
 
 signals:
     // The current row changed (also after a reload): cards follow it.
@@ -142,6 +149,7 @@ private:
     QList<InputMode> m_inputModes;
     bool m_filling = false;
     bool m_reverting = false;
+    bool m_listMode = false;
     int m_refusedRow = -1; // the row whose write was refused last, until it is left
 };
 

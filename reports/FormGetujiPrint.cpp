@@ -1,6 +1,7 @@
 #include "reports/FormGetujiPrint.h"
 
 #include "masters/DepartmentData.h"
+#include "platform/CellEditing.h"
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 #include "platform/Globals.h"
@@ -136,8 +137,8 @@ FormGetujiPrint::FormGetujiPrint()
     m_grid->setColumnHidden(3, true);
     m_grid->setColumnHidden(4, true);
     m_grid->setItemDelegateForColumn(kCostColumn, new CostDelegate(this));
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    celledit::setEditTriggers(m_grid, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_cmdPrint = new QPushButton(QStringLiteral("印　　刷"), this);

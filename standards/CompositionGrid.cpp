@@ -1,5 +1,6 @@
 #include "standards/CompositionGrid.h"
 
+#include "platform/CellEditing.h"
 #include "platform/Format.h"
 #include "platform/WinLib.h"
 
@@ -167,8 +168,8 @@ CompositionGrid::CompositionGrid(CompositionGridModel *model, QWidget *form, QWi
     setObjectName(QStringLiteral("DBGridSyokuhinGun"));
     verticalHeader()->hide(); // no record selectors
     setItemDelegate(new UsageDelegate(this));
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                    | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    celledit::setEditTriggers(this, QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                        | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setColumnInputModes(form, {InputMode::Off, InputMode::Off, InputMode::Off, InputMode::Off, InputMode::Off});
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         // Only moves between the controls of the screen count; a message box

@@ -1,0 +1,127 @@
+// The shared grid takes every key typed into it, however soon after a click:
+// real clicks and keys on the unit screen, a grid built on MasterGrid.
+
+#include "RealInput.h"
+#include "support/TestSupport.h"
+
+#include "masters/FormTani.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QString unitRows()
+{
+    QStringList rows;
+    auto q = db::select(QStringLiteral("SELECT \"単位ID\", \"単位名\", \"係数\" FROM \"単位マスター\" ORDER BY \"単位ID\""));
+    while (q && q->next())
+        rows << QStringLiteral("%1 %2 %3").arg(q->value(0).toString(), q->value(1).toString(), q->value(2).toString());
+    return rows.join(QLatin1String(", "));
+}
+
+// The open cell editor of the grid, or null.
+QLineEdit *openEditor(MasterGrid *grid)
+{
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return editor && grid->viewport()->isAncestorOf(editor) ? editor : nullptr;
+}
+
+QPoint cellCentre(MasterGrid *grid, int row, int column)
+{
+    return grid->visualRect(grid->model()->index(row, column)).center();
+}
+
+} // namespace
+
+class TestGridKeys : public QObject {
+    Q_OBJECT
+private slots:
+    // Click the current cell, type at once, Enter, leave the row: the file
+    // holds what was typed. The current cell is the one the screen opens on,
+    // or one just confirmed with Enter.
+    void keysTypedRightAfterAClick_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("confirmedFirst");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("waitMs"); // from the click to the first key
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("opening cell, one key") << 0 << false << "7" << 50 << "2 g 1, 7 個 50";
+        QTest::newRow("opening cell, two keys") << 0 << false << "89" << 50 << "2 g 1, 89 個 50";
+        QTest::newRow("confirmed cell") << 1 << true << "kg" << 50 << "1 kg 50, 2 g 1";
+        QTest::newRow("confirmed cell, factor") << 2 << true << "34" << 50 << "1 個 34, 2 g 1";
+        QTest::newRow("after the double-click time") << 2 << false << "45" << 600 << "1 個 45, 2 g 1";
+    }
+    void keysTypedRightAfterAClick()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, confirmedFirst);
+        QFETCH(QString, typed);
+        QFETCH(int, waitMs);
+        QFETCH(QString, rows);
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 50), (2, 'g', 1)"));
+        FormTani form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MasterGrid *grid = form.grid();
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+        if (column != 0) {
+            // Another cell of the row becomes current (its editor opens).
+            input.click(grid->viewport(), cellCentre(grid, 0, column));
+            RealInput::wait(100);
+            if (confirmedFirst) {
+                input.type(QStringLiteral("5"));
+                input.key(Qt::Key_Return);
+                // The user's hand goes back to the mouse.
+                RealInput::wait(700);
+                QVERIFY(!openEditor(grid));
+            } else {
+                input.key(Qt::Key_Escape);
+                RealInput::wait(100);
+            }
+        }
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, column));
+
+        input.click(grid->viewport(), cellCentre(grid, 0, column));
+        RealInput::Pace pace = input.pace();
+        pace.firstKeyMs = waitMs;
+        input.setPace(pace);
+        input.type(typed);
+        input.key(Qt::Key_Return);
+        input.key(Qt::Key_Down);
+        RealInput::wait(100);
+        QCOMPARE(unitRows(), rows);
+    }
+
+    // A click on the current cell still opens its editor once the
+    // double-click time has passed, and a double-click opens it at once.
+    void clickAloneOpensTheEditor()
+    {
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 50)"));
+        FormTani form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MasterGrid *grid = form.grid();
+        input.click(grid->viewport(), cellCentre(grid, 0, 0));
+        RealInput::wait(100);
+        QVERIFY(!openEditor(grid));
+        RealInput::wait(QApplication::doubleClickInterval());
+        QVERIFY(openEditor(grid));
+        QCOMPARE(openEditor(grid)->text(), QStringLiteral("1"));
+        input.key(Qt::Key_Escape);
+        RealInput::wait(100);
+        QVERIFY(!openEditor(grid));
+        input.doubleClick(grid->viewport(), cellCentre(grid, 0, 0));
+        RealInput::wait(100);
+        QVERIFY(openEditor(grid));
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestGridKeys)
+#include "tst_gridkeys.moc"
