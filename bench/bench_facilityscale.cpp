@@ -29,6 +29,7 @@
 
 #include "app/MenuData.h"
 #include "platform/Database.h"
+#include "platform/Schema.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/SheetProcedures.h"
 #include "printing/KondateMeisaiBuilder.h"
@@ -504,8 +505,8 @@ QString weekdaySql(const QString &date)
 QString gramsPerHeadSql()
 {
     return QStringLiteral("(CASE WHEN heads > 0 THEN %1 ELSE 0 END * (coalesce(factor, 0) * q "
-                          "/ (CASE WHEN tan = 0 AND servings > 0 THEN servings ELSE 1 END)))")
-        .arg(singleSql(QStringLiteral("1.0 * servings / heads")));
+                          "/ (CASE WHEN %2 AND servings > 0 THEN servings ELSE 1 END)))")
+        .arg(singleSql(QStringLiteral("1.0 * servings / heads")), schema::totalQuantitySql(QStringLiteral("tan")));
 }
 
 // Equal dishes of a day and meal share one 順番 in 印刷用給食, numbered on in
@@ -526,9 +527,9 @@ QString renumberSql()
 QString convertsSql(const QString &useUnit, const QString &useFactor, const QString &sheetUnit,
                     const QString &sheetFactor)
 {
-    return QStringLiteral("(coalesce(食品.単総区分, 0) = 0 AND trim(coalesce(%1, '')) <> '' "
+    return QStringLiteral("(%5 AND trim(coalesce(%1, '')) <> '' "
                           "AND trim(coalesce(%3, '')) <> '' AND trim(%1) <> trim(%3) AND %2 > 0 AND %4 > 0)")
-        .arg(useUnit, useFactor, sheetUnit, sheetFactor);
+        .arg(useUnit, useFactor, sheetUnit, sheetFactor, schema::totalQuantitySql(QStringLiteral("食品.単総区分")));
 }
 
 // The cooking sheet: each line's quantity as typed and its total.
@@ -537,7 +538,7 @@ QString cookingSheetSql()
     return QStringLiteral(
                "INSERT INTO 印刷用予定・調理表 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) "
                "WITH l AS MATERIALIZED (SELECT 給食.月日 AS d, 給食内訳.献立ID AS dish, 献立内訳.食品ID AS food, "
-               "  献立内訳.行 AS line, 献立内訳.数量 AS qty, 食品.単総区分 AS tan, 食品.実括区分 AS jk, 食品.調理係数 AS ck, "
+               "  献立内訳.行 AS line, 献立内訳.数量 AS qty, %9 AS is_total, 食品.実括区分 AS jk, 食品.調理係数 AS ck, "
                "  %8 AS conv, CASE WHEN %8 THEN %2 * 食品.使用係数 "
                "  ELSE %1 * (CASE WHEN 食品.使用係数 > 0 THEN %2 * 食品.使用係数 ELSE %2 END) * 100 / (100 - 食品.廃棄率) END AS t "
                "  FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
@@ -545,8 +546,8 @@ QString cookingSheetSql()
                "  LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID WHERE 給食.区 = ?), "
                "w AS MATERIALIZED (SELECT *, CASE WHEN ck > 0 THEN %3 ELSE t END AS w FROM l), "
                "r AS MATERIALIZED (SELECT *, %4 FROM w) "
-               "SELECT dish, food, line, CASE WHEN tan THEN %5 ELSE '' END, "
-               "  CASE WHEN (tan IS NULL OR NOT tan) AND NOT conv THEN %5 WHEN w < 0.1 THEN '若干量' "
+               "SELECT dish, food, line, CASE WHEN is_total THEN '' ELSE %5 END, "
+               "  CASE WHEN is_total AND NOT conv THEN %5 WHEN w < 0.1 THEN '若干量' "
                "    WHEN jk THEN printf('%.1f', %6) ELSE printf('%.1f', %7) END "
                "FROM r ORDER BY d, dish, line")
         .arg(QStringLiteral("(CASE WHEN 給食内訳.食数 = 0 THEN 給食.総数 ELSE 給食内訳.食数 END)"),
@@ -554,7 +555,8 @@ QString cookingSheetSql()
              roundingFloorsSql(QStringLiteral("w")), shownQuantitySql(QStringLiteral("qty")),
              tenthSql(QStringLiteral("hundredths")), stepsSql(QStringLiteral("up")))
         .arg(convertsSql(QStringLiteral("食品.使用単位"), QStringLiteral("食品.使用係数"), QStringLiteral("食品.調理単位"),
-                         QStringLiteral("食品.調理係数")));
+                         QStringLiteral("食品.調理係数")),
+             schema::totalQuantitySql(QStringLiteral("食品.単総区分")));
 }
 
 struct Nutrient {
@@ -592,13 +594,16 @@ QString menuDetailSql()
     return QStringLiteral("INSERT INTO 印刷献立明細 (献立ID, 食品ID, 日付, 単総区分, 一人分使用量, 換算摂取量%1) WITH ")
                .arg(columns)
            + linesSql(QStringLiteral(", 給食.月日 AS d, 給食内訳.献立ID AS dish, 献立内訳.食品ID AS food, 献立内訳.行 AS line, "
+                                     "食品.食品ID AS known, "
                                      "CASE WHEN 献立内訳.数量 = '' THEN '0' ELSE 献立内訳.数量 END AS typed")
                           + nutrients,
                       QStringLiteral("LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
                                      "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID"),
                       QStringLiteral("給食.区 = ?"))
-           + QStringLiteral(" SELECT dish, food, %1, tan, typed, %2%3 FROM a ORDER BY d, dish, line")
-                 .arg(fullWidthSql(monthDaySql(QStringLiteral("d"))), textSql(QStringLiteral("g"), 1), values);
+           + QStringLiteral(" SELECT dish, food, %1, CASE WHEN known IS NULL THEN NULL WHEN %4 THEN 0 ELSE 1 END, "
+                            "typed, %2%3 FROM a ORDER BY d, dish, line")
+                 .arg(fullWidthSql(monthDaySql(QStringLiteral("d"))), textSql(QStringLiteral("g"), 1), values,
+                      schema::totalQuantitySql(QStringLiteral("tan")));
 }
 
 // An order builder's table for the plan period, per department.
@@ -622,13 +627,13 @@ QString orderSql(OrderKind kind)
             "WITH l AS MATERIALIZED (SELECT row_number() OVER (ORDER BY %1) - 1 AS n, q.月日 AS d, q.部門ID AS dept, "
             "  q.食ID AS meal, 食品.食品ID AS food, 食品.発注単位 AS unit, "
             "  CASE WHEN 食品.商店1ID = 0 THEN 食品.商店2ID ELSE 食品.商店1ID END AS shop, 部門マスター.一括発注 AS ik, "
-            "  食品.単総区分 AS tan, 食品.実括区分 AS jk, %7 AS conv, "
-            "  CASE WHEN 食品.単総区分 THEN %3 WHEN %7 THEN %8 ELSE %2 END AS a "
+            "  %9 AS is_total, 食品.実括区分 AS jk, %7 AS conv, "
+            "  CASE WHEN NOT %9 THEN %3 WHEN %7 THEN %8 ELSE %2 END AS a "
             "  FROM 給食クエリー AS q INNER JOIN 部門マスター ON q.部門ID = 部門マスター.部門ID "
             "  INNER JOIN 献立内訳クエリー AS iq ON q.献立ID = iq.献立ID INNER JOIN 食品 ON iq.食品ID = 食品.食品ID "
             "  WHERE q.区 = ? AND 食品.発在区分 = 1 AND q.月日 >= ? AND q.月日 <= ?), "
             "k AS (SELECT n, d, dept, meal, food, unit, shop, ik, %4 AS key, "
-            "  CASE WHEN NOT tan AND NOT conv THEN %5 WHEN floor(a + 0.5) <= 0 THEN a WHEN jk = 0 THEN %6 ELSE %5 END AS part "
+            "  CASE WHEN is_total AND NOT conv THEN %5 WHEN floor(a + 0.5) <= 0 THEN a WHEN jk = 0 THEN %6 ELSE %5 END AS part "
             "  FROM l), "
             // One min(): the bare columns come from the group's first line.
             "s AS (SELECT key, min(n) AS first, n, d, dept, meal, food, unit, shop, ik, total(part) AS amount")
@@ -640,7 +645,8 @@ QString orderSql(OrderKind kind)
                  key, tenthSql(floorSql(QStringLiteral("a * 100"))), stepsSql(floorSql(QStringLiteral("a + 0.9"))))
             .arg(convertsSql(QStringLiteral("食品.使用単位"), QStringLiteral("食品.使用係数"), QStringLiteral("食品.発注単位"),
                              QStringLiteral("食品.発注係数")),
-                 roundSql(QStringLiteral("%1 * 食品.使用係数 / 食品.発注係数").arg(quantitySql(QStringLiteral("iq.数量"))), 1));
+                 roundSql(QStringLiteral("%1 * 食品.使用係数 / 食品.発注係数").arg(quantitySql(QStringLiteral("iq.数量"))), 1),
+                 schema::totalQuantitySql(QStringLiteral("食品.単総区分")));
     const QString kindColumn = QStringLiteral("CASE WHEN ik = 'はい' THEN 0 ELSE meal END");
     if (kind == OrderKind::Hattyu)
         return QStringLiteral("INSERT INTO 発注 (順番, 部門ID, 月日, 日付, 食種ID, 食品ID, 商店ID, 発注量) ") + lines

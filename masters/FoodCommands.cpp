@@ -1,6 +1,7 @@
 #include "masters/FoodCommands.h"
 
 #include "platform/Format.h"
+#include "rules/PrintRules.h"
 
 #include <QSqlRecord>
 
@@ -159,7 +160,9 @@ CopyResult copyFood(qlonglong code, const QDate &today)
         const qlonglong v = static_cast<qlonglong>(number(QString::fromUtf8(c)));
         put(QString::fromUtf8(c), v == 0 ? nullInt() : QVariant(v));
     }
-    for (const char *c : {"単総区分", "発在区分", "実括区分"})
+    // The flags as they read (単総区分 by its rule): an empty one copies as False.
+    put(QStringLiteral("単総区分"), toDbBool(isPerPersonQuantity(r.value(QStringLiteral("単総区分")))));
+    for (const char *c : {"発在区分", "実括区分"})
         put(QString::fromUtf8(c), toDbBool(fromDbBool(r.value(QString::fromUtf8(c)))));
     for (const char *c : {"使用単位", "調理単位", "発注単位"}) {
         const QString v = text(c);

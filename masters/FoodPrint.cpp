@@ -3,6 +3,7 @@
 #include "masters/FoodDetail.h"
 #include "platform/Database.h"
 #include "platform/Format.h"
+#include "rules/PrintRules.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -61,9 +62,8 @@ QStringList registerLine(const report::Recordset &data, int row)
             return QString();
         return fooddetail::factorText(v);
     };
-    auto mark = [&](const char *column) {
-        return fromDbBool(data.value(row, QString::fromUtf8(column))) ? QStringLiteral("○") : QString();
-    };
+    auto mark = [&](bool set) { return set ? QStringLiteral("○") : QString(); };
+    auto flag = [&](const char *column) { return data.value(row, QString::fromUtf8(column)); };
     const QVariant code = data.value(row, QStringLiteral("食品ID"));
     return {code.isNull() ? QString() : Format(code, QStringLiteral("000000")),
             text("食品名"), text("食品よみ"),
@@ -71,7 +71,8 @@ QStringList registerLine(const report::Recordset &data, int row)
             text("調理単位"), factor("調理係数"),
             text("発注単位"), factor("発注係数"),
             text("商店名1"), text("商店名2"),
-            mark("単総区分"), mark("発在区分"), mark("実括区分")};
+            mark(isPerPersonQuantity(flag("単総区分"))), mark(fromDbBool(flag("発在区分"))),
+            mark(fromDbBool(flag("実括区分")))};
 }
 
 QString bunruiText(const QString &className)

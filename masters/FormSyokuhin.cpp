@@ -7,6 +7,7 @@
 #include "platform/HalfWidthKana.h"
 #include "platform/Database.h"
 #include "platform/WinLib.h"
+#include "rules/PrintRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -288,7 +289,7 @@ bool FormSyokuhin::LoadSyokuhin()
     m_factorBox[0]->setText(factorText(food->siyoKeisu));
     m_factorBox[1]->setText(factorText(food->choriKeisu));
     m_factorBox[2]->setText(factorText(food->hachuKeisu));
-    m_optionTandoku->setChecked(fromDbBool(food->tandoku));
+    m_optionTandoku->setChecked(isPerPersonQuantity(food->tandoku));
     m_optionHachu->setChecked(fromDbBool(food->hachu));
     m_optionJituryo->setChecked(fromDbBool(food->jituryo));
 

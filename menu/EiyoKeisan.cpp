@@ -60,7 +60,7 @@ bool rebuildTable(const QList<GridLine> &lines, bool *written, DbError *err)
         const QVariant unit = q->value(1 + kNutrients);
         values << (line.suryo.isEmpty() ? QStringLiteral("0") : line.suryo)
                << (unit.toString().isEmpty() ? QVariant() : unit) << q->value(2 + kNutrients)
-               << q->value(3 + kNutrients) << toDbBool(!fromDbBool(q->value(4 + kNutrients)));
+               << q->value(3 + kNutrients) << toDbBool(isTotalQuantity(q->value(4 + kNutrients)));
         q.reset();
         if (!db::exec(insertSql, values, &e))
             return fail(e);

@@ -1,5 +1,7 @@
 #include "menu/FoodPickers.h"
 
+#include "rules/PrintRules.h"
+
 #include <QRegularExpression>
 
 namespace pickers {
@@ -71,7 +73,7 @@ bool readGroupFoods(int groupCode, const QString &kanaJyoken, QList<Food> *out, 
         Food f;
         f.id = q->value(0).toInt();
         f.name = q->value(1).isNull() ? QString() : q->value(1).toString();
-        f.mark = fromDbBool(q->value(2)) ? QStringLiteral(" ") : QStringLiteral("*");
+        f.mark = isTotalQuantity(q->value(2)) ? QStringLiteral("*") : QStringLiteral(" ");
         f.unitText = unitText(q->value(4), q->value(3));
         foods << f;
     }

@@ -21,7 +21,7 @@ bool readFoodGroups(QList<Group> *out, DbError *err = nullptr);
 struct Food {
     int id = 0;         // 食品ID
     QString name;       // 食品名
-    QString mark;       // 総: "*" when 単総区分 is False, " " otherwise
+    QString mark;       // 総: "*" when the quantity is a total (isTotalQuantity), " " otherwise
     QString unitText;   // "g (1)" or ""
 };
 

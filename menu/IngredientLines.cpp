@@ -1,6 +1,7 @@
 #include "menu/IngredientLines.h"
 
 #include "platform/Quantity.h"
+#include "rules/PrintRules.h"
 
 #include <QRegularExpression>
 
@@ -48,11 +49,11 @@ QString tableName(Table table)
 
 bool loadLines(Table table, int kondateId, QList<Line> *out, DbError *err)
 {
-    // The columns of the saved lines query, with each line's rowid.
+    // The columns of the saved lines query, with each line's rowid; 総量 as
+    // the rule reads the food's flag.
     DbError e;
     auto query = db::select(
-        QStringLiteral("SELECT t.rowid, t.献立ID, t.行, t.項, t.食品ID, 食品.食品名, "
-                       "CASE WHEN 食品.食品ID IS NULL THEN NULL WHEN COALESCE(食品.単総区分, 0) = 0 THEN 1 ELSE 0 END, "
+        QStringLiteral("SELECT t.rowid, t.献立ID, t.行, t.項, t.食品ID, 食品.食品名, 食品.食品ID, 食品.単総区分, "
                        "t.数量, 食品.使用単位 FROM %1 AS t LEFT JOIN 食品 ON t.食品ID = 食品.食品ID "
                        "WHERE t.献立ID = ? ORDER BY t.行, t.項, t.rowid")
             .arg(q(table)),
@@ -70,9 +71,9 @@ bool loadLines(Table table, int kondateId, QList<Line> *out, DbError *err)
         l.kou = query->value(3);
         l.syokuhinId = query->value(4).toInt();
         l.name = query->value(5).isNull() ? QString() : query->value(5).toString();
-        l.souryo = query->value(6);
-        l.suryo = query->value(7);
-        l.unit = query->value(8).isNull() ? QString() : query->value(8).toString();
+        l.souryo = query->value(6).isNull() ? QVariant() : QVariant(isTotalQuantity(query->value(7)) ? 1 : 0);
+        l.suryo = query->value(8);
+        l.unit = query->value(9).isNull() ? QString() : query->value(9).toString();
         lines << l;
     }
     *out = lines;

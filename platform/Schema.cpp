@@ -338,9 +338,33 @@ ORDER BY g."順")SQL")
              nutrition::perHundredGramsSql(grams, QStringLiteral("c.\"g当脂肪\"")));
 }
 
+// The lines views 献立内訳クエリー and 献立明細クエリー: a dish's or a card's
+// lines with their food's name and use unit, and 総量, 1 when the line's
+// quantity is the total for all servings (totalQuantitySql), 0 when it is
+// per person, Null when the food is missing.
+QString linesViewSql(const QString &view, const QString &table)
+{
+    return QStringLiteral(R"SQL(CREATE VIEW "%1" AS
+SELECT "%2"."献立ID" AS "献立ID", "%2"."行" AS "行", "%2"."項" AS "項",
+       "%2"."食品ID" AS "食品ID", "食品"."食品名" AS "食品名",
+       CASE WHEN "食品"."食品ID" IS NULL THEN NULL
+            WHEN %3 THEN 1 ELSE 0 END AS "総量",
+       "%2"."数量" AS "数量", "食品"."使用単位" AS "使用単位"
+FROM "%2" LEFT JOIN "食品" ON "%2"."食品ID" = "食品"."食品ID")SQL")
+        .arg(view, table, totalQuantitySql(QStringLiteral("\"食品\".\"単総区分\"")));
+}
+
+// The views built from parts of the schema, in the order of the empty
+// entries of kViewStatements.
+QStringList builtViews()
+{
+    return {linesViewSql(QStringLiteral("献立内訳クエリー"), QStringLiteral("献立内訳")),
+            linesViewSql(QStringLiteral("献立明細クエリー"), QStringLiteral("献立明細")), compositionViewSql()};
+}
+
 // The saved queries and the triggers that make the edits through them reach
-// their base tables. One statement per entry; the empty entry is the
-// composition view, built above.
+// their base tables. One statement per entry; the empty entries are the
+// views built above, in the order of builtViews().
 const char *const kViewStatements[] = {
     R"SQL(CREATE VIEW "給食クエリー" AS
 SELECT "給食"."ID" AS "ID", "給食内訳"."献立ID" AS "献立ID", "給食"."月日" AS "月日",
@@ -361,13 +385,7 @@ BEGIN
   WHERE "献立ID" = OLD."献立ID";
 END)SQL",
 
-    R"SQL(CREATE VIEW "献立内訳クエリー" AS
-SELECT "献立内訳"."献立ID" AS "献立ID", "献立内訳"."行" AS "行", "献立内訳"."項" AS "項",
-       "献立内訳"."食品ID" AS "食品ID", "食品"."食品名" AS "食品名",
-       CASE WHEN "食品"."食品ID" IS NULL THEN NULL
-            WHEN COALESCE("食品"."単総区分", 0) = 0 THEN 1 ELSE 0 END AS "総量",
-       "献立内訳"."数量" AS "数量", "食品"."使用単位" AS "使用単位"
-FROM "献立内訳" LEFT JOIN "食品" ON "献立内訳"."食品ID" = "食品"."食品ID")SQL",
+    nullptr, // the view "献立内訳クエリー": linesViewSql()
 
     R"SQL(CREATE TRIGGER "献立内訳クエリー_削除" INSTEAD OF DELETE ON "献立内訳クエリー"
 BEGIN
@@ -381,13 +399,7 @@ BEGIN
   VALUES (NEW."献立ID", NEW."行", NEW."項", NEW."食品ID", NEW."数量");
 END)SQL",
 
-    R"SQL(CREATE VIEW "献立明細クエリー" AS
-SELECT "献立明細"."献立ID" AS "献立ID", "献立明細"."行" AS "行", "献立明細"."項" AS "項",
-       "献立明細"."食品ID" AS "食品ID", "食品"."食品名" AS "食品名",
-       CASE WHEN "食品"."食品ID" IS NULL THEN NULL
-            WHEN COALESCE("食品"."単総区分", 0) = 0 THEN 1 ELSE 0 END AS "総量",
-       "献立明細"."数量" AS "数量", "食品"."使用単位" AS "使用単位"
-FROM "献立明細" LEFT JOIN "食品" ON "献立明細"."食品ID" = "食品"."食品ID")SQL",
+    nullptr, // the view "献立明細クエリー": linesViewSql()
 
     nullptr, // the view "Q_食品群別食料構成": compositionViewSql()
 
@@ -459,6 +471,11 @@ QStringList retiredIndexes()
     // 給食_区 (区 alone) made the planner read every meal of a state for a
     // period of it; 給食_区月日 replaces it.
     return {QStringLiteral("給食_区")};
+}
+
+QString totalQuantitySql(const QString &flagColumn)
+{
+    return QStringLiteral("(COALESCE(%1, 0) = 0)").arg(flagColumn);
 }
 
 QStringList viewNames()
@@ -548,8 +565,10 @@ bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
         statements << createTableSql(t);
     for (const Index &ix : indexes())
         statements << createIndexSql(ix);
+    const QStringList built = builtViews();
+    int nextBuilt = 0;
     for (const char *s : kViewStatements)
-        statements << (s ? QString::fromUtf8(s) : compositionViewSql());
+        statements << (s ? QString::fromUtf8(s) : built.at(nextBuilt++));
     for (const QString &sql : statements)
         if (!db::exec(sql, {}, err, db))
             return false;

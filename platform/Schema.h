@@ -89,6 +89,13 @@ const QList<Index> &indexes();
 QStringList retiredIndexes();
 QStringList viewNames();
 
+// 食品.単総区分 in SQL as rules/PrintRules.h reads it (isTotalQuantity): a
+// condition that holds when the line's quantity is the total for all
+// servings, the flag being False or empty. The one text of that reading for
+// every statement (the lines views 献立内訳クエリー and 献立明細クエリー
+// among them); flagColumn is the column as the statement names it.
+QString totalQuantitySql(const QString &flagColumn);
+
 // CREATE TABLE statement of one table, columns in order.
 QString createTableSql(const Table &table);
 // One column as it stands in CREATE TABLE or ALTER TABLE ... ADD COLUMN:

@@ -59,6 +59,13 @@ void Progress::step(int done)
         m_report(percent);
 }
 
+QString asTypedText(AmountIssue issue, const QString &sheetFactor)
+{
+    if (issue == AmountIssue::NoSheetFactor)
+        return sheetFactor + QStringLiteral("が登録されていません");
+    return amountIssueText(issue);
+}
+
 Notice buildErrorNotice(const QString &task, const DbError &err, const QString &title)
 {
     return {Notice::Icon::Critical, task + QStringLiteral("中にエラーが発生しました。\r") + err.text(), title};
@@ -126,14 +133,14 @@ Notices LineProblems::notices(const QString &title, const QString &lead) const
 
 BuildOutcome runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
                             const QString &problemTitle, const QString &problemHeading,
-                            const ProgressCallback &progress)
+                            const QString &asTypedHeading, const ProgressCallback &progress)
 {
     bool found = false;
-    LineProblems problems;
+    LineLists lists;
     DbError err;
     {
         Transaction tx;
-        if (!tx.isActive() || !build(mode, &found, &problems, progress, &err) || !tx.commit()) {
+        if (!tx.isActive() || !build(mode, &found, &lists, progress, &err) || !tx.commit()) {
             if (!err.isError())
                 err = tx.error();
             tx.rollback();
@@ -142,7 +149,8 @@ BuildOutcome runLineBuilder(qint16 mode, LineBuilder build, const QString &task,
     }
     if (!found)
         return {false, {kondateNotFound(mode)}};
-    return {true, problems.notices(problemTitle, problemHeading)};
+    return {true, lists.noAmount.notices(problemTitle, problemHeading)
+                      + lists.asTyped.notices(problemTitle, asTypedHeading)};
 }
 
 } // namespace printing

@@ -82,6 +82,11 @@ Notice buildErrorNotice(const QString &task, const DbError &err, const QString &
 // Why a line has no amount: the rule's own words (rules/PrintRules.h).
 using ::amountIssueText;
 
+// Why a typed total stands in another unit than the sheet's
+// (totalUnitIssue): the rule's words, the sheet's factor named for
+// NoSheetFactor ("発注係数が登録されていません"); "" for None.
+QString asTypedText(AmountIssue issue, const QString &sheetFactor);
+
 // The lead of that list after a build that totals nutrients (the ledger,
 // the monthly report): such lines count 0 in the totals.
 inline const QString kIntakeTotalsLead = QStringLiteral("次の材料は摂取量を計算できないため、0として集計しました．");
@@ -119,6 +124,15 @@ private:
     QStringList m_lines;
 };
 
+// What a line builder lists after its build, each list in one warning of its
+// own: the lines whose amount it could not compute, and the lines it printed
+// as typed although the figure is not in the sheet's unit (a total that
+// cannot be converted into it, totalUnitIssue in rules/PrintRules.h).
+struct LineLists {
+    LineProblems noAmount;
+    LineProblems asTyped;
+};
+
 // What a build hands back: whether the rows were built, and the messages
 // for the screen to show, in order.
 struct BuildOutcome {
@@ -129,11 +143,12 @@ struct BuildOutcome {
 // Runs a line builder in one transaction. A database error rolls back and
 // gives the task's error under errorTitle; with no menu of the mode, the
 // not-found notice; otherwise the lines that could not be computed are
-// listed under problemTitle with problemHeading.
-using LineBuilder = bool (*)(qint16 mode, bool *found, LineProblems *problems, const ProgressCallback &progress,
+// listed under problemTitle with problemHeading, then those printed as typed
+// with asTypedHeading.
+using LineBuilder = bool (*)(qint16 mode, bool *found, LineLists *lists, const ProgressCallback &progress,
                              DbError *err);
 BuildOutcome runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,
                             const QString &problemTitle, const QString &problemHeading,
-                            const ProgressCallback &progress);
+                            const QString &asTypedHeading, const ProgressCallback &progress);
 
 } // namespace printing

@@ -93,6 +93,7 @@ struct LineTotal {
     QString perPerson;
     QString total;
     QString problem;  // why the total is empty ("" when it is not, or silently so)
+    QString asTyped;  // why a typed total is not in cooking units ("" when it is)
 };
 
 bool isTrue(const QVariant &v)
@@ -103,7 +104,8 @@ bool isTrue(const QVariant &v)
 // The per-person quantity and the total of one line. A total for all
 // servings is the typed amount, or, where the food's use and cooking units
 // differ, that amount in cooking units (totalInSheetUnit), rounded as the
-// per-person totals are.
+// per-person totals are; a typed total that cannot be converted into the
+// cooking unit stands as typed and says why (totalUnitIssue).
 LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QVariant &suryo,
                       const QVariant &syokuSu, const QVariant &souSu, const QVariant &keisu,
                       const QVariant &choriKeisu, const QVariant &haikiritu, const QVariant &useUnit,
@@ -112,13 +114,15 @@ LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QV
     LineTotal out;
     const quantity::Quantity q = quantity::parse(suryo);
     double w = 0;
-    if (!isTrue(tanSou)) {
+    if (isTotalQuantity(tanSou)) {
         const std::optional<double> converted = totalInSheetUnit(q, useUnit, keisu, cookUnit, choriKeisu);
         if (!converted) {
             // A typed total as it stands (a dish without lines: "0").
             out.total = FormatSuryo(suryo).toString();
             if (q.isBad())
                 out.problem = amountIssueText(quantityIssue(q));
+            out.asTyped = printing::asTypedText(totalUnitIssue(q, useUnit, keisu, cookUnit, choriKeisu),
+                                                QStringLiteral("調理係数"));
             return out;
         }
         w = formatAmount(*converted, QStringLiteral("##0.0")).toDouble();
@@ -150,7 +154,7 @@ enum Col {
     cKeisu, cChoriKeisu, cHaiki, cUseUnit, cCookUnit, cLine, cDishName, cFoodName, cBumon, cMeal
 };
 
-bool build(qint16 mode, bool *found, printing::LineProblems *problems, const printing::ProgressCallback &report,
+bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing::ProgressCallback &report,
            DbError *err)
 {
     if (printing::allBumonSetting() != 0 && !renumberAllDepartments(err))
@@ -186,9 +190,14 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
                                            lines.value(cServings), lines.value(cHeads), lines.value(cKeisu),
                                            lines.value(cChoriKeisu), lines.value(cHaiki), lines.value(cUseUnit),
                                            lines.value(cCookUnit));
+        const auto name = [&](printing::LineProblems &list, const QString &why) {
+            list.add({lines.value(cDate), lines.value(cBumon), lines.value(cKind), lines.value(cMeal)},
+                     lines.value(cDishName), lines.value(cFoodName), qty, why);
+        };
         if (!line.problem.isEmpty())
-            problems->add({lines.value(cDate), lines.value(cBumon), lines.value(cKind), lines.value(cMeal)},
-                          lines.value(cDishName), lines.value(cFoodName), qty, line.problem);
+            name(lists->noAmount, line.problem);
+        if (!line.asTyped.isEmpty())
+            name(lists->asTyped, line.asTyped);
         // Empty texts stay texts (the sheets compare them), never Null.
         if (!append.exec({lines.value(cDish), lines.value(cFood), lines.value(cLine),
                           QString(line.perPerson.isNull() ? QStringLiteral("") : line.perPerson),
@@ -209,5 +218,7 @@ printing::BuildOutcome buildChoriHyo(qint16 mode, const printing::ProgressCallba
 {
     return printing::runLineBuilder(mode, build, QStringLiteral("調理表の作成"), printing::cookingErrorTitle(mode),
                                     printing::cookingErrorTitle(mode),
-                                    QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．"), progress);
+                                    QStringLiteral("次の材料は総使用量を計算できないため、空欄にしました．"),
+                                    QStringLiteral("次の材料は入力した総量を調理単位に換算できないため、入力した数量のまま印刷しました．"),
+                                    progress);
 }

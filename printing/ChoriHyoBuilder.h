@@ -13,7 +13,9 @@
 // (renumbering included) and gives a critical message. No menu of the state:
 // the not-found message and an empty table. Lines whose total cannot be
 // computed get an empty 総使用量 and are named in one warning after the build
-// (a quantity not yet typed is left silent). No widgets: progress goes to the
+// (a quantity not yet typed is left silent); a typed total that cannot be
+// converted into the cooking unit (totalUnitIssue) stands as typed and is
+// named in a second warning. No widgets: progress goes to the
 // callback, the messages come back for the screen (MakeChoriHyo,
 // printing/SheetProcedures.h, shows them).
 

@@ -14,7 +14,7 @@ namespace {
 const QString kTable = QStringLiteral("印刷献立明細");
 
 enum Col { cDish, cFood, cHeads, cServings, cItem, cQty, cState, cDate, cTanSou, cKeisu, cHaiki,
-           cDishName, cFoodName, cBumon, cSyu, cMeal, cFirstNutrient };
+           cDishName, cFoodName, cBumon, cSyu, cMeal, cFoodKey, cFirstNutrient };
 
 // 1 April gives ４月１日.
 QString fullWidthDay(const QVariant &date)
@@ -25,7 +25,7 @@ QString fullWidthDay(const QVariant &date)
     return toFullWidth(QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()));
 }
 
-bool build(qint16 mode, bool *found, printing::LineProblems *problems, const printing::ProgressCallback &report,
+bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing::ProgressCallback &report,
            DbError *err)
 {
     if (!worktables::ensureWorkTable(kTable, err))
@@ -44,7 +44,7 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
     db::Prepared lines(printing::stateLinesSql(
         QStringLiteral("給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
                        "献立内訳.数量, 給食.区, 給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, "
-                       "給食内訳.献立名, 食品.食品名, 給食.部門ID, 給食.種ID, 給食.食ID, ")
+                       "給食内訳.献立名, 食品.食品名, 給食.部門ID, 給食.種ID, 給食.食ID, 食品.食品ID, ")
         + nutrientColumns.join(QStringLiteral(", "))));
     const QString state = printing::menuState(mode);
     const QVariant dishes = printing::countDishes(state, err);
@@ -72,16 +72,17 @@ bool build(qint16 mode, bool *found, printing::LineProblems *problems, const pri
         if (!qty.isNull() && qty.toString().isEmpty())
             qty = QStringLiteral("0");
         row.clear();
+        // The flag as the amounts read it; Null without a food.
         row << lines.value(cDish) << lines.value(cFood) << fullWidthDay(lines.value(cDate))
-            << (tanSou.isNull() ? QVariant() : toDbBool(tanSou)) << qty;
+            << (lines.value(cFoodKey).isNull() ? QVariant() : toDbBool(isPerPersonQuantity(tanSou))) << qty;
 
         // GetSessyuRyo and GetEiyoRyo of the line: one amount, then each
         // nutrient per 100 g × grams per head × 0.01.
         const LineAmount amount = lineAmount(heads, servings, tanSou, qty, keisu);
         if (!amount.computed())
-            problems->add({lines.value(cDate), lines.value(cBumon), lines.value(cSyu), lines.value(cMeal)},
-                          lines.value(cDishName), lines.value(cFoodName), lines.value(cQty),
-                          printing::amountIssueText(amount.issue));
+            lists->noAmount.add({lines.value(cDate), lines.value(cBumon), lines.value(cSyu), lines.value(cMeal)},
+                                lines.value(cDishName), lines.value(cFoodName), lines.value(cQty),
+                                printing::amountIssueText(amount.issue));
         row << formatAmount(amount.value, QStringLiteral("##0.0"));
         for (int i = 0; i < nutrientList.size(); ++i) {
             const NutrientField &n = nutrientList.at(i);
@@ -107,5 +108,6 @@ printing::BuildOutcome buildKondateMeisai(qint16 mode, const printing::ProgressC
 {
     return printing::runLineBuilder(mode, build, QStringLiteral("献立明細表の作成"), QStringLiteral("印刷エラー"),
                                     QStringLiteral("印刷エラー"),
-                                    QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"), progress);
+                                    QStringLiteral("次の材料は摂取量を計算できないため、0として印刷します．"), QString(),
+                                    progress);
 }

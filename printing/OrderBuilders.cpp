@@ -43,22 +43,26 @@ struct OrderRow {
 // servings ("a/b" as a ÷ b), the typed amount, converted where the food is
 // used and ordered in units of their own (totalInSheetUnit). The amount goes
 // to one decimal when it was divided by 発注係数, then is rounded by
-// 実括区分. No value when it cannot be computed (why says so).
-std::optional<double> orderAmount(const db::Prepared &l, QString *why)
+// 実括区分. No value when it cannot be computed (why says so); a typed total
+// ordered as typed although it is not in the order unit says why in asTyped.
+std::optional<double> orderAmount(const db::Prepared &l, QString *why, QString *asTyped)
 {
     const quantity::Quantity q = quantity::parse(l.value(cQty));
-    const QVariant tanSou = l.value(cTanSou);
     const QVariant orderKeisu = l.value(cOrderKeisu);
     double a = 0;
-    if (tanSou.isNull() || !fromDbBool(tanSou)) {
+    if (isTotalQuantity(l.value(cTanSou))) {
         if (const AmountIssue issue = quantityIssue(q); issue != AmountIssue::None) {
             *why = amountIssueText(issue);
             return std::nullopt;
         }
         const std::optional<double> converted =
             totalInSheetUnit(q, l.value(cUseUnit), l.value(cKeisu), l.value(cUnit), orderKeisu);
-        if (!converted)
+        if (!converted) {
+            *asTyped = printing::asTypedText(
+                totalUnitIssue(q, l.value(cUseUnit), l.value(cKeisu), l.value(cUnit), orderKeisu),
+                QStringLiteral("発注係数"));
             return q.value;  // as typed, with no factor or rounding
+        }
         a = formatAmount(*converted, QStringLiteral("##0.0")).toDouble();
     } else {
         const LineAmount gross = grossAmount(q, l.value(cServings), l.value(cHeads), l.value(cKeisu),
@@ -125,7 +129,7 @@ size_t qHash(const RowKey &k, size_t seed = 0)
 enum class Outcome { Built, NoPeriod, NoLines, Failed };
 
 Outcome build(Kind kind, qint16 mode, qint16 bumonBetu, qint16 syoten, const printing::ProgressCallback &report,
-              Period *period, std::optional<std::pair<int, int>> *planMonth, printing::LineProblems *problems,
+              Period *period, std::optional<std::pair<int, int>> *planMonth, printing::LineLists *lists,
               DbError *err)
 {
     const QString table = kind == Kind::Hattyu ? QStringLiteral("発注") : QStringLiteral("P_発注");
@@ -180,13 +184,18 @@ Outcome build(Kind kind, qint16 mode, qint16 bumonBetu, qint16 syoten, const pri
     for (bool more = true; more; more = lines.next(&stepError)) {
         progress.step(i++);
         const qint64 number = running++;
-        QString why;
-        const std::optional<double> a = orderAmount(lines, &why);
+        QString why, asTyped;
+        const std::optional<double> a = orderAmount(lines, &why, &asTyped);
+        const auto name = [&](printing::LineProblems &list, const QString &text) {
+            list.add({lines.value(cDate), lines.value(cDept), lines.value(cKind), lines.value(cMeal)},
+                     lines.value(cDishName), lines.value(cFoodName), lines.value(cQty), text);
+        };
         if (!a) {
-            problems->add({lines.value(cDate), lines.value(cDept), lines.value(cKind), lines.value(cMeal)},
-                          lines.value(cDishName), lines.value(cFoodName), lines.value(cQty), why);
+            name(lists->noAmount, why);
             continue;
         }
+        if (!asTyped.isEmpty())
+            name(lists->asTyped, asTyped);
         const QVariant ikkatsu = lines.value(cIkkatsu);
         const QVariant date = lines.value(cDate);
         // Both come through inner joins on their keys: never Null.
@@ -271,13 +280,13 @@ OrderOutcome buildOrders(OrderKind kind, qint16 mode, qint16 bumonBetu, qint16 s
 {
     OrderOutcome result;
     Period period;
-    printing::LineProblems problems;
+    printing::LineLists lists;
     DbError err;
     Outcome outcome;
     {
         Transaction tx;
         outcome = tx.isActive() ? build(kind, mode, bumonBetu, syoten, progress, &period, &result.planMonth,
-                                        &problems, &err)
+                                        &lists, &err)
                                 : Outcome::Failed;
         if (outcome != Outcome::Failed && !tx.commit())
             outcome = Outcome::Failed;
@@ -309,7 +318,9 @@ OrderOutcome buildOrders(OrderKind kind, qint16 mode, qint16 bumonBetu, qint16 s
         break;
     }
     result.built = true;
-    result.notices << problems.notices(kTitle, QStringLiteral("次の材料は発注量を計算できないため、発注しませんでした．"));
+    result.notices << lists.noAmount.notices(kTitle, QStringLiteral("次の材料は発注量を計算できないため、発注しませんでした．"))
+                   << lists.asTyped.notices(
+                          kTitle, QStringLiteral("次の材料は入力した総量を発注単位に換算できないため、入力した数量のまま発注しました．"));
     return result;
 }
 

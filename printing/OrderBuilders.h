@@ -27,8 +27,10 @@
 // named in one warning after the build. A total typed as a fraction "a/b" is
 // ordered as a ÷ b; a total of a food whose use and order units differ is
 // converted into order units (totalInSheetUnit, rules/PrintRules.h), one
-// without units, or with one unit for both, is ordered as typed. The screens
-// run them through printing/SheetProcedures.h.
+// without units, or with one unit for both, is ordered as typed; a typed
+// total that cannot be converted into the order unit (no 使用単位, or a
+// factor missing: totalUnitIssue) is ordered as typed and named in a second
+// warning. The screens run them through printing/SheetProcedures.h.
 
 #include "platform/Notice.h"
 #include "printing/BuilderSupport.h"

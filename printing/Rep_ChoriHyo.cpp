@@ -45,11 +45,6 @@ QString monthPeriod(const QVariant &date)
 
 namespace {
 
-bool isTrue(const QVariant &v)
-{
-    return !v.isNull() && fromDbBool(v);
-}
-
 QString text(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -152,7 +147,7 @@ void Rep_ChoriHyo2::fetchData()
     setField(QStringLiteral("FldTukiSyun"), cookingsheets::monthPeriod(value(QStringLiteral("月日"))));
     setField(QStringLiteral("FldSyokusyuMei"), text(value(QStringLiteral("食種名"))) + QStringLiteral("・") + text(value(QStringLiteral("食事名"))));
     setField(QStringLiteral("FldHitoriSiyouTani"),
-             isTrue(value(QStringLiteral("単総区分"))) ? text(value(QStringLiteral("使用単位"))) : QString());
+             isPerPersonQuantity(value(QStringLiteral("単総区分"))) ? text(value(QStringLiteral("使用単位"))) : QString());
     setField(QStringLiteral("FldSouSiyouTani"),
              text(value(QStringLiteral("総使用量"))) != quantity::kTrace ? text(value(QStringLiteral("調理単位"))) : QString());
 }
@@ -240,7 +235,7 @@ void Rep_KondateZairyouHyo::fetchData()
     // total as typed, which is its 総使用量 unless the cooking sheet
     // converted it into cooking units.
     setField(QStringLiteral("FldHitoriSiyouRyou"),
-             isTrue(value(QStringLiteral("単総区分"))) ? value(QStringLiteral("一人分使用量"))
+             isPerPersonQuantity(value(QStringLiteral("単総区分"))) ? value(QStringLiteral("一人分使用量"))
                                                       : FormatSuryo(value(QStringLiteral("数量"))));
     setField(QStringLiteral("FldSyokusyuMei"),
              text(value(QStringLiteral("食種名"))) + QStringLiteral(" ・ ") + text(value(QStringLiteral("食事名"))));

@@ -21,11 +21,6 @@ constexpr int kNameWidth = 5244;
 constexpr int kWideNameWidth = 6803;
 constexpr int kGroupWithoutTotals = 190;
 
-bool isTrue(const QVariant &v)
-{
-    return !v.isNull() && fromDbBool(v);
-}
-
 QString text(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -256,7 +251,7 @@ bool Rep_ChoriHyo1::reportStart()
 void Rep_ChoriHyo1::fetchData()
 {
     setField(QStringLiteral("FldTukiSyun"), cookingsheets::monthPeriod(value(QStringLiteral("月日"))));
-    const bool perPerson = isTrue(value(QStringLiteral("単総区分")));
+    const bool perPerson = isPerPersonQuantity(value(QStringLiteral("単総区分")));
     setField(QStringLiteral("FldHitoriSiyouTani"), perPerson ? text(value(QStringLiteral("使用単位"))) : QString());
     QString hitori = text(value(QStringLiteral("一人分使用量")));
     if (!m_allBumon) {
@@ -271,7 +266,7 @@ void Rep_ChoriHyo1::fetchData()
     const double sum = value(QStringLiteral("総使用量の合計")).toDouble();
     const qint64 group = value(QStringLiteral("群コード")).toLongLong();
     setField(QStringLiteral("FldGunCode"), value(QStringLiteral("群コード")));
-    setField(QStringLiteral("FldTanSouKubun"), value(QStringLiteral("単総区分")));
+    setField(QStringLiteral("FldTanSouKubun"), toDbBool(perPerson));
     setField(QStringLiteral("FldSyokuhinSU"), value(QStringLiteral("食品数")));
     setField(QStringLiteral("FldSouSiyouRyouSUM"), sum);
     setField(QStringLiteral("FldGunNasiSouSiyouRyou"), value(QStringLiteral("群なし総使用量")));

@@ -1,6 +1,7 @@
 #include "printing/Rep_KondateCardItiranHyo.h"
 
 #include "printing/CardPrintData.h"
+#include "rules/PrintRules.h"
 
 using report::Band;
 using report::kGothic;
@@ -103,5 +104,5 @@ void Rep_KondateCardItiranHyo::fetchData()
     // The mark under 総量: a quantity that is the total for all servings (or
     // whose food is missing, so unknown) carries "＊".
     setField(QStringLiteral("FldSouryou"),
-             fromDbBool(value(QStringLiteral("単総区分"))) ? QString() : QStringLiteral("＊"));
+             isPerPersonQuantity(value(QStringLiteral("単総区分"))) ? QString() : QStringLiteral("＊"));
 }

@@ -22,15 +22,6 @@ bool isNumberNull(const QVariant &v)
     return v.isNull() || !v.isValid();
 }
 
-// Null counts as "not False", i.e. per person, as the amounts have always
-// been computed for menus stored with an empty flag.
-bool isTotalQuantity(const QVariant &tanSou)
-{
-    if (isNumberNull(tanSou))
-        return false;
-    return !fromDbBool(tanSou);
-}
-
 LineAmount noAmount(AmountIssue issue)
 {
     LineAmount r;
@@ -39,6 +30,11 @@ LineAmount noAmount(AmountIssue issue)
 }
 
 } // namespace
+
+bool isTotalQuantity(const QVariant &tanSou)
+{
+    return !fromDbBool(tanSou);
+}
 
 LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
                       const QVariant &suryo, const QVariant &keisu, AmountEdges edges)
@@ -106,6 +102,10 @@ QString amountIssueText(AmountIssue issue)
         return QStringLiteral("廃棄率が登録されていません");
     case AmountIssue::WasteFull:
         return QStringLiteral("廃棄率が100以上です");
+    case AmountIssue::NoUseUnit:
+        return QStringLiteral("使用単位が登録されていません");
+    case AmountIssue::NoSheetFactor:
+        return QStringLiteral("単位の係数が登録されていません");
     }
     return QString();
 }
@@ -151,21 +151,54 @@ LineAmount grossAmount(const quantity::Quantity &q, const QVariant &syokuSu, con
     return result;
 }
 
+namespace {
+
+// A total's conversion from the use unit into a sheet's unit: both units
+// trimmed, both factors (0 for Null).
+struct UnitConversion {
+    QString from, to;
+    double useFactor = 0, sheetFactor = 0;
+};
+
+UnitConversion unitConversion(const QVariant &useUnit, const QVariant &useKeisu, const QVariant &sheetUnit,
+                              const QVariant &sheetKeisu)
+{
+    auto unit = [](const QVariant &v) { return isNumberNull(v) ? QString() : v.toString().trimmed(); };
+    auto factor = [](const QVariant &v) { return isNumberNull(v) ? 0.0 : v.toDouble(); };
+    return {unit(useUnit), unit(sheetUnit), factor(useKeisu), factor(sheetKeisu)};
+}
+
+} // namespace
+
 std::optional<double> totalInSheetUnit(const quantity::Quantity &q, const QVariant &useUnit,
                                        const QVariant &useKeisu, const QVariant &sheetUnit,
                                        const QVariant &sheetKeisu)
 {
     if (!q.isValue())
         return std::nullopt;
-    const QString from = isNumberNull(useUnit) ? QString() : useUnit.toString().trimmed();
-    const QString to = isNumberNull(sheetUnit) ? QString() : sheetUnit.toString().trimmed();
-    if (from.isEmpty() || to.isEmpty() || from == to)
+    const UnitConversion c = unitConversion(useUnit, useKeisu, sheetUnit, sheetKeisu);
+    if (c.from.isEmpty() || c.to.isEmpty() || c.from == c.to)
         return std::nullopt;
-    const double f = isNumberNull(useKeisu) ? 0 : useKeisu.toDouble();
-    const double s = isNumberNull(sheetKeisu) ? 0 : sheetKeisu.toDouble();
-    if (!(f > 0) || !(s > 0))
+    if (!(c.useFactor > 0) || !(c.sheetFactor > 0))
         return std::nullopt;
-    return q.value * f / s;
+    return q.value * c.useFactor / c.sheetFactor;
+}
+
+AmountIssue totalUnitIssue(const quantity::Quantity &q, const QVariant &useUnit, const QVariant &useKeisu,
+                           const QVariant &sheetUnit, const QVariant &sheetKeisu)
+{
+    if (!q.isValue() || q.value == 0)
+        return AmountIssue::None;
+    const UnitConversion c = unitConversion(useUnit, useKeisu, sheetUnit, sheetKeisu);
+    if (c.to.isEmpty() || c.from == c.to)
+        return AmountIssue::None;
+    if (c.from.isEmpty())
+        return AmountIssue::NoUseUnit;
+    if (!(c.useFactor > 0))
+        return AmountIssue::NoFactor;
+    if (!(c.sheetFactor > 0))
+        return AmountIssue::NoSheetFactor;
+    return AmountIssue::None;
 }
 
 static void zeroEmptyQuantity(QVariant &suryo)

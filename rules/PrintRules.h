@@ -51,6 +51,10 @@ enum class AmountIssue {
     NoHeads,             // `食数` 0 and `総数` Null: no servings to raise
     NoWaste,             // `廃棄率` Null
     WasteFull,           // `廃棄率` 100 or more
+    // A total that stands as typed on a sheet with a unit of its own
+    // (totalUnitIssue):
+    NoUseUnit,           // the food has no `使用単位`
+    NoSheetFactor,       // the sheet's factor (`発注係数`, `調理係数`) is Null or not above 0
 };
 
 // Why a line has no amount, in the words of the lists the builders show
@@ -62,6 +66,19 @@ struct LineAmount {
     AmountIssue issue = AmountIssue::None;
     bool computed() const { return issue == AmountIssue::None; }
 };
+
+// How a line's quantity is read from its food's `単総区分`, by every sheet,
+// total and screen (none tests the column itself): True, the quantity is per
+// person; False or empty, it is the total for all servings of the dish. A
+// food made before the column had its default may hold an empty flag: the
+// food detail editor shows it unticked, so it counts as a total everywhere,
+// and it stays empty in the file. SQL that needs the reading takes
+// schema::totalQuantitySql (platform/Schema.h), which the saved views use.
+bool isTotalQuantity(const QVariant &tanSou);
+inline bool isPerPersonQuantity(const QVariant &tanSou)
+{
+    return !isTotalQuantity(tanSou);
+}
 
 // Where the menu editor's quick totals apply the grams rule otherwise than
 // the prints, the ledger and the monthly report (kPrintAmounts).
@@ -78,7 +95,7 @@ inline constexpr AmountEdges kPrintAmounts{};
 inline constexpr AmountEdges kQuickTotals{false, true};
 
 // Grams per head of the meal for one ingredient line (総数: head count of the
-// meal, 食数: servings of the dish, 単総区分: True = quantity per person,
+// meal, 食数: servings of the dish, 単総区分 as isTotalQuantity reads it,
 // 数量 as typed, 使用係数: grams per use unit).
 LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
                       const QVariant &suryo, const QVariant &keisu, AmountEdges edges = kPrintAmounts);
@@ -127,6 +144,17 @@ LineAmount grossAmount(const quantity::Quantity &q, const QVariant &syokuSu, con
 std::optional<double> totalInSheetUnit(const quantity::Quantity &q, const QVariant &useUnit,
                                        const QVariant &useKeisu, const QVariant &sheetUnit,
                                        const QVariant &sheetKeisu);
+
+// Why a total that totalInSheetUnit leaves as typed is not in the sheet's
+// unit, so that the sheet names its line after the build: NoUseUnit (the
+// food has no `使用単位`), NoFactor (`使用係数` Null or not above 0) or
+// NoSheetFactor (the sheet's factor Null or not above 0), the units being
+// different. None when the total is converted or needs no conversion (the
+// sheet has no unit, or the food's use unit is the sheet's), and for a
+// quantity that is 0 or no number (the lists of lines without an amount
+// name those).
+AmountIssue totalUnitIssue(const quantity::Quantity &q, const QVariant &useUnit, const QVariant &useKeisu,
+                           const QVariant &sheetUnit, const QVariant &sheetKeisu);
 
 // The rules under their own names. Both set an empty or Null `数量` to 0 (the
 // caller's variable changes, as before); `廃棄率` is taken and not used.

@@ -85,18 +85,24 @@ class TestLineBuilders : public QObject {
         s.sync();
     }
 
-    // Runs the cooking-sheet builder for the planned menus; its one warning
-    // names the lines without a total.
-    static QStringList buildChoriHyo()
+    // Runs the cooking-sheet builder for the planned menus; its warnings
+    // (one unless told) name the lines without a total, then the totals
+    // printed as typed in another unit than the cooking unit. Their lines,
+    // each warning's after its lead.
+    static QStringList buildChoriHyo(int warnings = 1)
     {
         MessageScript ms;
-        ms.answer(QMessageBox::Ok);
+        for (int i = 0; i < warnings; ++i)
+            ms.answer(QMessageBox::Ok);
         qint16 mode = 1;
         const bool ok = MakeChoriHyo(mode);
         [&] { VERIFY_MESSAGES(ms); }();
-        if (!ok || ms.shown().size() != 1)
+        if (!ok || ms.shown().size() != warnings)
             return {};
-        return ms.shown().at(0).text.split(QLatin1Char('\r'));
+        QStringList lines;
+        for (const MessageRequest &shown : ms.shown())
+            lines << shown.text.split(QLatin1Char('\r'));
+        return lines;
     }
 
     // The menu detail built through the procedure the main menu calls, then
@@ -224,22 +230,25 @@ void TestLineBuilders::choriHyoNamesLinesWithoutTotal()
 // A quantity typed as the total for all servings is in use units: a food
 // used in g and cooked in kg gets 60 g as 0.1 kg (0.06 to one decimal), not
 // 60 kg, rounded as the per-person totals are. Without both units, with one
-// unit for both or without both factors the typed total stands.
+// unit for both or without both factors the typed total stands; where it is
+// not in the cooking unit (no use unit, no cooking factor) the build names
+// it.
 void TestLineBuilders::choriHyoTotalsInCookingUnits_data()
 {
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("food");
     QTest::addColumn<QString>("total");
-    QTest::addColumn<bool>("named");  // in the warning after the build
-    QTest::newRow("60 g, tenth") << 1 << "豚ひき肉" << "0.1" << false;
-    QTest::newRow("600 g in steps") << 2 << "鶏もも" << "1.0" << false;  // 0.6 -> RoundSuryo 1
-    QTest::newRow("1500 g, tenth") << 3 << "小麦粉" << "1.5" << false;
-    QTest::newRow("40 g is a trace") << 4 << "生姜" << "若干量" << false;  // 0.04 -> "0.0"
-    QTest::newRow("one unit for both") << 5 << "砂糖" << "60.0" << false;
-    QTest::newRow("no use unit") << 6 << "片栗粉" << "60.0" << false;
-    QTest::newRow("cooking factor 0") << 7 << "パン粉" << "60.0" << false;
-    QTest::newRow("fraction of a bag") << 8 << "押麦" << "0.8" << false;  // 3/2 × 500 ÷ 1000 = 0.75
-    QTest::newRow("no number") << 9 << "味噌" << "適量" << true;
+    QTest::addColumn<bool>("named");    // in the warning of lines without a total
+    QTest::addColumn<bool>("asTyped");  // in the warning of totals not in the cooking unit
+    QTest::newRow("60 g, tenth") << 1 << "豚ひき肉" << "0.1" << false << false;
+    QTest::newRow("600 g in steps") << 2 << "鶏もも" << "1.0" << false << false;  // 0.6 -> RoundSuryo 1
+    QTest::newRow("1500 g, tenth") << 3 << "小麦粉" << "1.5" << false << false;
+    QTest::newRow("40 g is a trace") << 4 << "生姜" << "若干量" << false << false;  // 0.04 -> "0.0"
+    QTest::newRow("one unit for both") << 5 << "砂糖" << "60.0" << false << false;
+    QTest::newRow("no use unit") << 6 << "片栗粉" << "60.0" << false << true;
+    QTest::newRow("cooking factor 0") << 7 << "パン粉" << "60.0" << false << true;
+    QTest::newRow("fraction of a bag") << 8 << "押麦" << "0.8" << false << false;  // 3/2 × 500 ÷ 1000 = 0.75
+    QTest::newRow("no number") << 9 << "味噌" << "適量" << true << false;
 }
 
 void TestLineBuilders::choriHyoTotalsInCookingUnits()
@@ -248,6 +257,7 @@ void TestLineBuilders::choriHyoTotalsInCookingUnits()
     QFETCH(QString, food);
     QFETCH(QString, total);
     QFETCH(bool, named);
+    QFETCH(bool, asTyped);
     const auto restore = qScopeGuard([] {
         runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = 15"));
         runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 15"));
@@ -267,14 +277,19 @@ void TestLineBuilders::choriHyoTotalsInCookingUnits()
         "(15, 5, 1, 115, '60'), (15, 6, 1, 116, '60'), (15, 7, 1, 117, '60'), (15, 8, 1, 118, '3/2'),"
         "(15, 9, 1, 119, '適量')"));
     setAllBumon(0);
-    const QStringList warning = buildChoriHyo();
-    QVERIFY(!warning.isEmpty());
+    const QStringList warnings = buildChoriHyo(2);
+    const int second = int(warnings.indexOf(
+        QStringLiteral("次の材料は入力した総量を調理単位に換算できないため、入力した数量のまま印刷しました．")));
+    QVERIFY(second > 0);
     QCOMPARE(cell(QStringLiteral("SELECT 一人分使用量 FROM 印刷用予定・調理表 WHERE 献立ID = 15 AND 行 = ?"), {line}),
              QString());
     QCOMPARE(cell(QStringLiteral("SELECT 総使用量 FROM 印刷用予定・調理表 WHERE 献立ID = 15 AND 行 = ?"), {line}), total);
     const QString entry = QStringLiteral("麻婆豆腐　%1　「").arg(food);
-    QCOMPARE(std::any_of(warning.cbegin(), warning.cend(), [&](const QString &l) { return l.contains(entry); }),
-             named);
+    auto names = [&](QStringList::const_iterator from, QStringList::const_iterator to) {
+        return std::any_of(from, to, [&](const QString &l) { return l.contains(entry); });
+    };
+    QCOMPARE(names(warnings.cbegin(), warnings.cbegin() + second), named);
+    QCOMPARE(names(warnings.cbegin() + second, warnings.cend()), asTyped);
 }
 
 // Per-person totals at the edges of the rounding, in dishes of their own

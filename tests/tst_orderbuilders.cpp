@@ -162,11 +162,14 @@ void TestOrderBuilders::builders()
     g_Nen = g_Tuki = 0;
     MessageScript ms;
     ms.answer(QMessageBox::Ok);  // the line that cannot be ordered
+    ms.answer(QMessageBox::Ok);  // the totals of 醤油, which has no use unit, ordered as typed
     qint16 b = qint16(bumonBetu), s = qint16(syoten);
     QVERIFY(builder(which)(1, b, s));
     VERIFY_MESSAGES(ms);
     QCOMPARE(ms.shown().at(0).title, QStringLiteral("発注エラー"));
     QVERIFY2(ms.shown().at(0).text.contains(QStringLiteral("玉ねぎ　「少々」")), qPrintable(ms.shown().at(0).text));
+    QCOMPARE(ms.shown().at(1).title, QStringLiteral("発注エラー"));
+    QCOMPARE(ms.shown().at(1).text.count(QStringLiteral("醤油　「")), 3);
     QCOMPARE(tableRows(which == 3), rows);
     if (which == 3) {
         QCOMPARE(g_Nen, qint16(2003));
@@ -244,9 +247,10 @@ void TestOrderBuilders::failureLeavesTableAsBefore()
 // A quantity typed as the total for all servings is in use units: a food
 // used in g and ordered in kg orders 60 g as 0.1 kg (0.06 to one decimal),
 // not 60 kg. Without both units, with one unit for both or without both
-// factors the typed total is ordered, as before. Beside them three
-// per-person lines at the edges of the rounding. Lunch of 2 June 2003 in
-// department 2 (ordering once a day), in a period of its own.
+// factors the typed total is ordered, as before; where it is not in the
+// order unit (no use unit, no order factor) the build names it. Beside them
+// three per-person lines at the edges of the rounding. Lunch of 2 June 2003
+// in department 2 (ordering once a day), in a period of its own.
 void TestOrderBuilders::totalsInOrderUnits_data()
 {
     QTest::addColumn<int>("which");
@@ -305,10 +309,15 @@ void TestOrderBuilders::totalsInOrderUnits()
 
     MessageScript ms;
     ms.answer(QMessageBox::Ok);  // the line typed as no number
+    ms.answer(QMessageBox::Ok);  // the totals ordered as typed in another unit
     qint16 b = 1, s = 0;
     QVERIFY(builder(which)(1, b, s));
     VERIFY_MESSAGES(ms);
     QVERIFY2(ms.shown().at(0).text.contains(QStringLiteral("味噌　「適量」")), qPrintable(ms.shown().at(0).text));
+    QCOMPARE(ms.shown().at(1).text.split(QLatin1Char('\r')),
+             (QStringList{QStringLiteral("次の材料は入力した総量を発注単位に換算できないため、入力した数量のまま発注しました．"),
+                          QStringLiteral("6月2日　東館・食種1　食事2　麻婆豆腐　片栗粉　「60」：使用単位が登録されていません"),
+                          QStringLiteral("6月2日　東館・食種1　食事2　麻婆豆腐　パン粉　「60」：発注係数が登録されていません")}));
     const QString sql = which == 3 ? QStringLiteral("SELECT 食品ID, 発注量 FROM 発注 ORDER BY 食品ID")
                                    : QStringLiteral("SELECT 食品ID, 食別2発注量 FROM P_発注 ORDER BY 食品ID");
     QStringList got;

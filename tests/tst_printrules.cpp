@@ -63,7 +63,8 @@ void TestPrintRules::sessyuRyo_data()
     QTest::newRow("zero factor, fraction") << QVariant(10) << QVariant(10) << QVariant(1) << t("1/2") << QVariant(0) << 0.0 << AmountIssue::NoFactor;
     QTest::newRow("no factor, no quantity") << QVariant(10) << QVariant(10) << QVariant(1) << t("0") << kNull << 0.0 << ok;
     QTest::newRow("total, no servings") << QVariant(100) << QVariant(0) << QVariant(0) << t("4000") << QVariant(1) << 0.0 << ok;
-    QTest::newRow("null kind counts per person") << QVariant(10) << QVariant(10) << kNull << t("5") << QVariant(2) << 10.0 << ok;
+    // An empty flag reads as False: 10 units for all 10 servings.
+    QTest::newRow("empty kind counts as a total") << QVariant(10) << QVariant(10) << kNull << t("5") << QVariant(2) << 1.0 << ok;
     QTest::newRow("trace") << QVariant(10) << QVariant(10) << QVariant(1) << t("若干量") << QVariant(1) << 0.0 << ok;
     // The factor-1000 rule: up to 100 computed, above it no amount.
     QTest::newRow("kilo 100") << QVariant(10) << QVariant(10) << QVariant(1) << t("100") << QVariant(1000) << 100000.0 << ok;
@@ -179,7 +180,8 @@ void TestPrintRules::grossAmount()
 }
 
 // A total line's quantity, in use units, in the unit of the order or
-// cooking sheet; -1: no conversion, the typed total stands.
+// cooking sheet; -1: no conversion, the typed total stands. unitIssue: why
+// a total that stands is not in the sheet's unit (the sheets name its line).
 void TestPrintRules::totalInSheetUnit_data()
 {
     QTest::addColumn<QVariant>("suryo");
@@ -188,29 +190,38 @@ void TestPrintRules::totalInSheetUnit_data()
     QTest::addColumn<QVariant>("sheetUnit");
     QTest::addColumn<QVariant>("sheetKeisu");
     QTest::addColumn<double>("expected");
+    QTest::addColumn<AmountIssue>("unitIssue");
     const double none = -1;
+    const auto ok = AmountIssue::None;
     const QVariant g = t("g"), kg = t("kg"), one(1), kilo(1000);
-    QTest::newRow("60 g in kg") << t("60") << g << one << kg << kilo << 0.06;
-    QTest::newRow("600 g in kg") << t("600") << g << one << kg << kilo << 0.6;
-    QTest::newRow("1500 g in kg") << t("1500") << g << one << kg << kilo << 1.5;
-    QTest::newRow("2 kg in g") << t("2") << kg << kilo << g << one << 2000.0;
-    QTest::newRow("fraction of a bag in kg") << t(" 3 / 2 ") << t("袋") << QVariant(500) << kg << kilo << 0.75;
-    QTest::newRow("trace") << t("若干量") << g << one << kg << kilo << 0.0;
-    QTest::newRow("units trimmed") << t("60") << t(" g") << one << t("kg　") << kilo << 0.06;
-    // The typed total stands.
-    QTest::newRow("same units") << t("60") << g << one << g << kilo << none;
-    QTest::newRow("same units after trimming") << t("60") << t("g ") << one << t("　g") << kilo << none;
-    QTest::newRow("no use unit") << t("60") << kNull << one << kg << kilo << none;
-    QTest::newRow("empty use unit") << t("60") << t("") << one << kg << kilo << none;
-    QTest::newRow("blank sheet unit") << t("60") << g << one << t("　") << kilo << none;
-    QTest::newRow("sheet factor 0") << t("60") << g << one << kg << QVariant(0) << none;
-    QTest::newRow("sheet factor null") << t("60") << g << one << kg << kNull << none;
-    QTest::newRow("use factor 0") << t("60") << g << QVariant(0) << kg << kilo << none;
-    QTest::newRow("use factor negative") << t("60") << g << QVariant(-1) << kg << kilo << none;
-    QTest::newRow("use factor null") << t("60") << g << kNull << kg << kilo << none;
-    QTest::newRow("no number") << t("適量") << g << one << kg << kilo << none;
-    QTest::newRow("zero denominator") << t("1/0") << g << one << kg << kilo << none;
-    QTest::newRow("nothing typed") << t("") << g << one << kg << kilo << none;
+    QTest::newRow("60 g in kg") << t("60") << g << one << kg << kilo << 0.06 << ok;
+    QTest::newRow("600 g in kg") << t("600") << g << one << kg << kilo << 0.6 << ok;
+    QTest::newRow("1500 g in kg") << t("1500") << g << one << kg << kilo << 1.5 << ok;
+    QTest::newRow("2 kg in g") << t("2") << kg << kilo << g << one << 2000.0 << ok;
+    QTest::newRow("fraction of a bag in kg") << t(" 3 / 2 ") << t("袋") << QVariant(500) << kg << kilo << 0.75 << ok;
+    QTest::newRow("trace") << t("若干量") << g << one << kg << kilo << 0.0 << ok;
+    QTest::newRow("units trimmed") << t("60") << t(" g") << one << t("kg　") << kilo << 0.06 << ok;
+    // The typed total stands, already in the sheet's unit or with no unit
+    // on the sheet.
+    QTest::newRow("same units") << t("60") << g << one << g << kilo << none << ok;
+    QTest::newRow("same units after trimming") << t("60") << t("g ") << one << t("　g") << kilo << none << ok;
+    QTest::newRow("blank sheet unit") << t("60") << g << one << t("　") << kilo << none << ok;
+    QTest::newRow("no units at all") << t("60") << kNull << kNull << kNull << kNull << none << ok;
+    // The typed total stands in another unit than the sheet's.
+    QTest::newRow("no use unit") << t("60") << kNull << one << kg << kilo << none << AmountIssue::NoUseUnit;
+    QTest::newRow("empty use unit") << t("60") << t("") << one << kg << kilo << none << AmountIssue::NoUseUnit;
+    QTest::newRow("no use unit nor factors") << t("300") << kNull << kNull << kg << kNull << none << AmountIssue::NoUseUnit;
+    QTest::newRow("sheet factor 0") << t("60") << g << one << kg << QVariant(0) << none << AmountIssue::NoSheetFactor;
+    QTest::newRow("sheet factor null") << t("60") << g << one << kg << kNull << none << AmountIssue::NoSheetFactor;
+    QTest::newRow("use factor 0") << t("60") << g << QVariant(0) << kg << kilo << none << AmountIssue::NoFactor;
+    QTest::newRow("use factor negative") << t("60") << g << QVariant(-1) << kg << kilo << none << AmountIssue::NoFactor;
+    QTest::newRow("use factor null") << t("60") << g << kNull << kg << kilo << none << AmountIssue::NoFactor;
+    // No amount to convert: 0 in any unit, or named as a line without one.
+    QTest::newRow("0 without use unit") << t("0") << kNull << one << kg << kilo << none << ok;
+    QTest::newRow("trace without use unit") << t("若干量") << kNull << one << kg << kilo << none << ok;
+    QTest::newRow("no number") << t("適量") << g << one << kg << kilo << none << ok;
+    QTest::newRow("zero denominator") << t("1/0") << g << one << kg << kilo << none << ok;
+    QTest::newRow("nothing typed") << t("") << g << one << kg << kilo << none << ok;
 }
 
 void TestPrintRules::totalInSheetUnit()
@@ -221,11 +232,13 @@ void TestPrintRules::totalInSheetUnit()
     QFETCH(QVariant, sheetUnit);
     QFETCH(QVariant, sheetKeisu);
     QFETCH(double, expected);
-    const std::optional<double> got =
-        ::totalInSheetUnit(quantity::parse(suryo), useUnit, useKeisu, sheetUnit, sheetKeisu);
+    QFETCH(AmountIssue, unitIssue);
+    const quantity::Quantity q = quantity::parse(suryo);
+    const std::optional<double> got = ::totalInSheetUnit(q, useUnit, useKeisu, sheetUnit, sheetKeisu);
     QCOMPARE(got.has_value(), expected >= 0);
     if (got)
         QCOMPARE(*got, expected);
+    QCOMPARE(::totalUnitIssue(q, useUnit, useKeisu, sheetUnit, sheetKeisu), unitIssue);
 }
 
 void TestPrintRules::roundSuryo_data()
