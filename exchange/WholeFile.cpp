@@ -4,6 +4,8 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace exchange {
 
 namespace {
@@ -46,13 +48,24 @@ bool WholeFileWriter::fail(int number, const QString &description)
     return false;
 }
 
+bool WholeFileWriter::failOnSystem(int number)
+{
+    // A write the system cut short (a full disk) leaves the device without a
+    // reason of its own ("Unknown error"): the system's is in errno.
+    if (number != 0)
+        return fail(number, systemErrorText(number));
+    return fail(m_file->error() != QFileDevice::NoError ? m_file->error() : QFileDevice::WriteError,
+                m_file->errorString());
+}
+
 bool WholeFileWriter::open()
 {
     if (m_file)
         return true;
     m_file = std::make_unique<QSaveFile>(m_path);
+    errno = 0;
     if (!m_file->open(QIODevice::WriteOnly))
-        return fail(m_file->error(), m_file->errorString());
+        return failOnSystem(errno);
     return true;
 }
 
@@ -60,8 +73,9 @@ bool WholeFileWriter::write(const QByteArray &bytes)
 {
     if (m_failed || m_ended || !open())
         return false;
+    errno = 0;
     if (m_file->write(bytes) != bytes.size())
-        return fail(m_file->error(), m_file->errorString());
+        return failOnSystem(errno);
     return true;
 }
 
@@ -76,8 +90,11 @@ bool WholeFileWriter::commit()
     if (injector() && injector()(m_path))
         return fail(QFileDevice::WriteError, QStringLiteral("書き込みに失敗しました（試験）"));
     QString why;
-    if (!commitWhole(*m_file, &why))
-        return fail(m_file->error() != QFileDevice::NoError ? m_file->error() : QFileDevice::WriteError, why);
+    int number = 0;
+    if (!commitWhole(*m_file, &why, &number))
+        return number != 0 ? fail(number, why)
+                           : fail(m_file->error() != QFileDevice::NoError ? m_file->error() : QFileDevice::WriteError,
+                                  why);
     m_file.reset();
     m_ended = true;
     return true;

@@ -21,8 +21,11 @@ class QSaveFile;
 
 namespace exchange {
 
+// Why a write failed: the system's error number (errno) and its text
+// (systemErrorText) when the system gave one, as a full disk does; else the
+// device's (QFileDevice::FileError and its text).
 struct FileWriteError {
-    int number = 0;        // QFileDevice::FileError
+    int number = 0;
     QString description;
 };
 
@@ -53,6 +56,8 @@ public:
 private:
     bool open();
     bool fail(int number, const QString &description);
+    // fail() with the system's error number (0: none) or else the device's.
+    bool failOnSystem(int number);
 
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;

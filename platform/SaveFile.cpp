@@ -7,22 +7,29 @@
 #include <cstring>
 #include <unistd.h>
 
-bool commitWhole(QSaveFile &file, QString *why)
+bool commitWhole(QSaveFile &file, QString *why, int *number)
 {
-    auto fail = [&](const QString &reason) {
+    if (number)
+        *number = 0;
+    auto fail = [&](int system, const QString &reason) {
         file.cancelWriting(); // the temporary file goes with the object
         if (why)
             *why = reason;
+        if (number)
+            *number = system;
         return false;
     };
     errno = 0;
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         // A failed flush leaves the device without a reason of its own: the
         // system's is in errno.
-        return fail(errno != 0 ? systemErrorText(errno) : file.errorString());
+        const int system = errno;
+        return fail(system, system != 0 ? systemErrorText(system) : file.errorString());
     }
-    if (::fsync(file.handle()) != 0)
-        return fail(systemErrorText(errno));
+    if (::fsync(file.handle()) != 0) {
+        const int system = errno;
+        return fail(system, systemErrorText(system));
+    }
     if (!file.commit()) {
         if (why)
             *why = file.errorString();

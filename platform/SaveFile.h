@@ -11,8 +11,9 @@ class QSaveFile;
 class QString;
 
 // True when every byte is on the disk and the file has replaced its target.
-// *why gets the system's reason on a failure.
-bool commitWhole(QSaveFile &file, QString *why = nullptr);
+// *why gets the system's reason on a failure, and *number its error number
+// (errno; 0 when the reason is the device's own).
+bool commitWhole(QSaveFile &file, QString *why = nullptr, int *number = nullptr);
 
 // The system's reason for an error number (errno), in the locale's
 // language; safe to call from any thread.

@@ -8,12 +8,15 @@
 #include "exchange/KondateFile.h"
 #include "exchange/KondateImport.h"
 #include "exchange/WholeFile.h"
+#include "platform/SaveFile.h"
 #include "platform/SchemaFunctions.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QtEndian>
+
+#include <cerrno>
 
 using namespace kondatefile;
 
@@ -582,6 +585,47 @@ private slots:
         QVERIFY(!file.error().description.isEmpty());
         QCOMPARE(readFile(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("menu.KDT")});
+    }
+
+    // A disk that fills up part-way: in a piece larger than the writer's
+    // buffer, in the buffer, or in the file's last bytes. The writer gives
+    // the system's error number and reason, which the exports show (never
+    // "Unknown error"), and the old file stays as it was.
+    void wholeFileFullSaysWhy_data()
+    {
+        QTest::addColumn<int>("piece"); // bytes a write
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("a piece larger than the buffer") << 100000 << 2 << qint64(150000);
+        QTest::newRow("small pieces") << 1000 << 200 << qint64(50000);
+        QTest::newRow("the last bytes, at the commit") << 1000 << 100 << qint64(99999);
+    }
+
+    void wholeFileFullSaysWhy()
+    {
+        QFETCH(int, piece);
+        QFETCH(int, pieces);
+        QFETCH(qint64, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("FoodData.dat"));
+        const QByteArray old("old contents");
+        writeFile(path, old);
+        exchange::WholeFileWriter file(path);
+        bool written = true;
+        {
+            const FileSizeLimit full(limit);
+            QVERIFY(full.isActive());
+            for (int i = 0; written && i < pieces; ++i)
+                written = file.write(QByteArray(piece, 'x'));
+            if (written)
+                written = file.commit();
+        }
+        QVERIFY(!written);
+        QVERIFY(file.failed());
+        QCOMPARE(file.error().number, EFBIG);
+        QCOMPARE(file.error().description, systemErrorText(EFBIG));
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("FoodData.dat")});
     }
 
     // A writer that was cancelled (or already committed) never puts a file
