@@ -107,6 +107,7 @@ int syokusuValue(const QString &text);
 struct DishInput {
     QString name, yomi, syokusuText, setumei, ryori, biko;
     bool noPrint = false;
+    bool operator==(const DishInput &) const = default;
 };
 
 // Saves the meal of the slot with its head count and the shown dish, in one

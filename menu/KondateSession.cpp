@@ -51,6 +51,18 @@ void KondateSession::showHeadCount(const QString &text)
     emit headCountShown(text);
 }
 
+void KondateSession::showStoredHeadCount(const QString &text)
+{
+    showHeadCount(text);
+    m_storedHeadCount = m_headCount;
+}
+
+bool KondateSession::unedited() const
+{
+    return m_storedDish && kondateId() == m_storedDish->kondateId && m_slot == m_storedDish->slot
+        && m_dish == m_storedDish->dish && m_headCount == m_storedHeadCount;
+}
+
 void KondateSession::showDishCount(int count)
 {
     m_dishCount = count;
@@ -84,7 +96,7 @@ int KondateSession::show(Notices *notices)
     const int count = int(m_meal.rows().size());
     showDishCount(count);
     if (count > 0) {
-        showHeadCount(numberText(m_meal.rows().first().sosu));
+        showStoredHeadCount(numberText(m_meal.rows().first().sosu));
         load(notices);
     } else {
         clear();
@@ -99,6 +111,7 @@ int KondateSession::show(Notices *notices)
 
 void KondateSession::load(Notices *notices)
 {
+    m_storedDish.reset();
     if (!m_meal.current()) {
         setIds(std::nullopt, std::nullopt);
     } else {
@@ -128,6 +141,7 @@ void KondateSession::load(Notices *notices)
                 *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
             m_dish.noPrint = noPrint;
             emit dishShown();
+            m_storedDish = StoredDish{kondateId, m_slot, m_dish};
         }
     }
     *notices << m_lines.load();
@@ -137,7 +151,7 @@ bool KondateSession::save(Notices *notices, bool *headCountRefused)
 {
     if (headCountRefused)
         *headCountRefused = false;
-    if (m_dish.name.isEmpty() || !m_slot.complete) {
+    if (m_dish.name.isEmpty() || !m_slot.complete || unedited()) {
         showDishCount(countDishes());
         return true;
     }
@@ -158,6 +172,8 @@ bool KondateSession::save(Notices *notices, bool *headCountRefused)
         return false;
     }
     setIds(mealId, savedId);
+    m_storedDish = StoredDish{savedId, m_slot, m_dish};
+    m_storedHeadCount = m_headCount;
     // A new dish joins the meal recordset as its current row, so the
     // stepping buttons reach it as the counter counts it.
     if (!shown && m_meal.isOpen() && m_meal.slot() == m_slot)
@@ -184,6 +200,7 @@ void KondateSession::proposeDietHeadCount(Notices *notices)
 
 void KondateSession::clear()
 {
+    m_storedDish.reset();
     setIds(std::nullopt, std::nullopt);
     m_dish = kondate::DishInput();
     emit dishShown();
@@ -293,6 +310,8 @@ void KondateSession::changeHeadCount(Notices *notices)
     DbError err;
     if (!sosu || !kondate::changeHeadCount(m_slot, m_mode, *sosu, &err))
         *notices << dbErrorNotice(QStringLiteral("食数を変更できませんでした。"), err);
+    else
+        m_storedHeadCount = m_headCount;
     load(notices);
 }
 
@@ -351,14 +370,23 @@ bool KondateSession::copyCard(int cardId, Notices *notices, bool *headCountRefus
         return false;
     }
 
-    // The dish as shown, put back when the copy does not go through.
+    // The session as it is, put back when the copy does not go through: the
+    // save of a new dish adds it to the meal's dishes the steps walk, which
+    // the rollback takes out of the file again.
     const std::optional<int> mealBefore = m_mealId, dishBefore = kondateId();
     const kondate::DishInput before = m_dish;
+    const kondate::MealCursor mealRowsBefore = m_meal;
+    const std::optional<StoredDish> storedBefore = m_storedDish;
+    const QString storedHeadCountBefore = m_storedHeadCount;
+    const int countBefore = m_dishCount;
     auto restore = [&] {
+        m_meal = mealRowsBefore;
         setIds(mealBefore, dishBefore);
         m_dish = before;
         emit dishShown();
-        showDishCount(countDishes());
+        m_storedDish = storedBefore;
+        m_storedHeadCount = storedHeadCountBefore;
+        showDishCount(countBefore);
     };
 
     m_dish.name = card.name;
@@ -395,6 +423,8 @@ void KondateSession::dishRenamed(int kondateId, const QString &name)
     if (this->kondateId() == kondateId) {
         m_dish.name = name;
         emit dishShown();
+        if (m_storedDish)
+            m_storedDish->dish.name = m_dish.name;
     }
 }
 
@@ -403,11 +433,13 @@ void KondateSession::servingsChanged(int kondateId, int servings)
     if (this->kondateId() == kondateId) {
         m_dish.syokusuText = QString::number(servings);
         emit dishShown();
+        if (m_storedDish)
+            m_storedDish->dish.syokusuText = m_dish.syokusuText;
     }
 }
 
 void KondateSession::headCountChanged(int mealId, int headCount)
 {
     if (m_mealId == mealId)
-        showHeadCount(QString::number(headCount));
+        showStoredHeadCount(QString::number(headCount));
 }

@@ -76,8 +76,11 @@ public:
     // LoadKyusyoku: shows the recordset's current dish as stored now.
     void load(Notices *notices);
     // SaveKyusyoku: saves the meal's head count and the shown dish when it
-    // has a name and the slot is complete. False when the head count was
-    // refused (headCountRefused) or the database refused the save.
+    // has a name and the slot is complete. A stored dish shown with nothing
+    // edited since it was read or saved (its fields, the head count, the
+    // slot) is not written again: opening and leaving a dish writes nothing.
+    // False when the head count was refused (headCountRefused) or the
+    // database refused the save.
     bool save(Notices *notices, bool *headCountRefused = nullptr);
     // ClearKondate: no dish shown, its fields and lines empty.
     void clear();
@@ -128,8 +131,8 @@ public:
     // line with a food was written.
     bool makeEiyoKeisan(Notices *notices);
     // Copies a recipe card into the shown dish: its texts and lines, saved
-    // together or not at all (the dish as it was comes back). True when
-    // copied.
+    // together or not at all (the session as it was comes back: the dish,
+    // the meal's dishes the steps walk, the count). True when copied.
     bool copyCard(int cardId, Notices *notices, bool *headCountRefused = nullptr);
 
     // --- what other screens stored --------------------------------------
@@ -150,7 +153,21 @@ signals:
 private:
     void setIds(std::optional<int> mealId, std::optional<int> kondateId);
     void showHeadCount(const QString &text);
+    // A head count read from or written to the meal: shown, and what an edit
+    // is told from.
+    void showStoredHeadCount(const QString &text);
     void showDishCount(int count);
+    // The shown dish is as it was read or last saved (nothing to write).
+    bool unedited() const;
+
+    // The shown stored dish as read or last saved, as the panels show it
+    // (taken after dishShown, so a panel's own form of a text counts as no
+    // edit); none while no stored dish is shown.
+    struct StoredDish {
+        int kondateId = 0;
+        kondate::Slot slot;
+        kondate::DishInput dish;
+    };
 
     int m_mode;
     kondate::Slot m_slot;
@@ -159,6 +176,8 @@ private:
     kondate::MealCursor m_meal;
     std::optional<int> m_mealId;
     kondate::DishInput m_dish;
+    std::optional<StoredDish> m_storedDish;
+    QString m_storedHeadCount;
     IngredientLineSet m_lines{utiwake::Table::Kondate};
     int m_tuikaMode = 0;
 };

@@ -98,6 +98,7 @@ private slots:
     void heldMealsTakenUp();
     void heldMealsFailure();
     void moveKyusyoku();
+    void openingImportedDishWritesNothing();
     void closeReturnsToMenu();
     void roadFromTheMainMenu();
 };
@@ -467,6 +468,53 @@ void TestKondate::moveKyusyoku()
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     QVERIFY(f.SlotClickOn());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 3);
+}
+
+// Dishes the menu-file import brought in (no 食数, a text left empty, a
+// memo with CR LF line breaks): walking to one, stepping and closing the
+// editor write nothing; servings typed are written.
+void TestKondate::openingImportedDishWritesNothing()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    registerScreen(screens::FormMenu, [](const QVariantList &) {});
+    addMeal(1, QStringLiteral("2026-04-24"), 2, 2, 3, 12, QStringLiteral("予定"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 料理の説明, 順番, 献立印刷) VALUES "
+                              "(7, 1, '一', NULL, ?, 1, NULL), (8, 1, '二', 'ﾆ', NULL, 2, 0)"),
+               {QStringLiteral("切る\r\n煮る")});
+    auto stored = [] {
+        QStringList out;
+        auto q = db::select(QStringLiteral("SELECT quote(献立ID) || quote(献立名) || quote(献立よみ) || quote(食数) || "
+                                           "quote(料理の説明) || quote(調理方法) || quote(備考) || quote(献立印刷) || "
+                                           "(SELECT quote(総数) FROM 給食 WHERE ID = 1) FROM 給食内訳 ORDER BY 献立ID"));
+        while (q && q->next())
+            out << q->value(0).toString();
+        return out;
+    };
+    const QStringList imported = stored();
+
+    auto *f = new FormKondate(1);
+    f->show();
+    QVERIFY(f->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8, 0));
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("二"));
+    QCOMPARE(KondateControls(f).textSyokuSu()->text(), QStringLiteral("0"));
+    f->onStepClick(0);
+    QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
+    f->onStepClick(3);
+    f->onCommandEndClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(stored(), imported);
+
+    f = new FormKondate(1);
+    f->show();
+    QVERIFY(f->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 7, 0));
+    KondateControls(f).textSyokuSu()->setText(QStringLiteral("12"));
+    f->onCommandEndClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(count(QStringLiteral("SELECT 食数 FROM 給食内訳 WHERE 献立ID = 7")), 12);
+    QCOMPARE(stored().last(), imported.last());
+    registerScreen(screens::FormMenu, {});
 }
 
 void TestKondate::closeReturnsToMenu()

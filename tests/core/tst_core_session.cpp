@@ -33,6 +33,45 @@ QStringList texts(const Notices &notices)
         out << n.title + QLatin1Char('|') + n.text;
     return out;
 }
+
+QString idText(std::optional<int> id)
+{
+    return id ? QString::number(*id) : QStringLiteral("-");
+}
+
+// Everything the session holds, as one text: the keys, the fields, the head
+// count and dish count, the meal's dishes the steps walk with the current
+// row, the lines and the add mode.
+QString state(const KondateSession &s)
+{
+    const kondate::DishInput &d = s.dish();
+    QStringList rows;
+    for (const kondate::DishRow &r : s.meal().rows())
+        rows << r.kondateId.toString();
+    QStringList lines;
+    for (const utiwake::Line &l : s.lines())
+        lines << QString::number(l.syokuhinId) + QLatin1Char(':') + l.suryo.toString();
+    return QStringList{idText(s.mealId()), idText(s.kondateId()), d.name, d.yomi, d.syokusuText, d.setumei, d.ryori,
+                       d.biko, QString::number(d.noPrint), s.headCount(), QString::number(s.dishCount()),
+                       rows.join(u','), QString::number(s.meal().row()), lines.join(u','),
+                       QString::number(s.tuikaMode())}
+        .join(u'|');
+}
+
+// Every stored value of the meals and dishes, with its type.
+QStringList stored()
+{
+    QStringList out;
+    for (const char *sql : {"SELECT quote(ID) || quote(月日) || quote(総数) || quote(区) FROM 給食 ORDER BY ID",
+                            "SELECT quote(献立ID) || quote(給食ID) || quote(献立名) || quote(献立よみ) || quote(食数) || "
+                            "quote(料理の説明) || quote(調理方法) || quote(備考) || quote(順番) || quote(献立印刷) "
+                            "FROM 給食内訳 ORDER BY 献立ID"}) {
+        auto q = db::select(QString::fromUtf8(sql));
+        while (q && q->next())
+            out << q->value(0).toString();
+    }
+    return out;
+}
 } // namespace
 
 class TestCoreSession : public QObject {
@@ -52,7 +91,11 @@ private slots:
                                   "VALUES (10, '野菜炒め', 'ﾔｻｲｲﾀﾒ', '説明', '炒める', NULL, 1)"));
         runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES (10, 1, 1, 102, '30')"));
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        db::setFailureInjector({});
+        m_db.reset();
+    }
 
     void wholeDay()
     {
@@ -193,6 +236,88 @@ private slots:
         KondateSession planned(1);
         planned.setSlot(breakfast());
         QCOMPARE(planned.show(&n), 2);
+    }
+
+    // A recipe card whose copy fails in add mode leaves the session as it
+    // was, the meal's dishes the steps walk included: the dish the rollback
+    // took out of the file is not reached by the steps, and the next save
+    // writes only what was typed.
+    void failedCardCopyChangesNothing_data()
+    {
+        QTest::addColumn<bool>("mealHasDish");
+        QTest::newRow("a meal with a dish") << true;
+        QTest::newRow("an empty slot") << false;
+    }
+    void failedCardCopyChangesNothing()
+    {
+        QFETCH(bool, mealHasDish);
+        KondateSession s(1);
+        Notices n;
+        s.setSlot(breakfast());
+        s.show(&n);
+        if (mealHasDish) {
+            s.setDishText(KondateSession::Name, QStringLiteral("ご飯"));
+            s.setDishText(KondateSession::Servings, QStringLiteral("50"));
+            QVERIFY(s.save(&n));
+        }
+        const QStringList storedBefore = stored();
+        s.setTuikaMode(1);
+        s.clear();
+        s.setDishText(KondateSession::Servings, QStringLiteral("50"));
+        const QString before = state(s);
+
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 献立内訳")); });
+        QVERIFY(!s.copyCard(10, &n));
+        db::setFailureInjector({});
+        QCOMPARE(n.size(), 1);
+        QVERIFY(n.first().text.startsWith(QStringLiteral("献立カードを複写できませんでした。")));
+        n.clear();
+        QCOMPARE(state(s), before);
+        QCOMPARE(stored(), storedBefore);
+
+        // The steps reach the stored dishes only.
+        s.setTuikaMode(0);
+        s.stepDish(kondate::MealCursor::Step::Last);
+        s.load(&n);
+        QCOMPARE(s.dish().name, mealHasDish ? QStringLiteral("ご飯") : QString());
+        QVERIFY(s.save(&n));
+        QCOMPARE(stored(), storedBefore);
+        QVERIFY(n.isEmpty());
+    }
+
+    // A dish the menu-file import brought in has no 食数 and no texts:
+    // opening it and leaving it (saves on every step) writes nothing, so it
+    // keeps them; what the user edits is written.
+    void openingWritesNothing()
+    {
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                                  "(1, '2026-04-11', 1, 1, 1, 50, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 順番, 献立印刷) VALUES "
+                                  "(5, 1, '汁', NULL, 1, NULL), (6, 1, '煮物', 'ﾆﾓﾉ', 2, 1)"));
+        const QStringList imported = stored();
+        KondateSession s(1);
+        Notices n;
+        s.setSlot(breakfast());
+        QCOMPARE(s.show(&n), 2);
+        QCOMPARE(s.dish().syokusuText, QStringLiteral("0"));
+        QVERIFY(s.save(&n));
+        for (auto step : {kondate::MealCursor::Step::Next, kondate::MealCursor::Step::First}) {
+            s.stepDish(step);
+            s.load(&n);
+            QVERIFY(s.save(&n));
+        }
+        QCOMPARE(stored(), imported);
+
+        // An edit is written: the servings of the dish, then the head count.
+        s.setDishText(KondateSession::Servings, QStringLiteral("50"));
+        QVERIFY(s.save(&n));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT 食数 FROM 給食内訳 WHERE 献立ID = 5")).toInt(), 50);
+        s.setHeadCount(QStringLiteral("40"));
+        QVERIFY(s.save(&n));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT 総数 FROM 給食 WHERE ID = 1")).toInt(), 40);
+        // The other dish was never edited.
+        QCOMPARE(stored().last(), imported.last());
+        QVERIFY(n.isEmpty());
     }
 
 private:
