@@ -499,11 +499,12 @@ void Upgrade::widenRecipeCardTexts()
     }
 }
 
-// The column defaults of the schema (食品.単総区分 1: a food added without
-// the flag is per person). SQLite cannot change a default in place, so a file
-// made before the default existed has its table rebuilt once, rows, rowids
-// and indexes kept (schema::ensureDefaults). Silent when there was nothing to
-// do or it worked, as the indexes are.
+// The column defaults of the schema (食品.単総区分, 発在区分 and 実括区分 1:
+// a food added without the flags is per person, ordered and exact). SQLite
+// cannot change a default in place, so a file made before a default existed
+// has its table rebuilt once, rows, rowids and indexes kept
+// (schema::ensureDefaults). Silent when there was nothing to do or it worked,
+// as the indexes are.
 void Upgrade::defaults()
 {
     DbError err;

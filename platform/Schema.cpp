@@ -138,13 +138,15 @@ QList<Table> buildTables()
     t << singleKeyTable("単位マスター", KeyKind::Typed, "単位ID",
                         {int32("単位ID"), text("単位名"), single("係数")});
     // The food data file carries these columns in this order: keep it.
-    // 単総区分 defaults to True: a food added without it (the food list's
-    // "追　　加") takes the quantities of its lines per person, the common case.
+    // 単総区分, 発在区分 and 実括区分 default to True: a food added without
+    // them (the food list's "追　　加") takes the quantities of its lines per
+    // person, is ordered from its shop and keeps its exact amounts on the
+    // cooking and order sheets, the common case.
     t << workTable("食品",
                    {int32("食品ID"), text("食品名", 80), text("食品よみ"), byte8("Pg"),
                     int16("群コード"), int32("商店1ID"), int32("商店2ID"),
-                    withDefault(yesNo("単総区分"), "1"),
-                    yesNo("発在区分"), yesNo("実括区分"), text("使用単位"), single("使用係数"),
+                    withDefault(yesNo("単総区分"), "1"), withDefault(yesNo("発在区分"), "1"),
+                    withDefault(yesNo("実括区分"), "1"), text("使用単位"), single("使用係数"),
                     text("調理単位"), single("調理係数"), text("発注単位"), single("発注係数"),
                     byte8("廃棄率"), int32("熱量"), single("動物性蛋白"), single("植物性蛋白"),
                     single("脂質"), single("糖質"), single("繊維"), int32("ｶﾙｼｳﾑ"), single("鉄"),

@@ -13,10 +13,12 @@
 // - No column has a CHECK or a foreign key; ranges, sizes and the zero-length
 //   flag are checked in C++ before writing. A column has no default (a row
 //   inserted without it holds Null) unless the catalogue gives it one: only
-//   食品.単総区分 has one, 1, so a food added without the flag is per person.
-//   A new database declares it; ensureDefaults() brings an existing file to
-//   it at start-up (SQLite cannot change a column's default in place). Mind
-//   that ADD COLUMN with a default gives every existing row that value.
+//   the three flags of 食品 have one, 1 (単総区分, 発在区分, 実括区分), so a
+//   food added without them is per person, ordered and exact. A new database
+//   declares them; ensureDefaults() brings an existing file to them at
+//   start-up (SQLite cannot change a column's default in place), once for
+//   all the defaults a table lacks. Mind that ADD COLUMN with a default gives
+//   every existing row that value.
 // - Keys: an allocated key (largest + 1, read by the program) is
 //   INTEGER PRIMARY KEY; a typed single key is INT NOT NULL PRIMARY KEY (not a
 //   rowid alias, so a Null key is refused); a composite key is a PRIMARY KEY

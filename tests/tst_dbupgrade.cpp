@@ -53,6 +53,7 @@ enum Shape {
     RetypePending, // current columns, but VB12_COPY/Vパントテン酸_COPY and the marker gone
     Current,       // the marker row (1, 5)
     CurrentNoDefault, // the marker row, 食品 as files made before 単総区分 had its default
+    CurrentFlagDefault, // the marker row, 食品 as files made when only 単総区分 had one
     CurrentText5,  // the marker holds the text "5"
     NoMarkerRow,   // A_DB_Info without row 1
     Version4,      // marker row with 4
@@ -84,16 +85,18 @@ void fillData(bool withVitamins)
     run(QStringLiteral("INSERT INTO \"部門マスター\" (\"部門ID\", \"部門名\", \"役職名\") VALUES (1, '本館', '栄養士')"));
     run(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\", \"商店よみ\") VALUES (3, '米穀店', 'ﾍﾞｲｺｸﾃﾝ')"));
     const QString food = QStringLiteral("INSERT INTO \"食品\" (\"食品ID\", \"食品名\", \"食品よみ\", \"群コード\", "
-                                        "\"熱量\", \"脂質\", \"使用単位\", \"単総区分\"%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?%2)");
+                                        "\"熱量\", \"脂質\", \"使用単位\", \"単総区分\", \"発在区分\", \"実括区分\"%1) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)");
     const QString withV = withVitamins ? QStringLiteral(", \"VB12\", \"Vパントテン酸\"") : QString();
     const QString marks = withVitamins ? QStringLiteral(", ?, ?") : QString();
     const QString sql = food.arg(withV, marks);
-    // 単総区分: empty, False (a total), True (per person).
+    // The flags 単総区分, 発在区分, 実括区分: empty, False or True.
+    const QVariant empty(QMetaType(QMetaType::Int));
     QList<QVariantList> foods = {
-        {1001, QStringLiteral("精白米"), QStringLiteral("ｾｲﾊｸﾏｲ"), 100, 356, 0.9, QStringLiteral("g"),
-         QVariant(QMetaType(QMetaType::Int))},
-        {1002, QStringLiteral("ほうれんそう"), QStringLiteral("ﾎｳﾚﾝｿｳ"), 101, 20, 0.4, QStringLiteral("g"), 0},
-        {1003, QStringLiteral("牛乳"), QStringLiteral("ｷﾞｭｳﾆｭｳ"), 101, 67, 3.8, QStringLiteral("ml"), 1},
+        {1001, QStringLiteral("精白米"), QStringLiteral("ｾｲﾊｸﾏｲ"), 100, 356, 0.9, QStringLiteral("g"), empty, empty,
+         empty},
+        {1002, QStringLiteral("ほうれんそう"), QStringLiteral("ﾎｳﾚﾝｿｳ"), 101, 20, 0.4, QStringLiteral("g"), 0, 1, 0},
+        {1003, QStringLiteral("牛乳"), QStringLiteral("ｷﾞｭｳﾆｭｳ"), 101, 67, 3.8, QStringLiteral("ml"), 1, 0, 1},
     };
     if (withVitamins) {
         foods[0] << 0 << 0.66;
@@ -139,15 +142,17 @@ QStringList foodIndexes()
     return out;
 }
 
-// 食品 as the files made before its flag 単総区分 had a default declare it:
-// the same columns, types and indexes, no default. The table is empty.
-void foodWithoutDefault()
+// 食品 as the files made before its flags had their defaults declare it:
+// the same columns, types and indexes, a default 1 only on the columns
+// named. The table is empty.
+void foodWithDefaultsOf(const QStringList &defaulted = {})
 {
     QStringList defs;
     {
         auto c = db::select(QStringLiteral("SELECT name, type FROM pragma_table_info('食品') ORDER BY cid"));
         while (c && c->next())
-            defs << q(c->value(0).toString()) + u' ' + c->value(1).toString();
+            defs << q(c->value(0).toString()) + u' ' + c->value(1).toString()
+                        + (defaulted.contains(c->value(0).toString()) ? QStringLiteral(" DEFAULT 1") : QString());
     }
     const QStringList indexes = foodIndexes();
     run(QStringLiteral("DROP TABLE \"食品\""));
@@ -168,10 +173,16 @@ QStringList foodDefaults()
     return out;
 }
 
+// The defaults of 食品 in a new database: its three flags are True.
+const QStringList kFoodDefaults{QStringLiteral("単総区分=1"), QStringLiteral("発在区分=1"),
+                                QStringLiteral("実括区分=1")};
+
 bool makeShape(Shape shape)
 {
-    if (shape != Current && shape != CurrentText5 && shape != MissingFood)
-        foodWithoutDefault();
+    if (shape == CurrentFlagDefault)
+        foodWithDefaultsOf({QStringLiteral("単総区分")});
+    else if (shape != Current && shape != CurrentText5 && shape != MissingFood)
+        foodWithDefaultsOf();
     switch (shape) {
     case Oldest:
         run(QStringLiteral("DROP TABLE \"A_DB_Info\""));
@@ -199,6 +210,7 @@ bool makeShape(Shape shape)
         break;
     case Current:
     case CurrentNoDefault:
+    case CurrentFlagDefault:
         fillData(true);
         break;
     case CurrentText5:
@@ -376,6 +388,8 @@ private slots:
         QTest::newRow("current (1, 5)") << int(Current) << QStringList() << 0 << QStringList();
         QTest::newRow("current, 単総区分 without default")
             << int(CurrentNoDefault) << QStringList() << 0 << QStringList();
+        QTest::newRow("current, only 単総区分 with its default")
+            << int(CurrentFlagDefault) << QStringList() << 0 << QStringList();
         QTest::newRow("marker holds the text 5") << int(CurrentText5) << QStringList() << 0 << QStringList();
         QTest::newRow("marker without row 1")
             << int(NoMarkerRow)
@@ -678,33 +692,40 @@ private slots:
     void addedFoodIsPerPerson_data()
     {
         QTest::addColumn<int>("shape");
-        QTest::newRow("new database") << int(Current);
-        QTest::newRow("current file made before the default") << int(CurrentNoDefault);
-        QTest::newRow("oldest shape") << int(Oldest);
+        QTest::addColumn<QStringList>("defaultsBefore");
+        QTest::newRow("new database") << int(Current) << kFoodDefaults;
+        QTest::newRow("current file made before the defaults") << int(CurrentNoDefault) << QStringList();
+        QTest::newRow("current file with 単総区分's default only")
+            << int(CurrentFlagDefault) << QStringList{QStringLiteral("単総区分=1")};
+        QTest::newRow("oldest shape") << int(Oldest) << QStringList();
     }
 
-    // After the start-up, in a new database as in a file made before
-    // 単総区分 had its default, a food added by the food list is per person;
-    // the stored foods keep their flags (empty, False, True), the indexes and
-    // rowids of 食品 stay, the saved queries read it, and a second start
-    // changes nothing.
+    // After the start-up, in a new database as in a file made before the
+    // flags of 食品 had their defaults (or only 単総区分 its), a food added by
+    // the food list is per person, ordered and exact (単独, 発注 and 実量
+    // ticked); the stored foods keep their flags (empty, False, True), the
+    // indexes and rowids of 食品 stay, the saved queries read it, and a
+    // second start changes nothing.
     void addedFoodIsPerPerson()
     {
         QFETCH(int, shape);
+        QFETCH(QStringList, defaultsBefore);
         TestDatabase t;
         QVERIFY(t.isValid());
         g_AppPath = t.folder();
         const QStringList freshIndexes = foodIndexes();
         QVERIFY(makeShape(Shape(shape)));
-        if (shape != Current)
-            QCOMPARE(foodDefaults(), QStringList());
+        QCOMPARE(foodDefaults(), defaultsBefore);
         const QStringList indexesBefore = foodIndexes();
-        const QList<QStringList> flags{{"1", "1001", "<null>"}, {"2", "1002", "0"}, {"3", "1003", "1"}};
-        const QStringList keyed{QStringLiteral("rowid"), QStringLiteral("食品ID"), QStringLiteral("単総区分")};
+        const QList<QStringList> flags{{"1", "1001", "<null>", "<null>", "<null>"},
+                                       {"2", "1002", "0", "1", "0"},
+                                       {"3", "1003", "1", "0", "1"}};
+        const QStringList keyed{QStringLiteral("rowid"), QStringLiteral("食品ID"), QStringLiteral("単総区分"),
+                                QStringLiteral("発在区分"), QStringLiteral("実括区分")};
         QCOMPARE(rowsOf(QStringLiteral("食品"), keyed), flags);
 
         QVERIFY(runUpgrade(0).boxes.isEmpty());
-        QCOMPARE(foodDefaults(), QStringList{QStringLiteral("単総区分=1")});
+        QCOMPARE(foodDefaults(), kFoodDefaults);
         QCOMPARE(rowsOf(QStringLiteral("食品"), keyed), flags);
         QCOMPARE(foodIndexes(), indexesBefore);
         if (shape != Oldest) // the oldest shape lacks the unique 食品番号 index
@@ -712,10 +733,12 @@ private slots:
 
         const foodcmd::AddResult added = foodcmd::addFood(101);
         QVERIFY2(added.ok, qPrintable(added.message));
-        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(単総区分) || ':' || 単総区分 FROM 食品 WHERE 食品番号 = ?"),
+        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(単総区分) || ':' || 単総区分 || ' ' || "
+                                           "typeof(発在区分) || ':' || 発在区分 || ' ' || "
+                                           "typeof(実括区分) || ':' || 実括区分 FROM 食品 WHERE 食品番号 = ?"),
                             {added.recordNo})
                      .toString(),
-                 QStringLiteral("integer:1"));
+                 QStringLiteral("integer:1 integer:1 integer:1"));
 
         run(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 1001, '1'), "
                            "(1, 2, 1, 1002, '1'), (1, 3, 1, 1003, '1')"));
@@ -759,7 +782,7 @@ private slots:
 
         QVERIFY(runUpgrade(0).boxes.isEmpty());
         QCOMPARE(logBody(), QStringList());
-        QCOMPARE(foodDefaults(), QStringList{QStringLiteral("単総区分=1")});
+        QCOMPARE(foodDefaults(), kFoodDefaults);
         QCOMPARE(snapshot().value(QStringLiteral("食品")).rows, before.rows);
     }
 

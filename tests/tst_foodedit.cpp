@@ -311,17 +311,21 @@ private slots:
         QVERIFY(stored(QStringLiteral("マンガン"), 11).isNull());
         QVERIFY(stored(QStringLiteral("使用係数"), 11).isNull());
         QCOMPARE(stored(QStringLiteral("登録年月日"), 11).toString(), QStringLiteral("2024-05-06"));
-        // Per person, the table's value for a new row: the detail editor
-        // shows "単独" ticked.
+        // Per person, ordered and exact, the table's values for a new row:
+        // the detail editor shows "単独", "発注" and "実量" ticked.
         QCOMPARE(stored(QStringLiteral("単総区分"), 11), QVariant(qlonglong(1)));
+        QCOMPARE(stored(QStringLiteral("発在区分"), 11), QVariant(qlonglong(1)));
+        QCOMPARE(stored(QStringLiteral("実括区分"), 11), QVariant(qlonglong(1)));
         QVERIFY(db::exec(QStringLiteral("UPDATE 食品 SET 食品ID = 77 WHERE 食品番号 = 11")));
         const auto detail = fooddetail::loadFood(77);
         QVERIFY(detail);
         QVERIFY(fromDbBool(detail->tandoku));
+        QVERIFY(fromDbBool(detail->hachu));
+        QVERIFY(fromDbBool(detail->jituryo));
     }
 
-    // A copy keeps its source's 単総区分 (an empty one reads False), never
-    // the table's value for a new row.
+    // A copy keeps its source's flags 単総区分, 発在区分 and 実括区分 (an
+    // empty one reads False), never the table's value for a new row.
     void copyKeepsTheFlag_data()
     {
         QTest::addColumn<QVariant>("flag");
@@ -336,11 +340,13 @@ private slots:
         QFETCH(int, copied);
         TestDatabase t;
         QVERIFY(t.isValid());
-        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 単総区分) VALUES (4, 42, '米', ?)"),
-                         {flag}));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 単総区分, 発在区分, 実括区分) "
+                                        "VALUES (4, 42, '米', ?, ?, ?)"),
+                         {flag, flag, flag}));
         const auto c = foodcmd::copyFood(42);
         QCOMPARE(c.status, foodcmd::CopyResult::Copied);
-        QCOMPARE(stored(QStringLiteral("単総区分"), int(c.recordNo)), QVariant(qlonglong(copied)));
+        for (const char *column : {"単総区分", "発在区分", "実括区分"})
+            QCOMPARE(stored(QString::fromUtf8(column), int(c.recordNo)), QVariant(qlonglong(copied)));
     }
 
     void copyMarksNameAndKeepsValues_data()
@@ -363,9 +369,9 @@ private slots:
         TestDatabase t;
         QVERIFY(t.isValid());
         QVERIFY(db::exec(QStringLiteral(
-            "INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, Pg, 商店1ID, 商店2ID, 単総区分, 使用単位, "
-            "使用係数, 調理係数, 廃棄率, 熱量, 水分, マンガン, VB12, 登録年月日) "
-            "VALUES (4, 42, ?, 'ｺﾒ', 200, 0, 3, 0, 1, 'g', 0, 1.5, 10, 356, NULL, 2.5, 0.5, '2001-01-01')"), {name}));
+            "INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, Pg, 商店1ID, 商店2ID, 単総区分, 発在区分, "
+            "使用単位, 使用係数, 調理係数, 廃棄率, 熱量, 水分, マンガン, VB12, 登録年月日) "
+            "VALUES (4, 42, ?, 'ｺﾒ', 200, 0, 3, 0, 1, NULL, 'g', 0, 1.5, 10, 356, NULL, 2.5, 0.5, '2001-01-01')"), {name}));
         const auto c = foodcmd::copyFood(42, QDate(2024, 5, 6));
         QCOMPARE(c.status, foodcmd::CopyResult::Copied);
         QCOMPARE(c.recordNo, 5);

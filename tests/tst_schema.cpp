@@ -92,9 +92,10 @@ private slots:
         }
     }
 
-    // The one default of the schema: a food inserted without 単総区分 is per
-    // person; every other column of a new row stays empty.
-    void onlyTheFoodFlagHasADefault()
+    // The only defaults of the schema: a food inserted without its flags is
+    // per person, ordered and exact (単総区分, 発在区分, 実括区分); every
+    // other column of a new row stays empty.
+    void onlyTheFoodFlagsHaveADefault()
     {
         TestDatabase t;
         QStringList defaults;
@@ -103,10 +104,13 @@ private slots:
                                            "AND c.dflt_value IS NOT NULL"));
         while (q && q->next())
             defaults << q->value(0).toString();
-        QCOMPARE(defaults, QStringList{QStringLiteral("食品.単総区分=1")});
+        QCOMPARE(defaults, (QStringList{QStringLiteral("食品.単総区分=1"), QStringLiteral("食品.発在区分=1"),
+                                        QStringLiteral("食品.実括区分=1")}));
         QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品番号, 食品名) VALUES (1, '新しい食品')")));
-        QCOMPARE(db::scalar(QStringLiteral("SELECT quote(単総区分) || quote(発在区分) || quote(実括区分) FROM 食品")).toString(),
-                 QStringLiteral("1NULLNULL"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT quote(単総区分) || quote(発在区分) || quote(実括区分) || "
+                                           "quote(使用係数) || quote(商店1ID) FROM 食品"))
+                     .toString(),
+                 QStringLiteral("111NULLNULL"));
     }
 
     void everyViewRuns()
