@@ -401,6 +401,15 @@ static QHash<QString, int> &brokenGuards()
     return counts;
 }
 
+// Whether the connection has no transaction open (SQLite's autocommit mode).
+static bool outsideTransaction(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    return sqlite3_get_autocommit(*static_cast<sqlite3 *const *>(h.constData())) != 0;
+}
+
 static bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err)
 {
     if (brokenGuards().value(db.connectionName()) == 0)
@@ -638,11 +647,16 @@ QString quoteIdentifier(const QString &name)
 
 // ---------------------------------------------------------------------------
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+Transaction::Transaction(QSqlDatabase db, Lock lock) : m_db(std::move(db))
 {
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("zb_sp_%1").arg(++counter);
-    m_active = db::execUncached(QStringLiteral("SAVEPOINT ") + m_name, &m_error, m_db);
+    if (lock == Lock::Write && db::outsideTransaction(m_db)) {
+        m_began = true;
+        m_active = db::execUncached(QStringLiteral("BEGIN IMMEDIATE"), &m_error, m_db);
+    } else {
+        m_active = db::execUncached(QStringLiteral("SAVEPOINT ") + m_name, &m_error, m_db);
+    }
     if (!m_active) {
         m_broken = true;
         ++db::brokenGuards()[m_db.connectionName()];
@@ -661,7 +675,8 @@ bool Transaction::commit()
 {
     if (!m_active)
         return false;
-    if (!db::execUncached(QStringLiteral("RELEASE SAVEPOINT ") + m_name, &m_error, m_db)) {
+    if (!db::execUncached(m_began ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_name,
+                          &m_error, m_db)) {
         rollback();
         return false;
     }
@@ -685,6 +700,10 @@ void Transaction::rollback()
     m_active = false;
     // The guard's own rollback is never a target of the failure injector.
     QSqlQuery q(m_db);
+    if (m_began) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
     q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
     q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
 }

@@ -206,7 +206,16 @@ bool injectedFailure(const QString& sql, DbError* err);
 // writes nothing rather than saving statement by statement.
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase db = g_DB());
+    // When the write lock is taken. Deferred: at the first write. A write
+    // that follows a read of the same transaction then fails at once
+    // ("database is locked") while another connection writes: SQLite waits
+    // only for a lock that a connection without a read asks for. Write: when
+    // the transaction begins (BEGIN IMMEDIATE), waiting for it as every
+    // statement waits (the busy timeout); for a step that reads what it then
+    // rewrites, so it reads another connection's finished work. Inside an
+    // open transaction both are a savepoint of it.
+    enum class Lock { Deferred, Write };
+    explicit Transaction(QSqlDatabase db = g_DB(), Lock lock = Lock::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -222,6 +231,7 @@ private:
     QSqlDatabase m_db;
     QString m_name;
     bool m_active = false;
+    bool m_began = false; // BEGIN IMMEDIATE instead of a savepoint
     bool m_broken = false;
     DbError m_error;
 };

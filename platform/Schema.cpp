@@ -602,7 +602,10 @@ bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
     return true;
 }
 
-bool ensureIndexes(QSqlDatabase db, DbError *err)
+namespace {
+
+// The statements that bring the file's indexes to the schema's.
+bool pendingIndexStatements(QSqlDatabase db, QStringList *statements, DbError *err)
 {
     QStringList present;
     {
@@ -612,10 +615,10 @@ bool ensureIndexes(QSqlDatabase db, DbError *err)
         while (q->next())
             present << q->value(0).toString();
     }
-    QStringList statements;
+    statements->clear();
     for (const QString &name : retiredIndexes())
         if (present.contains(name))
-            statements << QStringLiteral("DROP INDEX ") + db::quoteIdentifier(name);
+            *statements << QStringLiteral("DROP INDEX ") + db::quoteIdentifier(name);
     for (const Index &ix : indexes()) {
         // A unique index is a rule the stored rows may break: the upgrade's.
         if (ix.unique || present.contains(ix.name) || !db::tableExists(ix.table, db))
@@ -623,15 +626,29 @@ bool ensureIndexes(QSqlDatabase db, DbError *err)
         const QStringList columns = db::columnNames(ix.table, db);
         if (std::all_of(ix.columns.cbegin(), ix.columns.cend(),
                         [&](const QString &c) { return columns.contains(c); }))
-            statements << createIndexSql(ix);
+            *statements << createIndexSql(ix);
     }
+    return true;
+}
+
+} // namespace
+
+bool ensureIndexes(QSqlDatabase db, DbError *err)
+{
+    QStringList statements;
+    if (!pendingIndexStatements(db, &statements, err))
+        return false;
     if (statements.isEmpty())
         return true;
-    Transaction tx(db);
+    // Another copy of the program may be doing the same: wait for the write
+    // lock, then look again.
+    Transaction tx(db, Transaction::Lock::Write);
     if (!tx.isActive()) {
         setError(err, tx.error());
         return false;
     }
+    if (!pendingIndexStatements(db, &statements, err))
+        return false;
     for (const QString &sql : statements)
         if (!db::exec(sql, {}, err, db))
             return false;
@@ -774,12 +791,17 @@ bool ensureDefaults(QSqlDatabase db, DbError *err)
             return false;
         if (!defaultsDiffer(t, columns))
             continue;
-        Transaction tx(db);
+        // Another copy of the program may be rebuilding the same file: wait
+        // for the write lock, then look again, as that copy may have done it.
+        Transaction tx(db, Transaction::Lock::Write);
         if (!tx.isActive()) {
             setError(err, tx.error());
             return false;
         }
-        if (!rebuildWithDefaults(db, t, columns, err))
+        columns.clear();
+        if (!fileColumns(db, t.name, &columns, err))
+            return false;
+        if (defaultsDiffer(t, columns) && !rebuildWithDefaults(db, t, columns, err))
             return false;
         if (!tx.commit()) {
             setError(err, tx.error());

@@ -117,7 +117,9 @@ bool createSchema(QSqlDatabase db, DbError *err = nullptr,
 // retired ones and creates every missing plain (not unique) index of a table
 // the file has, in one transaction. Tables, their columns and unique indexes
 // (rules the stored rows may break) are the upgrade's business: an index
-// whose table or column is missing is left for a later start.
+// whose table or column is missing is left for a later start. Like
+// ensureDefaults(), it takes the write lock before it changes anything and
+// looks again inside it.
 bool ensureIndexes(QSqlDatabase db, DbError *err = nullptr);
 // Brings the column defaults of an existing database to the catalogue's. A
 // table of the file whose column lacks its catalogue default (or has another)
@@ -130,6 +132,9 @@ bool ensureIndexes(QSqlDatabase db, DbError *err = nullptr);
 // again from their stored statements. The views that read the table keep
 // reading it by name. Stored values never change; only rows inserted later
 // get the default. A table or column the file lacks is left to the upgrade.
+// The rebuild takes the write lock first, waiting for it as any statement
+// does, and checks the table again inside it: two copies of the program
+// started together on one file rebuild it once, the later finding it done.
 // False with err set when a statement failed: nothing is changed then.
 bool ensureDefaults(QSqlDatabase db, DbError *err = nullptr);
 // Makes a new database file. Refuses (false) when the file already exists and

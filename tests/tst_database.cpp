@@ -35,21 +35,31 @@ private slots:
         QCOMPARE(err.number, 26); // SQLITE_NOTADB
     }
 
+    // Either lock: a guard that takes the write lock at its start is a
+    // transaction of its own outside one and a savepoint inside one.
+    void transactionRollsBackUnlessCommitted_data()
+    {
+        QTest::addColumn<bool>("writeLock");
+        QTest::newRow("write lock at the first write") << false;
+        QTest::newRow("write lock at the start") << true;
+    }
     void transactionRollsBackUnlessCommitted()
     {
+        QFETCH(bool, writeLock);
+        const Transaction::Lock lock = writeLock ? Transaction::Lock::Write : Transaction::Lock::Deferred;
         TestDatabase t;
         QVERIFY(t.isValid());
         {
-            Transaction tx;
+            Transaction tx(g_DB(), lock);
             QVERIFY(tx.isActive());
             QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {1, QStringLiteral("朝食")}));
         }
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
         {
-            Transaction outer;
+            Transaction outer(g_DB(), lock);
             QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {1, QStringLiteral("朝食")}));
             {
-                Transaction inner;
+                Transaction inner(g_DB(), lock);
                 QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {2, QStringLiteral("昼食")}));
                 // inner rolls back alone
             }
@@ -60,13 +70,22 @@ private slots:
     }
 
     // A commit that fails hands its error to the caller and keeps nothing.
+    void failedCommitReportsAndRollsBack_data()
+    {
+        QTest::addColumn<bool>("writeLock");
+        QTest::addColumn<QString>("commit");
+        QTest::newRow("write lock at the first write") << false << QStringLiteral("RELEASE");
+        QTest::newRow("write lock at the start") << true << QStringLiteral("COMMIT");
+    }
     void failedCommitReportsAndRollsBack()
     {
+        QFETCH(bool, writeLock);
+        QFETCH(QString, commit);
         TestDatabase t;
         {
-            Transaction tx;
+            Transaction tx(g_DB(), writeLock ? Transaction::Lock::Write : Transaction::Lock::Deferred);
             QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {1, QStringLiteral("朝食")}));
-            db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("RELEASE")); });
+            db::setFailureInjector([commit](const QString &sql) { return sql.startsWith(commit); });
             DbError err;
             QVERIFY(!tx.commit(&err));
             db::setFailureInjector({});

@@ -5,10 +5,17 @@
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "platform/Logger.h"
+#include "platform/Schema.h"
 #include "platform/SchemaFunctions.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -784,6 +791,70 @@ private slots:
         QCOMPARE(logBody(), QStringList());
         QCOMPARE(foodDefaults(), kFoodDefaults);
         QCOMPARE(snapshot().value(QStringLiteral("食品")).rows, before.rows);
+    }
+
+    void twoCopiesStartedTogether_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("dropped"); // an index the file lacks
+        QTest::newRow("defaults to give") << int(CurrentFlagDefault) << QString();
+        QTest::newRow("an index to make") << int(Current) << QStringLiteral("献立内訳_食品ID");
+    }
+
+    // Two copies of the program started together on a file that needs a
+    // step of their own: while one holds the write lock doing it, the other
+    // waits for the lock as its statements do, finds the step done, shows no
+    // box and logs nothing; the file comes out as a new one, every row kept.
+    void twoCopiesStartedTogether()
+    {
+        QFETCH(int, shape);
+        QFETCH(QString, dropped);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        g_AppPath = t.folder();
+        auto indexes = [] {
+            QStringList out;
+            auto r = db::select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+            while (r && r->next())
+                out << r->value(0).toString();
+            return out;
+        };
+        const QStringList freshIndexes = indexes();
+        QVERIFY(makeShape(Shape(shape)));
+        if (!dropped.isEmpty())
+            QVERIFY(run(QStringLiteral("DROP INDEX ") + q(dropped)));
+        const QMap<QString, TableState> before = snapshot();
+        const QString path = db::filePath(g_DB());
+
+        // The other copy: its own connection, which takes the write lock,
+        // does the step and keeps the lock a while before it commits.
+        std::promise<void> locked;
+        std::atomic<bool> otherDone{false};
+        std::thread other([&] {
+            const QString name = QStringLiteral("other_copy");
+            {
+                DbError err;
+                bool ok = db::open(path, &err, name);
+                QSqlDatabase c = QSqlDatabase::database(name, false);
+                ok = ok && QSqlQuery(c).exec(QStringLiteral("BEGIN IMMEDIATE"));
+                locked.set_value();
+                ok = ok && schema::ensureDefaults(c, &err) && schema::ensureIndexes(c, &err);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                otherDone = ok && QSqlQuery(c).exec(QStringLiteral("COMMIT"));
+            }
+            db::close(name);
+        });
+        locked.get_future().wait();
+        const UpgradeRun r = runUpgrade(0);
+        other.join();
+        QVERIFY(otherDone);
+        QCOMPARE(boxTexts(r.boxes), QStringList());
+        QCOMPARE(logBody(), QStringList());
+        QCOMPARE(foodDefaults(), kFoodDefaults);
+        QCOMPARE(indexes(), freshIndexes);
+        const QMap<QString, TableState> after = snapshot();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(after.value(it.key()).rows, it.value().rows);
     }
 
     void schemaFunctions()
