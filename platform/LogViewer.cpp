@@ -1,10 +1,13 @@
 #include "platform/LogViewer.h"
 
 #include "platform/Logger.h"
+#include "platform/PrintJob.h"
+#include "platform/WinLib.h"
 
 #include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -62,22 +65,38 @@ QString LogViewer::text() const
     return m_text->toPlainText();
 }
 
-void LogViewer::printTo(QPrinter *printer) const
+void LogViewer::printTo(QPagedPaintDevice *device) const
 {
     QTextDocument doc;
     doc.setDefaultFont(logFont(9));
     doc.setPlainText(text());
-    doc.print(printer);
+    doc.print(device);
 }
 
 void LogViewer::onCmdPrintClicked()
 {
+    const QString name = QFileInfo(m_path).fileName();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_path).fileName());
+    printer.setDocName(name);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    printTo(&printer);
+    // On the paper the dialog shows: a log has none of its own.
+    const QPageLayout page = printer.pageLayout();
+    QString error;
+    const bool printed = printjob::printPdf(
+        printer, name, page,
+        [&](QIODevice &out, QString *) {
+            QPdfWriter writer(&out);
+            writer.setTitle(name);
+            writer.setCreator(QStringLiteral("ZenbakoMain"));
+            writer.setPageLayout(page);
+            printTo(&writer);
+            return true;
+        },
+        &error);
+    if (!printed)
+        MsgCritical(QStringLiteral("印刷できませんでした．\r%1").arg(error), QStringLiteral("印刷エラー"));
 }
 
 // ---------------------------------------------------------------------------

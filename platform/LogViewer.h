@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 
 class LogViewer : public QDialog {
@@ -19,8 +19,8 @@ public:
     QString text() const;
     // True when the file could be read.
     bool isLoaded() const { return m_loaded; }
-    // Prints the log on printer (no dialog).
-    void printTo(QPrinter *printer) const;
+    // Prints the log on a printer or a PDF writer (no dialog).
+    void printTo(QPagedPaintDevice *device) const;
 
 private slots:
     void onCmdPrintClicked();

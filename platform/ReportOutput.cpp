@@ -1,5 +1,6 @@
 #include "platform/ReportOutput.h"
 
+#include "platform/PrintJob.h"
 #include "platform/PrinterControl.h"
 #include "platform/SaveFile.h"
 
@@ -201,6 +202,39 @@ void paintPage(QPainter &p, const Page &page)
     p.restore();
 }
 
+// The pages first..last (0-based) as one PDF into the device.
+static bool writePdfPages(const Document &doc, QIODevice &out, int first, int last, QString *error)
+{
+    QPdfWriter writer(&out);
+    writer.setResolution(kTwipsPerInch);
+    writer.setPageLayout(doc.setup.pageLayout());
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("ZenbakoMain"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("cannot start the PDF");
+        return false;
+    }
+    // The painter's origin is the paper corner (margins 0); one unit is
+    // one twip at 1440 dpi.
+    const double scale = writer.resolution() / double(kTwipsPerInch);
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            writer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        paintPage(painter, doc.pages.at(i));
+        painter.restore();
+    }
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("cannot finish the PDF");
+        return false;
+    }
+    return true;
+}
+
 bool writePdf(const Document &doc, const QString &path, QString *error)
 {
     QSaveFile file(path);
@@ -209,51 +243,11 @@ bool writePdf(const Document &doc, const QString &path, QString *error)
             *error = file.errorString();
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(kTwipsPerInch);
-        writer.setPageLayout(doc.setup.pageLayout());
-        writer.setTitle(doc.title);
-        writer.setCreator(QStringLiteral("ZenbakoMain"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            if (error)
-                *error = QStringLiteral("cannot start the PDF");
-            return false;
-        }
-        // The painter's origin is the paper corner (margins 0); one unit is
-        // one twip at 1440 dpi.
-        const double scale = writer.resolution() / double(kTwipsPerInch);
-        for (int i = 0; i < doc.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            painter.save();
-            painter.scale(scale, scale);
-            paintPage(painter, doc.pages.at(i));
-            painter.restore();
-        }
-        if (!painter.end()) {
-            file.cancelWriting();
-            if (error)
-                *error = QStringLiteral("cannot finish the PDF");
-            return false;
-        }
+    if (!writePdfPages(doc, file, 0, int(doc.pages.size()) - 1, error)) {
+        file.cancelWriting();
+        return false;
     }
     return commitWhole(file, error);
-}
-
-static PrinterSetupHook &printerHook()
-{
-    static PrinterSetupHook hook;
-    return hook;
-}
-
-PrinterSetupHook setPrinterSetupHook(PrinterSetupHook hook)
-{
-    PrinterSetupHook old = std::move(printerHook());
-    printerHook() = std::move(hook);
-    return old;
 }
 
 void preparePrinter(QPrinter &printer, const Document &doc)
@@ -266,31 +260,21 @@ void preparePrinter(QPrinter &printer, const Document &doc)
     printer.setFullPage(true);
     printer.setPageLayout(doc.setup.pageLayout());
     printer.setDocName(doc.title);
-    if (printerHook())
-        printerHook()(printer, doc);
 }
 
-bool printDocument(const Document &doc, QPrinter &printer, int fromPage, int toPage)
+bool printDocument(const Document &doc, QPrinter &printer, int fromPage, int toPage, QString *error)
 {
-    preparePrinter(printer, doc);
-    QPainter painter;
-    if (!painter.begin(&printer))
+    const int count = int(doc.pages.size());
+    const int first = fromPage > 0 ? qMin(fromPage, count) - 1 : 0;
+    const int last = toPage > 0 ? qMin(toPage, count) - 1 : count - 1;
+    if (count == 0 || last < first) {
+        if (error)
+            *error = QStringLiteral("印刷するページがありません．");
         return false;
-    const int first = fromPage > 0 ? fromPage - 1 : 0;
-    const int last = toPage > 0 ? qMin(toPage, int(doc.pages.size())) - 1 : int(doc.pages.size()) - 1;
-    // Full-page mode: the origin is the paper corner.
-    const double sx = printer.logicalDpiX() / double(kTwipsPerInch);
-    const double sy = printer.logicalDpiY() / double(kTwipsPerInch);
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
-            printer.newPage();
-        painter.save();
-        painter.scale(sx, sy);
-        paintPage(painter, doc.pages.at(i));
-        painter.restore();
     }
-    painter.end();
-    return true;
+    return printjob::printPdf(printer, doc.title, doc.setup.pageLayout(),
+                              [&](QIODevice &out, QString *why) { return writePdfPages(doc, out, first, last, why); },
+                              error);
 }
 
 } // namespace report

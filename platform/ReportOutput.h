@@ -1,14 +1,12 @@
 #pragma once
 // Painting the page list of a report: onto any QPainter (preview), into a
 // PDF file (QPdfWriter at 1440 dpi, so one device unit is one twip, fonts
-// embedded) and onto a printer.
+// embedded) and to a printer, as that same PDF.
 
 #include "platform/Report.h"
 
 #include <QPainter>
 #include <QPrinter>
-
-#include <functional>
 
 namespace report {
 
@@ -26,16 +24,17 @@ bool textFitsBox(const PageItem &item);
 // complete or untouched). Returns false with a reason on failure.
 bool writePdf(const Document &doc, const QString &path, QString *error = nullptr);
 
-// Prints every page (or the pages from..to, 1-based, 0 = all) on the
-// printer. The job's page layout is the layout's own page set-up.
-bool printDocument(const Document &doc, QPrinter &printer, int fromPage = 0, int toPage = 0);
-
-// Every print job goes to the program's current printer (PrinterControl.h)
-// with the report's own page layout. A further seam: when set, this hook is
-// called with every print job's printer after that set-up.
-using PrinterSetupHook = std::function<void(QPrinter &printer, const Document &doc)>;
-PrinterSetupHook setPrinterSetupHook(PrinterSetupHook hook);
-// Applies the report's page layout and the hook to a printer.
+// The print dialog's starting point for a document: the program's current
+// printer (PrinterControl.h), the layout's own paper, the document's title.
 void preparePrinter(QPrinter &printer, const Document &doc);
+
+// Prints the pages from..to (1-based, 0 = all) as the print dialog left the
+// printer (platform/PrintJob.h): to the printer it names, with its copies and
+// options, or into the PDF file it names. The job is the PDF that writePdf
+// writes of those pages, on the layout's paper, named by the document's
+// title. False with the reason (the spooler's own) when the job could not
+// be handed over: nothing was printed.
+bool printDocument(const Document &doc, QPrinter &printer, int fromPage, int toPage,
+                   QString *error = nullptr);
 
 } // namespace report

@@ -280,8 +280,9 @@ void PreviewWindow::printWithDialog()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = m_page + 1;
     }
-    if (!printDocument(m_doc, printer, from, to))
-        MsgCritical(QStringLiteral("印刷できませんでした．"), QStringLiteral("印刷エラー"));
+    QString error;
+    if (!printDocument(m_doc, printer, from, to, &error))
+        MsgCritical(QStringLiteral("印刷できませんでした．\r%1").arg(error), QStringLiteral("印刷エラー"));
 }
 
 namespace {
