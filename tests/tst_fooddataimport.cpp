@@ -400,10 +400,12 @@ private slots:
         // A replaced food keeps its shop and factor.
         QCOMPARE(db::scalar(QStringLiteral("SELECT 商店1ID FROM 食品 WHERE 食品ID = 1001")).toInt(), 7);
         QCOMPARE(db::scalar(QStringLiteral("SELECT 使用係数 FROM 食品 WHERE 食品ID = 1001")).toDouble(), 2.5);
-        // An added food takes the file's 単総区分, an empty one too: the
-        // table's value for a new row (per person) is not the file's.
-        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(単総区分) FROM 食品 WHERE 食品ID = 1004")).toString(),
-                 QStringLiteral("null"));
+        // An added food takes the file's flags, empty ones too: the table's
+        // values for a new row (per person, ordered, exact) are not the file's.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(単総区分) || typeof(発在区分) || typeof(実括区分) FROM 食品 "
+                                           "WHERE 食品ID = 1004"))
+                     .toString(),
+                 QStringLiteral("nullnullnull"));
     }
 
     void badFilesChangeNothing_data()
