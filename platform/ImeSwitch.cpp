@@ -1,12 +1,17 @@
 #include "platform/ImeSwitch.h"
 
+#include "ime/ImeBus.h"
 #include "ime/ImeLayer.h"
 #include "platform/Globals.h"
 #include "platform/WinLib.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,6 +22,8 @@ namespace {
 // Properties that keep the state of a form that the library switched.
 constexpr const char *kOpenProperty = "zenbakoImeOpen";
 constexpr const char *kModeProperty = "zenbakoImeMode";
+// Set on a box that takes no composed text (refuseComposedText).
+constexpr const char *kRefusesProperty = "zenbakoImeRefuses";
 
 constexpr Qt::InputMethodHints kCodeHints = Qt::ImhLatinOnly | Qt::ImhPreferNumbers;
 
@@ -59,17 +66,59 @@ void applyToFocus(QWidget *form, bool open)
     }
 }
 
-// A widget that gets the focus inside a switched form takes the form's state.
+bool holdsFocus(const QWidget *form)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == form || form->isAncestorOf(focus));
+}
+
+// The running input method follows the state of the form that holds the focus.
+void switchRunningInputMethod(const QWidget *form)
+{
+    imebus::request(form->property(kOpenProperty).toBool(), form->property(kModeProperty).toInt());
+}
+
+// A widget that gets the focus inside a switched form (up to its window)
+// takes the form's state, and so does the running input method: a cell
+// editor opening, a return to the form from another window.
 void onFocusChanged(QWidget *, QWidget *now)
 {
     for (QWidget *w = now; w; w = w->parentWidget()) {
         const QVariant open = w->property(kOpenProperty);
         if (open.isValid()) {
             applyState(now, open.toBool());
+            switchRunningInputMethod(w);
             return;
         }
+        if (w->isWindow())
+            return;
     }
 }
+
+// Keeps the input method out of a box for numbers (see refuseComposedText).
+class ComposedTextFilter : public QObject {
+public:
+    explicit ComposedTextFilter(QWidget *box) : QObject(box) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::InputMethodQuery: {
+            // The box answers first; it then says it takes no input method.
+            watched->event(event);
+            auto *query = static_cast<QInputMethodQueryEvent *>(event);
+            if (query->queries() & Qt::ImEnabled)
+                query->setValue(Qt::ImEnabled, false);
+            return true;
+        }
+        case QEvent::InputMethod: {
+            const auto *im = static_cast<QInputMethodEvent *>(event);
+            return !im->commitString().isEmpty() || !im->preeditString().isEmpty();
+        }
+        default:
+            return false;
+        }
+    }
+};
 
 int32_t programMessageHandler(ImeWindow window, const ImeMessage *message)
 {
@@ -84,6 +133,8 @@ int32_t programMessageHandler(ImeWindow window, const ImeMessage *message)
         const bool open = message->wParam != 0;
         form->setProperty(kOpenProperty, open);
         applyToFocus(form, open);
+        if (holdsFocus(form))
+            switchRunningInputMethod(form);
         return 1;
     }
     default:
@@ -167,6 +218,16 @@ void ImeOn(QWidget *form, int mode)
         return;
     if (const kanapad::Functions *f = kanapad::bind())
         f->ImeOpen(form, mode);
+}
+
+void refuseComposedText(QWidget *box)
+{
+    if (!box || box->property(kRefusesProperty).toBool())
+        return;
+    box->setProperty(kRefusesProperty, true);
+    box->installEventFilter(new ComposedTextFilter(box));
+    if (box->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void ImeOff(QWidget *form)

@@ -12,11 +12,14 @@
 // (ime/ImeLayer.h); the handler here keeps the state on the form and applies
 // it to the form's focused editor, and to every editor that gets the focus
 // inside the form later (a grid's cell editor opens after the switch):
-//   on  - Qt::WA_InputMethodEnabled set, the code/number hints removed, so the
-//         desktop's Japanese input method composes kana (Qt has no hiragana
-//         hint; this is the nearest form of conversion mode 276);
+//   on  - Qt::WA_InputMethodEnabled set, the code/number hints removed;
 //   off - Qt::WA_InputMethodEnabled cleared, hints Qt::ImhLatinOnly |
 //         Qt::ImhPreferNumbers.
+// Qt's hints alone do not switch a real input method, so while the form
+// holds the focus the handler also switches the desktop's running input
+// method (fcitx5 or ibus, ime/ImeBus.h) on, in hiragana where the engine
+// lets us choose, or off. That happens without waiting: the user interface
+// never waits for the input method, and without one only the hints are set.
 
 #include <QString>
 
@@ -28,6 +31,15 @@ inline constexpr int kImeModeHiragana = 276;
 
 void ImeOn(QWidget *form, int mode = kImeModeHiragana);
 void ImeOff(QWidget *form);
+
+// A box for numbers or codes never takes composed text: it tells Qt, and so
+// the input method, that it takes no input method (keys reach it as typed
+// even while the input method is on), and it drops any composition or
+// committed text still sent to it. A composition typed in another box is
+// committed there by the input method when the focus moves, never here.
+// Switching the input method is still ImeOff's (the form builder's
+// InputMode::Number does both).
+void refuseComposedText(QWidget *box);
 
 namespace kanapad {
 

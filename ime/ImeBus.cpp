@@ -1,0 +1,454 @@
+#include "ime/ImeBus.h"
+
+#include "ime/ImeLayer.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <memory>
+
+namespace imebus {
+namespace {
+
+// Every call waits this long at most; a framework that answers later is
+// taken as not there for this attempt.
+constexpr int kCallTimeoutMs = 300;
+// How long one request keeps trying (a new window's input context is made
+// by Qt's module after the window gets the focus), and the pause between tries.
+constexpr int kRequestDeadlineMs = 2000;
+constexpr int kRetryPauseMs = 40;
+
+const QString kFcitxService = QStringLiteral("org.fcitx.Fcitx5");
+const QString kFcitxPath = QStringLiteral("/controller");
+const QString kFcitxController = QStringLiteral("org.fcitx.Fcitx.Controller1");
+const QString kIBusService = QStringLiteral("org.freedesktop.IBus");
+const QString kIBusPath = QStringLiteral("/org/freedesktop/IBus");
+const QString kIBusConnection = QStringLiteral("zenbako-ibus");
+
+struct Request {
+    unsigned long long serial = 0;
+    bool open = false;
+    int mode = 0;
+};
+
+enum class Step { Done, Retry, Failed };
+
+// A method call with the short time-out; an error reply when it fails.
+QDBusMessage call(const QDBusConnection &bus, const QString &service, const QString &path,
+                  const QString &interface, const QString &method, const QVariantList &args = {})
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
+    m.setArguments(args);
+    return bus.call(m, QDBus::Block, kCallTimeoutMs);
+}
+
+bool ok(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool hasOwner(const QDBusConnection &bus, const QString &name)
+{
+    const QDBusMessage r = call(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"), {name});
+    return ok(r) && r.arguments().value(0).toBool();
+}
+
+// fcitx5's debug listing has a line per input context:
+//   "  IC [uuid] program:ZenbakoMain frontend:dbus cap:... focus:1"
+// True when one of this program's is focused; also true when the listing has
+// no such lines at all in a form we know (a later fcitx5), so the switch is
+// not lost for a changed text.
+bool fcitxFocusIsOurs(const QString &listing, const QString &program)
+{
+    static const QRegularExpression line(QStringLiteral("^\\s*IC \\[[^\\]]*\\] program:(\\S*) .*focus:(\\d)"),
+                                         QRegularExpression::MultilineOption);
+    bool anyLine = false;
+    for (auto it = line.globalMatch(listing); it.hasNext();) {
+        const auto m = it.next();
+        anyLine = true;
+        if (m.captured(1) == program && m.captured(2) == QLatin1String("1"))
+            return true;
+    }
+    return !anyLine && !listing.contains(QLatin1String("IC ["));
+}
+
+Step switchFcitx(const QDBusConnection &bus, const Request &r, const QString &program)
+{
+    const QDBusMessage info = call(bus, kFcitxService, kFcitxPath, kFcitxController, QStringLiteral("DebugInfo"));
+    if (!ok(info))
+        return Step::Failed;
+    if (!fcitxFocusIsOurs(info.arguments().value(0).toString(), program))
+        return Step::Retry;
+    const QDBusMessage set = call(bus, kFcitxService, kFcitxPath, kFcitxController,
+                                  r.open ? QStringLiteral("Activate") : QStringLiteral("Deactivate"));
+    if (!ok(set))
+        return Step::Failed;
+    const QDBusMessage state = call(bus, kFcitxService, kFcitxPath, kFcitxController, QStringLiteral("State"));
+    if (!ok(state))
+        return Step::Failed;
+    // 0 no input context, 1 inactive, 2 active.
+    return state.arguments().value(0).toInt() == (r.open ? 2 : 1) ? Step::Done : Step::Retry;
+}
+
+// --- ibus ----------------------------------------------------------------------
+
+// The address of the ibus daemon's own bus: IBUS_ADDRESS, else the file ibus
+// writes for this display (where Qt's ibus module looks too).
+QString ibusAddress()
+{
+    const QString env = qEnvironmentVariable("IBUS_ADDRESS");
+    if (!env.isEmpty())
+        return env;
+    const QByteArray display = qgetenv("DISPLAY");
+    QByteArray host = "unix", number = "0";
+    const int colon = display.indexOf(':');
+    if (colon > 0)
+        host = display.left(colon);
+    if (colon >= 0) {
+        const int dot = display.indexOf('.', colon + 1);
+        number = dot > 0 ? display.mid(colon + 1, dot - colon - 1) : display.mid(colon + 1);
+    }
+    QFile file(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QLatin1String("/ibus/bus/")
+               + QString::fromLatin1(QDBusConnection::localMachineId()) + QLatin1Char('-')
+               + QString::fromLocal8Bit(host) + QLatin1Char('-') + QString::fromLocal8Bit(number));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    while (!file.atEnd()) {
+        const QByteArray l = file.readLine().trimmed();
+        if (l.startsWith("IBUS_ADDRESS="))
+            return QString::fromUtf8(l.mid(13));
+    }
+    return {};
+}
+
+struct EngineDesc {
+    QString name;
+    QString language;
+};
+
+// An IBusEngineDesc as ibus serializes it: (s a{sv} s name, s longname,
+// s description, s language, ...).
+EngineDesc readEngine(const QDBusArgument &arg)
+{
+    EngineDesc e;
+    QString typeName, longName, description;
+    arg.beginStructure();
+    arg >> typeName;
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString key;
+        QDBusVariant value;
+        arg.beginMapEntry();
+        arg >> key >> value;
+        arg.endMapEntry();
+    }
+    arg.endMap();
+    arg >> e.name >> longName >> description >> e.language;
+    while (!arg.atEnd())
+        arg.asVariant();
+    arg.endStructure();
+    return e;
+}
+
+EngineDesc engineFromVariant(const QVariant &v)
+{
+    QVariant inner = v;
+    while (inner.canConvert<QDBusVariant>() && inner.userType() == qMetaTypeId<QDBusVariant>())
+        inner = inner.value<QDBusVariant>().variant();
+    if (inner.userType() != qMetaTypeId<QDBusArgument>())
+        return {};
+    return readEngine(inner.value<QDBusArgument>());
+}
+
+bool isJapaneseEngine(const EngineDesc &e)
+{
+    return e.language == QLatin1String("ja") && !e.name.startsWith(QLatin1String("xkb:"));
+}
+
+// The engine's own property for on in hiragana, or for off, where we know
+// the engine; empty for on in another mode (the engine keeps its own).
+QString engineProperty(const QString &engine, bool open, int mode)
+{
+    const bool hiragana = open && (mode & IME_MODE_HIRAGANA);
+    if (open && !hiragana)
+        return {};
+    if (engine.startsWith(QLatin1String("mozc")))
+        return hiragana ? QStringLiteral("CompositionMode.Hiragana") : QStringLiteral("CompositionMode.Direct");
+    if (engine == QLatin1String("anthy"))
+        return hiragana ? QStringLiteral("InputMode.Hiragana") : QStringLiteral("InputMode.Latin");
+    return {};
+}
+
+// A call that found the bus but no answer in time, or no bus: the framework
+// is not usable for this request. Any other error is an answer ("no focused
+// input context", for one) and worth another try.
+bool unreachable(const QDBusMessage &reply)
+{
+    const QString name = reply.errorName();
+    return name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+           || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")
+           || name == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
+           || name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown");
+}
+
+QDBusMessage property(const QDBusConnection &bus, const QString &name)
+{
+    return call(bus, kIBusService, kIBusPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {kIBusService, name});
+}
+
+QVariant value(const QDBusMessage &reply)
+{
+    QVariant v = reply.arguments().value(0);
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    return v;
+}
+
+Step switchIBus(const Request &r)
+{
+    QDBusConnection bus = QDBusConnection(kIBusConnection);
+    if (!bus.isConnected()) {
+        const QString address = ibusAddress();
+        if (address.isEmpty())
+            return Step::Failed;
+        QDBusConnection::disconnectFromBus(kIBusConnection);
+        bus = QDBusConnection::connectToBus(address, kIBusConnection);
+        if (!bus.isConnected()) {
+            QDBusConnection::disconnectFromBus(kIBusConnection);
+            return Step::Failed;
+        }
+    }
+    const QDBusMessage current = property(bus, QStringLiteral("CurrentInputContext"));
+    if (!ok(current)) {
+        if (unreachable(current) || !bus.isConnected()) {
+            QDBusConnection::disconnectFromBus(kIBusConnection);
+            return Step::Failed;
+        }
+        return Step::Retry; // no focused input context yet
+    }
+    const QString ic = value(current).value<QDBusObjectPath>().path();
+    if (ic.isEmpty() || ic == QLatin1String("/"))
+        return Step::Retry;
+
+    // No global engine is an error reply: nothing Japanese is on.
+    EngineDesc engine = engineFromVariant(value(property(bus, QStringLiteral("GlobalEngine"))));
+    if (r.open && !isJapaneseEngine(engine)) {
+        const QDBusMessage list = property(bus, QStringLiteral("ActiveEngines"));
+        const QVariant listValue = value(list);
+        EngineDesc japanese;
+        if (ok(list) && listValue.userType() == qMetaTypeId<QDBusArgument>()) {
+            const QDBusArgument arg = listValue.value<QDBusArgument>();
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                QDBusVariant item;
+                arg >> item;
+                const EngineDesc e = engineFromVariant(item.variant());
+                if (japanese.name.isEmpty() && isJapaneseEngine(e))
+                    japanese = e;
+            }
+            arg.endArray();
+        }
+        if (japanese.name.isEmpty())
+            return Step::Failed; // no Japanese engine to switch on
+        if (!ok(call(bus, kIBusService, kIBusPath, kIBusService, QStringLiteral("SetGlobalEngine"), {japanese.name})))
+            return Step::Failed;
+        engine = japanese;
+    }
+    if (!isJapaneseEngine(engine))
+        return Step::Done; // off: a keyboard layout takes no composition
+    const QString prop = engineProperty(engine.name, r.open, r.mode);
+    if (prop.isEmpty())
+        return Step::Done; // an engine whose modes we do not know keeps its own
+    const QDBusMessage set = call(bus, kIBusService, ic, QStringLiteral("org.freedesktop.IBus.InputContext"),
+                                  QStringLiteral("PropertyActivate"), {prop, QVariant::fromValue(1u)});
+    return ok(set) ? Step::Done : Step::Failed;
+}
+
+// --- the worker ---------------------------------------------------------------
+
+class Worker : public QThread {
+public:
+    Worker(QString program, bool ibusModule, bool sessionBus)
+        : m_program(std::move(program)), m_ibusModule(ibusModule), m_sessionBus(sessionBus)
+    {
+    }
+
+    void post(const Request &r)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pending = r;
+        m_hasPending = true;
+        m_wake.wakeAll();
+    }
+    void stop()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_stopping = true;
+            m_wake.wakeAll();
+        }
+        wait(5000);
+    }
+    Outcome outcome()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_outcome;
+    }
+
+protected:
+    void run() override
+    {
+        for (;;) {
+            Request r;
+            {
+                QMutexLocker lock(&m_mutex);
+                while (!m_hasPending && !m_stopping)
+                    m_wake.wait(&m_mutex);
+                if (m_stopping)
+                    break;
+                r = m_pending;
+                m_hasPending = false;
+            }
+            serve(r);
+        }
+        QDBusConnection::disconnectFromBus(kIBusConnection);
+    }
+
+private:
+    // Tries until done, failed, replaced by a newer request or out of time.
+    void serve(const Request &r)
+    {
+        const QDeadlineTimer deadline(kRequestDeadlineMs);
+        Outcome result{r.serial, Framework::None, false};
+        for (;;) {
+            Step step = Step::Failed;
+            const QDBusConnection session = m_sessionBus ? QDBusConnection::sessionBus() : QDBusConnection(QString());
+            if (session.isConnected() && hasOwner(session, kFcitxService)) {
+                result.framework = Framework::Fcitx5;
+                step = switchFcitx(session, r, m_program);
+            } else if (m_ibusModule) {
+                result.framework = Framework::IBus;
+                step = switchIBus(r);
+            } else {
+                result.framework = Framework::None;
+            }
+            if (step != Step::Retry || deadline.hasExpired()) {
+                result.done = step == Step::Done;
+                break;
+            }
+            QMutexLocker lock(&m_mutex);
+            if (!m_hasPending && !m_stopping)
+                m_wake.wait(&m_mutex, kRetryPauseMs);
+            if (m_hasPending || m_stopping)
+                break; // replaced: the newer request decides
+        }
+        QMutexLocker lock(&m_mutex);
+        m_outcome = result;
+    }
+
+    const QString m_program;
+    const bool m_ibusModule;
+    const bool m_sessionBus;
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    Request m_pending;
+    bool m_hasPending = false;
+    bool m_stopping = false;
+    Outcome m_outcome;
+};
+
+struct State {
+    std::unique_ptr<Worker> worker;
+    unsigned long long serial = 0;
+    bool stopped = false;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QString moduleName()
+{
+    return qEnvironmentVariable("QT_IM_MODULE").toLower();
+}
+
+// Whether the session has a bus to ask. Without its address the D-Bus
+// library would start a bus of its own for the display; this program never
+// starts one.
+bool hasSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QLatin1String("/bus"));
+}
+
+} // namespace
+
+bool enabled()
+{
+    static const bool on = [] {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return false;
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+            return false;
+        const QString module = moduleName();
+        return module == QLatin1String("fcitx") || module == QLatin1String("fcitx5") || module == QLatin1String("ibus");
+    }();
+    return on;
+}
+
+void request(bool open, int mode)
+{
+    State &s = state();
+    if (!enabled() || s.stopped)
+        return;
+    if (!s.worker) {
+        s.worker = std::make_unique<Worker>(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                            moduleName() == QLatin1String("ibus"), hasSessionBus());
+        s.worker->start();
+        qAddPostRoutine(shutdown);
+    }
+    s.worker->post({++s.serial, open, mode});
+}
+
+Outcome lastOutcome()
+{
+    State &s = state();
+    return s.worker ? s.worker->outcome() : Outcome{};
+}
+
+unsigned long long nextSerial()
+{
+    return state().serial + 1;
+}
+
+void shutdown()
+{
+    State &s = state();
+    s.stopped = true;
+    if (s.worker) {
+        s.worker->stop();
+        s.worker.reset();
+    }
+}
+
+} // namespace imebus

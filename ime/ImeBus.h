@@ -1,0 +1,61 @@
+#pragma once
+// Switching the desktop's running input method on and off for the program's
+// focused window, over D-Bus. The input-method layer's handler
+// (platform/ImeSwitch.cpp) calls it when a form's state is applied to the
+// focused widget.
+//
+// Which framework: the one Qt's input-method module talks to, named by
+// QT_IM_MODULE ("fcitx", "fcitx5" or "ibus"); without one (the offscreen
+// platform of the tests, a desktop without an input method) nothing is asked
+// and the Qt hints set by the handler are all there is. At each switch the
+// worker asks the session bus whether fcitx5's controller is there (fcitx5
+// also serves ibus clients); if not, and the module is ibus, it goes to the
+// ibus daemon on the bus that ibus publishes.
+//
+// - fcitx5: the controller (org.fcitx.Fcitx5, /controller,
+//   org.fcitx.Fcitx.Controller1) switches its most recently focused input
+//   context. The switch waits until that is one of this program's (its debug
+//   listing names the program and the focus), so it never switches another
+//   program's window nor goes to nowhere while a new window's input context
+//   is still being made; then Activate or Deactivate, and State confirms.
+//   fcitx5 has no conversion mode: the engine keeps its own (fcitx5-mozc and
+//   fcitx5-anthy start in hiragana).
+// - ibus: the engine's own modes on the focused input context: on switches a
+//   Japanese engine in (the global engine, or the first Japanese one of the
+//   user's list) and sets its hiragana mode; off sets its direct (mozc) or
+//   Latin (anthy) mode; a keyboard layout is off already.
+//
+// Nothing here ever blocks the user interface: request() only hands the wish
+// to a thread of its own, which makes every call with a short time-out and
+// retries for a short while; a newer request replaces one not yet done. A
+// missing, hung or dying input method costs only the switch.
+
+#include <QString>
+
+namespace imebus {
+
+enum class Framework { None, Fcitx5, IBus };
+
+// True when switches go to a running framework: an X11 or Wayland display
+// and QT_IM_MODULE naming fcitx5 or ibus. Read once.
+bool enabled();
+
+// Asks for the input method of the program's focused window on (in the
+// conversion mode, bits as the library passes them) or off. Returns at once.
+void request(bool open, int mode);
+
+// How the last request ended, for tests and the log: the framework it went
+// to (None when none answered) and whether the switch was confirmed.
+struct Outcome {
+    unsigned long long serial = 0;
+    Framework framework = Framework::None;
+    bool done = false;
+};
+Outcome lastOutcome();
+// The serial the next request gets, to tell its outcome from older ones.
+unsigned long long nextSerial();
+
+// Stops the worker (at the latest when the application object goes away).
+void shutdown();
+
+} // namespace imebus
