@@ -4,6 +4,7 @@
 #include "masters/FoodGridHeader.h"
 #include "masters/FoodGridModel.h"
 #include "platform/FormBuilder.h"
+#include "platform/ImeSwitch.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,6 +32,8 @@ public:
             e->setMaxLength(c.editorLength);
         // Only the name column takes input-method text; the others see keys only.
         e->setAttribute(Qt::WA_InputMethodEnabled, c.edit == foodgrid::EditRule::Name);
+        if (c.edit != foodgrid::EditRule::Name)
+            refuseComposedText(e);
         e->setProperty("row", index.row());
         e->setProperty("column", index.column());
         return e;

@@ -96,7 +96,11 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
     }
     m_textBumonId->setReadOnly(true);
     m_textBumonId->setAlignment(Qt::AlignRight);
-    m_textBumonId->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The five text fields switch the input method on in hiragana as they
+    // take the focus; it stays off in the ID box.
+    form::setInputMode(m_textBumonId, InputMode::Number, this);
+    for (QLineEdit *box : {m_textBumonName, m_textYakusyoku, m_textSisetuName, m_textSisetuAddr, m_textKanriName})
+        form::setInputMode(box, InputMode::Hiragana, this);
     FormBuilder edit(m_frameEdit);
     m_cmdSave = edit.button(QStringLiteral("登　録"), {bx, 180, 1275, 435});
     m_cmdCancel = edit.button(QStringLiteral("ｷｬﾝｾﾙ"), {bx, 180 + 435 + 180, 1275, 435});

@@ -112,7 +112,7 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
     m_textYomi = new QLineEdit(this);
     m_textYomi->setGeometry(fx, y, px(4200), 22);
     m_textYomi->setMaxLength(30);
-    form::convertReadingOnAccept(m_textYomi);
+    form::setInputMode(m_textYomi, InputMode::HalfKatakana, this);
     m_textYomi->setToolTip(QStringLiteral("食品名のﾌﾘｶﾞﾅを入力して下さい"));
 
     const char *unitCaptions[3] = {"使用単位", "調理単位", "発注単位"};
@@ -138,8 +138,7 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setMaxLength(8);
         box->setToolTip(QString::fromUtf8(factorTips[i]));
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        box->setInputMethodHints(Qt::ImhDigitsOnly);
+        form::setInputMode(box, InputMode::Number, this);
         m_factorBox[i] = box;
     }
 

@@ -28,7 +28,7 @@ FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
     setFixedSize(bx + bw + 12, gy + m_grid->height() + 12);
 
     // The input method follows the column: on for the class name only.
-    m_grid->setColumnInputModes(this, {InputMode::Off, InputMode::Off, InputMode::Hiragana});
+    m_grid->setColumnInputModes(this, {InputMode::Number, InputMode::Number, InputMode::Hiragana});
     connect(cmdKakusyu, &QPushButton::clicked, this, &FormSyokuhinBunrui::onCmdKakusyuClicked);
     connect(cmdMenu, &QPushButton::clicked, this, &FormSyokuhinBunrui::onCmdMenuClicked);
 

@@ -95,7 +95,7 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     m_textGun->setGeometry(bx, y, 70, 24);
     m_textGun->setAlignment(Qt::AlignRight);
     m_textGun->setToolTip(QStringLiteral("食品群を０～９の範囲で入力します"));
-    form::setInputMode(m_textGun, InputMode::Off, this);
+    form::setInputMode(m_textGun, InputMode::Number, this);
     y += 36;
     FormBuilder(card).label(QStringLiteral("食品群名"), form::pixels(lx, y, 100, 24));
     m_textSyokuhinGun = new QLineEdit(card);
@@ -109,7 +109,7 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     m_textJun->setGeometry(bx, y, 70, 24);
     m_textJun->setAlignment(Qt::AlignRight);
     m_textJun->setToolTip(QStringLiteral("印刷順番を入力します"));
-    form::setInputMode(m_textJun, InputMode::Off, this);
+    form::setInputMode(m_textJun, InputMode::Number, this);
     y += 36;
     FormBuilder(card).label(QStringLiteral("商店　１"), form::pixels(lx, y, 100, 24));
     m_comboSyoten1 = new QComboBox(card);
@@ -185,8 +185,9 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     setFixedSize(rx + bw + 16 + 12, 12 + tabH + 8 + 24 + 12);
 
     connect(m_grid, &MasterGrid::rowChanged, this, &FormSyokuhinGun::onDataSyokuhinGunReposition);
-    // The input method follows the column: on for the group name only.
-    QList<InputMode> modes(ColumnCount, InputMode::Off);
+    // The input method follows the column: on for the group name only, the
+    // numbers never take composed text.
+    QList<InputMode> modes(ColumnCount, InputMode::Number);
     modes[ColName] = InputMode::Hiragana;
     m_grid->setColumnInputModes(this, modes);
     connect(model, &QAbstractItemModel::dataChanged, this, &FormSyokuhinGun::showCardValues);

@@ -212,7 +212,7 @@ FormSyokusyu::FormSyokusyu(QWidget *parent) : QWidget(parent)
     const int gy = 70;
     m_grid->placeWithCaptions(12, gy, px(5200) - gy - 60, {0, 660, 1245, 690},
                               {QString(), QStringLiteral("食種ID"), QStringLiteral("食種名"), QStringLiteral("食数")});
-    m_grid->setColumnInputModes(this, {InputMode::Keep, InputMode::Off, InputMode::Hiragana, InputMode::Off});
+    m_grid->setColumnInputModes(this, {InputMode::Keep, InputMode::Number, InputMode::Hiragana, InputMode::Number});
     m_grid->setBeforeDelete([this](int row) { return confirmDelete(row); });
 
     // 98 px (1470 twips) wide, as on the department screen: "メインメニュー"

@@ -71,7 +71,10 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
             auto *box = new QLineEdit(card);
             box->setMaxLength(d.maxChars);
             box->setGeometry(112, y, d.width, 24);
-            form::setInputMode(box, d.imeOn ? InputMode::Hiragana : InputMode::Off, this);
+            // The ID is a number; the account number is text typed with the
+            // input method off.
+            form::setInputMode(box, d.imeOn ? InputMode::Hiragana : c == shop::ColId ? InputMode::Number : InputMode::Off,
+                               this);
             if (c == shop::ColYomi)
                 form::convertReadingOnAccept(box);
             connect(box, &QLineEdit::textEdited, this, [this, c](const QString &t) { onCardEdited(c, t); });
@@ -96,7 +99,7 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
     setFixedSize(bx + bw + 12, 350 + 24 + 12);
 
     // The input method follows the grid's column: on for the shop name only.
-    QList<InputMode> modes(shop::ColumnCount, InputMode::Off);
+    QList<InputMode> modes(shop::ColumnCount, InputMode::Number);
     modes[shop::ColName] = InputMode::Hiragana;
     m_grid->setColumnInputModes(this, modes);
     connect(m_grid, &MasterGrid::rowChanged, this, &FormSyoten::syncCard);

@@ -31,8 +31,9 @@ FormTani::FormTani(QWidget *caller) : m_caller(caller)
     cmdMenu->setGeometry(gx + gridWidth - bw, gy + m_grid->height() + 10, bw, bh);
     setFixedSize(gx + gridWidth + 12, cmdMenu->geometry().bottom() + 12);
 
-    // The input method is off in every column.
-    m_grid->setColumnInputModes(this, {InputMode::Off, InputMode::Off, InputMode::Off});
+    // The input method is off in every column; the ID and the factor never
+    // take composed text, the unit name may ("個" typed with it switched on).
+    m_grid->setColumnInputModes(this, {InputMode::Number, InputMode::Off, InputMode::Number});
     connect(cmdMenu, &QPushButton::clicked, this, &FormTani::onCmdMenuClicked);
 
     // Form_Load: the opener stays disabled while this screen is open.

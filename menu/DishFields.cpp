@@ -56,7 +56,7 @@ DishFields::DishFields(QWidget *screen) : QWidget(screen)
 
     // The design's input modes: numbers off, names and texts hiragana, the
     // reading half-width katakana (converted when accepted).
-    form::setInputMode(m_textSyokuSu, InputMode::Off, screen);
+    form::setInputMode(m_textSyokuSu, InputMode::Number, screen);
     for (QWidget *box : {static_cast<QWidget *>(m_textKondate), static_cast<QWidget *>(m_textSetuMei),
                          static_cast<QWidget *>(m_textRyori), static_cast<QWidget *>(m_textBiko)})
         form::setInputMode(box, InputMode::Hiragana, screen);

@@ -65,7 +65,7 @@ FormSyokuhinList::FormSyokuhinList(QWidget *parent) : QWidget(parent)
     f.label(QStringLiteral("食品群"), {120, 6480, 720, 300});
     m_comboGun = f.combo({840, 6450, 2640, 360}, QStringLiteral("ComboSyokuhinGun"));
     m_comboGun->setToolTip(QStringLiteral("食品ページ内の指定した食品群を表示します"));
-    m_textGunId = f.box({3540, 6450, 720, 360}, 0, InputMode::Off, form::FocusColours::None,
+    m_textGunId = f.box({3540, 6450, 720, 360}, 0, InputMode::Number, form::FocusColours::None,
                         QStringLiteral("TextSyokuhinGunID"));
     m_textGunId->setToolTip(QStringLiteral("食品ページ内の指定した食品群を表示します"));
     f.label(QStringLiteral("食品かな"), {4440, 6480, 960, 300});

@@ -2,6 +2,7 @@
 
 #include "platform/CellEditing.h"
 #include "platform/FormBuilder.h"
+#include "platform/ImeSwitch.h"
 #include "platform/NoticeBox.h"
 #include "platform/Quantity.h"
 #include "platform/Screens.h"
@@ -38,6 +39,7 @@ public:
     {
         auto *e = new QLineEdit(parent);
         e->setValidator(new CellKeyFilter(e));
+        refuseComposedText(e); // 項 and 数量 are numbers
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return e;
     }

@@ -89,7 +89,7 @@ MealSlotBar::MealSlotBar(int mode, QWidget *screen) : QWidget(screen), m_screen(
 // The head count takes digits only; Enter moves along the slot.
 void MealSlotBar::buildFocusChain()
 {
-    form::setInputMode(m_textSosu, InputMode::Off, m_screen);
+    form::setInputMode(m_textSosu, InputMode::Number, m_screen);
     m_chain = new FocusChain(this);
     auto digitsOnly = [](const QKeyEvent *key) {
         const QString t = key->text();

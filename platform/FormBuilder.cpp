@@ -70,11 +70,13 @@ void setInputMode(QWidget *control, InputMode mode, QWidget *form)
 {
     if (mode == InputMode::Keep)
         return;
-    const bool on = mode != InputMode::Off;
+    const bool on = mode != InputMode::Off && mode != InputMode::Number;
     control->installEventFilter(new InputModeFilter(control, form, on));
     control->setAttribute(Qt::WA_InputMethodEnabled, on);
     if (!on)
         control->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers);
+    if (mode == InputMode::Number)
+        refuseComposedText(control);
     if (mode == InputMode::HalfKatakana)
         if (auto *box = qobject_cast<QLineEdit *>(control))
             convertReadingOnAccept(box);

@@ -37,8 +37,11 @@
 // - A box's limit is in code page 932 bytes (LimitTextBytes): 20 takes 20
 //   half-width or 10 full-width characters. 0 means no limit.
 // - InputMode is applied when the box takes the focus, through ImeOn/ImeOff
-//   of the box's form (platform/ImeSwitch.h): Off for codes and numbers,
-//   Hiragana for names, HalfKatakana for readings. A HalfKatakana line edit
+//   of the box's form (platform/ImeSwitch.h): Number for codes and numbers
+//   (off, and the box never takes composed text, refuseComposedText), Off
+//   for a text typed with the input method off that the user may still switch
+//   on (a unit name, a file name), Hiragana for names, HalfKatakana for
+//   readings. A HalfKatakana line edit
 //   also converts what was typed to half-width katakana when the entry is
 //   accepted (Enter or leaving the box; platform/HalfWidthKana.h) and then
 //   emits textEdited with the converted text, so a box bound to data through
@@ -93,7 +96,8 @@ inline QSize size(int widthTwips, int heightTwips) { return QSize(px(widthTwips)
 
 enum class InputMode {
     Keep,          // leave the input method as the form has it
-    Off,           // codes and numbers
+    Off,           // text typed with the input method off (it can be switched on)
+    Number,        // codes and numbers: off, and never composed text
     Hiragana,      // names (conversion mode 276)
     HalfKatakana,  // readings: typed kana converted when accepted
 };

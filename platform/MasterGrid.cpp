@@ -179,6 +179,7 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     if (m_imeForm && current.column() < m_inputModes.size()) {
         switch (m_inputModes.at(current.column())) {
         case InputMode::Off:
+        case InputMode::Number:
             ImeOff(m_imeForm);
             break;
         case InputMode::Hiragana:
@@ -199,6 +200,15 @@ MasterTableModel *MasterGrid::masterModel() const
 void MasterGrid::setCurrentCell(int row, int column)
 {
     setCurrentIndex(m_model->index(row, column));
+}
+
+bool MasterGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (index.column() < m_inputModes.size() && m_inputModes.at(index.column()) == InputMode::Number)
+        refuseComposedText(indexWidget(index));
+    return true;
 }
 
 void MasterGrid::setColumnInputModes(QWidget *form, const QList<InputMode> &modes)

@@ -13,7 +13,7 @@
 //   2. The grid:
 //          m_grid = new MasterGrid(model, this);
 //          m_grid->placeWithCaptions(x, y, height, {widths in twips}, {captions});
-//          m_grid->setColumnInputModes(this, {InputMode::Off, InputMode::Hiragana});
+//          m_grid->setColumnInputModes(this, {InputMode::Number, InputMode::Hiragana});
 //          m_grid->reload();                                  // fills, row 0 current
 //   3. Screen rules through hooks and signals: setBeforeDelete (ask or
 //      refuse before a stored row goes), rowChanged (a card follows the
@@ -108,7 +108,8 @@ public:
     // told the user why, or the user said no).
     void setBeforeDelete(std::function<bool(int row)> hook) { m_beforeDelete = std::move(hook); }
     // The input mode of each column, switched on form as a cell of the
-    // column becomes current (InputMode::Keep leaves it).
+    // column becomes current (InputMode::Keep leaves it); the cell editor of
+    // a Number column never takes composed text.
     void setColumnInputModes(QWidget *form, const QList<InputMode> &modes);
     // A pick list: whole rows selected, no editing, no record selectors, the
     // model's header texts shown.
@@ -135,6 +136,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     // Drops the unsaved changes of the current row; the cell stays current

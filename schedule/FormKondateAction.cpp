@@ -76,7 +76,7 @@ FormKondateAction::FormKondateAction(QWidget *parent) : QDialog(parent)
     m_txtSosu->setGeometry(380, 24, 64, 26);
     m_txtSosu->setMaxLength(4);
     m_txtSosu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form::setInputMode(m_txtSosu, InputMode::Off, this);
+    form::setInputMode(m_txtSosu, InputMode::Number, this);
 
     m_frame2 = new QGroupBox(QStringLiteral("献立の入れ替え"), this);
     m_frame2->setGeometry(16, 76, 528, 60);

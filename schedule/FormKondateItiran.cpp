@@ -178,7 +178,7 @@ void FormKondateItiran::buildPane(int i, QWidget *frame)
         const int chars[3] = {4, 2, 2};
         const char *units[3] = {"年", "月", "日"};
         for (int k = 0; k < 3; ++k) {
-            *boxes[k] = f.box(form::pixels(x[k], 26, w[k], 24), 0, InputMode::Off);
+            *boxes[k] = f.box(form::pixels(x[k], 26, w[k], 24), 0, InputMode::Number);
             (*boxes[k])->setMaxLength(chars[k]);
             (*boxes[k])->installEventFilter(this);
             m_dateLabels[k] = f.label(QString::fromUtf8(units[k]), form::pixels(x[k] + w[k] + 2, 26, 16, 24));

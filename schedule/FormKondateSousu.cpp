@@ -57,7 +57,7 @@ FormKondateSousu::FormKondateSousu(QWidget *parent) : QDialog(parent)
     f.label(QStringLiteral("総数"), form::pixels(20, 134, 60, 26));
     m_txtSosu = new QLineEdit(QStringLiteral("Text1"), frame1);
     m_txtSosu->setGeometry(84, 134, 100, 26);
-    form::setInputMode(m_txtSosu, InputMode::Off, this);
+    form::setInputMode(m_txtSosu, InputMode::Number, this);
     m_txtSosu->installEventFilter(this);
 
     m_cmdExec = new QPushButton(QStringLiteral("総数変更"), this);

@@ -118,7 +118,7 @@ void FormKondateSyokusyuCopy::buildScreen()
     QLineEdit **rangeBoxes[] = {&m_textStartMonth, &m_textStartDay, &m_textEndMonth, &m_textEndDay};
     const QString units[] = {QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("日")};
     for (int k = 0; k < 4; ++k) {
-        QLineEdit *b = inRow.box({}, 0, InputMode::Off);
+        QLineEdit *b = inRow.box({}, 0, InputMode::Number);
         b->setMaxLength(2);
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         b->setFixedWidth(form::px(450));

@@ -170,7 +170,7 @@ CompositionGrid::CompositionGrid(CompositionGridModel *model, QWidget *form, QWi
     setItemDelegate(new UsageDelegate(this));
     celledit::setEditTriggers(this, QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                         | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    setColumnInputModes(form, {InputMode::Off, InputMode::Off, InputMode::Off, InputMode::Off, InputMode::Off});
+    setColumnInputModes(form, {InputMode::Number, InputMode::Number, InputMode::Number, InputMode::Number, InputMode::Number});
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         // Only moves between the controls of the screen count; a message box
         // or another window taking the focus does not leave the grid.

@@ -53,10 +53,9 @@ void StandardsScreen::closeEvent(QCloseEvent *event)
 
 QLineEdit *makeValueBox(FormBuilder &f, const QString &objectName, const form::Twips &at)
 {
-    QLineEdit *box = f.box(at, 0, InputMode::Off, form::FocusColours::None, objectName);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The input method cannot be switched on in a value box.
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    QLineEdit *box = f.box(at, 0, InputMode::Number, form::FocusColours::None, objectName);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return box;
 }
 

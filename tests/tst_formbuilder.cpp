@@ -9,6 +9,8 @@
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 
+Q_DECLARE_METATYPE(InputMode)
+
 namespace {
 // What the input method commits into the focused box.
 void commit(QWidget *box, const QString &text)
@@ -87,6 +89,39 @@ private slots:
         commit(name, QStringLiteral("ぱん"));
         yomi->setFocus();
         QCOMPARE(name->text(), QStringLiteral("ぱん"));
+    }
+
+    // A number box takes no input method at all: it says so to Qt (so keys
+    // reach it as typed, whatever the input method's state) and drops any
+    // composition or commit still sent to it. An Off box only starts with the
+    // input method off: the user may switch it on and type with it.
+    void numberBoxTakesNoComposedText_data()
+    {
+        QTest::addColumn<InputMode>("mode");
+        QTest::addColumn<bool>("takesInputMethod");
+        QTest::newRow("number") << InputMode::Number << false;
+        QTest::newRow("off") << InputMode::Off << true;
+        QTest::newRow("hiragana") << InputMode::Hiragana << true;
+    }
+    void numberBoxTakesNoComposedText()
+    {
+        QFETCH(InputMode, mode);
+        QFETCH(bool, takesInputMethod);
+        QWidget w;
+        FormBuilder f(&w);
+        QLineEdit *box = f.box({0, 0, 3000, 360}, 0, mode);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        box->setFocus();
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(box, &query);
+        QCOMPARE(query.value(Qt::ImEnabled).toBool(), takesInputMethod);
+
+        QInputMethodEvent preedit(QStringLiteral("６０か"), {});
+        QApplication::sendEvent(box, &preedit);
+        commit(box, QStringLiteral("６０か"));
+        QTest::keyClicks(box, QStringLiteral("12"));
+        QCOMPARE(box->text(), takesInputMethod ? QStringLiteral("６０か12") : QStringLiteral("12"));
     }
 
     void fieldFocusColours()
