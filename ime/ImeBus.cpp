@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <memory>
 
 namespace imebus {
@@ -52,6 +53,8 @@ QDBusMessage call(const QDBusConnection &bus, const QString &service, const QStr
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
     m.setArguments(args);
+    // Never have the bus start an input method that is not running.
+    m.setAutoStartService(false);
     return bus.call(m, QDBus::Block, kCallTimeoutMs);
 }
 
@@ -179,18 +182,26 @@ bool isJapaneseEngine(const EngineDesc &e)
     return e.language == QLatin1String("ja") && !e.name.startsWith(QLatin1String("xkb:"));
 }
 
-// The engine's own property for on in hiragana, or for off, where we know
-// the engine; empty for on in another mode (the engine keeps its own).
-QString engineProperty(const QString &engine, bool open, int mode)
+// The engines whose modes we know: their component's bus name on the ibus
+// bus (the engine process owns it) and their properties for on in hiragana
+// and for off. Another engine keeps its own mode.
+struct KnownEngine {
+    const char *prefix;
+    const char *component;
+    const char *hiragana;
+    const char *off;
+};
+constexpr KnownEngine kKnownEngines[] = {
+    {"mozc", "com.google.IBus.Mozc", "InputMode.Hiragana", "InputMode.Direct"},
+    {"anthy", "org.freedesktop.IBus.Anthy", "InputMode.Hiragana", "InputMode.Latin"},
+};
+
+const KnownEngine *knownEngine(const QString &engine)
 {
-    const bool hiragana = open && (mode & IME_MODE_HIRAGANA);
-    if (open && !hiragana)
-        return {};
-    if (engine.startsWith(QLatin1String("mozc")))
-        return hiragana ? QStringLiteral("CompositionMode.Hiragana") : QStringLiteral("CompositionMode.Direct");
-    if (engine == QLatin1String("anthy"))
-        return hiragana ? QStringLiteral("InputMode.Hiragana") : QStringLiteral("InputMode.Latin");
-    return {};
+    for (const KnownEngine &k : kKnownEngines)
+        if (engine.startsWith(QLatin1String(k.prefix)))
+            return &k;
+    return nullptr;
 }
 
 // A call that found the bus but no answer in time, or no bus: the framework
@@ -245,37 +256,34 @@ Step switchIBus(const Request &r)
     if (ic.isEmpty() || ic == QLatin1String("/"))
         return Step::Retry;
 
-    // No global engine is an error reply: nothing Japanese is on.
-    EngineDesc engine = engineFromVariant(value(property(bus, QStringLiteral("GlobalEngine"))));
-    if (r.open && !isJapaneseEngine(engine)) {
-        const QDBusMessage list = property(bus, QStringLiteral("ActiveEngines"));
-        const QVariant listValue = value(list);
-        EngineDesc japanese;
-        if (ok(list) && listValue.userType() == qMetaTypeId<QDBusArgument>()) {
-            const QDBusArgument arg = listValue.value<QDBusArgument>();
-            arg.beginArray();
-            while (!arg.atEnd()) {
-                QDBusVariant item;
-                arg >> item;
-                const EngineDesc e = engineFromVariant(item.variant());
-                if (japanese.name.isEmpty() && isJapaneseEngine(e))
-                    japanese = e;
-            }
-            arg.endArray();
-        }
-        if (japanese.name.isEmpty())
-            return Step::Failed; // no Japanese engine to switch on
-        if (!ok(call(bus, kIBusService, kIBusPath, kIBusService, QStringLiteral("SetGlobalEngine"), {japanese.name})))
-            return Step::Failed;
-        engine = japanese;
-    }
+    // The engine the user chose stays: a keyboard layout (or no engine, an
+    // error reply) takes no composition and is left as it is; a Japanese
+    // engine is switched between its own modes.
+    const EngineDesc engine = engineFromVariant(value(property(bus, QStringLiteral("GlobalEngine"))));
     if (!isJapaneseEngine(engine))
-        return Step::Done; // off: a keyboard layout takes no composition
-    const QString prop = engineProperty(engine.name, r.open, r.mode);
-    if (prop.isEmpty())
-        return Step::Done; // an engine whose modes we do not know keeps its own
-    const QDBusMessage set = call(bus, kIBusService, ic, QStringLiteral("org.freedesktop.IBus.InputContext"),
-                                  QStringLiteral("PropertyActivate"), {prop, QVariant::fromValue(1u)});
+        return Step::Done;
+    const KnownEngine *known = knownEngine(engine.name);
+    const bool hiragana = r.open && (r.mode & IME_MODE_HIRAGANA);
+    if (!known || (r.open && !hiragana))
+        return Step::Done; // the engine keeps its own mode
+    // The input context is this program's own (Qt's module made it on its
+    // connection, where alone ibus serves it), so the mode goes to the
+    // engine, which ibus moves to the focused context: the newest engine
+    // object its process serves.
+    const QString component = QString::fromLatin1(known->component);
+    const QDBusMessage nodes = call(bus, component, QStringLiteral("/org/freedesktop/IBus/Engine"),
+                                    QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    if (!ok(nodes))
+        return Step::Retry; // the engine is still starting
+    static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
+    int newest = -1;
+    for (auto it = node.globalMatch(nodes.arguments().value(0).toString()); it.hasNext();)
+        newest = std::max(newest, it.next().captured(1).toInt());
+    if (newest < 0)
+        return Step::Retry;
+    const QDBusMessage set = call(bus, component, QStringLiteral("/org/freedesktop/IBus/Engine/%1").arg(newest),
+                                  QStringLiteral("org.freedesktop.IBus.Engine"), QStringLiteral("PropertyActivate"),
+                                  {QString::fromLatin1(hiragana ? known->hiragana : known->off), QVariant::fromValue(1u)});
     return ok(set) ? Step::Done : Step::Failed;
 }
 

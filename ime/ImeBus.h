@@ -20,10 +20,13 @@
 //   is still being made; then Activate or Deactivate, and State confirms.
 //   fcitx5 has no conversion mode: the engine keeps its own (fcitx5-mozc and
 //   fcitx5-anthy start in hiragana).
-// - ibus: the engine's own modes on the focused input context: on switches a
-//   Japanese engine in (the global engine, or the first Japanese one of the
-//   user's list) and sets its hiragana mode; off sets its direct (mozc) or
-//   Latin (anthy) mode; a keyboard layout is off already.
+// - ibus: the engine the user chose stays (a keyboard layout is off
+//   already); a Japanese engine is switched between its own modes, on to
+//   hiragana and off to direct input (ibus-mozc "InputMode.Direct",
+//   ibus-anthy "InputMode.Latin"), through the engine's PropertyActivate:
+//   ibus serves an input context only on the connection that made it, Qt's
+//   module's, so the mode goes to the engine, which ibus moves to the
+//   focused context. Another engine keeps its mode.
 //
 // Nothing here ever blocks the user interface: request() only hands the wish
 // to a thread of its own, which makes every call with a short time-out and
