@@ -192,6 +192,13 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     }
 }
 
+bool MasterGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (m_filling && trigger == QAbstractItemView::CurrentChanged)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
 MasterTableModel *MasterGrid::masterModel() const
 {
     return qobject_cast<MasterTableModel *>(m_model);
