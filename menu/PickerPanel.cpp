@@ -64,7 +64,9 @@ void PickerPanel::hide()
 
 void PickerPanel::showTab(int index)
 {
+    m_tabByProgram = true;
     m_tabList->setCurrentIndex(index);
+    m_tabByProgram = false;
 }
 
 void PickerPanel::chooseKana(int index)
@@ -79,6 +81,14 @@ void PickerPanel::chooseKana(int index)
 void PickerPanel::onTabChosen()
 {
     const int tab = m_tabList->currentIndex();
+    if (m_tabByProgram) {
+        // Foods are picked only for a saved dish.
+        if (tab == 1 && !m_session->kondateId()) {
+            const QSignalBlocker block(m_tabList);
+            m_tabList->setCurrentIndex(0);
+        }
+        return;
+    }
     if (m_session->kondateId()) {
         if (tab == 0)
             m_cards->focusPages();

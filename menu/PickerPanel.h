@@ -32,7 +32,10 @@ public:
     // ShowTabList / HideTabList: the tabs with the kana row.
     void show();
     void hide();
-    // Shows a tab (0 cards, 1 foods, 2 search).
+    // Shows a tab (0 cards, 1 foods, 2 search) for the control that has the
+    // focus, which keeps it: the ingredient grid turns to the foods as it is
+    // entered, and the keys typed into its line stay there. The food tab is
+    // refused without a shown dish, as when the user chooses it.
     void showTab(int index);
     // A kana button: lists the cards (card tab) or foods of that kana.
     void chooseKana(int index);
@@ -60,4 +63,5 @@ private:
     QTabWidget *m_tabList = nullptr;
     CardPicker *m_cards = nullptr;
     FoodPicker *m_foods = nullptr;
+    bool m_tabByProgram = false; // showTab: the tab changes, the focus stays
 };

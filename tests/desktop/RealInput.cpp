@@ -49,6 +49,8 @@ unsigned long keysymOf(char32_t c)
         return XK_Return;
     if (c == U'\t')
         return XK_Tab;
+    if (c == U'\b')
+        return XK_BackSpace;
     if ((c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c <= 0xff))
         return c;
     return 0x1000000 + c;
@@ -81,13 +83,36 @@ RealInput::RealInput()
     for (int i = 0; i < count * m_perKeycode; ++i)
         m_map << map[i];
     XFree(map);
-    for (int k = 0; k < count; ++k) {
-        bool empty = true;
-        for (int i = 0; i < m_perKeycode; ++i)
-            empty = empty && m_map.at(k * m_perKeycode + i) == NoSymbol;
-        if (empty)
-            m_spare << static_cast<unsigned char>(m_minKeycode + k);
+
+    // The typing block: the longest run of key codes that no modifier uses
+    // and that hold no character (empty, or a function key of a multimedia
+    // keyboard, which no test presses). Characters missing from the map are
+    // mapped there, the whole block in one change of the map.
+    QList<int> modifiers;
+    XModifierKeymap *mods = XGetModifierMapping(d);
+    for (int i = 0; i < 8 * mods->max_keypermod; ++i)
+        modifiers << mods->modifiermap[i];
+    XFreeModifiermap(mods);
+    auto free = [&](int code) {
+        if (modifiers.contains(code))
+            return false;
+        const unsigned long sym = m_map.at((code - m_minKeycode) * m_perKeycode);
+        return sym == NoSymbol || (sym >= 0x1008FF00 && sym <= 0x1008FFFF); // XF86 keys
+    };
+    int bestFirst = 0, bestCount = 0;
+    for (int code = m_minKeycode; code <= maxKeycode;) {
+        int end = code;
+        while (end <= maxKeycode && free(end))
+            ++end;
+        if (end - code > bestCount) {
+            bestFirst = code;
+            bestCount = end - code;
+        }
+        code = end + 1;
     }
+    m_blockFirst = bestFirst;
+    m_blockSyms = QList<unsigned long>(bestCount, 0);
+    m_blockUsed = QList<qint64>(bestCount, 0);
     m_sinceLast.start();
 }
 
@@ -95,10 +120,11 @@ RealInput::~RealInput()
 {
     if (!m_display)
         return;
-    // The spare key codes get their empty mapping back.
-    for (unsigned char code : std::as_const(m_remapped)) {
-        QList<KeySym> none(m_perKeycode, NoSymbol);
-        XChangeKeyboardMapping(m_display, code, m_perKeycode, none.data(), 1);
+    if (m_blockChanged) {
+        // The block gets its own symbols back.
+        const int from = (m_blockFirst - m_minKeycode) * m_perKeycode;
+        QList<KeySym> original(m_map.begin() + from, m_map.begin() + from + m_blockSyms.size() * m_perKeycode);
+        XChangeKeyboardMapping(m_display, m_blockFirst, m_perKeycode, original.data(), int(m_blockSyms.size()));
     }
     XSync(m_display, False);
     XCloseDisplay(m_display);
@@ -115,44 +141,64 @@ void RealInput::sync()
     XSync(m_display, False);
 }
 
-RealInput::Stroke RealInput::strokeFor(unsigned long keysym)
+RealInput::Stroke RealInput::strokeFor(unsigned long keysym) const
 {
-    if (auto it = m_strokes.constFind(keysym); it != m_strokes.constEnd())
-        return *it;
     Stroke s;
-    for (int i = 0; i < m_map.size() && !s.keycode; ++i) {
+    if (const qsizetype slot = m_blockSyms.indexOf(keysym); slot >= 0) {
+        s.keycode = static_cast<unsigned char>(m_blockFirst + slot);
+        return s;
+    }
+    const int blockFrom = (m_blockFirst - m_minKeycode) * m_perKeycode;
+    const int blockTo = blockFrom + int(m_blockSyms.size()) * m_perKeycode;
+    for (int i = 0; i < m_map.size(); ++i) {
         const int level = i % m_perKeycode;
-        if (level < 2 && m_map.at(i) == keysym) {
+        if (level < 2 && m_map.at(i) == keysym && (i < blockFrom || i >= blockTo)) {
             s.keycode = static_cast<unsigned char>(m_minKeycode + i / m_perKeycode);
             s.shift = level == 1;
+            return s;
         }
     }
-    if (!s.keycode && !m_spare.isEmpty()) {
-        // Not on the keyboard: a spare key code types it from now on; when
-        // all are taken, the oldest is mapped again.
-        const unsigned char code = m_spare.at(m_nextSpare);
-        m_nextSpare = (m_nextSpare + 1) % m_spare.size();
-        for (auto it = m_strokes.begin(); it != m_strokes.end();) {
-            if (it->keycode == code)
-                it = m_strokes.erase(it);
-            else
-                ++it;
-        }
-        QList<KeySym> syms(m_perKeycode, NoSymbol);
-        syms[0] = keysym;
-        if (m_perKeycode > 1)
-            syms[1] = keysym;
-        XChangeKeyboardMapping(m_display, code, m_perKeycode, syms.data(), 1);
-        sync();
-        if (!m_remapped.contains(code))
-            m_remapped << code;
-        s.keycode = code;
-        // The program takes the new key map before the key comes.
-        wait(20);
-    }
-    if (s.keycode)
-        m_strokes.insert(keysym, s);
     return s;
+}
+
+bool RealInput::mapMissing(const QList<unsigned long> &keysyms)
+{
+    bool changed = false;
+    for (unsigned long sym : keysyms) {
+        if (strokeFor(sym).keycode || m_blockSyms.isEmpty())
+            continue;
+        // The slot used longest ago that this text does not need.
+        qsizetype slot = -1;
+        for (qsizetype i = 0; i < m_blockSyms.size(); ++i) {
+            if (keysyms.contains(m_blockSyms.at(i)))
+                continue;
+            if (slot < 0 || m_blockUsed.at(i) < m_blockUsed.at(slot))
+                slot = i;
+        }
+        if (slot < 0)
+            break; // more new characters than the block holds
+        m_blockSyms[slot] = sym;
+        changed = true;
+    }
+    for (unsigned long sym : keysyms)
+        if (const qsizetype slot = m_blockSyms.indexOf(sym); slot >= 0)
+            m_blockUsed[slot] = ++m_useCounter;
+    if (!changed)
+        return false;
+    QList<KeySym> syms;
+    for (qsizetype i = 0; i < m_blockSyms.size(); ++i) {
+        for (int level = 0; level < m_perKeycode; ++level) {
+            const unsigned long sym = m_blockSyms.at(i);
+            syms << (sym && level < 2 ? sym : NoSymbol);
+        }
+    }
+    XChangeKeyboardMapping(m_display, m_blockFirst, m_perKeycode, syms.data(), int(m_blockSyms.size()));
+    sync();
+    m_blockChanged = true;
+    // Every client reads the new map; the window manager holds clicks back
+    // meanwhile, so nothing is sent until it has.
+    wait(kMapSettleMs);
+    return true;
 }
 
 void RealInput::paceKey()
@@ -199,6 +245,7 @@ void RealInput::type(const QString &text)
 {
     if (!m_display)
         return;
+    prepare(text);
     for (char32_t c : text.toUcs4()) {
         const Stroke s = strokeFor(keysymOf(c));
         if (!s.keycode) {
@@ -209,10 +256,21 @@ void RealInput::type(const QString &text)
     }
 }
 
+void RealInput::prepare(const QString &text)
+{
+    if (!m_display)
+        return;
+    QList<unsigned long> keysyms;
+    for (char32_t c : text.toUcs4())
+        keysyms << keysymOf(c);
+    mapMissing(keysyms);
+}
+
 void RealInput::key(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (!m_display)
         return;
+    mapMissing({keysymOf(qtKey)});
     const Stroke s = strokeFor(keysymOf(qtKey));
     if (!s.keycode) {
         qWarning("RealInput: no key for Qt key 0x%x", qtKey);

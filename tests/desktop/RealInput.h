@@ -18,12 +18,17 @@
 // queued in the X server are delivered in the order they were sent.
 //
 // Any character can be typed: one missing from the keyboard map (kana,
-// kanji, full-width forms) goes through a spare key code mapped to it for
-// the life of the object, so the text arrives as typed without an input
-// method (tests of an input method type its keys instead).
+// kanji, full-width forms) gets a key code of the typing block (key codes of
+// multimedia keys, which no test presses) for the life of the object, so
+// the text arrives as typed without an input method (tests of an input
+// method type its keys instead). A new key map reaches every client of the
+// display, the window manager too, which holds clicks back while it reads
+// it: each change is made in one step and followed by a pause, and
+// prepare() makes it before the clicks that precede the text, so the pace
+// of the keys after a click stays a typist's (type() maps what is still
+// missing itself, with the pause).
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -58,8 +63,11 @@ public:
     void click(QWidget *widget, QPoint pos = {-1, -1});
     void doubleClick(QWidget *widget, QPoint pos = {-1, -1});
     // Types the text, one key per character (Shift where the key map needs
-    // it), at the pace set.
+    // it), at the pace set; "\n" is Enter, "\t" Tab and "\b" Backspace.
     void type(const QString &text);
+    // Gives every character of the text a key now, and lets the clients
+    // take the new key map.
+    void prepare(const QString &text);
     // Presses one key (Qt::Key_Return, Qt::Key_F2, Qt::Key_Tab, arrows ...,
     // or a Latin-1 character) with modifiers, at the pace set.
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -72,12 +80,18 @@ private:
         unsigned char keycode = 0;
         bool shift = false;
     };
-    Stroke strokeFor(unsigned long keysym);
+    // The key of a symbol (keycode 0 when it has none yet).
+    Stroke strokeFor(unsigned long keysym) const;
+    // Maps the symbols without a key into the typing block, in one change;
+    // true when the map changed (and the clients have had time to read it).
+    bool mapMissing(const QList<unsigned long> &keysyms);
     void press(const Stroke &stroke, Qt::KeyboardModifiers modifiers);
     void button(bool down);
     void moveTo(QWidget *widget, QPoint pos);
     void paceKey();
     void sync();
+
+    static constexpr int kMapSettleMs = 300;
 
     _XDisplay *m_display = nullptr;
     QString m_problem;
@@ -88,8 +102,9 @@ private:
     int m_minKeycode = 0;
     int m_perKeycode = 0;
     QList<unsigned long> m_map; // the key map as it was, keycode by keycode
-    QHash<unsigned long, Stroke> m_strokes;
-    QList<unsigned char> m_spare;   // key codes with no symbol, free to map
-    QList<unsigned char> m_remapped; // spare key codes this object mapped
-    int m_nextSpare = 0;
+    int m_blockFirst = 0;              // the typing block's first key code
+    QList<unsigned long> m_blockSyms;  // its symbols now (0: its own)
+    QList<qint64> m_blockUsed;         // when each was last asked for
+    qint64 m_useCounter = 0;
+    bool m_blockChanged = false;
 };

@@ -8,36 +8,57 @@
 // check said why not.
 
 #include "RealInput.h"
+#include "support/KondateControls.h"
 #include "support/TestSupport.h"
 
-#include "masters/FormSyokuhinBunrui.h"
-#include "masters/FormSyokuhinGun.h"
-#include "masters/FormSyokusyu.h"
+#include "app/MainModule.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FoodGridView.h"
+#include "masters/FormSyokuhinBunrui.h"
+#include "masters/FormSyokuhinGun.h"
 #include "masters/FormSyokuhinList11.h"
+#include "masters/FormSyokusyu.h"
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
 #include "masters/SmallMasterData.h"
+#include "menu/FormKondate.h"
+#include "menu/FormKondateCard.h"
+#include "menu/FormKondateCopy.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
+#include "platform/Globals.h"
 #include "platform/MasterGrid.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "standards/CompositionGrid.h"
+#include "standards/FormHyojunSettei.h"
+#include "standards/FormHyojunSyokuryo.h"
+#include "standards/FormKajuHeikin.h"
+#include "standards/FormSyokuryoKosei.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QSqlRecord>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
+
+using namespace standards;
 
 namespace {
 
-// A value as the dumps show it: Null as "∅".
+// A value as the dumps show it: Null as "∅", the empty text as "''".
 QString shownValue(const QVariant &v)
 {
-    return v.isNull() ? QStringLiteral("∅") : v.toString();
+    if (v.isNull())
+        return QStringLiteral("∅");
+    const QString text = v.toString();
+    return text.isEmpty() ? QStringLiteral("''") : text;
 }
 
 // The rows of a statement, values joined by " " and rows by " / ".
@@ -63,6 +84,30 @@ std::optional<QString> editorText(QAbstractItemView *view)
     if (editor && view->viewport()->isAncestorOf(editor))
         return editor->text();
     return std::nullopt;
+}
+
+// Clicks a text box after its last character, where a user adds to it.
+void clickAtEnd(RealInput &input, QWidget *box)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(box))
+        input.click(memo->viewport(), memo->viewport()->rect().bottomRight() - QPoint(6, 6));
+    else
+        input.click(box, QPoint(box->width() - 6, box->height() / 2));
+}
+
+QString boxText(const QWidget *box)
+{
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(box))
+        return memo->toPlainText();
+    return qobject_cast<const QLineEdit *>(box)->text();
+}
+
+// Clicks a cell of a grid, scrolled into view first.
+void clickCell(RealInput &input, QAbstractItemView *grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    input.click(grid->viewport(), grid->visualRect(cell).center());
 }
 
 // A screen of the table: opened on its own fixture, it knows where each of
@@ -96,10 +141,10 @@ public:
         m_column = field.toInt();
         m_row = newRow ? m_grid->gridModel()->storedRowCount() : 0;
         if (newRow && m_column != m_keyColumn) {
-            clickCell(input, m_row, m_keyColumn);
+            clickCell(input, m_grid, m_row, m_keyColumn);
             input.type(m_newKey + QLatin1Char('\n'));
         }
-        clickCell(input, m_row, m_column);
+        clickCell(input, m_grid, m_row, m_column);
     }
     void leave(RealInput &input) override { input.key(m_row == 0 ? Qt::Key_Down : Qt::Key_Up); }
     QString shown() const override
@@ -109,13 +154,6 @@ public:
     QString stored() const override { return dump(m_select); }
 
 private:
-    void clickCell(RealInput &input, int row, int column)
-    {
-        const QModelIndex cell = m_grid->model()->index(row, column);
-        m_grid->scrollTo(cell);
-        input.click(m_grid->viewport(), m_grid->visualRect(cell).center());
-    }
-
     std::unique_ptr<QWidget> m_form;
     MasterGrid *m_grid;
     int m_keyColumn;
@@ -147,11 +185,11 @@ public:
             RealInput::wait(100);
             m_record = 3;
             if (m_column != foodgrid::kColCode) {
-                clickCell(input, foodgrid::kColCode);
+                clickCell(input, m_grid, row(), foodgrid::kColCode);
                 input.type(QStringLiteral("300\n"));
             }
         }
-        clickCell(input, m_column);
+        clickCell(input, m_grid, row(), m_column);
     }
     void leave(RealInput &input) override { input.key(row() == 0 ? Qt::Key_Down : Qt::Key_Up); }
     QString shown() const override { return editorText(m_grid).value_or(m_form->cellText(row(), m_column)); }
@@ -174,12 +212,6 @@ private:
                 return r;
         return -1;
     }
-    void clickCell(RealInput &input, int column)
-    {
-        const QModelIndex cell = m_grid->model()->index(row(), column);
-        m_grid->scrollTo(cell);
-        input.click(m_grid->viewport(), m_grid->visualRect(cell).center());
-    }
 
     std::unique_ptr<FormSyokuhinList11> m_form;
     FoodGridView *m_grid = nullptr;
@@ -187,8 +219,406 @@ private:
     int m_column = 0;
 };
 
-std::unique_ptr<Screen> openScreen(const QString &name)
+// A meal of 2026-04-11 (本館, 常食, 朝食, 88 persons) with the dish ご飯 and
+// its line of 精白米 (80); the foods 精白米 and 玄米 of the group 200, on
+// the food page 1; the dish page 1 主食 and its card 和え物 with a line of
+// 玄米 (50).
+void menuFixture()
 {
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食')"));
+    runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+    runFixture(QStringLiteral("INSERT INTO 現在予定処理月 (ID, 現在予定処理年, 現在予定処理月, 現在予定処理旬) "
+                              "VALUES (1, 2026, 4, '中旬')"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                              "VALUES (1, '2026-04-11', 1, 1, 1, 88, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 順番, 献立印刷) "
+                              "VALUES (5, 1, 'ご飯', 'ｺﾞﾊﾝ', 40, 1, 0)"));
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, Pg, 使用単位) VALUES "
+                              "(1, 100, '精白米', 'ｾｲﾊｸﾏｲ', 200, 1, 'g'), (2, 101, '玄米', 'ｹﾞﾝﾏｲ', 200, 1, 'g')"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (5, 1, 1, 100, '80')"));
+    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主食')"));
+    runFixture(QStringLiteral("INSERT INTO ｾﾚｸﾀ品 (Pg, ページ名) VALUES (1, '穀類')"));
+    runFixture(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (7, '和え物', 'ｱｴﾓﾉ', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES (7, 1, 1, 101, '50')"));
+}
+
+// The fields of a dish (menu editor) or a card (card editor): text boxes,
+// added to at their end (a new dish or card starts empty and gets its name
+// first), and the ingredient grid's 項 and 数量 (a new line gets the food
+// 玄米 from the food picker).
+class DishScreen : public Screen {
+public:
+    void enter(RealInput &input, const QString &field, bool newRow) override
+    {
+        m_field = field;
+        m_gridColumn = field == QStringLiteral("項")     ? IngredientGrid::ColKou
+                     : field == QStringLiteral("数量") ? IngredientGrid::ColSuryo
+                                                         : -1;
+        if (m_gridColumn >= 0) {
+            m_row = 0;
+            if (newRow) {
+                m_row = grid()->rowCount() - 1; // the input row
+                clickCell(input, grid(), m_row, IngredientGrid::ColSuryo);
+                RealInput::wait(100);
+                pickFood(input);
+                RealInput::wait(100);
+                if (m_gridColumn == IngredientGrid::ColSuryo)
+                    return; // the placed line's 数量 is current, the grid has the focus
+            }
+            clickCell(input, grid(), m_row, m_gridColumn);
+            return;
+        }
+        if (newRow) {
+            input.click(addButton());
+            RealInput::wait(100);
+            // A new dish needs its name and servings, a new card its name.
+            for (const auto &[other, text] : newFields()) {
+                if (m_field != other) {
+                    clickAtEnd(input, box(other));
+                    input.type(text);
+                }
+            }
+        }
+        clickAtEnd(input, box(m_field));
+    }
+    void leave(RealInput &input) override
+    {
+        if (m_gridColumn >= 0)
+            return; // Enter ended the cell edit and moved to the next row
+        leaveFields(input);
+    }
+    QString shown() const override
+    {
+        if (m_gridColumn >= 0)
+            return editorText(grid()).value_or(grid()->item(m_row, m_gridColumn)->text());
+        return boxText(box(m_field));
+    }
+
+protected:
+    virtual IngredientGrid *grid() const = 0;
+    virtual QWidget *box(const QString &field) const = 0;
+    virtual QPushButton *addButton() const = 0;
+    virtual QList<std::pair<QString, QString>> newFields() const
+    {
+        return {{QStringLiteral("献立名"), QStringLiteral("焼き魚")}};
+    }
+    virtual void pickFood(RealInput &input) = 0;
+    // Leaves the dish's or card's text boxes (which saves them).
+    virtual void leaveFields(RealInput &input)
+    {
+        clickCell(input, grid(), 0, IngredientGrid::ColSuryo);
+    }
+    bool onGrid() const { return m_gridColumn >= 0; }
+    QString m_field;
+
+private:
+    int m_gridColumn = -1;
+    int m_row = 0;
+};
+
+class MenuEditorScreen : public DishScreen {
+public:
+    MenuEditorScreen()
+    {
+        menuFixture();
+        m_form = std::make_unique<FormKondate>(1);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QString stored() const override
+    {
+        if (onGrid())
+            return dump(QStringLiteral("SELECT 献立ID, 行, 項, 食品ID, 数量 FROM 献立内訳 ORDER BY 献立ID, 行"));
+        return dump(QStringLiteral("SELECT 総数 FROM 給食")) + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT 献立名, 献立よみ, 食数, 料理の説明, 調理方法, 備考 FROM 給食内訳 ORDER BY 献立ID"));
+    }
+
+protected:
+    IngredientGrid *grid() const override { return KondateControls(*m_form).gridSyokuhinMeisai(); }
+    QWidget *box(const QString &field) const override
+    {
+        const KondateControls c(*m_form);
+        if (field == QStringLiteral("献立名"))
+            return c.textKondate();
+        if (field == QStringLiteral("献立ﾖﾐ"))
+            return c.textKondateYomi();
+        if (field == QStringLiteral("食数"))
+            return c.textSyokuSu();
+        if (field == QStringLiteral("料理の説明"))
+            return c.textSetuMei();
+        if (field == QStringLiteral("調理方法"))
+            return c.textRyori();
+        if (field == QStringLiteral("備考"))
+            return c.textBiko();
+        return c.textSosu();
+    }
+    QPushButton *addButton() const override { return KondateControls(*m_form).commandTuika(); }
+    QList<std::pair<QString, QString>> newFields() const override
+    {
+        return {{QStringLiteral("献立名"), QStringLiteral("焼き魚")}, {QStringLiteral("食数"), QStringLiteral("45")}};
+    }
+    void pickFood(RealInput &input) override
+    {
+        QTableWidget *foods = KondateControls(*m_form).gridSyokuhin();
+        for (int r = 0; r < foods->rowCount(); ++r) {
+            if (foods->item(r, 0) && foods->item(r, 0)->text() == QStringLiteral("101")) {
+                input.doubleClick(foods->viewport(), foods->visualItemRect(foods->item(r, 1)).center());
+                return;
+            }
+        }
+        QFAIL("玄米 is not in the food picker");
+    }
+    void leaveFields(RealInput &input) override
+    {
+        // The head count belongs to the meal: it is left for the dish name.
+        if (m_field == QStringLiteral("総数"))
+            clickAtEnd(input, box(QStringLiteral("献立名")));
+        else
+            DishScreen::leaveFields(input);
+    }
+
+private:
+    std::unique_ptr<FormKondate> m_form;
+};
+
+class CardEditorScreen : public DishScreen {
+public:
+    CardEditorScreen()
+    {
+        menuFixture();
+        m_form = std::make_unique<FormKondateCard>();
+        m_form->listKondatePage()->setCurrentRow(0);
+        m_form->onListKondatePageClick();
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QString stored() const override
+    {
+        if (onGrid())
+            return dump(QStringLiteral("SELECT 献立ID, 行, 項, 食品ID, 数量 FROM 献立明細 ORDER BY 献立ID, 行"));
+        return dump(QStringLiteral("SELECT 献立名, 献立よみ, 料理の説明, 調理方法, 備考, Pg FROM 献立カード ORDER BY 献立ID"));
+    }
+
+protected:
+    IngredientGrid *grid() const override { return m_form->gridSyokuhinMeisai(); }
+    QWidget *box(const QString &field) const override
+    {
+        if (field == QStringLiteral("献立名"))
+            return m_form->textKondateMei();
+        if (field == QStringLiteral("献立ﾖﾐ"))
+            return m_form->textKondateYomi();
+        if (field == QStringLiteral("料理の説明"))
+            return m_form->textSetuMei();
+        if (field == QStringLiteral("調理方法"))
+            return m_form->textRyori();
+        return m_form->textBiko();
+    }
+    QPushButton *addButton() const override { return m_form->findChild<QPushButton *>(QStringLiteral("CommandTuika")); }
+    void pickFood(RealInput &input) override
+    {
+        QListWidget *groups = m_form->listSyokuhinPage();
+        QVERIFY(groups->count() > 0);
+        input.click(groups->viewport(), groups->visualItemRect(groups->item(0)).center());
+        RealInput::wait(100);
+        QListWidget *foods = m_form->listSyokuhin();
+        const QList<QListWidgetItem *> found = foods->findItems(QStringLiteral("玄米"), Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        input.doubleClick(foods->viewport(), foods->visualItemRect(found.first()).center());
+    }
+
+private:
+    std::unique_ptr<FormKondateCard> m_form;
+};
+
+// 献立カードの登録 over the menu editor: the dish ご飯 becomes a card of the
+// page 主食 with the name and reading as typed.
+class CardRegistrationScreen : public Screen {
+public:
+    CardRegistrationScreen()
+    {
+        menuFixture();
+        m_editor = std::make_unique<FormKondate>(1);
+        m_dialog = std::make_unique<FormKondateCopy>(m_editor.get());
+    }
+    QWidget *window() const override { return m_dialog.get(); }
+    void enter(RealInput &input, const QString &field, bool) override
+    {
+        m_box = field == QStringLiteral("献立名") ? m_dialog->textKondate() : m_dialog->textKondateYomi();
+        clickAtEnd(input, m_box);
+    }
+    void leave(RealInput &input) override
+    {
+        QListWidget *pages = m_dialog->listKondatePage();
+        input.click(pages->viewport(), pages->visualItemRect(pages->item(0)).center());
+        RealInput::wait(100);
+        m_shown = m_box->text();
+        input.click(m_dialog->findChild<QPushButton *>(QStringLiteral("CommandExec")));
+    }
+    QString shown() const override { return m_shown; }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 献立名, 献立よみ, Pg FROM 献立カード ORDER BY 献立ID"));
+    }
+
+private:
+    std::unique_ptr<FormKondate> m_editor;
+    std::unique_ptr<FormKondateCopy> m_dialog;
+    QLineEdit *m_box = nullptr;
+    QString m_shown;
+};
+
+// A screen of value boxes (the standards): the box is clicked (its whole
+// text is selected on entry), typed into and left with Tab, or as the
+// screen's leave says.
+class BoxScreen : public Screen {
+public:
+    BoxScreen(QWidget *form, QMap<QString, QLineEdit *> boxes, const QString &select,
+              std::function<void(RealInput &)> leave = {},
+              std::function<void(RealInput &, const QString &)> toBox = {})
+        : m_form(form), m_boxes(std::move(boxes)), m_select(select), m_leave(std::move(leave)),
+          m_toBox(std::move(toBox))
+    {
+    }
+    QWidget *window() const override { return m_form.get(); }
+    void enter(RealInput &input, const QString &field, bool) override
+    {
+        m_box = m_boxes.value(field);
+        QVERIFY2(m_box, qPrintable(QStringLiteral("no box %1").arg(field)));
+        if (m_toBox)
+            m_toBox(input, field); // the way to where the box shows
+        input.click(m_box);
+    }
+    void leave(RealInput &input) override
+    {
+        m_shown = m_box->text();
+        if (m_leave)
+            m_leave(input);
+        else
+            input.key(Qt::Key_Tab);
+        if (!m_leave)
+            m_shown = m_box->text();
+    }
+    // What the box showed as the user left it (the target editor closes).
+    QString shown() const override { return m_shown; }
+    QString stored() const override { return dump(m_select); }
+
+private:
+    std::unique_ptr<QWidget> m_form;
+    QMap<QString, QLineEdit *> m_boxes;
+    QString m_select;
+    std::function<void(RealInput &)> m_leave;
+    std::function<void(RealInput &, const QString &)> m_toBox;
+    QLineEdit *m_box = nullptr;
+    QString m_shown;
+};
+
+// 食品群別食料構成の算出: the usage column of the grid (the groups of 穀類,
+// 米 and パン, for 本館 常食) and the four ratio boxes.
+class CompositionScreen : public Screen {
+public:
+    CompositionScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1), (1, 11, 'パン', 2)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード, 熱量, 動物性蛋白, 植物性蛋白, 脂質) "
+                                  "VALUES (1, 1, '精白米', 10, 350, 0, 6, 1)"));
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, 植物性蛋白, 穀類エネルギー比, 動物性蛋白比, "
+                                  "副食蛋白構成比, 脂肪エネルギー比) VALUES (1, 1, 1850, 65.3, 40, 45, 30, 25)"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (1, '2026-04-01', 1, 1, 1, 10, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (給食ID, 献立ID, 順番, 献立名, 食数) VALUES (1, 1, 1, 'ご飯', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 1, '80')"));
+        MessageScript load; // what the screen says as it opens is not typing
+        m_form = std::make_unique<FormSyokuryoKosei>();
+    }
+    QWidget *window() const override { return m_form.get(); }
+    void enter(RealInput &input, const QString &field, bool) override
+    {
+        m_field = field;
+        if (field == QStringLiteral("使用量")) {
+            clickCell(input, m_form->grid(), 0, 1);
+            return;
+        }
+        // A ratio box keeps its text on entry: the user adds to its end.
+        clickAtEnd(input, m_form->ratioBox(field.toInt()));
+    }
+    void leave(RealInput &input) override
+    {
+        // The grid's Enter has moved to the next row; a box is left for the grid.
+        if (m_field != QStringLiteral("使用量"))
+            input.key(Qt::Key_Tab);
+    }
+    QString shown() const override
+    {
+        if (m_field == QStringLiteral("使用量")) {
+            CompositionGrid *grid = m_form->grid();
+            return editorText(grid).value_or(grid->model()->index(0, 1).data().toString());
+        }
+        return m_form->ratioBox(m_field.toInt())->text();
+    }
+    QString stored() const override
+    {
+        if (m_field == QStringLiteral("使用量"))
+            return dump(QStringLiteral("SELECT 食品群ID, 使用量 FROM 食品群別食料構成 ORDER BY 食品群ID"));
+        return dump(QStringLiteral("SELECT 穀類エネルギー比, 動物性蛋白比, 副食蛋白構成比, 脂肪エネルギー比 FROM 基準栄養量"));
+    }
+
+private:
+    std::unique_ptr<FormSyokuryoKosei> m_form;
+    QString m_field;
+};
+
+std::unique_ptr<Screen> openStandards(const QString &name)
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+    if (name == QStringLiteral("所要量")) {
+        auto *f = new FormHyojunSettei;
+        return std::make_unique<BoxScreen>(
+            f, QMap<QString, QLineEdit *>{{QStringLiteral("男1"), f->textOtoko(0)}, {QStringLiteral("女30"), f->textOnna(20)}},
+            QStringLiteral("SELECT 部門ID, 栄養ID, 男1, 男2, 女20, 女30, 女40 FROM 標準食料構成設定 ORDER BY 栄養ID"));
+    }
+    if (name == QStringLiteral("人数")) {
+        auto *f = new FormKajuHeikin;
+        return std::make_unique<BoxScreen>(
+            f,
+            QMap<QString, QLineEdit *>{{QStringLiteral("男1"), f->textOtoko(0)},
+                                       {QStringLiteral("女80"), f->textOnna(25)},
+                                       {QStringLiteral("動物性蛋白比"), f->textDoTanpaku()}},
+            QStringLiteral("SELECT 男1, 女80 FROM 荷重平均栄養量") + QStringLiteral(" UNION ALL ")
+                + QStringLiteral("SELECT '比', 動物性蛋白比 FROM 基準栄養量"));
+    }
+    // 標準食料構成設定: the pair's boxes are stored as the user goes back to
+    // the sub-menu. The screen opens on the group amounts; the target row is
+    // on the first tab.
+    auto *f = new FormHyojunSyokuryo;
+    auto *tabs = f->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    return std::make_unique<BoxScreen>(
+        f, QMap<QString, QLineEdit *>{{QStringLiteral("熱量"), f->textEiyo(0)}, {QStringLiteral("群200"), f->textGun(0)}},
+        QStringLiteral("SELECT 熱量 FROM 基準栄養量") + QStringLiteral(" UNION ALL ")
+            + QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 群ID = 200"),
+        [f](RealInput &input) { input.click(f->findChild<QPushButton *>(QStringLiteral("CmdKakusyu"))); },
+        [tabs](RealInput &input, const QString &field) {
+            if (field == QStringLiteral("熱量")) {
+                input.click(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
+                RealInput::wait(100);
+            }
+        });
+}
+
+std::unique_ptr<Screen> screenForTyping(const QString &name)
+{
+    if (name == QStringLiteral("食料構成"))
+        return std::make_unique<CompositionScreen>();
+    if (name == QStringLiteral("所要量") || name == QStringLiteral("人数") || name == QStringLiteral("目標"))
+        return openStandards(name);
+    if (name == QStringLiteral("献立"))
+        return std::make_unique<MenuEditorScreen>();
+    if (name == QStringLiteral("カード"))
+        return std::make_unique<CardEditorScreen>();
+    if (name == QStringLiteral("カード登録"))
+        return std::make_unique<CardRegistrationScreen>();
     if (name == QStringLiteral("食品"))
         return std::make_unique<FoodGridScreen>();
     if (name == QStringLiteral("食品分類")) {
@@ -247,13 +677,39 @@ std::unique_ptr<Screen> openScreen(const QString &name)
     return nullptr;
 }
 
+// The part of the table a screen's cases belong to.
+QString partOf(const QString &screen)
+{
+    if (screen == QStringLiteral("食品"))
+        return QStringLiteral("foods");
+    if (screen == QStringLiteral("献立") || screen.startsWith(QStringLiteral("カード")))
+        return QStringLiteral("menu");
+    if (QStringList{QStringLiteral("所要量"), QStringLiteral("人数"), QStringLiteral("目標"), QStringLiteral("食料構成")}
+            .contains(screen))
+        return QStringLiteral("standards");
+    return QStringLiteral("masters");
+}
+
 } // namespace
 
 class TestTyping : public QObject {
     Q_OBJECT
 private slots:
+    // One input for every case: a character gets its key code once.
+    void initTestCase()
+    {
+        m_input = std::make_unique<RealInput>();
+        g_AgeSexList = MakeAgeSexList();
+        // The screens that the standards go back to.
+        for (QLatin1StringView screen : {screens::FormKakusyu, screens::FormMenu})
+            registerScreen(screen, [](const QVariantList &) {});
+    }
+    void cleanupTestCase() { m_input.reset(); }
     void typing_data();
     void typing();
+
+private:
+    std::unique_ptr<RealInput> m_input;
 };
 
 void TestTyping::typing_data()
@@ -266,8 +722,12 @@ void TestTyping::typing_data()
     QTest::addColumn<QString>("stored");   // the screen's rows in the file
     QTest::addColumn<QStringList>("messages"); // the entry check's, as shown
 
-    auto row = [](const char *name, const char *screen, const char *field, bool newRow, const QString &typed,
-                  const QString &shown, const QString &stored, const QStringList &messages = {}) {
+    // TYPING_PART runs one part of the table (CTest runs the parts side by side).
+    const QString part = qEnvironmentVariable("TYPING_PART");
+    auto row = [part](const char *name, const char *screen, const char *field, bool newRow, const QString &typed,
+                      const QString &shown, const QString &stored, const QStringList &messages = {}) {
+        if (!part.isEmpty() && partOf(QString::fromUtf8(screen)) != part)
+            return;
         QTest::newRow(name) << QString::fromUtf8(screen) << QString::fromUtf8(field) << newRow << typed << shown
                             << stored << messages;
     };
@@ -353,7 +813,6 @@ void TestTyping::typing_data()
         row(name.constData(), "食品", QByteArray::number(c).constData(), OLD, QString::fromUtf8(t->typed),
             QString::fromUtf8(t->shown), QString::fromUtf8(t->stored));
     }
-    const QString code = QString::number(foodgrid::kColCode);
     row("食品 new 食品番号", "食品", "2", NEW, "301\n", "000301", "301");
     row("食品 new 食品名", "食品", "3", NEW, "れんこん\n", "れんこん", "れんこん");
     row("食品 new 廃棄率", "食品", "4", NEW, "20\n", "20", "20");
@@ -367,6 +826,69 @@ void TestTyping::typing_data()
     row("食品 水分 out of range", "食品", "7", OLD, "101\n", "101.0", "∅", {outOfRange, outOfRange});
     const QString taken = QStringLiteral("食品番号が「玄米」と重複しています。食品番号は重複して登録することはできません。");
     row("食品 食品番号 taken", "食品", "2", OLD, "101\n", "000101", "100", {taken, taken});
+
+    // ---- the menu editor: the dish's boxes (added to the shown dish ご飯,
+    // or typed into a new one) are saved when the user goes on to the
+    // ingredient grid; a line's 項 and 数量 are stored as the cell edit ends.
+    // (a dish is saved whole: its untouched texts become empty texts)
+    const QString meal = QStringLiteral("88 | ご飯 ｺﾞﾊﾝ 40 ∅ ∅ ∅");
+    row("献立 献立名", "献立", "献立名", OLD, "大盛\n", "ご飯大盛", "88 | ご飯大盛 ｺﾞﾊﾝ 40 '' '' ''");
+    row("献立 献立ﾖﾐ", "献立", "献立ﾖﾐ", OLD, "ｵｵﾓﾘ\n", "ｺﾞﾊﾝｵｵﾓﾘ", "88 | ご飯 ｺﾞﾊﾝｵｵﾓﾘ 40 '' '' ''");
+    row("献立 食数", "献立", "食数", OLD, "5\n", "405", "88 | ご飯 ｺﾞﾊﾝ 405 '' '' ''");
+    row("献立 料理の説明", "献立", "料理の説明", OLD, "白米を炊く", "白米を炊く", "88 | ご飯 ｺﾞﾊﾝ 40 白米を炊く '' ''");
+    row("献立 調理方法", "献立", "調理方法", OLD, "30分浸水", "30分浸水", "88 | ご飯 ｺﾞﾊﾝ 40 '' 30分浸水 ''");
+    row("献立 備考", "献立", "備考", OLD, "硬め", "硬め", "88 | ご飯 ｺﾞﾊﾝ 40 '' '' 硬め");
+    row("献立 総数", "献立", "総数", OLD, "2\n", "882", "882 | ご飯 ｺﾞﾊﾝ 40 '' '' ''");
+    row("献立 new 献立名", "献立", "献立名", NEW, "焼き魚\n", "焼き魚", meal + " / 焼き魚 '' 45 '' '' ''");
+    row("献立 new 献立ﾖﾐ", "献立", "献立ﾖﾐ", NEW, "ﾔｷｻﾞｶﾅ\n", "ﾔｷｻﾞｶﾅ", meal + " / 焼き魚 ﾔｷｻﾞｶﾅ 45 '' '' ''");
+    row("献立 new 食数", "献立", "食数", NEW, "45\n", "45", meal + " / 焼き魚 '' 45 '' '' ''");
+    row("献立 new 料理の説明", "献立", "料理の説明", NEW, "塩焼き", "塩焼き", meal + " / 焼き魚 '' 45 塩焼き '' ''");
+    row("献立 new 調理方法", "献立", "調理方法", NEW, "強火", "強火", meal + " / 焼き魚 '' 45 '' 強火 ''");
+    row("献立 new 備考", "献立", "備考", NEW, "骨に注意", "骨に注意", meal + " / 焼き魚 '' 45 '' '' 骨に注意");
+    row("献立 new 食数 letters refused", "献立", "食数", NEW, "4x5\n", "45", meal + " / 焼き魚 '' 45 '' '' ''");
+    row("献立 項", "献立", "項", OLD, "2\n", "2", "5 1 2 100 80");
+    row("献立 数量", "献立", "数量", OLD, "120\n", "120", "5 1 1 100 120");
+    row("献立 数量 fraction", "献立", "数量", OLD, "1/2\n", "1/2", "5 1 1 100 1/2");
+    row("献立 数量 letters dropped", "献立", "数量", OLD, "7a5\n", "75", "5 1 1 100 75");
+    row("献立 new 数量", "献立", "数量", NEW, "30\n", "30", "5 1 1 100 80 / 5 2 1 101 30");
+    row("献立 new 項", "献立", "項", NEW, "3\n", "3", "5 1 1 100 80 / 5 2 3 101 ∅");
+
+    // ---- the recipe-card editor: the card 和え物 and its line, saved as
+    // the user goes on to the lines; 献立カードの登録 over the menu editor.
+    const QString card = QStringLiteral("和え物 ｱｴﾓﾉ '' '' '' 1");
+    row("カード 献立名", "カード", "献立名", OLD, "小鉢\n", "和え物小鉢", "和え物小鉢 ｱｴﾓﾉ '' '' '' 1");
+    row("カード 献立ﾖﾐ", "カード", "献立ﾖﾐ", OLD, "ｺﾊﾞﾁ\n", "ｱｴﾓﾉｺﾊﾞﾁ", "和え物 ｱｴﾓﾉｺﾊﾞﾁ '' '' '' 1");
+    row("カード 料理の説明", "カード", "料理の説明", OLD, "胡麻和え", "胡麻和え", "和え物 ｱｴﾓﾉ 胡麻和え '' '' 1");
+    row("カード 調理方法", "カード", "調理方法", OLD, "茹でて和える", "茹でて和える", "和え物 ｱｴﾓﾉ '' 茹でて和える '' 1");
+    row("カード 備考", "カード", "備考", OLD, "冷やす", "冷やす", "和え物 ｱｴﾓﾉ '' '' 冷やす 1");
+    row("カード new 献立名", "カード", "献立名", NEW, "酢の物\n", "酢の物", card + " / 酢の物 '' '' '' '' 1");
+    row("カード new 備考", "カード", "備考", NEW, "甘め", "甘め", card + " / 焼き魚 '' '' '' 甘め 1");
+    row("カード 項", "カード", "項", OLD, "4\n", "4", "7 1 4 101 50");
+    row("カード 数量", "カード", "数量", OLD, "65\n", "65", "7 1 1 101 65");
+    row("カード new 数量", "カード", "数量", NEW, "1.5\n", "1.5", "7 1 1 101 50 / 7 2 1 101 1.5");
+    const QString registered = QStringLiteral("登録が完了しました．");
+    // ---- the nutrition standards: value boxes written as they are left (the
+    // target editor as the user goes back), the usage grid as its row is.
+    // (所要量: energy of 本館, whose boxes are typed one by one; a text that
+    // is not a number is refused with a beep and the focus stays)
+    row("所要量 男1", "所要量", "男1", OLD, "2250", "2250", "1 0 2250 ∅ ∅ ∅ ∅");
+    row("所要量 女30", "所要量", "女30", OLD, "1750", "1750", "1 0 ∅ ∅ ∅ 1750 ∅");
+    row("所要量 not a number", "所要量", "男1", OLD, "22a0", "22a0", "");
+    row("人数 男1", "人数", "男1", OLD, "12", "12", "12 ∅");
+    row("人数 女80", "人数", "女80", OLD, "7", "7", "∅ 7");
+    row("人数 動物性蛋白比", "人数", "動物性蛋白比", OLD, "45.5", "45.5", "比 45.5");
+    row("目標 熱量", "目標", "熱量", OLD, "1850", "1850", "1850 / 0");
+    row("目標 群200", "目標", "群200", OLD, "12.5", "12.5", "0 / 12.5");
+    row("食料構成 使用量", "食料構成", "使用量", OLD, "120\n", "120", "10 120 / 11 ∅ / 200 ∅");
+    // (a ratio box keeps its text on entry: the old value is rubbed out)
+    row("食料構成 穀類エネルギー比", "食料構成", "0", OLD, "\b\b55", "55", "55 45 30 25");
+    row("食料構成 動物性蛋白比", "食料構成", "1", OLD, "\b\b42", "42", "40 42 30 25");
+    row("食料構成 副食蛋白構成比", "食料構成", "2", OLD, "\b\b35", "35", "40 45 35 25");
+    row("食料構成 脂肪エネルギー比", "食料構成", "3", OLD, "\b\b28", "28", "40 45 30 28");
+
+    row("カード登録 献立名", "カード登録", "献立名", OLD, "定食", "ご飯定食", "和え物 ｱｴﾓﾉ 1 / ご飯定食 ｺﾞﾊﾝ 1", {registered});
+    row("カード登録 献立ﾖﾐ", "カード登録", "献立ﾖﾐ", OLD, "ﾃｲｼｮｸ", "ｺﾞﾊﾝﾃｲｼｮｸ", "和え物 ｱｴﾓﾉ 1 / ご飯 ｺﾞﾊﾝﾃｲｼｮｸ 1",
+        {registered});
 }
 
 void TestTyping::typing()
@@ -379,11 +901,11 @@ void TestTyping::typing()
     QFETCH(QString, stored);
     QFETCH(QStringList, messages);
 
-    RealInput input;
+    RealInput &input = *m_input;
     QVERIFY2(input.isOpen(), qPrintable(input.problem()));
     TestDatabase t;
     QVERIFY(t.isValid());
-    std::unique_ptr<Screen> s = openScreen(screen);
+    std::unique_ptr<Screen> s = screenForTyping(screen);
     QVERIFY2(s, qPrintable(QStringLiteral("no screen %1").arg(screen)));
     s->window()->show();
     QVERIFY(QTest::qWaitForWindowActive(s->window()));
@@ -391,6 +913,9 @@ void TestTyping::typing()
     MessageScript boxes;
     for (qsizetype i = 0; i < messages.size(); ++i)
         boxes.answer(QMessageBox::Ok);
+    // Every key has its key code before the first click (a new dish or card
+    // is named 焼き魚 first).
+    input.prepare(typed + QStringLiteral("焼き魚"));
     s->enter(input, field, newRow);
     input.type(typed);
     s->leave(input);
