@@ -30,6 +30,8 @@
 #include "platform/MasterGrid.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
+#include "schedule/FormKondateMokuji.h"
+#include "schedule/KondateMokujiModel.h"
 #include "standards/CompositionGrid.h"
 #include "standards/FormHyojunSettei.h"
 #include "standards/FormHyojunSyokuryo.h"
@@ -569,6 +571,42 @@ private:
     QString m_field;
 };
 
+// 予定献立一覧: the menu index, its meal 朝食 of 11 April open; a dish's
+// name and servings and the meal's head count are typed over in the tree.
+class MenuIndexScreen : public Screen {
+public:
+    MenuIndexScreen()
+    {
+        menuFixture();
+        m_form = std::make_unique<FormKondateMokuji>(1);
+        for (const char *key : {"2026-04-11,1", "2026-04-11,1,1", "2026-04-11,1,1,1,1"})
+            m_form->grid()->setExpanded(m_form->model()->findRow(QString::fromUtf8(key)), true);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    void enter(RealInput &input, const QString &field, bool) override
+    {
+        const bool meal = field == QStringLiteral("総数");
+        m_cell = m_form->model()
+                     ->findRow(meal ? QStringLiteral("2026-04-11,1,1,1,1") : QStringLiteral("2026-04-11,1,1,1,1,5,1"))
+                     .siblingAtColumn(field == QStringLiteral("献立名") ? 1 : 2);
+        QVERIFY(m_cell.isValid());
+        MokujiTreeView *tree = m_form->grid();
+        tree->scrollTo(m_cell);
+        input.click(tree->viewport(), tree->visualRect(m_cell).center());
+    }
+    void leave(RealInput &input) override { input.key(Qt::Key_Up); }
+    QString shown() const override { return editorText(m_form->grid()).value_or(m_cell.data().toString()); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 総数 FROM 給食 WHERE ID = 1")) + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT 献立名, 食数 FROM 給食内訳 WHERE 献立ID = 5"));
+    }
+
+private:
+    std::unique_ptr<FormKondateMokuji> m_form;
+    QPersistentModelIndex m_cell;
+};
+
 std::unique_ptr<Screen> openStandards(const QString &name)
 {
     runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
@@ -615,6 +653,8 @@ std::unique_ptr<Screen> screenForTyping(const QString &name)
         return openStandards(name);
     if (name == QStringLiteral("献立"))
         return std::make_unique<MenuEditorScreen>();
+    if (name == QStringLiteral("献立一覧"))
+        return std::make_unique<MenuIndexScreen>();
     if (name == QStringLiteral("カード"))
         return std::make_unique<CardEditorScreen>();
     if (name == QStringLiteral("カード登録"))
@@ -682,7 +722,7 @@ QString partOf(const QString &screen)
 {
     if (screen == QStringLiteral("食品"))
         return QStringLiteral("foods");
-    if (screen == QStringLiteral("献立") || screen.startsWith(QStringLiteral("カード")))
+    if (screen.startsWith(QStringLiteral("献立")) || screen.startsWith(QStringLiteral("カード")))
         return QStringLiteral("menu");
     if (QStringList{QStringLiteral("所要量"), QStringLiteral("人数"), QStringLiteral("目標"), QStringLiteral("食料構成")}
             .contains(screen))
@@ -852,6 +892,11 @@ void TestTyping::typing_data()
     row("献立 数量 letters dropped", "献立", "数量", OLD, "7a5\n", "75", "5 1 1 100 75");
     row("献立 new 数量", "献立", "数量", NEW, "30\n", "30", "5 1 1 100 80 / 5 2 1 101 30");
     row("献立 new 項", "献立", "項", NEW, "3\n", "3", "5 1 1 100 80 / 5 2 3 101 ∅");
+
+    // ---- the menu index: the tree's cells, written as the edit ends.
+    row("献立一覧 献立名", "献立一覧", "献立名", OLD, "白飯\n", "白飯", "88 | 白飯 40");
+    row("献立一覧 食数", "献立一覧", "食数", OLD, "38\n", "38", "88 | ご飯 38");
+    row("献立一覧 総数", "献立一覧", "総数", OLD, "90\n", "90", "90 | ご飯 40");
 
     // ---- the recipe-card editor: the card 和え物 and its line, saved as
     // the user goes on to the lines; 献立カードの登録 over the menu editor.
