@@ -197,8 +197,55 @@ bool RealInput::mapMissing(const QList<unsigned long> &keysyms)
     m_blockChanged = true;
     // Every client reads the new map; the window manager holds clicks back
     // meanwhile, so nothing is sent until it has.
-    wait(kMapSettleMs);
+    waitForWindowManager();
+    wait(20); // and the program
     return true;
+}
+
+void RealInput::waitForWindowManager()
+{
+    Display *d = m_display;
+    const Window root = DefaultRootWindow(d);
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool managed = XGetWindowProperty(d, root, check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                                            &after, &data) == Success
+                         && items > 0;
+    if (data)
+        XFree(data);
+    if (!managed)
+        return;
+    // The window manager answers a request for the frame extents of a window
+    // after every event it got before, the new key map too.
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, probe, PropertyChangeMask);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(d);
+    QElapsedTimer waited;
+    waited.start();
+    bool answered = false;
+    while (!answered && waited.elapsed() < 10000) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            answered = answered || (e.type == PropertyNotify && e.xproperty.window == probe && e.xproperty.atom == extents);
+        }
+        if (!answered)
+            wait(5);
+    }
+    if (!answered)
+        qWarning("RealInput: the window manager did not answer within 10 s");
+    XDestroyWindow(d, probe);
+    sync();
 }
 
 void RealInput::paceKey()

@@ -91,7 +91,9 @@ private:
     void paceKey();
     void sync();
 
-    static constexpr int kMapSettleMs = 300;
+    // Returns once the window manager (when there is one) has handled
+    // everything sent before.
+    void waitForWindowManager();
 
     _XDisplay *m_display = nullptr;
     QString m_problem;

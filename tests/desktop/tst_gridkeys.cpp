@@ -92,8 +92,7 @@ private slots:
         input.type(typed);
         input.key(Qt::Key_Return);
         input.key(Qt::Key_Down);
-        RealInput::wait(100);
-        QCOMPARE(unitRows(), rows);
+        QTRY_COMPARE_WITH_TIMEOUT(unitRows(), rows, 3000);
     }
 
     // A click on the current cell still opens its editor once the

@@ -964,8 +964,11 @@ void TestTyping::typing()
     s->enter(input, field, newRow);
     input.type(typed);
     s->leave(input);
-    RealInput::wait(100);
 
+    // A busy machine takes longer over the keys: what they change is waited for.
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), messages.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(s->stored(), stored, 5000);
+    RealInput::wait(50);
     VERIFY_MESSAGES(boxes);
     QCOMPARE(boxes.texts(), messages);
     QCOMPARE(s->shown(), shown);
