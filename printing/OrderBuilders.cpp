@@ -129,8 +129,7 @@ size_t qHash(const RowKey &k, size_t seed = 0)
 enum class Outcome { Built, NoPeriod, NoLines, Failed };
 
 Outcome build(Kind kind, qint16 mode, qint16 bumonBetu, qint16 syoten, const printing::ProgressCallback &report,
-              Period *period, std::optional<std::pair<int, int>> *planMonth, printing::LineLists *lists,
-              DbError *err)
+              Period *period, printing::LineLists *lists, DbError *err)
 {
     const QString table = kind == Kind::Hattyu ? QStringLiteral("発注") : QStringLiteral("P_発注");
     const bool planned = mode == 1;
@@ -149,8 +148,6 @@ Outcome build(Kind kind, qint16 mode, qint16 bumonBetu, qint16 syoten, const pri
         period->first = row.start();
         period->last = planperiod::daysOfPeriod(period->first).last();
         period->dated = planned;
-        if (kind == Kind::Hattyu)
-            *planMonth = std::pair<int, int>(row.year, row.month);
     }
 
     if (!worktables::ensureWorkTable(table, err))
@@ -285,8 +282,7 @@ OrderOutcome buildOrders(OrderKind kind, qint16 mode, qint16 bumonBetu, qint16 s
     Outcome outcome;
     {
         Transaction tx;
-        outcome = tx.isActive() ? build(kind, mode, bumonBetu, syoten, progress, &period, &result.planMonth,
-                                        &lists, &err)
+        outcome = tx.isActive() ? build(kind, mode, bumonBetu, syoten, progress, &period, &lists, &err)
                                 : Outcome::Failed;
         if (outcome != Outcome::Failed && !tx.commit())
             outcome = Outcome::Failed;

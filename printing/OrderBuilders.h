@@ -10,9 +10,7 @@
 //             per department a department ordering per meal gets a row per
 //             line;
 //   Hattyu    fills 発注 (one amount per row, 日付 "４月１日") for
-//             業者用（形式３）, 栄養士用 and 検収記録簿, and hands back the
-//             period's year and month (the screen keeps them in g_Nen /
-//             g_Tuki for the sheets).
+//             業者用（形式３）, 栄養士用 and 検収記録簿.
 //
 // bumonBetu 1 adds lines of one department only, any other value all
 // departments together (a row keeps its first line's department, meal and
@@ -38,16 +36,11 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
-#include <utility>
-
 enum class OrderKind { PHattyu1, PHattyu2, Hattyu };
 
 struct OrderOutcome {
     bool built = false;  // the table holds the orders
     Notices notices;     // for the screen to show, in order
-    // The plan period's year and month, whenever the 発注 build read them.
-    std::optional<std::pair<int, int>> planMonth;
 };
 
 // mode 1 orders the planned menus of the plan period, any other value every

@@ -1,7 +1,6 @@
 #include "printing/SheetProcedures.h"
 
 #include "platform/BusyWindow.h"
-#include "platform/Globals.h"
 #include "platform/NoticeBox.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/KondateMeisaiBuilder.h"
@@ -37,10 +36,6 @@ namespace {
 bool runOrders(OrderKind kind, qint16 mode, qint16 bumonBetu, qint16 syoten)
 {
     const OrderOutcome outcome = buildOrders(kind, mode, bumonBetu, syoten, printing::showOnBusyBar);
-    if (outcome.planMonth) {
-        g_Nen = qint16(outcome.planMonth->first);
-        g_Tuki = qint16(outcome.planMonth->second);
-    }
     showNotices(outcome.notices);
     return outcome.built;
 }

@@ -13,8 +13,7 @@
 bool MakeChoriHyo(qint16 &mode);
 bool MakeInsatuKondateMeisai(qint16 &mode);
 
-// The order tables of a mode's menus (1 planned, else served); MakeHattyu
-// keeps the plan period's year and month in g_Nen / g_Tuki. True when the
+// The order tables of a mode's menus (1 planned, else served). True when the
 // table was built.
 bool MakePHattyu1(qint16 mode, qint16 &bumonBetu, qint16 &syoten);
 bool MakePHattyu2(qint16 mode, qint16 &bumonBetu, qint16 &syoten);

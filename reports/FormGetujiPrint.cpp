@@ -4,7 +4,6 @@
 #include "platform/CellEditing.h"
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
-#include "platform/Globals.h"
 #include "platform/NoticeBox.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -301,9 +300,6 @@ void FormGetujiPrint::onCmdPrintClicked()
     setMainMousePointer(11);
     KeisanMsgShow();
     printing::LineProblems problems;
-    // The month of the report's headings.
-    g_Nen = year;
-    g_Tuki = mon;
     const getuji::BuildOutcome outcome =
         getuji::buildEiyoKanriJyokyo(year, mon, allMenus, bumon, &problems, printing::showOnBusyWindow);
     showNotices(outcome.notices);

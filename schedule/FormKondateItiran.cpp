@@ -5,7 +5,6 @@
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/JapaneseDate.h"
 #include "platform/PlanPeriod.h"
 #include "platform/PlanRowBoxes.h"
@@ -370,8 +369,6 @@ void FormKondateItiran::SetYoteiKikan()
     if (!planperiod::readPlanRowOrTell(
             &row, [this](const DbError &err) { ::showDbError(QStringLiteral("処理月を読めませんでした。"), err); }))
         return;
-    g_Nen = qint16(row.year);
-    g_Tuki = qint16(row.month);
     const auto periods = planperiod::offeredPeriods(row);
     for (int k = 0; k < 3; ++k) {
         m_optDate1[k]->setText(periods[k].caption);

@@ -3,7 +3,6 @@
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/PlanPeriod.h"
 #include "platform/PlanRowBoxes.h"
 #include "platform/ScreenNames.h"
@@ -193,10 +192,8 @@ void FormKondateSyokubetuExec::SetYoteiPeriod()
     m_comboDate->clear();
     if (planned())
         m_comboDate->addItem(QStringLiteral("全献立日"));
-    g_Nen = qint16(row.year);
-    g_Tuki = qint16(row.month);
-    m_labelStartYear->setText(QString::number(g_Nen));
-    m_labelEndYear->setText(QString::number(g_Nen));
+    m_labelStartYear->setText(QString::number(row.year));
+    m_labelEndYear->setText(QString::number(row.year));
     const auto periods = planperiod::offeredPeriods(row);
     for (int k = 0; k < 3; ++k) {
         m_optDate[k]->setText(periods[k].caption);

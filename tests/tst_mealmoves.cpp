@@ -574,7 +574,6 @@ void TestMealMoves::pickerShowsPeriodsDaysAndMeals()
     runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (4, '間食'), (5, '夜食'), (6, '補食')"));
     meal(1, QDate(2026, 12, 21), 1, 1, 6, 45, QStringLiteral("予定"), {QStringLiteral("おにぎり"), QStringLiteral("茶")});
     meal(2, QDate(2026, 12, 21), 1, 1, 1, 45, QStringLiteral("実施"), {QStringLiteral("パン")});
-    g_Nen = 0;
     // The program's screen font, for the widths below.
     const QFont font = QApplication::font();
     const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
@@ -582,8 +581,6 @@ void TestMealMoves::pickerShowsPeriodsDaysAndMeals()
     FormKondateItiran f(1);
     QCOMPARE(f.optDate1(0)->text(), QStringLiteral("１２月下旬"));
     QCOMPARE(f.optDate2(1)->text(), QStringLiteral("１月上旬"));
-    QCOMPARE(g_Nen, qint16(2026));
-    QCOMPARE(g_Tuki, qint16(12));
     QTableWidget *days = f.gridDate(0);
     QCOMPARE(days->item(0, 1)->text(), QStringLiteral("2026/12/21"));
     QCOMPARE(days->item(10, 1)->text(), QStringLiteral("2026/12/31"));

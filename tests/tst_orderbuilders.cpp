@@ -1,7 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "platform/Database.h"
-#include "platform/Globals.h"
 #include "printing/OrderBuilders.h"
 #include "printing/Rep_SyotenHattyuHyo.h"
 #include "printing/SheetProcedures.h"
@@ -159,7 +158,6 @@ void TestOrderBuilders::builders()
     QFETCH(int, bumonBetu);
     QFETCH(int, syoten);
     QFETCH(QStringList, rows);
-    g_Nen = g_Tuki = 0;
     MessageScript ms;
     ms.answer(QMessageBox::Ok);  // the line that cannot be ordered
     ms.answer(QMessageBox::Ok);  // the totals of 醤油, which has no use unit, ordered as typed
@@ -171,10 +169,6 @@ void TestOrderBuilders::builders()
     QCOMPARE(ms.shown().at(1).title, QStringLiteral("発注エラー"));
     QCOMPARE(ms.shown().at(1).text.count(QStringLiteral("醤油　「")), 3);
     QCOMPARE(tableRows(which == 3), rows);
-    if (which == 3) {
-        QCOMPARE(g_Nen, qint16(2003));
-        QCOMPARE(g_Tuki, qint16(4));
-    }
 }
 
 void TestOrderBuilders::noPeriodOrNoOrder_data()

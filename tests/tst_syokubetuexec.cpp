@@ -1,6 +1,5 @@
 #include "support/TestSupport.h"
 
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "schedule/FormKondateSyokubetuExec.h"
@@ -175,10 +174,7 @@ void TestSyokubetuExec::destinationDays()
                {p.at(0).toInt(), p.at(1).toInt(), p.at(2)});
     FormKondateSyokusyuCopy picker;
     prepare(picker, Source(source));
-    g_Nen = 0;
     FormKondateSyokubetuExec d(&picker, picker.startDate(), picker.endDate());
-    QCOMPARE(int(g_Nen), p.at(0).toInt());
-    QCOMPARE(int(g_Tuki), p.at(1).toInt());
     QCOMPARE(d.chkSyokusu()->isChecked(), true);
     const bool row = Source(source) != Source::PlannedNoRow;
     if (row && p.at(1) == QStringLiteral("4")) {
