@@ -404,7 +404,7 @@ void FormMenu::onCmdYoteiClicked(int index)
     }
     case 4:
         g_ChoriHyoMode = 1;
-        openTask(screens::FormChoriHyo);
+        openTask(screens::FormChoriHyo, {g_ChoriHyoMode});
         break;
     case 5:
         setMainMousePointer(11);
@@ -498,7 +498,7 @@ void FormMenu::onCmdZuijiClicked(int index)
     switch (index) {
     case 0:
         g_SyokuhinCaller = 0;
-        openTask(screens::FormSyokuhinList11);
+        openTask(screens::FormSyokuhinList11, {g_SyokuhinCaller});
         break;
     case 1:
         openTask(screens::FormKondateCard);

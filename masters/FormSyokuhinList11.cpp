@@ -13,7 +13,6 @@
 
 #include "platform/FormBuilder.h"
 #include "platform/Database.h"
-#include "platform/Globals.h"
 #include "platform/ImeSwitch.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -70,8 +69,16 @@ FormSyokuhinList11 *FormSyokuhinList11::instance()
     return g_instance;
 }
 
-FormSyokuhinList11 *FormSyokuhinList11::showScreen()
+void FormSyokuhinList11::returnTo(qint16 caller)
 {
+    if (g_instance)
+        g_instance->m_caller = caller;
+}
+
+FormSyokuhinList11 *FormSyokuhinList11::showScreen(std::optional<qint16> caller)
+{
+    if (caller)
+        returnTo(*caller);
     if (g_instance) {
         QWidget *w = g_instance->parentWidget();
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
@@ -86,6 +93,7 @@ FormSyokuhinList11 *FormSyokuhinList11::showScreen()
         return g_instance;
     }
     auto *form = new FormSyokuhinList11;
+    form->m_caller = caller.value_or(0);
     showChildScreen(form);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
         // A fixed dialog frame without minimise and maximise, centred in the
@@ -792,8 +800,8 @@ void FormSyokuhinList11::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    // Back to the screen that opened the list, as the flag says now.
-    switch (g_SyokuhinCaller) {
+    // Back to the screen that opened the list, as its latest opener said.
+    switch (m_caller) {
     case 1:
         openScreen(screens::FormKondate);
         break;

@@ -2,7 +2,7 @@
 // "食品の登録": the food master list. A tree of food classes and groups on the
 // left, the foods of the chosen group in the grid on the right, the commands
 // below. One instance, shown modeless; on closing it shows the screen that
-// g_SyokuhinCaller names and tells FoodListNotifier.
+// opened it (its caller) and tells FoodListNotifier.
 //
 // Handlers keep their old names with the usual renaming: CmdXxx_Click is
 // onCmdXxxClicked, TreeView1_NodeClick is onTreeNodeClick. Grid rows in this
@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -30,7 +32,13 @@ public:
     // The open screen, or null.
     static FormSyokuhinList11 *instance();
     // Shows the screen (loading it when it is not open) and brings it forward.
-    static FormSyokuhinList11 *showScreen();
+    // A caller given becomes the screen's; without one an open list keeps
+    // its own and a new one goes back to the main menu.
+    static FormSyokuhinList11 *showScreen(std::optional<qint16> caller = std::nullopt);
+    // Makes the open list (when there is one) go back to caller: the menu
+    // editor and the recipe-card editor name themselves so when they open a
+    // food's detail editor.
+    static void returnTo(qint16 caller);
 
     explicit FormSyokuhinList11(QWidget *parent = nullptr);
     ~FormSyokuhinList11() override;
@@ -61,6 +69,10 @@ public:
 
     // Closes the screen as the close button does.
     void closeScreen();
+
+    // The screen it shows again when it closes, as the latest opener named
+    // it: 0 the main menu, 1 the menu editor, 2 the recipe-card editor.
+    qint16 caller() const { return m_caller; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,6 +116,7 @@ private:
     bool m_skipNextClick = false;
     bool m_settingNode = false;
     bool m_unloaded = false;
+    qint16 m_caller = 0;
 
     // The cell text before the last edit started.
     QString EditBeforeText;

@@ -91,8 +91,8 @@ void registerFoodScreens()
 void registerMastersFoodList()
 {
     registerScreen(screens::FormSyokuhinList11, [](const QVariantList &args) {
-        g_SyokuhinCaller = ScreenArgs(screens::FormSyokuhinList11, args).int16(0, g_SyokuhinCaller);
-        FormSyokuhinList11::showScreen();
+        const ScreenArgs list(screens::FormSyokuhinList11, args);
+        FormSyokuhinList11::showScreen(list.has(0) ? std::optional<qint16>(list.int16(0)) : std::nullopt);
     });
 }
 

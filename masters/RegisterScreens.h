@@ -13,7 +13,7 @@
 // - FormTani: {"FormSyokuhin"} or {QVariant::fromValue<QWidget *>(caller)}:
 //   modal over the caller, likewise.
 // - FormSyokuhinList11: shows the list (loading it once); an optional first
-//   argument sets g_SyokuhinCaller.
+//   argument names the screen it goes back to (FormSyokuhinList11::caller).
 // - FormSyokuhin, FormSyokuhinListMove: modal; callers inside masters/ may
 //   call their static SetParameter entries directly.
 

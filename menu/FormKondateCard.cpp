@@ -1,12 +1,12 @@
 #include "menu/FormKondateCard.h"
 
+#include "masters/FormSyokuhinList11.h"
 #include "menu/EiyoKeisan.h"
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/MenuMasters.h"
 #include "menu/SyokuhinPages.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -551,7 +551,7 @@ void FormKondateCard::onCmdSyokuhin1Click()
 {
     const int id = m_grid->foodOfRow(m_grid->currentRow());
     if (id != 0) {
-        g_SyokuhinCaller = 2;
+        FormSyokuhinList11::returnTo(2);
         openScreen(screens::FormSyokuhin, {id});
     }
     m_grid->setFocus();
@@ -564,7 +564,6 @@ void FormKondateCard::onCmdSyokuhin1Click()
 void FormKondateCard::onCommandSyokuhinClick()
 {
     SaveKondateCard();
-    g_SyokuhinCaller = 2;
     openScreenOrPlaceholder(screens::FormSyokuhinList11, {qint16(2)});
 }
 
@@ -588,7 +587,6 @@ void FormKondateCard::onCmdPrintClick()
         return;
     }
     SaveKondateCard();
-    g_ListPrintMode = 1;
     openScreenOrPlaceholder(screens::FormSyokuhinPrint);
 }
 

@@ -8,7 +8,6 @@
 #include "menu/FoodPickers.h"
 #include "menu/IngredientGrid.h"
 #include "menu/KondateSession.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -125,7 +124,6 @@ void PickerPanel::placeChosenFood()
 
 void PickerPanel::openFoodList()
 {
-    g_SyokuhinCaller = 1;
     openScreen(screens::FormSyokuhinList11, {1});
     const int id = m_lines->foodOfRow(m_lines->currentRow());
     int group = 0;
@@ -145,7 +143,7 @@ void PickerPanel::openFoodDetail()
 {
     const int id = m_lines->foodOfRow(m_lines->currentRow());
     if (id != 0) {
-        g_SyokuhinCaller = 1;
+        FormSyokuhinList11::returnTo(1);
         openScreen(screens::FormSyokuhin, {id});
     }
     listGroupFoods();

@@ -31,8 +31,9 @@ inline constexpr QLatin1StringView FormBackUp{"FormBackUp"};
 inline constexpr QLatin1StringView FormMent1{"FormMent1"};
 
 // masters
-// args: {caller: int16} optional; sets g_SyokuhinCaller (0 main menu, 1 menu
-// editor, 2 recipe-card editor), otherwise the flag stays as the opener set it
+// args: {caller: int16} optional, the screen it goes back to when it closes
+// (0 main menu, 1 menu editor, 2 recipe-card editor); without it an open list
+// keeps its caller and a new one goes back to the main menu
 inline constexpr QLatin1StringView FormSyokuhinList11{"FormSyokuhinList11"};
 // args: {食品ID: int32}; modal, returns when closed
 inline constexpr QLatin1StringView FormSyokuhin{"FormSyokuhin"};
@@ -87,7 +88,8 @@ inline constexpr QLatin1StringView FormMokujiItiran{"FormMokujiItiran"};
 inline constexpr QLatin1StringView FormSyokuhinList{"FormSyokuhinList"};
 
 // daily printing
-// no args; modeless, reads g_ChoriHyoMode; goes back to FormMenu when closed
+// args: {mode: int16} 1 planned, 2 served; modeless; goes back to FormMenu
+// when closed
 inline constexpr QLatin1StringView FormChoriHyo{"FormChoriHyo"};
 // args: {mode: int16} 1 planned, 2 served; modeless
 inline constexpr QLatin1StringView FormHachuPrint{"FormHachuPrint"};
@@ -96,7 +98,7 @@ inline constexpr QLatin1StringView Rep_KondateZairyouHyo{"Rep_KondateZairyouHyo"
 inline constexpr QLatin1StringView Rep_ChoriHyo1{"Rep_ChoriHyo1"};
 // args: {title: text}
 inline constexpr QLatin1StringView Rep_ChoriHyo2{"Rep_ChoriHyo2"};
-// the recipe-card list print dialog; no args (reads g_ListPrintMode)
+// the recipe-card list print dialog (the only lists it prints); no args
 inline constexpr QLatin1StringView FormSyokuhinPrint{"FormSyokuhinPrint"};
 // args: {献立ID: int32}, the recipe card's number
 inline constexpr QLatin1StringView Rep_Recipe{"Rep_Recipe"};

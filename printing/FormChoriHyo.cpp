@@ -2,7 +2,6 @@
 
 #include "platform/BusyWindow.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -33,7 +32,7 @@ QString stampKey(int index)
 
 } // namespace
 
-FormChoriHyo::FormChoriHyo(QWidget *parent) : QWidget(parent)
+FormChoriHyo::FormChoriHyo(qint16 mode, QWidget *parent) : QWidget(parent), m_mode(mode)
 {
     setObjectName(QString(screens::FormChoriHyo));
     setWindowTitle(QStringLiteral("調理表印刷の選択"));
@@ -97,7 +96,7 @@ FormChoriHyo::~FormChoriHyo()
     QTimer::singleShot(0, qApp, [] { openScreen(screens::FormMenu); });
 }
 
-FormChoriHyo *FormChoriHyo::Show()
+FormChoriHyo *FormChoriHyo::Show(qint16 mode)
 {
     for (QWidget *w : loadedScreens(QString(screens::FormChoriHyo))) {
         if (auto *screen = qobject_cast<FormChoriHyo *>(w)) {
@@ -105,7 +104,7 @@ FormChoriHyo *FormChoriHyo::Show()
             return screen;
         }
     }
-    auto *screen = new FormChoriHyo;
+    auto *screen = new FormChoriHyo(mode);
     showChildScreen(screen);
     CenterForm(screen);
     return screen;
@@ -138,7 +137,7 @@ void FormChoriHyo::onCommandPrintClicked()
     KeisanMsgShow();
     bool found = false;
     try {
-        qint16 mode = g_ChoriHyoMode;
+        qint16 mode = m_mode;
         found = MakeChoriHyo(mode);
     } catch (const std::exception &e) {
         formAbout::unload();

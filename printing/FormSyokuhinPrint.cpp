@@ -1,7 +1,6 @@
 #include "printing/FormSyokuhinPrint.h"
 
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -46,7 +45,6 @@ QRadioButton *makeOption(QWidget *parent, const QString &text, const QRect &rect
 FormSyokuhinPrint::FormSyokuhinPrint(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QString(screens::FormSyokuhinPrint));
-    m_listPrintMode = g_ListPrintMode;  // 1: the recipe-card lists (the only lists it serves)
     setWindowTitle(QStringLiteral("献立の一覧印刷"));
     setFixedSize(form::size(6885, 4185));
     FormBuilder f(this);

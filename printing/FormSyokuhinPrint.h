@@ -64,5 +64,4 @@ private:
     QPushButton *m_cmdPrint = nullptr;
     QPushButton *m_commandEnd = nullptr;
     QList<QPointer<QWidget>> m_disabledEditors;
-    qint16 m_listPrintMode = 0;
 };

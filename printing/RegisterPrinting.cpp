@@ -39,5 +39,7 @@ void registerPrintingScreens()
     });
     registerProcedure(procs::FormChorihyoTeisyutu_AllBumonShow,
                       [](const QVariantList &) { return QVariant(FormChorihyoTeisyutu::AllBumonShow()); });
-    registerScreen(screens::FormChoriHyo, [](const QVariantList &) { FormChoriHyo::Show(); });
+    registerScreen(screens::FormChoriHyo, [](const QVariantList &list) {
+        FormChoriHyo::Show(ScreenArgs(screens::FormChoriHyo, list).int16(0));
+    });
 }

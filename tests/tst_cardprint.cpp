@@ -1,6 +1,5 @@
 #include "support/TestSupport.h"
 
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/CardPrintScreens.h"
@@ -167,7 +166,6 @@ private slots:
                 addLine(pg * 10, 1, 101, QStringLiteral("1"));
             }
         }
-        g_ListPrintMode = 1;
         FormSyokuhinPrint form;
         QCOMPARE(form.listSyokuhinPage()->count(), 4);
         if (zen)

@@ -2,7 +2,6 @@
 
 #include "app/MenuData.h"
 #include "platform/BusyWindow.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "printing/FormChoriHyo.h"
@@ -98,11 +97,10 @@ class TestCookingScreens : public QObject {
     Q_OBJECT
     int m_menuOpened = 0;
 
-    FormChoriHyo *openScreenFresh()
+    // Opens the screen as the main menu's 保存用 button does (planned).
+    FormChoriHyo *openScreenFresh(qint16 mode = 1)
     {
-        // As the main menu's 保存用 button leaves them.
-        g_ChoriHyoMode = 1;
-        if (!openScreen(screens::FormChoriHyo))
+        if (!openScreen(screens::FormChoriHyo, {mode}))
             return nullptr;
         const auto list = loadedScreens(QString(screens::FormChoriHyo));
         return list.isEmpty() ? nullptr : qobject_cast<FormChoriHyo *>(list.first());
@@ -140,7 +138,8 @@ private slots:
     void stampsKeptOnEveryClose();
     void stampBoxes();
     void printsTheChosenSheet();
-    void noPlannedMenuKeepsTheScreen();
+    void noMenuOfTheModeKeepsTheScreen_data();
+    void noMenuOfTheModeKeepsTheScreen();
     void storageRecordPages();
 };
 
@@ -304,7 +303,7 @@ void TestCookingScreens::printsTheChosenSheet()
     QCOMPARE(page.textsOf(QStringLiteral("FKenin2")), QStringList{QString()});
     QVERIFY(isScreenLoaded(QString(screens::FormChoriHyo)));
     QCOMPARE(m_menuOpened, 0);
-    QCOMPARE(g_ChoriHyoMode, qint16(1));
+    QCOMPARE(screen->mode(), qint16(1));
 
     report::unload<Rep_ChoriHyo2>();
     report::unload<Rep_SyokuHinHokanKiroku>();
@@ -312,11 +311,30 @@ void TestCookingScreens::printsTheChosenSheet()
     settle();
 }
 
-void TestCookingScreens::noPlannedMenuKeepsTheScreen()
+void TestCookingScreens::noMenuOfTheModeKeepsTheScreen_data()
 {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("plannedMeals");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("planned, none") << 1 << false << QStringLiteral("予定献立が見つかりません．")
+                                   << QStringLiteral("予定・調理表エラー");
+    // The screen's own mode reaches the builder: planned meals do not count.
+    QTest::newRow("served, only planned meals") << 2 << true << QStringLiteral("実施献立が見つかりません．")
+                                                << QStringLiteral("実施・調理表エラー");
+}
+
+void TestCookingScreens::noMenuOfTheModeKeepsTheScreen()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, plannedMeals);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
     TestDatabase t;
-    QVERIFY(RefillInsatuKyusyoku(1));
-    FormChoriHyo *screen = openScreenFresh();
+    if (plannedMeals)
+        fillMeals();
+    QVERIFY(RefillInsatuKyusyoku(qint16(mode)));
+    FormChoriHyo *screen = openScreenFresh(qint16(mode));
     QVERIFY(screen);
     screen->optionKirokubo()->setChecked(true);
     {
@@ -324,8 +342,8 @@ void TestCookingScreens::noPlannedMenuKeepsTheScreen()
         script.answer(QMessageBox::Ok);
         QTest::mouseClick(screen->commandPrint(), Qt::LeftButton);
         VERIFY_MESSAGES(script);
-        QCOMPARE(script.shown().at(0).text, QStringLiteral("予定献立が見つかりません．"));
-        QCOMPARE(script.shown().at(0).title, QStringLiteral("予定・調理表エラー"));
+        QCOMPARE(script.shown().at(0).text, text);
+        QCOMPARE(script.shown().at(0).title, title);
     }
     QVERIFY(!report::isLoaded<Rep_SyokuHinHokanKiroku>());
     QVERIFY(isScreenLoaded(QString(screens::FormChoriHyo)));

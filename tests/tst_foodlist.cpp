@@ -16,7 +16,6 @@
 #include "masters/RegisterScreens.h"
 
 #include "platform/Database.h"
-#include "platform/Globals.h"
 #include "platform/JapaneseCollation.h"
 #include "platform/Screens.h"
 
@@ -468,18 +467,22 @@ private slots:
                            [&opened, name](const QVariantList &) { opened << QString::fromLatin1(name); });
         QSignalSpy changed(FoodListNotifier::instance(), &FoodListNotifier::foodListChanged);
 
-        g_SyokuhinCaller = 1;
         QVERIFY(openScreen(QStringLiteral("FormSyokuhinList11"), {0}));
         FormSyokuhinList11 *form = FormSyokuhinList11::instance();
         QVERIFY(form);
         const FoodListControls ui(form);
-        QCOMPARE(g_SyokuhinCaller, qint16(0));
+        QCOMPARE(form->caller(), qint16(0));
         QCOMPARE(form->windowTitle(), QStringLiteral("食品の登録"));
         QCOMPARE(ui.LabelSyokuhinGun->text(), QString());
         QCOMPARE(form->foodRowCount(), 0);
-        // Opening again brings the same screen forward.
+        // Opening again brings the same screen forward; without a caller it
+        // keeps its own, with one the latest opener is the caller.
         QVERIFY(openScreen(QStringLiteral("FormSyokuhinList11")));
         QCOMPARE(FormSyokuhinList11::instance(), form);
+        QCOMPARE(form->caller(), qint16(0));
+        QVERIFY(openScreen(QStringLiteral("FormSyokuhinList11"), {1}));
+        QCOMPARE(FormSyokuhinList11::instance(), form);
+        QCOMPARE(form->caller(), qint16(1));
 
         QVERIFY(nodeOf(ui.TreeView1, QStringLiteral("S1")));
         QVERIFY(nodeOf(ui.TreeView1, QStringLiteral("S20")));
@@ -523,8 +526,9 @@ private slots:
         ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("S1")));
         QCOMPARE(ui.LabelSyokuhinGun->text(), QString());
 
-        // Closing goes back to the opener the flag names now.
-        g_SyokuhinCaller = 2;
+        // Closing goes back to the screen that named itself last: here the
+        // recipe-card editor, opening a food's detail editor.
+        FormSyokuhinList11::returnTo(2);
         QVERIFY(form->close());
         QCOMPARE(opened, QStringList(QStringLiteral("FormKondateCard")));
         QCOMPARE(changed.count(), 1);
@@ -540,7 +544,6 @@ private slots:
         addFood(1, QVariant(), QStringLiteral("新しい食品"), QString(), 200);
         QStringList opened;
         registerScreen(QStringLiteral("FormMenu"), [&opened](const QVariantList &) { opened << "FormMenu"; });
-        g_SyokuhinCaller = 0;
         FormSyokuhinList11 *form = FormSyokuhinList11::showScreen();
         const FoodListControls ui(form);
         ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
@@ -570,7 +573,6 @@ private slots:
         setMainMdiArea(&area);
         QStringList opened;
         registerScreen(QStringLiteral("FormMenu"), [&opened](const QVariantList &) { opened << "FormMenu"; });
-        g_SyokuhinCaller = 0;
         FormSyokuhinList11 *form = FormSyokuhinList11::showScreen();
         QCOMPARE(area.subWindowList().size(), 1);
         QPointer<FormSyokuhinList11> guard(form);
@@ -592,7 +594,6 @@ private slots:
         addFood(1, 1, QStringLiteral("しろさけ"), QStringLiteral("ｼﾛｻｹ"), 200);
         addFood(2, 2, QStringLiteral("たまご"), QStringLiteral("ﾀﾏｺﾞ"), 200);
         registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) {});
-        g_SyokuhinCaller = 0;
         FormSyokuhinList11 *form = FormSyokuhinList11::showScreen();
         const FoodListControls ui(form);
         form->move(0, 0);

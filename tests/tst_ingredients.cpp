@@ -6,7 +6,6 @@
 #include "menu/FormKondate.h"
 #include "menu/IngredientLines.h"
 
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 
@@ -416,9 +415,7 @@ void TestIngredients::detailButtonRefreshesLines()
     QCOMPARE(detailArgs, QVariantList{201});
     QCOMPARE(g->item(0, IngredientGrid::ColUnit)->text(), QStringLiteral("kg"));
     QCOMPARE(g->currentRow(), 0);
-    g_SyokuhinCaller = 0;
     f.onCmdSyokuhin0Click();
-    QCOMPARE(g_SyokuhinCaller, qint16(1));
     QCOMPARE(listArgs, QVariantList{1});
     registerScreen(screens::FormSyokuhin, {});
     registerScreen(screens::FormSyokuhinList11, {});

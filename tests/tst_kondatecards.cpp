@@ -3,7 +3,6 @@
 #include "menu/FoodPickers.h"
 #include "menu/FormKondateCard.h"
 #include "menu/KondateCards.h"
-#include "platform/Globals.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 
@@ -425,14 +424,14 @@ void TestKondateCards::editorWithoutPagesWritesNothing()
 }
 
 // レシピ印刷 saves the card first: a failed save is reported and prints
-// nothing; 印刷 opens the list print in card mode.
+// nothing; 印刷 opens the list print (of the recipe cards).
 void TestKondateCards::editorPrints()
 {
     runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜')"));
     card(4, QStringLiteral("煮物"), QStringLiteral("ﾆﾓﾉ"));
     QList<QVariantList> opened;
     registerScreen(screens::Rep_Recipe, [&](const QVariantList &args) { opened << args; });
-    registerScreen(screens::FormSyokuhinPrint, [&](const QVariantList &) { opened << QVariantList{g_ListPrintMode}; });
+    registerScreen(screens::FormSyokuhinPrint, [&](const QVariantList &args) { opened << args; });
     FormKondateCard f;
     f.textKondateMei()->setText(QStringLiteral("煮物改"));
     {
@@ -450,10 +449,9 @@ void TestKondateCards::editorPrints()
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].value(0).typeId(), QMetaType::Int);
     QCOMPARE(opened[0].value(0).toInt(), 4);
-    g_ListPrintMode = 0;
     f.onCmdPrintClick();
     QCOMPARE(opened.size(), 2);
-    QCOMPARE(opened[1].value(0).toInt(), 1);
+    QCOMPARE(opened[1], QVariantList{});
     registerScreen(screens::Rep_Recipe, {});
     registerScreen(screens::FormSyokuhinPrint, {});
 }

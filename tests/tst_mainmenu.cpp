@@ -522,7 +522,7 @@ private slots:
         const QString y = QStringLiteral("CmdYotei"), j = QStringLiteral("CmdJissi");
         QTest::newRow("献立を立てる") << y << 0 << QStringLiteral("FormKondate") << QVariantList{1} << false << 1;
         QTest::newRow("予定 献立表印刷") << y << 2 << QStringLiteral("FormKondatePrint") << QVariantList{1} << false << 1;
-        QTest::newRow("保存用") << y << 4 << QStringLiteral("FormChoriHyo") << QVariantList{} << false << 1;
+        QTest::newRow("保存用") << y << 4 << QStringLiteral("FormChoriHyo") << QVariantList{1} << false << 1;
         QTest::newRow("予定 栄養出納帖印刷") << y << 5 << QStringLiteral("FormSuitoPrint") << QVariantList{1} << true << 1;
         QTest::newRow("商店別発注表印刷") << y << 7 << QStringLiteral("FormHachuPrint") << QVariantList{1} << false << 1;
         QTest::newRow("実施 献立表印刷") << j << 2 << QStringLiteral("FormKondatePrint") << QVariantList{2} << false << 2;
@@ -530,7 +530,7 @@ private slots:
         QTest::newRow("月次報告書印刷") << QStringLiteral("CmdGetuji") << 0 << QStringLiteral("FormGetujiPrint")
                                   << QVariantList{} << false << 0;
         QTest::newRow("食品の登録") << QStringLiteral("CmdZuiji") << 0 << QStringLiteral("FormSyokuhinList11")
-                               << QVariantList{} << false << 0;
+                               << QVariantList{0} << false << 0;
         QTest::newRow("データの控作成") << QStringLiteral("CmdSystem") << 0 << QStringLiteral("FormBackUp")
                                  << QVariantList{false} << true << 0;
         QTest::newRow("データの復元") << QStringLiteral("CmdSystem") << 1 << QStringLiteral("FormBackUp")

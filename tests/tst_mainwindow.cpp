@@ -701,7 +701,7 @@ private slots:
             {screens::FormKondateCalender, {}, editor},
             {screens::FormMokujiItiran, {}, editor},
             {screens::FormSyokuhinList, {}, editor},
-            {screens::FormChoriHyo, {}, {}},
+            {screens::FormChoriHyo, {qint16(1)}, {}},
             {screens::FormHachuPrint, {qint16(1)}, {}},
             {screens::Rep_KondateZairyouHyo, {QStringLiteral("予定・献立材料表")}, {}},
             {screens::Rep_ChoriHyo1, {}, {}},
