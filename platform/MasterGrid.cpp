@@ -192,13 +192,6 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     }
 }
 
-bool MasterGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
-    if (m_filling && trigger == QAbstractItemView::CurrentChanged)
-        return false;
-    return QTableView::edit(index, trigger, event);
-}
-
 MasterTableModel *MasterGrid::masterModel() const
 {
     return qobject_cast<MasterTableModel *>(m_model);
@@ -211,6 +204,8 @@ void MasterGrid::setCurrentCell(int row, int column)
 
 bool MasterGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
+    if (m_filling && trigger == QAbstractItemView::CurrentChanged)
+        return false;
     if (!QTableView::edit(index, trigger, event))
         return false;
     if (index.column() < m_inputModes.size() && m_inputModes.at(index.column()) == InputMode::Number)

@@ -134,12 +134,12 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    // While the grid is being filled, the cell made current opens no editor.
+    // While the grid is being filled, the cell made current opens no editor;
+    // the editor of a number column takes no composed text.
     using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     // Drops the unsaved changes of the current row; the cell stays current
