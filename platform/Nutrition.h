@@ -1,12 +1,15 @@
 #pragma once
-// Two nutrition rules of the standard food composition and the reports that
+// The nutrition rules of the standard food composition and the reports that
 // read it, kept once here, in the core library every folder links (the
 // schema's view of the composition builds its SQL from the same rule):
 //
 // - what a planned amount supplies of a value given per 100 g (the `g当…`
 //   columns of 食品群別食料構成): grams × value / 100;
 // - the fat energy ratio: the share of the energy that fat supplies, at
-//   9 kcal per gram of fat, in percent; and the fat of a given ratio.
+//   9 kcal per gram of fat, in percent; and the fat of a given ratio;
+// - the grain energy ratio and the animal protein ratio, in percent: the
+//   share of the energy that grains supply, of the protein that animal
+//   foods supply.
 //
 // The nutrients of an ingredient line are another rule (nutrientPerHead in
 // rules/PrintRules.h, × 0.01): the two are not the same floating-point
@@ -45,6 +48,22 @@ inline double fatEnergyRatio(double fatGrams, double energyKcal)
 inline double fatOfEnergyRatio(double ratioPercent, double energyKcal)
 {
     return ratioPercent * energyKcal / 100.0 / kFatKcalPerGram;
+}
+
+// The grain energy ratio in percent: grain energy / energy × 100, both in
+// kcal over the same days and heads. The caller checks that the energy is
+// not 0.
+inline double grainEnergyRatio(double grainKcal, double energyKcal)
+{
+    return grainKcal / energyKcal * 100.0;
+}
+
+// The animal protein ratio in percent: animal protein / all protein × 100
+// (the protein of animal and of plant foods together). The caller checks
+// that the protein is not 0.
+inline double animalProteinRatio(double animalGrams, double proteinGrams)
+{
+    return animalGrams / proteinGrams * 100.0;
 }
 
 } // namespace nutrition

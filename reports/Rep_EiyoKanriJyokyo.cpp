@@ -261,12 +261,15 @@ void Rep_EiyoKanriJyokyo::beforePrint(report::Band &band)
     const double energy = totals[0];
     const double days = num(value(QStringLiteral("月間給食日数")));
     const double animal = totals[2], plant = totals[3], fat = totals[4];
-    // A ratio whose divisor is missing keeps the header's own value.
+    // A ratio whose divisor is missing keeps the header's own value. The
+    // grain energy is the month's: its divisor is a day's energy times the
+    // days.
+    const QVariant grain = value(QStringLiteral("穀類ｴﾈﾙｷﾞ実績"));
     setField(QStringLiteral("F穀類エネルギー比実績"),
-             energy != 0 && days > 0 ? QVariant(num(value(QStringLiteral("穀類ｴﾈﾙｷﾞ実績"))) / (energy * days) * 100.0)
-                                     : value(QStringLiteral("穀類ｴﾈﾙｷﾞ実績")));
-    setField(QStringLiteral("F動物性蛋白比実績"),
-             animal != 0 ? QVariant(animal / (animal + plant) * 100.0) : value(QStringLiteral("動物性蛋白実績")));
+             energy != 0 && days > 0 ? QVariant(nutrition::grainEnergyRatio(num(grain), energy * days)) : grain);
+    setField(QStringLiteral("F動物性蛋白比実績"), animal != 0
+                                                     ? QVariant(nutrition::animalProteinRatio(animal, animal + plant))
+                                                     : value(QStringLiteral("動物性蛋白実績")));
     setField(QStringLiteral("F脂肪エネルギー比実績"),
              energy != 0 ? QVariant(nutrition::fatEnergyRatio(fat, energy)) : value(QStringLiteral("脂肪ｴﾈﾙｷﾞ実績")));
 }

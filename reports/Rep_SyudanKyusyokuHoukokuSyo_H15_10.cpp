@@ -348,10 +348,11 @@ void Rep_SyudanKyusyokuHoukokuSyo_H15_10::fetchData()
             setField(u(supplied[i]), s[i]);
         setField(u(supplied[10]), toSalt(s[10]));
         const bool hasEnergy = !energy.isNull() && energy.toDouble() > 0;
-        setField(u(supplied[11]), hasEnergy ? double(grainEnergy) / energy.toDouble() * 100.0 : 0.0);
+        setField(u(supplied[11]), hasEnergy ? nutrition::grainEnergyRatio(double(grainEnergy), energy.toDouble()) : 0.0);
         const bool hasAnimal = !animal.isNull() && animal.toDouble() > 0;
         const QVariant protein = add(animal, plant);
-        setField(u(supplied[12]), hasAnimal ? (protein.isNull() ? QVariant() : QVariant(animal.toDouble() / protein.toDouble() * 100.0))
+        setField(u(supplied[12]), hasAnimal ? (protein.isNull() ? QVariant()
+                                                                : QVariant(nutrition::animalProteinRatio(animal.toDouble(), protein.toDouble())))
                                             : QVariant(0.0));
         setField(u(supplied[13]), hasEnergy ? (fat.isNull() ? QVariant() : QVariant(nutrition::fatEnergyRatio(fat.toDouble(), energy.toDouble())))
                                             : QVariant(0.0));
@@ -384,8 +385,8 @@ void Rep_SyudanKyusyokuHoukokuSyo_H15_10::fetchData()
     const double stdProtein = num(value(QStringLiteral("蛋白質")));
     double kokurui = 0, doubutu = 0, sibou = 0;
     if (stdEnergy != 0) {
-        kokurui = double(grainStandard) / stdEnergy * 100.0;
-        doubutu = stdProtein != 0 ? num(value(QStringLiteral("標準動物性蛋白"))) / stdProtein * 100.0 : 0.0;
+        kokurui = nutrition::grainEnergyRatio(double(grainStandard), stdEnergy);
+        doubutu = stdProtein != 0 ? nutrition::animalProteinRatio(num(value(QStringLiteral("標準動物性蛋白"))), stdProtein) : 0.0;
         sibou = nutrition::fatEnergyRatio(num(value(QStringLiteral("標準脂質"))), stdEnergy);
     }
     setField(QStringLiteral("Fld穀類エネルギ比実績"), kokurui);
