@@ -15,21 +15,6 @@ void setErr(DbError *err, const DbError &e)
         *err = e;
 }
 
-bool readPicks(const QString &sql, const QVariantList &params, QList<PickEntry> *out, DbError *err)
-{
-    DbError e;
-    auto q = db::select(sql, params, &e);
-    if (!q) {
-        setErr(err, e);
-        return false;
-    }
-    QList<PickEntry> list;
-    while (q->next())
-        list << PickEntry{q->value(0).toInt(), q->value(1)};
-    *out = list;
-    return true;
-}
-
 Department departmentFromQuery(const db::Query &q)
 {
     Department b;
@@ -76,11 +61,6 @@ bool deleteMeals(const QString &mealIdsSql, const QVariantList &params,
 } // namespace
 
 namespace department {
-
-bool readPickList(QList<PickEntry> *out, DbError *err)
-{
-    return readPicks(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"), {}, out, err);
-}
 
 QList<Department> loadAll(DbError *err)
 {
@@ -161,22 +141,6 @@ bool remove(int id, bool withMeals, const std::function<void(int, int)> &progres
 } // namespace department
 
 namespace dietkind {
-
-bool readPickList(int bumonId, QList<PickEntry> *out, DbError *err)
-{
-    return readPicks(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? ORDER BY 種ID"), {bumonId}, out, err);
-}
-
-QList<QPair<int, QString>> departments(DbError *err)
-{
-    QList<QPair<int, QString>> out;
-    auto q = db::select(QStringLiteral("SELECT \"部門ID\", \"部門名\" FROM \"部門マスター\" ORDER BY \"部門ID\""), {}, err);
-    if (!q)
-        return out;
-    while (q->next())
-        out.append({q->value(0).toInt(), q->value(1).toString()});
-    return out;
-}
 
 QList<DietKind> loadForDepartment(int bumonId, DbError *err)
 {

@@ -2,7 +2,9 @@
 // Departments (部門マスター) and diet kinds (食種): reading, saving and the
 // deletions that take a department's or a diet kind's meals with them.
 // Plain functions on g_DB; the screens FormBumon and FormSyokusyu call them.
+// Their pick lists are in MasterLists.h.
 
+#include "masters/MasterLists.h"
 #include "platform/Database.h"
 
 #include <QList>
@@ -22,18 +24,7 @@ struct Department {
     QString kanriName;    // 管理者氏名
 };
 
-// A department or a diet kind as a screen's pick list offers it: its key and
-// its name as stored (a Null name stays Null).
-struct PickEntry {
-    int id = 0;
-    QVariant name;
-};
-
 namespace department {
-
-// Every department by 部門ID, for a pick list. False on a database error (err
-// filled, out left as it was).
-bool readPickList(QList<PickEntry> *out, DbError *err = nullptr);
 
 // All departments ordered by 部門ID.
 QList<Department> loadAll(DbError *err = nullptr);
@@ -65,12 +56,6 @@ struct DietKind {
 
 namespace dietkind {
 
-// The diet kinds of department bumonId by 種ID, for a pick list. False on a
-// database error (err filled, out left as it was).
-bool readPickList(int bumonId, QList<PickEntry> *out, DbError *err = nullptr);
-
-// Departments for the list of the diet-kind screen: (部門ID, 部門名).
-QList<QPair<int, QString>> departments(DbError *err = nullptr);
 QList<DietKind> loadForDepartment(int bumonId, DbError *err = nullptr);
 
 // Checks a row as typed in the grid; returns the message for the user or an

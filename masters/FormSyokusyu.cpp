@@ -231,8 +231,11 @@ FormSyokusyu::FormSyokusyu(QWidget *parent) : QWidget(parent)
 void FormSyokusyu::FillBumonList()
 {
     m_comboBumon->clear();
-    for (const auto &[id, name] : dietkind::departments())
-        m_comboBumon->addItem(name, id);
+    // A list that cannot be read stays empty.
+    QList<PickEntry> list;
+    department::readPickList(&list);
+    for (const PickEntry &d : list)
+        m_comboBumon->addItem(d.name.toString(), d.id);
 }
 
 void FormSyokusyu::showEvent(QShowEvent *event)

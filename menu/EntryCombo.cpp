@@ -11,29 +11,29 @@ namespace kondate {
 
 namespace {
 
-void fill(QComboBox *combo, const std::function<bool(QList<ListEntry> *, DbError *)> &read, const QString &errorText,
+void fill(QComboBox *combo, const std::function<bool(QList<PickEntry> *, DbError *)> &read, const QString &errorText,
           const QString &leading = {})
 {
     combo->clear();
-    QList<ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
     if (!read(&list, &err))
         showDbError(errorText, err);
     if (!leading.isEmpty() && !list.isEmpty())
         combo->addItem(leading, 0);
-    for (const ListEntry &e : list)
-        combo->addItem(e.text, e.id);
+    for (const PickEntry &e : list)
+        combo->addItem(e.name.toString(), e.id);
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
 } // namespace
 
-void listEntriesQuietly(QComboBox *combo, const QList<ListEntry> &list)
+void listEntriesQuietly(QComboBox *combo, const QList<PickEntry> &list)
 {
     const QSignalBlocker block(combo);
     combo->clear();
-    for (const ListEntry &e : list)
-        combo->addItem(e.text, e.id);
+    for (const PickEntry &e : list)
+        combo->addItem(e.name.toString(), e.id);
     combo->setCurrentIndex(-1);
 }
 
@@ -44,7 +44,7 @@ int selectedKey(const QComboBox *combo)
 
 void fillBumonCombo(QComboBox *combo)
 {
-    fill(combo, [](QList<ListEntry> *list, DbError *err) { return readBumonList(list, err); },
+    fill(combo, [](QList<PickEntry> *list, DbError *err) { return department::readPickList(list, err); },
          QStringLiteral("部門を読めませんでした。"));
 }
 
@@ -55,13 +55,13 @@ void fillSyokusyuCombo(QComboBox *combo, const QComboBox *bumon)
         return;
     }
     const int bumonId = bumon->currentData().toInt();
-    fill(combo, [bumonId](QList<ListEntry> *list, DbError *err) { return readSyokusyuList(bumonId, list, err); },
+    fill(combo, [bumonId](QList<PickEntry> *list, DbError *err) { return dietkind::readPickList(bumonId, list, err); },
          QStringLiteral("食種を読めませんでした。"));
 }
 
 void fillSyokujiCombo(QComboBox *combo, const QString &leading)
 {
-    fill(combo, [](QList<ListEntry> *list, DbError *err) { return readSyokujiList(list, err); },
+    fill(combo, [](QList<PickEntry> *list, DbError *err) { return mealname::readPickList(list, err); },
          QStringLiteral("食事名を読めませんでした。"), leading);
 }
 

@@ -2,7 +2,7 @@
 // The lists of departments, diet kinds and meals in the combo boxes of the
 // menu and schedule screens.
 
-#include "menu/KondateData.h"
+#include "masters/MasterLists.h"
 
 #include <QList>
 #include <QString>
@@ -11,9 +11,9 @@ class QComboBox;
 
 namespace kondate {
 
-// Clears combo and lists the entries (the text, the key as item data) with
+// Clears combo and lists the entries (the name, the key as item data) with
 // its signals blocked, none chosen.
-void listEntriesQuietly(QComboBox *combo, const QList<ListEntry> &list);
+void listEntriesQuietly(QComboBox *combo, const QList<PickEntry> &list);
 
 // The key of the chosen entry; 0 when none is chosen.
 int selectedKey(const QComboBox *combo);

@@ -112,7 +112,7 @@ FormMokujiItiran::~FormMokujiItiran()
 
 void FormMokujiItiran::LoadMokujiBumon()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
     if (!mokuji::readBumonList(m_mode, &list, &err)) {
         ::showDbError(QStringLiteral("部門を読めませんでした。"), err);
@@ -126,7 +126,7 @@ void FormMokujiItiran::LoadMokujiBumon()
 void FormMokujiItiran::LoadMokujiSyokusyu()
 {
     const QVariant before = m_comboSyokusyu->currentData();
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
     if (!mokuji::readSyokusyuList(m_mode, m_comboBumon->currentData().toInt(), &list, &err)) {
         ::showDbError(QStringLiteral("食種を読めませんでした。"), err);
@@ -134,23 +134,23 @@ void FormMokujiItiran::LoadMokujiSyokusyu()
     }
     const QSignalBlocker block(m_comboSyokusyu);
     m_comboSyokusyu->clear();
-    for (const auto &e : list)
-        m_comboSyokusyu->addItem(e.text, e.id);
+    for (const PickEntry &e : list)
+        m_comboSyokusyu->addItem(e.name.toString(), e.id);
     const int keep = before.isValid() ? m_comboSyokusyu->findData(before) : -1;
     m_comboSyokusyu->setCurrentIndex(keep >= 0 ? keep : (list.isEmpty() ? -1 : 0));
 }
 
 void FormMokujiItiran::LoadMokujiSyokuji()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
     if (!mokuji::readSyokujiList(m_mode, &list, &err)) {
         ::showDbError(QStringLiteral("食事名を読めませんでした。"), err);
         return;
     }
     m_comboSyokuBetu->clear();
-    for (const auto &e : list)
-        m_comboSyokuBetu->addItem(e.text, e.id);
+    for (const PickEntry &e : list)
+        m_comboSyokuBetu->addItem(e.name.toString(), e.id);
 }
 
 void FormMokujiItiran::RefreshMokuji()

@@ -16,21 +16,6 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-bool readList(const QString &sql, const QVariantList &params, QList<ListEntry> *out, DbError *err)
-{
-    DbError e;
-    auto q = db::select(sql, params, &e);
-    if (!q) {
-        fail(err, e);
-        return false;
-    }
-    QList<ListEntry> list;
-    while (q->next())
-        list << ListEntry{textOf(q->value(1)), q->value(0).toInt()};
-    *out = list;
-    return true;
-}
-
 // Largest value plus one; 1 when there is none.
 int nextKey(const QString &sql, const QVariantList &params, DbError *err)
 {
@@ -347,22 +332,6 @@ bool earliestServedDate(QDate *out, DbError *err)
     }
     *out = fromDbDate(v);
     return true;
-}
-
-bool readBumonList(QList<ListEntry> *out, DbError *err)
-{
-    return readList(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"), {}, out, err);
-}
-
-bool readSyokusyuList(int bumonId, QList<ListEntry> *out, DbError *err)
-{
-    return readList(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? ORDER BY 種ID"), {bumonId}, out,
-                    err);
-}
-
-bool readSyokujiList(QList<ListEntry> *out, DbError *err)
-{
-    return readList(QStringLiteral("SELECT 食ID, 食事名 FROM 食事名 ORDER BY 食ID"), {}, out, err);
 }
 
 QDate parseTypedDay(const QString &text, int year)

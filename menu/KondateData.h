@@ -128,14 +128,13 @@ bool takeUpHeldMeals(int *changed, DbError *err = nullptr);
 // The earliest "実施" day (invalid when there is none).
 bool earliestServedDate(QDate *out, DbError *err = nullptr);
 
-// An entry of a slot list: its text and its key.
+// An entry of a list of food pages, food groups or foods (SyokuhinPages.h):
+// its text and its key. The slot lists (departments, diet kinds, meals) are
+// PickEntry lists (masters/MasterLists.h).
 struct ListEntry {
     QString text;
     int id = 0;
 };
-bool readBumonList(QList<ListEntry> *out, DbError *err = nullptr);
-bool readSyokusyuList(int bumonId, QList<ListEntry> *out, DbError *err = nullptr);
-bool readSyokujiList(QList<ListEntry> *out, DbError *err = nullptr);
 
 // A typed day ("mm月dd日", "m月d日" or "m/d") read in year; invalid when it
 // names no real day of that year.

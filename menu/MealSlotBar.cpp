@@ -1,5 +1,6 @@
 #include "menu/MealSlotBar.h"
 
+#include "masters/MasterLists.h"
 #include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
 #include "platform/FormBuilder.h"
@@ -169,9 +170,9 @@ void MealSlotBar::LoadJissiDates()
 
 void MealSlotBar::LoadBumon()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!kondate::readBumonList(&list, &err)) {
+    if (!department::readPickList(&list, &err)) {
         showDbError(QStringLiteral("部門を読めませんでした。"), err);
         return;
     }
@@ -186,9 +187,9 @@ void MealSlotBar::LoadSyokusyu()
     if (m_comboBumon->currentIndex() < 0)
         return;
     const int before = m_comboSyokusyu->currentIndex();
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!kondate::readSyokusyuList(m_comboBumon->currentData().toInt(), &list, &err)) {
+    if (!dietkind::readPickList(m_comboBumon->currentData().toInt(), &list, &err)) {
         showDbError(QStringLiteral("食種を読めませんでした。"), err);
         return;
     }
@@ -201,9 +202,9 @@ void MealSlotBar::LoadSyokusyu()
 
 void MealSlotBar::LoadSyokuji()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!kondate::readSyokujiList(&list, &err)) {
+    if (!mealname::readPickList(&list, &err)) {
         showDbError(QStringLiteral("食事名を読めませんでした。"), err);
         return;
     }

@@ -11,7 +11,7 @@ void fail(DbError *err, const DbError &e)
         *err = e;
 }
 
-bool readList(const QString &sql, const QVariantList &params, QList<kondate::ListEntry> *out, DbError *err)
+bool readList(const QString &sql, const QVariantList &params, QList<PickEntry> *out, DbError *err)
 {
     DbError e;
     auto q = db::select(sql, params, &e);
@@ -19,9 +19,9 @@ bool readList(const QString &sql, const QVariantList &params, QList<kondate::Lis
         fail(err, e);
         return false;
     }
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     while (q->next())
-        list << kondate::ListEntry{q->value(1).isNull() ? QString() : q->value(1).toString(), q->value(0).toInt()};
+        list << PickEntry{q->value(0).toInt(), q->value(1)};
     *out = list;
     return true;
 }
@@ -29,7 +29,7 @@ bool readList(const QString &sql, const QVariantList &params, QList<kondate::Lis
 constexpr int kCellWidth = 12;
 } // namespace
 
-bool readBumonList(int mode, QList<kondate::ListEntry> *out, DbError *err)
+bool readBumonList(int mode, QList<PickEntry> *out, DbError *err)
 {
     return readList(QStringLiteral("SELECT 部門マスター.部門ID, 部門マスター.部門名 FROM 部門マスター "
                                    "INNER JOIN 給食 ON 部門マスター.部門ID = 給食.部門ID WHERE 給食.区 = ? "
@@ -37,7 +37,7 @@ bool readBumonList(int mode, QList<kondate::ListEntry> *out, DbError *err)
                     {kondate::stateOfMode(mode)}, out, err);
 }
 
-bool readSyokusyuList(int mode, int bumonId, QList<kondate::ListEntry> *out, DbError *err)
+bool readSyokusyuList(int mode, int bumonId, QList<PickEntry> *out, DbError *err)
 {
     return readList(QStringLiteral("SELECT 食種.種ID, 食種.食種名 FROM 食種 INNER JOIN 給食 "
                                    "ON 食種.部門ID = 給食.部門ID AND 食種.種ID = 給食.種ID "
@@ -46,7 +46,7 @@ bool readSyokusyuList(int mode, int bumonId, QList<kondate::ListEntry> *out, DbE
                     {kondate::stateOfMode(mode), bumonId}, out, err);
 }
 
-bool readSyokujiList(int mode, QList<kondate::ListEntry> *out, DbError *err)
+bool readSyokujiList(int mode, QList<PickEntry> *out, DbError *err)
 {
     return readList(QStringLiteral("SELECT 食事名.食ID, 食事名.食事名 FROM 食事名 "
                                    "INNER JOIN 給食 ON 食事名.食ID = 給食.食ID WHERE 給食.区 = ? "

@@ -5,6 +5,7 @@
 // index's heading and lines. The lines are blank-filled cells meant for a
 // fixed-pitch font in which a full-width character takes two cells.
 
+#include "masters/MasterLists.h"
 #include "menu/KondateData.h"
 
 #include <QDate>
@@ -17,13 +18,13 @@ namespace mokuji {
 
 // The departments with meals of the mode's state (1 "予定", otherwise
 // "実施"), by 部門ID.
-bool readBumonList(int mode, QList<kondate::ListEntry> *out, DbError *err = nullptr);
+bool readBumonList(int mode, QList<PickEntry> *out, DbError *err = nullptr);
 // The diet kinds of the department with meals of the mode's state, by 種ID.
 // A diet kind is matched on both 部門ID and 種ID, so one of another
 // department that shares the 種ID never shows here.
-bool readSyokusyuList(int mode, int bumonId, QList<kondate::ListEntry> *out, DbError *err = nullptr);
+bool readSyokusyuList(int mode, int bumonId, QList<PickEntry> *out, DbError *err = nullptr);
 // The meals of the day with meals of the mode's state, by 食ID.
-bool readSyokujiList(int mode, QList<kondate::ListEntry> *out, DbError *err = nullptr);
+bool readSyokujiList(int mode, QList<PickEntry> *out, DbError *err = nullptr);
 
 // The days on which the department has meals of the mode's state, in order.
 bool readDates(int mode, int bumonId, QList<QDate> *out, DbError *err = nullptr);

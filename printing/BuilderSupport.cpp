@@ -71,30 +71,13 @@ Notice buildErrorNotice(const QString &task, const DbError &err, const QString &
     return {Notice::Icon::Critical, task + QStringLiteral("中にエラーが発生しました。\r") + err.text(), title};
 }
 
-void LineProblems::readNames()
-{
-    m_namesRead = true;
-    // Names only label the list: a master that cannot be read leaves the
-    // numbers in their place.
-    if (auto q = db::select(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター")))
-        while (q->next())
-            m_bumon.insert(q->value(0).toLongLong(), q->value(1).toString());
-    if (auto q = db::select(QStringLiteral("SELECT 部門ID, 種ID, 食種名 FROM 食種")))
-        while (q->next())
-            m_kind.insert({q->value(0).toLongLong(), q->value(1).toLongLong()}, q->value(2).toString());
-    if (auto q = db::select(QStringLiteral("SELECT 食ID, 食事名 FROM 食事名")))
-        while (q->next())
-            m_meal.insert(q->value(0).toLongLong(), q->value(1).toString());
-}
-
 namespace {
 
 // The name a master gives a number, or the number after its kind's word
 // when the master has no name for it.
-template <typename Key>
-QString nameOf(const QHash<Key, QString> &names, const Key &key, const QVariant &number, const QString &word)
+QString nameOf(const std::optional<QString> &stored, const QVariant &number, const QString &word)
 {
-    const QString name = names.value(key).trimmed();
+    const QString name = stored.value_or(QString()).trimmed();
     if (!name.isEmpty())
         return name;
     return number.isNull() ? word : word + number.toString();
@@ -105,15 +88,18 @@ QString nameOf(const QHash<Key, QString> &names, const Key &key, const QVariant 
 void LineProblems::add(const MealOfLine &meal, const QVariant &dish, const QVariant &food, const QVariant &typed,
                        const QString &why)
 {
-    if (!m_namesRead)
-        readNames();
+    if (!m_names) {
+        // Names only label the list: a master that cannot be read leaves
+        // the numbers in their place.
+        m_names.emplace();
+        m_names->read();
+    }
     const QDate d = dateOfValue(meal.date);
     const QString day = d.isValid() ? QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()) : QString();
     const qint64 bumon = meal.bumonId.toLongLong();
-    const QString where = nameOf(m_bumon, bumon, meal.bumonId, QStringLiteral("部門")) + QStringLiteral("・")
-                          + nameOf(m_kind, QPair<qint64, qint64>(bumon, meal.syuId.toLongLong()), meal.syuId,
-                                   QStringLiteral("食種"));
-    const QString mealName = nameOf(m_meal, meal.syokuId.toLongLong(), meal.syokuId, QStringLiteral("食事"));
+    const QString where = nameOf(m_names->department(bumon), meal.bumonId, QStringLiteral("部門")) + QStringLiteral("・")
+                          + nameOf(m_names->dietKind(bumon, meal.syuId.toLongLong()), meal.syuId, QStringLiteral("食種"));
+    const QString mealName = nameOf(m_names->meal(meal.syokuId.toLongLong()), meal.syokuId, QStringLiteral("食事"));
     m_lines << QStringLiteral("%1　%2　%3　%4　%5　「%6」：%7")
                    .arg(day, where, mealName, dish.toString(),
                         food.isNull() ? QStringLiteral("（食品なし）") : food.toString(), typed.toString(), why);

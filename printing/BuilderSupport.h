@@ -5,6 +5,7 @@
 // through a callback and hands its messages back as notices
 // (platform/Notice.h); the screen drives the busy window and shows them.
 
+#include "masters/MasterLists.h"
 #include "platform/Database.h"
 #include "platform/Notice.h"
 #include "rules/PrintRules.h"
@@ -16,6 +17,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace printing {
 
@@ -117,10 +119,7 @@ public:
 
 private:
     // The names of 部門マスター, 食種 and 食事名, read at the first line.
-    void readNames();
-    bool m_namesRead = false;
-    QHash<qint64, QString> m_bumon, m_meal;
-    QHash<QPair<qint64, qint64>, QString> m_kind;
+    std::optional<MasterNames> m_names;
     QStringList m_lines;
 };
 

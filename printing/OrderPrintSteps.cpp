@@ -1,15 +1,17 @@
 #include "printing/OrderPrintSteps.h"
 
+#include "masters/MasterLists.h"
+
 namespace orderprint {
 
 std::optional<QStringList> mealNames(DbError *err)
 {
-    auto q = db::select(QStringLiteral("SELECT 食事名 FROM 食事名 ORDER BY 食ID"), {}, err);
-    if (!q)
+    QList<PickEntry> meals;
+    if (!mealname::readPickList(&meals, err))
         return std::nullopt;
     QStringList names;
-    while (q->next())
-        names << q->value(0).toString();
+    for (const PickEntry &m : meals)
+        names << m.name.toString();
     return names;
 }
 

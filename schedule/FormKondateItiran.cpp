@@ -2,6 +2,7 @@
 
 #include "schedule/FormKondateAction.h"
 
+#include "masters/MasterLists.h"
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
 #include "platform/FormBuilder.h"
@@ -289,13 +290,13 @@ void FormKondateItiran::Form_Load()
 
 void FormKondateItiran::SetSyokujiHeader()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!kondate::readSyokujiList(&list, &err))
+    if (!mealname::readPickList(&list, &err))
         ::showDbError(QStringLiteral("食事名を読めませんでした。"), err);
     m_meals.clear();
-    for (const kondate::ListEntry &e : list)
-        m_meals.append({qint16(e.id), e.text});
+    for (const PickEntry &e : list)
+        m_meals.append({qint16(e.id), e.name.toString()});
     const int pairs = std::max(kMinMealPairs, int(m_meals.size()));
     for (QTableWidget *g : m_gridKondate) {
         g->setColumnCount(2 * pairs);
@@ -323,9 +324,9 @@ int FormKondateItiran::GetSyokujiCol(int index, int syokuId) const
 
 void FormKondateItiran::SetBumonCombo()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!kondate::readBumonList(&list, &err))
+    if (!department::readPickList(&list, &err))
         ::showDbError(QStringLiteral("部門を読めませんでした。"), err);
     for (QComboBox *c : m_comboBumon)
         kondate::listEntriesQuietly(c, list);
@@ -333,9 +334,9 @@ void FormKondateItiran::SetBumonCombo()
 
 void FormKondateItiran::SetSyokusyuCombo(int index, qint16 bumonId)
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!kondate::readSyokusyuList(bumonId, &list, &err))
+    if (!dietkind::readPickList(bumonId, &list, &err))
         ::showDbError(QStringLiteral("食種を読めませんでした。"), err);
     QComboBox *c = m_comboSyokusyu[index];
     kondate::listEntriesQuietly(c, list);

@@ -2,6 +2,7 @@
 
 #include "schedule/OneMealCopy.h"
 
+#include "masters/MasterLists.h"
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "platform/FormBuilder.h"
@@ -29,13 +30,13 @@ QString dateEntry(int month, int day)
 }
 
 
-void fill(const std::array<QComboBox *, 2> &pair, const QList<kondate::ListEntry> &list)
+void fill(const std::array<QComboBox *, 2> &pair, const QList<PickEntry> &list)
 {
     for (QComboBox *c : pair) {
         const QSignalBlocker block(c);
         c->clear();
-        for (const kondate::ListEntry &e : list)
-            c->addItem(e.text, e.id);
+        for (const PickEntry &e : list)
+            c->addItem(e.name.toString(), e.id);
         c->setCurrentIndex(-1);
     }
     // The first source entry, which the destination follows.
@@ -179,27 +180,27 @@ bool FormSyokuBetuCopy::LoadDateCombo()
 
 void FormSyokuBetuCopy::LoadBumonCombo()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!kondate::readBumonList(&list, &err))
+    if (!department::readPickList(&list, &err))
         showDbError(QStringLiteral("部門を読めませんでした．"), err);
     fill(m_comboBumon, list);
 }
 
 void FormSyokuBetuCopy::LoadSyokusyuCombo()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!onemeal::dietKinds(&list, &err))
+    if (!dietkind::readPickListOfAll(&list, &err))
         showDbError(QStringLiteral("食種を読めませんでした．"), err);
     fill(m_comboSyokusyu, list);
 }
 
 void FormSyokuBetuCopy::LoadSyokuBetuCombo()
 {
-    QList<kondate::ListEntry> list;
+    QList<PickEntry> list;
     DbError err;
-    if (!kondate::readSyokujiList(&list, &err))
+    if (!mealname::readPickList(&list, &err))
         showDbError(QStringLiteral("食事名を読めませんでした．"), err);
     fill(m_comboSyokuBetu, list);
 }

@@ -49,18 +49,6 @@ QList<int> destinationDays(const QDate &oldest, int year)
     return days;
 }
 
-bool dietKinds(QList<kondate::ListEntry> *out, DbError *err)
-{
-    out->clear();
-    DbError e;
-    auto q = db::select(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 GROUP BY 種ID, 食種名 ORDER BY 種ID, 食種名"), {}, &e);
-    if (!q)
-        return fail(err, e);
-    while (q->next())
-        out->append({q->value(1).toString(), q->value(0).toInt()});
-    return true;
-}
-
 QDate parseTypedDate(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([0-9]{4})/([0-9]{1,2})/([0-9]{1,2})\\s*$"));

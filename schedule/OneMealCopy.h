@@ -20,8 +20,6 @@ bool sourceDates(int mode, QList<QDate> *out, DbError *err = nullptr);
 // The destination days offered: the days of the oldest date's 旬, the third
 // running to the last day the month has in year.
 QList<int> destinationDays(const QDate &oldest, int year);
-// The diet kinds of all departments, one entry per 種ID and 食種名.
-bool dietKinds(QList<kondate::ListEntry> *out, DbError *err = nullptr);
 
 // A typed source date "yyyy/mm/dd" (month and day with or without their
 // leading zero); invalid when the text names no day.

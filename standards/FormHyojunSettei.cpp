@@ -3,6 +3,7 @@
 #include "standards/Requirements.h"
 #include "standards/TargetTables.h"
 
+#include "masters/MasterLists.h"
 #include "platform/Format.h"
 #include "platform/ImeSwitch.h"
 #include "platform/ReportFilePrint.h"
@@ -59,9 +60,11 @@ FormHyojunSettei::FormHyojunSettei(QWidget *parent) : AgeBoxScreen(parent)
 void FormHyojunSettei::LoadBumon()
 {
     ComboBumon->clear();
+    QList<PickEntry> list;
     DbError err;
-    for (const ListEntry &e : departments(&err))
-        ComboBumon->addItem(e.name, e.id);
+    department::readPickList(&list, &err);
+    for (const PickEntry &e : list)
+        ComboBumon->addItem(e.name.toString(), e.id);
     if (err.isError())
         showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle);
     if (ComboBumon->count() > 0)

@@ -1,5 +1,6 @@
 #include "standards/FormHyojunSyokuryo.h"
 
+#include "masters/MasterLists.h"
 #include "platform/Format.h"
 #include "platform/ImeSwitch.h"
 #include "platform/ScreenNames.h"
@@ -109,9 +110,11 @@ FormHyojunSyokuryo::FormHyojunSyokuryo(QWidget *parent) : StandardsScreen(parent
 void FormHyojunSyokuryo::LoadBumon()
 {
     ComboBumon->clear();
+    QList<PickEntry> list;
     DbError err;
-    for (const ListEntry &e : departments(&err))
-        ComboBumon->addItem(e.name, e.id);
+    department::readPickList(&list, &err);
+    for (const PickEntry &e : list)
+        ComboBumon->addItem(e.name.toString(), e.id);
     if (err.isError())
         showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle);
 }
@@ -140,9 +143,9 @@ bool FormHyojunSyokuryo::LoadSyokusyu()
     ComboSyokusyu->clear();
     if (ComboBumon->currentIndex() < 0)
         return false;
+    QList<PickEntry> kinds;
     DbError err;
-    const QList<ListEntry> kinds = dietKinds(ComboBumon->currentData().toLongLong(), &err);
-    if (err.isError()) {
+    if (!dietkind::readPickList(ComboBumon->currentData().toInt(), &kinds, &err)) {
         showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle);
         return false;
     }
@@ -150,8 +153,8 @@ bool FormHyojunSyokuryo::LoadSyokusyu()
         MsgCritical(QStringLiteral("食種の設定を行って下さい"), QStringLiteral("食種エラー"));
         return false;
     }
-    for (const ListEntry &e : kinds)
-        ComboSyokusyu->addItem(e.name, e.id);
+    for (const PickEntry &e : kinds)
+        ComboSyokusyu->addItem(e.name.toString(), e.id);
     ComboSyokusyu->setCurrentIndex(0);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "standards/TargetTables.h"
 #include "standards/WeightedRequirement.h"
 
+#include "masters/MasterLists.h"
 #include "platform/Format.h"
 #include "platform/ImeSwitch.h"
 #include "platform/ReportFilePrint.h"
@@ -66,9 +67,11 @@ FormKajuHeikin::FormKajuHeikin(QWidget *parent) : AgeBoxScreen(parent)
 void FormKajuHeikin::LoadBumon()
 {
     ComboBumon->clear();
+    QList<PickEntry> list;
     DbError err;
-    for (const ListEntry &e : departments(&err))
-        ComboBumon->addItem(e.name, e.id);
+    department::readPickList(&list, &err);
+    for (const PickEntry &e : list)
+        ComboBumon->addItem(e.name.toString(), e.id);
     if (err.isError())
         showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle);
     if (ComboBumon->count() == 0)
@@ -80,9 +83,11 @@ void FormKajuHeikin::LoadBumon()
 bool FormKajuHeikin::LoadSyokusyu()
 {
     ComboSyokusyu->clear();
+    QList<PickEntry> list;
     DbError err;
-    for (const ListEntry &e : dietKinds(ComboBumon->currentData().toLongLong(), &err))
-        ComboSyokusyu->addItem(e.name, e.id);
+    dietkind::readPickList(ComboBumon->currentData().toInt(), &list, &err);
+    for (const PickEntry &e : list)
+        ComboSyokusyu->addItem(e.name.toString(), e.id);
     if (err.isError())
         showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle);
     return ComboSyokusyu->count() > 0;

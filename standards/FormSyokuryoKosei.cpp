@@ -2,6 +2,7 @@
 
 #include "standards/TargetTables.h"
 
+#include "masters/MasterLists.h"
 #include "platform/Format.h"
 #include "platform/ImeSwitch.h"
 #include "platform/ReportFilePrint.h"
@@ -211,12 +212,12 @@ void FormSyokuryoKosei::Form_Activate()
 
 void FormSyokuryoKosei::LoadBumon()
 {
+    QList<PickEntry> list;
     DbError err;
-    const QList<ListEntry> list = departments(&err);
-    if (err.isError())
+    if (!department::readPickList(&list, &err))
         ::showDbError(QStringLiteral("部門の読み込み中にエラーが発生しました。"), err, kTitle);
-    for (const ListEntry &e : list)
-        ComboBumon->addItem(e.name, e.id);
+    for (const PickEntry &e : list)
+        ComboBumon->addItem(e.name.toString(), e.id);
     if (ComboBumon->count() > 0)
         onComboBumonClick(0);
 }
@@ -224,12 +225,12 @@ void FormSyokuryoKosei::LoadBumon()
 void FormSyokuryoKosei::LoadSyokusyu()
 {
     ComboSyokusyu->clear();
+    QList<PickEntry> list;
     DbError err;
-    const QList<ListEntry> list = dietKinds(ComboBumon->currentData().toLongLong(), &err);
-    if (err.isError())
+    if (!dietkind::readPickList(ComboBumon->currentData().toInt(), &list, &err))
         ::showDbError(QStringLiteral("食種の読み込み中にエラーが発生しました。"), err, kTitle);
-    for (const ListEntry &e : list)
-        ComboSyokusyu->addItem(e.name, e.id);
+    for (const PickEntry &e : list)
+        ComboSyokusyu->addItem(e.name.toString(), e.id);
 }
 
 void FormSyokuryoKosei::LoadBunrui()
@@ -410,10 +411,11 @@ void FormSyokuryoKosei::onListBunruiClick()
         const Pair source{ComboBumon->itemData(0).toLongLong(), 0};
         Pair substitute = source;
         QString syuName;
-        const QList<ListEntry> kinds = dietKinds(source.bumonId, &err);
+        QList<PickEntry> kinds;
+        dietkind::readPickList(int(source.bumonId), &kinds, &err);
         if (!kinds.isEmpty()) {
             substitute.syokusyuId = kinds.first().id;
-            syuName = kinds.first().name;
+            syuName = kinds.first().name.toString();
         }
         const QString question = QStringLiteral("指定された食種の献立実績は検出できませんでした。")
             + ComboBumon->itemText(0) + QStringLiteral("の") + syuName + QStringLiteral("を使用しますか？");

@@ -20,36 +20,16 @@ QList<ColumnValue> groupKey(const Pair &pair, qint64 groupCode)
             {QStringLiteral("群ID"), groupCode}};
 }
 
-QList<ListEntry> readEntries(const QString &sql, const QVariantList &params, DbError *err)
-{
-    QList<ListEntry> out;
-    auto q = db::select(sql, params, err);
-    if (!q)
-        return out;
-    while (q->next())
-        out << ListEntry{q->value(0).toLongLong(), q->value(1).toString()};
-    return out;
-}
 } // namespace
-
-QList<ListEntry> departments(DbError *err)
-{
-    return readEntries(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID"), {}, err);
-}
-
-QList<ListEntry> dietKinds(qint64 bumonId, DbError *err)
-{
-    return readEntries(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? "
-                                      "GROUP BY 種ID, 食種名 ORDER BY 種ID"),
-                       {bumonId}, err);
-}
 
 QList<FoodGroup> foodGroupsInOrder(DbError *err)
 {
     QList<FoodGroup> out;
-    for (const ListEntry &e : readEntries(QStringLiteral("SELECT 群コード, 食品群名 FROM 食品群 ORDER BY 順, 群コード"),
-                                          {}, err))
-        out << FoodGroup{e.id, e.name};
+    auto q = db::select(QStringLiteral("SELECT 群コード, 食品群名 FROM 食品群 ORDER BY 順, 群コード"), {}, err);
+    if (!q)
+        return out;
+    while (q->next())
+        out << FoodGroup{q->value(0).toLongLong(), q->value(1).toString()};
     return out;
 }
 

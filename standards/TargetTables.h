@@ -18,15 +18,6 @@
 
 namespace standards {
 
-struct ListEntry {
-    qint64 id = 0;
-    QString name;
-};
-// 部門マスター in 部門ID order.
-QList<ListEntry> departments(DbError *err);
-// The diet kinds (食種) of a department in 種ID order.
-QList<ListEntry> dietKinds(qint64 bumonId, DbError *err);
-
 struct FoodGroup {
     qint64 code = 0; // 群コード
     QString name;

@@ -168,12 +168,49 @@ private slots:
         QCOMPARE(text(list), QStringLiteral("0:Null 1:常食 2:軟食"));
         QVERIFY(dietkind::readPickList(2, &list));
         QCOMPARE(text(list), QStringLiteral("1:常食"));
+        runFixture(QStringLiteral("INSERT INTO \"食事名\" (\"食ID\", \"食事名\") VALUES (2, '昼食'), (1, '朝食')"));
+        QList<PickEntry> meals;
+        QVERIFY(mealname::readPickList(&meals));
+        QCOMPARE(text(meals), QStringLiteral("1:朝食 2:昼食"));
         db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("食種")); });
         DbError err;
         QVERIFY(!dietkind::readPickList(1, &list, &err));
         db::setFailureInjector({});
         QCOMPARE(err.number, 9999);
         QCOMPARE(text(list), QStringLiteral("1:常食"));
+    }
+
+    // The names of a meal's keys: a diet kind is found by its department
+    // and 種ID, even when its department is gone; a key the masters do not
+    // hold has none, a Null name is empty; a list that cannot be read leaves
+    // only its own keys without names.
+    void masterNames()
+    {
+        TestDatabase t;
+        makeFixture();
+        runFixture(QStringLiteral("INSERT INTO \"食種\" VALUES (1, 0, NULL, 5), (9, 1, '流動食', 1)"));
+        runFixture(QStringLiteral("INSERT INTO \"食事名\" (\"食ID\", \"食事名\") VALUES (1, '朝食')"));
+        const auto shown = [](const std::optional<QString> &name) { return name ? *name : QStringLiteral("(none)"); };
+        MasterNames names;
+        QVERIFY(names.read());
+        QCOMPARE(shown(names.department(2)), QStringLiteral("別館"));
+        QCOMPARE(shown(names.department(9)), QStringLiteral("(none)"));
+        QCOMPARE(shown(names.dietKind(1, 2)), QStringLiteral("軟食"));
+        QCOMPARE(shown(names.dietKind(2, 2)), QStringLiteral("(none)"));
+        QCOMPARE(shown(names.dietKind(9, 1)), QStringLiteral("流動食"));
+        QCOMPARE(shown(names.dietKind(1, 0)), QString());
+        QCOMPARE(shown(names.meal(1)), QStringLiteral("朝食"));
+        QCOMPARE(shown(names.meal(2)), QStringLiteral("(none)"));
+
+        db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("FROM 食種")); });
+        MasterNames partly;
+        DbError err;
+        QVERIFY(!partly.read(&err));
+        db::setFailureInjector({});
+        QCOMPARE(err.number, 9999);
+        QCOMPARE(shown(partly.dietKind(1, 1)), QStringLiteral("(none)"));
+        QCOMPARE(shown(partly.department(1)), QStringLiteral("本館"));
+        QCOMPARE(shown(partly.meal(1)), QStringLiteral("朝食"));
     }
 
     void dietKindRowChecks_data()
