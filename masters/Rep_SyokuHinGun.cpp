@@ -36,6 +36,7 @@ report::Query Rep_SyokuHinGun::query()
 void Rep_SyokuHinGun::initialize()
 {
     // No window caption of its own.
+    setSheetName(QStringLiteral("食品群の設定"));
     pageSetup() = report::PageSetup::make(QPageSize::A4, QPageLayout::Portrait, 10667, 566, 737, 1133, 0);
 
     Band &ph = pageHeader(1500);

@@ -948,7 +948,7 @@ struct Layout::Engine {
     void run()
     {
         paper = L.m_setup.paperTwips();
-        doc.title = L.m_caption;
+        doc.title = L.sheetName();
         doc.setup = L.m_setup;
         const int n = int(L.m_groups.size());
         const int rows = L.m_data.rowCount();
@@ -1003,6 +1003,17 @@ struct Layout::Engine {
         endPage();
     }
 };
+
+QString Layout::previewTitle() const
+{
+    const QString title = !m_titleOverride.isEmpty() ? m_titleOverride : m_caption;
+    const QString sheet = sheetName();
+    if (title.isEmpty())
+        return sheet;
+    if (sheet.isEmpty() || title.contains(sheet))
+        return title;
+    return sheet + QStringLiteral(" - ") + title;
+}
 
 RunResult Layout::execute()
 {

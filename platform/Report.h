@@ -203,7 +203,7 @@ struct PageSetup {
 };
 
 struct Document {
-    QString title;           // caption of the layout (may be empty)
+    QString title;           // the sheet's name (Layout::sheetName)
     PageSetup setup;
     QList<Page> pages;
 };
@@ -483,8 +483,11 @@ public:
     bool showPreview(bool modal = false);
     PreviewWindow *previewWindow() const;
     // Title of the preview window: the caption, or this override (the
-    // report-control stand-in sets "Menudexプレビュー").
+    // report-control stand-in sets "Menudexプレビュー"); one that does not
+    // name the sheet gets the sheet's name before it ("予定・献立明細表 -
+    // Menudexプレビュー"), and a layout with neither shows the sheet's name.
     void setWindowTitleOverride(const QString &title) { m_titleOverride = title; }
+    QString previewTitle() const;
 
     // Headless: runs the report and writes it to a PDF file (no window).
     bool renderToPdf(const QString &path, QString *error = nullptr);
@@ -493,6 +496,11 @@ public:
     const std::optional<Document> &document() const { return m_document; }
 
     const QString &caption() const { return m_caption; }
+    // The sheet's name: the title of its document, which names its print
+    // job and its PDF (title and the file name PDF保存 proposes). The caption,
+    // unless the layout names the sheet itself; every layout without a
+    // caption does.
+    QString sheetName() const { return m_sheetName.isEmpty() ? m_caption : m_sheetName; }
     PageSetup &pageSetup() { return m_setup; }
 
     // A tool of the preview toolbar was clicked. The default closes the
@@ -512,6 +520,9 @@ public:
 protected:
     // ----- design (call from initialize) -----
     void setCaption(const QString &caption) { m_caption = caption; }
+    // Names the sheet (in initialize, or with the arguments or at report
+    // start where the name depends on them).
+    void setSheetName(const QString &name) { m_sheetName = name; }
     Band &pageHeader(int height = -1);
     Band &pageFooter(int height = -1);
     Band &detail() { return m_detail; }
@@ -556,6 +567,7 @@ private:
     void previewClosed();
 
     QString m_caption;
+    QString m_sheetName;
     QString m_titleOverride;
     PageSetup m_setup;
     std::unique_ptr<Band> m_pageHeader;

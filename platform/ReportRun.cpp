@@ -55,8 +55,7 @@ bool Layout::showPreview(bool modal)
         m_preview = new PreviewWindow(this);
     PreviewWindow *preview = previewWindow();
     preview->setDocument(*m_document);
-    const QString title = !m_titleOverride.isEmpty() ? m_titleOverride : m_caption;
-    preview->setWindowTitle(title);
+    preview->setWindowTitle(previewTitle());
     preview->openMaximized();
     if (modal) {
         preview->exec();

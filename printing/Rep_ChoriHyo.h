@@ -41,7 +41,11 @@ private:
 class Rep_KondateZairyouHyo : public report::Layout {
 public:
     static void MeShow(const QString &title);
-    void setTitle(const QString &title) { m_title = title; }
+    void setTitle(const QString &title)
+    {
+        m_title = title;
+        setSheetName(title);
+    }
 
 protected:
     void initialize() override;

@@ -18,6 +18,8 @@ public:
     void setArguments(const QString &title, const QStringList &columnTitles)
     {
         m_title = title; m_columnTitles = columnTitles;
+        // The printed title spreads its characters with ideographic spaces.
+        setSheetName(QString(title).remove(QChar(0x3000)).trimmed());
     }
     const QString &title() const { return m_title; }
     const QStringList &columnTitles() const { return m_columnTitles; }

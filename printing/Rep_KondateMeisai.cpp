@@ -69,6 +69,13 @@ report::Query Rep_KondateMeisai::query()
             {}};
 }
 
+bool Rep_KondateMeisai::reportStart()
+{
+    // The sheet is named as its title reads ("予定・献立明細表").
+    setSheetName(request().formula(QStringLiteral("Title")));
+    return true;
+}
+
 void Rep_KondateMeisai::fetchData()
 {
     setField(QStringLiteral("FldTitle"), request().formula(QStringLiteral("Title")));

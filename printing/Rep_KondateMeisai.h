@@ -18,5 +18,6 @@ public:
 protected:
     void initialize() override;
     report::Query query() override;
+    bool reportStart() override;
     void fetchData() override;
 };

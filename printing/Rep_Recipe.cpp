@@ -40,7 +40,8 @@ void Rep_Recipe::MeShow(qint32 kondateId)
 
 void Rep_Recipe::initialize()
 {
-    // No caption of its own: the preview shows the card's recipe.
+    // No caption of its own: the preview shows the card's recipe, named
+    // after its dish (reportStart).
     pageSetup() = report::PageSetup::make(QPageSize::A4, QPageLayout::Portrait, kPrintWidth, 566, 733, 1133, 0);
 
     Band &ph = pageHeader(690);
@@ -124,4 +125,13 @@ void Rep_Recipe::beforePrint(Band &band)
 report::Query Rep_Recipe::query()
 {
     return cardprint::recipeQuery(m_kondateId);
+}
+
+bool Rep_Recipe::reportStart()
+{
+    // The sheet is named after the card's dish: "レシピ（肉じゃが）".
+    const QString name = data().rowCount() > 0 ? data().value(0, QStringLiteral("献立名")).toString().trimmed()
+                                               : QString();
+    setSheetName(name.isEmpty() ? QStringLiteral("レシピ") : QStringLiteral("レシピ（%1）").arg(name));
+    return true;
 }

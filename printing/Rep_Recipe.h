@@ -20,6 +20,7 @@ public:
 protected:
     void initialize() override;
     report::Query query() override;
+    bool reportStart() override;
     void beforePrint(report::Band &band) override;
 
 private:

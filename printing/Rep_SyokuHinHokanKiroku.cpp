@@ -49,6 +49,7 @@ report::Query Rep_SyokuHinHokanKiroku::query()
 
 void Rep_SyokuHinHokanKiroku::initialize()
 {
+    setSheetName(QStringLiteral("調理後食品保管時の記録簿"));
     pageSetup() = report::PageSetup::make(QPageSize::A4, QPageLayout::Portrait, 10667, 566, 737, 1133, 0);
     for (const QString &f : kKeninFields)
         addField(f);

@@ -77,6 +77,7 @@ report::Query Rep_SyotenHattyuHyo_Gyo::query()
 
 void Rep_SyotenHattyuHyo_Gyo::initialize()
 {
+    setSheetName(QStringLiteral("商店別発注表（業者用・形式１）"));
     // The print width of 1500 is narrower than the grid: every column prints.
     pageSetup() = report::PageSetup::make(QPageSize::A4, QPageLayout::Landscape, 1500, 549, 566, 849, 849);
     addField(QStringLiteral("FlddumyCount"));
@@ -191,6 +192,7 @@ report::Query Rep_SyotenHattyuHyo_Gyousya::query()
 
 void Rep_SyotenHattyuHyo_Gyousya::initialize()
 {
+    setSheetName(QStringLiteral("商店別発注表（業者用・形式３）"));
     pageSetup() = report::PageSetup::a4Portrait();
     addField(QStringLiteral("FldHattyuTani"));
 
@@ -255,6 +257,7 @@ report::Query Rep_SyotenHattyuHyo_EiyoSi::query()
 
 void Rep_SyotenHattyuHyo_EiyoSi::initialize()
 {
+    setSheetName(QStringLiteral("商店別発注表（栄養士控）"));
     pageSetup() = report::PageSetup::a4Portrait();
     addField(QStringLiteral("FldHattyuTani"));
 

@@ -35,6 +35,7 @@ report::Query Rep_SyotenHattyuHyo_Gyo2::query()
 
 void Rep_SyotenHattyuHyo_Gyo2::initialize()
 {
+    setSheetName(QStringLiteral("商店別発注表（業者用・形式２）"));
     pageSetup() = report::PageSetup::a4Portrait(kWidth);
     pageSetup().paperFromPrinterSettings = true;
     addField(QStringLiteral("FldBumonMei"));

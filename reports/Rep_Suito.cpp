@@ -40,8 +40,8 @@ void Rep_Suito::setArguments(const QString &title, const QDate &startDate, const
     m_title = title + (allDishes == 1 ? QStringLiteral("（全献立）") : QString());
     m_start = startDate;
     m_end = endDate;
-    // The preview window carries the sheet's title.
-    setWindowTitleOverride(title);
+    // The preview window and the print job carry the sheet's title.
+    setSheetName(m_title);
 }
 
 void Rep_Suito::initialize()

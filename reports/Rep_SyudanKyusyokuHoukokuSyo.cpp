@@ -123,7 +123,7 @@ void Rep_SyudanKyusyokuHoukokuSyo::setArguments(const QString &eraMonth, qint16 
     m_nenGetu = eraMonth + QStringLiteral("分");
     m_year = year;
     m_month = month;
-    setWindowTitleOverride(QStringLiteral("集団給食施設栄養管理状況報告書"));
+    setSheetName(QStringLiteral("集団給食施設栄養管理状況報告書"));
 }
 
 void Rep_SyudanKyusyokuHoukokuSyo::initialize()

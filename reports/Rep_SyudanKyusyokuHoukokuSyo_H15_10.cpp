@@ -133,7 +133,7 @@ void Rep_SyudanKyusyokuHoukokuSyo_H15_10::setArguments(const QString &eraMonth, 
     m_year = year;
     m_month = month;
     m_printBumon = printBumon;
-    setWindowTitleOverride(QStringLiteral("集団給食施設栄養管理状況報告書"));
+    setSheetName(QStringLiteral("集団給食施設栄養管理状況報告書"));
 }
 
 void Rep_SyudanKyusyokuHoukokuSyo_H15_10::initialize()

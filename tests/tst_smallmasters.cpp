@@ -629,7 +629,7 @@ private slots:
         Rep_SyokuHinGun rep;
         auto doc = rep.run();
         QVERIFY(doc);
-        QCOMPARE(doc->title, QString());
+        QCOMPARE(doc->title, QStringLiteral("食品群の設定"));
         QCOMPARE(doc->setup.orientation, QPageLayout::Portrait);
         QCOMPARE(doc->setup.paper, QPageSize::A4);
         QCOMPARE(doc->setup.printWidth, 10667);
