@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/Database.h"
 #include "platform/Globals.h"
+#include "platform/Screens.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,8 +36,14 @@ MessageHook setMessageHook(MessageHook h)
 
 QMessageBox::StandardButton showMessage(MessageRequest r)
 {
-    if (r.title.isEmpty())
-        r.title = kProgramTitle;
+    // A box without a title of its own, or with the program's title, is
+    // titled with the caption of the screen it comes from; the program's
+    // title stays where there is no screen or it has no caption.
+    if (r.title.isEmpty() || r.title == kProgramTitle) {
+        const QWidget *screen = currentScreen();
+        const QString caption = screen ? screen->windowTitle() : QString();
+        r.title = caption.isEmpty() ? kProgramTitle : caption;
+    }
     // A box never opens over the busy window: it steps aside meanwhile.
     const BusyWindowAside aside;
     if (hook())

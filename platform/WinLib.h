@@ -30,7 +30,9 @@ using MessageHook = std::function<QMessageBox::StandardButton(const MessageReque
 
 // Replaces the hook (an empty hook restores real boxes). Returns the old one.
 MessageHook setMessageHook(MessageHook hook);
-// Shows a box (or asks the hook). A box without a title gets "ZenbakoMain".
+// Shows a box (or asks the hook). A box without a title of its own, or with
+// the program's title "ZenbakoMain", gets the caption of the current screen
+// (platform/Screens.h), and "ZenbakoMain" only where there is none.
 // While the box is up, the busy window is out of sight (BusyWindowAside,
 // platform/BusyWindow.h). Each line of the text stays on one line in the box
 // up to messageLineLimit() pixels; only a longer line wraps.
