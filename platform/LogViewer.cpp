@@ -91,6 +91,9 @@ void LogViewer::onCmdPrintClicked()
             writer.setTitle(name);
             writer.setCreator(QStringLiteral("ZenbakoMain"));
             writer.setPageLayout(page);
+            // Only the pages chosen in the dialog.
+            if (printer.printRange() == QPrinter::PageRange)
+                writer.setPageRanges(printer.pageRanges());
             printTo(&writer);
             return true;
         },

@@ -85,10 +85,13 @@ QList<QPair<QByteArray, QByteArray>> jobOptions(QPrinter &printer, const QPageLa
     QList<QPair<QByteArray, QByteArray>> options;
     auto add = [&options](const QByteArray &name, const QByteArray &value) { options.append(qMakePair(name, value)); };
     // The dialog's own spooler options first: where one names what follows
-    // (the paper), the job's own value is the one that counts.
+    // (the paper), the job's own value is the one that counts. Its page
+    // list stays out: the job's document holds the chosen pages alone, and
+    // the spooler would pick from those again.
     const QStringList chosen = printer.printEngine()->property(kDialogSpoolerOptions).toStringList();
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
-        add(chosen.at(i).toUtf8(), chosen.at(i + 1).toUtf8());
+        if (chosen.at(i) != QLatin1String("page-ranges"))
+            add(chosen.at(i).toUtf8(), chosen.at(i + 1).toUtf8());
     add("document-format", "application/pdf");
     add("media", mediaName(page.pageSize()));
     const int copies = qMax(1, printer.copyCount());

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <numeric>
+
 namespace report {
 
 static QFont fontOf(const PageItem &item)
@@ -202,8 +204,8 @@ void paintPage(QPainter &p, const Page &page)
     p.restore();
 }
 
-// The pages first..last (0-based) as one PDF into the device.
-static bool writePdfPages(const Document &doc, QIODevice &out, int first, int last, QString *error)
+// The pages listed (0-based) as one PDF into the device.
+static bool writePdfPages(const Document &doc, QIODevice &out, const QList<int> &pages, QString *error)
 {
     QPdfWriter writer(&out);
     writer.setResolution(kTwipsPerInch);
@@ -219,8 +221,9 @@ static bool writePdfPages(const Document &doc, QIODevice &out, int first, int la
     // The painter's origin is the paper corner (margins 0); one unit is
     // one twip at 1440 dpi.
     const double scale = writer.resolution() / double(kTwipsPerInch);
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
+    for (qsizetype n = 0; n < pages.size(); ++n) {
+        const int i = pages.at(n);
+        if (n > 0)
             writer.newPage();
         painter.save();
         painter.scale(scale, scale);
@@ -243,7 +246,9 @@ bool writePdf(const Document &doc, const QString &path, QString *error)
             *error = file.errorString();
         return false;
     }
-    if (!writePdfPages(doc, file, 0, int(doc.pages.size()) - 1, error)) {
+    QList<int> all(doc.pages.size());
+    std::iota(all.begin(), all.end(), 0);
+    if (!writePdfPages(doc, file, all, error)) {
         file.cancelWriting();
         return false;
     }
@@ -265,15 +270,38 @@ void preparePrinter(QPrinter &printer, const Document &doc)
 bool printDocument(const Document &doc, QPrinter &printer, int fromPage, int toPage, QString *error)
 {
     const int count = int(doc.pages.size());
-    const int first = fromPage > 0 ? qMin(fromPage, count) - 1 : 0;
-    const int last = toPage > 0 ? qMin(toPage, count) - 1 : count - 1;
-    if (count == 0 || last < first) {
+    const int first = fromPage > 0 ? qMin(fromPage, count) : 1;
+    const int last = toPage > 0 ? qMin(toPage, count) : count;
+    QList<int> pages;
+    for (int i = first; i <= last; ++i)
+        pages.append(i);
+    if (pages.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("印刷するページがありません．");
+        return false;
+    }
+    return printDocument(doc, printer, pages, error);
+}
+
+bool printDocument(const Document &doc, QPrinter &printer, const QList<int> &pages, QString *error)
+{
+    const int count = int(doc.pages.size());
+    QList<int> chosen; // 0-based
+    if (pages.isEmpty()) {
+        for (int i = 0; i < count; ++i)
+            chosen.append(i);
+    } else {
+        for (int page : pages)
+            if (page >= 1 && page <= count)
+                chosen.append(page - 1);
+    }
+    if (chosen.isEmpty()) {
         if (error)
             *error = QStringLiteral("印刷するページがありません．");
         return false;
     }
     return printjob::printPdf(printer, doc.title, doc.setup.pageLayout(),
-                              [&](QIODevice &out, QString *why) { return writePdfPages(doc, out, first, last, why); },
+                              [&](QIODevice &out, QString *why) { return writePdfPages(doc, out, chosen, why); },
                               error);
 }
 

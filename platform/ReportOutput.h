@@ -36,5 +36,8 @@ void preparePrinter(QPrinter &printer, const Document &doc);
 // be handed over: nothing was printed.
 bool printDocument(const Document &doc, QPrinter &printer, int fromPage, int toPage,
                    QString *error = nullptr);
+// The same with the pages listed (1-based, in the order given; empty = all),
+// as the dialog's "Pages" field gives them ("1,3-4").
+bool printDocument(const Document &doc, QPrinter &printer, const QList<int> &pages, QString *error = nullptr);
 
 } // namespace report

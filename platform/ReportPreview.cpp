@@ -273,15 +273,17 @@ void PreviewWindow::printWithDialog()
     dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int from = 0, to = 0;
+    // The pages chosen: a range ("from ... to") or a list ("1,3-4").
+    QList<int> pages;
     if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
+        for (const QPageRanges::Range &r : printer.pageRanges().toRangeList())
+            for (int page = r.from; page <= r.to; ++page)
+                pages.append(page);
     } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = m_page + 1;
+        pages.append(m_page + 1);
     }
     QString error;
-    if (!printDocument(m_doc, printer, from, to, &error))
+    if (!printDocument(m_doc, printer, pages, &error))
         MsgCritical(QStringLiteral("印刷できませんでした．\r%1").arg(error), QStringLiteral("印刷エラー"));
 }
 

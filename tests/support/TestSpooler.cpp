@@ -54,7 +54,7 @@ QList<SpooledJob> jobs(const QString &queue)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
     static const char *const wanted[] = {"job-id", "job-name", "job-printer-uri", "media", "copies",
-                                         "multiple-document-handling", "sides"};
+                                         "multiple-document-handling", "sides", "page-ranges"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(wanted)), nullptr, wanted);
     ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
@@ -89,6 +89,13 @@ QList<SpooledJob> jobs(const QString &queue)
             job.collation = text(a);
         else if (n == "sides")
             job.sides = text(a);
+        else if (n == "page-ranges")
+            for (int i = 0; i < ippGetCount(a); ++i) {
+                int upper = 0;
+                const int lower = ippGetRange(a, i, &upper);
+                job.pageRanges += (job.pageRanges.isEmpty() ? QString() : QStringLiteral(","))
+                                  + QStringLiteral("%1-%2").arg(lower).arg(upper);
+            }
     }
     flush();
     ippDelete(response);

@@ -16,6 +16,7 @@ struct SpooledJob {
     int copies = 1;
     QString collation;       // multiple-document-handling
     QString sides;
+    QString pageRanges;      // the pages the spooler is to pick ("2-2,5-5"); empty: all
     QString document;        // the spooled document's file, as the printer got it
 };
 
