@@ -62,6 +62,36 @@ private slots:
         QCOMPARE(shown.at(2).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
+    // A box without a title of its own, or with the program's title, is
+    // titled with the caption of the screen it comes from; one with a title
+    // of its own keeps it, and the program's title stays where the screen
+    // has no caption.
+    void boxTakesTheScreensCaption()
+    {
+        QMdiArea area;
+        area.resize(800, 600);
+        area.show();
+        setMainMdiArea(&area);
+        auto *screen = new QWidget;
+        screen->setWindowTitle(QStringLiteral("発注先の登録"));
+        screen->setFixedSize(300, 200);
+        showFixedChildScreen(screen);
+        MessageScript script;
+        script.answer(QMessageBox::Ok).answer(QMessageBox::Ok).answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        MsgBox(QStringLiteral("登録しました．"), QMessageBox::Information);
+        MsgBox(QStringLiteral("登録しました．"), QMessageBox::Information, kProgramTitle);
+        MsgBox(QStringLiteral("削除しますか？"), QMessageBox::Question, QStringLiteral("確認"));
+        screen->setWindowTitle(QString());
+        MsgBox(QStringLiteral("登録しました．"), QMessageBox::Information);
+        VERIFY_MESSAGES(script);
+        QStringList titles;
+        for (const auto &shown : script.shown())
+            titles << shown.title;
+        QCOMPARE(titles, (QStringList{QStringLiteral("発注先の登録"), QStringLiteral("発注先の登録"),
+                                      QStringLiteral("確認"), kProgramTitle}));
+        setMainMdiArea(nullptr);
+    }
+
     void getCsvItem_data()
     {
         QTest::addColumn<QString>("text");
