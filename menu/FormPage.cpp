@@ -3,12 +3,10 @@
 #include "platform/MasterGrid.h"
 #include "platform/MasterTableModel.h"
 #include "menu/MenuMasters.h"
-#include "platform/ImeSwitch.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -29,8 +27,9 @@ FormPage::FormPage(QWidget *parent) : QWidget(parent)
         grid->setToolTip(kPageHint);
         const int width = grid->placeWithCaptions(10, 40, 20 * 12 + 4, {675, 1815}, {QStringLiteral("ID"), pageCaption});
         frame->setGeometry(x, 8, width + 20, grid->height() + 52);
-        connect(grid, &MasterGrid::columnEntered, this, &FormPage::onGridColumn);
-        grid->installEventFilter(this);
+        // The number column takes no input method (nor composed text), the
+        // name column hiragana; also as the grid takes the focus.
+        grid->setColumnInputModes(this, {InputMode::Number, InputMode::Hiragana});
         return grid;
     };
     m_gridKondatePage = makeFrame(QStringLiteral("献立ページの登録"), menumasters::kondatePageSpec(),
@@ -53,23 +52,6 @@ FormPage::FormPage(QWidget *parent) : QWidget(parent)
     CenterForm(this);
     m_gridKondatePage->reload();
     m_gridSyokuhinPage->reload();
-}
-
-bool FormPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (auto *grid = qobject_cast<MasterGrid *>(watched))
-            onGridColumn(grid->currentIndex().column());
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void FormPage::onGridColumn(int column)
-{
-    if (column == 0)
-        ImeOff(this);
-    else if (column == 1)
-        ImeOn(this, kImeModeHiragana);
 }
 
 bool FormPage::leaveGrids()

@@ -14,14 +14,8 @@ public:
     MasterGrid *gridKondatePage() const { return m_gridKondatePage; }
     MasterGrid *gridSyokuhinPage() const { return m_gridSyokuhinPage; }
 
-    // The input method follows the current column of either grid, also when
-    // the grid takes the focus.
-    void onGridColumn(int column);
     void onCmdKakusyuClicked();
     void onCmdMenuClicked();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool leaveGrids();

@@ -3,7 +3,6 @@
 #include "platform/MasterGrid.h"
 #include "platform/MasterTableModel.h"
 #include "menu/MenuMasters.h"
-#include "platform/ImeSwitch.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -29,7 +28,9 @@ FormSyokuBetu::FormSyokuBetu(QWidget *parent) : QWidget(parent)
     cmdMain->setGeometry(bx, gy + bh + 8, bw, bh);
     setFixedSize(bx + bw + 12, gy + m_grid->height() + 12);
 
-    connect(m_grid, &MasterGrid::columnEntered, this, &FormSyokuBetu::onDBGridSyokuBetuRowColChange);
+    // The number column takes no input method (nor composed text), the name
+    // column hiragana.
+    m_grid->setColumnInputModes(this, {InputMode::Number, InputMode::Hiragana});
     connect(cmdKakusyu, &QPushButton::clicked, this, &FormSyokuBetu::onCommandKakusyuClicked);
     connect(cmdMain, &QPushButton::clicked, this, &FormSyokuBetu::onCommandMainClicked);
 
@@ -40,15 +41,6 @@ FormSyokuBetu::FormSyokuBetu(QWidget *parent) : QWidget(parent)
 MasterTableModel *FormSyokuBetu::model() const
 {
     return m_grid->masterModel();
-}
-
-// The number column takes no input method, the name column hiragana.
-void FormSyokuBetu::onDBGridSyokuBetuRowColChange(int column)
-{
-    if (column == 0)
-        ImeOff(this);
-    else if (column == 1)
-        ImeOn(this, kImeModeHiragana);
 }
 
 void FormSyokuBetu::onCommandKakusyuClicked()

@@ -14,7 +14,6 @@ public:
     MasterGrid *grid() const { return m_grid; }
     MasterTableModel *model() const;
 
-    void onDBGridSyokuBetuRowColChange(int column);
     void onCommandKakusyuClicked();
     void onCommandMainClicked();
 

@@ -176,20 +176,34 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         emit rowChanged(current.row());
     }
     emit columnEntered(current.column());
-    if (m_imeForm && current.column() < m_inputModes.size()) {
-        switch (m_inputModes.at(current.column())) {
-        case InputMode::Off:
-        case InputMode::Number:
-            ImeOff(m_imeForm);
-            break;
-        case InputMode::Hiragana:
-        case InputMode::HalfKatakana:
-            ImeOn(m_imeForm, kImeModeHiragana);
-            break;
-        case InputMode::Keep:
-            break;
-        }
+    switchInputMethod(current.column());
+}
+
+void MasterGrid::switchInputMethod(int column)
+{
+    if (!m_imeForm || column < 0 || column >= m_inputModes.size())
+        return;
+    switch (m_inputModes.at(column)) {
+    case InputMode::Off:
+    case InputMode::Number:
+        ImeOff(m_imeForm);
+        break;
+    case InputMode::Hiragana:
+    case InputMode::HalfKatakana:
+        ImeOn(m_imeForm, kImeModeHiragana);
+        break;
+    case InputMode::Keep:
+        break;
     }
+}
+
+void MasterGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The cell made current while the grid was filled switched nothing, and a
+    // click on it moves nothing: entering the grid switches for its column.
+    if (!m_filling)
+        switchInputMethod(currentIndex().column());
 }
 
 MasterTableModel *MasterGrid::masterModel() const

@@ -108,7 +108,8 @@ public:
     // told the user why, or the user said no).
     void setBeforeDelete(std::function<bool(int row)> hook) { m_beforeDelete = std::move(hook); }
     // The input mode of each column, switched on form as a cell of the
-    // column becomes current (InputMode::Keep leaves it); the cell editor of
+    // column becomes current and as the grid takes the focus
+    // (InputMode::Keep leaves it); the cell editor of
     // a Number column never takes composed text.
     void setColumnInputModes(QWidget *form, const QList<InputMode> &modes);
     // A pick list: whole rows selected, no editing, no record selectors, the
@@ -139,6 +140,8 @@ protected:
     using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Entering the grid switches the input method for the current column.
+    void focusInEvent(QFocusEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -147,6 +150,8 @@ private:
     void revertCurrentRow();
     // Shows a refused write of a row, which stays current and in edit.
     void refused(int row, const QString &message);
+    // ImeOn or ImeOff on the form for the column's input mode.
+    void switchInputMethod(int column);
 
     MasterGridModel *m_model;
     std::function<bool(int row)> m_beforeDelete;

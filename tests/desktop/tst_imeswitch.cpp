@@ -10,7 +10,11 @@
 
 #include "ime/ImeBus.h"
 #include "masters/FormSyokuhinList11.h"
+#include "masters/FormSyokusyu.h"
 #include "menu/FormKondate.h"
+#include "menu/FormPage.h"
+#include "menu/FormSyokuBetu.h"
+#include "platform/MasterGrid.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -187,6 +191,66 @@ private slots:
         input.key(Qt::Key_Return);
         RealInput::wait(200);
         QCOMPARE(form.cellText(0, 5), QStringLiteral("5"));
+    }
+
+    // A master grid entered on the cell made current as it was filled (a
+    // click on it moves nothing) switches for that cell's number column, and
+    // the cell's editor takes no composed text once the user switches the
+    // input method on.
+    void masterGridEntered_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("meal names") << QStringLiteral("FormSyokuBetu");
+        QTest::newRow("card pages") << QStringLiteral("FormPage");
+        QTest::newRow("diet kinds") << QStringLiteral("FormSyokusyu");
+    }
+    void masterGridEntered()
+    {
+        QFETCH(QString, screen);
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        menuFixture();
+        // The screen opens in the main window beside another screen's name
+        // field, which left the input method on.
+        QWidget window;
+        auto *name = new QLineEdit(&window);
+        name->setGeometry(10, 10, 200, 24);
+        QWidget *form = nullptr;
+        if (screen == QLatin1String("FormSyokuBetu"))
+            form = new FormSyokuBetu(&window);
+        else if (screen == QLatin1String("FormPage"))
+            form = new FormPage(&window);
+        else
+            form = new FormSyokusyu(&window);
+        form->move(0, 50);
+        window.resize(form->width() + 20, form->height() + 70);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *grid = form->findChild<MasterGrid *>();
+        QVERIFY(grid);
+        const QModelIndex cell = grid->currentIndex();
+        QVERIFY(cell.isValid());
+        input.click(name);
+        QTRY_VERIFY(name->hasFocus());
+        // Its input context is made as the field takes the focus.
+        QTRY_VERIFY2_WITH_TIMEOUT((controller("Activate"), imState() == 2), qPrintable(imListing()), 5000);
+
+        input.click(grid->viewport(), grid->visualRect(cell).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), 5000);
+        QCOMPARE(grid->currentIndex(), cell);
+        input.type(QStringLiteral("60"));
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(grid->isAncestorOf(editor));
+        controller("Activate"); // the user's Ctrl+Space
+        RealInput::wait(300);
+        input.type(QStringLiteral("5ka"));
+        RealInput::wait(300);
+        QVERIFY2(editor->text().endsWith(QStringLiteral("605ka")), qPrintable(editor->text()));
+        input.key(Qt::Key_Escape);
+        RealInput::wait(200);
     }
 
     // An input method that goes away changes nothing but the switching: the
