@@ -22,6 +22,13 @@ namespace {
 class ListDelegate : public QStyledItemDelegate {
 public:
     explicit ListDelegate(FormKondateList *form) : QStyledItemDelegate(form), m_form(form) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (index.column() >= 2)
+            refuseComposedText(editor); // 食数 and 順番 are numbers
+        return editor;
+    }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         // The list stores the entry and shows what was stored.

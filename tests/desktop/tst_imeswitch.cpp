@@ -12,6 +12,7 @@
 #include "masters/FormSyokuhinList11.h"
 #include "masters/FormSyokusyu.h"
 #include "menu/FormKondate.h"
+#include "menu/FormKondateList.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "platform/MasterGrid.h"
@@ -20,6 +21,7 @@
 #include <QDBusMessage>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -251,6 +253,48 @@ private slots:
         QVERIFY2(editor->text().endsWith(QStringLiteral("605ka")), qPrintable(editor->text()));
         input.key(Qt::Key_Escape);
         RealInput::wait(200);
+    }
+
+    // The dish list of the menu editor: 食数 and 順番 are off once their cell
+    // is entered from the name, and their editor takes no composed text.
+    void dishListNumbers_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("servings") << 2;
+        QTest::newRow("order") << 3;
+    }
+    void dishListNumbers()
+    {
+        QFETCH(int, column);
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        MenuEditorOnScreen editor;
+        QVERIFY(editor.show());
+        auto *list = new FormKondateList(&editor.form);
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        QTableWidget *grid = list->grid();
+        QCOMPARE(grid->rowCount(), 1);
+        const auto cell = [grid](int c) { return grid->visualRect(grid->model()->index(0, c)).center(); };
+
+        controller("Deactivate");
+        input.click(grid->viewport(), cell(1));
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), 5000);
+        input.click(grid->viewport(), cell(column));
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), 5000);
+        input.type(QStringLiteral("60"));
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(grid->isAncestorOf(box));
+        controller("Activate"); // the user's Ctrl+Space
+        RealInput::wait(300);
+        input.type(QStringLiteral("5ka"));
+        RealInput::wait(300);
+        QVERIFY2(box->text().endsWith(QStringLiteral("605ka")), qPrintable(box->text()));
+        input.key(Qt::Key_Escape);
+        RealInput::wait(200);
+        list->close();
     }
 
     // An input method that goes away changes nothing but the switching: the
