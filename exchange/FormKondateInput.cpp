@@ -4,6 +4,7 @@
 #include "exchange/KondateImport.h"
 
 #include "masters/DepartmentData.h"
+#include "menu/MenuStore.h"
 
 #include "platform/FormBuilder.h"
 #include "platform/FileDialogs.h"
@@ -289,7 +290,6 @@ void FormKondateInput::onCmdExec1Clicked()
         return;
     MsgBox(QStringLiteral("献立の入力を完了しました！"), QMessageBox::NoIcon, kProgramTitle);
     accept();
-    callProcedure(procs::FormKondate_Redraw);
 }
 
 bool FormKondateInput::runImport(const QString &path, const QDate &from, const QDate &to)
@@ -393,7 +393,11 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
         const qint32 sousu = GetSyokusu(bumonId, syuId, &err);
         if (err.isError()) // the head count is then 0
             showDbError(QStringLiteral("食数取得中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
-        appended = appendMeals(bumonId, syuId, sousu, *meals);
+        // The meals of the department and diet kind in the days read change.
+        MenuStore::instance()->changeMeals(MealSpan{from, to, bumonId, syuId}, [&] {
+            appended = appendMeals(bumonId, syuId, sousu, *meals);
+            return appended.ok;
+        });
     }
     if (!appended.ok) {
         showDbError(QStringLiteral("献立の追加中にエラーが発生しました。"), appended.error, kTitle, QMessageBox::Warning);

@@ -2,9 +2,9 @@
 // 献立のファイル入力: reads a menu file ("*.KDT") and appends its planned
 // meals of one ten-day period (or one day of it) to a chosen department and
 // diet kind. Opened modally by the menu editor's "献立入力"
-// (openScreen("FormKondateInput") with the editor's mode); no result. After a
-// completed import the screen closes and asks the editor to show its meal
-// again (procedure "FormKondate.Redraw").
+// (openScreen("FormKondateInput") with the editor's mode); no result. The
+// meals are appended through the menu store (menu/MenuStore.h), which tells
+// the editor; after a completed import the screen closes.
 //
 // The work is in exchange/KondateImport.h; this class holds the choices and
 // the messages. Handlers keep the names of their controls: CmdExec1_Click is

@@ -5,6 +5,7 @@
 #include "menu/KondateCards.h"
 #include "menu/KondateData.h"
 #include "menu/MenuMasters.h"
+#include "menu/MenuStore.h"
 #include "platform/FormBuilder.h"
 #include "platform/WinLib.h"
 
@@ -67,6 +68,8 @@ CardPicker::CardPicker(QWidget *screen, QWidget *cardTab, QWidget *searchTab) : 
     connect(m_listKondate, &QListWidget::itemDoubleClicked, this, [this] { emit cardChosen(m_listKondate); });
     connect(m_listSearch, &QListWidget::itemDoubleClicked, this, [this] { emit cardChosen(m_listSearch); });
     connect(m_commandKensaku, &QPushButton::clicked, this, &CardPicker::search);
+    // Cards registered or deleted anywhere: the page lists its cards again.
+    connect(MenuStore::instance(), &MenuStore::cardsChanged, this, &CardPicker::relistPage);
     buildFocusChain();
 }
 

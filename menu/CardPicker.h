@@ -2,7 +2,8 @@
 // The menu editor's card picker: the kana buttons above the picker tabs, the
 // card pages with their cards (tab 献立リスト) and the card search (tab
 // 献立検索). The kana row also narrows the food picker's foods. Copying a
-// chosen card into the shown dish is the editor's (cardChosen).
+// chosen card into the shown dish is the editor's (cardChosen). The page
+// lists its cards again when the menu store tells of a change of cards.
 
 #include <QObject>
 #include <QString>

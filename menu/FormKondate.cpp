@@ -125,6 +125,7 @@ void FormKondate::bindSession()
         m_labelKondateID->setText(idText(s->kondateId()));
     });
     connect(s, &KondateSession::tuikaModeChanged, m_commands, [this](int mode) { m_commands->markAddMode(mode == 1); });
+    connect(s, &KondateSession::noticesRaised, this, [](const Notices &notices) { showNotices(notices); });
 }
 
 // Where Enter and the arrows lead and what the focus does, control by

@@ -145,15 +145,12 @@ public:
     SlotTexts slotTexts() const override;
     QList<QDate> listedDays() const override { return m_slotBar->listedDays(); }
     int year() const override { return KondateNen(); }
-    void redraw() override { Redraw(); }
     bool moveTo(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId) override
     {
         return MoveKyusyoku(date, bumonId, syuId, syokuId, kondateId, 0);
     }
     bool save() override { return SaveKyusyoku(); }
     bool chooseListedDay(const QDate &date) override { return m_slotBar->chooseListedDay(date); }
-    void reloadDish() override { LoadKyusyoku(); }
-    void relistCardPage() override { m_pickers->cards()->relistPage(); }
     void focusDayList() override { m_slotBar->focusDays(); }
 
 private:
@@ -180,6 +177,6 @@ private:
     std::unique_ptr<KondateCommands> m_cmds;
 };
 
-// Registers the menu editor (args: {mode}), the meal-name and page editors
-// and the procedure "FormKondate.Redraw".
+// Registers the menu editor (args: {mode}), the meal-name and page editors,
+// the dish list and the recipe-card editor.
 void registerMenuScreens();

@@ -5,8 +5,10 @@
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/MenuMasters.h"
+#include "menu/MenuStore.h"
 #include "menu/SyokuhinPages.h"
 #include "platform/FormBuilder.h"
+#include "platform/NoticeBox.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -109,6 +111,7 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     // Ingredient lines and their commands.
     m_cardLines = new IngredientLineSet(utiwake::Table::Card, this);
     m_grid = new IngredientGrid(m_cardLines, this);
+    connect(m_cardLines, &IngredientLineSet::noticesRaised, this, [](const Notices &n) { showNotices(n); });
     m_grid->setObjectName(QStringLiteral("GridSyokuhinMeisai"));
     m_grid->setGeometry(340, 164, 650, 300);
     m_grid->installEventFilter(this);
@@ -299,8 +302,9 @@ bool FormKondateCard::SaveKondateCard()
         MsgCritical(refusal, QStringLiteral("献立登録エラー"));
         return false;
     }
+    const MenuStore::Origin own(this);
     DbError err;
-    if (!kondatecard::saveCard(card, &err)) {
+    if (!MenuStore::instance()->saveCard(card, &err)) {
         showDbError(QStringLiteral("献立カードを保存できませんでした。"), err);
         return false;
     }
@@ -407,8 +411,9 @@ void FormKondateCard::onCommandDelClick()
                  QStringLiteral("献立カードの削除"))
         != vbYes)
         return;
+    const MenuStore::Origin own(this);
     DbError err;
-    if (!kondatecard::deleteCard(m_cardLines->key().value_or(0), &err)) {
+    if (!MenuStore::instance()->deleteCard(m_cardLines->key().value_or(0), &err)) {
         showDbError(QStringLiteral("献立カードを削除できませんでした。"), err);
         return;
     }

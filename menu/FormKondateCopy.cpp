@@ -4,6 +4,7 @@
 #include "menu/KondateSession.h"
 #include "menu/KondateCards.h"
 #include "menu/MenuMasters.h"
+#include "menu/MenuStore.h"
 #include "platform/FormBuilder.h"
 #include "platform/WinLib.h"
 
@@ -137,13 +138,13 @@ void FormKondateCopy::onCommandExecClick()
         && MsgYesNo(QStringLiteral("同名の献立が存在します\n\r続行しますか？"), QStringLiteral("同名献立")) != vbYes)
         return;
     int newId = 0;
-    if (!kondatecard::registerDish(card, m_link->session()->kondateId().value_or(0), sameName, &newId, &err)) {
+    if (!MenuStore::instance()->registerDish(card, m_link->session()->kondateId().value_or(0), sameName, &newId,
+                                             &err)) {
         showDbError(QStringLiteral("献立カードを登録できませんでした。"), err);
         return;
     }
     MsgCritical(QStringLiteral("登録が完了しました．"), QStringLiteral("カードの複写"));
     m_editor->setEnabled(true);
-    reselectEditorPage();
     close();
 }
 
@@ -152,20 +153,18 @@ void FormKondateCopy::onCommandDelClick()
     const QListWidgetItem *entry = m_listKondate->currentItem();
     if (!entry || !entry->isSelected())
         return;
+    bool deleted = false;
     if (MsgYesNo(entry->text() + QStringLiteral("を削除しますか？"), QStringLiteral("献立の削除")) == vbYes) {
         DbError err;
-        if (!kondatecard::deleteCard(entry->data(Qt::UserRole).toInt(), &err))
+        deleted = MenuStore::instance()->deleteCard(entry->data(Qt::UserRole).toInt(), &err);
+        if (!deleted)
             showDbError(QStringLiteral("献立カードを削除できませんでした。"), err);
         onListKondatePageClick();
     }
-    reselectEditorPage();
-}
-
-void FormKondateCopy::reselectEditorPage()
-{
-    if (!m_editor)
-        return;
-    m_link->relistCardPage();
+    // Yes or No, the card lists open elsewhere show the cards as they stand
+    // now (a delete tells them itself).
+    if (!deleted)
+        MenuStore::instance()->recheckCards();
 }
 
 bool FormKondateCopy::eventFilter(QObject *watched, QEvent *event)

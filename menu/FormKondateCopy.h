@@ -2,8 +2,8 @@
 // 献立カードの登録 (from the menu editor): the dish the editor shows becomes a
 // new recipe card on the page chosen here, with the dish's stored lines. A
 // card of the same name is replaced after a question; a card of the chosen
-// page can be deleted. The editor is disabled while the dialog is open, and
-// its card list is read again after a registration or a delete.
+// page can be deleted. The editor is disabled while the dialog is open; the
+// menu store tells its card list of a registration or a delete.
 
 #include <QDialog>
 #include <QPointer>
@@ -39,9 +39,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Makes the editor read its card list again.
-    void reselectEditorPage();
-
     // The editor's window (null once it closed) and its link, used only
     // while the window is there.
     QPointer<QWidget> m_editor;

@@ -3,6 +3,7 @@
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "menu/KondateData.h"
+#include "menu/MenuStore.h"
 #include "platform/FormBuilder.h"
 #include "platform/ImeSwitch.h"
 #include "platform/WinLib.h"
@@ -143,6 +144,7 @@ void FormKondateList::reload()
     m_grid->setRowCount(0);
     m_grid->setRowCount(int(rows.size()));
     m_ids.clear();
+    m_mealId = rows.isEmpty() ? 0 : rows.first().mealId;
     for (int r = 0; r < rows.size(); ++r) {
         m_ids << rows[r].kondateId.toInt();
         auto *id = new QTableWidgetItem(QString::number(rows[r].kondateId.toInt()));
@@ -175,7 +177,8 @@ bool FormKondateList::cellEdited(int row, int column, const QString &text)
         }
         // Every dish of the meal is renumbered, the edited one taking its place.
         const QList<int> ids = m_ids;
-        if (!kondate::writeDishOrder(ids, kondate::dishOrder(int(ids.size()), row, *number), &err)) {
+        if (!MenuStore::instance()->writeDishOrder(m_mealId, ids, kondate::dishOrder(int(ids.size()), row, *number),
+                                                   &err)) {
             showDbError(QStringLiteral("行を変更できませんでした。"), err, QStringLiteral("献立リスト"));
             QTimer::singleShot(0, this, &FormKondateList::reload);
             return false;
@@ -190,7 +193,7 @@ bool FormKondateList::cellEdited(int row, int column, const QString &text)
         MsgCritical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"));
         return false;
     }
-    if (!kondate::updateDishNameAndServings(id, name, *servings, &err)) {
+    if (!MenuStore::instance()->editDish(id, name, *servings, &err)) {
         showDbError(QStringLiteral("献立を変更できませんでした。"), err, QStringLiteral("献立リスト"));
         return false;
     }
@@ -225,7 +228,6 @@ void FormKondateList::onCommandEndClick()
     m_closing = true;
     close();
     m_editor->setEnabled(true);
-    m_link->reloadDish();
 }
 
 bool FormKondateList::event(QEvent *e)

@@ -1,8 +1,8 @@
 #pragma once
 // 献立リスト: the dishes of the meal the menu editor shows, by 順番, with
-// their names, servings and order edited in place. The editor is disabled
-// while the list is open; 献立変更 (or a double-click) moves the editor to
-// the chosen dish, 閉じる shows the editor's dish again.
+// their names, servings and order edited in place through the menu store,
+// which tells the editor. The editor is disabled while the list is open;
+// 献立変更 (or a double-click) moves the editor to the chosen dish.
 
 #include <QDialog>
 #include <QList>
@@ -44,6 +44,7 @@ private:
     QTableWidget *m_grid = nullptr;
     bool m_closing = false;
     bool m_filling = false;
-    // 献立ID of the listed dishes, row by row.
+    // 献立ID of the listed dishes, row by row, and their meal's 給食.ID.
     QList<int> m_ids;
+    int m_mealId = 0;
 };

@@ -1,6 +1,19 @@
 #include "menu/IngredientLineSet.h"
 
-IngredientLineSet::IngredientLineSet(utiwake::Table table, QObject *parent) : QObject(parent), m_table(table) {}
+#include "menu/MenuStore.h"
+
+IngredientLineSet::IngredientLineSet(utiwake::Table table, QObject *parent) : QObject(parent), m_table(table)
+{
+    connect(MenuStore::instance(), &MenuStore::linesChanged, this, [this](utiwake::Table table, int key) {
+        // Lines another screen wrote are read again; the set's own (and its
+        // owner's) writes are followed where they are made.
+        if (table != m_table || m_key != key || MenuStore::instance()->isOwn(this))
+            return;
+        const Notices notices = load();
+        if (!notices.isEmpty())
+            emit noticesRaised(notices);
+    });
+}
 
 Notices IngredientLineSet::load()
 {
@@ -31,8 +44,9 @@ bool IngredientLineSet::placeFood(int at, int syokuhinId, Notices *notices)
 {
     if (at < 0 || !m_key)
         return false;
+    const MenuStore::Origin own(this);
     DbError err;
-    if (!utiwake::placeFood(m_table, *m_key, m_lines, at, syokuhinId, &err)) {
+    if (!MenuStore::instance()->placeFood(m_table, *m_key, m_lines, at, syokuhinId, &err)) {
         failed(QStringLiteral("食品登録"), err, notices);
         return false;
     }
@@ -64,8 +78,9 @@ IngredientLineSet::CellEdit IngredientLineSet::editCell(int row, Cell cell, cons
             return out;
         }
     }
+    const MenuStore::Origin own(this);
     DbError err;
-    if (!utiwake::saveLine(m_table, line, *kou, *suryo, &err)) {
+    if (!MenuStore::instance()->saveLine(m_table, line, *kou, *suryo, &err)) {
         failed(QStringLiteral("数量の登録"), err, &out.notices);
         return out;
     }
@@ -84,8 +99,9 @@ bool IngredientLineSet::deleteLine(int row, Notices *notices)
 {
     if (!rowHasFood(row))
         return false;
+    const MenuStore::Origin own(this);
     DbError err;
-    if (!utiwake::deleteLine(m_table, m_lines[row], &err)) {
+    if (!MenuStore::instance()->deleteLine(m_table, m_lines[row], &err)) {
         failed(QStringLiteral("食品の削除"), err, notices);
         return false;
     }
@@ -102,8 +118,9 @@ bool IngredientLineSet::moveLine(int from, int to, Notices *notices)
         return false;
     QList<utiwake::Line> ordered = m_lines;
     ordered.move(from, to);
+    const MenuStore::Origin own(this);
     DbError err;
-    if (!utiwake::renumber(m_table, ordered, &err)) {
+    if (!MenuStore::instance()->renumber(m_table, *m_key, ordered, &err)) {
         failed(QStringLiteral("食品の並べ替え"), err, notices);
         return false;
     }

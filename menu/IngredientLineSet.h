@@ -1,11 +1,12 @@
 #pragma once
 // The ingredient lines of the shown dish (or recipe card) as an editor holds
 // them: the key of the dish (card), its lines as last read, and the edits the
-// ingredient grid hands in. Each edit is written at once through
-// menu/IngredientLines.h; a refused entry leaves the stored value; a
+// ingredient grid hands in. Each edit is written at once through the menu
+// store (menu/MenuStore.h); a refused entry leaves the stored value; a
 // database failure comes back as a notice titled after the operation and
-// the lines are read again. The grid shows the lines and follows the
-// signals; the menu editor's session and the card editor each hold one.
+// the lines are read again. Lines of its key that another screen wrote are
+// read again too. The grid shows the lines and follows the signals; the
+// menu editor's session and the card editor each hold one.
 
 #include "menu/IngredientLines.h"
 #include "platform/Notice.h"
@@ -76,6 +77,9 @@ signals:
     void linesChanged();
     // The lines were cleared.
     void cleared();
+    // Notices of a read the set made on its own, after another screen
+    // changed the lines of its key (menu/MenuStore.h).
+    void noticesRaised(const Notices &notices);
 
 private:
     void failed(const QString &operation, const DbError &err, Notices *notices);

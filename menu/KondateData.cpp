@@ -500,4 +500,19 @@ bool updateDishNameAndServings(int kondateId, const QString &name, int syokusu, 
                err);
 }
 
+bool updateDishName(int kondateId, const QString &name, DbError *err)
+{
+    return run(QStringLiteral("UPDATE 給食内訳 SET 献立名 = ? WHERE 献立ID = ?"), {name, kondateId}, err);
+}
+
+bool updateServings(int kondateId, int syokusu, DbError *err)
+{
+    return run(QStringLiteral("UPDATE 給食内訳 SET 食数 = ? WHERE 献立ID = ?"), {syokusu, kondateId}, err);
+}
+
+bool updateHeadCount(int mealId, int sosu, DbError *err)
+{
+    return run(QStringLiteral("UPDATE 給食 SET 総数 = ? WHERE ID = ?"), {sosu, mealId}, err);
+}
+
 } // namespace kondate

@@ -179,5 +179,9 @@ bool writeDishOrder(const QList<int> &kondateIds, const QList<int> &order, DbErr
 
 // The dish list's edits of one dish: its name and servings.
 bool updateDishNameAndServings(int kondateId, const QString &name, int syokusu, DbError *err = nullptr);
+// The menu index's edits: a dish's name or servings, a meal's head count.
+bool updateDishName(int kondateId, const QString &name, DbError *err = nullptr);
+bool updateServings(int kondateId, int syokusu, DbError *err = nullptr);
+bool updateHeadCount(int mealId, int sosu, DbError *err = nullptr);
 
 } // namespace kondate

@@ -1,14 +1,15 @@
 #pragma once
 // What other screens may ask of the loaded menu editor (the dish list, the
 // date index, the calendar picker, the menu index, the copy tools): its
-// editing session (mode, slot, shown meal and dish, and what another screen
-// stored: dishRenamed, servingsChanged, headCountChanged), its window (the
-// owner of their dialogs, disabled while one of its tools is open) and the
-// few moves of its slot bar. The editor registers itself while it is loaded;
-// no other screen includes the editor's class.
+// editing session (mode, slot, shown meal and dish), its window (the owner
+// of their dialogs, disabled while one of its tools is open) and the few
+// moves of its slot bar. The editor registers itself while it is loaded; no
+// other screen includes the editor's class. What another screen stores it
+// stores through the menu store (menu/MenuStore.h), which tells the
+// editor: no screen asks the editor to show a change.
 //
 //     if (KondateEditorLink *editor = KondateEditorLink::loaded())
-//         editor->session()->dishRenamed(kondateId, name);
+//         editor->moveTo(date, bumonId, syuId, syokuId, kondateId);
 
 #include <QDate>
 #include <QList>
@@ -33,8 +34,6 @@ public:
     // The days the day list offers, in order, and the year they are read in.
     virtual QList<QDate> listedDays() const = 0;
     virtual int year() const = 0;
-    // Shows the chosen slot again from the database.
-    virtual void redraw() = 0;
     // The menu index's jump: the slot of that day, department, diet kind and
     // meal, stepping on to the dish with that 献立ID.
     virtual bool moveTo(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId) = 0;
@@ -47,12 +46,8 @@ public:
     // The date index's move: chooses the listed day of that date, which
     // shows its slot; false when the list does not hold the day.
     virtual bool chooseListedDay(const QDate &date) = 0;
-    // The dish list's moves: the meal's dish with that 献立ID is shown; the
-    // shown dish is read again.
+    // The dish list's move: the meal's dish with that 献立ID is shown.
     virtual void showDish(int kondateId) = 0;
-    virtual void reloadDish() = 0;
-    // The card pages' list lists the chosen page's cards again.
-    virtual void relistCardPage() = 0;
     virtual void focusDayList() = 0;
 
 protected:

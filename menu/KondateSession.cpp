@@ -2,6 +2,7 @@
 
 #include "menu/EiyoKeisan.h"
 #include "menu/KondateCards.h"
+#include "menu/MenuStore.h"
 
 namespace {
 QString numberText(const QVariant &v)
@@ -18,6 +19,12 @@ Notice critical(const QString &text, const QString &title)
 KondateSession::KondateSession(int mode, QObject *parent) : QObject(parent), m_mode(mode)
 {
     m_lines.setParent(this);
+    MenuStore *store = MenuStore::instance();
+    connect(store, &MenuStore::dishEdited, this, &KondateSession::followDishEdit);
+    connect(store, &MenuStore::headCountChanged, this, &KondateSession::followHeadCount);
+    connect(store, &MenuStore::mealDishesChanged, this, &KondateSession::followMealDishes);
+    connect(store, &MenuStore::mealsChanged, this, &KondateSession::followMeals);
+    connect(&m_lines, &IngredientLineSet::noticesRaised, this, &KondateSession::noticesRaised);
 }
 
 void KondateSession::setDishText(Text field, const QString &text)
@@ -73,9 +80,10 @@ void KondateSession::showDishCount(int count)
 
 Notices KondateSession::takeUpHeldMeals()
 {
+    const MenuStore::Origin own(this);
     int changed = 0;
     DbError err;
-    if (!kondate::takeUpHeldMeals(&changed, &err))
+    if (!MenuStore::instance()->takeUpHeldMeals(&changed, &err))
         return {dbErrorNotice(QStringLiteral("保留献立を実施献立にできませんでした。"), err)};
     return {};
 }
@@ -166,7 +174,8 @@ bool KondateSession::save(Notices *notices, bool *headCountRefused)
     const std::optional<int> shown = kondateId();
     int mealId = 0, savedId = 0;
     DbError err;
-    if (!kondate::saveMealAndDish(m_slot, m_mode, *sosu, shown, m_dish, &mealId, &savedId, &err)) {
+    const MenuStore::Origin own(this);
+    if (!MenuStore::instance()->saveMealAndDish(m_slot, m_mode, *sosu, shown, m_dish, &mealId, &savedId, &err)) {
         *notices << dbErrorNotice(QStringLiteral("献立を保存できませんでした。"), err);
         showDishCount(countDishes());
         return false;
@@ -264,9 +273,10 @@ void KondateSession::deleteShownDish(Notices *notices)
     const std::optional<int> id = kondateId();
     if (!id)
         return;
+    const MenuStore::Origin own(this);
     bool found = false;
     DbError err;
-    if (!kondate::deleteDish(*id, &found, &err)) {
+    if (!MenuStore::instance()->deleteDish(m_slot, *id, &found, &err)) {
         *notices << dbErrorNotice(QStringLiteral("献立を削除できませんでした。"), err);
     } else if (!found) {
         // Deleted meanwhile by another screen: show the slot as it is.
@@ -307,8 +317,9 @@ KondateSession::headCountQuestion(const QString &dayText, const QString &bumonTe
 void KondateSession::changeHeadCount(Notices *notices)
 {
     const auto sosu = kondate::wholeNumber(m_headCount, 0, 9999);
+    const MenuStore::Origin own(this);
     DbError err;
-    if (!sosu || !kondate::changeHeadCount(m_slot, m_mode, *sosu, &err))
+    if (!sosu || !MenuStore::instance()->changeHeadCount(m_slot, m_mode, *sosu, &err))
         *notices << dbErrorNotice(QStringLiteral("食数を変更できませんでした。"), err);
     else
         m_storedHeadCount = m_headCount;
@@ -336,8 +347,9 @@ KondateSession::deleteMealsQuestion(const QString &dayText, const QString &bumon
 
 void KondateSession::deleteMeals(Notices *notices)
 {
+    const MenuStore::Origin own(this);
     DbError err;
-    if (!kondate::deleteMeals(m_slot, m_mode, &err))
+    if (!MenuStore::instance()->deleteMeals(m_slot, m_mode, &err))
         *notices << dbErrorNotice(QStringLiteral("食別削除できませんでした。"), err);
     else
         clear();
@@ -396,17 +408,19 @@ bool KondateSession::copyCard(int cardId, Notices *notices, bool *headCountRefus
     m_dish.biko = card.biko;
     emit dishShown();
     {
-        // The dish's texts and its lines are written together or not at all.
-        Transaction tx;
+        // The dish's texts and its lines are written together or not at all;
+        // other screens are told once both are stored.
+        const MenuStore::Origin own(this);
+        MenuStore::Change change;
         if (!save(notices, headCountRefused) || !kondateId()) {
-            tx.rollback();
+            change.rollback();
             restore();
             return false;
         }
-        if (!kondatecard::copyCardLinesToDish(cardId, *kondateId(), nullptr, &err) || !tx.commit()) {
+        if (!MenuStore::instance()->copyCardLinesToDish(cardId, *kondateId(), nullptr, &err) || !change.commit()) {
             if (!err.isError())
-                err = tx.error();
-            tx.rollback();
+                err = change.error();
+            change.rollback();
             restore();
             *notices << dbErrorNotice(QStringLiteral("献立カードを複写できませんでした。"), err);
             return false;
@@ -418,28 +432,50 @@ bool KondateSession::copyCard(int cardId, Notices *notices, bool *headCountRefus
 
 // --- what other screens stored ----------------------------------------------
 
-void KondateSession::dishRenamed(int kondateId, const QString &name)
+void KondateSession::followDishEdit(const DishEdit &edit)
 {
-    if (this->kondateId() == kondateId) {
-        m_dish.name = name;
-        emit dishShown();
-        if (m_storedDish)
-            m_storedDish->dish.name = m_dish.name;
+    if (MenuStore::instance()->isOwn(this) || kondateId() != edit.kondateId)
+        return;
+    if (edit.name)
+        m_dish.name = *edit.name;
+    if (edit.servings)
+        m_dish.syokusuText = QString::number(*edit.servings);
+    emit dishShown();
+    if (m_storedDish) {
+        m_storedDish->dish.name = m_dish.name;
+        m_storedDish->dish.syokusuText = m_dish.syokusuText;
     }
 }
 
-void KondateSession::servingsChanged(int kondateId, int servings)
+void KondateSession::followHeadCount(int mealId, int headCount)
 {
-    if (this->kondateId() == kondateId) {
-        m_dish.syokusuText = QString::number(servings);
-        emit dishShown();
-        if (m_storedDish)
-            m_storedDish->dish.syokusuText = m_dish.syokusuText;
-    }
-}
-
-void KondateSession::headCountChanged(int mealId, int headCount)
-{
-    if (m_mealId == mealId)
+    if (!MenuStore::instance()->isOwn(this) && m_mealId == mealId)
         showStoredHeadCount(QString::number(headCount));
+}
+
+void KondateSession::followMealDishes(int mealId)
+{
+    if (MenuStore::instance()->isOwn(this) || !m_meal.isOpen() || m_meal.rows().isEmpty()
+        || m_meal.rows().first().mealId != mealId)
+        return;
+    // The shown dish stays shown, the steps walk the dishes as stored now.
+    Notices notices;
+    const std::optional<int> shown = kondateId();
+    reopenMeal(&notices, shown);
+    const kondate::DishRow *current = m_meal.current();
+    if (!current || current->kondateId.isNull() || current->kondateId.toInt() != shown.value_or(0))
+        load(&notices);
+    if (!notices.isEmpty())
+        emit noticesRaised(notices);
+}
+
+void KondateSession::followMeals(const MealSpan &span)
+{
+    if (MenuStore::instance()->isOwn(this) || !span.covers(m_slot))
+        return;
+    // Redraw: the slot as stored now, nothing saved first.
+    Notices notices;
+    show(&notices);
+    if (!notices.isEmpty())
+        emit noticesRaised(notices);
 }

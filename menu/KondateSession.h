@@ -8,6 +8,10 @@
 // the user must answer ("削除してもよろしいですか？") is the screen's, asked
 // before it calls the session.
 //
+// Every write goes through the menu store (menu/MenuStore.h), and the
+// session follows what other screens store there: the shown dish's name and
+// servings, the meal's head count, its dishes' order, the slot's meals.
+//
 // The screen's panels show the session and hand it what the user types
 // (the setters below, which say nothing back); what the session changes
 // itself it tells through the signals, so every view follows:
@@ -22,6 +26,7 @@
 
 #include "menu/IngredientLineSet.h"
 #include "menu/KondateData.h"
+#include "menu/MenuStore.h"
 
 #include <QObject>
 #include <QString>
@@ -135,13 +140,6 @@ public:
     // the meal's dishes the steps walk, the count). True when copied.
     bool copyCard(int cardId, Notices *notices, bool *headCountRefused = nullptr);
 
-    // --- what other screens stored --------------------------------------
-    // A dish's name or servings, a meal's head count: shown when that dish
-    // (meal) is the shown one.
-    void dishRenamed(int kondateId, const QString &name);
-    void servingsChanged(int kondateId, int servings);
-    void headCountChanged(int mealId, int headCount);
-
 signals:
     // The session changed these itself (not when a setter handed them in).
     void headCountShown(const QString &text);
@@ -149,8 +147,21 @@ signals:
     void idsChanged();
     void dishShown();
     void tuikaModeChanged(int mode);
+    // Notices of what the session did on its own, following a change
+    // another screen stored (the screen shows them).
+    void noticesRaised(const Notices &notices);
 
 private:
+    // What other screens stored, as the menu store tells it: a dish's name
+    // or servings and a meal's head count are shown when that dish (meal)
+    // is the shown one; a new order of the shown meal's dishes is walked
+    // from the shown dish on; a change of the slot's meals shows the slot
+    // again (Redraw).
+    void followDishEdit(const DishEdit &edit);
+    void followHeadCount(int mealId, int headCount);
+    void followMealDishes(int mealId);
+    void followMeals(const MealSpan &span);
+
     void setIds(std::optional<int> mealId, std::optional<int> kondateId);
     void showHeadCount(const QString &text);
     // A head count read from or written to the meal: shown, and what an edit

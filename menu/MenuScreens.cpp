@@ -22,9 +22,4 @@ void registerMenuScreens()
     registerScreen(screens::FormPage, [](const QVariantList &) { showFixedChildScreen(new FormPage); });
     registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
     registerScreen(screens::FormKondateCard, [](const QVariantList &) { FormKondateCard::Show(); });
-    registerProcedure(procs::FormKondate_Redraw, [](const QVariantList &) {
-        if (FormKondate *form = FormKondate::instance())
-            form->Redraw();
-        return QVariant();
-    });
 }

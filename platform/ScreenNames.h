@@ -142,8 +142,6 @@ inline constexpr QLatin1StringView FormChorihyoTeisyutu_AllBumonShow{"FormChorih
 inline constexpr QLatin1StringView KondateTouroku{"KondateTouroku"};
 // args: {button index: int}; the purge of old meals behind "給食データ更新"
 inline constexpr QLatin1StringView CmdKurikosi_Click{"CmdKurikosi_Click"};
-// no args; shows the menu editor's slot again (no-op when it is not loaded)
-inline constexpr QLatin1StringView FormKondate_Redraw{"FormKondate.Redraw"};
 // no args; the copy by diet kind, modal; result bool (ignored by the editor)
 inline constexpr QLatin1StringView FormKondateSyokusyuCopy_SyokubetuCopyShow{"FormKondateSyokusyuCopy.SyokubetuCopyShow"};
 // args: {first day: QDate, last day: QDate} of the dish-count list's range;

@@ -2,7 +2,7 @@
 
 #include "menu/EntryCombo.h"
 #include "menu/KondateEditorLink.h"
-#include "menu/KondateSession.h"
+#include "menu/MenuStore.h"
 #include "platform/FormBuilder.h"
 #include "platform/ScreenArgs.h"
 #include "platform/ScreenNames.h"
@@ -32,6 +32,18 @@
 namespace {
 
 const QString kCaption = QStringLiteral("献立一覧表");
+
+// The meals a row of the outline stands for: its day's department, down to
+// its diet kind and meal.
+MealSpan spanOf(const mokuji::RowKeys &k)
+{
+    MealSpan span{k.date, k.date, k.bumonId};
+    if (k.level >= mokuji::SyokusyuLevel)
+        span.syuId = k.syuId;
+    if (k.level >= mokuji::MealLevel)
+        span.syokuId = k.syokuId;
+    return span;
+}
 const QString kSettingsSection = QStringLiteral("FormKondateMokuji");
 
 // The cell editors: digits only for the counts, the dish name in the bytes
@@ -425,29 +437,21 @@ QString FormKondateMokuji::GetRowLabel(const QModelIndex &index) const
     return mokuji::rowLabel(k.date, index.siblingAtColumn(column).data().toString());
 }
 
-void FormKondateMokuji::redrawEditor()
-{
-    if (KondateEditorLink *editor = KondateEditorLink::loaded())
-        editor->redraw();
-}
-
 // --- edits ---------------------------------------------------------------------
 
 bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text)
 {
     const mokuji::RowKeys k = m_model->keys(index);
-    KondateSession *editor = KondateEditorLink::loaded() ? KondateEditorLink::loaded()->session() : nullptr;
+    MenuStore *store = MenuStore::instance();
     DbError err;
     if (index.column() == KondateMokujiModel::NameColumn && k.level == mokuji::DishLevel) {
         if (text.isEmpty())
             return false;
-        if (!mokuji::updateDishName(k.kondateId, text, &err)) {
+        if (!store->renameDish(k.kondateId, text, &err)) {
             showDbError(QStringLiteral("献立名を変更できませんでした。"), err);
             return false;
         }
         m_model->setCell(index, text);
-        if (editor)
-            editor->dishRenamed(k.kondateId, text);
         return true;
     }
     if (index.column() != KondateMokujiModel::CountColumn
@@ -459,19 +463,13 @@ bool FormKondateMokuji::commitEdit(const QModelIndex &index, const QString &text
         return false;
     }
     if (k.level == mokuji::DishLevel) {
-        if (!mokuji::updateServings(k.kondateId, *value, &err)) {
+        if (!store->setServings(k.kondateId, *value, &err)) {
             showDbError(QStringLiteral("食数を変更できませんでした。"), err);
             return false;
         }
-        if (editor)
-            editor->servingsChanged(k.kondateId, *value);
-    } else {
-        if (!mokuji::updateHeadCount(k.kyusyokuId, *value, &err)) {
-            showDbError(QStringLiteral("総数を変更できませんでした。"), err);
-            return false;
-        }
-        if (editor)
-            editor->headCountChanged(k.kyusyokuId, *value);
+    } else if (!store->setHeadCount(k.kyusyokuId, *value, &err)) {
+        showDbError(QStringLiteral("総数を変更できませんでした。"), err);
+        return false;
     }
     m_model->setCell(index, *value);
     return true;
@@ -508,7 +506,12 @@ void FormKondateMokuji::dropDish(const QModelIndex &dish, const QModelIndex &tar
     const QString title = windowTitle() + QStringLiteral("-[AfterMoveRow]");
     int badId = 0;
     DbError err;
-    switch (mokuji::writeDishOrder(m_moveKyusyokuId, order, &badId, &err)) {
+    mokuji::OrderResult result = mokuji::OrderResult::Error;
+    MenuStore::instance()->changeMealDishes(m_moveKyusyokuId, [&] {
+        result = mokuji::writeDishOrder(m_moveKyusyokuId, order, &badId, &err);
+        return result == mokuji::OrderResult::Ok;
+    });
+    switch (result) {
     case mokuji::OrderResult::Ok:
         m_model->moveDish(meal, dish.row(), target.row());
         m_grid->setCurrentIndex(m_model->index(target.row(), 0, meal));
@@ -548,7 +551,9 @@ void FormKondateMokuji::onCmdDelClick()
         return;
     bool found = true;
     DbError err;
-    if (!mokuji::deleteBranch(k, kondateStateOfMode(), &found, &err)) {
+    if (!MenuStore::instance()->changeMeals(spanOf(k), [&] {
+            return mokuji::deleteBranch(k, kondateStateOfMode(), &found, &err);
+        })) {
         MsgBox(QStringLiteral("削除中にエラーが発生しました。\rError number: ") + QString::number(err.number)
                    + QStringLiteral("\r") + err.description,
                QMessageBox::NoIcon, QString());
@@ -569,7 +574,6 @@ void FormKondateMokuji::onCmdDelClick()
     } else {
         m_model->removeRow(current);
     }
-    redrawEditor();
 }
 
 // --- jump, dish counts, copy, cancel ----------------------------------------------
@@ -665,7 +669,11 @@ void FormKondateMokuji::onGridClick(const QModelIndex &index)
         return;
     }
     setMainMousePointer(11);
-    const mealmove::Result r = mealmove::swapMealKeys(m_swapFromId, k.kyusyokuId);
+    mealmove::Result r;
+    MenuStore::instance()->changeMeals(MealSpan::everything(), [&] {
+        r = mealmove::swapMealKeys(m_swapFromId, k.kyusyokuId);
+        return r.outcome == mealmove::Outcome::Done;
+    });
     setMainMousePointer(0);
     switch (r.outcome) {
     case mealmove::Outcome::Done:
@@ -702,7 +710,6 @@ void FormKondateMokuji::endSwapMode(bool redisplay)
         m_optSwap->setChecked(false);
     }
     m_model->setMarked({});
-    redrawEditor();
 }
 
 void registerKondateMokuji()

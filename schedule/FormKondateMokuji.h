@@ -5,7 +5,8 @@
 // dish names, the reordering of a meal's dishes by dragging, deletion of a
 // branch and the jump of the menu editor to a dish. The menu editor shows it
 // modally ("献立一覧"); its place and size are kept in the settings section
-// "FormKondateMokuji".
+// "FormKondateMokuji". Every change goes through the menu store
+// (menu/MenuStore.h), which tells the editor.
 //
 // Handlers keep the names of the controls they serve: CmdReView_Click is
 // onCmdReViewClick, GridKondateMokuji_DblClick is onGridDblClick, the
@@ -78,8 +79,8 @@ public:
     // first and second choice.
     void onGridClick(const QModelIndex &index);
     void onGridDblClick(const QModelIndex &index);
-    // The end of a cell edit: checks the text, stores it and mirrors it into
-    // the menu editor. False when the text was refused or not stored.
+    // The end of a cell edit: checks the text and stores it. False when the
+    // text was refused or not stored.
     bool commitEdit(const QModelIndex &index, const QString &text);
     // A dish row let go on target: moves it within its meal and renumbers
     // the meal's dishes (a target outside the meal is refused silently).
@@ -102,7 +103,6 @@ private:
     void showNewOutline();
     void onCurrentChanged(const QModelIndex &current);
     void recordState(const QModelIndex &index, int state);
-    void redrawEditor();
     void endSwapMode(bool redisplay);
     void applyBranchStates(const QModelIndex &department);
 

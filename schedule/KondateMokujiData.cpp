@@ -167,26 +167,6 @@ std::optional<int> countValue(const QString &text)
     return v;
 }
 
-bool updateServings(int kondateId, int syokusu, DbError *err)
-{
-    Transaction tx;
-    return run(QStringLiteral("UPDATE 給食内訳 SET 食数 = ? WHERE 献立ID = ?"), {syokusu, kondateId}, err)
-        && commit(tx, err);
-}
-
-bool updateHeadCount(int mealId, int sosu, DbError *err)
-{
-    Transaction tx;
-    return run(QStringLiteral("UPDATE 給食 SET 総数 = ? WHERE ID = ?"), {sosu, mealId}, err) && commit(tx, err);
-}
-
-bool updateDishName(int kondateId, const QString &name, DbError *err)
-{
-    Transaction tx;
-    return run(QStringLiteral("UPDATE 給食内訳 SET 献立名 = ? WHERE 献立ID = ?"), {name, kondateId}, err)
-        && commit(tx, err);
-}
-
 OrderResult writeDishOrder(int mealId, const QList<int> &kondateIds, int *badId, DbError *err)
 {
     Transaction tx;

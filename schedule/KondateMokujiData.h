@@ -1,8 +1,9 @@
 #pragma once
 // The data of the menu index (献立一覧表) without a screen: the dishes of
 // every meal of one state with their day, department, diet kind and meal,
-// the in-place corrections, the renumbering of a meal's dishes and the
-// deletion of a branch of the outline. Every write binds its values and runs
+// the renumbering of a meal's dishes and the deletion of a branch of the
+// outline (the in-place corrections of a name or a count are the menu
+// store's, menu/MenuStore.h). Every write binds its values and runs
 // in one transaction; a failure leaves the database as it was.
 
 #include "platform/Database.h"
@@ -84,10 +85,6 @@ int firstNewLevel(const Record *prev, const Record &rec);
 // A head count or servings typed into the index: digits only, 1 to 32767
 // (the column holds 16 bits); anything else gives no value.
 std::optional<int> countValue(const QString &text);
-
-bool updateServings(int kondateId, int syokusu, DbError *err = nullptr);
-bool updateHeadCount(int mealId, int sosu, DbError *err = nullptr);
-bool updateDishName(int kondateId, const QString &name, DbError *err = nullptr);
 
 // Renumbers the dishes of meal mealId 1, 2, ... in the order of kondateIds,
 // in one transaction. NoDishes: the meal has no dish stored; UnknownDish:

@@ -8,6 +8,7 @@
 #include "exchange/KondateExport.h"
 #include "exchange/KondateFile.h"
 #include "exchange/KondateImport.h"
+#include "menu/MenuStore.h"
 
 #include "platform/Globals.h"
 #include "platform/Logger.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlRecord>
 
 using namespace kondatefile;
@@ -162,17 +164,20 @@ void chooseTarget(FormKondateInput &form, int syu = 1)
     form.comboSyokusyu()->setCurrentIndex(form.comboSyokusyu()->findData(syu));
 }
 
-// The editor's procedure, counted.
-struct RedrawStandIn {
-    int calls = 0;
-    RedrawStandIn()
+// What the menu store told the open screens (the editor among them) of the
+// imports: the changes of department 2's 常食 in the fixture's days.
+struct StoreNotices {
+    QSignalSpy spy{MenuStore::instance(), &MenuStore::mealsChanged};
+    int calls() const
     {
-        registerProcedure(procs::FormKondate_Redraw, [this](const QVariantList &) {
-            ++calls;
-            return QVariant();
-        });
+        int told = 0;
+        for (const QList<QVariant> &args : spy) {
+            const MealSpan span = args.at(0).value<MealSpan>();
+            if (span.covers(kondate::Slot{QDate(2026, 4, 1), 2, 1, 1, true}))
+                ++told;
+        }
+        return told;
     }
-    ~RedrawStandIn() { registerProcedure(procs::FormKondate_Redraw, {}); }
 };
 
 // The scripted run of a successful import: start, confirm (after the
@@ -210,7 +215,7 @@ private slots:
         expected.removeLast(); // 4/12 is outside the period
         expected.removeLast();
 
-        RedrawStandIn redraw;
+        StoreNotices redraw;
         {
             FormKondateInput form(1);
             QCOMPARE(form.comboBumon()->count(), 2);
@@ -225,7 +230,7 @@ private slots:
             QCOMPARE(boxes.shown().at(1).defaultButton, QMessageBox::No);
             QCOMPARE(boxes.texts().last(), QStringLiteral("献立の入力を完了しました！"));
             QCOMPARE(form.result(), int(QDialog::Accepted));
-            QCOMPARE(redraw.calls, 1);
+            QCOMPARE(redraw.calls(), 1);
         }
         QCOMPARE(menuOf(2, 1), expected);
         // New keys after the largest, the diet kind's head count, no servings.
@@ -262,7 +267,7 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(順番) FROM (SELECT 順番 FROM 給食内訳 WHERE 給食ID = 14 "
                                            "ORDER BY 順番)")).toString(),
                  QStringLiteral("1,2,3,4"));
-        QCOMPARE(redraw.calls, 2);
+        QCOMPARE(redraw.calls(), 2);
     }
 
     // Into a diet kind whose 食数 is empty, a slot that holds a served meal

@@ -1,0 +1,169 @@
+#pragma once
+// The one way meals, dishes, their ingredient lines and the recipe cards
+// change. Every session and screen writes them through the store (its
+// methods, or changeMeals for a change whose statements live in another
+// folder), and the store tells every open screen what changed once it is
+// stored (the signals): each screen reads again what it shows and a notice
+// touches, so no screen calls another to show a change.
+//
+//     MenuStore *store = MenuStore::instance();
+//     connect(store, &MenuStore::mealsChanged, this, [this](const MealSpan &span) {
+//         if (span.covers(m_slot))
+//             showAgain();
+//     });
+//     DbError err;
+//     if (!store->renameDish(kondateId, name, &err))   // dishEdited({kondateId, name})
+//         ...
+//
+// Changes made together go into a MenuStore::Change (a transaction): their
+// notices wait for its commit and are dropped with a rollback, so no screen
+// is told of a change the file does not hold. A writer that follows its own
+// change itself declares itself with an Origin; a listener skips what it or
+// its owner wrote (isOwn).
+
+#include "menu/IngredientLines.h"
+#include "menu/KondateCards.h"
+#include "menu/KondateData.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The meals a change touched: the days first to last of a department and a
+// diet kind at one meal of the day. A key of 0 stands for any; without days
+// every day.
+struct MealSpan {
+    QDate first, last;
+    int bumonId = 0;
+    int syuId = 0;
+    int syokuId = 0;
+
+    static MealSpan everything() { return {}; }
+    static MealSpan ofSlot(const kondate::Slot &slot);
+    // The smallest span holding both.
+    MealSpan with(const MealSpan &other) const;
+    // The meal of a complete slot lies in the span.
+    bool covers(const kondate::Slot &slot) const;
+};
+
+// What a screen changed of a stored dish: its name, its servings or both.
+struct DishEdit {
+    int kondateId = 0;
+    std::optional<QString> name;
+    std::optional<int> servings;
+};
+
+class MenuStore : public QObject {
+    Q_OBJECT
+public:
+    // The program's store (one connection, one thread).
+    static MenuStore *instance();
+
+    // --- the editor's meals and dishes ---------------------------------
+    // kondate::saveMealAndDish: a dish added tells mealsChanged of the slot,
+    // a dish written again dishEdited and headCountChanged.
+    bool saveMealAndDish(const kondate::Slot &slot, int mode, int sosu, std::optional<int> kondateId,
+                         const kondate::DishInput &dish, int *mealId, int *savedKondateId, DbError *err = nullptr);
+    // kondate::deleteDish of a dish of the slot's meal.
+    bool deleteDish(const kondate::Slot &slot, int kondateId, bool *found, DbError *err = nullptr);
+    // kondate::changeHeadCount and kondate::deleteMeals of the slot.
+    bool changeHeadCount(const kondate::Slot &slot, int mode, int sosu, DbError *err = nullptr);
+    bool deleteMeals(const kondate::Slot &slot, int mode, DbError *err = nullptr);
+    // kondate::takeUpHeldMeals: every meal may have changed its state.
+    bool takeUpHeldMeals(int *changed, DbError *err = nullptr);
+
+    // --- a stored dish or meal edited in a list --------------------------
+    bool renameDish(int kondateId, const QString &name, DbError *err = nullptr);
+    bool setServings(int kondateId, int servings, DbError *err = nullptr);
+    bool setHeadCount(int mealId, int sosu, DbError *err = nullptr);
+    bool editDish(int kondateId, const QString &name, int servings, DbError *err = nullptr);
+    // 順番 of the meal's dishes (kondate::writeDishOrder).
+    bool writeDishOrder(int mealId, const QList<int> &kondateIds, const QList<int> &order, DbError *err = nullptr);
+
+    // --- ingredient lines (utiwake::) ------------------------------------
+    bool placeFood(utiwake::Table table, int key, const QList<utiwake::Line> &lines, int at, int syokuhinId,
+                   DbError *err = nullptr);
+    bool saveLine(utiwake::Table table, const utiwake::Line &line, int kou, const QVariant &suryo,
+                  DbError *err = nullptr);
+    bool deleteLine(utiwake::Table table, const utiwake::Line &line, DbError *err = nullptr);
+    bool renumber(utiwake::Table table, int key, const QList<utiwake::Line> &ordered, DbError *err = nullptr);
+    bool copyCardLinesToDish(int cardId, int kondateId, int *copied = nullptr, DbError *err = nullptr);
+
+    // --- recipe cards (kondatecard::) -------------------------------------
+    bool saveCard(const kondatecard::Card &card, DbError *err = nullptr);
+    bool deleteCard(int id, DbError *err = nullptr);
+    bool registerDish(const kondatecard::Card &texts, int kondateId, int replaceId, int *newId, DbError *err = nullptr);
+    // Tells cardsChanged without a write: a screen that had the user choose
+    // among the stored cards, and changed none, has the open card lists show
+    // the cards as they stand now.
+    void recheckCards();
+
+    // --- changes whose statements live in other folders ------------------
+    // Runs write, a change of the meals of span (the copies, the swaps, the
+    // import); true from write tells mealsChanged.
+    bool changeMeals(const MealSpan &span, const std::function<bool()> &write);
+    // The same for a change of one meal's dishes (their order).
+    bool changeMealDishes(int mealId, const std::function<bool()> &write);
+
+    // A transaction of the store's changes: their notices are told once the
+    // outermost Change commits and dropped when it rolls back (as its
+    // destructor does unless it committed).
+    class Change {
+    public:
+        Change();
+        ~Change();
+        Change(const Change &) = delete;
+        Change &operator=(const Change &) = delete;
+        [[nodiscard]] bool commit(DbError *err = nullptr);
+        void rollback();
+        const DbError &error() const { return m_tx.error(); }
+
+    private:
+        void end(bool told);
+        Transaction m_tx;
+        qsizetype m_mark = 0;
+        bool m_open = true;
+    };
+
+    // The writer of the changes made while it lives (nests).
+    class Origin {
+    public:
+        explicit Origin(const QObject *writer);
+        ~Origin();
+        Origin(const Origin &) = delete;
+        Origin &operator=(const Origin &) = delete;
+
+    private:
+        const QObject *m_previous;
+    };
+    // True while listener, or an owner of it, writes the change told now.
+    bool isOwn(const QObject *listener) const;
+
+signals:
+    // Meals of the span were added, replaced, deleted, swapped or changed
+    // their state, with their dishes and lines.
+    void mealsChanged(const MealSpan &span);
+    // The dishes of a meal were added, deleted or put in another order.
+    void mealDishesChanged(int mealId);
+    // A stored dish's name or servings changed.
+    void dishEdited(const DishEdit &edit);
+    void headCountChanged(int mealId, int headCount);
+    // The lines of a dish (utiwake::Table::Kondate) or card changed.
+    void linesChanged(utiwake::Table table, int key);
+    // Recipe cards were added, changed or deleted.
+    void cardsChanged();
+
+private:
+    MenuStore() = default;
+    // Tells a change now, or when the open Change commits.
+    void tell(std::function<void()> notice);
+
+    int m_depth = 0;
+    QList<std::function<void()>> m_pending;
+    const QObject *m_origin = nullptr;
+};
