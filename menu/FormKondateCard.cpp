@@ -5,7 +5,6 @@
 #include "menu/FoodPickers.h"
 #include "menu/FormEiyoKeisan.h"
 #include "menu/MenuMasters.h"
-#include "menu/MenuStore.h"
 #include "menu/SyokuhinPages.h"
 #include "platform/FormBuilder.h"
 #include "platform/NoticeBox.h"
@@ -41,7 +40,7 @@ void FormKondateCard::Show()
     showFixedChildScreen(new FormKondateCard);
 }
 
-FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
+FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent), m_session(new KondateCardSession(this))
 {
     setObjectName(screens::FormKondateCard);
     setWindowTitle(QStringLiteral("献立カードの登録"));
@@ -109,9 +108,8 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
         b->installEventFilter(this);
 
     // Ingredient lines and their commands.
-    m_cardLines = new IngredientLineSet(utiwake::Table::Card, this);
-    m_grid = new IngredientGrid(m_cardLines, this);
-    connect(m_cardLines, &IngredientLineSet::noticesRaised, this, [](const Notices &n) { showNotices(n); });
+    m_grid = new IngredientGrid(m_session->lineSet(), this);
+    connect(m_session->lineSet(), &IngredientLineSet::noticesRaised, this, [](const Notices &n) { showNotices(n); });
     m_grid->setObjectName(QStringLiteral("GridSyokuhinMeisai"));
     m_grid->setGeometry(340, 164, 650, 300);
     m_grid->installEventFilter(this);
@@ -152,8 +150,11 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     // A page chosen by mouse, arrow keys or code lists its cards (once it is
     // selected: a mouse press makes the row current before selecting it).
     connect(m_listKondatePage, &QListWidget::itemSelectionChanged, this, [this] {
-        if (const QListWidgetItem *page = m_listKondatePage->currentItem(); page && page->isSelected())
+        if (const QListWidgetItem *page = m_listKondatePage->currentItem(); page && page->isSelected()) {
+            // The selection is told before the new current row is.
+            m_session->setPage(page->data(Qt::UserRole).toInt());
             onListKondatePageClick();
+        }
     });
     // A group chosen by mouse or arrow keys lists its foods (not the first
     // row made current, unchosen, when the list takes the focus).
@@ -169,6 +170,27 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
     connect(resipi, &QPushButton::clicked, this, &FormKondateCard::onCommandResipiClick);
     connect(print, &QPushButton::clicked, this, &FormKondateCard::onCmdPrintClick);
     connect(menu, &QPushButton::clicked, this, &FormKondateCard::onCommandMenuClick);
+
+    // The session: what is typed and chosen goes in, what it shows comes out.
+    connect(m_textKondateMei, &QLineEdit::textChanged, m_session,
+            [this](const QString &t) { m_session->setText(KondateCardSession::Name, t); });
+    connect(m_textKondateYomi, &QLineEdit::textChanged, m_session,
+            [this](const QString &t) { m_session->setText(KondateCardSession::Yomi, t); });
+    const std::pair<QPlainTextEdit *, KondateCardSession::Text> memoTexts[3] = {
+        {m_textSetuMei, KondateCardSession::Setumei},
+        {m_textRyori, KondateCardSession::Ryori},
+        {m_textBiko, KondateCardSession::Biko}};
+    for (const auto &[memo, text] : memoTexts)
+        connect(memo, &QPlainTextEdit::textChanged, m_session,
+                [this, memo, text] { m_session->setText(text, memo->toPlainText()); });
+    // The page is the list's current row, highlighted or not (Ctrl+click can
+    // take the highlight off it).
+    connect(m_listKondatePage, &QListWidget::currentItemChanged, m_session, [this](const QListWidgetItem *page) {
+        m_session->setPage(page ? std::optional<int>(page->data(Qt::UserRole).toInt()) : std::nullopt);
+    });
+    connect(m_session, &KondateCardSession::cardShown, this, &FormKondateCard::showCard);
+    connect(m_session, &KondateCardSession::countChanged, m_labelCount,
+            [this](int count) { m_labelCount->setText(QString::number(count)); });
 
     // Form_Load.
     CenterForm(this);
@@ -196,127 +218,41 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent)
         m_listKondatePage->setFocus();
 }
 
-// The page is the list's current row, highlighted or not (Ctrl+click can
-// take the highlight off it).
-int FormKondateCard::selectedPage(bool *ok) const
-{
-    const QListWidgetItem *item = m_listKondatePage->currentItem();
-    *ok = item != nullptr;
-    return *ok ? item->data(Qt::UserRole).toInt() : 0;
-}
-
 // --- the card list -------------------------------------------------------
-
-void FormKondateCard::requery()
-{
-    bool ok = false;
-    const int pg = selectedPage(&ok);
-    m_cards.clear();
-    DbError err;
-    if (ok && !kondatecard::readCards(pg, kondatecard::kanaButtons()[m_kanaIndex].condition, &m_cards, &err))
-        showDbError(QStringLiteral("献立カードを読めませんでした。"), err);
-    m_labelCount->setText(QString::number(m_cards.size()));
-    m_pos = m_cards.isEmpty() ? -1 : 0;
-}
 
 void FormKondateCard::onCommandKanaClick(int index)
 {
     SaveKondateCard();
     for (int i = 0; i < m_kana.size(); ++i)
         SetBackColor(m_kana[i], i == index ? kKanaOn : kKanaOff);
-    m_kanaIndex = index;
-    requery();
-    if (m_cards.isEmpty())
-        ClearCardFields();
-    else
-        ShowKondateCard();
+    Notices notices;
+    m_session->chooseKana(index, &notices);
+    showNotices(notices);
 }
 
 void FormKondateCard::onListKondatePageClick()
 {
-    onCommandKanaClick(m_kanaIndex);
+    onCommandKanaClick(m_session->kanaIndex());
 }
 
-void FormKondateCard::setShownCard(std::optional<int> id)
+void FormKondateCard::showCard()
 {
-    m_cardLines->setKey(id);
+    const kondatecard::Card &c = m_session->card();
+    const std::optional<int> id = m_session->cardId();
     m_labelID->setText(id ? QString::number(*id) : QString());
-}
-
-void FormKondateCard::ShowKondateCard()
-{
-    if (m_pos < 0 || m_pos >= m_cards.size())
-        return;
-    const kondatecard::Card &c = m_cards[m_pos];
-    setShownCard(c.id);
     m_textKondateMei->setText(c.name);
     m_textKondateYomi->setText(c.yomi);
     m_textSetuMei->setPlainText(c.setumei);
     m_textRyori->setPlainText(c.ryori);
     m_textBiko->setPlainText(c.biko);
-    m_grid->LoadKondateUtiwake();
-}
-
-void FormKondateCard::ClearCardFields()
-{
-    setShownCard(std::nullopt);
-    m_textKondateMei->clear();
-    m_textKondateYomi->clear();
-    m_textSetuMei->clear();
-    m_textRyori->clear();
-    m_textBiko->clear();
-    m_grid->ClearKondateUtiwake();
 }
 
 bool FormKondateCard::SaveKondateCard()
 {
-    bool ok = false;
-    selectedPage(&ok);
-    if (m_textKondateMei->text().isEmpty() || !ok)
-        return true;
-    kondatecard::Card card;
-    int at = -1;
-    if (!m_tuikaMode) {
-        if (m_pos < 0 || m_pos >= m_cards.size())
-            return true;
-        at = m_pos;
-        card = m_cards[at];
-    } else {
-        const int id = m_cardLines->key().value_or(0);
-        for (int i = 0; i < m_cards.size(); ++i)
-            if (m_cards[i].id == id)
-                at = i;
-        if (at >= 0) {
-            card = m_cards[at];
-        } else {
-            card.id = id;
-            card.pg = m_pageAtTuika;
-        }
-    }
-    card.name = m_textKondateMei->text();
-    card.yomi = m_textKondateYomi->text();
-    card.setumei = m_textSetuMei->toPlainText();
-    card.ryori = m_textRyori->toPlainText();
-    card.biko = m_textBiko->toPlainText();
-    if (const QString refusal = kondatecard::checkCardTexts(card.name, card.yomi); !refusal.isEmpty()) {
-        MsgCritical(refusal, QStringLiteral("献立登録エラー"));
-        return false;
-    }
-    const MenuStore::Origin own(this);
-    DbError err;
-    if (!MenuStore::instance()->saveCard(card, &err)) {
-        showDbError(QStringLiteral("献立カードを保存できませんでした。"), err);
-        return false;
-    }
-    if (at < 0) {
-        m_cards << card;
-        at = m_cards.size() - 1;
-    } else {
-        m_cards[at] = card;
-    }
-    m_pos = at;
-    m_labelCount->setText(QString::number(m_cards.size()));
-    return true;
+    Notices notices;
+    const bool saved = m_session->save(&notices);
+    showNotices(notices);
+    return saved;
 }
 
 // --- browsing and adding --------------------------------------------------
@@ -324,70 +260,47 @@ bool FormKondateCard::SaveKondateCard()
 void FormKondateCard::onCommandMaeClick()
 {
     SaveKondateCard();
-    if (m_tuikaMode) {
-        ClearCardFields();
-        setShownCard(kondatecard::nextCardId());
+    Notices notices;
+    const KondateCardSession::Step step = m_session->step(-1, &notices);
+    showNotices(notices);
+    if (step == KondateCardSession::Step::Added)
         return;
-    }
-    if (m_cards.isEmpty() || m_pos < 0) {
-        MsgCritical(QStringLiteral("データの先頭です"), QStringLiteral("データの移動"));
-        return;
-    }
-    if (--m_pos < 0) {
-        MsgCritical(QStringLiteral("データの先頭です"), QStringLiteral("データの移動"));
-        m_pos = 0;
-        ShowKondateCard();
-        return;
-    }
-    m_textKondateMei->setFocus();
-    ShowKondateCard();
+    if (step == KondateCardSession::Step::Moved)
+        m_textKondateMei->setFocus();
+    Notices shown;
+    m_session->showCard(&shown);
+    showNotices(shown);
 }
 
 void FormKondateCard::onCommandTugiClick()
 {
     SaveKondateCard();
-    if (m_tuikaMode) {
-        ClearCardFields();
-        setShownCard(kondatecard::nextCardId());
+    Notices notices;
+    const KondateCardSession::Step step = m_session->step(1, &notices);
+    showNotices(notices);
+    if (step == KondateCardSession::Step::Added)
         return;
-    }
-    if (m_cards.isEmpty() || m_pos >= m_cards.size()) {
-        MsgCritical(QStringLiteral("データの最後です"), QStringLiteral("データの移動"));
-        return;
-    }
-    if (++m_pos >= m_cards.size()) {
-        MsgCritical(QStringLiteral("データの最後です"), QStringLiteral("データの移動"));
-        m_pos = m_cards.size() - 1;
-        ShowKondateCard();
-        return;
-    }
-    ShowKondateCard();
-    m_textKondateMei->setFocus();
+    Notices shown;
+    m_session->showCard(&shown);
+    showNotices(shown);
+    if (step == KondateCardSession::Step::Moved)
+        m_textKondateMei->setFocus();
 }
 
 void FormKondateCard::onCommandTuikaClick()
 {
-    if (!m_tuikaMode) {
-        bool ok = false;
-        m_pageAtTuika = selectedPage(&ok);
-        if (!ok) {
-            // A card needs a page to be filed in.
-            MsgCritical(QStringLiteral("献立ページが登録されていません．先に献立ページを登録して下さい．"),
-                        QStringLiteral("設定エラー"));
-            return;
+    if (!m_session->adding()) {
+        Notices notices;
+        const bool started = m_session->startAdding(&notices);
+        if (started) {
+            SetBackColor(m_commandTuika, kTuikaOn);
+            for (QPushButton *b : std::as_const(m_kana))
+                b->setEnabled(false);
+            m_listKondatePage->setEnabled(false);
         }
-        m_tuikaMode = true;
-        SetBackColor(m_commandTuika, kTuikaOn);
-        for (QPushButton *b : std::as_const(m_kana))
-            b->setEnabled(false);
-        m_listKondatePage->setEnabled(false);
-        ClearCardFields();
-        DbError err;
-        const int id = kondatecard::nextCardId(&err);
-        if (err.isError())
-            showDbError(QStringLiteral("献立IDを決められませんでした。"), err);
-        setShownCard(id);
-        m_textKondateMei->setFocus();
+        showNotices(notices);
+        if (started)
+            m_textKondateMei->setFocus();
         return;
     }
     SetBackColor(m_commandTuika, palette().color(QPalette::Button));
@@ -395,30 +308,25 @@ void FormKondateCard::onCommandTuikaClick()
     m_listKondatePage->setEnabled(true);
     for (QPushButton *b : std::as_const(m_kana))
         b->setEnabled(true);
-    m_tuikaMode = false;
+    m_session->endAdding();
 }
 
 void FormKondateCard::onCommandDelClick()
 {
-    if (m_tuikaMode) {
+    if (m_session->adding()) {
         MsgCritical(QStringLiteral("追加モードを解除してください．"), QStringLiteral("操作エラー"));
         return;
     }
-    if (!m_cardLines->key())
+    if (!m_session->cardId())
         return;
     m_frameSyokuhin->hide();
     if (MsgYesNo(QStringLiteral("｢") + m_textKondateMei->text() + QStringLiteral("｣を削除してもよろしいですか？"),
                  QStringLiteral("献立カードの削除"))
         != vbYes)
         return;
-    const MenuStore::Origin own(this);
-    DbError err;
-    if (!MenuStore::instance()->deleteCard(m_cardLines->key().value_or(0), &err)) {
-        showDbError(QStringLiteral("献立カードを削除できませんでした。"), err);
-        return;
-    }
-    ClearCardFields();
-    requery();
+    Notices notices;
+    m_session->deleteShown(&notices);
+    showNotices(notices);
 }
 
 // --- food pickers and fields ---------------------------------------------
@@ -445,7 +353,7 @@ void FormKondateCard::onListSyokuhinPageClick()
 void FormKondateCard::onListSyokuhinDblClick()
 {
     const QListWidgetItem *food = m_listSyokuhin->currentItem();
-    if (!food || !m_cardLines->key())
+    if (!food || !m_session->cardId())
         return;
     m_grid->placeFood(food->data(Qt::UserRole).toInt());
 }
@@ -464,7 +372,7 @@ void FormKondateCard::ShowTuikaGuide()
 
 void FormKondateCard::onTextGotFocus(QWidget *field)
 {
-    if (m_textKondateMei->text().isEmpty() && !m_tuikaMode) {
+    if (m_textKondateMei->text().isEmpty() && !m_session->adding()) {
         ShowTuikaGuide();
         return;
     }
@@ -475,7 +383,7 @@ void FormKondateCard::onTextGotFocus(QWidget *field)
 
 void FormKondateCard::onGridGotFocus()
 {
-    if (m_textKondateMei->text().isEmpty() && !m_tuikaMode) {
+    if (m_textKondateMei->text().isEmpty() && !m_session->adding()) {
         ShowNoKondateName();
         return;
     }
@@ -574,20 +482,20 @@ void FormKondateCard::onCommandSyokuhinClick()
 
 void FormKondateCard::onCommandResipiClick()
 {
-    if (m_tuikaMode) {
+    if (m_session->adding()) {
         MsgCritical(QStringLiteral("追加モードを解除して下さい．"), QStringLiteral("操作エラー"));
         return;
     }
-    if (!m_cardLines->key() || m_textKondateMei->text().isEmpty())
+    if (!m_session->cardId() || m_textKondateMei->text().isEmpty())
         return;
     if (!SaveKondateCard())
         return; // the refusal or failure has been shown
-    openScreenOrPlaceholder(screens::Rep_Recipe, {qint32(m_cardLines->key().value_or(0))});
+    openScreenOrPlaceholder(screens::Rep_Recipe, {qint32(m_session->cardId().value_or(0))});
 }
 
 void FormKondateCard::onCmdPrintClick()
 {
-    if (m_tuikaMode) {
+    if (m_session->adding()) {
         MsgCritical(QStringLiteral("追加モードを解除して下さい．"), QStringLiteral("操作エラー"));
         return;
     }
@@ -620,9 +528,4 @@ void FormKondateCard::onCommandEiyoClick()
     if (!EiyoTableSet())
         return;
     FormEiyoKeisan::showForCard(this, m_textKondateMei->text());
-}
-
-void FormKondateCard::ShowSyokuhinList()
-{
-    openScreenOrPlaceholder(QStringLiteral("FormSyokuhinList"));
 }

@@ -2,10 +2,12 @@
 // 献立カードの登録: the recipe-card editor. One card at a time out of the
 // cards of a page narrowed by a kana row; the card's texts, its food lines
 // on the shared ingredient grid (献立明細) and the food pickers. Every command
-// that leaves or uses the shown card saves it first.
+// that leaves or uses the shown card saves it first. What it edits, and the
+// saves, moves and deletes, is its KondateCardSession (no widget); the
+// screen asks the questions, shows the notices and keeps the focus.
 
 #include "menu/IngredientGrid.h"
-#include "menu/KondateCards.h"
+#include "menu/KondateCardSession.h"
 
 #include <QList>
 #include <QWidget>
@@ -23,6 +25,9 @@ public:
     explicit FormKondateCard(QWidget *parent = nullptr);
     // Opens the editor (raises it when loaded).
     static void Show();
+
+    // What the editor edits: the card list, the shown card and its lines.
+    KondateCardSession *session() { return m_session; }
 
     // Rebuilds 栄養計算 from the card's lines on screen.
     bool EiyoTableSet();
@@ -45,42 +50,20 @@ public:
     void onCmdPrintClick();
     void onCommandMenuClick();
     void onCommandEiyoClick();
-    void ShowSyokuhinList();
-
-    QLabel *labelID() const { return m_labelID; }
-    QLabel *labelCount() const { return m_labelCount; }
-    QLineEdit *textKondateMei() const { return m_textKondateMei; }
-    QLineEdit *textKondateYomi() const { return m_textKondateYomi; }
-    QPlainTextEdit *textSetuMei() const { return m_textSetuMei; }
-    QPlainTextEdit *textRyori() const { return m_textRyori; }
-    QPlainTextEdit *textBiko() const { return m_textBiko; }
-    QListWidget *listKondatePage() const { return m_listKondatePage; }
-    QListWidget *listSyokuhinPage() const { return m_listSyokuhinPage; }
-    QListWidget *listSyokuhin() const { return m_listSyokuhin; }
-    QGroupBox *frameSyokuhin() const { return m_frameSyokuhin; }
-    QPushButton *commandKana(int i) const { return m_kana[i]; }
-    IngredientGrid *gridSyokuhinMeisai() const { return m_grid; }
-    bool TuikaMode() const { return m_tuikaMode; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setShownCard(std::optional<int> id);
+    // The session's card in the fields, its id and the count.
+    void showCard();
+    // The session's save, its boxes shown; false when refused or failed.
     bool SaveKondateCard();
-    void ShowKondateCard();
-    void ClearCardFields();
     void ShowNoKondateName();
     void ShowTuikaGuide();
-    void requery();
-    int selectedPage(bool *ok) const;
 
-    QList<kondatecard::Card> m_cards;
-    int m_pos = -1; // -1 before the first card, m_cards.size() after the last
-    bool m_tuikaMode = false;
-    int m_kanaIndex = 0;
+    KondateCardSession *m_session;
     bool m_memoLarge = false;
-    int m_pageAtTuika = 0;
 
     QLabel *m_labelID = nullptr;
     QLabel *m_labelCount = nullptr;
@@ -96,8 +79,5 @@ private:
     QGroupBox *m_frameSyokuhin = nullptr;
     QList<QPushButton *> m_kana;
     QPushButton *m_commandTuika = nullptr;
-    // The shown card's lines; their key is the shown card's 献立ID (none
-    // when no card is shown), which LabelID shows.
-    IngredientLineSet *m_cardLines = nullptr;
     IngredientGrid *m_grid = nullptr;
 };

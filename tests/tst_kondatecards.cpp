@@ -1,3 +1,4 @@
+#include "support/KondateCardControls.h"
 #include "support/TestSupport.h"
 
 #include "menu/FoodPickers.h"
@@ -310,44 +311,44 @@ void TestKondateCards::editorAddBrowseDelete()
     card(7, QStringLiteral("和え物"), QStringLiteral("ｱｴﾓﾉ"), 2);
     MessageScript msgs;
     FormKondateCard f;
-    QCOMPARE(f.labelCount()->text(), QStringLiteral("0"));
-    f.listKondatePage()->setCurrentRow(1);
+    QCOMPARE(KondateCardControls(f).labelCount()->text(), QStringLiteral("0"));
+    KondateCardControls(f).listKondatePage()->setCurrentRow(1);
     f.onListKondatePageClick();
-    QCOMPARE(f.labelID()->text(), QStringLiteral("7"));
+    QCOMPARE(KondateCardControls(f).labelID()->text(), QStringLiteral("7"));
     f.onCommandTuikaClick();
-    QCOMPARE(f.labelID()->text(), QStringLiteral("8"));
-    f.textKondateMei()->setText(QStringLiteral("ｶﾞﾝﾓ煮"));
-    f.textKondateYomi()->setText(QStringLiteral("ｶﾞﾝﾓﾆ"));
-    f.textRyori()->setPlainText(QStringLiteral("煮る"));
+    QCOMPARE(KondateCardControls(f).labelID()->text(), QStringLiteral("8"));
+    KondateCardControls(f).textKondateMei()->setText(QStringLiteral("ｶﾞﾝﾓ煮"));
+    KondateCardControls(f).textKondateYomi()->setText(QStringLiteral("ｶﾞﾝﾓﾆ"));
+    KondateCardControls(f).textRyori()->setPlainText(QStringLiteral("煮る"));
     f.onGridGotFocus(); // the first save inserts the card on page 2
-    f.listSyokuhinPage()->setCurrentRow(0);
+    KondateCardControls(f).listSyokuhinPage()->setCurrentRow(0);
     f.onListSyokuhinPageClick();
-    QCOMPARE(f.listSyokuhin()->count(), 4);
-    f.gridSyokuhinMeisai()->setCurrentCell(0, IngredientGrid::ColSuryo);
-    f.listSyokuhin()->setCurrentRow(0);
+    QCOMPARE(KondateCardControls(f).listSyokuhin()->count(), 4);
+    KondateCardControls(f).gridSyokuhinMeisai()->setCurrentCell(0, IngredientGrid::ColSuryo);
+    KondateCardControls(f).listSyokuhin()->setCurrentRow(0);
     f.onListSyokuhinDblClick();
     QCOMPARE(lines(QStringLiteral("献立明細"), 8).count(QLatin1Char(':')), 3);
     f.onCommandTuikaClick(); // ends add mode, the card stays shown
     QCOMPARE(cardsText(), QStringLiteral("7:和え物:2 8:ｶﾞﾝﾓ煮:2"));
-    QCOMPARE(f.labelCount()->text(), QStringLiteral("2"));
+    QCOMPARE(KondateCardControls(f).labelCount()->text(), QStringLiteral("2"));
     f.onCommandKanaClick(1); // カ
-    QCOMPARE(f.labelCount()->text(), QStringLiteral("1"));
-    QCOMPARE(f.textRyori()->toPlainText(), QStringLiteral("煮る"));
-    f.textKondateMei()->clear();
+    QCOMPARE(KondateCardControls(f).labelCount()->text(), QStringLiteral("1"));
+    QCOMPARE(KondateCardControls(f).textRyori()->toPlainText(), QStringLiteral("煮る"));
+    KondateCardControls(f).textKondateMei()->clear();
     msgs.answer(QMessageBox::Ok);
     f.onCommandTugiClick(); // not saved without a name
     QCOMPARE(cardsText(), QStringLiteral("7:和え物:2 8:ｶﾞﾝﾓ煮:2"));
     QCOMPARE(msgs.texts().last(), QStringLiteral("データの最後です"));
     f.onCommandKanaClick(10);
-    QCOMPARE(f.textKondateMei()->text(), QStringLiteral("和え物"));
+    QCOMPARE(KondateCardControls(f).textKondateMei()->text(), QStringLiteral("和え物"));
     msgs.answer(QMessageBox::No).answer(QMessageBox::Yes);
     f.onCommandDelClick();
     QCOMPARE(cardsText(), QStringLiteral("7:和え物:2 8:ｶﾞﾝﾓ煮:2"));
     f.onCommandDelClick();
     QCOMPARE(msgs.texts().last(), QStringLiteral("｢和え物｣を削除してもよろしいですか？"));
     QCOMPARE(cardsText(), QStringLiteral("8:ｶﾞﾝﾓ煮:2"));
-    QVERIFY(f.labelID()->text().isEmpty());
-    QCOMPARE(f.labelCount()->text(), QStringLiteral("1"));
+    QVERIFY(KondateCardControls(f).labelID()->text().isEmpty());
+    QCOMPARE(KondateCardControls(f).labelCount()->text(), QStringLiteral("1"));
     VERIFY_MESSAGES(msgs);
 }
 
@@ -361,33 +362,33 @@ void TestKondateCards::editorListsFollowKeyboard()
     card(3, QStringLiteral("煮物"), QStringLiteral("ﾆﾓﾉ"), 1);
     card(7, QStringLiteral("和え物"), QStringLiteral("ｱｴﾓﾉ"), 2);
     FormKondateCard f;
-    QCOMPARE(f.labelID()->text(), QStringLiteral("3"));
-    QTest::keyClick(f.listKondatePage(), Qt::Key_Down);
-    QCOMPARE(f.listKondatePage()->currentRow(), 1);
-    QCOMPARE(f.labelID()->text(), QStringLiteral("7"));
-    QCOMPARE(f.textKondateMei()->text(), QStringLiteral("和え物"));
-    QCOMPARE(f.labelCount()->text(), QStringLiteral("1"));
-    QTest::keyClick(f.listKondatePage(), Qt::Key_Up);
-    QCOMPARE(f.labelID()->text(), QStringLiteral("3"));
-    QListWidget *pages = f.listKondatePage();
+    QCOMPARE(KondateCardControls(f).labelID()->text(), QStringLiteral("3"));
+    QTest::keyClick(KondateCardControls(f).listKondatePage(), Qt::Key_Down);
+    QCOMPARE(KondateCardControls(f).listKondatePage()->currentRow(), 1);
+    QCOMPARE(KondateCardControls(f).labelID()->text(), QStringLiteral("7"));
+    QCOMPARE(KondateCardControls(f).textKondateMei()->text(), QStringLiteral("和え物"));
+    QCOMPARE(KondateCardControls(f).labelCount()->text(), QStringLiteral("1"));
+    QTest::keyClick(KondateCardControls(f).listKondatePage(), Qt::Key_Up);
+    QCOMPARE(KondateCardControls(f).labelID()->text(), QStringLiteral("3"));
+    QListWidget *pages = KondateCardControls(f).listKondatePage();
     QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
     QCOMPARE(pages->currentRow(), 1);
-    QCOMPARE(f.labelID()->text(), QStringLiteral("7"));
+    QCOMPARE(KondateCardControls(f).labelID()->text(), QStringLiteral("7"));
 
     runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 12, '果物', 2)"));
     runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード) VALUES "
                               "(5, 205, 'りんご', 'ﾘﾝｺﾞ', 12)"));
     FormKondateCard g;
-    g.listSyokuhinPage()->setCurrentRow(0);
+    KondateCardControls(g).listSyokuhinPage()->setCurrentRow(0);
     g.onListSyokuhinPageClick();
-    QCOMPARE(g.listSyokuhin()->count(), 4);
-    QTest::keyClick(g.listSyokuhinPage(), Qt::Key_Down);
-    QCOMPARE(g.listSyokuhinPage()->currentRow(), 1);
-    QCOMPARE(g.listSyokuhin()->count(), 1);
-    QCOMPARE(g.listSyokuhin()->item(0)->text(), QStringLiteral("りんご"));
-    QListWidget *groups = g.listSyokuhinPage();
+    QCOMPARE(KondateCardControls(g).listSyokuhin()->count(), 4);
+    QTest::keyClick(KondateCardControls(g).listSyokuhinPage(), Qt::Key_Down);
+    QCOMPARE(KondateCardControls(g).listSyokuhinPage()->currentRow(), 1);
+    QCOMPARE(KondateCardControls(g).listSyokuhin()->count(), 1);
+    QCOMPARE(KondateCardControls(g).listSyokuhin()->item(0)->text(), QStringLiteral("りんご"));
+    QListWidget *groups = KondateCardControls(g).listSyokuhinPage();
     QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(0)).center());
-    QCOMPARE(g.listSyokuhin()->count(), 4);
+    QCOMPARE(KondateCardControls(g).listSyokuhin()->count(), 4);
 }
 
 // Ctrl+click takes the highlight off the page row; the page stays the
@@ -398,11 +399,11 @@ void TestKondateCards::editorSavesWithPageRowUnselected()
     card(3, QStringLiteral("煮物"), QStringLiteral("ﾆﾓﾉ"));
     MessageScript msgs;
     FormKondateCard f;
-    QListWidget *pages = f.listKondatePage();
+    QListWidget *pages = KondateCardControls(f).listKondatePage();
     QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       pages->visualItemRect(pages->item(0)).center());
-    QCOMPARE(f.labelID()->text(), QStringLiteral("3"));
-    f.textKondateMei()->setText(QStringLiteral("煮物改"));
+    QCOMPARE(KondateCardControls(f).labelID()->text(), QStringLiteral("3"));
+    KondateCardControls(f).textKondateMei()->setText(QStringLiteral("煮物改"));
     msgs.answer(QMessageBox::Ok);
     f.onCommandTugiClick();
     QCOMPARE(cardsText(), QStringLiteral("3:煮物改:1"));
@@ -415,9 +416,9 @@ void TestKondateCards::editorWithoutPagesWritesNothing()
     MessageScript msgs;
     FormKondateCard f;
     msgs.answer(QMessageBox::Ok);
-    QCOMPARE(f.labelCount()->text(), QStringLiteral("0"));
+    QCOMPARE(KondateCardControls(f).labelCount()->text(), QStringLiteral("0"));
     f.onCommandTuikaClick();
-    QVERIFY(!f.TuikaMode());
+    QVERIFY(!f.session()->adding());
     QVERIFY(msgs.texts().last().startsWith(QStringLiteral("献立ページが登録されていません")));
     QCOMPARE(cardsText(), QStringLiteral("1:煮物:1"));
     VERIFY_MESSAGES(msgs);
@@ -433,7 +434,7 @@ void TestKondateCards::editorPrints()
     registerScreen(screens::Rep_Recipe, [&](const QVariantList &args) { opened << args; });
     registerScreen(screens::FormSyokuhinPrint, [&](const QVariantList &args) { opened << args; });
     FormKondateCard f;
-    f.textKondateMei()->setText(QStringLiteral("煮物改"));
+    KondateCardControls(f).textKondateMei()->setText(QStringLiteral("煮物改"));
     {
         db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE 献立カード")); });
         MessageScript msgs;

@@ -8,6 +8,7 @@
 // check said why not.
 
 #include "RealInput.h"
+#include "support/KondateCardControls.h"
 #include "support/KondateControls.h"
 #include "support/TestSupport.h"
 
@@ -390,7 +391,7 @@ public:
     {
         menuFixture();
         m_form = std::make_unique<FormKondateCard>();
-        m_form->listKondatePage()->setCurrentRow(0);
+        KondateCardControls(*m_form).listKondatePage()->setCurrentRow(0);
         m_form->onListKondatePageClick();
     }
     QWidget *window() const override { return m_form.get(); }
@@ -402,27 +403,27 @@ public:
     }
 
 protected:
-    IngredientGrid *grid() const override { return m_form->gridSyokuhinMeisai(); }
+    IngredientGrid *grid() const override { return KondateCardControls(*m_form).gridSyokuhinMeisai(); }
     QWidget *box(const QString &field) const override
     {
         if (field == QStringLiteral("献立名"))
-            return m_form->textKondateMei();
+            return KondateCardControls(*m_form).textKondateMei();
         if (field == QStringLiteral("献立ﾖﾐ"))
-            return m_form->textKondateYomi();
+            return KondateCardControls(*m_form).textKondateYomi();
         if (field == QStringLiteral("料理の説明"))
-            return m_form->textSetuMei();
+            return KondateCardControls(*m_form).textSetuMei();
         if (field == QStringLiteral("調理方法"))
-            return m_form->textRyori();
-        return m_form->textBiko();
+            return KondateCardControls(*m_form).textRyori();
+        return KondateCardControls(*m_form).textBiko();
     }
     QPushButton *addButton() const override { return m_form->findChild<QPushButton *>(QStringLiteral("CommandTuika")); }
     void pickFood(RealInput &input) override
     {
-        QListWidget *groups = m_form->listSyokuhinPage();
+        QListWidget *groups = KondateCardControls(*m_form).listSyokuhinPage();
         QVERIFY(groups->count() > 0);
         input.click(groups->viewport(), groups->visualItemRect(groups->item(0)).center());
         RealInput::wait(100);
-        QListWidget *foods = m_form->listSyokuhin();
+        QListWidget *foods = KondateCardControls(*m_form).listSyokuhin();
         const QList<QListWidgetItem *> found = foods->findItems(QStringLiteral("玄米"), Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
         input.doubleClick(foods->viewport(), foods->visualItemRect(found.first()).center());
