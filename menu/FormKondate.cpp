@@ -72,7 +72,6 @@ void FormKondate::buildScreen()
     m_gridMeisai = new IngredientGrid(m_session->lineSet(), this);
     m_gridMeisai->setGeometry(336, 290, 420, 344);
     m_cmdSyokuhinDel = f.button(QStringLiteral("食品削除"), form::pixels(336, 640, 80, 36), QStringLiteral("CmdSyokuhinDel"));
-    m_cmds = std::make_unique<KondateCommands>(this, m_session);
     bindSession();
     // Enter goes to the boxes' own handling, never to a default button.
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
@@ -80,19 +79,27 @@ void FormKondate::buildScreen()
 
     // Pickers.
     m_pickers = new PickerPanel(this, m_session, m_gridMeisai);
+    m_cmds = std::make_unique<KondateCommands>(this, m_session, m_commands, m_slotBar, m_pickers);
     connect(m_pickers, &PickerPanel::cardChosen, this, &FormKondate::CopyKondateCard);
-    connect(m_cmdSyokuhinDel, &QPushButton::clicked, this, &FormKondate::onCmdSyokuhinDelClick);
+    connect(m_cmdSyokuhinDel, &QPushButton::clicked, m_gridMeisai, &IngredientGrid::deleteCurrentLine);
     connect(FoodListNotifier::instance(), &FoodListNotifier::foodListChanged, m_pickers, &PickerPanel::listGroupFoods);
 
     // Handlers.
     connect(m_slotBar, &MealSlotBar::bumonClicked, this, &FormKondate::onComboBumonClick);
     connect(m_slotBar, &MealSlotBar::syokusyuClicked, this, &FormKondate::onComboSyokusyuClick);
-    connect(m_slotBar, &MealSlotBar::syokuBetuClicked, this, &FormKondate::onComboSyokuBetuClick);
-    connect(m_slotBar, &MealSlotBar::dayClicked, this, &FormKondate::onTextdateClick);
+    connect(m_slotBar, &MealSlotBar::syokuBetuClicked, this, [this] {
+        if (m_slotClickOn)
+            ShowKyusyoku();
+    });
+    connect(m_slotBar, &MealSlotBar::dayClicked, this, [this] {
+        if (m_slotClickOn)
+            ShowKyusyoku();
+        m_slotBar->rememberDay();
+    });
     connect(m_slotBar, &MealSlotBar::dayEntered, this, &FormKondate::onTextdateEnter);
     connect(m_slotBar, &MealSlotBar::entered, this, &FormKondate::onSlotGotFocus);
     connect(m_slotBar, &MealSlotBar::leaving, this, &FormKondate::SaveKyusyoku);
-    connect(m_slotBar, &MealSlotBar::headCountEntered, this, &FormKondate::HideTabList);
+    connect(m_slotBar, &MealSlotBar::headCountEntered, m_pickers, &PickerPanel::hide);
     connect(m_slotBar, &MealSlotBar::headCountLeft, this, &FormKondate::SaveKyusyoku);
     connect(m_commands, &DishCommandBar::clicked, this, &FormKondate::onCommandClicked);
     connect(m_commands, &DishCommandBar::stepFocused, this, &FormKondate::CheckDate);
@@ -162,11 +169,11 @@ void FormKondate::Form_Load()
     m_slotBar->LoadSyokuji();
     m_pickers->cards()->loadPages();
     m_pickers->foods()->LoadSyokuhinGun();
-    HideTabList();
+    m_pickers->hide();
     ShowSyoriTuki();
     if (m_session->planned()) {
         if (m_slotBar->periodKnown())
-            onCmdDateClick(0);
+            m_slotBar->choosePeriod(0);
     } else if (!m_slotBar->listedDays().isEmpty()) {
         m_slotBar->setDayIndex(0);
     }
@@ -193,22 +200,9 @@ void FormKondate::onComboSyokusyuClick()
     showNotices(notices);
 }
 
-void FormKondate::onComboSyokuBetuClick()
-{
-    if (m_slotClickOn)
-        ShowKyusyoku();
-}
-
-void FormKondate::onTextdateClick()
-{
-    if (m_slotClickOn)
-        ShowKyusyoku();
-    m_slotBar->rememberDay();
-}
-
 void FormKondate::onSlotGotFocus()
 {
-    HideTabList();
+    m_pickers->hide();
     SaveKyusyoku();
 }
 
@@ -291,7 +285,7 @@ bool FormKondate::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int sy
     m_slotClickOn = false;
     m_slotBar->clearChoices();
     if (m_session->planned() && m_slotBar->periodKnown())
-        onCmdDateClick(m_slotBar->periodOf(date));
+        m_slotBar->choosePeriod(m_slotBar->periodOf(date));
     m_slotBar->chooseDayOf(date);
     m_slotBar->chooseBumon(bumonId);
     m_slotBar->LoadSyokusyu();
@@ -369,7 +363,7 @@ void FormKondate::CopyKondateCard(QListWidget *list)
         m_slotBar->focusHeadCount();
     if (!copied)
         return;
-    HideTabList();
+    m_pickers->hide();
     m_dish->focusName();
 }
 
@@ -384,7 +378,7 @@ void FormKondate::onGridMeisaiGotFocus()
         return;
     }
     FieldFocusOn(m_gridMeisai);
-    ShowTabList();
+    m_pickers->show();
     m_pickers->showTab(1);
     // The meal and the dish are stored first, so every line has a dish.
     SaveKyusyoku();
@@ -403,19 +397,7 @@ void FormKondate::onCommandClicked(DishCommandBar::Command command)
     case C::Last: onStepClick(3); break;
     case C::Tuika: onCommandTuikaClick(); break;
     case C::KondateSel: onCommandKondateSelClick(); break;
-    case C::KondateDel: onCommandKondateDelClick(); break;
-    case C::KondateList: onCommandKondateListClick(); break;
-    case C::Mokuji: onCommandMokujiClick(); break;
-    case C::SyokubetuDel: onCommandSyokubetuDelClick(); break;
-    case C::Syokubetu: onCmdSyokubetuClick(); break;
-    case C::Input: onCmdInputClick(); break;
-    case C::OutPut: onCmdOutPutClick(); break;
-    case C::EiyoKeisan: onCommandEiyoKeisanClick(); break;
-    case C::SosuHenko: onCommandSosuHenkoClick(); break;
-    case C::SyokubetuCopy: onCommandSyokubetuCopyClick(); break;
-    case C::Sousu: onCmdSousuClick(); break;
-    case C::CardCopy: onCommandCardCopyClick(); break;
-    case C::CommandCount: break;
+    default: m_cmds->run(command); break;
     }
 }
 
@@ -424,7 +406,7 @@ void FormKondate::onDishFieldGotFocus(DishFields::Field field)
     using F = DishFields::Field;
     const bool nameFields = field == F::Name || field == F::Yomi || field == F::Servings;
     if (nameFields)
-        HideTabList();
+        m_pickers->hide();
     if (nameFields || field == F::Setumei || field == F::Ryori)
         CheckDate();
     CheckTuikaMode();
@@ -432,10 +414,10 @@ void FormKondate::onDishFieldGotFocus(DishFields::Field field)
 
 void FormKondate::onStepClick(int which)
 {
-    if (TuikaMode() == 1) {
+    if (m_session->tuikaMode() == 1) {
         // The dish typed so far becomes a new dish; the fields clear for the next.
         if (SaveKyusyoku())
-            ClearKondate();
+            m_session->clear();
         return;
     }
     if (!SaveKyusyoku() || m_session->meal().rows().isEmpty())
@@ -449,8 +431,8 @@ void FormKondate::onCommandKondateSelClick()
 {
     if (!CheckDate())
         return;
-    if (m_session->kondateId() || TuikaMode() == 1) {
-        ShowTabList();
+    if (m_session->kondateId() || m_session->tuikaMode() == 1) {
+        m_pickers->show();
         m_pickers->showTab(0);
         m_pickers->cards()->focusPages();
     } else {
@@ -464,12 +446,12 @@ void FormKondate::onCommandTuikaClick()
 {
     if (!CheckDate())
         return;
-    if (TuikaMode() != 1) {
-        setTuikaMode(1);
-        ClearKondate();
+    if (m_session->tuikaMode() != 1) {
+        m_session->setTuikaMode(1);
+        m_session->clear();
         m_dish->focusName();
     } else {
-        setTuikaMode(0);
+        m_session->setTuikaMode(0);
         // A named dish typed in add mode is stored.
         if (!m_session->kondateId() && !m_session->dish().name.isEmpty())
             SaveKyusyoku();
@@ -478,7 +460,7 @@ void FormKondate::onCommandTuikaClick()
 
 void FormKondate::onCommandEndClick()
 {
-    if (TuikaMode() == 1)
+    if (m_session->tuikaMode() == 1)
         onCommandTuikaClick();
     // A refused save keeps the editor open, so nothing typed is lost.
     if (!SaveKyusyoku())

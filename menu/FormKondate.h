@@ -53,11 +53,6 @@ public:
     static void Show(int mode);
 
     KondateSession *session() override { return m_session; }
-    int KondateNen() const { return m_slotBar->kondateNen(); }
-    void setKondateNen(int year) { m_slotBar->setKondateNen(year); }
-    int KondateTuki() const { return m_slotBar->kondateTuki(); }
-    void setKondateTuki(int month) { m_slotBar->setKondateTuki(month); }
-    void Redraw() { ShowKyusyoku(); }
     bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId, int jyunban);
     void LoadKyusyoku();
     // The calendar's choice of a day: the list holds the days of that day's
@@ -67,37 +62,24 @@ public:
     // The period buttons' older Click (0-2), which no control calls: in
     // served mode button 0 opens the calendar of fixed days beside it.
     void SelectPeriodDays(int index);
-    // Lists the foods of the chosen group (also when the food list unloads).
-    void GridSyokuhinGun_SelChange() { m_pickers->listGroupFoods(); }
 
     // Meal and dish operations: the session's, with their boxes shown.
     int ShowKyusyoku();
     // Saves the meal's head count and the shown dish when it has a name and a
     // day is chosen. False when a check or the database refused the save.
     bool SaveKyusyoku();
-    void ClearKondate() { m_session->clear(); }
-    void CheckTuikaMode();
-    bool CheckKondateInput();
-    bool CheckDate();
-
-    QDate slotDate() const { return m_session->slot().date; }
-    kondate::Slot slot() const { return m_session->slot(); }
     // The dish list's move: the meal recordset's dish with that 献立ID (the
     // current one when the meal has none) is shown.
     void showDish(int kondateId) override;
-
-    // Form state.
-    int TuikaMode() const { return m_session->tuikaMode(); }
+    // The dish's name and servings as a save needs them (boxes shown, the
+    // focus on the name when it is missing).
+    bool CheckKondateInput();
+    // False while a move of the slot fills the lists (no slot is shown then).
     bool SlotClickOn() const { return m_slotClickOn; }
-    QDate SyunStart() const { return m_slotBar->syunStart(); }
-    const QString &KanaJyoken() const { return m_pickers->cards()->kanaCondition(); }
 
     // Handlers.
-    void onCmdDateClick(int index) { m_slotBar->choosePeriod(index); }
     void onComboBumonClick();
     void onComboSyokusyuClick();
-    void onComboSyokuBetuClick();
-    void onTextdateClick();
     void onSlotGotFocus();
     void onTextdateEnter();
     void onCommandTuikaClick();
@@ -106,45 +88,15 @@ public:
     // Dish navigation: 0 first, 1 previous, 2 next, 3 last.
     void onStepClick(int which);
     void onCommandKondateSelClick();
-    // The dish and meal commands are KondateCommands'.
-    void onCommandKondateDelClick() { m_cmds->onCommandKondateDelClick(); }
-    void onCommandKondateListClick() { m_cmds->onCommandKondateListClick(); }
-    void onCommandSosuHenkoClick() { m_cmds->onCommandSosuHenkoClick(); }
-    void onCommandSyokubetuDelClick() { m_cmds->onCommandSyokubetuDelClick(); }
-    void onCommandMokujiClick() { m_cmds->onCommandMokujiClick(); }
-    void onCmdSyokubetuClick() { m_cmds->onCmdSyokubetuClick(); }
-    void onCommandSyokubetuCopyClick() { m_cmds->onCommandSyokubetuCopyClick(); }
-    void onCmdSousuClick() { m_cmds->onCmdSousuClick(); }
-    void onCmdInputClick() { m_cmds->onCmdInputClick(); }
-    void onCmdOutPutClick() { m_cmds->onCmdOutPutClick(); }
-    void onCommandEiyoKeisanClick() { m_cmds->onCommandEiyoKeisanClick(); }
-    void onGridSyokuhinChoose() { m_pickers->placeChosenFood(); }
-    void onCmdSyokuhin0Click() { m_pickers->openFoodList(); }
-    void onCmdSyokuhin1Click() { m_pickers->openFoodDetail(); }
-    void onCmdSyokuhinDelClick() { m_gridMeisai->deleteCurrentLine(); }
-    void ShowTabList() { m_pickers->show(); }
-    void HideTabList() { m_pickers->hide(); }
-
-    // The picker panel's recipe cards.
-    void onCommandKanaClick(int index) { m_pickers->chooseKana(index); }
-    void onListKondatePageClick() { m_pickers->cards()->listPageCards(); }
-    void onSSTabListClick() { m_pickers->onTabChosen(); }
-    void onCommandKensakuClick() { m_pickers->cards()->search(); }
     // Copies the card of the list's selected entry into the shown dish (the
     // double-click or Enter of ListKondate and ListSearch).
     void CopyKondateCard(QListWidget *list);
-    // カード登録: opens the dialog that registers the shown dish as a card.
-    void onCommandCardCopyClick() { m_cmds->onCommandCardCopyClick(); }
-
-    // What the commands mark and focus.
-    void unmark(DishCommandBar::Command command) { m_commands->unmark(command); }
-    void focusHeadCount() { m_slotBar->focusHeadCount(); }
 
     // KondateEditorLink.
     QWidget *editorWindow() override { return this; }
     SlotTexts slotTexts() const override;
     QList<QDate> listedDays() const override { return m_slotBar->listedDays(); }
-    int year() const override { return KondateNen(); }
+    int year() const override { return m_slotBar->kondateNen(); }
     bool moveTo(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId) override
     {
         return MoveKyusyoku(date, bumonId, syuId, syokuId, kondateId, 0);
@@ -160,7 +112,8 @@ private:
     void Form_Load();
     void onDishFieldGotFocus(DishFields::Field field);
     void onCommandClicked(DishCommandBar::Command command);
-    void setTuikaMode(int mode) { m_session->setTuikaMode(mode); }
+    void CheckTuikaMode();
+    bool CheckDate();
     bool m_inGridFocus = false;
     bool m_slotClickOn = true;
 

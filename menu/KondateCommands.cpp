@@ -5,13 +5,37 @@
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
 #include "menu/KondateSession.h"
+#include "menu/MealSlotBar.h"
+#include "menu/PickerPanel.h"
 #include "platform/NoticeBox.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
-KondateCommands::KondateCommands(FormKondate *editor, KondateSession *session) : m_editor(editor), m_session(session)
+KondateCommands::KondateCommands(FormKondate *editor, KondateSession *session, DishCommandBar *bar,
+                                 MealSlotBar *slotBar, PickerPanel *pickers)
+    : m_editor(editor), m_session(session), m_bar(bar), m_slotBar(slotBar), m_pickers(pickers)
 {
+}
+
+bool KondateCommands::run(DishCommandBar::Command command)
+{
+    using C = DishCommandBar;
+    switch (command) {
+    case C::KondateDel: onCommandKondateDelClick(); return true;
+    case C::KondateList: onCommandKondateListClick(); return true;
+    case C::Mokuji: onCommandMokujiClick(); return true;
+    case C::SyokubetuDel: onCommandSyokubetuDelClick(); return true;
+    case C::Syokubetu: onCmdSyokubetuClick(); return true;
+    case C::Input: onCmdInputClick(); return true;
+    case C::OutPut: onCmdOutPutClick(); return true;
+    case C::EiyoKeisan: onCommandEiyoKeisanClick(); return true;
+    case C::SosuHenko: onCommandSosuHenkoClick(); return true;
+    case C::SyokubetuCopy: onCommandSyokubetuCopyClick(); return true;
+    case C::Sousu: onCmdSousuClick(); return true;
+    case C::CardCopy: onCommandCardCopyClick(); return true;
+    default: return false;
+    }
 }
 
 void KondateCommands::onCommandKondateDelClick()
@@ -19,7 +43,7 @@ void KondateCommands::onCommandKondateDelClick()
     if (m_session->tuikaMode() == 1) {
         MsgCritical(QStringLiteral("追加モードを解除してください．"), QStringLiteral("操作エラー"));
     } else if (m_session->kondateId()) {
-        m_editor->HideTabList();
+        m_pickers->hide();
         if (MsgYesNo(QStringLiteral("〔") + m_session->dish().name + QStringLiteral("〕を削除してもよろしいですか？"),
                      QStringLiteral("給食の削除"))
             == vbYes) {
@@ -28,7 +52,7 @@ void KondateCommands::onCommandKondateDelClick()
             showNotices(notices);
         }
     }
-    m_editor->unmark(DishCommandBar::KondateDel);
+    m_bar->unmark(DishCommandBar::KondateDel);
 }
 
 void KondateCommands::onCommandKondateListClick()
@@ -50,13 +74,13 @@ void KondateCommands::onCommandSosuHenkoClick()
         const auto question = m_session->headCountQuestion(t.day, t.bumon, t.syokusyu, t.syokuji, &notices);
         showNotices(notices);
         if (question && question->headCountRefused) {
-            m_editor->focusHeadCount();
+            m_slotBar->focusHeadCount();
         } else if (question && MsgYesNo(question->text, question->title) == vbYes) {
             m_session->changeHeadCount(&notices);
             showNotices(notices);
         }
     }
-    m_editor->unmark(DishCommandBar::SosuHenko);
+    m_bar->unmark(DishCommandBar::SosuHenko);
 }
 
 void KondateCommands::onCommandSyokubetuDelClick()
@@ -70,7 +94,7 @@ void KondateCommands::onCommandSyokubetuDelClick()
         m_session->deleteMeals(&deleted);
         showNotices(deleted);
     }
-    m_editor->unmark(DishCommandBar::SyokubetuDel);
+    m_bar->unmark(DishCommandBar::SyokubetuDel);
     Notices reopened;
     m_session->reopenMeal(&reopened);
     showNotices(reopened);
@@ -88,7 +112,7 @@ void KondateCommands::onCommandMokujiClick()
 void KondateCommands::onCmdSyokubetuClick()
 {
     openScreenOrPlaceholder(screens::FormKondateItiran, {qint16(m_session->mode())});
-    m_editor->Redraw();
+    m_editor->ShowKyusyoku();
 }
 
 void KondateCommands::onCommandSyokubetuCopyClick()
@@ -115,7 +139,7 @@ void KondateCommands::onCommandEiyoKeisanClick()
     const bool made = m_session->makeEiyoKeisan(&notices);
     showNotices(notices);
     if (!made) {
-        m_editor->unmark(DishCommandBar::EiyoKeisan);
+        m_bar->unmark(DishCommandBar::EiyoKeisan);
         return;
     }
     if (!m_editor->SaveKyusyoku())
@@ -148,7 +172,7 @@ void KondateCommands::onCmdOutPutClick()
 void KondateCommands::onCommandCardCopyClick()
 {
     if (!m_session->dish().name.isEmpty() && !m_session->lines().isEmpty()) {
-        m_editor->unmark(DishCommandBar::CardCopy);
+        m_bar->unmark(DishCommandBar::CardCopy);
         FormKondateCopy::Show(m_editor);
     } else {
         MsgCritical(QStringLiteral("献立名と食品名を入力して下さい．"), QStringLiteral("ｶｰﾄﾞ複写エラー"));

@@ -5,12 +5,21 @@
 // editing session and shows what it hands back; the screens it opens get
 // the editor's mode.
 
+#include "menu/DishCommandBar.h"
+
 class FormKondate;
 class KondateSession;
+class MealSlotBar;
+class PickerPanel;
 
 class KondateCommands {
 public:
-    KondateCommands(FormKondate *editor, KondateSession *session);
+    KondateCommands(FormKondate *editor, KondateSession *session, DishCommandBar *bar, MealSlotBar *slotBar,
+                    PickerPanel *pickers);
+
+    // Runs the command of the bar when it is one of these; false when it is
+    // the editor's own (the steps, 献立追加, カード表示).
+    bool run(DishCommandBar::Command command);
 
     // 献立削除: deletes the shown dish after asking.
     void onCommandKondateDelClick();
@@ -33,4 +42,7 @@ public:
 private:
     FormKondate *m_editor;
     KondateSession *m_session;
+    DishCommandBar *m_bar;
+    MealSlotBar *m_slotBar;
+    PickerPanel *m_pickers;
 };

@@ -149,31 +149,31 @@ void TestCardPanel::cardListByPageAndKanaRow()
 {
     FormKondate f(1);
     QVERIFY(KondateControls(f).tabList()->isHidden() && KondateControls(f).commandKana(0)->isHidden());
-    QCOMPARE(f.KanaJyoken(), QString());
+    QCOMPARE(KondateControls(f).pickers()->cards()->kanaCondition(), QString());
     QCOMPARE(KondateControls(f).commandKana(10)->palette().color(QPalette::Button), colorFromBgr(0xFFFFC0));
     // The first page, unnamed cards left out, by reading.
     QCOMPARE(texts(KondateControls(f).listKondate()), (QStringList{"ガーリック", "野菜炒め", "をむれつ"}));
-    f.onCommandKanaClick(1); // カ: a voiced first letter stays in its row
+    KondateControls(f).pickers()->chooseKana(1); // カ: a voiced first letter stays in its row
     QCOMPARE(texts(KondateControls(f).listKondate()), QStringList{"ガーリック"});
     QCOMPARE(KondateControls(f).commandKana(1)->palette().color(QPalette::Button), colorFromBgr(0xFFFFC0));
     QCOMPARE(KondateControls(f).commandKana(10)->palette().color(QPalette::Button), colorFromBgr(0xC0C0C0));
-    f.onCommandKanaClick(9); // ワ: ｦ is in no row
+    KondateControls(f).pickers()->chooseKana(9); // ワ: ｦ is in no row
     QCOMPARE(texts(KondateControls(f).listKondate()), QStringList());
-    f.onCommandKanaClick(10);
+    KondateControls(f).pickers()->chooseKana(10);
     KondateControls(f).listKondatePage()->setCurrentRow(1);
     QCOMPARE(texts(KondateControls(f).listKondate()), QStringList{"汁"});
 
     // On the food tab a kana button narrows the foods and leaves the cards.
-    f.ShowTabList();
+    KondateControls(f).pickers()->show();
     KondateControls(f).tabList()->setCurrentIndex(1);
     KondateControls(f).gridSyokuhinGun()->setCurrentCell(0, 0);
     QCOMPARE(KondateControls(f).gridSyokuhin()->rowCount(), 4);
-    f.onCommandKanaClick(1);
+    KondateControls(f).pickers()->chooseKana(1);
     QCOMPARE(KondateControls(f).gridSyokuhin()->rowCount(), 2);
     QCOMPARE(KondateControls(f).gridSyokuhin()->item(0, 1)->text(), QStringLiteral("かぼちゃ"));
     QCOMPARE(texts(KondateControls(f).listKondate()), QStringList{"汁"});
     QVERIFY(!KondateControls(f).tabList()->isHidden() && !KondateControls(f).commandKana(10)->isHidden());
-    f.HideTabList();
+    KondateControls(f).pickers()->hide();
     QVERIFY(KondateControls(f).tabList()->isHidden() && KondateControls(f).commandKana(10)->isHidden());
 }
 
@@ -187,18 +187,18 @@ void TestCardPanel::searchByFood()
     QCOMPARE(texts(KondateControls(f).listSearch()), (QStringList{"野菜炒め", "をむれつ", "をむれつ"}));
     // Blank text does nothing; the results stay.
     KondateControls(f).textSearch()->setText(QStringLiteral("   "));
-    f.onCommandKensakuClick();
+    KondateControls(f).pickers()->cards()->search();
     QCOMPARE(KondateControls(f).listSearch()->count(), 3);
     // Nothing found: an empty list and no message.
     KondateControls(f).textSearch()->setText(QStringLiteral("'%"));
-    f.onCommandKensakuClick();
+    KondateControls(f).pickers()->cards()->search();
     QCOMPARE(KondateControls(f).listSearch()->count(), 0);
 }
 
 void TestCardPanel::tabsNeedASavedDish()
 {
     FormKondate f(1);
-    f.ShowTabList();
+    KondateControls(f).pickers()->show();
     KondateControls(f).tabList()->setCurrentIndex(1);
     QCOMPARE(KondateControls(f).tabList()->currentIndex(), 1);
     KondateControls(f).tabList()->setCurrentIndex(2);
@@ -255,11 +255,11 @@ void TestCardPanel::copyCard()
     QListWidget *list = KondateControls(f).listKondate();
     if (fromSearch) {
         KondateControls(f).textSearch()->setText(QStringLiteral("ｷｬ"));
-        f.onCommandKensakuClick();
+        KondateControls(f).pickers()->cards()->search();
         list = KondateControls(f).listSearch();
     }
     choose(list, card);
-    f.ShowTabList();
+    KondateControls(f).pickers()->show();
     if (!failOn.isEmpty())
         db::setFailureInjector([failOn](const QString &sql) { return sql.startsWith(failOn); });
     MessageScript script;
@@ -326,14 +326,14 @@ void TestCardPanel::cardCopyButton()
         KondateControls(f).textKondate()->setText(withLines ? QString() : QStringLiteral("一"));
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        f.onCommandCardCopyClick();
+        KondateControls(f).run(DishCommandBar::CardCopy);
         VERIFY_MESSAGES(script);
         QCOMPARE(script.shown().first().text, QStringLiteral("献立名と食品名を入力して下さい．"));
         QCOMPARE(script.shown().first().title, QStringLiteral("ｶｰﾄﾞ複写エラー"));
         QVERIFY(f.isEnabled());
     }
     f.LoadKyusyoku();
-    f.onCommandCardCopyClick();
+    KondateControls(f).run(DishCommandBar::CardCopy);
     QPointer<FormKondateCopy> dialog;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<FormKondateCopy *>(w); d && d->isVisible())

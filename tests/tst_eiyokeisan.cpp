@@ -183,7 +183,7 @@ void TestEiyoKeisan::editorOpensTheWindow()
         seen << w.totalText(0) << w.totalText(1) << w.totalText(11);
         seen << w.grid()->item(0, 0)->text();
     });
-    f.onCommandEiyoKeisanClick();
+    KondateControls(f).run(DishCommandBar::EiyoKeisan);
     QVERIFY(editorDisabled);
     QVERIFY(f.isEnabled());
     QCOMPARE(seen, (QStringList{"142", "6.2", "0.03", "精白米"}));
@@ -210,7 +210,7 @@ void TestEiyoKeisan::windowNamesFoodsWithoutUseFactor()
         noteShown = !w.noFactorNote()->isHidden();
         note = w.noFactorNote()->text();
     });
-    f.onCommandEiyoKeisanClick();
+    KondateControls(f).run(DishCommandBar::EiyoKeisan);
     QCOMPARE(kcal, QStringLiteral("142")); // the rice alone
     QCOMPARE(marked, (QList<bool>{false, true, true}));
     QVERIFY(noteShown);
@@ -242,7 +242,7 @@ void TestEiyoKeisan::editorRefuses()
     FormEiyoKeisan::setShowHook([&opened](FormEiyoKeisan &) { opened = true; });
     MessageScript script;
     script.answer(QMessageBox::Ok);
-    f.onCommandEiyoKeisanClick();
+    KondateControls(f).run(DishCommandBar::EiyoKeisan);
     VERIFY_MESSAGES(script);
     QCOMPARE(script.shown().first().text, QStringLiteral("食数を入力して下さい．"));
     QCOMPARE(script.shown().first().title, QStringLiteral("栄養計算エラー"));

@@ -102,7 +102,7 @@ void pick(FormKondate &f, int group, int food)
 {
     KondateControls(f).gridSyokuhinGun()->setCurrentCell(rowOfGroup(KondateControls(f).gridSyokuhinGun(), group), 0);
     KondateControls(f).gridSyokuhin()->setCurrentCell(rowOfFood(KondateControls(f).gridSyokuhin(), food), 1);
-    f.onGridSyokuhinChoose();
+    KondateControls(f).pickers()->placeChosenFood();
 }
 } // namespace
 
@@ -411,11 +411,11 @@ void TestIngredients::detailButtonRefreshesLines()
     });
     registerScreen(screens::FormSyokuhinList11, [&listArgs](const QVariantList &args) { listArgs = args; });
     g->setCurrentCell(0, IngredientGrid::ColSuryo);
-    f.onCmdSyokuhin1Click();
+    KondateControls(f).pickers()->openFoodDetail();
     QCOMPARE(detailArgs, QVariantList{201});
     QCOMPARE(g->item(0, IngredientGrid::ColUnit)->text(), QStringLiteral("kg"));
     QCOMPARE(g->currentRow(), 0);
-    f.onCmdSyokuhin0Click();
+    KondateControls(f).pickers()->openFoodList();
     QCOMPARE(listArgs, QVariantList{1});
     registerScreen(screens::FormSyokuhin, {});
     registerScreen(screens::FormSyokuhinList11, {});

@@ -70,7 +70,7 @@ QStringList items(QComboBox *c)
 void typeNewDish(FormKondate &f, const QString &name, const QString &sosu)
 {
     f.onCommandTuikaClick();
-    QCOMPARE(f.TuikaMode(), 1);
+    QCOMPARE(f.session()->tuikaMode(), 1);
     KondateControls(f).textKondate()->setText(name);
     KondateControls(f).textSyokuSu()->setText(QStringLiteral("45"));
     KondateControls(f).textSosu()->setText(sosu);
@@ -119,8 +119,8 @@ void TestKondate::loadListsPeriodsAndSlot()
     QCOMPARE(f.windowTitle(), QStringLiteral("予定献立"));
     QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("４月中旬"));
     QCOMPARE(KondateControls(f).cmdDate(2)->text(), QStringLiteral("５月上旬"));
-    QCOMPARE(f.KondateNen(), 2026);
-    QCOMPARE(f.KondateTuki(), 4);
+    QCOMPARE(f.year(), 2026);
+    QCOMPARE(KondateControls(f).slotBar()->kondateTuki(), 4);
     QCOMPARE(KondateControls(f).textdate()->count(), 10);
     QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("04月11日"));
     QCOMPARE(items(KondateControls(f).comboBumon()), (QStringList{"本館", "別館"}));
@@ -138,7 +138,7 @@ void TestKondate::loadListsPeriodsAndSlot()
     // The third period: next month's first days; a meal-less slot shows the
     // diet kind's head count.
     KondateControls(f).cmdDate(2)->click();
-    QCOMPARE(f.SyunStart(), QDate(2026, 5, 1));
+    QCOMPARE(KondateControls(f).slotBar()->syunStart(), QDate(2026, 5, 1));
     QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("05月01日"));
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     QCOMPARE(KondateControls(f).textKondate()->text(), QString());
@@ -193,7 +193,7 @@ void TestKondate::savesKeepOneMealPerSlot()
     KondateControls(f).textdate()->setCurrentIndex(0);
     typeNewDish(f, QStringLiteral("一品目"), QStringLiteral("70"));
     KondateControls(f).textKondate()->clear(); // the stepping buttons' add-mode step: clear for the next one
-    f.ClearKondate();
+    f.session()->clear();
     KondateControls(f).textKondate()->setText(QStringLiteral("二品目"));
     f.onSlotGotFocus();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 2);
@@ -344,10 +344,10 @@ void TestKondate::typedDay()
     if (chosen.isEmpty()) {
         QCOMPARE(script.shown().first().text, QStringLiteral("日付を入力して下さい．"));
         QCOMPARE(script.shown().first().title, QStringLiteral("日付エラー"));
-        QVERIFY(!f.slot().complete);
+        QVERIFY(!f.session()->slot().complete);
     } else {
         QCOMPARE(KondateControls(f).textdate()->currentText(), chosen);
-        QCOMPARE(f.slotDate().toString(Qt::ISODate).left(7), QStringLiteral("2026-04"));
+        QCOMPARE(f.session()->slot().date.toString(Qt::ISODate).left(7), QStringLiteral("2026-04"));
         if (chosen == QStringLiteral("04月15日"))
             QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("十五日の皿"));
     }
@@ -451,7 +451,7 @@ void TestKondate::moveKyusyoku()
 
     QVERIFY(f.MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8, 0));
     QCOMPARE(KondateControls(f).cmdDate(1)->text(), QStringLiteral("４月下旬"));
-    QCOMPARE(f.SyunStart(), QDate(2026, 4, 21));
+    QCOMPARE(KondateControls(f).slotBar()->syunStart(), QDate(2026, 4, 21));
     QCOMPARE(KondateControls(f).textdate()->currentText(), QStringLiteral("04月24日"));
     QCOMPARE(KondateControls(f).comboBumon()->currentText(), QStringLiteral("別館"));
     QCOMPARE(KondateControls(f).comboSyokusyu()->currentIndex(), 1);
@@ -464,7 +464,7 @@ void TestKondate::moveKyusyoku()
 
     // A day outside the offered periods: the slot stays incomplete.
     QVERIFY(f.MoveKyusyoku(QDate(2026, 9, 1), 1, 1, 1, 7, 0));
-    QVERIFY(!f.slot().complete);
+    QVERIFY(!f.session()->slot().complete);
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     QVERIFY(f.SlotClickOn());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 3);

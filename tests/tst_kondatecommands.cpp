@@ -176,7 +176,7 @@ void TestKondateCommands::steppingInAddModeSavesNewDishes()
     KondateControls(f).textKondate()->setText(QStringLiteral("四"));
     f.onStepClick(2);
     QCOMPARE(KondateControls(f).textKondate()->text(), QString());
-    QCOMPARE(f.TuikaMode(), 1);
+    QCOMPARE(f.session()->tuikaMode(), 1);
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("4"));
     QCOMPARE(count(QStringLiteral("SELECT 順番 FROM 給食内訳 WHERE 献立名 = '四'")), 4);
 }
@@ -257,11 +257,11 @@ void TestKondateCommands::destructive()
     if (!failOn.isEmpty())
         script.answer(QMessageBox::Ok);
     if (command == QStringLiteral("献立削除"))
-        f.onCommandKondateDelClick();
+        KondateControls(f).run(DishCommandBar::KondateDel);
     else if (command == QStringLiteral("食別削除"))
-        f.onCommandSyokubetuDelClick();
+        KondateControls(f).run(DishCommandBar::SyokubetuDel);
     else
-        f.onCommandSosuHenkoClick();
+        KondateControls(f).run(DishCommandBar::SosuHenko);
     db::setFailureInjector({});
     VERIFY_MESSAGES(script);
     if (command == QStringLiteral("献立削除"))
@@ -293,7 +293,7 @@ void TestKondateCommands::dishDeletedMeanwhile()
     const QString before = snapshot();
     MessageScript script;
     script.answer(QMessageBox::Yes);
-    f.onCommandKondateDelClick();
+    KondateControls(f).run(DishCommandBar::KondateDel);
     VERIFY_MESSAGES(script);
     QCOMPARE(snapshot(), before);
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("2"));
@@ -310,7 +310,7 @@ void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("他"));
     MessageScript script;
     script.answer(QMessageBox::Yes);
-    f.onCommandKondateDelClick();
+    KondateControls(f).run(DishCommandBar::KondateDel);
     VERIFY_MESSAGES(script);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE ID = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 献立内訳 WHERE 献立ID = 4")), 0);
@@ -319,7 +319,7 @@ void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
     f.onCommandTuikaClick();
     MessageScript s2;
     s2.answer(QMessageBox::Ok);
-    f.onCommandKondateDelClick();
+    KondateControls(f).run(DishCommandBar::KondateDel);
     VERIFY_MESSAGES(s2);
     QCOMPARE(s2.shown().first().text, QStringLiteral("追加モードを解除してください．"));
 }
@@ -349,13 +349,13 @@ void TestKondateCommands::openersAndModes()
         FormKondate f(1);
         QVERIFY(KondateControls(f).cmdInput()->isEnabled() && KondateControls(f).cmdOutPut()->isEnabled() && KondateControls(f).commandSyokubetuCopy()->isEnabled());
         QVERIFY(KondateControls(f).commandSosuHenko()->isHidden() && KondateControls(f).cmdSousu()->isHidden() && KondateControls(f).commandSyokubetuCopy()->isHidden());
-        f.onCommandMokujiClick();
-        f.onCmdSyokubetuClick();
-        f.onCommandSyokubetuCopyClick();
-        f.onCmdSousuClick();
-        f.onCmdInputClick();
-        f.onCmdOutPutClick();
-        f.onCommandKondateListClick();
+        KondateControls(f).run(DishCommandBar::Mokuji);
+        KondateControls(f).run(DishCommandBar::Syokubetu);
+        KondateControls(f).run(DishCommandBar::SyokubetuCopy);
+        KondateControls(f).run(DishCommandBar::Sousu);
+        KondateControls(f).run(DishCommandBar::Input);
+        KondateControls(f).run(DishCommandBar::OutPut);
+        KondateControls(f).run(DishCommandBar::KondateList);
     }
     QCOMPARE(opened, (QStringList{"FormKondateMokuji", "FormKondateItiran", "copy", "FormKondateSousu",
                                   "FormKondateInput", "FormKondateOut", "FormKondateList"}));

@@ -603,7 +603,7 @@ void TestKondateMokuji::openedFromTheEditor()
                 index->reject();
             }
     });
-    editor.onCommandMokujiClick();
+    KondateControls(editor).run(DishCommandBar::Mokuji);
     QVERIFY(seen);
 }
 

@@ -789,7 +789,7 @@ void TestMealMoves::editorShowsTheStoredMealAfterwards()
         f.onCmdChangeClick();
     });
     FormKondateAction::setShowHook([](FormKondateAction &d) { d.onCmdChangeClick(); });
-    editor.onCmdSyokubetuClick();
+    KondateControls(editor).run(DishCommandBar::Syokubetu);
     QVERIFY(opened);
     QCOMPARE(KondateControls(editor).textKondate()->text(), QStringLiteral("パン"));
     registerScreen(screens::FormKondateItiran, {});

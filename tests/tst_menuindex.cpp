@@ -136,7 +136,7 @@ void TestMenuIndex::dateIndexListsAndMoves()
     index->listKondate()->setCurrentRow(1);
     QVERIFY(index->onCommandIdoClick());
     QCOMPARE(KondateControls(editor).textdate()->currentText(), QStringLiteral("04月03日"));
-    QCOMPARE(editor.slotDate(), QDate(2026, 4, 3));
+    QCOMPARE(editor.session()->slot().date, QDate(2026, 4, 3));
     QVERIFY(editor.isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -285,16 +285,16 @@ void TestMenuIndex::calendarTakesOnlyFixedDays()
         cancelled.calendar()->setSelectedDate(QDate(2025, 12, 26));
         QTest::keyClick(&cancelled, Qt::Key_Escape);
         QCOMPARE(cancelled.result(), int(QDialog::Rejected));
-        QCOMPARE(editor.KondateNen(), 2026);
+        QCOMPARE(editor.year(), 2026);
         QCOMPARE(KondateControls(editor).textdate()->currentText(), shownDay);
     }
     // A day with a closed meal is taken: the editor lists its period and chooses it.
     picker.calendar()->setSelectedDate(QDate(2025, 12, 26));
     QVERIFY(picker.onCalendarDblClick());
     QCOMPARE(picker.result(), int(QDialog::Accepted));
-    QCOMPARE(editor.KondateNen(), 2025);
+    QCOMPARE(editor.year(), 2025);
     QCOMPARE(KondateControls(editor).textdate()->currentText(), QStringLiteral("12月26日"));
-    QCOMPARE(editor.slotDate(), QDate(2025, 12, 26));
+    QCOMPARE(editor.session()->slot().date, QDate(2025, 12, 26));
     QCOMPARE(KondateControls(editor).textdate()->count(), 11);
 }
 
@@ -313,7 +313,7 @@ void TestMenuIndex::calendarFromRegistryAndEditor()
         FormKondate planned(1);
         planned.SelectPeriodDays(1);
         QCOMPARE(KondateControls(planned).textdate()->itemText(0), QStringLiteral("04月11日"));
-        QCOMPARE(planned.slotDate(), QDate(2026, 4, 11));
+        QCOMPARE(planned.session()->slot().date, QDate(2026, 4, 11));
     }
 
     FormKondate editor(2);
@@ -336,11 +336,11 @@ void TestMenuIndex::calendarFromRegistryAndEditor()
     editor.SelectPeriodDays(0);
     QCOMPARE(at, beside);
     QCOMPARE(KondateControls(editor).textdate()->itemText(0), QStringLiteral("03月11日"));
-    QCOMPARE(editor.slotDate(), QDate(2026, 3, 12));
+    QCOMPARE(editor.session()->slot().date, QDate(2026, 3, 12));
     // Cancelled, the list is that of the period shown, its first day chosen.
     whenModalOpens([](FormKondateCalender *picker) { picker->reject(); });
     editor.SelectPeriodDays(0);
-    QCOMPARE(editor.slotDate(), QDate(2026, 3, 11));
+    QCOMPARE(editor.session()->slot().date, QDate(2026, 3, 11));
     for (const char *name : {"FormMokujiItiran", "FormSyokuhinList", "FormKondateCalender"})
         registerScreen(QString::fromLatin1(name), {});
 }

@@ -3,7 +3,10 @@
 // type into them as a user would, the editor itself keeps them private.
 //   KondateControls(f).textKondate()->setText(...)
 
+#include "menu/DishCommandBar.h"
 #include "menu/IngredientGrid.h"
+#include "menu/MealSlotBar.h"
+#include "menu/PickerPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +63,21 @@ public:
     QListWidget *listSearch() const { return get<QListWidget>(QStringLiteral("ListSearch")); }
     QPushButton *commandCardCopy() const { return get<QPushButton>(QStringLiteral("CommandCardCopy")); }
 
+    // The slot bar, the pickers and the command bar as the editor built them.
+    MealSlotBar *slotBar() const { return find<MealSlotBar>(); }
+    PickerPanel *pickers() const { return find<PickerPanel>(); }
+    // A command of the bar as its button says it (also where the button is
+    // disabled, as in served mode).
+    void run(DishCommandBar::Command command) const { emit find<DishCommandBar>()->clicked(command); }
+
 private:
+    template <class T> T *find() const
+    {
+        T *o = m_form->findChild<T *>();
+        if (!o)
+            qFatal("KondateControls: the menu editor has no such part");
+        return o;
+    }
     template <class T> T *get(const QString &name) const
     {
         T *w = m_form->findChild<T *>(name);
