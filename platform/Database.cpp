@@ -827,6 +827,31 @@ DbError Prepared::lastError() const
     return errorOfConnection(sqlite3_db_handle(m_stmt));
 }
 
+int Prepared::bindOne(int index, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return sqlite3_bind_null(m_stmt, index + 1);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(m_stmt, index + 1, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(m_stmt, index + 1, v.toDouble());
+    default: {
+        const QString text = v.toString();
+        return sqlite3_bind_text16(m_stmt, index + 1, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
 bool Prepared::bindAll(const QVariantList &values, DbError *err)
 {
     if (db::injectedFailure(m_sql, err))
@@ -838,35 +863,7 @@ bool Prepared::bindAll(const QVariantList &values, DbError *err)
     }
     sqlite3_reset(m_stmt);
     for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
-        int rc = SQLITE_OK;
-        if (v.isNull() || !v.isValid()) {
-            rc = sqlite3_bind_null(m_stmt, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
-                break;
-            default: {
-                const QString text = v.toString();
-                rc = sqlite3_bind_text16(m_stmt, i + 1, text.utf16(), int(text.size() * sizeof(char16_t)),
-                                         SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK) {
+        if (bindOne(i, values.at(i)) != SQLITE_OK) {
             if (err)
                 *err = lastError();
             return false;
@@ -888,6 +885,56 @@ bool Prepared::exec(const QVariantList &values, DbError *err)
     }
     sqlite3_reset(m_stmt);
     return true;
+}
+
+void Prepared::keep(int rc)
+{
+    if (rc != SQLITE_OK && !m_bindError.isError())
+        m_bindError = lastError();
+}
+
+void Prepared::bind(int index, const QVariant &value)
+{
+    if (m_stmt)
+        keep(bindOne(index, value));
+}
+
+void Prepared::bindUtf8(int index, QByteArrayView text)
+{
+    if (m_stmt)
+        // An empty text stays a text (a null pointer would bind Null).
+        keep(sqlite3_bind_text(m_stmt, index + 1, text.data() ? text.data() : "", int(text.size()),
+                               SQLITE_TRANSIENT));
+}
+
+void Prepared::bindColumn(int index, const Prepared &source, int column)
+{
+    if (m_stmt)
+        keep(sqlite3_bind_value(m_stmt, index + 1, sqlite3_column_value(source.m_stmt, column)));
+}
+
+bool Prepared::run(DbError *err)
+{
+    if (db::injectedFailure(m_sql, err))
+        return false;
+    if (!m_stmt) {
+        if (err)
+            *err = m_prepareError;
+        return false;
+    }
+    if (m_bindError.isError()) {
+        if (err)
+            *err = m_bindError;
+        m_bindError = DbError();
+        sqlite3_reset(m_stmt);
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok && err)
+        *err = lastError();
+    sqlite3_reset(m_stmt);
+    return ok;
 }
 
 bool Prepared::open(const QVariantList &values, DbError *err)
@@ -926,9 +973,9 @@ QVariant Prepared::value(int column) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, column));
     case SQLITE_TEXT: {
-        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
-        const int bytes = sqlite3_column_bytes16(m_stmt, column);
-        return QVariant(QString(reinterpret_cast<const QChar *>(text), bytes / int(sizeof(char16_t))));
+        // Read as the file keeps it (UTF-8), converted by Qt.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
     }
     case SQLITE_BLOB: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));

@@ -138,6 +138,16 @@ public:
 
     // Runs a statement that returns no rows.
     bool exec(const QVariantList& values, DbError* err);
+    // The same, value by value, for a statement run over many rows: bind
+    // each parameter (0-based, as exec() counts them), then run(). A
+    // parameter keeps its value until it is bound again. bindUtf8 takes a
+    // text as UTF-8; bindColumn the current value of another statement's
+    // column as it stands (its type kept). A failed bind is reported by the
+    // next run().
+    void bind(int index, const QVariant& value);
+    void bindUtf8(int index, QByteArrayView text);
+    void bindColumn(int index, const Prepared& source, int column);
+    bool run(DbError* err);
     // Starts a query; next() then steps through its rows.
     bool open(const QVariantList& values, DbError* err);
     // The next row: true while there is one; false at the end or on an error
@@ -159,12 +169,15 @@ public:
 
 private:
     bool bindAll(const QVariantList& values, DbError* err);
+    int bindOne(int index, const QVariant& value);
+    void keep(int rc);
     DbError lastError() const;
 
     QString m_sql;
     QSqlDatabase m_db;
     sqlite3_stmt* m_stmt = nullptr;
     DbError m_prepareError;
+    DbError m_bindError;
 };
 
 // Whether a database is one of this system: it opens, the engine's check

@@ -117,6 +117,64 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
     }
 
+    // A statement bound value by value stores each value with its type: an
+    // empty text stays a text, a column copied from a query keeps the type it
+    // has there; a bind that fails (no such parameter) is reported by run(),
+    // which then writes nothing.
+    void valueByValueBindingKeepsTypes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole number") << "int" << "integer" << "7";
+        QTest::newRow("real") << "real" << "real" << "2.5";
+        QTest::newRow("null") << "null" << "null" << "";
+        QTest::newRow("UTF-8 text") << "utf8" << "text" << "若干量";
+        QTest::newRow("empty UTF-8 text") << "empty" << "text" << "";
+        QTest::newRow("copied text") << "column:'1/2'" << "text" << "1/2";
+        QTest::newRow("copied whole number") << "column:40" << "integer" << "40";
+        QTest::newRow("copied real") << "column:0.25" << "real" << "0.25";
+        QTest::newRow("copied null") << "column:NULL" << "null" << "";
+    }
+    void valueByValueBindingKeepsTypes()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        TestDatabase t;
+        QVERIFY(db::exec(QStringLiteral("CREATE TABLE t (k INTEGER, v)")));
+        db::Prepared insert(QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)"));
+        db::Prepared source(QStringLiteral("SELECT ") + how.mid(7));
+        insert.bind(0, 1);
+        if (how == QStringLiteral("int"))
+            insert.bind(1, 7);
+        else if (how == QStringLiteral("real"))
+            insert.bind(1, 2.5);
+        else if (how == QStringLiteral("null"))
+            insert.bind(1, QVariant());
+        else if (how == QStringLiteral("utf8"))
+            insert.bindUtf8(1, QStringLiteral("若干量").toUtf8());
+        else if (how == QStringLiteral("empty"))
+            insert.bindUtf8(1, QByteArray());
+        else {
+            DbError err;
+            QVERIFY(source.first({}, &err));
+            insert.bindColumn(1, source, 0);
+        }
+        DbError err;
+        QVERIFY2(insert.run(&err), qPrintable(err.text()));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT typeof(v) FROM t")).toString(), type);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT coalesce(v, '') FROM t")).toString(), stored);
+
+        insert.bind(5, 1);
+        QVERIFY(!insert.run(&err));
+        QVERIFY(err.isError());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+        // The error is reported once; the statement runs again afterwards.
+        QVERIFY2(insert.run(&err), qPrintable(err.text()));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+    }
+
     // A guard that could not begin lets nothing be written while it lives,
     // nested guards included; afterwards writes go through again.
     // A write to a file that was renamed over the database since it was
