@@ -1,5 +1,7 @@
 #include "platform/Quantity.h"
 
+#include <charconv>
+
 
 namespace quantity {
 
@@ -61,12 +63,25 @@ static std::optional<double> readNarrowNumber(QStringView t)
     }
     if (i != n || intDigits + fracDigits == 0)
         return std::nullopt;
-    QString plain = t.toString();
-    if (grouped)
+    // Only ASCII sign, digits, separators and point are left: read them as
+    // Latin-1 without the separators (correctly rounded, as QString::toDouble
+    // reads them). A leading "+" is no part of what from_chars reads.
+    char buf[64];
+    const QStringView digits = t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    if (digits.size() > qsizetype(sizeof buf)) {
+        QString plain = t.toString();
         plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok)
+        bool ok = false;
+        const double v = plain.toDouble(&ok);
+        return ok ? std::optional<double>(v) : std::nullopt;
+    }
+    int len = 0;
+    for (const QChar c : digits)
+        if (c != QLatin1Char(','))
+            buf[len++] = char(c.unicode());
+    double v = 0;
+    const std::from_chars_result r = std::from_chars(buf, buf + len, v);
+    if (r.ec != std::errc() || r.ptr != buf + len)
         return std::nullopt;
     return v;
 }

@@ -20,12 +20,17 @@ const QString kTable = QStringLiteral("印刷用予定・調理表");
 
 // A key part that keeps Null apart from any text and never runs two parts
 // together.
-QString keyPart(const QVariant &v)
+void addKeyPart(QString &key, const QVariant &v)
 {
-    if (v.isNull())
-        return QStringLiteral("N");
+    if (v.isNull()) {
+        key += u'N';
+        return;
+    }
     const QString t = v.toString();
-    return QStringLiteral("T%1:%2").arg(t.size()).arg(t);
+    key += u'T';
+    key += QString::number(t.size());
+    key += u':';
+    key += t;
 }
 
 // Equal dishes (same day, meal and exact dish name) of 印刷用給食 get one
@@ -47,7 +52,10 @@ bool renumberAllDepartments(DbError *err)
     QHash<QString, int> index;
     while (rows->next()) {
         const QVariant date = rows->value(1), meal = rows->value(2), name = rows->value(3), order = rows->value(4);
-        const QString key = keyPart(date) + keyPart(meal) + keyPart(name);
+        QString key;
+        addKeyPart(key, date);
+        addKeyPart(key, meal);
+        addKeyPart(key, name);
         auto it = index.find(key);
         if (it == index.end()) {
             GroupInfo g;
@@ -198,11 +206,13 @@ bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing:
             name(lists->noAmount, line.problem);
         if (!line.asTyped.isEmpty())
             name(lists->asTyped, line.asTyped);
+        append.bindColumn(0, lines, cDish);
+        append.bindColumn(1, lines, cFood);
+        append.bindColumn(2, lines, cLine);
         // Empty texts stay texts (the sheets compare them), never Null.
-        if (!append.exec({lines.value(cDish), lines.value(cFood), lines.value(cLine),
-                          QString(line.perPerson.isNull() ? QStringLiteral("") : line.perPerson),
-                          QString(line.total.isNull() ? QStringLiteral("") : line.total)},
-                         err))
+        append.bindUtf8(3, line.perPerson.toUtf8());
+        append.bindUtf8(4, line.total.toUtf8());
+        if (!append.run(err))
             return false;
     }
     if (stepError.isError()) {

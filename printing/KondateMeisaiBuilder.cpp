@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 const QString kTable = QStringLiteral("印刷献立明細");
@@ -63,36 +65,64 @@ bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing:
                                            .arg(insertColumns.join(QStringLiteral(", ")),
                                                 marks.join(QStringLiteral(", "))));
     printing::DishProgress progress(dishes.toInt(), report);
-    QVariantList row;
+    const AmountFormat intakeFormat(QStringLiteral("##0.0"));
+    std::vector<AmountFormat> formats;
+    int water = -1;
+    for (const NutrientField &n : nutrientList) {
+        if (n.column == QStringLiteral("水分"))
+            water = int(formats.size());
+        formats.emplace_back(n.format);
+    }
+    // The lines come by day: the day's text is made once per day.
+    QVariant day;
+    QByteArray dayText, text;
     for (bool more = true; more; more = lines.next(&stepError)) {
         progress.line(lines.integer(cDish));
         const QVariant heads = lines.value(cHeads), servings = lines.value(cServings);
         const QVariant tanSou = lines.value(cTanSou), keisu = lines.value(cKeisu);
         QVariant qty = lines.value(cQty);
-        if (!qty.isNull() && qty.toString().isEmpty())
-            qty = QStringLiteral("0");
-        row.clear();
+        const QVariant date = lines.value(cDate);
+        if (date != day || date.typeId() != day.typeId()) {
+            day = date;
+            dayText = fullWidthDay(date).toUtf8();
+        }
+        append.bindColumn(0, lines, cDish);
+        append.bindColumn(1, lines, cFood);
+        append.bindUtf8(2, dayText);
         // The flag as the amounts read it; Null without a food.
-        row << lines.value(cDish) << lines.value(cFood) << fullWidthDay(lines.value(cDate))
-            << (lines.value(cFoodKey).isNull() ? QVariant() : toDbBool(isPerPersonQuantity(tanSou))) << qty;
+        append.bind(3, lines.isNull(cFoodKey) ? QVariant() : toDbBool(isPerPersonQuantity(tanSou)));
+        // The quantity as typed (0 for an empty text).
+        if (qty.typeId() == QMetaType::QString) {
+            if (qty.toString().isEmpty()) {
+                qty = QStringLiteral("0");
+                append.bindUtf8(4, "0");
+            } else {
+                append.bindColumn(4, lines, cQty);
+            }
+        } else {
+            append.bind(4, qty);
+        }
 
         // GetSessyuRyo and GetEiyoRyo of the line: one amount, then each
         // nutrient per 100 g × grams per head × 0.01.
         const LineAmount amount = lineAmount(heads, servings, tanSou, qty, keisu);
         if (!amount.computed())
-            lists->noAmount.add({lines.value(cDate), lines.value(cBumon), lines.value(cSyu), lines.value(cMeal)},
+            lists->noAmount.add({date, lines.value(cBumon), lines.value(cSyu), lines.value(cMeal)},
                                 lines.value(cDishName), lines.value(cFoodName), lines.value(cQty),
                                 printing::amountIssueText(amount.issue));
-        row << formatAmount(amount.value, QStringLiteral("##0.0"));
+        formatAmountInto(text, amount.value, intakeFormat);
+        append.bindUtf8(5, text);
         for (int i = 0; i < nutrientList.size(); ++i) {
-            const NutrientField &n = nutrientList.at(i);
             const QVariant per100 = lines.value(cFirstNutrient + i);
             const double e = nutrientPerHead(per100.isNull() ? 0.0 : per100.toDouble(), amount.value);
-            const QString text = formatAmount(e, n.format);
+            formatAmountInto(text, e, formats[i]);
             // 水分 is a number column: it keeps the value of the text.
-            row << (n.column == QStringLiteral("水分") ? QVariant(text.toDouble()) : QVariant(text));
+            if (i == water)
+                append.bind(6 + i, text.toDouble());
+            else
+                append.bindUtf8(6 + i, text);
         }
-        if (!append.exec(row, err))
+        if (!append.run(err))
             return false;
     }
     if (stepError.isError()) {

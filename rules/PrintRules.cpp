@@ -5,7 +5,10 @@
 #include "platform/JapaneseDate.h"
 #include "platform/Quantity.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -251,17 +254,29 @@ double RoundTenth(double x)
     return std::floor((hundredths + 9) / 10) / 10;
 }
 
-QString formatAmount(double v, const QString &pattern)
+AmountFormat::AmountFormat(const QString &p) : pattern(p)
 {
-    int decimals = -1;
-    if (pattern == QLatin1String("###0") || pattern == QLatin1String("##0"))
-        decimals = 0;
-    else if (pattern == QLatin1String("##0.0"))
-        decimals = 1;
-    else if (pattern == QLatin1String("##0.00"))
-        decimals = 2;
-    if (decimals < 0 || !std::isfinite(v) || std::fabs(v) >= 1e12)
-        return Format(v, pattern);
+    if (p == QLatin1String("###0"))
+        kind = 0;
+    else if (p == QLatin1String("##0"))
+        kind = 1;
+    else if (p == QLatin1String("##0.0"))
+        kind = 2;
+    else if (p == QLatin1String("##0.00"))
+        kind = 3;
+}
+
+namespace {
+
+// The plain text of v under a builder's pattern (kind 0 to 3) into buf,
+// written backwards from its end; the first character's index, or -1 where
+// the general formatter decides (near a half, out of range).
+int plainAmount(double v, int kind, char (&buf)[32])
+{
+    static const int placesOf[] = {0, 0, 1, 2};
+    const int decimals = placesOf[kind];
+    if (!std::isfinite(v) || std::fabs(v) >= 1e12)
+        return -1;
     static const double scale[] = {1, 10, 100};
     const double s = std::fabs(v) * scale[decimals];
     const double whole = std::floor(s);
@@ -269,10 +284,9 @@ QString formatAmount(double v, const QString &pattern)
     // Near a half the decimal value decides (2.25, a single's 2.35f): leave
     // it to the general formatter.
     if (std::fabs(frac - 0.5) <= 1e-9 + s * 2.5e-7)
-        return Format(v, pattern);
+        return -1;
     qint64 units = qint64(whole) + (frac > 0.5 ? 1 : 0);
-    // Digits written backwards into a small buffer: decimals, point, whole part.
-    char buf[32];
+    // Digits written backwards: decimals, point, whole part.
     int pos = sizeof buf;
     for (int d = 0; d < decimals; ++d) {
         buf[--pos] = char('0' + units % 10);
@@ -286,7 +300,51 @@ QString formatAmount(double v, const QString &pattern)
     } while (units > 0);
     if (v < 0 && (qint64(whole) != 0 || frac > 0.5))
         buf[--pos] = '-';
+    return pos;
+}
+
+// Format() of a value the plain path leaves to it. Builders meet the same
+// halves over and over (a nutrient of 0.25 for 20 g), so each thread keeps
+// the texts it made, a bounded number per pattern.
+const QString &generalAmount(double v, const AmountFormat &f)
+{
+    thread_local QHash<quint64, QString> made[4];
+    QHash<quint64, QString> &texts = made[f.kind];
+    const quint64 key = std::bit_cast<quint64>(v);
+    auto it = texts.constFind(key);
+    if (it != texts.constEnd())
+        return *it;
+    if (texts.size() >= 4096)
+        texts.clear();
+    return *texts.insert(key, Format(v, f.pattern));
+}
+
+} // namespace
+
+QString formatAmount(double v, const QString &pattern)
+{
+    const AmountFormat f(pattern);
+    if (f.kind < 0)
+        return Format(v, pattern);
+    char buf[32];
+    const int pos = plainAmount(v, f.kind, buf);
+    if (pos < 0)
+        return generalAmount(v, f);
     return QString::fromLatin1(buf + pos, int(sizeof buf) - pos);
+}
+
+void formatAmountInto(QByteArray &out, double v, const AmountFormat &f)
+{
+    char buf[32];
+    const int pos = f.kind < 0 ? -1 : plainAmount(v, f.kind, buf);
+    if (pos < 0) {
+        const QString text = f.kind < 0 ? Format(v, f.pattern) : generalAmount(v, f);
+        out.resize(0);
+        out.append(text.toUtf8());
+        return;
+    }
+    out.resize(0);
+    out.append(buf + pos, qsizetype(sizeof buf) - pos);
 }
 
 QVariant FormatSuryo(const QVariant &v)

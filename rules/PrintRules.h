@@ -30,6 +30,7 @@
 
 #include "platform/Quantity.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -188,6 +189,16 @@ QVariant FormatSuryo(const QVariant &v);
 // result is plain (same text, half away from zero on the decimal value);
 // other patterns and values near a half go through Format().
 QString formatAmount(double v, const QString &pattern);
+
+// A pattern read once, for a builder that formats many values with it.
+struct AmountFormat {
+    explicit AmountFormat(const QString &pattern);
+    QString pattern;
+    int kind = -1;  // "###0", "##0", "##0.0", "##0.00": 0 to 3; any other pattern: -1
+};
+// formatAmount(v, f.pattern) as UTF-8 in out (its old text replaced, its
+// capacity kept), for binding without a QString.
+void formatAmountInto(QByteArray &out, double v, const AmountFormat &f);
 
 // "(日)" .. "(土)" for the weekday of d (a QDate or a database date text);
 // empty text for Null or an invalid date.

@@ -339,7 +339,9 @@ void TestPrintRules::formatSuryo()
 void TestPrintRules::formatAmountAgreesWithFormat()
 {
     // The builders' fast formatter must give Format()'s text for every value:
-    // a sweep over thousandths (halves included), singles, and wide values.
+    // a sweep over thousandths (halves included), singles, and wide values;
+    // as a QString and as UTF-8, and again once the halves it leaves to
+    // Format() are kept.
     QList<double> values;
     for (int k = -3000; k <= 30000; ++k)
         values << k / 1000.0;
@@ -348,16 +350,25 @@ void TestPrintRules::formatAmountAgreesWithFormat()
         values << double(float(80) / float(100)) * k * 0.61;
     }
     values << 99.95 << 9.995 << 0.049999 << 1e11 + 0.5 << 2.01 * 100 << 4666.666666 << 142.4;
-    for (const char *pattern : {"###0", "##0", "##0.0", "##0.00"}) {
-        const QString p = QString::fromLatin1(pattern);
-        for (double v : values) {
-            const QString fast = formatAmount(v, p);
-            const QString slow = Format(v, p);
-            if (fast != slow)
-                QFAIL(qPrintable(QStringLiteral("%1 under %2: %3, Format gives %4").arg(v, 0, 'g', 17).arg(p, fast, slow)));
+    QByteArray utf8;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char *pattern : {"###0", "##0", "##0.0", "##0.00"}) {
+            const QString p = QString::fromLatin1(pattern);
+            const AmountFormat f(p);
+            for (double v : values) {
+                const QString fast = formatAmount(v, p);
+                const QString slow = Format(v, p);
+                formatAmountInto(utf8, v, f);
+                if (fast != slow || QString::fromUtf8(utf8) != slow)
+                    QFAIL(qPrintable(QStringLiteral("%1 under %2: %3 (UTF-8 %4), Format gives %5")
+                                         .arg(v, 0, 'g', 17)
+                                         .arg(p, fast, QString::fromUtf8(utf8), slow)));
+            }
         }
     }
     QCOMPARE(formatAmount(1234.5, QStringLiteral("#,##0")), QStringLiteral("1,235"));
+    formatAmountInto(utf8, 1234.5, AmountFormat(QStringLiteral("#,##0")));
+    QCOMPARE(utf8, QByteArray("1,235"));
 }
 
 void TestPrintRules::youbi()
