@@ -7,6 +7,7 @@
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <vector>
@@ -73,6 +74,12 @@ bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing:
             water = int(formats.size());
         formats.emplace_back(n.format);
     }
+    // A food's nutrients per 100 g (0 for Null), read at its first line.
+    const int nutrients = int(nutrientList.size());
+    QHash<qint64, qsizetype> foodAt;
+    // The first block: a line without a food (0); the second: a food whose
+    // key is no whole number, read again on each of its lines.
+    std::vector<double> per100(2 * nutrients, 0.0);
     // The lines come by day: the day's text is made once per day.
     QVariant day;
     QByteArray dayText, text;
@@ -81,7 +88,7 @@ bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing:
         const QVariant heads = lines.value(cHeads), servings = lines.value(cServings);
         const QVariant tanSou = lines.value(cTanSou), keisu = lines.value(cKeisu);
         QVariant qty = lines.value(cQty);
-        const QVariant date = lines.value(cDate);
+        const QVariant date = lines.value(cDate), foodKey = lines.value(cFoodKey);
         if (date != day || date.typeId() != day.typeId()) {
             day = date;
             dayText = fullWidthDay(date).toUtf8();
@@ -90,7 +97,7 @@ bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing:
         append.bindColumn(1, lines, cFood);
         append.bindUtf8(2, dayText);
         // The flag as the amounts read it; Null without a food.
-        append.bind(3, lines.isNull(cFoodKey) ? QVariant() : toDbBool(isPerPersonQuantity(tanSou)));
+        append.bind(3, foodKey.isNull() ? QVariant() : toDbBool(isPerPersonQuantity(tanSou)));
         // The quantity as typed (0 for an empty text).
         if (qty.typeId() == QMetaType::QString) {
             if (qty.toString().isEmpty()) {
@@ -112,9 +119,26 @@ bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing:
                                 printing::amountIssueText(amount.issue));
         formatAmountInto(text, amount.value, intakeFormat);
         append.bindUtf8(5, text);
-        for (int i = 0; i < nutrientList.size(); ++i) {
-            const QVariant per100 = lines.value(cFirstNutrient + i);
-            const double e = nutrientPerHead(per100.isNull() ? 0.0 : per100.toDouble(), amount.value);
+        qsizetype food = 0;
+        if (!foodKey.isNull()) {
+            const bool whole = foodKey.typeId() == QMetaType::LongLong;
+            auto at = whole ? foodAt.constFind(foodKey.toLongLong()) : foodAt.constEnd();
+            if (at != foodAt.constEnd()) {
+                food = *at;
+            } else {
+                food = whole ? qsizetype(per100.size()) : nutrients;
+                if (whole) {
+                    foodAt.insert(foodKey.toLongLong(), food);
+                    per100.resize(per100.size() + nutrients);
+                }
+                for (int i = 0; i < nutrients; ++i) {
+                    const QVariant v = lines.value(cFirstNutrient + i);
+                    per100[food + i] = v.isNull() ? 0.0 : v.toDouble();
+                }
+            }
+        }
+        for (int i = 0; i < nutrients; ++i) {
+            const double e = nutrientPerHead(per100[food + i], amount.value);
             formatAmountInto(text, e, formats[i]);
             // 水分 is a number column: it keeps the value of the text.
             if (i == water)
