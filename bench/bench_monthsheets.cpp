@@ -12,14 +12,16 @@
 //   build     the sheet's builder (the work table refilled);
 //   layout    build, then the layout with its pages thrown away: the page
 //             list alone;
-//   to PDF    build, layout and PDF file, as the preview's "PDF保存" or a
-//             headless print makes it: total time and peak memory;
-//   bare      build and layout as above, and the same pages drawn by a bare
-//             QPainter on a QPdfWriter (each text with drawText in its box,
-//             each line and box): the time of the drawing alone, the
-//             painter every engine's PDF is measured against;
+//   to PDF    build, then layout and PDF file page by page
+//             (Layout::renderToPdf): total time and peak memory;
+//   bare      build and layout as above, each page, as the run hands it
+//             over, drawn by a bare QPainter on a QPdfWriter (each text with
+//             drawText in its box, each line and box): the time of the
+//             drawing alone, the painter every engine's PDF is measured
+//             against;
 //   preview   build, then the preview: the time until its first page is on
-//             the screen, and page moves (the slowest and the median).
+//             the screen, until its last page is laid out, and page moves
+//             once it is (the slowest and the median).
 // Each round runs "to PDF" and "bare" one after the other; the ratio
 // (build + layout + PDF) / bare drawing is taken round by round and its
 // median printed with its range.
@@ -59,6 +61,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -167,6 +170,64 @@ report::Layout *layoutOf(const QString &sheet)
 // The pages drawn by a bare QPainter: each text in its font with drawText in
 // its box less the engine's 30 twips each side, each side of its border, each
 // line, box and picture.
+void paintBare(QPainter &p, const report::Page &page);
+
+// The bare painter on a QPdfWriter as a sink of the run: only its drawing is
+// timed.
+class BareOutput : public report::PageSink {
+public:
+    explicit BareOutput(const QString &path) : m_path(path) {}
+    bool begin(const QString &title, const report::PageSetup &setup) override
+    {
+        m_writer = std::make_unique<QPdfWriter>(m_path);
+        m_writer->setResolution(report::kTwipsPerInch);
+        m_writer->setPageLayout(setup.pageLayout());
+        m_writer->setTitle(title);
+        m_painter.begin(m_writer.get());
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        return true;
+    }
+    bool addPage(report::Page &page) override
+    {
+        QElapsedTimer t;
+        t.start();
+        if (m_pages++ > 0)
+            m_writer->newPage();
+        paintBare(m_painter, page);
+        m_ns += t.nsecsElapsed();
+        return true;
+    }
+    bool end() override
+    {
+        QElapsedTimer t;
+        t.start();
+        m_painter.end();
+        m_writer.reset();
+        m_ns += t.nsecsElapsed();
+        return true;
+    }
+    double ms() const { return m_ns / 1e6; }
+    int pages() const { return m_pages; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    qint64 m_ns = 0;
+    int m_pages = 0;
+};
+
+// Pages counted and dropped.
+class CountOutput : public report::PageSink {
+public:
+    bool addPage(report::Page &) override
+    {
+        ++pages;
+        return true;
+    }
+    int pages = 0;
+};
+
 void paintBare(QPainter &p, const report::Page &page)
 {
     for (const report::PageItem &item : page.items) {
@@ -240,52 +301,33 @@ int childMain(int argc, char *argv[])
     t.start();
 
     if (task == QStringLiteral("layout")) {
-        const report::RunResult r = layout->execute();
+        CountOutput pages;
+        const report::RunResult r = layout->execute(pages);
         const double ms = msSince(t);
         if (!r.hasPages())
             return bench::fail(QStringLiteral("no pages"));
-        bench::reportFromChild({{QStringLiteral("ms"), number(ms)},
-                                {QStringLiteral("pages"), QString::number(layout->document()->pages.size())}});
+        bench::reportFromChild({{QStringLiteral("ms"), number(ms)}, {QStringLiteral("pages"), QString::number(pages.pages)}});
         return 0;
     }
     if (task == QStringLiteral("pdf")) {
         const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
-        const report::RunResult r = layout->execute();
-        const double listMs = msSince(t);
         QString error;
-        if (!r.hasPages() || !report::writePdf(*layout->document(), pdf, &error))
+        if (!layout->renderToPdf(pdf, &error))
             return bench::fail(QStringLiteral("PDF: ") + error);
         const double ms = msSince(t);
         bench::reportFromChild({{QStringLiteral("ms"), number(buildMs + ms)},
                                 {QStringLiteral("build_ms"), number(buildMs)},
-                                {QStringLiteral("list_ms"), number(listMs)},
-                                {QStringLiteral("pdf_ms"), number(ms - listMs)},
-                                {QStringLiteral("pages"), QString::number(layout->document()->pages.size())},
+                                {QStringLiteral("pdf_ms"), number(ms)},
                                 {QStringLiteral("pdf_mb"), number(bench::fileMb(pdf))}});
         return 0;
     }
     if (task == QStringLiteral("bare")) {
-        const report::RunResult r = layout->execute();
+        BareOutput bare(out.filePath(QStringLiteral("bare.pdf")));
+        const report::RunResult r = layout->execute(bare);
         if (!r.hasPages())
             return bench::fail(QStringLiteral("no pages"));
-        const report::Document &doc = *layout->document();
-        QElapsedTimer draw;
-        draw.start();
-        {
-            QPdfWriter writer(out.filePath(QStringLiteral("bare.pdf")));
-            writer.setResolution(report::kTwipsPerInch);
-            writer.setPageLayout(doc.setup.pageLayout());
-            writer.setTitle(doc.title);
-            QPainter p(&writer);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            for (int i = 0; i < doc.pages.size(); ++i) {
-                if (i > 0)
-                    writer.newPage();
-                paintBare(p, doc.pages.at(i));
-            }
-        }
-        bench::reportFromChild({{QStringLiteral("ms"), number(msSince(draw))},
-                                {QStringLiteral("pages"), QString::number(doc.pages.size())}});
+        bench::reportFromChild({{QStringLiteral("ms"), number(bare.ms())},
+                                {QStringLiteral("pages"), QString::number(bare.pages())}});
         return 0;
     }
     if (task == QStringLiteral("preview")) {
@@ -296,6 +338,10 @@ int childMain(int argc, char *argv[])
             QCoreApplication::processEvents();
         preview->grab();
         const double firstMs = msSince(t);
+        // The rest laid out as the preview does it, between events.
+        while (layout->isRunning())
+            QCoreApplication::processEvents();
+        const double allMs = msSince(t);
         // Page moves once the page count is known: forward, far, back.
         QCoreApplication::processEvents();
         const int n = preview->pageCount();
@@ -308,6 +354,7 @@ int childMain(int argc, char *argv[])
             moves << msSince(m);
         }
         bench::reportFromChild({{QStringLiteral("ms"), number(firstMs)},
+                                {QStringLiteral("all_ms"), number(allMs)},
                                 {QStringLiteral("move_ms"), number(bench::median(moves))},
                                 {QStringLiteral("move_max_ms"), number(*std::max_element(moves.begin(), moves.end()))},
                                 {QStringLiteral("pages"), QString::number(n)}});
@@ -337,10 +384,10 @@ bool measureSheet(const QString &sheet, const char *title, int scale, int rounds
     const bench::Measured preview = bench::measure({QStringLiteral("preview"), sheet, db}, 1, timeout);
     if (!preview.ok())
         return bench::fail(QStringLiteral("preview: ") + preview.problem) == 0;
-    std::printf("  preview: first page          %8.0f ms after the build; page move %.0f ms (slowest %.0f ms)"
-                "; peak %.0f MB\n",
-                preview.ms, preview.number(QStringLiteral("move_ms")), preview.number(QStringLiteral("move_max_ms")),
-                preview.mb);
+    std::printf("  preview: first page          %8.0f ms after the build, every page %.0f ms; page move %.0f ms"
+                " (slowest %.0f ms); peak %.0f MB\n",
+                preview.ms, preview.number(QStringLiteral("all_ms")), preview.number(QStringLiteral("move_ms")),
+                preview.number(QStringLiteral("move_max_ms")), preview.mb);
     std::fflush(stdout);
 
     QList<double> totals, bares, ratios;
@@ -357,10 +404,10 @@ bool measureSheet(const QString &sheet, const char *title, int scale, int rounds
         peak = std::max(peak, pdf.number(QStringLiteral("hwm_kb")) / 1024.0);
         last = pdf;
     }
-    std::printf("  to PDF (build+layout+PDF)    %8.0f ms  (build %.0f, page list %.0f, PDF %.0f ms of the last round)"
+    std::printf("  to PDF (build+layout+PDF)    %8.0f ms  (build %.0f, layout and PDF %.0f ms in the last round)"
                 "  %.1f MB file\n",
-                bench::median(totals), last.number(QStringLiteral("build_ms")), last.number(QStringLiteral("list_ms")),
-                last.number(QStringLiteral("pdf_ms")), last.number(QStringLiteral("pdf_mb")));
+                bench::median(totals), last.number(QStringLiteral("build_ms")), last.number(QStringLiteral("pdf_ms")),
+                last.number(QStringLiteral("pdf_mb")));
     std::printf("  bare QPainter, same pages    %8.0f ms\n", bench::median(bares));
     std::printf("  ratio to the bare painter    %8.2f  (median of %d rounds; %.2f to %.2f)\n", bench::median(ratios),
                 rounds, *std::min_element(ratios.begin(), ratios.end()),

@@ -986,6 +986,17 @@ QVariant Prepared::value(int column) const
     }
 }
 
+int Prepared::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QString Prepared::columnName(int column) const
+{
+    const void *name = m_stmt ? sqlite3_column_name16(m_stmt, column) : nullptr;
+    return name ? QString::fromUtf16(static_cast<const char16_t *>(name)) : QString();
+}
+
 bool Prepared::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;

@@ -157,6 +157,9 @@ public:
     // false at once without rows or on an error (err filled then).
     bool first(const QVariantList& values, DbError* err);
     QVariant value(int column) const;
+    // The result's columns: how many, and their names.
+    int columnCount() const;
+    QString columnName(int column) const;
     // Ends a query read only in part (a look-up that wanted its first row),
     // so the statement holds no read lock while it waits for its next run.
     void finish();

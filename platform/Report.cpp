@@ -2,11 +2,13 @@
 
 #include "platform/Format.h"
 #include "platform/PrinterControl.h"
+#include "platform/ReportPages.h"
 
-#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <limits>
 #include <map>
 
 namespace report {
@@ -332,14 +334,32 @@ void PageCanvas::drawRect(const QRect &rect, int weight, const QColor &fill)
 // ---------------------------------------------------------------------------
 // Text of values
 
+// "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss" in ASCII digits: a date or a date and
+// time the database keeps as text.
+static bool isIsoDateText(const QString &s)
+{
+    const qsizetype n = s.size();
+    if (n != 10 && n != 19)
+        return false;
+    const QChar *c = s.constData();
+    auto digits = [c](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            if (c[i].unicode() < u'0' || c[i].unicode() > u'9')
+                return false;
+        return true;
+    };
+    if (!digits(0, 4) || c[4] != u'-' || !digits(5, 2) || c[7] != u'-' || !digits(8, 2))
+        return false;
+    return n == 10
+           || (c[10] == u' ' && digits(11, 2) && c[13] == u':' && digits(14, 2) && c[16] == u':' && digits(17, 2));
+}
+
 static QVariant asDateIfIsoText(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
         return value;
-    static const QRegularExpression iso(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
     const QString s = value.toString();
-    if (!iso.match(s).hasMatch())
+    if (!isIsoDateText(s))
         return value;
     if (s.size() == 10) {
         const QDate d = QDate::fromString(s, Qt::ISODate);
@@ -432,6 +452,7 @@ Layout::Layout() = default;
 
 Layout::~Layout()
 {
+    stopRun();
     // Forget it if it is still registered (a layout deleted directly).
     auto &map = loadedMap();
     for (auto it = map.begin(); it != map.end(); ++it) {
@@ -538,9 +559,213 @@ QVariant Layout::field(const QString &name) const { return m_fields.value(name);
 
 void Layout::setField(const QString &name, const QVariant &value)
 {
-    if (!m_fieldNames.contains(name))
-        m_fieldNames << name;
+    if (!m_fields.contains(name)) {
+        if (!m_fieldNames.contains(name))
+            m_fieldNames << name;
+        // A field may now stand for a name bound to a column.
+        noteNewField();
+    }
     m_fields.insert(name, value);
+}
+
+// ---------------------------------------------------------------------------
+// The rows of query(), read as the run goes
+
+// Where a bound name was found for the run.
+enum BoundKind { BoundColumn, BoundField, BoundPage };
+
+// The statement's rows one by one: the current row and the one before it.
+// spool() reads the rows not yet read into a spool file of the run's own
+// (in blocks), and the rows then come from there.
+class Layout::RowStream {
+public:
+    explicit RowStream(const Query &query) : m_statement(query.sql), m_params(query.params) {}
+
+    // Starts the query and reads its first row (rowsRead() 0 when it has none).
+    bool open(DbError *err)
+    {
+        if (!m_statement.open(m_params, err))
+            return false;
+        QStringList columns;
+        const int n = m_statement.columnCount();
+        for (int i = 0; i < n; ++i)
+            columns << m_statement.columnName(i).remove(QLatin1Char('"'));
+        m_names = Recordset(columns, {});
+        for (QVariantList &row : m_rows) {
+            row.clear();
+            row.resize(n);
+        }
+        return next(err) || !err->isError();
+    }
+
+    const QStringList &columns() const { return m_names.columns(); }
+    int columnIndex(const QString &name) const { return m_names.columnIndex(name); }
+    int rowsRead() const { return m_read; }
+
+    // Reads the next row: false at the end (the last row stays readable) or
+    // on an error (err filled).
+    bool next(DbError *err)
+    {
+        if (m_ended)
+            return false;
+        QVariantList &row = m_rows[m_read & 1];
+        const bool more = m_spooled ? readSpooled(row, err) : readStatement(row, err);
+        if (!more) {
+            m_ended = true;
+            return false;
+        }
+        ++m_read;
+        return true;
+    }
+
+    // A column of the current row or of the row before it.
+    QVariant value(int row, int column) const
+    {
+        if (row < 0 || row >= m_read || row < m_read - 2 || column < 0 || column >= m_rows[0].size())
+            return {};
+        return m_rows[row & 1].at(column);
+    }
+
+    bool spool(DbError *err)
+    {
+        if (m_spooled || m_ended)
+            return true;
+        QByteArray block;
+        ByteWriter out(block);
+        DbError stepError;
+        while (m_statement.next(&stepError)) {
+            for (int i = 0; i < m_rows[0].size(); ++i)
+                write(out, m_statement.value(i));
+            if (block.size() >= kBlockBytes && !flush(block, err))
+                return false;
+        }
+        if (stepError.isError()) {
+            *err = stepError;
+            return false;
+        }
+        if (!flush(block, err))
+            return false;
+        m_statement.finish();
+        m_spooled = true;
+        return true;
+    }
+
+private:
+    static constexpr qsizetype kBlockBytes = 1 << 18;
+    enum Tag { TagNull, TagInteger, TagReal, TagText, TagBytes };
+
+    // A column's value as a query of the program's connection gives it
+    // (QSqlQuery::value): Null as a null text.
+    QVariant columnValue(int column) const
+    {
+        QVariant v = m_statement.value(column);
+        return v.isValid() ? v : QVariant(QMetaType::fromType<QString>());
+    }
+
+    bool readStatement(QVariantList &row, DbError *err)
+    {
+        if (!m_statement.next(err))
+            return false;
+        for (int i = 0; i < row.size(); ++i)
+            row[i] = columnValue(i);
+        return true;
+    }
+
+    static void write(ByteWriter &out, const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+            out.count(TagInteger);
+            out.integer(v.toLongLong());
+            break;
+        case QMetaType::Double:
+            out.count(TagReal);
+            out.real(v.toDouble());
+            break;
+        case QMetaType::QString:
+            out.count(TagText);
+            out.text(v.toString());
+            break;
+        case QMetaType::QByteArray:
+            out.count(TagBytes);
+            out.bytes(v.toByteArray());
+            break;
+        default:
+            out.count(TagNull);
+            break;
+        }
+    }
+
+    bool flush(QByteArray &block, DbError *err)
+    {
+        if (block.isEmpty())
+            return true;
+        qint64 offset = 0;
+        if (!m_spool.write(block, &offset)) {
+            *err = DbError{1, QStringLiteral("印刷データを一時ファイルに書き込めません．%1").arg(m_spool.error())};
+            return false;
+        }
+        m_blocks.push_back({offset, block.size()});
+        block.clear();
+        return true;
+    }
+
+    bool readSpooled(QVariantList &row, DbError *err)
+    {
+        if (m_reader.atEnd()) {
+            if (m_block >= m_blocks.size())
+                return false;
+            const auto [offset, size] = m_blocks[m_block++];
+            m_bytes = m_spool.read(offset, size);
+            m_reader = ByteReader(m_bytes);
+            if (m_bytes.size() != size) {
+                *err = DbError{1, QStringLiteral("印刷データの一時ファイルを読めません．")};
+                return false;
+            }
+        }
+        for (QVariant &v : row) {
+            switch (m_reader.count()) {
+            case TagInteger: v = QVariant(qint64(m_reader.integer())); break;
+            case TagReal: v = QVariant(m_reader.real()); break;
+            case TagText: v = QVariant(m_reader.text()); break;
+            case TagBytes: v = QVariant(m_reader.bytes()); break;
+            default: v = QVariant(QMetaType::fromType<QString>()); break;
+            }
+        }
+        if (!m_reader.ok()) {
+            *err = DbError{1, QStringLiteral("印刷データの一時ファイルを読めません．")};
+            return false;
+        }
+        return true;
+    }
+
+    db::Prepared m_statement;
+    QVariantList m_params;
+    Recordset m_names;       // the columns, matched as a recordset's
+    QVariantList m_rows[2];  // by row number: even, odd
+    int m_read = 0;
+    bool m_ended = false;
+    bool m_spooled = false;
+    SpoolFile m_spool;
+    std::vector<std::pair<qint64, qsizetype>> m_blocks;
+    size_t m_block = 0;
+    QByteArray m_bytes;
+    ByteReader m_reader{nullptr, nullptr};
+};
+
+int Layout::rowCount() const
+{
+    return m_stream ? m_stream->rowsRead() : m_data.rowCount();
+}
+
+int Layout::columnOf(const QString &name) const
+{
+    return m_stream ? m_stream->columnIndex(name) : m_data.columnIndex(name);
+}
+
+QVariant Layout::rowValue(int column) const
+{
+    return m_stream ? m_stream->value(m_row, column) : m_data.value(m_row, column);
 }
 
 QVariant Layout::value(const QString &name) const
@@ -550,20 +775,41 @@ QVariant Layout::value(const QString &name) const
     auto it = m_fields.constFind(name);
     if (it != m_fields.constEnd())
         return *it;
-    return m_data.value(m_row, name);
+    return rowValue(columnOf(name));
+}
+
+// value(dataField) of a control, with the name looked up once per run (and
+// again when the control is bound anew or a field of a new name comes in).
+QVariant Layout::boundValue(const Control &c) const
+{
+    const QString &name = c.dataField();
+    if (c.m_boundGeneration != m_bindGeneration || c.m_boundName != name) {
+        c.m_boundName = name;
+        c.m_boundGeneration = m_bindGeneration;
+        c.m_boundKind = name == kPageNumberField ? BoundPage : m_fields.contains(name) ? BoundField : BoundColumn;
+        c.m_boundColumn = columnOf(name);
+    }
+    switch (c.m_boundKind) {
+    case BoundPage:
+        return m_pageNumber;
+    case BoundField: {
+        auto it = m_fields.constFind(name);
+        if (it != m_fields.constEnd())
+            return *it;
+        break;
+    }
+    default:
+        break;
+    }
+    return rowValue(c.m_boundColumn);
 }
 
 bool Layout::loadData(Recordset &data, DbError *err)
 {
-    const Query q = query();
-    if (q.sql.isEmpty()) {
-        data = Recordset();
-        return true;
-    }
-    auto rs = Recordset::open(q.sql, q.params, err);
-    if (!rs)
-        return false;
-    data = std::move(*rs);
+    Q_UNUSED(err);
+    // query()'s rows are read as the run goes.
+    data = Recordset();
+    m_streamQuery = true;
     return true;
 }
 
@@ -594,7 +840,7 @@ QString Layout::missingDataField() const
 {
     auto known = [this](const QString &name) {
         return name == kPageNumberField || m_fieldNames.contains(name)
-               || m_data.columnIndex(name) >= 0;
+               || columnOf(name) >= 0;
     };
     for (Band *b : allBands(m_pageHeader.get(), m_pageFooter.get(),
                             const_cast<Band *>(&m_detail), m_groups))
@@ -619,19 +865,23 @@ void Layout::toolbarClick(int toolId)
 
 void Layout::previewClosed()
 {
-    // The window was closed by its frame: the layout stays loaded, as only
-    // the close tool unloads it.
+    // The preview is closed (by its frame or the close tool): a run still
+    // laying out its pages ends. The layout stays loaded, as only the close
+    // tool unloads it.
+    stopRun();
 }
 
 // ---------------------------------------------------------------------------
-// The engine: one run of a layout.
+// The engine: one run of a layout, laid out record by record; each page goes
+// to the sink once it is finished.
 
 struct Layout::Engine {
     Layout &L;
-    Document doc;
+    PageSink &sink;
     QSize paper;
+    Page page;
+    bool pageOpen = false;
     int pageNo = 0;
-    Page *page = nullptr;
     int y = 0;
     int limit = 0;           // lowest y a band may reach on this page
     bool pendingBreak = false;
@@ -649,8 +899,19 @@ struct Layout::Engine {
     // a band printed over the next one
     struct Overlay { QList<PageItem> items; int height; };
     QList<Overlay> overlays;
+    QList<PageItem> items;   // the band being printed (reused)
+    qsizetype itemsPerPage = 0; // the most items a page had: room made for the next
+    // the records
+    int groups = 0;
+    int index = 0;           // the record to print next
+    bool haveRecord = false;
+    std::vector<QVariantList> keys, prevKeys;
+    QHash<QString, QVariant> prevFields;
+    QDate today;
+    bool refused = false;    // the sink took no more pages
+    RunResult result{RunResult::Pages, {}};
 
-    explicit Engine(Layout &layout) : L(layout) {}
+    Engine(Layout &layout, PageSink &pages) : L(layout), sink(pages) {}
 
     int printWidth() const
     {
@@ -659,15 +920,15 @@ struct Layout::Engine {
         return paper.width() - L.m_setup.left - L.m_setup.right;
     }
 
-    // Items of a band, relative to the band's top-left corner.
-    QList<PageItem> render(Band &band)
+    // Items of a band, relative to the band's top-left corner, into out.
+    void render(Band &band, QList<PageItem> &out)
     {
-        QList<PageItem> out;
+        out.clear();
         for (const auto &cp : band.controls()) {
             const Control &c = *cp;
             if (!c.isVisible())
                 continue;
-            PageItem item;
+            PageItem &item = out.emplace_back();
             item.name = c.name();
             item.band = band.name();
             item.rect = c.rect();
@@ -676,7 +937,7 @@ struct Layout::Engine {
             case Control::Kind::Label: {
                 item.kind = PageItem::Kind::Text;
                 if (c.kind() == Control::Kind::TextBox && !c.dataField().isEmpty())
-                    item.text = textOf(L.value(c.dataField()), c.outputFormat());
+                    item.text = textOf(L.boundValue(c), c.outputFormat());
                 else if (c.kind() == Control::Kind::TextBox && !c.outputFormat().isEmpty())
                     item.text = textOf(c.caption(), c.outputFormat());
                 else
@@ -711,27 +972,28 @@ struct Layout::Engine {
                 item.image = c.picture();
                 break;
             }
-            out << item;
         }
-        return out;
     }
 
-    void emitAt(const QList<PageItem> &items, int x, int top)
+    // Moves the items onto the page at (x, top).
+    void emitAt(QList<PageItem> &from, int x, int top)
     {
-        for (PageItem item : items) {
+        for (PageItem &item : from) {
             item.rect.translate(x, top);
             item.line.translate(x, top);
-            page->items << item;
+            page.items.append(std::move(item));
         }
+        from.clear();
     }
 
     void startPage()
     {
-        if (page)
+        if (pageOpen)
             endPage();
-        doc.pages.append(Page());
-        page = &doc.pages.last();
-        page->number = ++pageNo;
+        page = Page();
+        page.items.reserve(itemsPerPage);
+        pageOpen = true;
+        page.number = ++pageNo;
         L.m_pageNumber = pageNo;
         y = L.m_setup.top;
         int footer = L.m_pageFooter ? L.m_pageFooter->height() : 0;
@@ -740,7 +1002,7 @@ struct Layout::Engine {
         pageHasBody = false;
         colActive = false;
         inPageSetUp = true;
-        PageCanvas canvas(*page, L.m_setup);
+        PageCanvas canvas(page, L.m_setup);
         L.pageStart(canvas);
         if (L.m_pageHeader)
             printFixed(*L.m_pageHeader);
@@ -752,15 +1014,22 @@ struct Layout::Engine {
 
     void endPage()
     {
-        if (!page)
+        if (!pageOpen)
             return;
         if (L.m_pageFooter) {
             Band &f = *L.m_pageFooter;
             L.beforePrint(f);
-            if (f.isVisible())
-                emitAt(render(f), L.m_setup.left, paper.height() - L.m_setup.bottom - f.height());
+            if (f.isVisible()) {
+                QList<PageItem> footer;
+                render(f, footer);
+                emitAt(footer, L.m_setup.left, paper.height() - L.m_setup.bottom - f.height());
+            }
         }
-        page = nullptr;
+        pageOpen = false;
+        itemsPerPage = qMax(itemsPerPage, page.items.size());
+        if (!refused && !sink.addPage(page))
+            refused = true;
+        page = Page();
     }
 
     // Page header and repeated group headers: no page checks.
@@ -769,7 +1038,9 @@ struct Layout::Engine {
         L.beforePrint(band);
         if (!band.isVisible())
             return;
-        emitAt(render(band), L.m_setup.left, y);
+        QList<PageItem> fixed;
+        render(band, fixed);
+        emitAt(fixed, L.m_setup.left, y);
         y += band.height();
     }
 
@@ -784,7 +1055,7 @@ struct Layout::Engine {
     // Makes room for a band of height h at y on the current page.
     void ensureRoom(int h)
     {
-        if (!page || pendingBreak) {
+        if (!pageOpen || pendingBreak) {
             startPage();
             return;
         }
@@ -794,7 +1065,7 @@ struct Layout::Engine {
 
     void takeOverlays(int x, int top)
     {
-        for (const Overlay &o : overlays)
+        for (Overlay &o : overlays)
             emitAt(o.items, x, top);
         overlays.clear();
     }
@@ -821,28 +1092,29 @@ struct Layout::Engine {
         L.beforePrint(band);
         if (!band.isVisible())
             return;
-        QList<PageItem> items = render(band);
-        if (band.newPageBefore() && page && pageHasBody)
+        render(band, items);
+        if (band.newPageBefore() && pageOpen && pageHasBody)
             pendingBreak = true;
         if (band.overlaysNext()) {
             overlays << Overlay{items, qMax(band.height(), itemsBottom(items))};
+            items = QList<PageItem>();
             return;
         }
         const int h = band.height();
         if (h <= 0 && items.isEmpty()) {
-            if (band.newPageAfter() && page)
+            if (band.newPageAfter() && pageOpen)
                 pendingBreak = true;
             return;
         }
         if (isDetail && band.columnCount() > 1) {
-            printColumn(band, items, h);
+            printColumn(band, h);
         } else {
             endColumns();
             const int pageBefore = pageNo;
             ensureRoom(qMax(h, overlayHeight()));
             // A band that opens a new page shows that page's number.
             if (pageNo != pageBefore)
-                items = render(band);
+                render(band, items);
             emitAt(items, L.m_setup.left, y);
             takeOverlays(L.m_setup.left, y);
             y += h;
@@ -852,13 +1124,13 @@ struct Layout::Engine {
             pendingBreak = true;
     }
 
-    void printColumn(Band &band, const QList<PageItem> &items, int h)
+    void printColumn(Band &band, int h)
     {
         const int count = band.columnCount();
         const int pitch = band.columnPitch() > 0 ? band.columnPitch() : printWidth() / count;
         const int need = qMax(h, overlayHeight());
         if (band.columnOrder() == ColumnOrder::AcrossThenDown) {
-            if (!page || pendingBreak || !colActive || colIndex >= count || rowTop + need > limit) {
+            if (!pageOpen || pendingBreak || !colActive || colIndex >= count || rowTop + need > limit) {
                 if (colActive)
                     y = rowTop + rowHeight;
                 colActive = false;
@@ -877,7 +1149,7 @@ struct Layout::Engine {
             return;
         }
         // Down then across: fill a column to the bottom, then the next.
-        if (!page || pendingBreak || !colActive) {
+        if (!pageOpen || pendingBreak || !colActive) {
             colActive = false;
             ensureRoom(need);
             colActive = true;
@@ -917,13 +1189,40 @@ struct Layout::Engine {
         openLevels = k;
     }
 
-    QVariantList keyOf(const Group &g)
+    // The key columns' values (each name looked up once per run, as bound
+    // controls are).
+    QVariantList keyOf(Group &g)
     {
         if (g.m_keyFunction)
             return g.m_keyFunction();
+        const qsizetype n = g.m_keyColumns.size();
+        if (g.m_keyGeneration != L.m_bindGeneration) {
+            g.m_keyGeneration = L.m_bindGeneration;
+            g.m_keyKinds.assign(size_t(n), BoundColumn);
+            g.m_keyIndexes.assign(size_t(n), -1);
+            for (qsizetype i = 0; i < n; ++i) {
+                const QString &col = g.m_keyColumns.at(i);
+                g.m_keyKinds[size_t(i)] = col == kPageNumberField ? BoundPage
+                                          : L.m_fields.contains(col) ? BoundField
+                                                                     : BoundColumn;
+                g.m_keyIndexes[size_t(i)] = L.columnOf(col);
+            }
+        }
         QVariantList key;
-        for (const QString &col : g.m_keyColumns)
-            key << L.value(col);
+        key.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            switch (g.m_keyKinds[size_t(i)]) {
+            case BoundPage:
+                key << L.m_pageNumber;
+                break;
+            case BoundField:
+                key << L.value(g.m_keyColumns.at(i));
+                break;
+            default:
+                key << L.rowValue(g.m_keyIndexes[size_t(i)]);
+                break;
+            }
+        }
         return key;
     }
 
@@ -940,67 +1239,108 @@ struct Layout::Engine {
         return true;
     }
 
-    QDate today() const
+    // FldPrintDate: today, put in again only when a hook changed it (an
+    // insert would copy the fields the previous record shares).
+    void setPrintDate()
     {
-        return s_todayForTesting.isValid() ? s_todayForTesting : QDate::currentDate();
+        auto it = L.m_fields.constFind(kPrintDateField);
+        if (it == L.m_fields.constEnd() || it->typeId() != QMetaType::QDate || it->toDate() != today)
+            L.m_fields.insert(kPrintDateField, today);
     }
 
-    void run()
+    bool begin()
     {
         paper = L.m_setup.paperTwips();
-        doc.title = L.sheetName();
-        doc.setup = L.m_setup;
-        const int n = int(L.m_groups.size());
-        const int rows = L.m_data.rowCount();
-        QVariantList prevKeys[64];
-        QHash<QString, QVariant> prevFields;
-        Q_ASSERT(n < 64);
+        today = s_todayForTesting.isValid() ? s_todayForTesting : QDate::currentDate();
+        groups = int(L.m_groups.size());
+        keys.resize(size_t(groups));
+        prevKeys.resize(size_t(groups));
+        haveRecord = L.rowCount() > 0;
+        return sink.begin(L.sheetName(), L.m_setup);
+    }
 
-        for (int i = 0; i < rows; ++i) {
-            L.m_row = i;
-            L.m_fields.insert(kPrintDateField, today());
-            L.fetchData();
-            QVariantList keys[64];
-            for (int k = 0; k < n; ++k)
-                keys[k] = L.m_groups[k]->hasKey() ? keyOf(*L.m_groups[k]) : QVariantList();
-            int changed = 0;
-            if (i > 0) {
-                changed = n;
-                for (int k = 0; k < n; ++k) {
-                    if (L.m_groups[k]->hasKey() && !sameKey(keys[k], prevKeys[k])) {
-                        changed = k;
-                        break;
-                    }
-                }
-                if (changed < n) {
-                    // Footers print with the last record of their group.
-                    const QHash<QString, QVariant> current = L.m_fields;
-                    L.m_row = i - 1;
-                    L.m_fields = prevFields;
-                    for (int k = n - 1; k >= changed; --k)
-                        printFooter(k);
-                    L.m_row = i;
-                    L.m_fields = current;
+    // One record: its footers, headers and detail.
+    void record()
+    {
+        L.m_row = index;
+        setPrintDate();
+        L.fetchData();
+        for (int k = 0; k < groups; ++k)
+            keys[size_t(k)] = L.m_groups[k]->hasKey() ? keyOf(*L.m_groups[k]) : QVariantList();
+        int changed = 0;
+        if (index > 0) {
+            changed = groups;
+            for (int k = 0; k < groups; ++k) {
+                if (L.m_groups[k]->hasKey() && !sameKey(keys[size_t(k)], prevKeys[size_t(k)])) {
+                    changed = k;
+                    break;
                 }
             }
-            for (int k = changed; k < n; ++k)
-                printHeader(k);
-            openLevels = n;
-            printBand(L.m_detail, true);
-            for (int k = 0; k < n; ++k)
-                prevKeys[k] = keys[k];
-            prevFields = L.m_fields;
+            if (changed < groups) {
+                // Footers print with the last record of their group.
+                const QHash<QString, QVariant> current = L.m_fields;
+                L.m_row = index - 1;
+                L.m_fields = prevFields;
+                L.noteNewField();
+                for (int k = groups - 1; k >= changed; --k)
+                    printFooter(k);
+                L.m_row = index;
+                L.m_fields = current;
+                L.noteNewField();
+            }
         }
-        if (rows > 0) {
-            for (int k = n - 1; k >= 0; --k)
+        for (int k = changed; k < groups; ++k)
+            printHeader(k);
+        openLevels = groups;
+        printBand(L.m_detail, true);
+        keys.swap(prevKeys);
+        prevFields = L.m_fields;
+    }
+
+    // After the last record: the last footers and the last page.
+    void finish()
+    {
+        if (index > 0) {
+            for (int k = groups - 1; k >= 0; --k)
                 printFooter(k);
         } else {
             L.m_row = -1;
-            L.m_fields.insert(kPrintDateField, today());
+            L.m_fields.insert(kPrintDateField, today);
         }
-        if (!page && doc.pages.isEmpty())
+        if (pageNo == 0)
             startPage();
         endPage();
+        if (!refused && !sink.end())
+            refused = true;
+    }
+
+    // Lays out records until the time is up; true when the run has ended.
+    bool step(int milliseconds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            if (!haveRecord) {
+                finish();
+                break;
+            }
+            record();
+            ++index;
+            if (refused)
+                break;
+            DbError err;
+            haveRecord = L.m_stream ? L.m_stream->next(&err) : index < L.m_data.rowCount();
+            if (err.isError()) {
+                result = RunResult{RunResult::Error, QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
+                                                         .arg(err.text().trimmed())};
+                return true;
+            }
+            if ((index & 15) == 0 && timer.elapsed() >= milliseconds)
+                return false;
+        }
+        if (refused)
+            result = RunResult{RunResult::Stopped, {}};
+        return true;
     }
 };
 
@@ -1015,14 +1355,45 @@ QString Layout::previewTitle() const
     return sheet + QStringLiteral(" - ") + title;
 }
 
-RunResult Layout::execute()
+// Collects a run's pages into a document.
+namespace {
+class DocumentSink : public PageSink {
+public:
+    bool begin(const QString &title, const PageSetup &setup) override
+    {
+        doc.title = title;
+        doc.setup = setup;
+        return true;
+    }
+    bool addPage(Page &page) override
+    {
+        doc.pages.append(std::move(page));
+        return true;
+    }
+    Document doc;
+};
+} // namespace
+
+bool PageSink::begin(const QString &title, const PageSetup &setup)
 {
+    Q_UNUSED(title);
+    Q_UNUSED(setup);
+    return true;
+}
+
+bool PageSink::end() { return true; }
+
+RunResult Layout::startRun(std::shared_ptr<PageSink> sink)
+{
+    stopRun();
     ensureInitialized();
     restoreDesign();
     m_fields = m_initialFields;
     m_row = -1;
     m_pageNumber = 0;
-    m_document.reset();
+    ++m_bindGeneration;
+    m_streamQuery = false;
+    m_stream.reset();
 
     if (m_setup.paperFromPrinterSettings) {
         const QPageLayout printer = currentPrinterPageLayout();
@@ -1032,6 +1403,7 @@ RunResult Layout::execute()
 
     auto fail = [this](const DbError &e) {
         m_data = Recordset();
+        m_stream.reset();
         return RunResult{RunResult::Error, QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
                                                .arg(e.text().trimmed())};
     };
@@ -1040,6 +1412,14 @@ RunResult Layout::execute()
     if (!loadData(data, &err))
         return fail(err);
     m_data = std::move(data);
+    if (m_streamQuery) {
+        const Query q = query();
+        if (!q.sql.isEmpty()) {
+            m_stream = std::make_unique<RowStream>(q);
+            if (!m_stream->open(&err))
+                return fail(err);
+        }
+    }
     if (!reportStart())
         return RunResult{RunResult::Stopped, {}};
     // Every bound name must be a column or a field (after report start,
@@ -1047,13 +1427,81 @@ RunResult Layout::execute()
     const QString missing = missingDataField();
     if (!missing.isEmpty())
         return fail(DbError{0, QStringLiteral("項目「%1」がありません．").arg(missing)});
-    if (m_data.rowCount() == 0 && emptyData() == EmptyData::Message)
+    if (rowCount() == 0 && emptyData() == EmptyData::Message) {
+        m_stream.reset();
         return RunResult{RunResult::NoData, {}};
+    }
+    m_runSink = std::move(sink);
+    m_engine = std::make_unique<Engine>(*this, *m_runSink);
+    m_runResult = RunResult{RunResult::Pages, {}};
+    if (!m_engine->begin()) {
+        stopRun();
+        m_runResult = RunResult{RunResult::Stopped, {}};
+        return m_runResult;
+    }
+    return m_runResult;
+}
 
-    Engine engine(*this);
-    engine.run();
-    m_document = std::move(engine.doc);
-    return RunResult{RunResult::Pages, {}};
+bool Layout::stepRun(int milliseconds)
+{
+    if (!m_engine)
+        return true;
+    if (!m_engine->step(milliseconds))
+        return false;
+    m_runResult = m_engine->result;
+    stopRun();
+    return true;
+}
+
+void Layout::stopRun()
+{
+    m_engine.reset();
+    m_runSink.reset();
+    m_stream.reset();
+}
+
+bool Layout::spoolRows(DbError *err)
+{
+    return !m_stream || m_stream->spool(err);
+}
+
+bool Layout::isRunning() const { return m_engine != nullptr; }
+
+void Layout::finishRun()
+{
+    while (!stepRun(std::numeric_limits<int>::max())) {
+    }
+}
+
+RunResult Layout::execute(PageSink &sink)
+{
+    const RunResult started = startRun(std::shared_ptr<PageSink>(&sink, [](PageSink *) {}));
+    if (!started.hasPages())
+        return started;
+    finishRun();
+    return m_runResult;
+}
+
+RunResult Layout::execute()
+{
+    stopRun();
+    m_document.reset();
+    m_pages.reset();
+    DocumentSink pages;
+    const RunResult result = execute(pages);
+    if (result.hasPages())
+        m_document = std::move(pages.doc);
+    return result;
+}
+
+const std::optional<Document> &Layout::document() const
+{
+    if (!m_document && m_pages) {
+        // The preview's pages, read back from its spool.
+        const_cast<Layout *>(this)->finishRun();
+        m_document = m_pages->toDocument();
+    }
+    return m_document;
 }
 
 } // namespace report

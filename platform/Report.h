@@ -50,9 +50,15 @@
 //      fields, bands, groups, controls). The design is kept; before every run
 //      the controls and bands are put back to it, so a hook that changes a
 //      control (text, width, visibility) never leaks into the next run.
-//   2. Data: query() is run on g_DB and read fully into memory (a snapshot; a
-//      later rebuild of the work table does not change an open preview).
-//      Override loadData() to deliver rows another way.
+//   2. Data: query() is run on g_DB and its rows are read as the run goes:
+//      the engine holds the current record and the one before it, never the
+//      whole result. A layout that needs its rows at once (look-ahead,
+//      computed rows) overrides loadData() and delivers them in a Recordset,
+//      which data() then shows. What a run reads is the data as they were
+//      when it started (a snapshot): a run goes on over event-loop turns only
+//      in the preview, which then holds the rows in a spool of its own, so a
+//      later rebuild of the work table changes neither an open preview nor
+//      one still laying out.
 //   3. reportStart(): the layout's own set-up once the data is there.
 //   4. For each record: the engine sets FldPrintDate to today, fetchData()
 //      runs, the group keys are taken, footers of the groups that end and
@@ -68,12 +74,21 @@
 //      the page canvas, reset per-page counters); then the page header prints
 //      and the headers of the open groups marked repeatHeader().
 //
+// Pages: a run hands each page, as soon as it is finished, to a PageSink and
+// keeps none itself: execute() collects them into the document (tests),
+// renderToPdf() and the printer write them as they come (ReportOutput.h),
+// and the preview spools them to a file and reads back the page it shows
+// (PageStore, ReportPages.h). The preview shows the first page as soon as it
+// is laid out and lays out the rest a slice at a time while it is open; its
+// page count is known once the run has ended, and closing it ends the run.
+//
 // Decisions every layout follows (made once here):
 //   - execute() never shows a dialog: it returns RunResult::Pages,
 //     RunResult::NoData, RunResult::Error (with the message) or
-//     RunResult::Stopped (reportStart() said no). run() and showPreview()
-//     show the standard box for NoData and Error; a headless caller (a
-//     batch, a test) calls execute() and decides itself.
+//     RunResult::Stopped (reportStart() said no, or the sink refused a page
+//     and tells why). run() and showPreview() show the standard box for
+//     NoData and Error; a headless caller (a batch, a test) calls execute()
+//     and decides itself.
 //   - Empty data: the preview is not opened; the box "印刷するデータがありません．"
 //     (information icon, title "印刷") says so. A layout that must print its
 //     headings without rows returns EmptyData::HeaderOnlyPage from emptyData().
@@ -127,6 +142,7 @@
 
 namespace report {
 
+class PageStore;
 class PreviewWindow;
 
 inline constexpr int kTwipsPerInch = 1440;
@@ -206,6 +222,21 @@ struct Document {
     QString title;           // the sheet's name (Layout::sheetName)
     PageSetup setup;
     QList<Page> pages;
+};
+
+// Where a run's pages go, one at a time as the engine finishes them: a run
+// holds the page it is laying out and nothing more, however long the report.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Before the first page: the document's title and page set-up. false
+    // stops the run before it lays out anything.
+    virtual bool begin(const QString &title, const PageSetup &setup);
+    // A finished page; the sink may take its items. false stops the run
+    // (the sink keeps why).
+    virtual bool addPage(Page &page) = 0;
+    // After the last page; false when the output could not be completed.
+    virtual bool end();
 };
 
 // ---------------------------------------------------------------------------
@@ -327,6 +358,12 @@ private:
     QColor m_fill;
     QColor m_color = Qt::black;
     QImage m_image;
+    // Where the bound name was last found (the run's field or column), for
+    // the data field it was found for: resolved once, not per record.
+    mutable QString m_boundName;
+    mutable quint64 m_boundGeneration = 0;
+    mutable int m_boundKind = 0;
+    mutable int m_boundColumn = -1;
 };
 
 enum class ColumnOrder { AcrossThenDown, DownThenAcross };
@@ -419,6 +456,9 @@ private:
     QStringList m_keyColumns;
     std::function<QVariantList()> m_keyFunction;
     bool m_repeatHeader = false;
+    // The key columns as found for the run (see Control's bound name).
+    quint64 m_keyGeneration = 0;
+    std::vector<int> m_keyKinds, m_keyIndexes;
 };
 
 // What a run does when the data has no row.
@@ -470,6 +510,9 @@ public:
     // Runs the report without any dialog: data, hooks, pages. The document
     // is document() after RunResult::Pages.
     RunResult execute();
+    // The same run with each page handed to the sink as soon as it is
+    // finished; nothing is kept (document() stays as it was).
+    RunResult execute(PageSink &sink);
 
     // execute() and the standard box for no data or an error (UI library).
     // Returns no document after a database error or, with
@@ -489,11 +532,22 @@ public:
     void setWindowTitleOverride(const QString &title) { m_titleOverride = title; }
     QString previewTitle() const;
 
-    // Headless: runs the report and writes it to a PDF file (no window).
+    // Headless: runs the report and writes it to a PDF file page by page as
+    // the pages are laid out (no window; the standard box for no data or an
+    // error). The file is complete or not written. Keeps no pages.
     bool renderToPdf(const QString &path, QString *error = nullptr);
 
-    // The last document built (for tests and for the preview).
-    const std::optional<Document> &document() const { return m_document; }
+    // The last document built by execute(), run() or showPreview(), every
+    // page in memory (for tests: the preview itself reads one page at a time
+    // from its spool). A preview still laying out is laid out to its end
+    // first.
+    const std::optional<Document> &document() const;
+
+    // Whether the preview's run is still laying out pages.
+    bool isRunning() const;
+    // Lays out the rest of the preview's run at once (before it prints or
+    // writes a PDF).
+    void finishRun();
 
     const QString &caption() const { return m_caption; }
     // The sheet's name: the title of its document, which names its print
@@ -535,6 +589,8 @@ protected:
     void addPrintDateAndPage(Band &band, int x, int y = 0);
 
     // ----- data and values (hooks) -----
+    // The rows of an overridden loadData(); empty for a layout whose query()
+    // rows are read as the run goes (use value() for the current record).
     const Recordset &data() const { return m_data; }
     int currentRow() const { return m_row; }
     // The current record's column (or an unbound field of that name).
@@ -545,9 +601,11 @@ protected:
 
     // ----- hooks -----
     virtual void initialize() = 0;
-    // The query run at report start (on g_DB, read fully).
+    // The query run at report start (on g_DB, its rows read as the run goes).
     virtual Query query() { return {}; }
-    // Delivers the data; the default runs query() on g_DB.
+    // Delivers the data all at once, for a layout that needs every row in
+    // memory (data()); the default leaves the rows of query() to be read as
+    // the run goes.
     virtual bool loadData(Recordset &data, DbError *err);
     // After the data is read (before the check of the bound names and of
     // empty data); return false to stop (the layout has told the user).
@@ -560,11 +618,35 @@ protected:
 private:
     friend class PreviewWindow;
     struct Engine;
+    class RowStream;
     void ensureInitialized();
     void saveDesign();
     void restoreDesign();
     QString missingDataField() const;
     void previewClosed();
+    // The run of a report a slice at a time: startRun() does everything up
+    // to the first record (data, report start, checks) and gives the result
+    // execute() would give without pages; stepRun() lays out records for
+    // about the given time and returns true once the run has ended
+    // (runResult() then tells how: Pages, or an Error met on the way, or
+    // Stopped when the sink refused a page). The layout owns the sink until
+    // the run ends or stops.
+    RunResult startRun(std::shared_ptr<PageSink> sink);
+    bool stepRun(int milliseconds);
+    void stopRun();
+    // Reads the rest of query()'s rows into a spool of the run's own, so
+    // that the run can go on over event-loop turns and still read the data
+    // as they were when it started.
+    bool spoolRows(DbError *err);
+    const RunResult &runResult() const { return m_runResult; }
+    // The value bound to a control, or a group's key columns, found once.
+    QVariant boundValue(const Control &control) const;
+    int rowCount() const;
+    int columnOf(const QString &name) const;
+    QVariant rowValue(int column) const;
+    void noteNewField() { ++m_bindGeneration; }
+    // The preview (UI library): its run goes on a slice at a time.
+    void continuePreviewRun();
 
     QString m_caption;
     QString m_sheetName;
@@ -578,11 +660,19 @@ private:
     QHash<QString, QVariant> m_fields;
     QHash<QString, QVariant> m_initialFields;
     Recordset m_data;
+    std::unique_ptr<RowStream> m_stream; // query()'s rows, read as the run goes
+    bool m_streamQuery = false;          // loadData() left the rows to the stream
     int m_row = -1;
     int m_pageNumber = 0;
     bool m_initialized = false;
     std::vector<std::pair<Band *, Band::Saved>> m_design;
-    std::optional<Document> m_document;
+    mutable std::optional<Document> m_document;
+    // The preview's pages while it shows them, and its run.
+    std::shared_ptr<PageStore> m_pages;
+    std::unique_ptr<Engine> m_engine;
+    std::shared_ptr<PageSink> m_runSink;
+    RunResult m_runResult;
+    quint64 m_bindGeneration = 1;
     QPointer<QObject> m_preview; // the PreviewWindow (UI library)
 };
 

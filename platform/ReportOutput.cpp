@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <numeric>
+#include <optional>
 
 namespace report {
 
@@ -130,13 +131,93 @@ bool textFitsBox(const PageItem &item)
            <= roomOf(item);
 }
 
-static void drawTextItem(QPainter &p, const PageItem &item)
+// ---------------------------------------------------------------------------
+// TextCache
+
+struct TextCache::Entry {
+    Entry(const QString &text, const QFont &font, Qt::LayoutDirection direction) : line(text, font, direction) {}
+    SingleLine line;
+};
+
+struct TextCache::Private {
+    static constexpr int kMostTexts = 8192;
+    struct FontKey {
+        QString family;
+        double pointSize;
+        bool bold;
+    };
+    std::vector<FontKey> fontKeys;
+    std::vector<QFont> fonts;
+    // By font: the texts laid out in it.
+    std::vector<QHash<QString, std::shared_ptr<Entry>>> lines;
+    int count = 0;
+    // The font last set on the painter of the page being painted.
+    int painterFont = -1;
+};
+
+TextCache::TextCache() : d(std::make_unique<Private>()) {}
+TextCache::~TextCache() = default;
+
+void TextCache::beginPage()
+{
+    d->painterFont = -1;
+}
+
+void TextCache::useFont(QPainter &painter, const PageItem &item, int *key)
+{
+    const QString &family = item.fontFamily.isEmpty() ? kGothic : item.fontFamily;
+    int found = -1;
+    for (size_t i = 0; i < d->fontKeys.size(); ++i) {
+        const Private::FontKey &k = d->fontKeys[i];
+        if (k.pointSize == item.pointSize && k.bold == item.bold && k.family == family) {
+            found = int(i);
+            break;
+        }
+    }
+    if (found < 0) {
+        d->fontKeys.push_back({family, item.pointSize, item.bold});
+        d->fonts.push_back(fontOf(item));
+        d->lines.emplace_back();
+        found = int(d->fonts.size()) - 1;
+    }
+    *key = found;
+    if (found != d->painterFont) {
+        painter.setFont(d->fonts[size_t(found)]);
+        d->painterFont = found;
+    }
+}
+
+const TextCache::Entry &TextCache::line(QPainter &painter, const QString &text, int fontKey)
+{
+    auto &byText = d->lines[size_t(fontKey)];
+    auto it = byText.constFind(text);
+    if (it != byText.constEnd())
+        return **it;
+    if (d->count >= Private::kMostTexts) {
+        for (auto &texts : d->lines)
+            texts.clear();
+        d->count = 0;
+    }
+    ++d->count;
+    // The painter's font (bound to its device), as drawText uses it.
+    auto entry = std::make_shared<Entry>(singleLineText(text), painter.font(), painter.layoutDirection());
+    return **byText.insert(text, std::move(entry));
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+static void drawTextItem(QPainter &p, const PageItem &item, TextCache *cache)
 {
     const QRectF r = item.rect;
     if (item.fill.isValid())
         p.fillRect(r, item.fill);
     if (!item.text.isEmpty()) {
-        p.setFont(fontOf(item));
+        int fontKey = -1;
+        if (cache)
+            cache->useFont(p, item, &fontKey);
+        else
+            p.setFont(fontOf(item));
         p.setPen(item.textColor);
         const QRectF inner = r.adjusted(kTextInset, 0, -kTextInset, 0);
         if (item.multiLine) {
@@ -147,7 +228,10 @@ static void drawTextItem(QPainter &p, const PageItem &item)
             p.restore();
         } else {
             // The painter's font (bound to its device), as drawText uses it.
-            const SingleLine line(singleLineText(item.text), p.font(), p.layoutDirection());
+            std::optional<SingleLine> own;
+            if (!cache)
+                own.emplace(singleLineText(item.text), p.font(), p.layoutDirection());
+            const SingleLine &line = cache ? cache->line(p, item.text, fontKey).line : *own;
             const bool wide = line.width() > roomOf(item);
             Qt::Alignment a = item.alignment;
             if (wide) {
@@ -168,15 +252,17 @@ static void drawTextItem(QPainter &p, const PageItem &item)
     drawBorder(p, item);
 }
 
-void paintPage(QPainter &p, const Page &page)
+void paintPage(QPainter &p, const Page &page, TextCache *cache)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (cache)
+        cache->beginPage();
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Text:
-            drawTextItem(p, item);
+            drawTextItem(p, item, cache);
             break;
         case PageItem::Kind::Line:
             if (item.lineWidth > 0) {
@@ -204,58 +290,111 @@ void paintPage(QPainter &p, const Page &page)
     p.restore();
 }
 
-// The pages listed (0-based) as one PDF into the device.
-static bool writePdfPages(const Document &doc, QIODevice &out, const QList<int> &pages, QString *error)
+// ---------------------------------------------------------------------------
+// PDF
+
+PdfOutput::PdfOutput(const QString &path) : m_file(path), m_out(&m_file) {}
+
+PdfOutput::PdfOutput(QIODevice &device) : m_out(&device) {}
+
+PdfOutput::~PdfOutput()
 {
-    QPdfWriter writer(&out);
-    writer.setResolution(kTwipsPerInch);
-    writer.setPageLayout(doc.setup.pageLayout());
-    writer.setTitle(doc.title);
-    writer.setCreator(QStringLiteral("ZenbakoMain"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("cannot start the PDF");
+    if (m_ended)
+        return;
+    // Not finished: nothing is written.
+    if (m_painter.isActive())
+        m_painter.end();
+    if (m_out == &m_file)
+        m_file.cancelWriting();
+}
+
+bool PdfOutput::begin(const QString &title, const PageSetup &setup)
+{
+    if (m_out == &m_file && !m_file.open(QIODevice::WriteOnly)) {
+        m_error = m_file.errorString();
         return false;
     }
-    // The painter's origin is the paper corner (margins 0); one unit is
-    // one twip at 1440 dpi.
-    const double scale = writer.resolution() / double(kTwipsPerInch);
-    for (qsizetype n = 0; n < pages.size(); ++n) {
-        const int i = pages.at(n);
-        if (n > 0)
-            writer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        paintPage(painter, doc.pages.at(i));
-        painter.restore();
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("cannot finish the PDF");
+    m_writer = std::make_unique<QPdfWriter>(m_out);
+    m_writer->setResolution(kTwipsPerInch);
+    m_writer->setPageLayout(setup.pageLayout());
+    m_writer->setTitle(title);
+    m_writer->setCreator(QStringLiteral("ZenbakoMain"));
+    if (!m_painter.begin(m_writer.get())) {
+        if (m_out == &m_file)
+            m_file.cancelWriting();
+        m_error = QStringLiteral("cannot start the PDF");
         return false;
     }
     return true;
 }
 
-bool writePdf(const Document &doc, const QString &path, QString *error)
+bool PdfOutput::addPage(Page &page)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!m_painter.isActive())
+        return false;
+    if (m_pages > 0)
+        m_writer->newPage();
+    // The painter's origin is the paper corner (margins 0); one unit is
+    // one twip at 1440 dpi.
+    const double scale = m_writer->resolution() / double(kTwipsPerInch);
+    m_painter.save();
+    m_painter.scale(scale, scale);
+    paintPage(m_painter, page, &m_texts);
+    m_painter.restore();
+    ++m_pages;
+    // A write refused (a full disk) ends the output at once.
+    const auto *file = qobject_cast<const QFileDevice *>(m_out);
+    if (file && file->error() != QFileDevice::NoError) {
+        m_error = file->errorString();
         return false;
     }
-    QList<int> all(doc.pages.size());
-    std::iota(all.begin(), all.end(), 0);
-    if (!writePdfPages(doc, file, all, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitWhole(file, error);
+    return true;
 }
 
-void preparePrinter(QPrinter &printer, const Document &doc)
+bool PdfOutput::end()
+{
+    if (!m_painter.isActive())
+        return false;
+    if (!m_painter.end()) {
+        if (m_out == &m_file)
+            m_file.cancelWriting();
+        m_error = QStringLiteral("cannot finish the PDF");
+        return false;
+    }
+    m_writer.reset();
+    m_ended = true;
+    return m_out != &m_file || commitWhole(m_file, &m_error);
+}
+
+// The pages listed (0-based) of the source, in that order and one read at a
+// time, as one PDF into the output.
+static bool writePdfPages(const PageSource &pages, PdfOutput &out, const QList<int> &chosen, QString *error)
+{
+    bool ok = out.begin(pages.title(), pages.setup());
+    for (qsizetype n = 0; ok && n < chosen.size(); ++n) {
+        Page page = pages.page(chosen.at(n));
+        ok = out.addPage(page);
+    }
+    ok = ok && out.end();
+    if (!ok && error)
+        *error = out.error();
+    return ok;
+}
+
+bool writePdf(const PageSource &pages, const QString &path, QString *error)
+{
+    QList<int> all(pages.pageCount());
+    std::iota(all.begin(), all.end(), 0);
+    PdfOutput out(path);
+    return writePdfPages(pages, out, all, error);
+}
+
+bool writePdf(const Document &doc, const QString &path, QString *error)
+{
+    return writePdf(DocumentPages(doc), path, error);
+}
+
+void preparePrinter(QPrinter &printer, const PageSource &pages)
 {
     // The program's own printer (never the system default chosen anew);
     // the paper is the layout's own.
@@ -263,35 +402,40 @@ void preparePrinter(QPrinter &printer, const Document &doc)
     if (!name.isEmpty())
         printer.setPrinterName(name);
     printer.setFullPage(true);
-    printer.setPageLayout(doc.setup.pageLayout());
-    printer.setDocName(doc.title);
+    printer.setPageLayout(pages.setup().pageLayout());
+    printer.setDocName(pages.title());
 }
 
-bool printDocument(const Document &doc, QPrinter &printer, int fromPage, int toPage, QString *error)
+void preparePrinter(QPrinter &printer, const Document &doc)
 {
-    const int count = int(doc.pages.size());
+    preparePrinter(printer, DocumentPages(doc));
+}
+
+bool printPages(const PageSource &pages, QPrinter &printer, int fromPage, int toPage, QString *error)
+{
+    const int count = pages.pageCount();
     const int first = fromPage > 0 ? qMin(fromPage, count) : 1;
     const int last = toPage > 0 ? qMin(toPage, count) : count;
-    QList<int> pages;
+    QList<int> chosen;
     for (int i = first; i <= last; ++i)
-        pages.append(i);
-    if (pages.isEmpty()) {
+        chosen.append(i);
+    if (chosen.isEmpty()) {
         if (error)
             *error = QStringLiteral("印刷するページがありません．");
         return false;
     }
-    return printDocument(doc, printer, pages, error);
+    return printPages(pages, printer, chosen, error);
 }
 
-bool printDocument(const Document &doc, QPrinter &printer, const QList<int> &pages, QString *error)
+bool printPages(const PageSource &pages, QPrinter &printer, const QList<int> &list, QString *error)
 {
-    const int count = int(doc.pages.size());
+    const int count = pages.pageCount();
     QList<int> chosen; // 0-based
-    if (pages.isEmpty()) {
+    if (list.isEmpty()) {
         for (int i = 0; i < count; ++i)
             chosen.append(i);
     } else {
-        for (int page : pages)
+        for (int page : list)
             if (page >= 1 && page <= count)
                 chosen.append(page - 1);
     }
@@ -300,9 +444,22 @@ bool printDocument(const Document &doc, QPrinter &printer, const QList<int> &pag
             *error = QStringLiteral("印刷するページがありません．");
         return false;
     }
-    return printjob::printPdf(printer, doc.title, doc.setup.pageLayout(),
-                              [&](QIODevice &out, QString *why) { return writePdfPages(doc, out, chosen, why); },
+    return printjob::printPdf(printer, pages.title(), pages.setup().pageLayout(),
+                              [&](QIODevice &device, QString *why) {
+                                  PdfOutput out(device);
+                                  return writePdfPages(pages, out, chosen, why);
+                              },
                               error);
+}
+
+bool printDocument(const Document &doc, QPrinter &printer, int fromPage, int toPage, QString *error)
+{
+    return printPages(DocumentPages(doc), printer, fromPage, toPage, error);
+}
+
+bool printDocument(const Document &doc, QPrinter &printer, const QList<int> &pages, QString *error)
+{
+    return printPages(DocumentPages(doc), printer, pages, error);
 }
 
 } // namespace report

@@ -6,6 +6,7 @@
 #include "platform/WinLib.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -178,10 +179,37 @@ void PreviewWindow::onTool(int id)
         close();
 }
 
+void PreviewWindow::setPages(std::shared_ptr<const PageSource> pages)
+{
+    m_pages = std::move(pages);
+    m_shownIndex = -1;
+    m_shown = Page();
+    m_page = 0;
+    updateState();
+}
+
 void PreviewWindow::setDocument(const Document &doc)
 {
-    m_doc = doc;
-    m_page = 0;
+    setPages(std::make_shared<DocumentPages>(doc));
+}
+
+void PreviewWindow::pagesChanged()
+{
+    updateState();
+}
+
+Document PreviewWindow::document() const
+{
+    return m_pages ? m_pages->toDocument() : Document();
+}
+
+void PreviewWindow::layOutRest()
+{
+    if (!m_layout || !m_layout->isRunning())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_layout->finishRun();
+    QApplication::restoreOverrideCursor();
     updateState();
 }
 
@@ -207,7 +235,7 @@ void PreviewWindow::setZoom(int percent)
 
 void PreviewWindow::updateState()
 {
-    const QSize paper = m_doc.setup.paperTwips();
+    const QSize paper = m_pages ? m_pages->setup().paperTwips() : PageSetup().paperTwips();
     double scale;
     if (m_zoom > 0) {
         scale = m_zoom / 100.0 * logicalDpiX() / double(kTwipsPerInch);
@@ -215,8 +243,12 @@ void PreviewWindow::updateState()
         const int avail = qMax(200, m_scroll->viewport()->width() - 40);
         scale = avail / double(paper.width());
     }
-    const Page *page = (m_page >= 0 && m_page < pageCount()) ? &m_doc.pages.at(m_page) : nullptr;
-    m_view->setPage(page, paper, scale);
+    const bool shown = m_page >= 0 && m_page < pageCount();
+    if (shown && m_page != m_shownIndex) {
+        m_shown = m_pages->page(m_page);
+        m_shownIndex = m_page;
+    }
+    m_view->setPage(shown ? &m_shown : nullptr, paper, scale);
     m_pageLabel->setText(QStringLiteral("%1 / %2").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
     tool(ToolFirstPage)->setEnabled(m_page > 0);
     tool(ToolPreviousPage)->setEnabled(m_page > 0);
@@ -245,6 +277,9 @@ void PreviewWindow::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
+    // Closed: a run still laying out pages for it ends.
+    if (m_layout)
+        m_layout->previewClosed();
     // After the window system has dealt with the closed window: the screen
     // that opened the preview comes back to the front, whatever window the
     // desktop would activate.
@@ -266,8 +301,11 @@ void PreviewWindow::keyPressEvent(QKeyEvent *event)
 
 void PreviewWindow::printWithDialog()
 {
+    layOutRest();
+    if (!m_pages)
+        return;
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, m_doc);
+    preparePrinter(printer, *m_pages);
     printer.setFromTo(1, pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pageCount());
@@ -283,7 +321,7 @@ void PreviewWindow::printWithDialog()
         pages.append(m_page + 1);
     }
     QString error;
-    if (!printDocument(m_doc, printer, pages, &error))
+    if (!printPages(*m_pages, printer, pages, &error))
         MsgCritical(QStringLiteral("印刷できませんでした．\r%1").arg(error), QStringLiteral("印刷エラー"));
 }
 
@@ -305,7 +343,11 @@ QString PreviewWindow::pdfFolder()
 
 void PreviewWindow::saveAsPdf()
 {
-    QString name = m_doc.title.isEmpty() ? QStringLiteral("印刷") : m_doc.title;
+    layOutRest();
+    if (!m_pages)
+        return;
+    const QString title = m_pages->title();
+    QString name = title.isEmpty() ? QStringLiteral("印刷") : title;
     // A title is a file name here, never a path.
     name.replace(QLatin1Char('/'), QStringLiteral("／"));
     const QString path = getSaveFileName(this, kPdfTitle,
@@ -314,7 +356,7 @@ void PreviewWindow::saveAsPdf()
     if (path.isEmpty())
         return;
     QString error;
-    if (!writePdf(m_doc, path, &error)) {
+    if (!writePdf(*m_pages, path, &error)) {
         MsgCritical(QStringLiteral("PDFファイルを保存できませんでした．\r%1").arg(error),
                     QStringLiteral("印刷エラー"));
         return;

@@ -2,13 +2,20 @@
 // The preview window of a report: one page at a time, with a toolbar of
 // print, page moves, zoom, save as PDF and, last, the close tool
 // " 閉じる [&E]..." (ID 999), which closes the preview and unloads the layout.
+// It reads its pages from a PageSource (ReportPages.h) one at a time: the
+// page on show is the only one in memory, whatever the report's length.
+// While the layout's run still lays out pages, the page count grows; print
+// and save first lay out the rest.
 // When the preview closes, the screen it was opened from is in front and
 // active again (platform/Screens.h, bringScreenBack).
 
 #include "platform/Report.h"
+#include "platform/ReportPages.h"
 
 #include <QDialog>
 #include <QPointer>
+
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -46,13 +53,20 @@ public:
     // Restored, it is at most 1000 x 760 and fits the available area.
     void openMaximized();
 
+    void setPages(std::shared_ptr<const PageSource> pages);
     void setDocument(const Document &doc);
-    const Document &document() const { return m_doc; }
+    // The pages laid out so far: more may come (pagesChanged).
+    void pagesChanged();
+    // Every page in memory (for tests).
+    Document document() const;
+    // The pages, and the page on show as the view paints it.
+    const PageSource *pages() const { return m_pages.get(); }
+    const Page &shownPage() const { return m_shown; }
     Layout *layout() const { return m_layout; }
 
     int currentPage() const { return m_page; } // 0-based
     void setCurrentPage(int index);
-    int pageCount() const { return int(m_doc.pages.size()); }
+    int pageCount() const { return m_pages ? m_pages->pageCount() : 0; }
     // Zoom in percent of the real size (0 = fit the page width).
     void setZoom(int percent);
     int zoom() const { return m_zoom; }
@@ -81,9 +95,13 @@ private:
     void printWithDialog();
     void saveAsPdf();
     void updateState();
+    // Lays out the pages still to come (before a print or a save).
+    void layOutRest();
 
     QPointer<Layout> m_layout;
-    Document m_doc;
+    std::shared_ptr<const PageSource> m_pages;
+    Page m_shown;             // the page on show, read from m_pages
+    int m_shownIndex = -1;    // its index (-1: none read yet)
     int m_page = 0;
     int m_zoom = 0;
     QToolBar *m_toolBar = nullptr;

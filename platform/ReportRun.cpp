@@ -1,11 +1,27 @@
 // The dialog side of the report engine: the standard boxes around
-// Layout::execute(), the preview window and the PDF file.
+// Layout::execute(), the preview window and its run, and the PDF file.
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
+#include "platform/ReportPages.h"
 #include "platform/ReportPreview.h"
 #include "platform/WinLib.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
 namespace report {
+
+namespace {
+
+// The preview lays out at once what takes less than this (most reports: the
+// preview opens complete), and shows the first page of a longer one once
+// it has had this long; the rest follows in slices of kSliceMs between the
+// user's events.
+constexpr int kAtOnceMs = 250;
+constexpr int kSliceMs = 20;
+
+} // namespace
 
 void showRunResult(const RunResult &result)
 {
@@ -38,25 +54,61 @@ PreviewWindow *Layout::previewWindow() const
 
 bool Layout::renderToPdf(const QString &path, QString *error)
 {
-    const auto doc = run();
-    if (!doc) {
-        if (error)
-            *error = QStringLiteral("no document");
-        return false;
-    }
-    return writePdf(*doc, path, error);
+    PdfOutput pdf(path);
+    const RunResult result = execute(pdf);
+    showRunResult(result);
+    if (result.hasPages())
+        return true;
+    if (error)
+        *error = result.status == RunResult::Stopped && !pdf.error().isEmpty() ? pdf.error()
+                                                                               : QStringLiteral("no document");
+    return false;
+}
+
+// A run that has ended with no pages to show, or that could not keep them:
+// the standard box, or the spool's reason.
+static void showRunEnd(const RunResult &result, const PageStore &pages)
+{
+    if (result.status == RunResult::Stopped && !pages.error().isEmpty())
+        MsgCritical(pages.error(), QStringLiteral("印刷エラー"));
+    else
+        showRunResult(result);
 }
 
 bool Layout::showPreview(bool modal)
 {
-    if (!run())
+    m_document.reset();
+    m_pages.reset();
+    auto pages = std::make_shared<PageStore>();
+    RunResult result = startRun(pages);
+    if (result.hasPages()) {
+        QElapsedTimer timer;
+        timer.start();
+        while (isRunning() && (pages->pageCount() == 0 || timer.elapsed() < kAtOnceMs))
+            stepRun(kSliceMs);
+        DbError err;
+        if (!isRunning()) {
+            result = m_runResult;
+        } else if (!spoolRows(&err)) {
+            // The rest goes on between the user's events, on rows of its own.
+            stopRun();
+            result = RunResult{RunResult::Error, QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
+                                                     .arg(err.text().trimmed())};
+        }
+    }
+    if (!result.hasPages()) {
+        showRunEnd(result, *pages);
         return false;
+    }
+    m_pages = pages;
     if (!m_preview)
         m_preview = new PreviewWindow(this);
     PreviewWindow *preview = previewWindow();
-    preview->setDocument(*m_document);
+    preview->setPages(pages);
     preview->setWindowTitle(previewTitle());
     preview->openMaximized();
+    if (isRunning())
+        QTimer::singleShot(0, this, [this] { continuePreviewRun(); });
     if (modal) {
         preview->exec();
     } else {
@@ -65,6 +117,19 @@ bool Layout::showPreview(bool modal)
         preview->activateWindow();
     }
     return true;
+}
+
+void Layout::continuePreviewRun()
+{
+    if (!isRunning())
+        return;
+    const bool ended = stepRun(kSliceMs);
+    if (!ended)
+        QTimer::singleShot(0, this, [this] { continuePreviewRun(); });
+    if (PreviewWindow *preview = previewWindow())
+        preview->pagesChanged();
+    if (ended && !m_runResult.hasPages() && m_pages)
+        showRunEnd(m_runResult, *m_pages);
 }
 
 } // namespace report

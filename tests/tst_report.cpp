@@ -7,6 +7,7 @@
 #include "platform/Report.h"
 #include "platform/ReportControl.h"
 #include "platform/ReportOutput.h"
+#include "platform/ReportPages.h"
 #include "platform/ReportPreview.h"
 
 #include <QAction>
@@ -14,9 +15,11 @@
 #include <QDir>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -193,6 +196,38 @@ protected:
     }
 };
 
+// A long list on a table of the test database, 40 rows a page, each record
+// a little slow: its preview goes on laying out after it opens.
+class TestLongLayout : public report::Layout {
+public:
+    static constexpr int kRows = 20000;
+    static constexpr int kRowsPerPage = 40;
+    int recordsSeen = 0;
+
+protected:
+    void initialize() override
+    {
+        setCaption(QStringLiteral("長い一覧"));
+        pageSetup() = report::PageSetup::a4Portrait();
+        addPrintDateAndPage(pageHeader(600), 8787);
+        report::Group &page = addGroup(QStringLiteral("PageGroup"));
+        page.keyFunction([this] { return QVariantList{value(QStringLiteral("番号")).toInt() / kRowsPerPage}; });
+        page.footer().setNewPageAfter();
+        detail().setHeight(370);
+        detail().addTextBox(QStringLiteral("FItem"), {0, 0, 4000, 370}).bind(QStringLiteral("名前"))
+            .border(Qt::BottomEdge);
+    }
+    report::Query query() override
+    {
+        return {QStringLiteral("SELECT 番号, 名前 FROM テスト長表 ORDER BY 番号"), {}};
+    }
+    void fetchData() override
+    {
+        ++recordsSeen;
+        QThread::usleep(50);
+    }
+};
+
 // The same layout served as a report file through the report control.
 class TestFileLayout : public report::ReportFileLayout {
 protected:
@@ -279,6 +314,10 @@ class TestReport : public QObject {
         QVERIFY(add(1, 12, "2026-04-02", 2, QStringLiteral("味噌汁"), 50, 150.05));
         QVERIFY(add(11, 2, "2026-04-02", 1, QStringLiteral("パン"), 30, 60));
         QVERIFY(add(11, 2, "2026-04-03", 1, QStringLiteral("牛乳"), 30, 206));
+        QVERIFY(db::exec(QStringLiteral("CREATE TABLE テスト長表 (番号 INTEGER, 名前 TEXT)")));
+        QVERIFY(db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                        "INSERT INTO テスト長表 SELECT i, '品' || i FROM n"),
+                         {TestLongLayout::kRows - 1}));
     }
 
 private slots:
@@ -294,6 +333,7 @@ private slots:
     {
         report::unload<TestDishLayout>();
         report::unload<TestFileLayout>();
+        report::unload<TestLongLayout>();
         processDeferredDeletes();
         m_db.reset();
     }
@@ -668,20 +708,25 @@ private slots:
     }
 
     // A disk that fills up while the PDF is written, in its middle or in its
-    // last bytes: the write reports failure and leaves no file, and an
-    // earlier file stays whole.
+    // last bytes, from a page list or from the run as it lays the pages out:
+    // the write reports failure and leaves no file, and an earlier file stays
+    // whole.
     void pdfCutShortIsNotSaved_data()
     {
         QTest::addColumn<int>("cut");  // bytes short of the whole file
         QTest::addColumn<bool>("earlierFile");
-        QTest::newRow("last byte") << 1 << false;
-        QTest::newRow("last bytes, earlier file kept") << 100 << true;
-        QTest::newRow("middle") << -1 << false;
+        QTest::addColumn<bool>("fromRun");
+        QTest::newRow("last byte") << 1 << false << false;
+        QTest::newRow("last bytes, earlier file kept") << 100 << true << false;
+        QTest::newRow("middle") << -1 << false << false;
+        QTest::newRow("from the run, last byte") << 1 << false << true;
+        QTest::newRow("from the run, middle, earlier file kept") << -1 << true << true;
     }
     void pdfCutShortIsNotSaved()
     {
         QFETCH(int, cut);
         QFETCH(bool, earlierFile);
+        QFETCH(bool, fromRun);
         TestDishLayout layout;
         const auto doc = layout.run();
         QVERIFY(doc);
@@ -702,7 +747,7 @@ private slots:
         {
             const FileSizeLimit full(cut > 0 ? size - cut : size / 2);
             QVERIFY(full.isActive());
-            written = report::writePdf(*doc, path, &error);
+            written = fromRun ? layout.renderToPdf(path, &error) : report::writePdf(*doc, path, &error);
         }
 
         QVERIFY(!written);
@@ -931,6 +976,93 @@ private slots:
         QCOMPARE(layout.document().has_value(), result.hasPages());
         if (result.hasPages())
             QVERIFY(!layout.document()->pages.isEmpty());
+    }
+
+    // A long preview shows its first page at once and lays out the rest
+    // between events; the page count grows to its end. Pages live in the
+    // preview's spool file, each read back when it is shown: the preview
+    // holds where each page starts, never the pages. What the run shows is
+    // the data as they were when it started, whatever changes meanwhile.
+    void longPreviewReadsEachPageBackWhenShown()
+    {
+        const int pages = TestLongLayout::kRows / TestLongLayout::kRowsPerPage;
+        TestLongLayout layout;
+        QVERIFY(layout.showPreview());
+        report::PreviewWindow *w = layout.previewWindow();
+        QVERIFY(layout.isRunning());
+        QVERIFY(w->pageCount() >= 1 && w->pageCount() < pages);
+        QCOMPARE(w->shownPage().number, 1);
+        QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).first(), QStringLiteral("品0"));
+        w->clickTool(report::ToolNextPage);
+        QCOMPARE(w->shownPage().number, 2);
+
+        QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '変更'")));
+        QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
+        QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '品' || 番号")));
+        QCOMPARE(w->pageCount(), pages);
+        QCOMPARE(layout.recordsSeen, TestLongLayout::kRows);
+        w->clickTool(report::ToolLastPage);
+        QCOMPARE(w->shownPage().number, pages);
+        QCOMPARE(w->shownPage().textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ： %1").arg(pages)});
+        QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).last(),
+                 QStringLiteral("品%1").arg(TestLongLayout::kRows - 1));
+        QVERIFY(!w->grab().toImage().isNull());
+
+        const auto *store = dynamic_cast<const report::PageStore *>(w->pages());
+        QVERIFY(store);
+        QVERIFY(store->isComplete());
+        const QString sizes = QStringLiteral("%1 bytes on disk, %2 in memory").arg(store->spoolBytes()).arg(store->memoryBytes());
+        QVERIFY2(store->memoryBytes() < 16 * 1024 && store->spoolBytes() > 40 * store->memoryBytes(), qPrintable(sizes));
+        w->close();
+    }
+
+    // Closing a preview that is still laying out ends its run, by the frame
+    // or by the close tool (which unloads and deletes the layout); nothing
+    // runs on afterwards. Print and save first lay out the rest.
+    void closingAPreviewMidLayoutEndsIt()
+    {
+        {
+            TestLongLayout layout;
+            QVERIFY(layout.showPreview());
+            QVERIFY(layout.isRunning());
+            layout.previewWindow()->close();
+            QVERIFY(!layout.isRunning());
+            const int seen = layout.recordsSeen;
+            QTest::qWait(50);
+            QCOMPARE(layout.recordsSeen, seen);
+            QVERIFY(seen < TestLongLayout::kRows);
+        }
+        auto *layout = report::loaded<TestLongLayout>();
+        QVERIFY(layout->showPreview());
+        QVERIFY(layout->isRunning());
+        QPointer<report::Layout> guard(layout);
+        layout->previewWindow()->clickTool(report::kCloseToolId);
+        processDeferredDeletes();
+        QVERIFY(guard.isNull());
+        QTest::qWait(50);
+
+        TestLongLayout saved;
+        QVERIFY(saved.showPreview());
+        QVERIFY(saved.isRunning());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("長い一覧.pdf"));
+        {
+            FileDialogScript dialogs;
+            MessageScript notice;
+            notice.answer(QMessageBox::Ok);
+            dialogs.answer(path);
+            saved.previewWindow()->clickTool(report::ToolSavePdf);
+            VERIFY_FILE_DIALOGS(dialogs);
+            VERIFY_MESSAGES(notice);
+        }
+        QVERIFY(!saved.isRunning());
+        QCOMPARE(saved.previewWindow()->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+500\\b"))));
+        saved.previewWindow()->close();
     }
 
     void headerOnlyPageWhenChosen()
