@@ -1,5 +1,7 @@
 #include "exchange/ExchangeWidgets.h"
 
+#include "platform/FileDialogs.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -55,6 +57,11 @@ QHBoxLayout *buttonRow(QWidget *parent, const QString &runCaption, const QString
     row->addWidget(run);
     row->addWidget(cancel);
     return row;
+}
+
+QString GetFolderName(const QString &title, QWidget *owner, const QString &initialFolder)
+{
+    return getExistingDirectory(owner, title, initialFolder);
 }
 
 } // namespace exchangeui

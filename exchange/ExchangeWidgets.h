@@ -34,4 +34,8 @@ QGroupBox *progressFrame(QWidget *parent, QProgressBar *&bar);
 QHBoxLayout *buttonRow(QWidget *parent, const QString &runCaption, const QString &runName,
                        QPushButton *&run, QPushButton *&cancel);
 
+// The folder dialog of the food data export: the chosen folder without
+// trailing separator (the root "/" excepted), or an empty text on cancel.
+QString GetFolderName(const QString &title, QWidget *owner, const QString &initialFolder = {});
+
 } // namespace exchangeui

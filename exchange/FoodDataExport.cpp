@@ -1,7 +1,6 @@
 #include "exchange/FoodDataExport.h"
 
 #include "platform/Cp932.h"
-#include "platform/FileDialogs.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -50,7 +49,7 @@ std::optional<db::Query> openFoods(const QList<fooddatafile::Column> &columns, c
     return q;
 }
 
-QVariantList rowOf(const QSqlQuery &q, int columns)
+QVariantList rowOf(const db::Query &q, int columns)
 {
     QVariantList row;
     row.reserve(columns);
@@ -180,11 +179,6 @@ QString filePath(const QString &folder)
     if (!path.endsWith(u'/'))
         path += u'/';
     return path + QLatin1String(fooddatafile::kFileName);
-}
-
-QString GetFolderName(const QString &title, QWidget *owner, const QString &initialFolder)
-{
-    return getExistingDirectory(owner, title, initialFolder);
 }
 
 } // namespace fooddataexport

@@ -1,8 +1,8 @@
 #pragma once
 // The food data export without widgets: the latest registration date, the
 // strict date of "registered since", the count of the foods to write and
-// the file written a food at a time (writeFile), the file path, and the
-// folder dialog GetFolderName.
+// the file written a food at a time (writeFile), and the file path. The
+// screen's folder dialog is exchangeui::GetFolderName (ExchangeWidgets.h).
 
 #include "exchange/FoodDataFile.h"
 #include "exchange/WholeFile.h"
@@ -11,8 +11,6 @@
 #include <QDate>
 
 #include <functional>
-
-class QWidget;
 
 namespace fooddataexport {
 
@@ -51,9 +49,5 @@ Written writeFile(const QDate &since, exchange::WholeFileWriter &file,
 
 // folder + "/" (unless it ends with one) + "FoodData.dat".
 QString filePath(const QString &folder);
-
-// The folder dialog: the chosen folder without trailing separator (the root
-// "/" excepted), or an empty text on cancel.
-QString GetFolderName(const QString &title, QWidget *owner, const QString &initialFolder = {});
 
 } // namespace fooddataexport

@@ -151,7 +151,7 @@ void FormSyokuhinWrite::onCmdExportClicked()
             return;
         }
     }
-    const QString folder = fooddataexport::GetFolderName(QStringLiteral("出力先フォルダーを選択してください"), this);
+    const QString folder = exchangeui::GetFolderName(QStringLiteral("出力先フォルダーを選択してください"), this);
     if (folder.isEmpty())
         return;
     const QString path = fooddataexport::filePath(folder);

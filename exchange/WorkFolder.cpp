@@ -1,8 +1,7 @@
 #include "exchange/WorkFolder.h"
 
+#include "exchange/SchemaIni.h"
 #include "platform/Cp932.h"
-#include "platform/Database.h"
-#include "platform/Schema.h"
 #include "platform/WinLib.h"
 
 #include <QDir>
@@ -76,27 +75,6 @@ bool DeleteFolder(const QString &folder, bool noQuestion)
     return QDir().rmdir(folder);
 }
 
-namespace workfolder {
-
-QString typeWord(int jetType, int size)
-{
-    switch (schema::JetType(jetType)) {
-    case schema::JetType::YesNo: return QStringLiteral("Bit");
-    case schema::JetType::Byte: return QStringLiteral("Byte");
-    case schema::JetType::Integer: return QStringLiteral("Short");
-    case schema::JetType::Long: return QStringLiteral("Integer");
-    case schema::JetType::Currency: return QStringLiteral("Currency");
-    case schema::JetType::Single: return QStringLiteral("Single");
-    case schema::JetType::Double: return QStringLiteral("Float");
-    case schema::JetType::DateTime: return QStringLiteral("Date");
-    case schema::JetType::Text: return QStringLiteral("Char Width %1").arg(size);
-    case schema::JetType::Memo: return QStringLiteral("LongChar Attribute 32");
-    }
-    return {};
-}
-
-} // namespace workfolder
-
 qint16 MakeSchemaIni(const QString &tableArg, const QString &folderArg, const QString &fileArg)
 {
     const QString table = tableArg.trimmed();
@@ -117,23 +95,11 @@ qint16 MakeSchemaIni(const QString &tableArg, const QString &folderArg, const QS
     auto failed = [&warn](int number, const QString &description) {
         return warn(QStringLiteral("Schema.ini作成中にエラーが発生しました。\r%1 %2").arg(number).arg(description));
     };
-    if (!db::tableExists(table))
-        return failed(3078, QStringLiteral("テーブル「%1」が見つかりません。").arg(table));
-
-    QStringList lines{u'[' + fileName + u']', QStringLiteral("ColNameHeader=False"),
-                      QStringLiteral("Format=CSVDelimited"), QStringLiteral("MaxScanRows=0"),
-                      QStringLiteral("CharacterSet=OEM")};
     QString unsupported;
-    int n = 0;
-    for (const QString &name : db::columnNames(table)) {
-        const schema::Column *c = schema::column(table, name);
-        const QString word = c ? workfolder::typeWord(int(c->type), c->size) : QString();
-        if (word.isEmpty()) {
-            unsupported = QString::number(c ? int(c->type) : 0);
-            break;
-        }
-        lines << QStringLiteral("Col%1=%2 %3").arg(++n).arg(name, word);
-    }
+    const std::optional<QStringList> section = workfolder::schemaSection(table, fileName, &unsupported);
+    if (!section)
+        return failed(3078, QStringLiteral("テーブル「%1」が見つかりません。").arg(table));
+    const QStringList &lines = *section;
 
     QFile file(QDir(folder).filePath(QStringLiteral("schema.ini")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

@@ -28,11 +28,6 @@ bool DeleteFolder(const QString &folder, bool noQuestion);
 // "MaxScanRows=0", "CharacterSet=OEM", then "ColN=<name> <type word>" per
 // column of table in its physical order, the type words from the schema
 // catalogue ("Char Width <size>" for text, "LongChar Attribute 32" for
-// memo). Returns 0 when written, 1 when not (a message was shown).
+// memo; workfolder::schemaSection in SchemaIni.h). Returns 0 when written, 1
+// when not (a message was shown).
 qint16 MakeSchemaIni(const QString &table, const QString &folder, const QString &fileName);
-
-namespace workfolder {
-// The type word of a catalogue type ("Bit", "Short", "Char Width 80", ...),
-// or an empty text for a type the schema file cannot declare.
-QString typeWord(int jetType, int size);
-} // namespace workfolder

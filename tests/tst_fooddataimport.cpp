@@ -7,6 +7,7 @@
 #include "exchange/FoodDataFile.h"
 #include "exchange/FoodDataReader.h"
 #include "exchange/FormSyokuhinRead.h"
+#include "exchange/SchemaIni.h"
 #include "exchange/WorkFolder.h"
 #include "platform/Cp932.h"
 #include "platform/Logger.h"
