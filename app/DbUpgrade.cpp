@@ -3,7 +3,6 @@
 #include "platform/Database.h"
 #include "platform/Globals.h"
 #include "platform/Schema.h"
-#include "platform/WinLib.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -200,13 +199,20 @@ bool rebuildThroughCopies(const QString &table, const QList<CopiedColumn> &colum
 
 class Upgrade {
 public:
-    explicit Upgrade(QString logPath) : m_log(std::move(logPath)) {}
+    Upgrade(QString logPath, const UpgradeUser &user) : m_log(std::move(logPath)), m_user(user) {}
     void run();
 
 private:
     void log(const QString &line) { LogWrite(m_log, line); }
     void count() { ++m_errors; }
+    void tell(Notice::Icon icon, const QString &text, const QString &title) { m_user.tell({icon, text, title}); }
     void report();
+    // The schema functions; a failure is told in the warning box titled with
+    // the program's title.
+    qint16 shown(qint16 result, const QString &message);
+    qint16 tableExists(const QString &table);
+    qint16 fieldExists(const QString &table, const QString &column);
+    qint16 addField(const QString &table, const QString &column, qint16 type, qint16 size, bool zeroLength);
     bool versionCheck(); // false: the database is current, stop
     void columnRule(const NewColumn *begin, const NewColumn *end);
     void mealCostTable();
@@ -220,6 +226,7 @@ private:
     void indexes();
 
     QString m_log;
+    const UpgradeUser &m_user;
     qint16 m_errors = 0;
     QSet<QString> m_reportedMissing; // tables whose absence was logged and counted
 };
@@ -263,13 +270,38 @@ void Upgrade::run()
 
 void Upgrade::report()
 {
-    MsgCritical(kFailed, kTitle);
-    LogOpen(nullptr, m_log);
+    tell(Notice::Icon::Critical, kFailed, kTitle);
+    m_user.showLog(m_log);
+}
+
+qint16 Upgrade::shown(qint16 result, const QString &message)
+{
+    if (result == 9)
+        tell(Notice::Icon::Warning, message, kProgramTitle);
+    return result;
+}
+
+qint16 Upgrade::tableExists(const QString &table)
+{
+    QString message;
+    return shown(schemafn::tableExists(table, &message), message);
+}
+
+qint16 Upgrade::fieldExists(const QString &table, const QString &column)
+{
+    QString message;
+    return shown(schemafn::fieldExists(table, column, &message), message);
+}
+
+qint16 Upgrade::addField(const QString &table, const QString &column, qint16 type, qint16 size, bool zeroLength)
+{
+    QString message;
+    return shown(schemafn::addField(table, column, type, size, zeroLength, &message), message);
 }
 
 bool Upgrade::versionCheck()
 {
-    const qint16 exists = TableExists(QStringLiteral("A_DB_Info"));
+    const qint16 exists = tableExists(QStringLiteral("A_DB_Info"));
     if (exists == 9) {
         count();
         return true;
@@ -289,9 +321,10 @@ bool Upgrade::versionCheck()
                 return false;
             }
         } else {
-            MsgBox(QStringLiteral("データベースのバージョンの取得に失敗しました。"
-                                  "再度バージョンアップを行いますので結果を確認してください。"),
-                   QMessageBox::Warning, kTitle);
+            tell(Notice::Icon::Warning,
+                 QStringLiteral("データベースのバージョンの取得に失敗しました。"
+                                "再度バージョンアップを行いますので結果を確認してください。"),
+                 kTitle);
         }
     } else {
         failed = true;
@@ -299,9 +332,10 @@ bool Upgrade::versionCheck()
 
     if (failed) {
         count();
-        MsgBox(QStringLiteral("データベースのバージョンの取得中にエラーが発生しました。") + QChar(13)
-                   + QString::number(err.number) + QChar(13) + err.description,
-               QMessageBox::Warning, kTitle);
+        tell(Notice::Icon::Warning,
+             QStringLiteral("データベースのバージョンの取得中にエラーが発生しました。") + QChar(13)
+                 + QString::number(err.number) + QChar(13) + err.description,
+             kTitle);
         log(kNg + QStringLiteral("バージョン取得 ") + QString::number(err.number) + QLatin1Char(' ')
             + err.description);
     } else {
@@ -317,7 +351,7 @@ void Upgrade::columnRule(const NewColumn *begin, const NewColumn *end)
         const NewColumn *next = c;
         while (next != end && table == QString::fromUtf8(next->table))
             ++next;
-        if (TableExists(table) != 1) {
+        if (tableExists(table) != 1) {
             count();
             m_reportedMissing.insert(table);
             log(kNg + table + (kTableWordTables.contains(table) ? QStringLiteral("テーブル") : QString())
@@ -328,12 +362,12 @@ void Upgrade::columnRule(const NewColumn *begin, const NewColumn *end)
         for (; c != next; ++c) {
             const QString column = QString::fromUtf8(c->column);
             const QString tc = table + QLatin1Char('.') + column;
-            switch (FieldExists(table, column)) {
+            switch (fieldExists(table, column)) {
             case 0:
-                if (AddField(table, column, c->type, c->size, c->zeroLength) == 1)
+                if (addField(table, column, c->type, c->size, c->zeroLength) == 1)
                     log(kOk + tc + QStringLiteral("     追加   "));
                 else
-                    log(kNg + tc); // AddField has told the user
+                    log(kNg + tc); // addField has told the user
                 break;
             case 1:
                 log(kOk + tc + QStringLiteral("     追加済み   "));
@@ -350,7 +384,7 @@ void Upgrade::columnRule(const NewColumn *begin, const NewColumn *end)
 void Upgrade::mealCostTable()
 {
     const QString table = QStringLiteral("給食費");
-    if (TableExists(table) != 0)
+    if (tableExists(table) != 0)
         return;
     struct Col {
         QString name;
@@ -382,7 +416,7 @@ void Upgrade::mealCostTable()
 
 bool Upgrade::tableAvailable(const QString &table)
 {
-    const qint16 exists = TableExists(table);
+    const qint16 exists = tableExists(table);
     if (exists == 1)
         return true;
     if (!m_reportedMissing.contains(table)) {
@@ -411,10 +445,10 @@ void Upgrade::sqlColumns(const QString &table, const QStringList &columns)
 void Upgrade::retypeVitamins()
 {
     const QString food = QStringLiteral("食品");
-    if (TableExists(food) != 1)
+    if (tableExists(food) != 1)
         return; // reported by the column rule
-    const qint16 a = FieldExists(food, QStringLiteral("VB12_COPY"));
-    const qint16 b = FieldExists(food, QStringLiteral("Vパントテン酸_COPY"));
+    const qint16 a = fieldExists(food, QStringLiteral("VB12_COPY"));
+    const qint16 b = fieldExists(food, QStringLiteral("Vパントテン酸_COPY"));
     if (a == 9 || b == 9) {
         count();
         log(kNg + food + QStringLiteral(".") + (a == 9 ? QStringLiteral("VB12_COPY") : QStringLiteral("Vパントテン酸_COPY"))
@@ -535,10 +569,9 @@ QString upgradeLogPath()
     return folder + QStringLiteral("/DB_Error_Log.txt");
 }
 
-qint16 DBUp5()
+void upgradeDatabase(const UpgradeUser &user)
 {
     const QString logPath = upgradeLogPath();
     QDir::setCurrent(QFileInfo(logPath).absolutePath());
-    Upgrade(logPath).run();
-    return 0;
+    Upgrade(logPath, user).run();
 }

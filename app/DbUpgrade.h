@@ -15,15 +15,32 @@
 // of 献立名/献立よみ) each run in one transaction that checks every copied
 // value before a column is dropped; a failure rolls the step back, is logged
 // and counted. Failures other than "already exists" are never passed over.
+//
+// The upgrade itself shows nothing (core library): it tells its user what
+// to show, when it is to be shown. DBUp5 (UI library, DbUpgradeMessages.cpp)
+// shows the boxes and the log viewer.
 
 #include "platform/Logger.h"
+#include "platform/Notice.h"
 #include "platform/SchemaFunctions.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-// Brings the open database to the current schema. Always 0: the start goes on.
+#include <functional>
+
+// What the upgrade hands its user while it runs, each at once and in order:
+// a box to show, and the upgrade log to show for printing after a failure.
+struct UpgradeUser {
+    std::function<void(const Notice &)> tell;
+    std::function<void(const QString &logPath)> showLog;
+};
+
+// Brings the open database to the current schema, writing the upgrade log.
+void upgradeDatabase(const UpgradeUser &user);
+
+// The upgrade with its boxes and the log viewer. Always 0: the start goes on.
 qint16 DBUp5();
 
 // The upgrade log's path: the program folder followed by "DB_Error_Log.txt".

@@ -224,6 +224,21 @@ bool write(const MasterTableSpec &spec, const QVariantList &values, const QVaria
     return ok;
 }
 
+bool readRow(const MasterTableSpec &spec, const QVariant &key, QVariantList *values, DbError *err)
+{
+    auto q = db::select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(quotedList(spec.columnNames()), db::quoteIdentifier(spec.table),
+                                 db::quoteIdentifier(spec.key().name)),
+                        {key}, err);
+    if (!q || !q->next())
+        return false;
+    QVariantList row;
+    for (int i = 0; i < spec.columns.size(); ++i)
+        row << q->value(i);
+    *values = row;
+    return true;
+}
+
 bool remove(const MasterTableSpec &spec, const QVariant &key, DbError *err)
 {
     return db::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")

@@ -70,6 +70,10 @@ QString check(const MasterTableSpec &spec, const QStringList &texts, QVariantLis
 bool write(const MasterTableSpec &spec, const QVariantList &values, const QVariant &storedKey,
            QString *message);
 
+// The row stored under key (values in column order). False when there is
+// none or on a database error (err filled); values is then left as it was.
+bool readRow(const MasterTableSpec &spec, const QVariant &key, QVariantList *values, DbError *err = nullptr);
+
 // Deletes the row stored under key.
 bool remove(const MasterTableSpec &spec, const QVariant &key, DbError *err = nullptr);
 

@@ -198,14 +198,8 @@ void MasterTableModel::revertRow(int row)
         return;
     }
     // Read the stored row back.
-    DbError err;
-    auto q = db::select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                            .arg(db::quoteIdentifier(m_spec.table), db::quoteIdentifier(m_spec.key().name)),
-                        {r.stored}, &err);
-    if (q && q->next()) {
-        QVariantList values;
-        for (const MasterColumn &c : m_spec.columns)
-            values << q->value(c.name);
+    QVariantList values;
+    if (mastertable::readRow(m_spec, r.stored, &values)) {
         r = rowFromValues(values);
     } else {
         r.dirty = false;

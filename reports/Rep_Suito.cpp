@@ -1,6 +1,5 @@
 #include "reports/Rep_Suito.h"
 
-#include "platform/Database.h"
 #include "platform/Format.h"
 #include "platform/Globals.h"
 #include "platform/WinLib.h"
@@ -116,6 +115,10 @@ bool Rep_Suito::loadData(report::Recordset &data, DbError *err)
         return true;
     }
     data = std::move(*rs);
+    // The page headings' names; a master that cannot be read leaves them
+    // empty.
+    m_names = MasterNames();
+    m_names.read();
     return true;
 }
 
@@ -165,15 +168,15 @@ bool Rep_Suito::sameBlock(int row, int other) const
 
 void Rep_Suito::lookUpNames(int row)
 {
-    // Each name keeps its last value when the lookup finds nothing.
+    // Each name keeps its last value when the masters have none.
     const QVariant bumon = data().value(row, QStringLiteral("部門ID"));
     const QVariant kind = data().value(row, QStringLiteral("食種ID"));
-    DbError err;
-    if (auto q = db::select(QStringLiteral("SELECT 部門名 FROM 部門マスター WHERE 部門ID = ?"), {bumon}, &err); q && q->next())
-        m_bumonName = q->value(0).toString().trimmed();
-    if (auto q = db::select(QStringLiteral("SELECT 食種名 FROM 食種 WHERE 部門ID = ? AND 種ID = ?"), {bumon, kind}, &err);
-        q && q->next())
-        m_syokusyuName = q->value(0).toString().trimmed();
+    if (bumon.isNull())
+        return;
+    if (const auto name = m_names.department(bumon.toLongLong()))
+        m_bumonName = name->trimmed();
+    if (const auto name = kind.isNull() ? std::nullopt : m_names.dietKind(bumon.toLongLong(), kind.toLongLong()))
+        m_syokusyuName = name->trimmed();
 }
 
 void Rep_Suito::pageStart(report::PageCanvas &page)

@@ -8,6 +8,7 @@
 // The ledger screen calls MeShow after it has checked that the table has
 // rows; the preview is modal.
 
+#include "masters/MasterLists.h"
 #include "platform/Report.h"
 
 #include <QDate>
@@ -40,6 +41,7 @@ private:
     QString m_title;
     QDate m_start;
     QDate m_end;
+    MasterNames m_names; // read with the rows
     QString m_bumonName;
     QString m_syokusyuName;
     int m_blockStart = 0; // first row of the block being printed

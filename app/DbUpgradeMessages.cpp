@@ -1,0 +1,11 @@
+// The database upgrade with its boxes and the log viewer (the work is in
+// the core library, DbUpgrade.cpp).
+#include "app/DbUpgrade.h"
+
+#include "platform/NoticeBox.h"
+
+qint16 DBUp5()
+{
+    upgradeDatabase({showNotice, [](const QString &logPath) { LogOpen(nullptr, logPath); }});
+    return 0;
+}
