@@ -540,21 +540,6 @@ void fillKitchen()
     runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 1001, '80')"));
 }
 
-QWidget *loaded(const QString &screen)
-{
-    const QList<QWidget *> l = loadedScreens(screen);
-    return l.isEmpty() ? nullptr : l.first();
-}
-
-QPushButton *buttonOf(QWidget *screen, const QString &caption)
-{
-    if (screen)
-        for (QPushButton *b : screen->findChildren<QPushButton *>())
-            if (b->text() == caption && b->isVisible())
-                return b;
-    return nullptr;
-}
-
 // The sub-window in front: the active one, on top of the others shown.
 QString frontScreen()
 {

@@ -11,6 +11,7 @@
 // print dialog and with the refusal's box (shown for real for a moment).
 
 #include "RealInput.h"
+#include "support/MenuButtons.h"
 #include "support/TestSpooler.h"
 #include "support/TestSupport.h"
 
@@ -63,21 +64,6 @@ void fillKitchen()
     runFixture(QStringLiteral("UPDATE 給食 SET 区 = '固定' WHERE 月日 < '2026-12-04'"));
     runFixture(QStringLiteral("UPDATE 給食 SET 区 = '実施' WHERE 月日 BETWEEN '2026-12-04' AND '2026-12-06'"));
     runFixture(QStringLiteral("UPDATE 現在予定処理月 SET 現在予定処理旬 = '中旬'"));
-}
-
-QWidget *loaded(const QString &screen)
-{
-    const QList<QWidget *> l = loadedScreens(screen);
-    return l.isEmpty() ? nullptr : l.first();
-}
-
-QPushButton *buttonOf(QWidget *within, const QString &caption)
-{
-    if (within)
-        for (QPushButton *b : within->findChildren<QPushButton *>())
-            if (b->text() == caption && b->isVisible())
-                return b;
-    return nullptr;
 }
 
 report::PreviewWindow *shownPreview()
