@@ -20,9 +20,11 @@ QString perDepartmentSql(bool innerJoin)
                "印刷用予定・調理表.一人分使用量 AS 一人分使用量, 印刷用予定・調理表.総使用量 AS 総使用量, "
                "食品.食品名 AS 食品名, 食品.単総区分 AS 単総区分, 食品.使用単位 AS 使用単位, 食品.調理単位 AS 調理単位, "
                "食品.群コード AS 群コード, 食種.食種名 AS 食種名, 部門マスター.部門名 AS 部門名, 食事名.食事名 AS 食事名, "
-               // The line's quantity as typed, in use units (a total's 総使用量 may be in cooking units).
+               // The line's quantity as typed, in use units (a total's 総使用量 may be in cooking units),
+               // sought by its dish and line (献立内訳_行); the unary plus keeps SQLite from seeking
+               // it by the food instead, which reads every line of that food in the year.
                "(SELECT 献立内訳.数量 FROM 献立内訳 WHERE 献立内訳.献立ID = 印刷用予定・調理表.献立ID "
-               "AND 献立内訳.行 = 印刷用予定・調理表.行 AND 献立内訳.食品ID = 印刷用予定・調理表.食品ID) AS 数量 "
+               "AND 献立内訳.行 = 印刷用予定・調理表.行 AND +献立内訳.食品ID = 印刷用予定・調理表.食品ID) AS 数量 "
                "FROM 印刷用給食 %1 JOIN 印刷用予定・調理表 ON 印刷用給食.献立ID = 印刷用予定・調理表.献立ID "
                "LEFT JOIN 部門マスター ON 印刷用給食.部門ID = 部門マスター.部門ID "
                "LEFT JOIN 食事名 ON 印刷用給食.食ID = 食事名.食ID "

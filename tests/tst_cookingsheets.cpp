@@ -78,6 +78,8 @@ private slots:
     void totalInCookingUnits();
     void aMealOverPagesNamesItsDietKind_data();
     void aMealOverPagesNamesItsDietKind();
+    void quantitySoughtByDishAndLine_data();
+    void quantitySoughtByDishAndLine();
 };
 
 void TestCookingSheets::cookingSheetByDay()
@@ -335,6 +337,25 @@ void TestCookingSheets::aMealOverPagesNamesItsDietKind()
     QCOMPARE(pages.at(1).textsOf(QStringLiteral("FSyokusyuMei")), QStringList{name});
     QVERIFY(pages.at(1).textsOf(QStringLiteral("FSyokuhimMei")).contains(QStringLiteral("精白米")));
     QVERIFY(pages.at(1).textsOf(QStringLiteral("FKondateMei")).isEmpty());
+}
+
+// The sheets read each line's quantity as typed by its dish and line
+// number. A food's lines run through the whole year: sought by the food,
+// every record read all of them, and a facility's month took minutes before
+// its first page.
+void TestCookingSheets::quantitySoughtByDishAndLine_data()
+{
+    QTest::addColumn<bool>("innerJoin");
+    QTest::newRow("調理表２, 調理表 (per department)") << false;
+    QTest::newRow("献立材料表") << true;
+}
+
+void TestCookingSheets::quantitySoughtByDishAndLine()
+{
+    QFETCH(bool, innerJoin);
+    const QStringList plan = queryPlan(cookingsheets::perDepartmentSql(innerJoin));
+    QVERIFY2(plan.contains(QStringLiteral("SEARCH 献立内訳 USING INDEX 献立内訳_行 (献立ID=? AND 行=?)")),
+             qPrintable(plan.join(QStringLiteral(" | "))));
 }
 
 ZENBAKO_TEST_MAIN(TestCookingSheets)

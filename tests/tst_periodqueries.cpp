@@ -10,9 +10,6 @@
 #include "reports/SuitoBuilder.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <functional>
 
@@ -58,25 +55,6 @@ bool readsAPeriod(const QString &sql)
     static const QRegularExpression meals(QStringLiteral("\\b(給食|給食クエリー|栄養出納クエリー)\\b"),
                                           QRegularExpression::UseUnicodePropertiesOption);
     return dated.match(sql).hasMatch() && meals.match(sql).hasMatch();
-}
-
-// The plan's lines, every parameter bound as Null (the plan does not depend
-// on the values).
-QStringList planOf(const QString &sql)
-{
-    QSqlQuery q(g_DB());
-    if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
-        return {QStringLiteral("<prepare failed> ") + q.lastError().text()};
-    const int params = int(sql.count(QLatin1Char('?')));
-    for (int i = 0; i < params; ++i)
-        q.bindValue(i, QVariant());
-    if (!q.exec())
-        return {QStringLiteral("<exec failed> ") + q.lastError().text()};
-    QStringList lines;
-    const int detail = q.record().indexOf(QStringLiteral("detail"));
-    while (q.next())
-        lines << q.value(detail).toString();
-    return lines;
 }
 
 // Why a plan reads more than its period ("" when it does not): a scan of the
@@ -145,7 +123,7 @@ void TestPeriodQueries::periodQueriesSeekTheDate()
     // the cost rows, the grid, the table and the tasting record at least.
     QVERIFY2(seen.size() >= 10, qPrintable(seen.join(QLatin1Char('\n'))));
     for (const QString &sql : seen) {
-        const QStringList plan = planOf(sql);
+        const QStringList plan = queryPlan(sql);
         const QString fault = planFault(plan);
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1\n  reads more than its period: %2\n  plan: %3")
                                                  .arg(sql, fault, plan.join(QStringLiteral(" | ")))));

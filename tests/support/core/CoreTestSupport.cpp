@@ -2,6 +2,10 @@
 
 #include "platform/Schema.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 TestDatabase::TestDatabase()
 {
     m_path = m_dir.path() + QStringLiteral("/Menudex5.mdb");
@@ -27,4 +31,21 @@ void runFixture(const QString &sql, const QVariantList &params)
     DbError err;
     if (!db::exec(sql, params, &err))
         qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
+}
+
+QStringList queryPlan(const QString &sql)
+{
+    QSqlQuery q(g_DB());
+    if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+        return {QStringLiteral("<prepare failed> ") + q.lastError().text()};
+    const int params = int(sql.count(QLatin1Char('?')));
+    for (int i = 0; i < params; ++i)
+        q.bindValue(i, QVariant());
+    if (!q.exec())
+        return {QStringLiteral("<exec failed> ") + q.lastError().text()};
+    QStringList lines;
+    const int detail = q.record().indexOf(QStringLiteral("detail"));
+    while (q.next())
+        lines << q.value(detail).toString();
+    return lines;
 }

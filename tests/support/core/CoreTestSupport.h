@@ -1,12 +1,13 @@
 #pragma once
 // The widget-free part of the test support: a new database in a temporary
-// folder, opened as the program's connection, and fixture statements. The
-// tests of tests/core link only this and the core libraries; the widget
-// test support (support/TestSupport.h) includes it.
+// folder, opened as the program's connection, fixture statements and the
+// plans of statements. The tests of tests/core link only this and the core
+// libraries; the widget test support (support/TestSupport.h) includes it.
 
 #include "platform/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 
@@ -31,3 +32,9 @@ private:
 // Runs one fixture statement on g_DB; a failure aborts the test with the
 // statement and the engine's error.
 void runFixture(const QString &sql, const QVariantList &params = {});
+
+// The plan of a statement on g_DB, its lines as EXPLAIN QUERY PLAN gives
+// them ("SEARCH 献立内訳 USING INDEX 献立内訳_行 (献立ID=? AND 行=?)"), every
+// parameter bound as Null (the plan does not depend on the values); one line
+// "<prepare failed> ..." or "<exec failed> ..." when the statement fails.
+QStringList queryPlan(const QString &sql);
