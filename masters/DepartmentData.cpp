@@ -62,17 +62,6 @@ bool deleteMeals(const QString &mealIdsSql, const QVariantList &params,
 
 namespace department {
 
-QList<Department> loadAll(DbError *err)
-{
-    QList<Department> out;
-    auto q = db::select(QStringLiteral("SELECT * FROM \"部門マスター\" ORDER BY \"部門ID\""), {}, err);
-    if (!q)
-        return out;
-    while (q->next())
-        out << departmentFromQuery(*q);
-    return out;
-}
-
 std::optional<Department> load(int id, DbError *err)
 {
     auto q = db::select(QStringLiteral("SELECT * FROM \"部門マスター\" WHERE \"部門ID\" = ?"), {id}, err);
@@ -141,19 +130,6 @@ bool remove(int id, bool withMeals, const std::function<void(int, int)> &progres
 } // namespace department
 
 namespace dietkind {
-
-QList<DietKind> loadForDepartment(int bumonId, DbError *err)
-{
-    QList<DietKind> out;
-    auto q = db::select(QStringLiteral("SELECT \"部門ID\", \"種ID\", \"食種名\", \"食数\" FROM \"食種\" "
-                                       "WHERE \"部門ID\" = ? ORDER BY \"種ID\""),
-                        {bumonId}, err);
-    if (!q)
-        return out;
-    while (q->next())
-        out << DietKind{q->value(0).toInt(), q->value(1).toInt(), q->value(2), q->value(3)};
-    return out;
-}
 
 QString check(const QString &syuIdText, const QString &nameText, const QString &countText, int bumonId,
               DietKind *out)

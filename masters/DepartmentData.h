@@ -2,7 +2,7 @@
 // Departments (部門マスター) and diet kinds (食種): reading, saving and the
 // deletions that take a department's or a diet kind's meals with them.
 // Plain functions on g_DB; the screens FormBumon and FormSyokusyu call them.
-// Their pick lists are in MasterLists.h.
+// Their lists, and the diet kinds the grid shows, are read in MasterLists.h.
 
 #include "masters/MasterLists.h"
 #include "platform/Database.h"
@@ -26,8 +26,6 @@ struct Department {
 
 namespace department {
 
-// All departments ordered by 部門ID.
-QList<Department> loadAll(DbError *err = nullptr);
 std::optional<Department> load(int id, DbError *err = nullptr);
 // The largest 部門ID plus one; 1 for an empty table.
 int nextId(DbError *err = nullptr);
@@ -47,16 +45,7 @@ bool remove(int id, bool withMeals, const std::function<void(int, int)> &progres
 
 } // namespace department
 
-struct DietKind {
-    int bumonId = 0;
-    int syuId = 0;
-    QVariant name;   // 食種名 (may be Null)
-    QVariant count;  // 食数 (may be Null)
-};
-
 namespace dietkind {
-
-QList<DietKind> loadForDepartment(int bumonId, DbError *err = nullptr);
 
 // Checks a row as typed in the grid; returns the message for the user or an
 // empty text when it can be written. Fills out with the values to store.

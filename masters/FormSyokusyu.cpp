@@ -30,7 +30,9 @@ bool SyokusyuModel::load(const QStringList &, QString *message)
     beginResetModel();
     m_rows.clear();
     DbError err;
-    for (const DietKind &s : dietkind::loadForDepartment(m_bumonId, &err)) {
+    QList<DietKind> kinds;
+    dietkind::read(m_bumonId, &kinds, &err);
+    for (const DietKind &s : std::as_const(kinds)) {
         Row r;
         r.syuId = QString::number(s.syuId);
         r.name = s.name.toString();

@@ -40,15 +40,57 @@ bool readPickList(QList<PickEntry> *out, DbError *err)
 
 namespace dietkind {
 
+bool read(std::optional<int> bumonId, QList<DietKind> *out, DbError *err)
+{
+    // 種ID is unique within a department, so one department's rows come by
+    // 種ID alone; across departments equal 種ID and 食種名 come together.
+    const QVariant bumon = bumonId ? QVariant(*bumonId) : QVariant();
+    DbError e;
+    auto q = db::select(QStringLiteral("SELECT 部門ID, 種ID, 食種名, 食数 FROM 食種 WHERE ? IS NULL OR 部門ID = ? "
+                                       "ORDER BY 種ID, 食種名, 部門ID"),
+                        {bumon, bumon}, &e);
+    if (!q) {
+        if (err)
+            *err = e;
+        return false;
+    }
+    QList<DietKind> rows;
+    while (q->next())
+        rows << DietKind{q->value(0).toInt(), q->value(1).toInt(), q->value(2), q->value(3)};
+    *out = rows;
+    return true;
+}
+
 bool readPickList(int bumonId, QList<PickEntry> *out, DbError *err)
 {
-    return readPicks(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 WHERE 部門ID = ? ORDER BY 種ID"), {bumonId}, out, err);
+    QList<DietKind> rows;
+    if (!read(bumonId, &rows, err))
+        return false;
+    QList<PickEntry> list;
+    for (const DietKind &k : std::as_const(rows))
+        list << PickEntry{k.syuId, k.name};
+    *out = list;
+    return true;
 }
 
 bool readPickListOfAll(QList<PickEntry> *out, DbError *err)
 {
-    return readPicks(QStringLiteral("SELECT 種ID, 食種名 FROM 食種 GROUP BY 種ID, 食種名 ORDER BY 種ID, 食種名"), {}, out,
-                     err);
+    QList<DietKind> rows;
+    if (!read(std::nullopt, &rows, err))
+        return false;
+    // One entry for each 種ID and 食種名, the rows of its departments being
+    // next to one another; a Null name is another name than the empty one.
+    const auto sameName = [](const QVariant &a, const QVariant &b) {
+        return a.isNull() == b.isNull() && a.toString() == b.toString();
+    };
+    QList<PickEntry> list;
+    for (const DietKind &k : std::as_const(rows)) {
+        if (!list.isEmpty() && list.constLast().id == k.syuId && sameName(list.constLast().name, k.name))
+            continue;
+        list << PickEntry{k.syuId, k.name};
+    }
+    *out = list;
+    return true;
 }
 
 } // namespace dietkind
@@ -75,9 +117,10 @@ bool MasterNames::read(DbError *err)
         ok = false;
     }
     // Every diet kind at once, those of a department no longer listed too.
-    if (auto q = db::select(QStringLiteral("SELECT 部門ID, 種ID, 食種名 FROM 食種"), {}, err)) {
-        while (q->next())
-            m_dietKinds.insert({q->value(0).toLongLong(), q->value(1).toLongLong()}, q->value(2).toString());
+    QList<DietKind> kinds;
+    if (dietkind::read(std::nullopt, &kinds, err)) {
+        for (const DietKind &k : std::as_const(kinds))
+            m_dietKinds.insert({k.bumonId, k.syuId}, k.name.toString());
     } else {
         ok = false;
     }

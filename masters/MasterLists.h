@@ -1,7 +1,7 @@
 #pragma once
 // The three lists every screen and sheet picks a meal's keys from, each read
-// here and nowhere else: the departments (部門マスター) by 部門ID, the diet
-// kinds (食種) of a department by 種ID and the meals of the day (食事名) by
+// here by one statement and nowhere else: the departments (部門マスター) by
+// 部門ID, the diet kinds (食種) by 種ID and the meals of the day (食事名) by
 // 食ID; and the names they give those keys, for the sheets and lists that
 // print names in place of numbers. Plain functions on g_DB, without widgets.
 
@@ -30,7 +30,20 @@ namespace department {
 bool readPickList(QList<PickEntry> *out, DbError *err = nullptr);
 } // namespace department
 
+// A diet kind as stored: its department, its key and the rows it holds.
+struct DietKind {
+    int bumonId = 0;
+    int syuId = 0;
+    QVariant name;   // 食種名 (may be Null)
+    QVariant count;  // 食数 (may be Null)
+};
+
 namespace dietkind {
+// The one reading of the diet kinds: those of department bumonId, or with
+// none given those of every department (a department no longer listed
+// too), by 種ID, then 食種名 (Null first), then 部門ID. The lists below and
+// the diet-kind master's grid are made from its rows.
+bool read(std::optional<int> bumonId, QList<DietKind> *out, DbError *err = nullptr);
 // The diet kinds of department bumonId by 種ID.
 bool readPickList(int bumonId, QList<PickEntry> *out, DbError *err = nullptr);
 // The diet kinds of every department, one entry per 種ID and 食種名, by 種ID
