@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 FormKondateSyokusyuCopy *&theInstance()
@@ -33,6 +36,7 @@ FormKondateSyokusyuCopy *&theInstance()
 }
 
 const QString kSettingsSection = QStringLiteral("FormKondateSyokusyuCopy");
+constexpr int kCellMargins = 12; // a cell's text margins, both sides
 const QColor kModeOn = colorFromBgr(0xFFC0C0);
 const QColor kModeOff = colorFromBgr(0xE0E0E0);
 
@@ -151,6 +155,15 @@ void FormKondateSyokusyuCopy::buildScreen()
     const int widths[] = {1710, 1350, 1350, 780};
     for (int c = 0; c < 4; ++c)
         m_grid->setColumnWidth(c, form::px(widths[c]));
+    // The date column holds a date ("令和08年04月01日") whole on one line at
+    // the screen's font, wider than the design's 1710 twips where it must.
+    const QFontMetrics fm = m_grid->fontMetrics();
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    const int era = std::max(fm.horizontalAdvance(QStringLiteral("令和")), fm.horizontalAdvance(QStringLiteral("平成")));
+    m_grid->setColumnWidth(0, std::max(form::px(1710), era + 6 * digit + fm.horizontalAdvance(QStringLiteral("年月日"))
+                                                           + kCellMargins));
     m_grid->setMinimumSize(form::px(5190 + 300), form::px(4800));
     layout->addWidget(m_grid, 1);
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTableWidget>
 
@@ -81,6 +82,10 @@ void TestSyokusyuCopy::plannedListing()
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
+    // The program's screen font, for the date column's width below.
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    QApplication::setFont(screenFont());
     FormKondateSyokusyuCopy f;
     QVERIFY(f.YoteiMode());
     QCOMPARE(range(f), QStringLiteral("2026-04-09..2026-04-15"));
@@ -88,6 +93,8 @@ void TestSyokusyuCopy::plannedListing()
     QCOMPARE(gridText(f.grid()), QStringLiteral("令和08年04月11日*2|常食*2|朝食|3\n"
                                                "令和08年04月11日|常食|昼食|1\n"
                                                "令和08年04月12日|常食|朝食|2"));
+    // A date shows whole on one line.
+    QVERIFY(f.grid()->fontMetrics().horizontalAdvance(f.grid()->item(2, 0)->text()) + 8 <= f.grid()->columnWidth(0));
     choose(f.comboSyokuji(), 2); // 昼食
     QCOMPARE(gridText(f.grid()), QStringLiteral("令和08年04月11日|常食|昼食|1"));
     QVERIFY(!f.hasCurrentRow());
