@@ -9,9 +9,7 @@
 #include "FacilityGenerator.h"
 
 #include "menu/FormKondate.h"
-#include "support/KondateControls.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -46,21 +44,17 @@ int main(int argc, char *argv[])
                 opens.last() / 1000.0, int(opens.size()));
 
     FormKondate form(1);
-    const KondateControls controls(form);
-    QComboBox *days = controls.textdate();
-    QComboBox *bumon = controls.comboBumon();
+    KondateSession *session = form.session();
+    const MealSlot lists = session->mealSlot();
     QList<qint64> times;
     for (int run = 0; run < 60; ++run) {
         // A new day, department, diet kind and meal each run, then one show.
-        days->blockSignals(true);
-        days->setCurrentIndex(run % days->count());
-        days->blockSignals(false);
-        bumon->blockSignals(true);
-        bumon->setCurrentIndex(run % bumon->count());
-        bumon->blockSignals(false);
+        const QList<PickEntry> &bumon = lists.entries[MealSlot::Bumon];
+        session->setSlot({lists.days.at(run % lists.days.size()), bumon.at(run % bumon.size()).id,
+                          lists.key(MealSlot::Syokusyu), lists.key(MealSlot::SyokuBetu), true});
         QElapsedTimer timer;
         timer.start();
-        const int dishes = form.ShowKyusyoku();
+        const int dishes = session->ShowKyusyoku();
         times << timer.nsecsElapsed() / 1000;
         if (dishes != sizes.dishes) {
             std::fprintf(stderr, "run %d: %d dishes shown\n", run, dishes);

@@ -1,7 +1,9 @@
 #pragma once
 // The menu editor's command buttons under the slot: the dish steps, 献立追加
 // and the dish and meal commands. Each click is said as one command; what it
-// does is the editor's.
+// does is the editing session's (KondateSession::run).
+
+#include "menu/KondateUser.h"
 
 #include <QWidget>
 
@@ -9,13 +11,9 @@
 
 class QPushButton;
 
-class DishCommandBar : public QWidget {
+class DishCommandBar : public QWidget, public KondateCommand {
     Q_OBJECT
 public:
-    enum Command {
-        First, Previous, Next, Last, Tuika, KondateSel, KondateDel, KondateList, Mokuji, SyokubetuDel, Syokubetu,
-        Input, OutPut, EiyoKeisan, SosuHenko, SyokubetuCopy, Sousu, CardCopy, CommandCount
-    };
     // Builds the buttons on `screen` at the design's places.
     explicit DishCommandBar(QWidget *screen);
 

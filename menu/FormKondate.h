@@ -6,24 +6,25 @@
 // the controls they serve (ComboBumon_Click becomes onComboBumonClick).
 //
 // What the editor edits, and every load, save, delete and command on it, is
-// its KondateSession (menu/KondateSession.h, no widget): the panels show
-// the session and hand it what the user types. The slot bar (periods, day,
-// department, diet kind, meal, head count) is a MealSlotBar, the tabs of
-// recipe cards (with the kana row) and foods a PickerPanel, the dish's texts
-// DishFields, the command buttons a DishCommandBar, the lines an
-// IngredientGrid on the session's line set, and the screen side of the dish
-// and meal commands (their questions and the windows they open)
-// KondateCommands. Enter, the arrows and what the focus
-// does are told control by control in FocusChains. Other screens reach the
-// loaded editor through KondateEditorLink.
+// its KondateSession (menu/KondateSession.h, no widget): the slot with its
+// periods and lists, the shown meal and dish, the commands of the bar. The
+// panels show the session and hand it what the user does: the slot bar
+// (periods, day, department, diet kind, meal, head count) is a MealSlotBar,
+// the tabs of recipe cards (with the kana row) and foods a PickerPanel, the
+// dish's texts DishFields, the command buttons a DishCommandBar, the lines
+// an IngredientGrid on the session's line set. What the session tells and
+// asks the user (boxes, questions, focus, the windows its commands open)
+// goes through KondateScreenUser. Enter, the arrows and what the focus does
+// are told control by control in FocusChains. Other screens reach the loaded
+// editor through KondateEditorLink.
 
 #include "menu/CardPicker.h"
 #include "menu/DishCommandBar.h"
 #include "menu/DishFields.h"
 #include "menu/FoodPicker.h"
 #include "menu/IngredientGrid.h"
-#include "menu/KondateCommands.h"
 #include "menu/KondateEditorLink.h"
+#include "menu/KondateScreenUser.h"
 #include "menu/KondateSession.h"
 #include "menu/MealSlotBar.h"
 #include "menu/PickerPanel.h"
@@ -53,41 +54,22 @@ public:
     static void Show(int mode);
 
     KondateSession *session() override { return m_session; }
-    bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId, int jyunban);
-    void LoadKyusyoku();
     // The calendar's choice of a day: the list holds the days of that day's
     // 旬 with the day chosen, and KondateNen becomes its year. False (nothing
     // changed) when the shown dish could not be saved first.
-    bool takePickedDay(const QDate &date) override;
+    bool takePickedDay(const QDate &date) override { return m_session->takePickedDay(date); }
     // The period buttons' older Click (0-2), which no control calls: in
     // served mode button 0 opens the calendar of fixed days beside it.
     void SelectPeriodDays(int index);
 
-    // Meal and dish operations: the session's, with their boxes shown.
-    int ShowKyusyoku();
-    // Saves the meal's head count and the shown dish when it has a name and a
-    // day is chosen. False when a check or the database refused the save.
-    bool SaveKyusyoku();
     // The dish list's move: the meal recordset's dish with that 献立ID (the
     // current one when the meal has none) is shown.
     void showDish(int kondateId) override;
-    // The dish's name and servings as a save needs them (boxes shown, the
-    // focus on the name when it is missing).
-    bool CheckKondateInput();
-    // False while a move of the slot fills the lists (no slot is shown then).
-    bool SlotClickOn() const { return m_slotClickOn; }
 
     // Handlers.
-    void onComboBumonClick();
-    void onComboSyokusyuClick();
     void onSlotGotFocus();
-    void onTextdateEnter();
-    void onCommandTuikaClick();
     void onCommandEndClick();
     void onGridMeisaiGotFocus();
-    // Dish navigation: 0 first, 1 previous, 2 next, 3 last.
-    void onStepClick(int which);
-    void onCommandKondateSelClick();
     // Copies the card of the list's selected entry into the shown dish (the
     // double-click or Enter of ListKondate and ListSearch).
     void CopyKondateCard(QListWidget *list);
@@ -95,14 +77,14 @@ public:
     // KondateEditorLink.
     QWidget *editorWindow() override { return this; }
     SlotTexts slotTexts() const override;
-    QList<QDate> listedDays() const override { return m_slotBar->listedDays(); }
-    int year() const override { return m_slotBar->kondateNen(); }
+    QList<QDate> listedDays() const override { return m_session->mealSlot().days; }
+    int year() const override { return m_session->mealSlot().year; }
     bool moveTo(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId) override
     {
-        return MoveKyusyoku(date, bumonId, syuId, syokuId, kondateId, 0);
+        return m_session->MoveKyusyoku(date, bumonId, syuId, syokuId, kondateId);
     }
-    bool save() override { return SaveKyusyoku(); }
-    bool chooseListedDay(const QDate &date) override { return m_slotBar->chooseListedDay(date); }
+    bool save() override { return m_session->SaveKyusyoku(); }
+    bool chooseListedDay(const QDate &date) override { return m_session->chooseListedDay(date); }
     void focusDayList() override { m_slotBar->focusDays(); }
 
 private:
@@ -110,12 +92,7 @@ private:
     void bindSession();
     void buildFocusChain();
     void Form_Load();
-    void onDishFieldGotFocus(DishFields::Field field);
-    void onCommandClicked(DishCommandBar::Command command);
-    void CheckTuikaMode();
-    bool CheckDate();
     bool m_inGridFocus = false;
-    bool m_slotClickOn = true;
 
     KondateSession *m_session;
     MealSlotBar *m_slotBar = nullptr;
@@ -127,7 +104,7 @@ private:
     QPushButton *m_cmdSyokuhinDel = nullptr;
     IngredientGrid *m_gridMeisai = nullptr;
     PickerPanel *m_pickers = nullptr;
-    std::unique_ptr<KondateCommands> m_cmds;
+    std::unique_ptr<KondateScreenUser> m_user;
 };
 
 // Registers the menu editor (args: {mode}), the meal-name and page editors,

@@ -3,6 +3,9 @@
 #include "menu/EiyoKeisan.h"
 #include "menu/KondateCards.h"
 #include "menu/MenuStore.h"
+#include "platform/PlanPeriod.h"
+
+#include <QSettings>
 
 namespace {
 QString numberText(const QVariant &v)
@@ -66,7 +69,7 @@ void KondateSession::showStoredHeadCount(const QString &text)
 
 bool KondateSession::unedited() const
 {
-    return m_storedDish && kondateId() == m_storedDish->kondateId && m_slot == m_storedDish->slot
+    return m_storedDish && kondateId() == m_storedDish->kondateId && slot() == m_storedDish->slot
         && m_dish == m_storedDish->dish && m_headCount == m_storedHeadCount;
 }
 
@@ -74,6 +77,407 @@ void KondateSession::showDishCount(int count)
 {
     m_dishCount = count;
     emit dishCountShown(count);
+}
+
+// --- the slot ------------------------------------------------------------------
+
+void KondateSession::setSlot(const kondate::Slot &slot)
+{
+    MealSlot &m = m_mealSlot;
+    m.days = slot.date.isValid() ? QList<QDate>{slot.date} : QList<QDate>{};
+    m.dayIndex = m.days.isEmpty() ? -1 : 0;
+    m.dayText = m.days.isEmpty() ? QString() : kondate::dayEntryText(slot.date);
+    const int keys[] = {slot.bumonId, slot.syuId, slot.syokuId};
+    for (int list = 0; list < 3; ++list) {
+        m.entries[list] = {PickEntry{keys[list], QVariant()}};
+        m.chosen[list] = slot.complete ? 0 : -1;
+    }
+    emit slotChanged();
+}
+
+KondateSession::SlotTexts KondateSession::slotTexts() const
+{
+    const MealSlot &m = m_mealSlot;
+    return {m.dayText, m.text(MealSlot::Bumon), m.text(MealSlot::Syokusyu), m.text(MealSlot::SyokuBetu)};
+}
+
+void KondateSession::listEntries(MealSlot::List list, const QList<PickEntry> &entries)
+{
+    m_mealSlot.entries[list] = entries;
+    m_mealSlot.chosen[list] = -1;
+    emit slotChanged();
+}
+
+void KondateSession::listDays(const QList<QDate> &days, bool fitted)
+{
+    m_mealSlot.days = days;
+    m_mealSlot.dayIndex = -1;
+    m_mealSlot.dayText.clear();
+    m_mealSlot.daysFitted = fitted;
+    emit slotChanged();
+}
+
+void KondateSession::loadPeriods()
+{
+    MealSlot &m = m_mealSlot;
+    if (planned()) {
+        // Without a usable plan row the day list stays empty and the period
+        // buttons do nothing: no slot is complete, so nothing is saved.
+        planperiod::PlanRow row;
+        DbError err;
+        switch (planperiod::readPlanRow(&row, &err)) {
+        case planperiod::ReadStatus::Ok:
+            break;
+        case planperiod::ReadStatus::Error:
+            tell({dbErrorNotice(QStringLiteral("処理月を読めませんでした。"), err)});
+            return;
+        case planperiod::ReadStatus::Missing:
+        case planperiod::ReadStatus::Invalid:
+            tell({Notice{Notice::Icon::Critical, planperiod::planRowMissingText(), planperiod::planRowMissingTitle()}});
+            return;
+        }
+        m.year = row.year;
+        m.month = row.month;
+        const auto periods = planperiod::offeredPeriods(row);
+        for (int i = 0; i < 3; ++i) {
+            m.periodCaptions[i] = periods[i].caption;
+            m.syunStartDates[i] = periods[i].start;
+        }
+        m.periodKnown = true;
+        listDays(planperiod::daysOfPeriod(periods[0].start), false);
+        return;
+    }
+    listDays({}, false);
+    QDate first;
+    DbError err;
+    if (!kondate::earliestServedDate(&first, &err)) {
+        tell({dbErrorNotice(QStringLiteral("実施献立の日付を読めませんでした。"), err)});
+    } else if (first.isValid()) {
+        m.syunStart = first;
+        m.year = first.year();
+        listDays(planperiod::daysOfPeriod(planperiod::periodStart(first)), false);
+        m.periodKnown = true;
+    }
+    m.periodCaptions[0] = QStringLiteral("実施献立日");
+    emit slotChanged();
+}
+
+bool KondateSession::readList(MealSlot::List list, const std::function<bool(QList<PickEntry> *, DbError *)> &read,
+                              const QString &errorText)
+{
+    QList<PickEntry> entries;
+    DbError err;
+    if (!read(&entries, &err)) {
+        tell({dbErrorNotice(errorText, err)});
+        return false;
+    }
+    listEntries(list, entries);
+    return true;
+}
+
+void KondateSession::loadBumon()
+{
+    if (readList(MealSlot::Bumon, [](QList<PickEntry> *out, DbError *err) { return department::readPickList(out, err); },
+                 QStringLiteral("部門を読めませんでした。"))
+        && !m_mealSlot.entries[MealSlot::Bumon].isEmpty())
+        choose(MealSlot::Bumon, 0);
+}
+
+void KondateSession::loadSyokusyu()
+{
+    if (m_mealSlot.chosen[MealSlot::Bumon] < 0)
+        return;
+    const int before = m_mealSlot.chosen[MealSlot::Syokusyu];
+    const int bumonId = m_mealSlot.key(MealSlot::Bumon);
+    if (!readList(MealSlot::Syokusyu,
+                  [bumonId](QList<PickEntry> *out, DbError *err) { return dietkind::readPickList(bumonId, out, err); },
+                  QStringLiteral("食種を読めませんでした。")))
+        return;
+    const int size = int(m_mealSlot.entries[MealSlot::Syokusyu].size());
+    if (size > 0)
+        choose(MealSlot::Syokusyu, before != -1 && before < size ? before : 0);
+}
+
+void KondateSession::loadSyokuji()
+{
+    if (readList(MealSlot::SyokuBetu, [](QList<PickEntry> *out, DbError *err) { return mealname::readPickList(out, err); },
+                 QStringLiteral("食事名を読めませんでした。"))
+        && !m_mealSlot.entries[MealSlot::SyokuBetu].isEmpty())
+        choose(MealSlot::SyokuBetu, 0);
+}
+
+void KondateSession::choosePeriod(int index)
+{
+    MealSlot &m = m_mealSlot;
+    if (!m.periodKnown || index < 0 || index > 2)
+        return;
+    m.markedPeriod = index;
+    emit slotChanged();
+    // What is shown is saved before the period changes.
+    SaveKyusyoku();
+    if (index != 0 || planned())
+        m.syunStart = m.syunStartDates[index];
+    listDays(planperiod::daysOfPeriod(m.syunStart), true);
+    chooseDay(0);
+}
+
+void KondateSession::listPeriod(int index)
+{
+    MealSlot &m = m_mealSlot;
+    if (!m.periodKnown || index < 0 || index > 2)
+        return;
+    if (index != 0 || planned())
+        m.syunStart = m.syunStartDates[index];
+    listDays(planperiod::daysOfPeriod(m.syunStart), true);
+    chooseDay(0);
+}
+
+void KondateSession::chooseDay(int index)
+{
+    MealSlot &m = m_mealSlot;
+    if (index >= m.days.size())
+        return;
+    m.dayIndex = index;
+    m.dayText = index >= 0 ? kondate::dayEntryText(m.days[index]) : QString();
+    emit slotChanged();
+    if (index < 0)
+        return;
+    if (!m_moving)
+        ShowKyusyoku();
+    rememberDay();
+}
+
+void KondateSession::choose(MealSlot::List list, int index)
+{
+    MealSlot &m = m_mealSlot;
+    if (index >= m.entries[list].size())
+        return;
+    m.chosen[list] = index;
+    emit slotChanged();
+    if (index < 0 || m_moving)
+        return;
+    switch (list) {
+    case MealSlot::Bumon:
+        loadSyokusyu();
+        ShowKyusyoku();
+        break;
+    case MealSlot::Syokusyu:
+        if (ShowKyusyoku() == 0 && m.chosen[MealSlot::Syokusyu] >= 0 && m.chosen[MealSlot::Bumon] >= 0) {
+            Notices notices;
+            proposeDietHeadCount(&notices);
+            tell(notices);
+        }
+        break;
+    case MealSlot::SyokuBetu:
+        ShowKyusyoku();
+        break;
+    }
+}
+
+void KondateSession::typeDay(const QString &text)
+{
+    m_mealSlot.dayText = text;
+}
+
+bool KondateSession::takeTypedDay()
+{
+    MealSlot &m = m_mealSlot;
+    if (m.dayText.trimmed().isEmpty())
+        return false;
+    const QDate day = m.date();
+    if (!day.isValid()) {
+        tell({Notice{Notice::Icon::Critical, QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー")}});
+        focus(KondateUser::Focus::Days);
+        return false;
+    }
+    // A typed day chooses its entry of the list.
+    const int i = m.indexOfDay(day);
+    if (i >= 0) {
+        m.dayIndex = i;
+        m.dayText = kondate::dayEntryText(day);
+    }
+    emit slotChanged();
+    ShowKyusyoku();
+    focus(KondateUser::Focus::Syokusyu);
+    return true;
+}
+
+bool KondateSession::chooseListedDay(const QDate &date)
+{
+    const int i = m_mealSlot.indexOfDay(date);
+    if (i < 0)
+        return false;
+    chooseDay(i);
+    return true;
+}
+
+bool KondateSession::takePickedDay(const QDate &date)
+{
+    if (!date.isValid() || !SaveKyusyoku())
+        return false;
+    MealSlot &m = m_mealSlot;
+    m.year = date.year();
+    m.syunStart = planperiod::periodStart(date);
+    if (!planned())
+        m.periodKnown = true; // served mode's one button lists from SyunStart
+    listDays(planperiod::daysOfPeriod(m.syunStart), true);
+    return chooseListedDay(date);
+}
+
+bool KondateSession::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId)
+{
+    MealSlot &m = m_mealSlot;
+    m_moving = true;
+    m.dayIndex = -1;
+    m.dayText.clear();
+    m.chosen = {-1, -1, -1};
+    emit slotChanged();
+    if (planned() && m.periodKnown)
+        choosePeriod(m.periodOf(date));
+    chooseDay(-1);
+    const int day = m.indexOfMonthDay(date);
+    if (day >= 0)
+        chooseDay(day);
+    const int bumon = m.indexOfKey(MealSlot::Bumon, bumonId);
+    if (bumon >= 0)
+        choose(MealSlot::Bumon, bumon);
+    loadSyokusyu();
+    m.chosen[MealSlot::Syokusyu] = m.indexOfKey(MealSlot::Syokusyu, syuId);
+    emit slotChanged();
+    choose(MealSlot::SyokuBetu, m.indexOfKey(MealSlot::SyokuBetu, syokuId));
+    ShowKyusyoku();
+    m_moving = false;
+    // Step through the dishes to the one asked for, each once; when the meal
+    // has no such dish the last one stays shown.
+    while (walksOnTo(kondateId)) {
+        SaveKyusyoku();
+        nextRow();
+        LoadKyusyoku();
+    }
+    return true;
+}
+
+void KondateSession::rememberDay() const
+{
+    // The day is remembered with the current calendar year.
+    const MealSlot &m = m_mealSlot;
+    if (m.dayIndex < 0)
+        return;
+    const QDate chosen = m.days[m.dayIndex];
+    const QDate remembered(QDate::currentDate().year(), chosen.month(), chosen.day());
+    QSettings settings;
+    settings.setValue(QStringLiteral("LastKondateDate/") + (planned() ? QStringLiteral("Plan") : QStringLiteral("Effect")),
+                      remembered.isValid() ? remembered.toString(QStringLiteral("yyyy/MM/dd"))
+                                           : chosen.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+// --- the user ---------------------------------------------------------------------
+
+void KondateSession::tell(const Notices &notices)
+{
+    if (m_user && !notices.isEmpty())
+        m_user->tell(notices);
+}
+
+void KondateSession::focus(KondateUser::Focus where)
+{
+    if (m_user)
+        m_user->focus(where);
+}
+
+bool KondateSession::ask(const QString &text, const QString &title)
+{
+    return m_user && m_user->ask(Notice{Notice::Icon::Information, text, title});
+}
+
+// --- the editor's operations, told -----------------------------------------------
+
+int KondateSession::ShowKyusyoku()
+{
+    Notices notices;
+    const int count = show(&notices);
+    tell(notices);
+    return count;
+}
+
+void KondateSession::LoadKyusyoku()
+{
+    Notices notices;
+    load(&notices);
+    tell(notices);
+}
+
+bool KondateSession::SaveKyusyoku()
+{
+    Notices notices;
+    bool headCountRefused = false;
+    const bool saved = save(&notices, &headCountRefused);
+    tell(notices);
+    if (headCountRefused)
+        focus(KondateUser::Focus::HeadCount);
+    return saved;
+}
+
+bool KondateSession::CheckDate()
+{
+    const Notices notices = checkDate();
+    if (notices.isEmpty())
+        return true;
+    tell(notices);
+    focus(KondateUser::Focus::Days);
+    return false;
+}
+
+bool KondateSession::CheckKondateInput()
+{
+    bool nameMissing = false;
+    const Notices notices = checkDishInput(&nameMissing);
+    tell(notices);
+    if (nameMissing)
+        focus(KondateUser::Focus::DishName);
+    return notices.isEmpty();
+}
+
+void KondateSession::CheckTuikaMode()
+{
+    const Notices notices = checkTuikaMode();
+    if (notices.isEmpty())
+        return;
+    tell(notices);
+    focus(KondateUser::Focus::Days);
+}
+
+void KondateSession::enterDishField(Text field)
+{
+    const bool nameFields = field == Name || field == Yomi || field == Servings;
+    if (nameFields && m_user)
+        m_user->hidePickers();
+    if (nameFields || field == Setumei || field == Ryori)
+        CheckDate();
+    CheckTuikaMode();
+}
+
+bool KondateSession::CopyKondateCard(int cardId)
+{
+    // The lines need a saved dish of a chosen day.
+    if (!CheckDate())
+        return false;
+    if (!m_dish.name.isEmpty()
+        && !ask(QStringLiteral("献立名がすでに登録されています．\n\r献立名と食品を置き換えますか？"),
+                QStringLiteral("問い合わせ")))
+        return false;
+    Notices notices;
+    bool headCountRefused = false;
+    const bool copied = copyCard(cardId, &notices, &headCountRefused);
+    tell(notices);
+    if (headCountRefused)
+        focus(KondateUser::Focus::HeadCount);
+    if (!copied)
+        return false;
+    if (m_user)
+        m_user->hidePickers();
+    focus(KondateUser::Focus::DishName);
+    return true;
 }
 
 // --- reading and writing the shown meal -------------------------------------
@@ -90,7 +494,7 @@ Notices KondateSession::takeUpHeldMeals()
 
 int KondateSession::show(Notices *notices)
 {
-    const kondate::Slot s = m_slot;
+    const kondate::Slot s = slot();
     if (!s.complete) {
         showDishCount(0);
         return 0;
@@ -149,7 +553,7 @@ void KondateSession::load(Notices *notices)
                 *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
             m_dish.noPrint = noPrint;
             emit dishShown();
-            m_storedDish = StoredDish{kondateId, m_slot, m_dish};
+            m_storedDish = StoredDish{kondateId, slot(), m_dish};
         }
     }
     *notices << m_lines.load();
@@ -159,7 +563,7 @@ bool KondateSession::save(Notices *notices, bool *headCountRefused)
 {
     if (headCountRefused)
         *headCountRefused = false;
-    if (m_dish.name.isEmpty() || !m_slot.complete || unedited()) {
+    if (m_dish.name.isEmpty() || !slot().complete || unedited()) {
         showDishCount(countDishes());
         return true;
     }
@@ -175,17 +579,17 @@ bool KondateSession::save(Notices *notices, bool *headCountRefused)
     int mealId = 0, savedId = 0;
     DbError err;
     const MenuStore::Origin own(this);
-    if (!MenuStore::instance()->saveMealAndDish(m_slot, m_mode, *sosu, shown, m_dish, &mealId, &savedId, &err)) {
+    if (!MenuStore::instance()->saveMealAndDish(slot(), m_mode, *sosu, shown, m_dish, &mealId, &savedId, &err)) {
         *notices << dbErrorNotice(QStringLiteral("献立を保存できませんでした。"), err);
         showDishCount(countDishes());
         return false;
     }
     setIds(mealId, savedId);
-    m_storedDish = StoredDish{savedId, m_slot, m_dish};
+    m_storedDish = StoredDish{savedId, slot(), m_dish};
     m_storedHeadCount = m_headCount;
     // A new dish joins the meal recordset as its current row, so the
     // stepping buttons reach it as the counter counts it.
-    if (!shown && m_meal.isOpen() && m_meal.slot() == m_slot)
+    if (!shown && m_meal.isOpen() && m_meal.slot() == slot())
         reopenMeal(notices, savedId);
     else
         showDishCount(countDishes());
@@ -197,7 +601,7 @@ void KondateSession::proposeDietHeadCount(Notices *notices)
     // The diet kind's head count, looked up by department and diet kind.
     std::optional<QVariant> count;
     DbError err;
-    if (!kondate::readDietHeadCount(m_slot.bumonId, m_slot.syuId, &count, &err)) {
+    if (!kondate::readDietHeadCount(slot().bumonId, slot().syuId, &count, &err)) {
         *notices << dbErrorNotice(QStringLiteral("食種の食数を読めませんでした。"), err);
         return;
     }
@@ -238,7 +642,7 @@ void KondateSession::reopenMeal(Notices *notices, std::optional<int> current)
 
 Notices KondateSession::checkDate() const
 {
-    if (!m_slot.date.isValid())
+    if (!slot().date.isValid())
         return {critical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"))};
     return {};
 }
@@ -276,7 +680,7 @@ void KondateSession::deleteShownDish(Notices *notices)
     const MenuStore::Origin own(this);
     bool found = false;
     DbError err;
-    if (!MenuStore::instance()->deleteDish(m_slot, *id, &found, &err)) {
+    if (!MenuStore::instance()->deleteDish(slot(), *id, &found, &err)) {
         *notices << dbErrorNotice(QStringLiteral("献立を削除できませんでした。"), err);
     } else if (!found) {
         // Deleted meanwhile by another screen: show the slot as it is.
@@ -291,11 +695,11 @@ std::optional<KondateSession::Question>
 KondateSession::headCountQuestion(const QString &dayText, const QString &bumonText, const QString &syokusyuText,
                                   const QString &syokujiText, Notices *notices) const
 {
-    if (!m_slot.complete)
+    if (!slot().complete)
         return std::nullopt;
     const auto sosu = kondate::wholeNumber(m_headCount, 0, 9999);
     DbError err;
-    const int meals = kondate::countSlotMeals(m_slot, m_mode, &err);
+    const int meals = kondate::countSlotMeals(slot(), m_mode, &err);
     if (err.isError()) {
         *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
     } else if (meals == 0) {
@@ -319,7 +723,7 @@ void KondateSession::changeHeadCount(Notices *notices)
     const auto sosu = kondate::wholeNumber(m_headCount, 0, 9999);
     const MenuStore::Origin own(this);
     DbError err;
-    if (!sosu || !MenuStore::instance()->changeHeadCount(m_slot, m_mode, *sosu, &err))
+    if (!sosu || !MenuStore::instance()->changeHeadCount(slot(), m_mode, *sosu, &err))
         *notices << dbErrorNotice(QStringLiteral("食数を変更できませんでした。"), err);
     else
         m_storedHeadCount = m_headCount;
@@ -330,10 +734,10 @@ std::optional<KondateSession::Question>
 KondateSession::deleteMealsQuestion(const QString &dayText, const QString &bumonText, const QString &syokusyuText,
                                     const QString &syokujiText, Notices *notices) const
 {
-    if (!m_slot.complete)
+    if (!slot().complete)
         return std::nullopt;
     DbError err;
-    const int meals = kondate::countSlotMeals(m_slot, m_mode, &err);
+    const int meals = kondate::countSlotMeals(slot(), m_mode, &err);
     if (err.isError()) {
         *notices << dbErrorNotice(QStringLiteral("献立を読めませんでした。"), err);
         return std::nullopt;
@@ -349,7 +753,7 @@ void KondateSession::deleteMeals(Notices *notices)
 {
     const MenuStore::Origin own(this);
     DbError err;
-    if (!MenuStore::instance()->deleteMeals(m_slot, m_mode, &err))
+    if (!MenuStore::instance()->deleteMeals(slot(), m_mode, &err))
         *notices << dbErrorNotice(QStringLiteral("食別削除できませんでした。"), err);
     else
         clear();
@@ -471,7 +875,7 @@ void KondateSession::followMealDishes(int mealId)
 
 void KondateSession::followMeals(const MealSpan &span)
 {
-    if (MenuStore::instance()->isOwn(this) || !span.covers(m_slot))
+    if (MenuStore::instance()->isOwn(this) || !span.covers(slot()))
         return;
     // Redraw: the slot as stored now, nothing saved first.
     Notices notices;

@@ -1,12 +1,18 @@
 #pragma once
 // The menu editor's editing session, without a screen: the mode (1 planned,
-// 2 served), the chosen meal slot with its head count, the meal recordset
-// (kondate::MealCursor), the shown meal and dish (their keys, the dish's
-// fields and its ingredient lines) and the add mode; and every load, save,
-// delete and command on them. Operations hand their messages back as
-// notices (platform/Notice.h) for the screen to show, in order; a question
-// the user must answer ("削除してもよろしいですか？") is the screen's, asked
-// before it calls the session.
+// 2 served), the meal slot (its plan periods, lists and choices: MealSlot)
+// with its head count, the meal recordset (kondate::MealCursor), the shown
+// meal and dish (their keys, the dish's fields and its ingredient lines) and
+// the add mode; and every load, save, delete and command on them.
+//
+// Two layers. The operations named in lower case (show, save, deleteMeals,
+// ...) hand their messages back as notices (platform/Notice.h) and ask
+// nothing. The editor's own operations, named as the design names them
+// (ShowKyusyoku, SaveKyusyoku, MoveKyusyoku, the slot's choices and run()
+// of the command bar), tell their notices, ask their questions and move the
+// focus through the session's KondateUser (menu/KondateUser.h), which the
+// screen implements; without one nothing is shown and every question is
+// answered no.
 //
 // Every write goes through the menu store (menu/MenuStore.h), and the
 // session follows what other screens store there: the shown dish's name and
@@ -17,20 +23,26 @@
 // itself it tells through the signals, so every view follows:
 //
 //     KondateSession s(1);
-//     s.setSlot(slot);
+//     s.setUser(&user);
+//     s.loadPeriods();             // the plan periods and their days
+//     s.loadBumon();               // the lists, each with its first entry
+//     s.loadSyokuji();
+//     s.choosePeriod(0);           // its first day: the slot is shown
 //     Notices n;
-//     s.show(&n);                  // the slot's first dish, or nothing
 //     s.setDishText(KondateSession::Name, "ご飯");
 //     s.save(&n);                  // meal and dish written, keys given
 //     s.lineSet()->placeFood(0, foodId, &n);
 
 #include "menu/IngredientLineSet.h"
 #include "menu/KondateData.h"
+#include "menu/KondateUser.h"
+#include "menu/MealSlot.h"
 #include "menu/MenuStore.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class KondateSession : public QObject {
@@ -42,9 +54,67 @@ public:
     int mode() const { return m_mode; }
     bool planned() const { return m_mode == 1; }
 
+    // Who is told and asked; null for nobody.
+    void setUser(KondateUser *user) { m_user = user; }
+
     // --- the slot -----------------------------------------------------
-    const kondate::Slot &slot() const { return m_slot; }
-    void setSlot(const kondate::Slot &slot) { m_slot = slot; }
+    // The slot as the bar offers it, and its keys.
+    const MealSlot &mealSlot() const { return m_mealSlot; }
+    kondate::Slot slot() const { return m_mealSlot.keys(); }
+    // Chooses a slot by its keys alone, without the masters' lists: its day
+    // the only day listed, each list holding only its key (no name).
+    void setSlot(const kondate::Slot &slot);
+    // The captions of the chosen day (as the day list shows it), department,
+    // diet kind and meal.
+    struct SlotTexts {
+        QString day, bumon, syokusyu, syokuji;
+    };
+    SlotTexts slotTexts() const;
+
+    // Load: the periods of the mode (planned: the plan row's three periods;
+    // served: the earliest served meal's period) with their days, none
+    // chosen; the departments and the meals of the day, each choosing its
+    // first entry; the diet kinds of the chosen department, choosing the one
+    // at the same place when there is one, else the first.
+    void loadPeriods();
+    void loadBumon();
+    void loadSyokusyu();
+    void loadSyokuji();
+    // A period button: marks it, saves the shown dish, lists the period's
+    // days and chooses the first.
+    void choosePeriod(int index);
+    // The period buttons' older Click (see FormKondate::SelectPeriodDays):
+    // the days of period index (served mode's 0: from SyunStart), the first
+    // chosen.
+    void listPeriod(int index);
+    // The choices of the slot, as the user makes them on the bar: each shows
+    // the slot (a department first lists its diet kinds; a diet kind whose
+    // slot has no meal proposes its head count), a day is remembered in the
+    // settings. -1 chooses nothing. Choosing the chosen entry again shows it
+    // again.
+    void chooseDay(int index);
+    void choose(MealSlot::List list, int index);
+    // The day list's text as typed: counts as soon as it names a listed day
+    // (nothing shown, nothing said back).
+    void typeDay(const QString &text);
+    // Enter on the day list: a typed day chooses its entry and shows the
+    // slot, the focus goes on to the diet kind. False when nothing was typed
+    // or it names no listed day (then told, the focus on the day list).
+    bool takeTypedDay();
+    // Chooses the listed day of that date; false when it is not listed.
+    bool chooseListedDay(const QDate &date);
+    // The calendar's choice of a day: the shown dish is saved, the day's
+    // period listed (served mode then knows its period) and the day chosen.
+    // False (nothing changed) when the save was refused or the day is not
+    // listed.
+    bool takePickedDay(const QDate &date);
+    // MoveKyusyoku: the slot of that day, department, diet kind and meal,
+    // stepping on to the dish with that 献立ID (the last dish when the meal
+    // has none; the slot stays incomplete when the day is not offered).
+    // Always true.
+    bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId);
+    // False while MoveKyusyoku sets the slot (its choices show nothing then).
+    bool SlotClickOn() const { return !m_moving; }
     // The meal's head count as typed ("" when none).
     const QString &headCount() const { return m_headCount; }
     void setHeadCount(const QString &text) { m_headCount = text; }
@@ -105,6 +175,29 @@ public:
     bool walksOnTo(int kondateId) const { return m_meal.walksOnTo(kondateId); }
     void nextRow() { m_meal.setRow(m_meal.row() + 1); }
 
+    // --- the editor's operations, told through the user ---------------------
+    // ShowKyusyoku, LoadKyusyoku: show() and load(), their notices told.
+    int ShowKyusyoku();
+    void LoadKyusyoku();
+    // SaveKyusyoku: save() told; a refused head count takes the focus.
+    bool SaveKyusyoku();
+    // The checks told: a missing day focuses the day list, a missing dish
+    // name the name box; add mode missing focuses the day list.
+    bool CheckDate();
+    bool CheckKondateInput();
+    void CheckTuikaMode();
+    // A dish field takes the focus: the name, reading and servings hide the
+    // pickers; those and the two long texts check the day; every one checks
+    // the add mode.
+    void enterDishField(Text field);
+    // A recipe card chosen in the pickers: copied into the shown dish after
+    // asking when the dish has a name; then the pickers hide and the name
+    // takes the focus. False when nothing was copied.
+    bool CopyKondateCard(int cardId);
+    // A command of the bar: the steps, 献立追加, カード表示 and the dish and
+    // meal commands, with their questions and the windows they open.
+    void run(KondateCommand::Command command);
+
     // --- checks (each a notice when it fails) ---------------------------
     // A day is chosen.
     Notices checkDate() const;
@@ -141,6 +234,9 @@ public:
     bool copyCard(int cardId, Notices *notices, bool *headCountRefused = nullptr);
 
 signals:
+    // The slot changed: its periods, lists or choices (not when typeDay
+    // handed in a typed day).
+    void slotChanged();
     // The session changed these itself (not when a setter handed them in).
     void headCountShown(const QString &text);
     void dishCountShown(int count);
@@ -152,6 +248,29 @@ signals:
     void noticesRaised(const Notices &notices);
 
 private:
+    void tell(const Notices &notices);
+    void focus(KondateUser::Focus where);
+    bool ask(const QString &text, const QString &title);
+    // The slot's lists and days, none chosen (fitted: as a period button
+    // lists them).
+    void listEntries(MealSlot::List list, const QList<PickEntry> &entries);
+    // Reads a list and lists it; false (told) when it could not be read.
+    bool readList(MealSlot::List list, const std::function<bool(QList<PickEntry> *, DbError *)> &read,
+                  const QString &errorText);
+    void listDays(const QList<QDate> &days, bool fitted);
+    void rememberDay() const;
+    // The commands.
+    void step(KondateCommand::Command command);
+    void toggleTuika();
+    void showCards();
+    void deleteDishAsked();
+    void openDishList();
+    void changeHeadCountAsked();
+    void deleteMealsAsked();
+    void openMokuji();
+    void showEiyoKeisan();
+    void registerCard();
+
     // What other screens stored, as the menu store tells it: a dish's name
     // or servings and a meal's head count are shown when that dish (meal)
     // is the shown one; a new order of the shown meal's dishes is walked
@@ -181,7 +300,9 @@ private:
     };
 
     int m_mode;
-    kondate::Slot m_slot;
+    KondateUser *m_user = nullptr;
+    MealSlot m_mealSlot;
+    bool m_moving = false;
     QString m_headCount;
     int m_dishCount = 0;
     kondate::MealCursor m_meal;

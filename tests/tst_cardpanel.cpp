@@ -202,7 +202,7 @@ void TestCardPanel::tabsNeedASavedDish()
     KondateControls(f).tabList()->setCurrentIndex(1);
     QCOMPARE(KondateControls(f).tabList()->currentIndex(), 1);
     KondateControls(f).tabList()->setCurrentIndex(2);
-    f.onCommandTuikaClick(); // no dish shown
+    f.session()->run(KondateCommand::Tuika); // no dish shown
     KondateControls(f).tabList()->setCurrentIndex(1);
     QCOMPARE(KondateControls(f).tabList()->currentIndex(), 0);
     KondateControls(f).tabList()->setCurrentIndex(2);
@@ -249,7 +249,7 @@ void TestCardPanel::copyCard()
     FormKondate f(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     if (addMode)
-        f.onCommandTuikaClick();
+        f.session()->run(KondateCommand::Tuika);
     const QString before = dishes();
     const QString shownBefore = KondateControls(f).labelKondateID()->text() + KondateControls(f).textKondate()->text() + KondateControls(f).textKondateYomi()->text();
     QListWidget *list = KondateControls(f).listKondate();
@@ -320,7 +320,7 @@ void TestCardPanel::cardCopyButton()
     // A name but no line, and lines but no name: refused, nothing opens.
     for (bool withLines : {false, true}) {
         if (withLines)
-            f.LoadKyusyoku();
+            f.session()->LoadKyusyoku();
         else
             KondateControls(f).gridSyokuhinMeisai()->ClearKondateUtiwake();
         KondateControls(f).textKondate()->setText(withLines ? QString() : QStringLiteral("一"));
@@ -332,7 +332,7 @@ void TestCardPanel::cardCopyButton()
         QCOMPARE(script.shown().first().title, QStringLiteral("ｶｰﾄﾞ複写エラー"));
         QVERIFY(f.isEnabled());
     }
-    f.LoadKyusyoku();
+    f.session()->LoadKyusyoku();
     KondateControls(f).run(DishCommandBar::CardCopy);
     QPointer<FormKondateCopy> dialog;
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -90,7 +90,7 @@ int rowOfGroup(QTableWidget *g, int group)
 // An editor on the first day with a stored dish, its lines shown.
 void openDish(FormKondate &f)
 {
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     KondateControls(f).textKondate()->setText(QStringLiteral("炒め物"));
     KondateControls(f).textSyokuSu()->setText(QStringLiteral("50"));
     KondateControls(f).textSosu()->setText(QStringLiteral("50"));

@@ -69,7 +69,7 @@ QStringList items(QComboBox *c)
 // control, which saves it.
 void typeNewDish(FormKondate &f, const QString &name, const QString &sosu)
 {
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     QCOMPARE(f.session()->tuikaMode(), 1);
     KondateControls(f).textKondate()->setText(name);
     KondateControls(f).textSyokuSu()->setText(QStringLiteral("45"));
@@ -120,7 +120,7 @@ void TestKondate::loadListsPeriodsAndSlot()
     QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("４月中旬"));
     QCOMPARE(KondateControls(f).cmdDate(2)->text(), QStringLiteral("５月上旬"));
     QCOMPARE(f.year(), 2026);
-    QCOMPARE(KondateControls(f).slotBar()->kondateTuki(), 4);
+    QCOMPARE(f.session()->mealSlot().month, 4);
     QCOMPARE(KondateControls(f).textdate()->count(), 10);
     QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("04月11日"));
     QCOMPARE(items(KondateControls(f).comboBumon()), (QStringList{"本館", "別館"}));
@@ -138,7 +138,7 @@ void TestKondate::loadListsPeriodsAndSlot()
     // The third period: next month's first days; a meal-less slot shows the
     // diet kind's head count.
     KondateControls(f).cmdDate(2)->click();
-    QCOMPARE(KondateControls(f).slotBar()->syunStart(), QDate(2026, 5, 1));
+    QCOMPARE(f.session()->mealSlot().syunStart, QDate(2026, 5, 1));
     QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("05月01日"));
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     QCOMPARE(KondateControls(f).textKondate()->text(), QString());
@@ -164,7 +164,7 @@ void TestKondate::dishSavedAndShownAgain()
     QCOMPARE(KondateControls(f).labelKondateID()->text(), QStringLiteral("1"));
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("1"));
 
-    f.onCommandTuikaClick(); // add mode off
+    f.session()->run(KondateCommand::Tuika); // add mode off
     KondateControls(f).textdate()->setCurrentIndex(3);
     QCOMPARE(KondateControls(f).textKondate()->text(), QString());
     KondateControls(f).textdate()->setCurrentIndex(2);
@@ -204,7 +204,7 @@ void TestKondate::savesKeepOneMealPerSlot()
 
     // Planned mode saving into the held meal's slot: the dish joins it, the
     // meal keeps 保留 and takes the head count.
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     KondateControls(f).textdate()->setCurrentIndex(1);
     typeNewDish(f, QStringLiteral("追加"), QStringLiteral("15"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 月日 = '2026-04-12'")), 1);
@@ -236,14 +236,14 @@ void TestKondate::saveRefusals()
     QVERIFY(t.isValid());
     slotFixture();
     FormKondate f(1);
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     KondateControls(f).textKondate()->setText(QStringLiteral("皿"));
     KondateControls(f).textSyokuSu()->setText(syokusu);
     KondateControls(f).textSosu()->setText(sosu);
     MessageScript script;
     if (!message.isEmpty())
         script.answer(QMessageBox::Ok);
-    QCOMPARE(f.SaveKyusyoku(), message.isEmpty());
+    QCOMPARE(f.session()->SaveKyusyoku(), message.isEmpty());
     VERIFY_MESSAGES(script);
     if (!message.isEmpty()) {
         QCOMPARE(script.shown().first().text, message);
@@ -259,7 +259,7 @@ void TestKondate::saveRefusals()
     if (syokusu == QStringLiteral("1.5")) {
         MessageScript s2;
         s2.answer(QMessageBox::Ok);
-        QVERIFY(!f.CheckKondateInput());
+        QVERIFY(!f.session()->CheckKondateInput());
         QCOMPARE(s2.shown().first().title, QStringLiteral("食数エラー"));
     }
 }
@@ -272,20 +272,20 @@ void TestKondate::saveFailureWritesNothing()
     QVERIFY(t.isValid());
     slotFixture();
     FormKondate f(1);
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     KondateControls(f).textKondate()->setText(QStringLiteral("皿"));
     KondateControls(f).textSosu()->setText(QStringLiteral("10"));
     db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 給食内訳")); });
     MessageScript script;
     script.answer(QMessageBox::Ok);
-    QVERIFY(!f.SaveKyusyoku());
+    QVERIFY(!f.session()->SaveKyusyoku());
     db::setFailureInjector({});
     VERIFY_MESSAGES(script);
     QVERIFY(script.shown().first().text.startsWith(QStringLiteral("献立を保存できませんでした。")));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 0);
     QCOMPARE(KondateControls(f).labelKondateID()->text(), QString());
     // A second try without the failure stores both.
-    QVERIFY(f.SaveKyusyoku());
+    QVERIFY(f.session()->SaveKyusyoku());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 1);
 }
 
@@ -308,7 +308,7 @@ void TestKondate::missingPlanRow()
     // Nothing can be saved: no day is chosen.
     KondateControls(f).textKondate()->setText(QStringLiteral("皿"));
     KondateControls(f).textSosu()->setText(QStringLiteral("10"));
-    QVERIFY(f.SaveKyusyoku());
+    QVERIFY(f.session()->SaveKyusyoku());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食")), 0);
 }
 
@@ -339,7 +339,7 @@ void TestKondate::typedDay()
     MessageScript script;
     if (chosen.isEmpty())
         script.answer(QMessageBox::Ok);
-    f.onTextdateEnter();
+    f.session()->takeTypedDay();
     VERIFY_MESSAGES(script);
     if (chosen.isEmpty()) {
         QCOMPARE(script.shown().first().text, QStringLiteral("日付を入力して下さい．"));
@@ -374,7 +374,7 @@ void TestKondate::slotCascade()
     QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("9"));
     // The diet-kind Click's own lookup: department 3 has no 種ID 2.
     KondateControls(f).textSyokuSu()->setText(QStringLiteral("1"));
-    f.onComboSyokusyuClick();
+    f.session()->choose(MealSlot::Syokusyu, KondateControls(f).comboSyokusyu()->currentIndex());
     QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("9"));
 }
 
@@ -449,24 +449,24 @@ void TestKondate::moveKyusyoku()
     addDish(9, 1, QStringLiteral("三"), 3);
     FormKondate f(1);
 
-    QVERIFY(f.MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8, 0));
+    QVERIFY(f.session()->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8));
     QCOMPARE(KondateControls(f).cmdDate(1)->text(), QStringLiteral("４月下旬"));
-    QCOMPARE(KondateControls(f).slotBar()->syunStart(), QDate(2026, 4, 21));
+    QCOMPARE(f.session()->mealSlot().syunStart, QDate(2026, 4, 21));
     QCOMPARE(KondateControls(f).textdate()->currentText(), QStringLiteral("04月24日"));
     QCOMPARE(KondateControls(f).comboBumon()->currentText(), QStringLiteral("別館"));
     QCOMPARE(KondateControls(f).comboSyokusyu()->currentIndex(), 1);
     QCOMPARE(KondateControls(f).comboSyokuBetu()->currentText(), QStringLiteral("夕食"));
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("二"));
-    QVERIFY(f.SlotClickOn());
+    QVERIFY(f.session()->SlotClickOn());
 
-    QVERIFY(f.MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 999, 0));
+    QVERIFY(f.session()->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 999));
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
 
     // A day outside the offered periods: the slot stays incomplete.
-    QVERIFY(f.MoveKyusyoku(QDate(2026, 9, 1), 1, 1, 1, 7, 0));
+    QVERIFY(f.session()->MoveKyusyoku(QDate(2026, 9, 1), 1, 1, 1, 7));
     QVERIFY(!f.session()->slot().complete);
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
-    QVERIFY(f.SlotClickOn());
+    QVERIFY(f.session()->SlotClickOn());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 3);
 }
 
@@ -496,19 +496,19 @@ void TestKondate::openingImportedDishWritesNothing()
 
     auto *f = new FormKondate(1);
     f->show();
-    QVERIFY(f->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8, 0));
+    QVERIFY(f->session()->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8));
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("二"));
     QCOMPARE(KondateControls(f).textSyokuSu()->text(), QStringLiteral("0"));
-    f->onStepClick(0);
+    f->session()->run(KondateCommand::First);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
-    f->onStepClick(3);
+    f->session()->run(KondateCommand::Last);
     f->onCommandEndClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(stored(), imported);
 
     f = new FormKondate(1);
     f->show();
-    QVERIFY(f->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 7, 0));
+    QVERIFY(f->session()->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 7));
     KondateControls(f).textSyokuSu()->setText(QStringLiteral("12"));
     f->onCommandEndClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -526,7 +526,7 @@ void TestKondate::closeReturnsToMenu()
     registerScreen(screens::FormMenu, [&opened](const QVariantList &) { opened << QStringLiteral("FormMenu"); });
     auto *f = new FormKondate(1);
     f->show();
-    f->onCommandTuikaClick();
+    f->session()->run(KondateCommand::Tuika);
     KondateControls(f).textKondate()->setText(QStringLiteral("閉じる前の皿"));
     KondateControls(f).textSosu()->setText(QStringLiteral("5"));
     f->onCommandEndClick();
@@ -559,7 +559,7 @@ void TestKondate::roadFromTheMainMenu()
     QVERIFY(qobject_cast<QMdiSubWindow *>(f->parentWidget()));
     QCOMPARE(f->windowTitle(), QStringLiteral("予定献立"));
     typeNewDish(*f, QStringLiteral("筑前煮"), QStringLiteral("50"));
-    f->onCommandTuikaClick();
+    f->session()->run(KondateCommand::Tuika);
     KondateControls(f).comboSyokuBetu()->setCurrentIndex(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QString());
     KondateControls(f).comboSyokuBetu()->setCurrentIndex(0);

@@ -149,20 +149,20 @@ void TestKondateCommands::steppingStopsAtBothEnds()
     mealFixture();
     FormKondate f(1);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
-    f.onStepClick(1);
+    f.session()->run(KondateCommand::Previous);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
-    f.onStepClick(2);
-    f.onStepClick(2);
+    f.session()->run(KondateCommand::Next);
+    f.session()->run(KondateCommand::Next);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
-    f.onStepClick(2);
+    f.session()->run(KondateCommand::Next);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
-    f.onStepClick(0);
+    f.session()->run(KondateCommand::First);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一"));
     // An edit is saved by the step and shown when the dish comes back.
     KondateControls(f).textKondate()->setText(QStringLiteral("一改"));
-    f.onStepClick(3);
+    f.session()->run(KondateCommand::Last);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
-    f.onStepClick(0);
+    f.session()->run(KondateCommand::First);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("一改"));
 }
 
@@ -172,9 +172,9 @@ void TestKondateCommands::steppingInAddModeSavesNewDishes()
     QVERIFY(t.isValid());
     mealFixture();
     FormKondate f(1);
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     KondateControls(f).textKondate()->setText(QStringLiteral("四"));
-    f.onStepClick(2);
+    f.session()->run(KondateCommand::Next);
     QCOMPARE(KondateControls(f).textKondate()->text(), QString());
     QCOMPARE(f.session()->tuikaMode(), 1);
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("4"));
@@ -191,23 +191,23 @@ void TestKondateCommands::steppingReachesADishAddedMeanwhile()
     FormKondate f(1);
     KondateControls(f).textdate()->setCurrentIndex(1); // 04月12日: no meal yet
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     KondateControls(f).textKondate()->setText(QStringLiteral("新"));
-    f.onStepClick(2); // saves the new dish and clears the fields
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Next); // saves the new dish and clears the fields
+    f.session()->run(KondateCommand::Tuika);
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("1"));
-    for (int step : {1, 2, 0, 3}) {
-        f.onStepClick(step);
+    for (auto step : {KondateCommand::Previous, KondateCommand::Next, KondateCommand::First, KondateCommand::Last}) {
+        f.session()->run(step);
         QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("新"));
         QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("1"));
     }
     // A second new dish joins the stepping after the first.
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     KondateControls(f).textKondate()->setText(QStringLiteral("次"));
-    f.onCommandTuikaClick();
-    f.onStepClick(0);
+    f.session()->run(KondateCommand::Tuika);
+    f.session()->run(KondateCommand::First);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("新"));
-    f.onStepClick(2);
+    f.session()->run(KondateCommand::Next);
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("次"));
 }
 
@@ -243,7 +243,7 @@ void TestKondateCommands::destructive()
     QVERIFY(t.isValid());
     mealFixture();
     FormKondate f(1);
-    f.onStepClick(2); // the second dish
+    f.session()->run(KondateCommand::Next); // the second dish
     if (command == QStringLiteral("総数変更"))
         KondateControls(f).textSosu()->setText(QStringLiteral("120"));
     // 総数変更 saves first: the head count of the shown meal is part of "before".
@@ -316,7 +316,7 @@ void TestKondateCommands::deletingTheOnlyDishRemovesTheMeal()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 献立内訳 WHERE 献立ID = 4")), 0);
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     // In add mode the command is refused.
-    f.onCommandTuikaClick();
+    f.session()->run(KondateCommand::Tuika);
     MessageScript s2;
     s2.answer(QMessageBox::Ok);
     KondateControls(f).run(DishCommandBar::KondateDel);

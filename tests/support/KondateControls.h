@@ -5,7 +5,6 @@
 
 #include "menu/DishCommandBar.h"
 #include "menu/IngredientGrid.h"
-#include "menu/MealSlotBar.h"
 #include "menu/PickerPanel.h"
 
 #include <QCheckBox>
@@ -63,8 +62,7 @@ public:
     QListWidget *listSearch() const { return get<QListWidget>(QStringLiteral("ListSearch")); }
     QPushButton *commandCardCopy() const { return get<QPushButton>(QStringLiteral("CommandCardCopy")); }
 
-    // The slot bar, the pickers and the command bar as the editor built them.
-    MealSlotBar *slotBar() const { return find<MealSlotBar>(); }
+    // The pickers and the command bar as the editor built them.
     PickerPanel *pickers() const { return find<PickerPanel>(); }
     // A command of the bar as its button says it (also where the button is
     // disabled, as in served mode).
