@@ -170,18 +170,6 @@ void FormKondate::onSlotGotFocus()
     m_session->SaveKyusyoku();
 }
 
-KondateEditorLink::SlotTexts FormKondate::slotTexts() const
-{
-    const KondateSession::SlotTexts t = m_session->slotTexts();
-    return {t.day, t.bumon, t.syokusyu, t.syokuji};
-}
-
-void FormKondate::showDish(int kondateId)
-{
-    m_session->moveToDish(kondateId);
-    m_session->LoadKyusyoku();
-}
-
 void FormKondate::SelectPeriodDays(int index)
 {
     // The shown dish is saved first, as the period buttons do, so that the

@@ -54,17 +54,9 @@ public:
     static void Show(int mode);
 
     KondateSession *session() override { return m_session; }
-    // The calendar's choice of a day: the list holds the days of that day's
-    // 旬 with the day chosen, and KondateNen becomes its year. False (nothing
-    // changed) when the shown dish could not be saved first.
-    bool takePickedDay(const QDate &date) override { return m_session->takePickedDay(date); }
     // The period buttons' older Click (0-2), which no control calls: in
     // served mode button 0 opens the calendar of fixed days beside it.
     void SelectPeriodDays(int index);
-
-    // The dish list's move: the meal recordset's dish with that 献立ID (the
-    // current one when the meal has none) is shown.
-    void showDish(int kondateId) override;
 
     // Handlers.
     void onSlotGotFocus();
@@ -76,15 +68,6 @@ public:
 
     // KondateEditorLink.
     QWidget *editorWindow() override { return this; }
-    SlotTexts slotTexts() const override;
-    QList<QDate> listedDays() const override { return m_session->mealSlot().days; }
-    int year() const override { return m_session->mealSlot().year; }
-    bool moveTo(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId) override
-    {
-        return m_session->MoveKyusyoku(date, bumonId, syuId, syokuId, kondateId);
-    }
-    bool save() override { return m_session->SaveKyusyoku(); }
-    bool chooseListedDay(const QDate &date) override { return m_session->chooseListedDay(date); }
     void focusDayList() override { m_slotBar->focusDays(); }
 
 private:

@@ -72,7 +72,7 @@ FormKondateList::FormKondateList(KondateEditorLink *editor)
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(8, 4, width() - 16, 40);
-    const KondateEditorLink::SlotTexts slot = editor->slotTexts();
+    const KondateSession::SlotTexts slot = editor->session()->slotTexts();
     const QString texts[4] = {slot.day, slot.bumon, slot.syokusyu, slot.syokuji};
     const char *names[4] = {"LabelDate", "LabelBumon", "LabelSyokusyu", "LabelSyokubetu"};
     const int w = (width() - 32) / 4;
@@ -217,7 +217,7 @@ void FormKondateList::onCommandHenkoClick()
         return;
     const int id = m_ids.value(row);
     m_editor->setEnabled(true);
-    m_link->showDish(id);
+    m_link->session()->showDish(id);
     LastRow() = row;
     m_closing = true;
     close();

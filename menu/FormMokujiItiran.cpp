@@ -188,9 +188,9 @@ bool FormMokujiItiran::onCommandIdoClick()
     const QDate day = m_dates.at(row);
     // The editor's shown dish is saved before its slot changes; a refused
     // save (its own message shown) keeps both windows as they are.
-    if (!m_link->save())
+    if (!m_link->session()->SaveKyusyoku())
         return false;
-    if (!m_link->chooseListedDay(day)) {
+    if (!m_link->session()->chooseListedDay(day)) {
         MsgBox(QStringLiteral("%1は献立画面の日付の一覧にありません．").arg(day.toString(QStringLiteral("yyyy年M月d日"))),
                QMessageBox::Warning, QStringLiteral("日付に移動"));
         return false;

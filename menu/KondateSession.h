@@ -171,6 +171,13 @@ public:
     // The stepping buttons and the dish list's move (then load()).
     void stepDish(kondate::MealCursor::Step step) { m_meal.step(step); }
     void moveToDish(int kondateId) { m_meal.moveToDish(kondateId); }
+    // The dish list's move, shown: the meal recordset's dish with that
+    // 献立ID (the current one when the meal has none).
+    void showDish(int kondateId)
+    {
+        moveToDish(kondateId);
+        LoadKyusyoku();
+    }
     // The walk of a move to a dish (see MealCursor::walksOnTo), one row on.
     bool walksOnTo(int kondateId) const { return m_meal.walksOnTo(kondateId); }
     void nextRow() { m_meal.setRow(m_meal.row() + 1); }

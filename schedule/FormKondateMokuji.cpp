@@ -2,6 +2,7 @@
 
 #include "menu/EntryCombo.h"
 #include "menu/KondateEditorLink.h"
+#include "menu/KondateSession.h"
 #include "menu/MenuStore.h"
 #include "platform/FormBuilder.h"
 #include "platform/ScreenArgs.h"
@@ -587,7 +588,7 @@ void FormKondateMokuji::onCmdMoveClick()
     if (!editor)
         return;
     const mokuji::RowKeys k = m_model->keys(current);
-    if (editor->moveTo(k.date, k.bumonId, k.syuId, k.syokuId, k.kondateId))
+    if (editor->session()->MoveKyusyoku(k.date, k.bumonId, k.syuId, k.syokuId, k.kondateId))
         accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "menu/EntryCombo.h"
 #include "menu/KondateEditorLink.h"
+#include "menu/KondateSession.h"
 #include "menu/KondateData.h"
 #include "platform/Format.h"
 #include "platform/FormBuilder.h"
@@ -327,7 +328,7 @@ void FormKondateSyokusyuCopy::onCmdYoteiDateClick()
         // its own date, so a January day of a December plan is next year's).
         first = last = QDate();
         if (KondateEditorLink *editor = KondateEditorLink::loaded()) {
-            const QList<QDate> days = editor->listedDays();
+            const QList<QDate> days = editor->session()->mealSlot().days;
             if (!days.isEmpty()) {
                 first = days.first();
                 last = days.last();

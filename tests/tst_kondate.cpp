@@ -119,7 +119,7 @@ void TestKondate::loadListsPeriodsAndSlot()
     QCOMPARE(f.windowTitle(), QStringLiteral("予定献立"));
     QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("４月中旬"));
     QCOMPARE(KondateControls(f).cmdDate(2)->text(), QStringLiteral("５月上旬"));
-    QCOMPARE(f.year(), 2026);
+    QCOMPARE(f.session()->mealSlot().year, 2026);
     QCOMPARE(f.session()->mealSlot().month, 4);
     QCOMPARE(KondateControls(f).textdate()->count(), 10);
     QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("04月11日"));
