@@ -1,6 +1,7 @@
 #include "exchange/KondateImport.h"
 
 #include "exchange/KondateLimits.h"
+#include "menu/KondateData.h"
 
 #include "platform/Globals.h"
 #include "platform/Logger.h"
@@ -261,15 +262,10 @@ std::optional<bool> hasPlannedDishes(qint32 bumonId, qint32 syuId, const QDate &
 
 qint32 GetSyokusu(qint32 bumonId, qint32 syuId, DbError *err)
 {
-    DbError e;
-    const QVariant v =
-        db::scalar(QStringLiteral("SELECT 食数 FROM 食種 WHERE 部門ID = ? AND 種ID = ?"), {bumonId, syuId}, &e);
-    if (e.isError()) {
-        if (err)
-            *err = e;
+    std::optional<QVariant> v;
+    if (!kondate::readDietHeadCount(bumonId, syuId, &v, err))
         return 0;
-    }
-    return qint32(keyOr(v, 0));
+    return qint32(keyOr(v.value_or(QVariant()), 0));
 }
 
 AppendResult appendMeals(qint32 bumonId, qint32 syuId, qint32 sousu, const QList<FileMeal> &meals)

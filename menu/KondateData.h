@@ -87,7 +87,9 @@ private:
 };
 
 // 食数 of the diet kind 部門ID + 種ID; no value when the diet kind is not
-// registered (the value itself may be Null).
+// registered (the value itself may be Null). The one reading of a diet
+// kind's head count: the editor, the copies and the menu-file import read
+// it here.
 bool readDietHeadCount(int bumonId, int syuId, std::optional<QVariant> *out, DbError *err = nullptr);
 
 // 献立印刷 of a dish: true when it is neither Null nor 0.

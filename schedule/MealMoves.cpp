@@ -1,5 +1,7 @@
 #include "schedule/MealMoves.h"
 
+#include "menu/KondateData.h"
+
 #include <QSet>
 
 #include <cmath>
@@ -142,15 +144,10 @@ bool hasMealOn(const QDate &day, qint16 bumonId, qint16 syuId, bool *out, DbErro
 
 bool GetSyokusu(qint16 bumonId, qint16 syuId, qint32 *out, DbError *err)
 {
-    DbError e;
-    const QVariant v = db::scalar(QStringLiteral("SELECT 食数 FROM 食種 WHERE 部門ID = ? AND 種ID = ?"),
-                                  {bumonId, syuId}, &e);
-    if (e.isError()) {
-        if (err)
-            *err = e;
+    std::optional<QVariant> v;
+    if (!kondate::readDietHeadCount(bumonId, syuId, &v, err))
         return false;
-    }
-    *out = v.isNull() ? 0 : qint32(std::lround(v.toDouble()));
+    *out = !v || v->isNull() ? 0 : qint32(std::lround(v->toDouble()));
     return true;
 }
 
