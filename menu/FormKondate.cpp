@@ -80,7 +80,7 @@ void FormKondate::buildScreen()
 
     // Pickers.
     m_pickers = new PickerPanel(this, m_session, m_gridMeisai);
-    m_user = std::make_unique<KondateScreenUser>(this, m_slotBar, m_dish, m_commands, m_pickers);
+    m_user = std::make_unique<KondateScreenUser>(this, this, m_slotBar, m_dish, m_commands, m_pickers);
     m_session->setUser(m_user.get());
     connect(m_pickers, &PickerPanel::cardChosen, this, &FormKondate::CopyKondateCard);
     connect(m_cmdSyokuhinDel, &QPushButton::clicked, m_gridMeisai, &IngredientGrid::deleteCurrentLine);

@@ -12,9 +12,9 @@
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
-KondateScreenUser::KondateScreenUser(KondateEditorLink *editor, MealSlotBar *slotBar, DishFields *dish,
-                                     DishCommandBar *bar, PickerPanel *pickers)
-    : m_editor(editor), m_slotBar(slotBar), m_dish(dish), m_bar(bar), m_pickers(pickers)
+KondateScreenUser::KondateScreenUser(KondateEditorLink *editor, QWidget *window, MealSlotBar *slotBar,
+                                     DishFields *dish, DishCommandBar *bar, PickerPanel *pickers)
+    : m_editor(editor), m_window(window), m_slotBar(slotBar), m_dish(dish), m_bar(bar), m_pickers(pickers)
 {
 }
 
@@ -70,7 +70,7 @@ void KondateScreenUser::runProcedure(QLatin1StringView name)
 
 void KondateScreenUser::showEiyoKeisan(const kondate::EiyoHeading &heading)
 {
-    FormEiyoKeisan window(m_editor->editorWindow());
+    FormEiyoKeisan window(m_window);
     FormEiyoKeisan::Header h;
     h.sosu = heading.sosu;
     h.syokusu = heading.syokusu;

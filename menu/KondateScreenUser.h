@@ -16,8 +16,9 @@ class QWidget;
 
 class KondateScreenUser : public KondateUser {
 public:
-    KondateScreenUser(KondateEditorLink *editor, MealSlotBar *slotBar, DishFields *dish, DishCommandBar *bar,
-                      PickerPanel *pickers);
+    // window: the editor's, the owner of the windows the commands open.
+    KondateScreenUser(KondateEditorLink *editor, QWidget *window, MealSlotBar *slotBar, DishFields *dish,
+                      DishCommandBar *bar, PickerPanel *pickers);
 
     void tell(const Notices &notices) override;
     bool ask(const Notice &question) override;
@@ -32,6 +33,7 @@ public:
 
 private:
     KondateEditorLink *m_editor;
+    QWidget *m_window;
     MealSlotBar *m_slotBar;
     DishFields *m_dish;
     DishCommandBar *m_bar;

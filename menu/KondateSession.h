@@ -5,14 +5,14 @@
 // meal and dish (their keys, the dish's fields and its ingredient lines) and
 // the add mode; and every load, save, delete and command on them.
 //
-// Two layers. The operations named in lower case (show, save, deleteMeals,
-// ...) hand their messages back as notices (platform/Notice.h) and ask
-// nothing. The editor's own operations, named as the design names them
-// (ShowKyusyoku, SaveKyusyoku, MoveKyusyoku, the slot's choices and run()
-// of the command bar), tell their notices, ask their questions and move the
-// focus through the session's KondateUser (menu/KondateUser.h), which the
-// screen implements; without one nothing is shown and every question is
-// answered no.
+// Two layers. The operations that take a list of notices (show, save,
+// deleteMeals, ...) hand their messages back in it (platform/Notice.h) and
+// ask nothing. The editor's own operations (those the design names:
+// ShowKyusyoku, SaveKyusyoku, MoveKyusyoku, ...; the slot's loads and
+// choices; run() of the command bar) tell their notices, ask their
+// questions and move the focus through the session's KondateUser
+// (menu/KondateUser.h), which the screen implements; without one nothing
+// is shown and every question is answered no.
 //
 // Every write goes through the menu store (menu/MenuStore.h), and the
 // session follows what other screens store there: the shown dish's name and
