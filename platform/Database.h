@@ -164,6 +164,11 @@ public:
     // so the statement holds no read lock while it waits for its next run.
     void finish();
     // The current row's column without a QVariant: Null reads as 0 or "".
+    enum class Type { Null, Integer, Real, Text, Blob };
+    Type type(int column) const;
+    // A text's UTF-8 (as the file keeps it) or a blob's bytes, valid until
+    // the next step: for copying rows without converting their texts.
+    QByteArrayView bytes(int column) const;
     bool isNull(int column) const;
     double real(int column) const;
     qint64 integer(int column) const;

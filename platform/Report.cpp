@@ -635,7 +635,7 @@ public:
         DbError stepError;
         while (m_statement.next(&stepError)) {
             for (int i = 0; i < m_rows[0].size(); ++i)
-                write(out, m_statement.value(i));
+                write(out, i);
             if (block.size() >= kBlockBytes && !flush(block, err))
                 return false;
         }
@@ -671,26 +671,28 @@ private:
         return true;
     }
 
-    static void write(ByteWriter &out, const QVariant &v)
+    // A column of the statement's current row as the file keeps it: a text
+    // stays UTF-8 until it is read back.
+    void write(ByteWriter &out, int column) const
     {
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
+        switch (m_statement.type(column)) {
+        case db::Prepared::Type::Integer:
             out.count(TagInteger);
-            out.integer(v.toLongLong());
+            out.integer(m_statement.integer(column));
             break;
-        case QMetaType::Double:
+        case db::Prepared::Type::Real:
             out.count(TagReal);
-            out.real(v.toDouble());
+            out.real(m_statement.real(column));
             break;
-        case QMetaType::QString:
+        case db::Prepared::Type::Text:
             out.count(TagText);
-            out.text(v.toString());
+            out.bytes(m_statement.bytes(column));
             break;
-        case QMetaType::QByteArray:
+        case db::Prepared::Type::Blob:
             out.count(TagBytes);
-            out.bytes(v.toByteArray());
+            out.bytes(m_statement.bytes(column));
             break;
-        default:
+        case db::Prepared::Type::Null:
             out.count(TagNull);
             break;
         }
@@ -727,7 +729,7 @@ private:
             switch (m_reader.count()) {
             case TagInteger: v = QVariant(qint64(m_reader.integer())); break;
             case TagReal: v = QVariant(m_reader.real()); break;
-            case TagText: v = QVariant(m_reader.text()); break;
+            case TagText: v = QVariant(QString::fromUtf8(m_reader.view())); break;
             case TagBytes: v = QVariant(m_reader.bytes()); break;
             default: v = QVariant(QMetaType::fromType<QString>()); break;
             }

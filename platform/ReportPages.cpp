@@ -52,7 +52,7 @@ void ByteWriter::text(const QString &v)
     m_out.append(reinterpret_cast<const char *>(v.utf16()), v.size() * qsizetype(sizeof(char16_t)));
 }
 
-void ByteWriter::bytes(const QByteArray &v)
+void ByteWriter::bytes(QByteArrayView v)
 {
     count(quint64(v.size()));
     m_out.append(v);
@@ -105,12 +105,17 @@ QString ByteReader::text()
 
 QByteArray ByteReader::bytes()
 {
+    return view().toByteArray();
+}
+
+QByteArrayView ByteReader::view()
+{
     const quint64 n = count();
-    if (qint64(n) > m_end - m_p) {
+    if (n > quint64(m_end - m_p)) {
         m_ok = false;
         return {};
     }
-    QByteArray v(m_p, qsizetype(n));
+    const QByteArrayView v(m_p, qsizetype(n));
     m_p += n;
     return v;
 }

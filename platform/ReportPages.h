@@ -52,7 +52,8 @@ private:
 
 // The compact encoding of spooled records: whole numbers as variable-length
 // integers, reals as their 8 bytes, texts as their length and UTF-16 code
-// units (a null text kept apart from an empty one).
+// units (a null text kept apart from an empty one), bytes as their length
+// and the bytes.
 class ByteWriter {
 public:
     explicit ByteWriter(QByteArray &out) : m_out(out) {}
@@ -60,7 +61,7 @@ public:
     void integer(qint64 v) { count((quint64(v) << 1) ^ quint64(v >> 63)); }
     void real(double v);
     void text(const QString &v);
-    void bytes(const QByteArray &v);
+    void bytes(QByteArrayView v);
 
 private:
     QByteArray &m_out;
@@ -79,6 +80,8 @@ public:
     double real();
     QString text();
     QByteArray bytes();
+    // The same bytes without a copy (valid while the reader's bytes are).
+    QByteArrayView view();
     // false once a read ran past the end (the record is damaged).
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_p >= m_end; }

@@ -228,6 +228,33 @@ protected:
     }
 };
 
+// The long list over values of every kind a column holds (Null, whole
+// number, real, empty and other text): the values each record had, as the
+// run read them.
+class TestLongValuesLayout : public TestLongLayout {
+public:
+    QStringList valuesSeen;
+
+protected:
+    report::Query query() override
+    {
+        return {QStringLiteral("SELECT 番号, CASE 番号 % 5 WHEN 0 THEN NULL WHEN 1 THEN 番号 * 1000000007 "
+                               "WHEN 2 THEN 番号 + 0.25 WHEN 3 THEN '' ELSE 名前 || '・ｶﾅ' END AS 名前 "
+                               "FROM テスト長表 ORDER BY 番号"),
+                {}};
+    }
+    void fetchData() override
+    {
+        TestLongLayout::fetchData();
+        const QVariant v = value(QStringLiteral("名前"));
+        valuesSeen << QStringLiteral("%1 %2 %3 %4")
+                          .arg(QString::fromLatin1(v.typeName()))
+                          .arg(v.isNull())
+                          .arg(v.typeId() == QMetaType::QString && v.toString().isEmpty() && !v.toString().isNull())
+                          .arg(v.toString());
+    }
+};
+
 // The same layout served as a report file through the report control.
 class TestFileLayout : public report::ReportFileLayout {
 protected:
@@ -1014,6 +1041,28 @@ private slots:
         const QString sizes = QStringLiteral("%1 bytes on disk, %2 in memory").arg(store->spoolBytes()).arg(store->memoryBytes());
         QVERIFY2(store->memoryBytes() < 16 * 1024 && store->spoolBytes() > 40 * store->memoryBytes(), qPrintable(sizes));
         w->close();
+    }
+
+    // The rows a preview reads from its own spool are the values the
+    // statement gives: each kind comes back as it went in.
+    void previewSpoolKeepsEachValueAsRead()
+    {
+        TestLongValuesLayout direct;
+        QVERIFY(direct.execute().hasPages());
+        QCOMPARE(direct.valuesSeen.size(), TestLongLayout::kRows);
+
+        TestLongValuesLayout previewed;
+        QVERIFY(previewed.showPreview());
+        QVERIFY(previewed.isRunning());
+        QVERIFY(previewed.valuesSeen.size() < TestLongLayout::kRows);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewed.isRunning(), 60000);
+        QCOMPARE(previewed.valuesSeen, direct.valuesSeen);
+        QVERIFY(direct.valuesSeen.contains(QStringLiteral("QString 1 0 ")));
+        QVERIFY(direct.valuesSeen.contains(QStringLiteral("QString 0 1 ")));
+        QVERIFY(direct.valuesSeen.contains(QStringLiteral("double 0 0 19997.25")));
+        QVERIFY(direct.valuesSeen.contains(QStringLiteral("qlonglong 0 0 19996000139972")));
+        QVERIFY(direct.valuesSeen.contains(QStringLiteral("QString 0 0 品19999・ｶﾅ")));
+        previewed.previewWindow()->close();
     }
 
     // Closing a preview that is still laying out ends its run, by the frame
