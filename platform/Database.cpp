@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <unordered_map>
@@ -312,6 +313,7 @@ bool fileReplaced(const QSqlDatabase &db)
 
 bool open(const QString &path, DbError *err, const QString &connection)
 {
+    finishPendingReads();
     close(connection);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
@@ -351,6 +353,7 @@ bool open(const QString &path, DbError *err, const QString &connection)
 
 void close(const QString &connection)
 {
+    finishPendingReads();
     clearStatementCache(connection);
     if (connection == QLatin1String(kProgramConnection) && inMainThread())
         programConnection() = QSqlDatabase();
@@ -427,6 +430,47 @@ bool injectedFailure(const QString &sql, DbError *err)
     return false;
 }
 
+namespace {
+std::vector<PendingRead *> &pendingReads()
+{
+    static std::vector<PendingRead *> reads;
+    return reads;
+}
+} // namespace
+
+PendingRead::PendingRead(std::function<void()> finish) : m_finish(std::move(finish))
+{
+    pendingReads().push_back(this);
+}
+
+PendingRead::~PendingRead()
+{
+    auto &reads = pendingReads();
+    reads.erase(std::remove(reads.begin(), reads.end(), this), reads.end());
+}
+
+void finishPendingReads()
+{
+    if (!inMainThread())
+        return;
+    auto &reads = pendingReads();
+    while (!reads.empty()) {
+        PendingRead *read = reads.back();
+        reads.pop_back();
+        // The reader may end itself, and its PendingRead, as it finishes.
+        const std::function<void()> finish = read->m_finish;
+        finish();
+    }
+}
+
+// Before a statement that may write: readers that must not see the change
+// finish first.
+static void beforeWrite(sqlite3_stmt *statement)
+{
+    if (!pendingReads().empty() && (!statement || !sqlite3_stmt_readonly(statement)))
+        finishPendingReads();
+}
+
 void setFailureInjector(FailureInjector f)
 {
     injector() = std::move(f);
@@ -460,6 +504,7 @@ static bool execUncached(const QString &sql, DbError *err, QSqlDatabase db)
         setError(err, errorOf(q.lastError()));
         return false;
     }
+    beforeWrite(statementOf(q));
     return bindAndRun(q, {}, err);
 }
 
@@ -474,6 +519,7 @@ bool exec(const QString &sql, const QVariantList &params, DbError *err, QSqlData
     std::optional<Lease> lease = acquire(db, sql, int(params.size()), true, err);
     if (!lease)
         return false;
+    beforeWrite(statementOf(lease->query));
     if (!bindAndRun(lease->query, params, err))
         return false; // a statement that failed is not kept
     if (lease->cache)
@@ -535,6 +581,8 @@ std::optional<Query> select(const QString &sql, const QVariantList &params, DbEr
     if (injectedFailure(sql, err))
         return std::nullopt;
     std::optional<Lease> lease = acquire(db, sql, int(params.size()), forwardOnly, err);
+    if (lease)
+        beforeWrite(statementOf(lease->query));
     if (!lease || !bindAndRun(lease->query, params, err))
         return std::nullopt;
     return std::optional<Query>(std::in_place, std::move(lease->query), db.connectionName(),
@@ -862,6 +910,7 @@ bool Prepared::bindAll(const QVariantList &values, DbError *err)
         return false;
     }
     sqlite3_reset(m_stmt);
+    db::beforeWrite(m_stmt);
     for (int i = 0; i < values.size(); ++i) {
         if (bindOne(i, values.at(i)) != SQLITE_OK) {
             if (err)
@@ -929,6 +978,7 @@ bool Prepared::run(DbError *err)
         sqlite3_reset(m_stmt);
         return false;
     }
+    db::beforeWrite(m_stmt);
     const int rc = sqlite3_step(m_stmt);
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
     if (!ok && err)

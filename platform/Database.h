@@ -217,6 +217,26 @@ using FailureInjector = std::function<bool(const QString& sql)>;
 void setFailureInjector(FailureInjector injector);
 bool injectedFailure(const QString& sql, DbError* err);
 
+// A reader that keeps a statement open across turns of the event loop and
+// must have read its rows before anything changes them (a preview copying
+// the rest of its report's rows between the user's events). While one is
+// registered, a statement that may write (on any connection of the main
+// thread) and opening or closing a connection first have it finish (once:
+// it is then unregistered).
+class PendingRead {
+public:
+    explicit PendingRead(std::function<void()> finish);
+    ~PendingRead();
+    PendingRead(const PendingRead&) = delete;
+    PendingRead& operator=(const PendingRead&) = delete;
+
+private:
+    friend void finishPendingReads();
+    std::function<void()> m_finish;
+};
+// Has every pending read finish now.
+void finishPendingReads();
+
 } // namespace db
 
 // Scoped transaction: begins on construction and rolls back on destruction

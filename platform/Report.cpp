@@ -575,8 +575,11 @@ void Layout::setField(const QString &name, const QVariant &value)
 enum BoundKind { BoundColumn, BoundField, BoundPage };
 
 // The statement's rows one by one: the current row and the one before it.
-// spool() reads the rows not yet read into a spool file of the run's own
-// (in blocks), and the rows then come from there.
+// Once startCopy() is called, the rows not yet read are copied into a spool
+// file of the run's own (in blocks, copy() a slice at a time) and the rows
+// then come from there; reading past the rows copied so far copies the rest
+// first, and so does anything about to write to the database
+// (db::PendingRead), so that the rows stay as they were when the copy began.
 class Layout::RowStream {
 public:
     explicit RowStream(const Query &query) : m_statement(query.sql), m_params(query.params) {}
@@ -626,27 +629,54 @@ public:
         return m_rows[row & 1].at(column);
     }
 
-    bool spool(DbError *err)
+    void startCopy()
     {
         if (m_spooled || m_ended)
+            return;
+        m_spooled = true;
+        m_pending = std::make_unique<db::PendingRead>([this] {
+            DbError err;
+            copy(-1, &err);
+        });
+    }
+
+    // Copies rows for about the given time (-1: to the end): true once
+    // every row is copied (or none was to be), false when rows are left or
+    // on an error (err filled).
+    bool copy(int milliseconds, DbError *err)
+    {
+        if (!m_spooled || m_copied)
             return true;
+        if (m_copyError.isError()) {
+            *err = m_copyError;
+            return false;
+        }
+        QElapsedTimer timer;
+        timer.start();
         QByteArray block;
         ByteWriter out(block);
         DbError stepError;
-        while (m_statement.next(&stepError)) {
+        int rows = 0;
+        bool more = false;
+        while ((more = m_statement.next(&stepError))) {
             for (int i = 0; i < m_rows[0].size(); ++i)
                 write(out, i);
             if (block.size() >= kBlockBytes && !flush(block, err))
-                return false;
+                return copyFailed(*err);
+            if (milliseconds >= 0 && (++rows & 63) == 0 && timer.elapsed() >= milliseconds)
+                break;
         }
         if (stepError.isError()) {
             *err = stepError;
-            return false;
+            return copyFailed(stepError);
         }
         if (!flush(block, err))
+            return copyFailed(*err);
+        if (more)
             return false;
         m_statement.finish();
-        m_spooled = true;
+        m_copied = true;
+        m_pending.reset();
         return true;
     }
 
@@ -698,6 +728,15 @@ private:
         }
     }
 
+    // The copy ends with its error, which every later read gives.
+    bool copyFailed(const DbError &err)
+    {
+        m_copyError = err;
+        m_statement.finish();
+        m_pending.reset();
+        return false;
+    }
+
     bool flush(QByteArray &block, DbError *err)
     {
         if (block.isEmpty())
@@ -715,6 +754,8 @@ private:
     bool readSpooled(QVariantList &row, DbError *err)
     {
         if (m_reader.atEnd()) {
+            if (m_block >= m_blocks.size() && !copy(-1, err))
+                return false;
             if (m_block >= m_blocks.size())
                 return false;
             const auto [offset, size] = m_blocks[m_block++];
@@ -747,7 +788,10 @@ private:
     QVariantList m_rows[2];  // by row number: even, odd
     int m_read = 0;
     bool m_ended = false;
-    bool m_spooled = false;
+    bool m_spooled = false;  // the rows come from the spool
+    bool m_copied = false;   // every row is in the spool
+    DbError m_copyError;
+    std::unique_ptr<db::PendingRead> m_pending;
     SpoolFile m_spool;
     std::vector<std::pair<qint64, qsizetype>> m_blocks;
     size_t m_block = 0;
@@ -1462,9 +1506,15 @@ void Layout::stopRun()
     m_stream.reset();
 }
 
-bool Layout::spoolRows(DbError *err)
+void Layout::startRowCopy()
 {
-    return !m_stream || m_stream->spool(err);
+    if (m_stream)
+        m_stream->startCopy();
+}
+
+bool Layout::copyRows(int milliseconds, DbError *err)
+{
+    return !m_stream || m_stream->copy(milliseconds, err);
 }
 
 bool Layout::isRunning() const { return m_engine != nullptr; }

@@ -634,10 +634,14 @@ private:
     RunResult startRun(std::shared_ptr<PageSink> sink);
     bool stepRun(int milliseconds);
     void stopRun();
-    // Reads the rest of query()'s rows into a spool of the run's own, so
-    // that the run can go on over event-loop turns and still read the data
-    // as they were when it started.
-    bool spoolRows(DbError *err);
+    // Has the rest of query()'s rows copied into a spool of the run's own,
+    // so that the run can go on over event-loop turns and still read the
+    // data as they were when it started: copyRows() copies them a slice at
+    // a time (true once all are copied; false while rows are left, or on an
+    // error, err filled), and anything about to write to the database has
+    // the copy finished first.
+    void startRowCopy();
+    bool copyRows(int milliseconds, DbError *err);
     const RunResult &runResult() const { return m_runResult; }
     // The value bound to a control, or a group's key columns, found once.
     QVariant boundValue(const Control &control) const;

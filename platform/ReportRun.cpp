@@ -86,15 +86,12 @@ bool Layout::showPreview(bool modal)
         timer.start();
         while (isRunning() && (pages->pageCount() == 0 || timer.elapsed() < kAtOnceMs))
             stepRun(kSliceMs);
-        DbError err;
-        if (!isRunning()) {
+        if (!isRunning())
             result = m_runResult;
-        } else if (!spoolRows(&err)) {
-            // The rest goes on between the user's events, on rows of its own.
-            stopRun();
-            result = RunResult{RunResult::Error, QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
-                                                     .arg(err.text().trimmed())};
-        }
+        else
+            // The rest goes on between the user's events, on rows of its
+            // own, copied first.
+            startRowCopy();
     }
     if (!result.hasPages()) {
         showRunEnd(result, *pages);
@@ -123,7 +120,16 @@ void Layout::continuePreviewRun()
 {
     if (!isRunning())
         return;
-    const bool ended = stepRun(kSliceMs);
+    DbError err;
+    bool ended = false;
+    if (copyRows(kSliceMs, &err)) {
+        ended = stepRun(kSliceMs);
+    } else if (err.isError()) {
+        stopRun();
+        m_runResult = RunResult{RunResult::Error, QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
+                                                      .arg(err.text().trimmed())};
+        ended = true;
+    }
     if (!ended)
         QTimer::singleShot(0, this, [this] { continuePreviewRun(); });
     if (PreviewWindow *preview = previewWindow())

@@ -1043,6 +1043,47 @@ private slots:
         w->close();
     }
 
+    // A preview copies the rest of its rows between events, after its first
+    // page: whatever writes to the database first has the copy finished, so
+    // the pages show the rows as they were (a plain statement: above).
+    void writesLeaveAPreviewsRowsAsTheyWere_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("prepared statement") << QStringLiteral("prepared");
+        QTest::newRow("transaction") << QStringLiteral("transaction");
+        QTest::newRow("second connection") << QStringLiteral("connection");
+    }
+    void writesLeaveAPreviewsRowsAsTheyWere()
+    {
+        QFETCH(QString, writer);
+        const QString change = QStringLiteral("UPDATE テスト長表 SET 名前 = '変更'");
+        TestLongLayout layout;
+        QVERIFY(layout.showPreview());
+        QVERIFY(layout.isRunning());
+        DbError err;
+        if (writer == QStringLiteral("prepared")) {
+            db::Prepared update(change);
+            QVERIFY2(update.run(&err), qPrintable(err.text()));
+        } else if (writer == QStringLiteral("transaction")) {
+            Transaction t(g_DB(), Transaction::Lock::Write);
+            QVERIFY(db::exec(change, {}, &err));
+            QVERIFY(t.commit(&err));
+        } else {
+            const QString second = QStringLiteral("second");
+            QVERIFY2(db::open(db::filePath(), &err, second), qPrintable(err.text()));
+            const bool written = db::exec(change, {}, &err, QSqlDatabase::database(second, false));
+            db::close(second);
+            QVERIFY2(written, qPrintable(err.text()));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
+        QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '品' || 番号")));
+        report::PreviewWindow *w = layout.previewWindow();
+        w->clickTool(report::ToolLastPage);
+        QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).last(),
+                 QStringLiteral("品%1").arg(TestLongLayout::kRows - 1));
+        w->close();
+    }
+
     // The rows a preview reads from its own spool are the values the
     // statement gives: each kind comes back as it went in.
     void previewSpoolKeepsEachValueAsRead()
