@@ -139,15 +139,21 @@ private:
         const int index = printers->findText(a.printer);
         QVERIFY(index >= 0);
         printers->setCurrentIndex(index);
-        // The options are folded away at first.
-        if (auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies")); copies && !copies->isVisible())
+        // The options are folded away at first. On a loaded machine the
+        // dialog can still be moving into place when the click arrives, and
+        // the click is lost: click again while the button still unfolds.
+        auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
+        QVERIFY(copies);
+        for (int attempt = 0; attempt < 5 && !copies->isVisible(); ++attempt) {
             for (QPushButton *b : dialog->findChildren<QPushButton *>())
                 if (b->isVisible() && b->text().contains(QStringLiteral(">>"))) {
                     m_input->click(b);
                     break;
                 }
-        auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
-        QTRY_VERIFY(copies && copies->isVisible());
+            if (QTest::qWaitFor([copies] { return copies->isVisible(); }, 2000))
+                break;
+        }
+        QVERIFY(copies->isVisible());
         copies->setValue(a.copies);
         if (a.from > 0) {
             dialog->findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
