@@ -9,6 +9,7 @@
 // names the foods without 使用係数.
 
 #include "menu/EiyoKeisan.h"
+#include "menu/KondateUser.h"
 
 #include <QDialog>
 
@@ -24,8 +25,8 @@ public:
     explicit FormEiyoKeisan(QWidget *opener);
     ~FormEiyoKeisan() override;
 
-    struct Header {
-        QString hiduke, syokusyu, syokuji, syokusu, sosu, kondateMei;
+    // The dish's heading as the editor's session gives it.
+    struct Header : kondate::EiyoHeading {
         bool showSlot = true; // false: a card, only its name is shown
     };
     // Fills the header; the totals read its two head counts.

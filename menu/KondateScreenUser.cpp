@@ -71,14 +71,7 @@ void KondateScreenUser::runProcedure(QLatin1StringView name)
 void KondateScreenUser::showEiyoKeisan(const kondate::EiyoHeading &heading)
 {
     FormEiyoKeisan window(m_window);
-    FormEiyoKeisan::Header h;
-    h.sosu = heading.sosu;
-    h.syokusu = heading.syokusu;
-    h.hiduke = heading.hiduke;
-    h.syokusyu = heading.syokusyu;
-    h.syokuji = heading.syokuji;
-    h.kondateMei = heading.kondateMei;
-    window.setHeader(h);
+    window.setHeader({heading});
     window.showModal();
 }
 
