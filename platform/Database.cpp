@@ -800,23 +800,76 @@ QVariant toDbBool(const QVariant &value)
     return fromDbBool(value) ? 1 : 0;
 }
 
+namespace {
+
+bool isSqlBlank(QChar c)
+{
+    // The characters SQLite's trim() is given in schema::isTrueSql.
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// A text that is a decimal number whole, as SQLite takes a text for a number
+// column: sign, digits with at most one point, an exponent ("-1", "0.5",
+// ".5", "1e3"); no hexadecimal, no "inf" or "nan".
+bool wholeNumberText(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < n && t[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
 bool fromDbBool(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return false;
-    if (value.metaType().id() == QMetaType::Bool)
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
         return value.toBool();
-    if (value.metaType().id() == QMetaType::QString) {
-        const QString t = value.toString().trimmed();
+    case QMetaType::QString: {
+        const QString s = value.toString();
+        qsizetype from = 0, to = s.size();
+        while (from < to && isSqlBlank(s[from]))
+            ++from;
+        while (to > from && isSqlBlank(s[to - 1]))
+            --to;
+        const QStringView t = QStringView(s).mid(from, to - from);
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        if (!wholeNumberText(t))
             return false;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok && d != 0.0;
+        // A number beyond a double's range reads as infinity, one too
+        // small as 0, as in SQLite.
+        return t.toDouble() != 0.0;
     }
-    return value.toDouble() != 0.0;
+    case QMetaType::QByteArray:
+        return false;  // a blob is no flag
+    default:
+        return value.toDouble() != 0.0;
+    }
 }
 
 // --- Prepared ---------------------------------------------------------------

@@ -475,9 +475,22 @@ QStringList retiredIndexes()
     return {QStringLiteral("給食_区")};
 }
 
+QString isTrueSql(const QString &flagColumn)
+{
+    // A text trimmed as fromDbBool trims it; it is a number when SQLite
+    // takes the whole of it for one (the comparison with its NUMERIC cast
+    // turns a well-formed number text into that number, and leaves any
+    // other text a text, which equals no number).
+    const QString t = QStringLiteral("trim(%1, ' ' || char(9, 10, 11, 12, 13))").arg(flagColumn);
+    return QStringLiteral("(CASE typeof(%1) WHEN 'integer' THEN %1 <> 0 WHEN 'real' THEN %1 <> 0 "
+                          "WHEN 'text' THEN (lower(%2) = 'true' OR (CAST(%2 AS NUMERIC) = %2 AND CAST(%2 AS NUMERIC) <> 0)) "
+                          "ELSE 0 END)")
+        .arg(flagColumn, t);
+}
+
 QString totalQuantitySql(const QString &flagColumn)
 {
-    return QStringLiteral("(COALESCE(%1, 0) = 0)").arg(flagColumn);
+    return QStringLiteral("(NOT %1)").arg(isTrueSql(flagColumn));
 }
 
 QStringList viewNames()

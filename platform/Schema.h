@@ -91,11 +91,19 @@ const QList<Index> &indexes();
 QStringList retiredIndexes();
 QStringList viewNames();
 
+// A Yes/No column in SQL as fromDbBool (platform/Database.h) reads it, and
+// as its check box shows it: a condition (1 or 0, never Null) that holds
+// when the flag is ticked, any number but 0 or the text "True"; empty, 0 and
+// any other text do not. Every statement that selects or counts by a flag
+// (食品.発在区分 on the order sheets, ...) takes this text;
+// flagColumn is the column as the statement names it.
+QString isTrueSql(const QString &flagColumn);
+
 // 食品.単総区分 in SQL as rules/PrintRules.h reads it (isTotalQuantity): a
 // condition that holds when the line's quantity is the total for all
-// servings, the flag being False or empty. The one text of that reading for
-// every statement (the lines views 献立内訳クエリー and 献立明細クエリー
-// among them); flagColumn is the column as the statement names it.
+// servings, the flag being False or empty (NOT isTrueSql). The one text of
+// that reading for every statement (the lines views 献立内訳クエリー and
+// 献立明細クエリー among them).
 QString totalQuantitySql(const QString &flagColumn);
 
 // CREATE TABLE statement of one table, columns in order.

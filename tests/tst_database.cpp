@@ -353,6 +353,56 @@ private slots:
         QCOMPARE(fromDbDate(QStringLiteral("2026-04-01")), QDate(2026, 4, 1));
         QVERIFY(toDbDate(QDate()).isNull());
     }
+
+    // One reading of a Yes/No flag in C++ (fromDbBool) and in SQL
+    // (schema::isTrueSql), whatever a file holds: stored in a column of the
+    // program's type (INTEGER, where a number text becomes a number) and in
+    // one without a type (where it stays a text).
+    void flagReadingIsTheSameInSqlAndCpp_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("empty") << QVariant(QMetaType(QMetaType::Int)) << false;
+        QTest::newRow("empty text") << QVariant(QStringLiteral("")) << false;
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("1") << QVariant(1) << true;
+        QTest::newRow("-1") << QVariant(-1) << true;
+        QTest::newRow("2") << QVariant(2) << true;
+        QTest::newRow("0.5") << QVariant(0.5) << true;
+        QTest::newRow("0.0") << QVariant(0.0) << false;
+        QTest::newRow("text -1 with blanks") << QVariant(QStringLiteral(" -1\t")) << true;
+        QTest::newRow("text 0.0") << QVariant(QStringLiteral("0.0")) << false;
+        QTest::newRow("text 1e3") << QVariant(QStringLiteral("1e3")) << true;
+        QTest::newRow("True") << QVariant(QStringLiteral("True")) << true;
+        QTest::newRow("TRUE with blanks") << QVariant(QStringLiteral(" TRUE ")) << true;
+        QTest::newRow("False") << QVariant(QStringLiteral("False")) << false;
+        QTest::newRow("Yes") << QVariant(QStringLiteral("Yes")) << false;
+        QTest::newRow("1abc") << QVariant(QStringLiteral("1abc")) << false;
+        QTest::newRow("inf") << QVariant(QStringLiteral("inf")) << false;
+        QTest::newRow("full-width 1") << QVariant(QStringLiteral("１")) << false;
+        QTest::newRow("ideographic blank") << QVariant(QStringLiteral("\u3000true")) << false;
+        QTest::newRow("blob") << QVariant(QByteArray("\x01", 1)) << false;
+    }
+    void flagReadingIsTheSameInSqlAndCpp()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, ticked);
+        TestDatabase t;
+        runFixture(QStringLiteral("CREATE TEMP TABLE flags (typed INTEGER, bare)"));
+        runFixture(QStringLiteral("INSERT INTO flags VALUES (?, ?)"), {stored, stored});
+        auto q = db::select(QStringLiteral("SELECT typed, %1, bare, %2 FROM flags")
+                                .arg(schema::isTrueSql(QStringLiteral("typed")), schema::isTrueSql(QStringLiteral("bare"))));
+        QVERIFY(q && q->next());
+        for (const int c : {0, 2}) {
+            QCOMPARE(fromDbBool(q->value(c)), ticked);
+            QCOMPARE(q->value(c + 1).toInt(), int(ticked));
+            QVERIFY(!q->value(c + 1).isNull());
+        }
+        // A total for all servings is the flag unticked.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT %1 FROM flags").arg(schema::totalQuantitySql(QStringLiteral("typed"))))
+                     .toInt(),
+                 int(!ticked));
+    }
 };
 
 ZENBAKO_TEST_MAIN(TestDatabaseLayer)
