@@ -170,9 +170,10 @@ QList<PeriodQuery> plannedPeriodQueries(const QDate &first)
                         "FROM 給食クエリー INNER JOIN 部門マスター ON 給食クエリー.部門ID = 部門マスター.部門ID "
                         "INNER JOIN 献立内訳クエリー ON 給食クエリー.献立ID = 献立内訳クエリー.献立ID "
                         "INNER JOIN 食品 ON 献立内訳クエリー.食品ID = 食品.食品ID "
-                        "WHERE 給食クエリー.区 = ? AND 食品.発在区分 = 1 AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ? "
+                        "WHERE 給食クエリー.区 = ? AND %1 AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ? "
                         "ORDER BY 給食クエリー.部門ID, 食品.商店1ID, 給食クエリー.月日, 給食クエリー.種ID, 給食クエリー.食ID, "
-                        "給食クエリー.献立ID, 献立内訳クエリー.行"),
+                        "給食クエリー.献立ID, 献立内訳クエリー.行")
+             .arg(schema::isTrueSql(QStringLiteral("食品.発在区分"))),
          {QStringLiteral("予定"), from, to}},
     };
 }
@@ -538,7 +539,7 @@ QString cookingSheetSql()
     return QStringLiteral(
                "INSERT INTO 印刷用予定・調理表 (献立ID, 食品ID, 行, 一人分使用量, 総使用量) "
                "WITH l AS MATERIALIZED (SELECT 給食.月日 AS d, 給食内訳.献立ID AS dish, 献立内訳.食品ID AS food, "
-               "  献立内訳.行 AS line, 献立内訳.数量 AS qty, %9 AS is_total, 食品.実括区分 AS jk, 食品.調理係数 AS ck, "
+               "  献立内訳.行 AS line, 献立内訳.数量 AS qty, %9 AS is_total, %10 AS jk, 食品.調理係数 AS ck, "
                "  %8 AS conv, CASE WHEN %8 THEN %2 * 食品.使用係数 "
                "  ELSE %1 * (CASE WHEN 食品.使用係数 > 0 THEN %2 * 食品.使用係数 ELSE %2 END) * 100 / (100 - 食品.廃棄率) END AS t "
                "  FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
@@ -556,7 +557,8 @@ QString cookingSheetSql()
              tenthSql(QStringLiteral("hundredths")), stepsSql(QStringLiteral("up")))
         .arg(convertsSql(QStringLiteral("食品.使用単位"), QStringLiteral("食品.使用係数"), QStringLiteral("食品.調理単位"),
                          QStringLiteral("食品.調理係数")),
-             schema::totalQuantitySql(QStringLiteral("食品.単総区分")));
+             schema::totalQuantitySql(QStringLiteral("食品.単総区分")))
+        .arg(schema::isTrueSql(QStringLiteral("食品.実括区分")));
 }
 
 struct Nutrient {
@@ -627,11 +629,11 @@ QString orderSql(OrderKind kind)
             "WITH l AS MATERIALIZED (SELECT row_number() OVER (ORDER BY %1) - 1 AS n, q.月日 AS d, q.部門ID AS dept, "
             "  q.食ID AS meal, 食品.食品ID AS food, 食品.発注単位 AS unit, "
             "  CASE WHEN 食品.商店1ID = 0 THEN 食品.商店2ID ELSE 食品.商店1ID END AS shop, 部門マスター.一括発注 AS ik, "
-            "  %9 AS is_total, 食品.実括区分 AS jk, %7 AS conv, "
+            "  %9 AS is_total, %11 AS jk, %7 AS conv, "
             "  CASE WHEN NOT %9 THEN %3 WHEN %7 THEN %8 ELSE %2 END AS a "
             "  FROM 給食クエリー AS q INNER JOIN 部門マスター ON q.部門ID = 部門マスター.部門ID "
             "  INNER JOIN 献立内訳クエリー AS iq ON q.献立ID = iq.献立ID INNER JOIN 食品 ON iq.食品ID = 食品.食品ID "
-            "  WHERE q.区 = ? AND 食品.発在区分 = 1 AND q.月日 >= ? AND q.月日 <= ?), "
+            "  WHERE q.区 = ? AND %10 AND q.月日 >= ? AND q.月日 <= ?), "
             "k AS (SELECT n, d, dept, meal, food, unit, shop, ik, %4 AS key, "
             "  CASE WHEN is_total AND NOT conv THEN %5 WHEN floor(a + 0.5) <= 0 THEN a WHEN jk = 0 THEN %6 ELSE %5 END AS part "
             "  FROM l), "
@@ -646,7 +648,8 @@ QString orderSql(OrderKind kind)
             .arg(convertsSql(QStringLiteral("食品.使用単位"), QStringLiteral("食品.使用係数"), QStringLiteral("食品.発注単位"),
                              QStringLiteral("食品.発注係数")),
                  roundSql(QStringLiteral("%1 * 食品.使用係数 / 食品.発注係数").arg(quantitySql(QStringLiteral("iq.数量"))), 1),
-                 schema::totalQuantitySql(QStringLiteral("食品.単総区分")));
+                 schema::totalQuantitySql(QStringLiteral("食品.単総区分")))
+            .arg(schema::isTrueSql(QStringLiteral("食品.発在区分")), schema::isTrueSql(QStringLiteral("食品.実括区分")));
     const QString kindColumn = QStringLiteral("CASE WHEN ik = 'はい' THEN 0 ELSE meal END");
     if (kind == OrderKind::Hattyu)
         return QStringLiteral("INSERT INTO 発注 (順番, 部門ID, 月日, 日付, 食種ID, 食品ID, 商店ID, 発注量) ") + lines

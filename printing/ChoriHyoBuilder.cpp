@@ -104,11 +104,6 @@ struct LineTotal {
     QString asTyped;  // why a typed total is not in cooking units ("" when it is)
 };
 
-bool isTrue(const QVariant &v)
-{
-    return !v.isNull() && fromDbBool(v);
-}
-
 // The per-person quantity and the total of one line. A total for all
 // servings is the typed amount, or, where the food's use and cooking units
 // differ, that amount in cooking units (totalInSheetUnit), rounded as the
@@ -149,7 +144,7 @@ LineTotal computeLine(const QVariant &tanSou, const QVariant &jikkatsu, const QV
             w = formatAmount(gross.value / c, QStringLiteral("##0.0")).toDouble();
     }
     if (w >= 0.1) {
-        w = isTrue(jikkatsu) ? RoundTenth(w) : RoundSuryo(w);
+        w = isExactAmount(jikkatsu) ? RoundTenth(w) : RoundSuryo(w);
         out.total = FormatSuryo(w).toString();
     } else {
         out.total = quantity::kTrace;

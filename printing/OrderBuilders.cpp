@@ -5,6 +5,7 @@
 #include "platform/JapaneseDate.h"
 #include "platform/PlanPeriod.h"
 #include "platform/Quantity.h"
+#include "platform/Schema.h"
 #include "platform/WorkTables.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
@@ -75,13 +76,8 @@ std::optional<double> orderAmount(const db::Prepared &l, QString *why, QString *
         if (!orderKeisu.isNull() && orderKeisu.toDouble() > 0)
             a = formatAmount(gross.value / orderKeisu.toDouble(), QStringLiteral("##0.0")).toDouble();
     }
-    if (std::floor(a + 0.5) > 0) {
-        const QVariant jikkatsu = l.value(cJikkatsu);
-        if (!jikkatsu.isNull() && !fromDbBool(jikkatsu))
-            a = RoundSuryo(a);
-        else
-            a = RoundTenth(a);
-    }
+    if (std::floor(a + 0.5) > 0)
+        a = isExactAmount(l.value(cJikkatsu)) ? RoundTenth(a) : RoundSuryo(a);
     return a;
 }
 
@@ -334,7 +330,7 @@ QString orderLineSql(OrderKind kind, qint16 syoten, bool dated)
         "FROM 給食クエリー INNER JOIN 部門マスター ON 給食クエリー.部門ID = 部門マスター.部門ID "
         "INNER JOIN 献立内訳クエリー ON 給食クエリー.献立ID = 献立内訳クエリー.献立ID "
         "INNER JOIN 食品 ON 献立内訳クエリー.食品ID = 食品.食品ID "
-        "WHERE 給食クエリー.区 = ? AND 食品.発在区分 = 1");
+        "WHERE 給食クエリー.区 = ? AND ") + schema::isTrueSql(QStringLiteral("食品.発在区分"));
     if (dated)
         sql += QStringLiteral(" AND 給食クエリー.月日 >= ? AND 給食クエリー.月日 <= ?");
     const QString shopKey = syoten == 0 ? QStringLiteral("食品.商店1ID") : QStringLiteral("食品.商店2ID");

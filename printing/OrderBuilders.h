@@ -1,7 +1,11 @@
 #pragma once
-// The order builders: the ordered foods (発在区分 True) of the planned menus
-// of the current plan period (every served menu in the served mode), one
-// amount per food, day, department and shop.
+// The order builders: the ordered foods of the planned menus of the current
+// plan period (every served menu in the served mode), one amount per food,
+// day, department and shop. A food is ordered when its 発在区分 reads True
+// (schema::isTrueSql: any number but 0, as the detail editor's "発注" box
+// shows it; empty is not ordered), and its amounts keep their tenth when
+// 実括区分 reads True (isExactAmount: empty rounds for buying, as on the
+// cooking sheets).
 //
 //   PHattyu1  fills P_発注 for 業者用（形式１）: a column per meal 1..5,
 //             日付 "04月01日(火)", 順番 the running number of the line that

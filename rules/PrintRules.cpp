@@ -39,6 +39,11 @@ bool isTotalQuantity(const QVariant &tanSou)
     return !fromDbBool(tanSou);
 }
 
+bool isExactAmount(const QVariant &jikkatsu)
+{
+    return fromDbBool(jikkatsu);
+}
+
 LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
                       const QVariant &suryo, const QVariant &keisu, AmountEdges edges)
 {

@@ -81,6 +81,14 @@ inline bool isPerPersonQuantity(const QVariant &tanSou)
     return !isTotalQuantity(tanSou);
 }
 
+// How the cooking sheets and the order sheets read a food's `実括区分`
+// ("実量"): True, a total keeps its tenth (RoundTenth); False or empty, it
+// is rounded to steps for buying (RoundSuryo), on every sheet alike and as
+// the food detail editor shows the box. Like every flag it is read by
+// fromDbBool (platform/Database.h; in SQL schema::isTrueSql): any number
+// but 0 is True.
+bool isExactAmount(const QVariant &jikkatsu);
+
 // Where the menu editor's quick totals apply the grams rule otherwise than
 // the prints, the ledger and the monthly report (kPrintAmounts).
 struct AmountEdges {

@@ -256,13 +256,14 @@ void TestOrderBuilders::totalsInOrderUnits_data()
     // Per person: 310 0.7 g for 3 servings, no order factor: computed just
     // below 2.1 and rounded as 2.1 is, to 3; 311 6 g for 100 servings in
     // steps: 0.6, at least 0.5, rounds to 1; 312 50 g for 100 servings,
-    // waste 10, with an empty 実括区分: 5.6 kept to the tenth.
+    // waste 10, with an empty 実括区分: 5.6 rounded for buying to 6, as the
+    // cooking sheet and the detail editor's unticked "実量" have it.
     QTest::newRow("形式１") << 1 << QStringList{"301:0.1", "302:0.6", "303:2.0", "304:1.5", "305:60.0",
-                                                "306:60.0", "307:60.0", "308:0.8", "310:3.0", "311:1.0", "312:5.6"};
+                                                "306:60.0", "307:60.0", "308:0.8", "310:3.0", "311:1.0", "312:6.0"};
     QTest::newRow("形式２") << 2 << QStringList{"301:0.1", "302:0.6", "303:2.0", "304:1.5", "305:60.0",
-                                                "306:60.0", "307:60.0", "308:0.8", "310:3.0", "311:1.0", "312:5.6"};
+                                                "306:60.0", "307:60.0", "308:0.8", "310:3.0", "311:1.0", "312:6.0"};
     QTest::newRow("形式３") << 3 << QStringList{"301:0.1", "302:0.6", "303:2", "304:1.5", "305:60", "306:60",
-                                                "307:60", "308:0.8", "310:3", "311:1", "312:5.6"};
+                                                "307:60", "308:0.8", "310:3", "311:1", "312:6"};
 }
 
 void TestOrderBuilders::totalsInOrderUnits()
