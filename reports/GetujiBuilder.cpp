@@ -96,7 +96,9 @@ bool sumLines(const QVariantList &month, qint32 d, qint16 allMenus, QHash<QPair<
     while (q.next(&stepError)) {
         GroupSums &g = (*sums)[{qint32(q.integer(lKind)), qint32(q.integer(lGroup))}];
         g.hasLines = true;
-        const bool counts = allMenus == 1 || (!q.isNull(lMark) && !fromDbBool(q.value(lMark)));
+        // 献立印刷 ticked leaves the dish's nutrients out; unticked or empty,
+        // as the menu editor shows it, they count.
+        const bool counts = allMenus == 1 || !fromDbBool(q.value(lMark));
         // The grams of GetSessyuRyo, with the reason when there are none.
         const QVariant suryo = q.value(lQty);
         const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), q.value(lTanSou), suryo, q.value(lFactor));

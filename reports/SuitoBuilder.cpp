@@ -163,9 +163,10 @@ bool sumPeriodLines(const QString &state, const QList<QDate> &days, qint16 allDi
             continue;
         BlockSums &block = (*sums)[Pair(qint32(q.integer(lDept)), qint32(q.integer(lKind)))];
         block.dayHasLine[i] = true;
-        // A dish counts when every dish is asked for, or when it is marked as
-        // printed in the menu tables (献立印刷 False; an empty mark does not count).
-        const bool counts = allDishes == 1 || (!q.isNull(lMark) && !fromDbBool(q.value(lMark)));
+        // A dish counts when every dish is asked for, or when it is printed
+        // in the menu tables: its 献立印刷 ("献立表印刷しない") unticked, empty
+        // included, as the menu editor and the menu tables read it.
+        const bool counts = allDishes == 1 || !fromDbBool(q.value(lMark));
         if (!counts)
             continue;
         // The grams of GetSessyuRyo, with the reason when there are none.

@@ -74,8 +74,8 @@ struct BuildOutcome {
 using BuildProgress = std::function<void(int percent)>;
 
 // printMode 1 = planned meals ("予定"), any other value = served ("実施").
-// allDishes 1 counts every dish; otherwise dishes marked 献立印刷 (or with
-// the mark empty) are left out. Counted lines whose amount cannot be
+// allDishes 1 counts every dish; otherwise dishes marked 献立印刷 (ticked,
+// fromDbBool: an empty mark is unticked and counts) are left out. Counted lines whose amount cannot be
 // computed (a food without 使用係数, an unreadable quantity: they add 0) go
 // into problems, for the screen to name after the build.
 BuildOutcome buildEiyoSuitoHyo(qint32 bumonId, qint16 printMode, const QDate &first,

@@ -30,7 +30,8 @@ const QDate kLast(2024, 4, 10);
 //   4/1 (総数 10): dish 1001 printed: 101 "1", 101 "1" (0.4 kcal each),
 //                  102 "1/2" (0.05 g a head), 103 "100" (no group);
 //                  dish 1002 marked 献立印刷: 101 "10";
-//                  dish 1003 with an empty mark: 101 "5";
+//                  dish 1003 with an empty mark (unticked, as the menu
+//                  editor shows it, so printed): 101 "5" (2 kcal);
 //   4/3 (総数 5):  dish 1004: 102 "100" for 5 servings (20 g a head).
 // Diet kind 2 of department 1: planned on 5/1 only, served in the period.
 // Diet kind 300 of department 1: planned on 4/2. Department 2, kind 1:
@@ -130,7 +131,8 @@ private slots:
         QCOMPARE(suito::standardText(value), text);
     }
 
-    // Hand-computed block of department 1, diet kind 1, printed dishes only.
+    // Hand-computed block of department 1, diet kind 1, printed dishes only:
+    // 1001 and 1003, whose empty mark is unticked.
     void blockOfPrintedDishes()
     {
         MessageScript script;
@@ -138,23 +140,23 @@ private slots:
         VERIFY_MESSAGES(script);
         const QList<QStringList> b = block(1, 1);
         QCOMPARE(b.size(), 16 + 3);
-        // Energy: 0.4 + 0.4 + 0.015 on 4/1 sums to "1" (formatted once), 6 on 4/3.
+        // Energy: 0.4 + 0.4 + 0.015 + 2 on 4/1 sums to "3" (formatted once), 6 on 4/3.
         QCOMPARE(b[0][3], QStringLiteral("熱　量　　Kcal"));
-        QCOMPARE(days(b[0], 11), (QStringList{"1", N, "6", N, N, N, N, N, N, N, N}));
-        QCOMPARE(b[0].mid(16), (QStringList{"7", "1", "1800", "0.1"}));
-        // Water: 0.31 + 0.045 g -> "0.4"; 18 g; average 1.84 -> "1.8" of a standard of 2.
-        QCOMPARE(days(b[1], 3), (QStringList{"0.4", N, "18.0"}));
-        QCOMPARE(b[1].mid(16), (QStringList{"18.4", "1.8", "2", "90.0"}));
+        QCOMPARE(days(b[0], 11), (QStringList{"3", N, "6", N, N, N, N, N, N, N, N}));
+        QCOMPARE(b[0].mid(16), (QStringList{"9", "1", "1800", "0.1"}));
+        // Water: 0.31 + 0.045 + 0.775 g -> "1.1"; 18 g; average 1.913 -> "1.9" of a standard of 2.
+        QCOMPARE(days(b[1], 3), (QStringList{"1.1", N, "18.0"}));
+        QCOMPARE(b[1].mid(16), (QStringList{"19.1", "1.9", "2", "95.0"}));
         // Animal protein: Null standard -> formatted zero, no rate.
         QCOMPARE(b[2].mid(16), (QStringList{"0.0", "0.0", "0.0", N}));
-        // VB1: 0.0016 + 0.000025 mg -> "0.00", then 0.01; standard 1.1 (single).
+        // VB1: 0.0016 + 0.000025 + 0.004 mg, then 0.01; standard 1.1 (single).
         QCOMPARE(b[12][3], QStringLiteral("ＶＢ１　　mg"));
-        QCOMPARE(b[12].mid(16), (QStringList{"0.01", "0.00", "1.1", "0.0"}));
+        QCOMPARE(b[12].mid(16), (QStringList{"0.02", "0.00", "1.1", "0.0"}));
         // Food groups in 順 order: the food without a group counts nowhere.
         QCOMPARE(b[16][3], QStringLiteral("穀類"));
         QCOMPARE(b[16][4], QStringLiteral("16"));
-        QCOMPARE(days(b[16], 3), (QStringList{"2.0", N, "0.0"}));
-        QCOMPARE(b[16].mid(16), (QStringList{"2.0", "0.2", "0.5", "40.0"}));
+        QCOMPARE(days(b[16], 3), (QStringList{"7.0", N, "0.0"}));
+        QCOMPARE(b[16].mid(16), (QStringList{"7.0", "0.7", "0.5", "140.0"}));
         QCOMPARE(b[17][3], QStringLiteral("野菜"));
         QCOMPARE(days(b[17], 3), (QStringList{"0.1", N, "20.0"}));
         QCOMPARE(b[17].mid(16), (QStringList{"20.1", "2.0", "0", "0.0"}));
@@ -177,7 +179,7 @@ private slots:
         QCOMPARE(problems.lines(),
                  QStringList(QStringLiteral("4月3日　本館・食種1　食事2　サラダ　しろさけ　「80」：使用係数が登録されていません")));
         const QList<QStringList> b = block(1, 1);
-        QCOMPARE(days(b[0], 3), (QStringList{"1", N, "6"}));
+        QCOMPARE(days(b[0], 3), (QStringList{"3", N, "6"}));
         QCOMPARE(days(b[17], 3), (QStringList{"0.1", N, "20.0"}));
     }
 
