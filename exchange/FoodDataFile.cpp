@@ -73,12 +73,10 @@ std::optional<QString> valueText(const QVariant &value, JetType type, QString *p
         return QString();
     const QString notOfType = QStringLiteral("「%1」は列の型に合いません。").arg(value.toString());
     switch (type) {
-    case JetType::YesNo: {
-        qlonglong n = 0;
-        if (!wholeNumber(value, &n))
-            return fail(notOfType);
-        return n != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    }
+    case JetType::YesNo:
+        // As the check boxes read it (fromDbBool): -1 or "True" is True, a
+        // text that is no flag False.
+        return fromDbBool(value) ? QStringLiteral("True") : QStringLiteral("False");
     case JetType::Byte:
     case JetType::Integer:
     case JetType::Long: {
