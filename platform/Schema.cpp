@@ -316,6 +316,12 @@ QList<Index> buildIndexes()
         index("献立明細_行", "献立明細", {"献立ID", "行"}, false),
         index("食品群別食料構成_群", "食品群別食料構成", {"部門ID", "食種ID", "食品群ID"}, true),
         index("給食費_月", "給食費", {"部門ID", "食種ID", "年月"}, true),
+        // The cooking sheets read their two work tables department by
+        // department, diet kind, day, meal and dish, each dish's lines in
+        // order (cookingsheets::perDepartmentSql): the indexes give that
+        // order, so no sort of the whole month waits before the first page.
+        index("印刷用給食_順", "印刷用給食", {"部門ID", "種ID", "月日", "食ID", "順番", "献立ID"}, false),
+        index("印刷用予定・調理表_行", "印刷用予定・調理表", {"献立ID", "行"}, false),
         // The menu file import looks up a meal's dishes and a dish's lines.
         index("Temp_給食内訳_給食ID", "Temp_給食内訳", {"給食ID"}, false),
         index("Temp_献立内訳_献立ID", "Temp_献立内訳", {"献立ID"}, false),

@@ -30,8 +30,13 @@ QString perDepartmentSql(bool innerJoin)
                "LEFT JOIN 食事名 ON 印刷用給食.食ID = 食事名.食ID "
                "LEFT JOIN 食品 ON 印刷用予定・調理表.食品ID = 食品.食品ID "
                "LEFT JOIN 食種 ON 印刷用給食.部門ID = 食種.部門ID AND 印刷用給食.種ID = 食種.種ID "
+               // The order of the index 印刷用給食_順, then of 印刷用予定・調理表_行 within a
+               // dish, so no sort waits before the first record. SQLite carries an
+               // index's order on to the joined lines only when the ORDER BY names
+               // a column that sets each row apart, the rowid; a dish has one row of
+               // 印刷用給食 (献立ID is 給食内訳's key), so it changes no order.
                "ORDER BY 印刷用給食.部門ID, 印刷用給食.種ID, 印刷用給食.月日, 印刷用給食.食ID, 印刷用給食.順番, "
-               "印刷用給食.献立ID, 印刷用予定・調理表.行")
+               "印刷用給食.献立ID, 印刷用給食.rowid, 印刷用予定・調理表.行")
         .arg(innerJoin ? QStringLiteral("INNER") : QStringLiteral("LEFT"));
 }
 

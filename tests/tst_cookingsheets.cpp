@@ -80,6 +80,8 @@ private slots:
     void aMealOverPagesNamesItsDietKind();
     void quantitySoughtByDishAndLine_data();
     void quantitySoughtByDishAndLine();
+    void readWithoutSorting_data();
+    void readWithoutSorting();
 };
 
 void TestCookingSheets::cookingSheetByDay()
@@ -356,6 +358,22 @@ void TestCookingSheets::quantitySoughtByDishAndLine()
     const QStringList plan = queryPlan(cookingsheets::perDepartmentSql(innerJoin));
     QVERIFY2(plan.contains(QStringLiteral("SEARCH 献立内訳 USING INDEX 献立内訳_行 (献立ID=? AND 行=?)")),
              qPrintable(plan.join(QStringLiteral(" | "))));
+}
+
+// The sheets read their two work tables in the order of their indexes,
+// department, diet kind, day, meal, dish and line: no sort of the whole
+// month before the first page (at four times a 400-bed facility the sort
+// alone held the first page for over a second).
+void TestCookingSheets::readWithoutSorting_data()
+{
+    quantitySoughtByDishAndLine_data();
+}
+
+void TestCookingSheets::readWithoutSorting()
+{
+    QFETCH(bool, innerJoin);
+    const QStringList plan = queryPlan(cookingsheets::perDepartmentSql(innerJoin));
+    QVERIFY2(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty(), qPrintable(plan.join(QStringLiteral(" | "))));
 }
 
 ZENBAKO_TEST_MAIN(TestCookingSheets)
