@@ -595,7 +595,8 @@ QString menuDetailSql()
     }
     return QStringLiteral("INSERT INTO 印刷献立明細 (献立ID, 食品ID, 日付, 単総区分, 一人分使用量, 換算摂取量%1) WITH ")
                .arg(columns)
-           + linesSql(QStringLiteral(", 給食.月日 AS d, 給食内訳.献立ID AS dish, 献立内訳.食品ID AS food, 献立内訳.行 AS line, "
+           + linesSql(QStringLiteral(", 給食.月日 AS d, 給食.部門ID AS dept, 給食.種ID AS kind, 給食.食ID AS meal, "
+                                     "給食.ID AS mealid, 給食内訳.献立ID AS dish, 献立内訳.食品ID AS food, 献立内訳.行 AS line, "
                                      "食品.食品ID AS known, "
                                      "CASE WHEN 献立内訳.数量 = '' THEN '0' ELSE 献立内訳.数量 END AS typed")
                           + nutrients,
@@ -603,7 +604,7 @@ QString menuDetailSql()
                                      "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID"),
                       QStringLiteral("給食.区 = ?"))
            + QStringLiteral(" SELECT dish, food, %1, CASE WHEN known IS NULL THEN NULL WHEN %4 THEN 0 ELSE 1 END, "
-                            "typed, %2%3 FROM a ORDER BY d, dish, line")
+                            "typed, %2%3 FROM a ORDER BY d, dept, kind, meal, mealid, dish, line")
                  .arg(fullWidthSql(monthDaySql(QStringLiteral("d"))), textSql(QStringLiteral("g"), 1), values,
                       schema::totalQuantitySql(QStringLiteral("tan")));
 }

@@ -11,13 +11,16 @@ QString menuState(qint16 mode)
     return mode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
 }
 
-QString stateLinesSql(const QString &columns)
+QString stateLinesSql(const QString &columns, LineOrder order)
 {
+    const QString meal = order == LineOrder::Meal ? QStringLiteral("給食.部門ID, 給食.種ID, 給食.食ID, 給食.ID, ")
+                                                  : QString();
     return QStringLiteral("SELECT ") + columns
            + QStringLiteral(" FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
                             "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID "
                             "LEFT JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID "
-                            "WHERE 給食.区 = ? ORDER BY 給食.月日, 給食内訳.献立ID, 献立内訳.行");
+                            "WHERE 給食.区 = ? ORDER BY 給食.月日, ")
+           + meal + QStringLiteral("給食内訳.献立ID, 献立内訳.行");
 }
 
 QVariant countDishes(const QString &state, DbError *err)

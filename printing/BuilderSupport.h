@@ -23,11 +23,22 @@ namespace printing {
 
 // `給食.区` of the menus a builder reads: "予定" for mode 1, "実施" otherwise.
 QString menuState(qint16 mode);
+// The order of the line query's rows; a dish's rows follow one another in
+// either, line by line.
+enum class LineOrder {
+    // By date, then dish (献立ID).
+    DayDish,
+    // By meal as the sheets head them: date, department, diet kind, meal of
+    // the day and meal (給食.ID), then dish. A builder whose sheet reads its
+    // work table in that order writes the rows so, and the sheet reads them
+    // as written (by rowid) with no sort before its first page.
+    Meal,
+};
 // The line query of the cooking-sheet and menu-detail builders: the given
 // columns of every ingredient line of the dishes of the meals of a state
-// (one row with empty line values for a dish without lines), by date, dish
-// and line; a dish's rows follow one another. Parameter: the state.
-QString stateLinesSql(const QString &columns);
+// (one row with empty line values for a dish without lines), in the given
+// order. Parameter: the state.
+QString stateLinesSql(const QString &columns, LineOrder order = LineOrder::DayDish);
 // The number of those dishes, for the progress bar (counted on the indexes,
 // without reading the lines); invalid on error.
 QVariant countDishes(const QString &state, DbError *err);

@@ -44,11 +44,14 @@ bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing:
         nutrientColumns << QStringLiteral("食品.") + db::quoteIdentifier(n.column);
         insertColumns << db::quoteIdentifier(n.column);
     }
+    // The rows are written meal by meal, in the order the sheet prints them
+    // (Rep_KondateMeisai reads them as written).
     db::Prepared lines(printing::stateLinesSql(
         QStringLiteral("給食内訳.献立ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.項, "
                        "献立内訳.数量, 給食.区, 給食.月日, 食品.単総区分, 食品.使用係数, 食品.廃棄率, "
                        "給食内訳.献立名, 食品.食品名, 給食.部門ID, 給食.種ID, 給食.食ID, 食品.食品ID, ")
-        + nutrientColumns.join(QStringLiteral(", "))));
+            + nutrientColumns.join(QStringLiteral(", ")),
+        printing::LineOrder::Meal));
     const QString state = printing::menuState(mode);
     const QVariant dishes = printing::countDishes(state, err);
     if (!dishes.isValid())

@@ -47,8 +47,10 @@ report::Query Rep_KondateMeisai::query()
     for (const NutrientField &n : menuDetailNutrients())
         nutrients << QStringLiteral("m.%1 AS %1").arg(db::quoteIdentifier(n.column));
     // The rows of one meal (day, department, diet kind, meal) together under
-    // its heading, meal after meal; a meal's rows in the builder's order.
-    // A name missing from its master shows its number.
+    // its heading, meal after meal, a meal's rows dish by dish: the builder
+    // writes them in that order (buildKondateMeisai), and they are read as
+    // written, so that no sort of the whole month comes before the first
+    // page. A name missing from its master shows its number.
     return {QStringLiteral("SELECT m.日付 AS 日付, k.献立名 AS 献立名, f.食品名 AS 食品名, "
                            "m.一人分使用量 AS 一人分使用量, "
                            "CASE WHEN m.食品ID IS NULL THEN NULL ELSE f.使用単位 END AS 使用単位, "
@@ -64,7 +66,7 @@ report::Query Rep_KondateMeisai::query()
                            "LEFT JOIN 食種 AS s ON s.部門ID = g.部門ID AND s.種ID = g.種ID "
                            "LEFT JOIN 食事名 AS n ON n.食ID = g.食ID "
                            "LEFT JOIN 食品 AS f ON f.食品ID = m.食品ID "
-                           "ORDER BY g.月日, g.部門ID, g.種ID, g.食ID, g.ID, m.rowid")
+                           "ORDER BY m.rowid")
                 .arg(nutrients.join(QStringLiteral(", "))),
             {}};
 }

@@ -170,6 +170,7 @@ private slots:
     void missingWorkTableIsMade();
     void detailSheet();
     void detailSheetHeadsEachMeal();
+    void detailSheetReadsWithoutSorting();
     void lineQueryMatchesTheBuilders();
 };
 
@@ -602,6 +603,19 @@ void TestLineBuilders::detailSheetHeadsEachMeal()
     report::unload<Rep_KondateMeisai>();
 }
 
+// The sheet reads the builder's rows as they were written, meal after meal:
+// no sort of the whole month before its first page (at four times a 400-bed
+// facility the sort alone held the first page for over a second).
+void TestLineBuilders::detailSheetReadsWithoutSorting()
+{
+    struct Sheet : Rep_KondateMeisai {
+        using Rep_KondateMeisai::query;
+    } sheet;
+    const QStringList plan = queryPlan(sheet.query().sql);
+    QVERIFY2(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty(), qPrintable(plan.join(QStringLiteral(" | "))));
+    QVERIFY2(plan.contains(QStringLiteral("SCAN m")), qPrintable(plan.join(QStringLiteral(" | "))));
+}
+
 // The builders share one line query: the rows of the query each builder
 // had, in the same order, with a dish's rows together; the bar counts the
 // dishes.
@@ -645,14 +659,22 @@ void TestLineBuilders::lineQueryMatchesTheBuilders()
             const QStringList was = rowsOf(QStringLiteral("SELECT ") + list + from, state, width);
             const QStringList now = rowsOf(printing::stateLinesSql(list), state, width);
             QCOMPARE(now, was);
-            // The dishes, each in one run of rows.
+            // By meal (the menu detail's order): the same rows.
+            QStringList byMeal = rowsOf(printing::stateLinesSql(list, printing::LineOrder::Meal), state, width);
+            // The dishes, each in one run of rows, in either order.
             const int dishColumn = list.startsWith(QStringLiteral("給食.月日")) ? 2 : 0;
-            QStringList runs;
-            for (const QString &row : now)
-                if (runs.isEmpty() || runs.last() != row.section(u'|', dishColumn, dishColumn))
-                    runs << row.section(u'|', dishColumn, dishColumn);
-            QCOMPARE(printing::countDishes(state, nullptr).toInt(), int(runs.size()));
-            QCOMPARE(int(QSet<QString>(runs.cbegin(), runs.cend()).size()), int(runs.size()));
+            for (const QStringList &rows : {now, byMeal}) {
+                QStringList runs;
+                for (const QString &row : rows)
+                    if (runs.isEmpty() || runs.last() != row.section(u'|', dishColumn, dishColumn))
+                        runs << row.section(u'|', dishColumn, dishColumn);
+                QCOMPARE(printing::countDishes(state, nullptr).toInt(), int(runs.size()));
+                QCOMPARE(int(QSet<QString>(runs.cbegin(), runs.cend()).size()), int(runs.size()));
+            }
+            QStringList sorted = was;
+            sorted.sort();
+            byMeal.sort();
+            QCOMPARE(byMeal, sorted);
         }
     }
 }
