@@ -9,11 +9,14 @@
 #include "platform/FormBuilder.h"
 #include "platform/WinLib.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // Colours of the design are &HBBGGRR.
@@ -23,9 +26,10 @@ QColor bgr(quint32 v)
 }
 } // namespace
 
-CardPicker::CardPicker(QWidget *screen, QWidget *cardTab, QWidget *searchTab) : QObject(screen), m_screen(screen)
+CardPicker::CardPicker(QWidget *screen, QWidget *page, QWidget *cardTab, QWidget *searchTab)
+    : QObject(screen), m_screen(screen)
 {
-    FormBuilder onForm(screen, screen);
+    FormBuilder onForm(page, screen);
     FormBuilder onCards(cardTab, screen);
     FormBuilder onSearch(searchTab, screen);
     // The kana rows above the panel.
@@ -64,6 +68,9 @@ CardPicker::CardPicker(QWidget *screen, QWidget *cardTab, QWidget *searchTab) : 
     m_listSearch->setGeometry(4, 160, 272, 430);
     m_listSearch->setToolTip(QStringLiteral("検索した結果を表示します．クリックすると登録ができます"));
 
+    cardTab->installEventFilter(this);
+    searchTab->installEventFilter(this);
+
     connect(m_listKondatePage, &QListWidget::currentRowChanged, this, [this] { listPageCards(); });
     connect(m_listKondate, &QListWidget::itemDoubleClicked, this, [this] { emit cardChosen(m_listKondate); });
     connect(m_listSearch, &QListWidget::itemDoubleClicked, this, [this] { emit cardChosen(m_listSearch); });
@@ -71,6 +78,19 @@ CardPicker::CardPicker(QWidget *screen, QWidget *cardTab, QWidget *searchTab) : 
     // Cards registered or deleted anywhere: the page lists its cards again.
     connect(MenuStore::instance(), &MenuStore::cardsChanged, this, &CardPicker::relistPage);
     buildFocusChain();
+}
+
+bool CardPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    // The design's tab page is 600 high and both lists end 10 above its foot.
+    constexpr int kListFoot = 10;
+    if (event->type() == QEvent::Resize)
+        for (QListWidget *list : {m_listKondate, m_listSearch})
+            if (list->parentWidget() == watched) {
+                const int height = static_cast<QWidget *>(watched)->height() - kListFoot - list->y();
+                list->resize(list->width(), std::max(60, height));
+            }
+    return QObject::eventFilter(watched, event);
 }
 
 void CardPicker::buildFocusChain()

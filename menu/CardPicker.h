@@ -19,9 +19,9 @@ class QWidget;
 class CardPicker : public QObject {
     Q_OBJECT
 public:
-    // Builds the kana row on `screen`, the pages and cards on `cardTab`, the
-    // search on `searchTab`.
-    CardPicker(QWidget *screen, QWidget *cardTab, QWidget *searchTab);
+    // Builds the kana row on `page` (the screen's page), the pages and cards
+    // on `cardTab`, the search on `searchTab`; `screen` is the editor.
+    CardPicker(QWidget *screen, QWidget *page, QWidget *cardTab, QWidget *searchTab);
 
     // Lists the card pages.
     void loadPages();
@@ -44,6 +44,10 @@ signals:
     void kanaClicked(int index);
     // A card of the list was chosen (double-click, Enter on the card list).
     void cardChosen(QListWidget *list);
+
+protected:
+    // The card list and the search's list take their tab's height.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildFocusChain();

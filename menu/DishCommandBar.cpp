@@ -42,7 +42,7 @@ const Design kDesign[DishCommandBar::CommandCount] = {
 const QColor kTuikaOn(0xC0, 0xC0, 0xFF); // &HFFC0C0
 } // namespace
 
-DishCommandBar::DishCommandBar(QWidget *screen) : QWidget(screen)
+DishCommandBar::DishCommandBar(QWidget *screen, QWidget *page) : QWidget(page)
 {
     setGeometry(0, kTop, 330, 136);
     FormBuilder f(this, screen);

@@ -14,8 +14,9 @@ class QPushButton;
 class DishCommandBar : public QWidget, public KondateCommand {
     Q_OBJECT
 public:
-    // Builds the buttons on `screen` at the design's places.
-    explicit DishCommandBar(QWidget *screen);
+    // Builds the buttons on `page` (the screen's page) at the design's
+    // places; `screen` is the editor.
+    DishCommandBar(QWidget *screen, QWidget *page);
 
     // The buttons that show their focus; Previous and Next say stepFocused().
     void buildFocusChain();

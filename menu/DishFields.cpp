@@ -20,7 +20,7 @@ form::Twips at(int x, int y, int w, int h)
 }
 } // namespace
 
-DishFields::DishFields(QWidget *screen) : QWidget(screen)
+DishFields::DishFields(QWidget *screen, QWidget *page) : QWidget(page)
 {
     setGeometry(kLeft, kTop, 376, 246);
     FormBuilder f(this, screen);

@@ -15,8 +15,9 @@ class QPlainTextEdit;
 class DishFields : public QWidget {
     Q_OBJECT
 public:
-    // Builds the fields on `screen` at the design's places.
-    explicit DishFields(QWidget *screen);
+    // Builds the fields on `page` (the screen's page) at the design's
+    // places; `screen` is the editor, whose input method the boxes switch.
+    DishFields(QWidget *screen, QWidget *page);
     // Enter moves name → reading → servings → `afterServings`; the servings
     // take digits only. Called once the screen's controls exist.
     void buildFocusChain(QWidget *afterServings);

@@ -9,8 +9,19 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+// The design's tab page is 600 high: the foods end 40 above its foot and
+// the buttons stand 34 above it.
+constexpr int kFoodsFoot = 40;
+constexpr int kButtonsFoot = 34;
+constexpr int kFoodsTop = 210;
+} // namespace
 
 void FoodPicker::build()
 {
@@ -22,7 +33,7 @@ void FoodPicker::build()
     m_gridSyokuhinGun->setColumnHidden(1, true);
     m_gridSyokuhin = new QTableWidget(0, 4, this);
     m_gridSyokuhin->setObjectName(QStringLiteral("GridSyokuhin"));
-    m_gridSyokuhin->setGeometry(4, 210, 272, 350);
+    m_gridSyokuhin->setGeometry(4, kFoodsTop, 272, 350);
     m_gridSyokuhin->setHorizontalHeaderLabels({QStringLiteral("食品コード"), QStringLiteral("食　　品　　名"),
                                                QStringLiteral("総"), QStringLiteral("使用係数")});
     m_gridSyokuhin->setColumnHidden(0, true);
@@ -52,6 +63,9 @@ void FoodPicker::build()
     auto *cmdSyokuhin1 = new QPushButton(QStringLiteral("詳細登録"), this);
     cmdSyokuhin1->setObjectName(QStringLiteral("CmdSyokuhin1"));
     cmdSyokuhin1->setGeometry(144, 566, 132, 30);
+    m_cmdSyokuhin[0] = cmdSyokuhin0;
+    m_cmdSyokuhin[1] = cmdSyokuhin1;
+    placeByHeight();
     connect(cmdSyokuhin0, &QPushButton::clicked, this, &FoodPicker::foodListAsked);
     connect(cmdSyokuhin1, &QPushButton::clicked, this, &FoodPicker::foodDetailAsked);
     connect(m_gridSyokuhinGun, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow, int) {
@@ -67,6 +81,21 @@ void FoodPicker::build()
         highlightRow(m_gridSyokuhin, row, true);
     });
     connect(m_gridSyokuhin, &QTableWidget::cellDoubleClicked, this, [this] { emit foodChosen(); });
+}
+
+void FoodPicker::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeByHeight();
+}
+
+void FoodPicker::placeByHeight()
+{
+    if (!m_gridSyokuhin || height() <= kFoodsTop)
+        return;
+    m_gridSyokuhin->resize(m_gridSyokuhin->width(), std::max(60, height() - kFoodsFoot - kFoodsTop));
+    for (QWidget *b : m_cmdSyokuhin)
+        b->move(b->x(), m_gridSyokuhin->geometry().bottom() + 1 + kFoodsFoot - kButtonsFoot);
 }
 
 void FoodPicker::LoadSyokuhinGun()

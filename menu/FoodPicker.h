@@ -43,11 +43,17 @@ signals:
     // The chosen group changed: the editor lists its foods.
     void groupChosen();
 
+protected:
+    // The foods take the tab's height; the two buttons stay at its foot.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void highlightRow(QTableWidget *grid, int row, bool on);
+    void placeByHeight();
 
     QTableWidget *m_gridSyokuhinGun = nullptr;
     QTableWidget *m_gridSyokuhin = nullptr;
+    QWidget *m_cmdSyokuhin[2] = {};
     // The keys of the listed rows: 群コード of the groups, 食品ID of the foods.
     QList<int> m_groupCodes;
     QList<int> m_foodIds;

@@ -5,6 +5,7 @@
 #include "menu/FormKondateCalender.h"
 #include "platform/FormBuilder.h"
 #include "platform/NoticeBox.h"
+#include "platform/ScreenPage.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/StatusLine.h"
@@ -46,12 +47,25 @@ void FormKondate::Show(int mode)
 
 // --- the screen --------------------------------------------------------
 
+// The design's page; under it the row of 閉じる and 食品削除. On a shorter
+// window the lines and the pickers give up height down to the page's
+// smallest, and below that the page scrolls.
+namespace {
+constexpr QSize kPage(1060, 640);
+constexpr int kSmallestPage = 430;
+constexpr int kRow = 50;
+constexpr int kLinesTop = 290;
+constexpr int kFootGap = 6;
+} // namespace
+
 void FormKondate::buildScreen()
 {
-    resize(1060, 690);
-    FormBuilder f(this, this);
+    auto *screenPage = new ScreenPage(this, kPage, kSmallestPage, kRow);
+    QWidget *page = screenPage->page();
+    FormBuilder f(page, this);
+    FormBuilder row(screenPage->commandRow(), this);
 
-    m_slotBar = new MealSlotBar(m_session, this);
+    m_slotBar = new MealSlotBar(m_session, this, page);
     m_labelID = f.label(QString(), form::pixels(130, 198, 90, 22));
     m_labelKondateID = f.label(QString(), form::pixels(230, 198, 90, 22));
     m_labelID->setObjectName(QStringLiteral("LabelID"));
@@ -63,23 +77,31 @@ void FormKondate::buildScreen()
     }
 
     // The shown dish.
-    m_dish = new DishFields(this);
+    m_dish = new DishFields(this, page);
 
     // Dish navigation and commands.
-    m_commands = new DishCommandBar(this);
-    m_commandEnd = f.button(QStringLiteral("閉 じ る"), form::pixels(248, 640, 80, 36), QStringLiteral("CommandEnd"));
+    m_commands = new DishCommandBar(this, page);
+    m_commandEnd = row.button(QStringLiteral("閉 じ る"), form::pixels(248, kFootGap, 80, 36), QStringLiteral("CommandEnd"));
 
     // Ingredient lines.
-    m_gridMeisai = new IngredientGrid(m_session->lineSet(), this);
-    m_gridMeisai->setGeometry(336, 290, 420, 344);
-    m_cmdSyokuhinDel = f.button(QStringLiteral("食品削除"), form::pixels(336, 640, 80, 36), QStringLiteral("CmdSyokuhinDel"));
+    m_gridMeisai = new IngredientGrid(m_session->lineSet(), page);
+    m_gridMeisai->setGeometry(336, kLinesTop, 420, kPage.height() - kFootGap - kLinesTop);
+    m_cmdSyokuhinDel = row.button(QStringLiteral("食品削除"), form::pixels(336, kFootGap, 80, 36),
+                                  QStringLiteral("CmdSyokuhinDel"));
     bindSession();
     // Enter goes to the boxes' own handling, never to a default button.
-    for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
-        b->setAutoDefault(false);
+    for (QWidget *parent : {page, screenPage->commandRow()})
+        for (QPushButton *b : parent->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+            b->setAutoDefault(false);
 
     // Pickers.
-    m_pickers = new PickerPanel(this, m_session, m_gridMeisai);
+    m_pickers = new PickerPanel(this, page, m_session, m_gridMeisai);
+    m_pickers->setBottom(kPage.height() - kFootGap);
+    // The lines and the pickers take the page's height.
+    connect(screenPage, &ScreenPage::pageResized, this, [this](int height) {
+        m_gridMeisai->resize(m_gridMeisai->width(), height - kFootGap - kLinesTop);
+        m_pickers->setBottom(height - kFootGap);
+    });
     m_user = std::make_unique<KondateScreenUser>(this, this, m_slotBar, m_dish, m_commands, m_pickers);
     m_session->setUser(m_user.get());
     connect(m_pickers, &PickerPanel::cardChosen, this, &FormKondate::CopyKondateCard);

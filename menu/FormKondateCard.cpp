@@ -8,6 +8,7 @@
 #include "menu/SyokuhinPages.h"
 #include "platform/FormBuilder.h"
 #include "platform/NoticeBox.h"
+#include "platform/ScreenPage.h"
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
@@ -31,6 +32,17 @@ const QRect kMemoLarge{192, 1440, 4632, 4812};
 // A memo field's place in pixels (20 lower than in the design).
 QRect pxRect(const QRect &t) { return form::rect({t.x(), t.y(), t.width(), t.height()}).translated(0, 20); }
 const QString kMemoCaptions[3] = {QStringLiteral("料理の説明"), QStringLiteral("調理方法"), QStringLiteral("備　　考")};
+
+// The design's page; under it the row of 栄養計算, レシピ印刷, 印刷 and 閉じる.
+// On a shorter window the lines give up height down to the page's
+// smallest, and below that the page scrolls.
+constexpr QSize kPage(1000, 660);
+constexpr int kSmallestPage = 460;
+constexpr int kRow = 50;
+constexpr int kLinesTop = 164;
+constexpr int kGap = 6;
+constexpr int kLineButtons = 30;
+constexpr int kFoodFrame = 146;
 } // namespace
 
 void FormKondateCard::Show()
@@ -45,8 +57,10 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent), m_session(n
     setObjectName(screens::FormKondateCard);
     setWindowTitle(QStringLiteral("献立カードの登録"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1000, 660);
-    FormBuilder f(this, this);
+    auto *screenPage = new ScreenPage(this, kPage, kSmallestPage, kRow);
+    QWidget *page = screenPage->page();
+    FormBuilder f(page, this);
+    FormBuilder row(screenPage->commandRow(), this);
 
     // Card fields.
     f.label(QStringLiteral("献立ID"), form::pixels(12, 10, 60, 22));
@@ -65,7 +79,7 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent), m_session(n
     const char *memoNames[3] = {"TextSetuMei", "TextRyori", "TextBiko"};
     const char *labelNames[3] = {"Label4", "Label5", "Label6"};
     for (int i = 0; i < 3; ++i) {
-        *memos[i] = new QPlainTextEdit(this);
+        *memos[i] = new QPlainTextEdit(page);
         (*memos[i])->setObjectName(QString::fromLatin1(memoNames[i]));
         (*memos[i])->setGeometry(pxRect(kMemoNormal[i]));
         const QRect g = pxRect(kMemoNormal[i]);
@@ -91,7 +105,7 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent), m_session(n
         m_kana << b;
     }
     f.label(QStringLiteral("献立ページ"), form::pixels(340, 42, 120, 22));
-    m_listKondatePage = new QListWidget(this);
+    m_listKondatePage = new QListWidget(page);
     m_listKondatePage->setObjectName(QStringLiteral("ListKondatePage"));
     m_listKondatePage->setGeometry(340, 64, 200, 92);
     m_listKondatePage->installEventFilter(this);
@@ -108,18 +122,30 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent), m_session(n
         b->installEventFilter(this);
 
     // Ingredient lines and their commands.
-    m_grid = new IngredientGrid(m_session->lineSet(), this);
+    m_grid = new IngredientGrid(m_session->lineSet(), page);
     connect(m_session->lineSet(), &IngredientLineSet::noticesRaised, this, [](const Notices &n) { showNotices(n); });
     m_grid->setObjectName(QStringLiteral("GridSyokuhinMeisai"));
-    m_grid->setGeometry(340, 164, 650, 300);
+    m_grid->move(340, kLinesTop);
     m_grid->installEventFilter(this);
-    QPushButton *detail = f.button(QStringLiteral("詳細登録"), form::pixels(340, 470, 90, 30), QStringLiteral("CmdSyokuhin1"));
-    QPushButton *foodDel = f.button(QStringLiteral("食品削除"), form::pixels(434, 470, 90, 30), QStringLiteral("CommandSyokuhinDel"));
-    QPushButton *foods = f.button(QStringLiteral("食品登録"), form::pixels(528, 470, 90, 30), QStringLiteral("CommandSyokuhin"));
+    QPushButton *detail = f.button(QStringLiteral("詳細登録"), form::pixels(340, 0, 90, kLineButtons), QStringLiteral("CmdSyokuhin1"));
+    QPushButton *foodDel = f.button(QStringLiteral("食品削除"), form::pixels(434, 0, 90, kLineButtons), QStringLiteral("CommandSyokuhinDel"));
+    QPushButton *foods = f.button(QStringLiteral("食品登録"), form::pixels(528, 0, 90, kLineButtons), QStringLiteral("CommandSyokuhin"));
 
-    m_frameSyokuhin = new QGroupBox(QStringLiteral("食品リスト"), this);
+    m_frameSyokuhin = new QGroupBox(QStringLiteral("食品リスト"), page);
     m_frameSyokuhin->setObjectName(QStringLiteral("FrameSyokuhin"));
-    m_frameSyokuhin->setGeometry(340, 506, 650, 146);
+    m_frameSyokuhin->resize(650, kFoodFrame);
+    // The food frame at the page's foot, the line buttons over it and the
+    // lines down to them: the lines take the page's height.
+    const auto placeByHeight = [this, detail, foodDel, foods](int height) {
+        const int frameTop = height - kGap - kFoodFrame;
+        const int buttonsTop = frameTop - kGap - kLineButtons;
+        m_frameSyokuhin->move(340, frameTop);
+        for (QPushButton *b : {detail, foodDel, foods})
+            b->move(b->x(), buttonsTop);
+        m_grid->resize(650, buttonsTop - kGap - kLinesTop);
+    };
+    placeByHeight(kPage.height());
+    connect(screenPage, &ScreenPage::pageResized, this, placeByHeight);
     FormBuilder inFrame(m_frameSyokuhin, this);
     inFrame.label(QStringLiteral("食品群"), form::pixels(8, 18, 120, 22));
     m_listSyokuhinPage = new QListWidget(m_frameSyokuhin);
@@ -133,10 +159,10 @@ FormKondateCard::FormKondateCard(QWidget *parent) : QWidget(parent), m_session(n
         w->installEventFilter(this);
 
     // Other commands.
-    QPushButton *eiyo = f.button(QStringLiteral("栄養計算"), form::pixels(12, 560, 100, 36), QStringLiteral("CommandEiyo"));
-    QPushButton *resipi = f.button(QStringLiteral("レシピ印刷"), form::pixels(116, 560, 100, 36), QStringLiteral("CommandResipi"));
-    QPushButton *print = f.button(QStringLiteral("印刷"), form::pixels(220, 560, 100, 36), QStringLiteral("CmdPrint"));
-    QPushButton *menu = f.button(QStringLiteral("閉じる"), form::pixels(220, 610, 100, 36), QStringLiteral("CommandMenu"));
+    QPushButton *eiyo = row.button(QStringLiteral("栄養計算"), form::pixels(12, kGap, 100, 36), QStringLiteral("CommandEiyo"));
+    QPushButton *resipi = row.button(QStringLiteral("レシピ印刷"), form::pixels(116, kGap, 100, 36), QStringLiteral("CommandResipi"));
+    QPushButton *print = row.button(QStringLiteral("印刷"), form::pixels(220, kGap, 100, 36), QStringLiteral("CmdPrint"));
+    QPushButton *menu = row.button(QStringLiteral("閉じる"), form::pixels(324, kGap, 100, 36), QStringLiteral("CommandMenu"));
 
     for (QWidget *w : {static_cast<QWidget *>(m_textKondateMei), static_cast<QWidget *>(m_textKondateYomi),
                        static_cast<QWidget *>(m_textSetuMei), static_cast<QWidget *>(m_textRyori),

@@ -40,8 +40,8 @@ bool showsDays(const QComboBox *combo, const QList<QDate> &days)
 }
 } // namespace
 
-MealSlotBar::MealSlotBar(KondateSession *session, QWidget *screen)
-    : QWidget(screen), m_session(session), m_screen(screen)
+MealSlotBar::MealSlotBar(KondateSession *session, QWidget *screen, QWidget *page)
+    : QWidget(page), m_session(session), m_screen(screen)
 {
     // The bar's own corner is the screen's, so the design's places hold.
     setGeometry(0, 0, 330, 226);

@@ -22,8 +22,10 @@ class QPushButton;
 class MealSlotBar : public QWidget {
     Q_OBJECT
 public:
-    // Builds the bar on `screen` at the design's places.
-    MealSlotBar(KondateSession *session, QWidget *screen);
+    // Builds the bar on `page` (the screen's page, platform/ScreenPage.h) at
+    // the design's places; `screen` is the editor, whose input method the
+    // boxes switch.
+    MealSlotBar(KondateSession *session, QWidget *screen, QWidget *page);
 
     // The slot's keys and focus; the screen calls it once all its controls
     // exist, so the chain watches the controls after their other watchers.

@@ -15,10 +15,10 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-PickerPanel::PickerPanel(QWidget *screen, KondateSession *session, IngredientGrid *lines)
+PickerPanel::PickerPanel(QWidget *screen, QWidget *page, KondateSession *session, IngredientGrid *lines)
     : QObject(screen), m_screen(screen), m_session(session), m_lines(lines)
 {
-    m_tabList = new QTabWidget(screen);
+    m_tabList = new QTabWidget(page);
     m_tabList->setObjectName(QStringLiteral("SSTabList"));
     m_tabList->setGeometry(764, 46, 288, 630);
     auto *cardTab = new QWidget;
@@ -27,7 +27,7 @@ PickerPanel::PickerPanel(QWidget *screen, KondateSession *session, IngredientGri
     m_tabList->addTab(cardTab, QStringLiteral("献立リスト"));
     m_tabList->addTab(m_foods, QStringLiteral("食品リスト"));
     m_tabList->addTab(searchTab, QStringLiteral("献立検索"));
-    m_cards = new CardPicker(screen, cardTab, searchTab);
+    m_cards = new CardPicker(screen, page, cardTab, searchTab);
     connect(m_cards, &CardPicker::kanaClicked, this, &PickerPanel::chooseKana);
     connect(m_cards, &CardPicker::cardChosen, this, &PickerPanel::cardChosen);
     connect(m_tabList, &QTabWidget::currentChanged, this, &PickerPanel::onTabChosen);
@@ -47,6 +47,11 @@ void PickerPanel::buildArrows(FocusChain *chain)
     chain->arrows(m_lines, foods, groups, [this, onFoods] { return onFoods() && !m_lines->isEditing(); });
     chain->arrows(groups, nullptr, foods, onFoods);
     chain->arrows(foods, groups, m_lines, onFoods);
+}
+
+void PickerPanel::setBottom(int bottom)
+{
+    m_tabList->resize(m_tabList->width(), bottom - m_tabList->y());
 }
 
 void PickerPanel::show()

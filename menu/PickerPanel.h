@@ -21,10 +21,13 @@ class QWidget;
 class PickerPanel : public QObject {
     Q_OBJECT
 public:
-    // Builds the tabs on `screen` at the design's places.
-    PickerPanel(QWidget *screen, KondateSession *session, IngredientGrid *lines);
+    // Builds the tabs and the kana row on `page` (the screen's page) at the
+    // design's places; `screen` is the editor.
+    PickerPanel(QWidget *screen, QWidget *page, KondateSession *session, IngredientGrid *lines);
 
     CardPicker *cards() const { return m_cards; }
+    // The tabs end at `bottom` on the page (their lists take the height).
+    void setBottom(int bottom);
     FoodPicker *foods() const { return m_foods; }
 
     // The arrows between the lines and the food tab's grids.

@@ -1,6 +1,7 @@
 #include "platform/Screens.h"
 
 #include "platform/BusyWindow.h"
+#include "platform/ScreenPage.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
@@ -113,11 +114,17 @@ void fitSubWindow(QMdiSubWindow *sub, const QSize &designed)
     // The sub-window keeps its title bar and frame in its contents margins.
     const QMargins frame = sub->contentsMargins();
     QSize size = designed.grownBy(frame);
+    QMdiArea *area = sub->mdiArea();
+    // A screen whose page scrolls (platform/ScreenPage.h) is no taller and
+    // no wider than the area: its page scrolls and its command row shows.
+    if (area && ScreenPage::of(sub->widget())) {
+        sub->resize(size.boundedTo(area->viewport()->size()).expandedTo(sub->minimumSizeHint()));
+        return;
+    }
     // A frame taller than the area (a screen of 768 lines) would end below
     // it: the screen gives up the empty band under its lowest control, as
     // far as the area needs, so that its frame shows whole.
     constexpr int kFootMargin = 8;
-    QMdiArea *area = sub->mdiArea();
     if (area && sub->widget() && size.height() > area->viewport()->height()) {
         const int needed = lowestControl(sub->widget()) + kFootMargin + frame.top() + frame.bottom();
         size.setHeight(std::max({area->viewport()->height(), needed, sub->minimumSizeHint().height()}));

@@ -102,7 +102,8 @@ void bringScreenBack(QWidget *screen);
 // The sub-window gives the screen the size it gave itself (setFixedSize or
 // resize, even without a layout; the size hint of its layout otherwise; in an
 // area too short for its frame, less the empty band under its lowest
-// control, as far as the area needs), and
+// control, as far as the area needs; a screen whose page scrolls,
+// platform/ScreenPage.h, no larger than the area), and
 // closes with the screen: a screen may unload itself with close() as well as
 // with unloadScreen().
 QWidget *showChildScreen(QWidget *screen);

@@ -43,6 +43,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyleOptionButton>
@@ -979,6 +980,87 @@ private slots:
         QTest::qWait(50);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral(" / "))));
         QCOMPARE(QApplication::focusWidget(), editor->findChild<QListWidget *>(QStringLiteral("ListKondatePage")));
+    }
+
+    // The two editors on the desktop they are opened on: the window lies
+    // inside the main window's area, so the area never has to scroll to it.
+    // Where the area has room for the editor at its page's smallest height
+    // (a laptop at 150 %, 1280 x 720 to lay out in, and anything larger)
+    // every control shows whole without scrolling; on a smaller one the
+    // page scrolls inside the editor and its command row still shows whole.
+    void editorsShowWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("row"); // the command row's buttons
+        QTest::newRow("menu editor") << QString(screens::FormKondate)
+                                     << QStringList{QStringLiteral("CommandEnd"), QStringLiteral("CmdSyokuhinDel")};
+        QTest::newRow("card editor") << QString(screens::FormKondateCard)
+                                     << QStringList{QStringLiteral("CommandEiyo"), QStringLiteral("CommandResipi"),
+                                                    QStringLiteral("CmdPrint"), QStringLiteral("CommandMenu")};
+    }
+    void editorsShowWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, row);
+        QVERIFY(openScreen(name, argsUnder(name)));
+        QWidget *editor = loaded(name);
+        QVERIFY(editor);
+        auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+        QVERIFY(sub);
+        QTest::qWait(50);
+        const QRect areaRect = area()->viewport()->rect();
+        const QString where = QStringLiteral("window %1,%2 %3x%4 in the area's %5x%6")
+                                  .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                                  .arg(areaRect.width()).arg(areaRect.height());
+        QVERIFY2(areaRect.contains(sub->geometry()), qPrintable(where));
+        QVERIFY2(m_top->screen()->availableGeometry().contains(m_top->frameGeometry()), qPrintable(where));
+
+        // The part of a control that shows: its rectangle clipped by each
+        // parent's up to the editor (a scrolled page's by its viewport).
+        auto shown = [editor](const QWidget *w) {
+            QRect r = w->rect();
+            for (const QWidget *p = w; p != editor; p = p->parentWidget()) {
+                r.translate(p->pos());
+                r &= p->parentWidget()->rect();
+            }
+            return r;
+        };
+        auto whole = [&](const QWidget *w) { return shown(w).size() == w->size(); };
+        for (const QString &button : row) {
+            auto *b = editor->findChild<QPushButton *>(button);
+            QVERIFY2(b && b->isVisible(), qPrintable(button));
+            QVERIFY2(whole(b), qPrintable(QStringLiteral("%1 cut (%2)").arg(button, where)));
+        }
+
+        // Room for the page's smallest height under the window's title bar.
+        auto *page = editor->findChild<QScrollArea *>(QStringLiteral("ScreenPage"));
+        QVERIFY(page);
+        const int smallest = page->widget()->minimumHeight() + editor->height() - page->height()
+                             + sub->contentsMargins().top() + sub->contentsMargins().bottom();
+        const bool room = areaRect.height() >= smallest
+                          && areaRect.width() >= page->widget()->minimumWidth() + sub->contentsMargins().left()
+                                                     + sub->contentsMargins().right();
+        const QSize screen = m_top->screen()->size();
+        if (screen.width() >= 1280 && screen.height() >= 720)
+            QVERIFY2(room, qPrintable(QStringLiteral("no room for the page at %1x%2: ").arg(screen.width()).arg(screen.height())
+                                      + where));
+        if (!room) {
+            QVERIFY2(page->verticalScrollBar()->isVisible() || page->horizontalScrollBar()->isVisible(),
+                     qPrintable(where));
+            return;
+        }
+        QStringList cut;
+        for (QWidget *w : editor->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QScrollBar *>(w))
+                continue;
+            // A list's own rows and cells scroll in it.
+            bool inAList = false;
+            for (QWidget *p = w->parentWidget(); p && p != page->widget(); p = p->parentWidget())
+                inAList = inAList || qobject_cast<QAbstractScrollArea *>(p);
+            if (!inAList && !whole(w))
+                cut << nameOf(w);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(where + QStringLiteral(": ") + cut.join(u' ')));
     }
 
     // A line of a message stays one line in the box, the last characters
