@@ -44,6 +44,7 @@
 #include "platform/ReportControl.h"
 #include "platform/ReportOutput.h"
 #include "platform/ReportPreview.h"
+#include "platform/Schema.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/Rep_ChoriHyo.h"
@@ -123,10 +124,12 @@ bool makeDatabase(int scale, const QString &path)
 
 // --- child runs ------------------------------------------------------------------
 
+// Opened as the program's start-up leaves it: with the schema's indexes (a
+// database kept from before an index was added gets it here).
 bool openDatabase(const QString &path)
 {
     DbError err;
-    if (!db::open(path, &err)) {
+    if (!db::open(path, &err) || !schema::ensureIndexes(g_DB(), &err)) {
         std::fprintf(stderr, "database: %s\n", qPrintable(err.text()));
         return false;
     }
