@@ -100,13 +100,13 @@ FormKondateItiran::FormKondateItiran(int mode, QWidget *parent) : QDialog(parent
     setObjectName(QStringLiteral("FormKondateItiran"));
     setWindowTitle(QStringLiteral("献立一覧"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // 692 high: whole, title bar and all, on a laptop at 150 % (720 high).
-    setFixedSize(1100, 692);
+    // 700 high: whole, title bar and all, on a laptop at 150 % (720 high).
+    setFixedSize(1100, 700);
 
     for (int i = 0; i < 2; ++i) {
         auto *frame = new QGroupBox(i == 0 ? QStringLiteral("献立一覧（コピー元）") : QStringLiteral("献立一覧（貼り付け先）"),
                                     this);
-        frame->setGeometry(8, 8 + i * 312, 1084, 304);
+        frame->setGeometry(8, 8 + i * 312, 1084, 308);
         buildPane(i, frame);
     }
 
@@ -114,17 +114,17 @@ FormKondateItiran::FormKondateItiran(int mode, QWidget *parent) : QDialog(parent
     const char *guides[3] = {"献立一覧（コピー元）の日付を範囲選択して食種を選びます。",
                              "献立一覧（貼り付け先）の献立日付を選択して食種を選びます。", "処理を実行します。"};
     for (int i = 0; i < 3; ++i)
-        f.label(QString::fromUtf8(guides[i]), form::pixels(16, 630 + i * 20, 520, 20));
+        f.label(QString::fromUtf8(guides[i]), form::pixels(16, 634 + i * 20, 520, 20));
     m_cmdAll = new QPushButton(QStringLiteral("食事全選択"), this);
-    m_cmdAll->setGeometry(580, 636, 116, 40);
+    m_cmdAll->setGeometry(580, 640, 116, 40);
     m_cmdChange = new QPushButton(QStringLiteral("食別入替"), this);
-    m_cmdChange->setGeometry(704, 636, 116, 40);
+    m_cmdChange->setGeometry(704, 640, 116, 40);
     SetBackColor(m_cmdChange, colorFromBgr(0xC0E0FF));
     m_cmdCopy = new QPushButton(QStringLiteral("食別複写"), this);
-    m_cmdCopy->setGeometry(828, 636, 116, 40);
+    m_cmdCopy->setGeometry(828, 640, 116, 40);
     SetBackColor(m_cmdCopy, colorFromBgr(0xC0FFC0));
     m_cmdClose = new QPushButton(QStringLiteral("閉じる"), this);
-    m_cmdClose->setGeometry(968, 636, 116, 40);
+    m_cmdClose->setGeometry(968, 640, 116, 40);
 
     connect(m_cmdAll, &QPushButton::clicked, this, &FormKondateItiran::onCmdAllClick);
     connect(m_cmdChange, &QPushButton::clicked, this, &FormKondateItiran::onCmdChangeClick);
@@ -201,7 +201,7 @@ void FormKondateItiran::buildPane(int i, QWidget *frame)
     const int dayWidth = std::max(form::px(1200), 8 * digit + 2 * fm.horizontalAdvance(QLatin1Char('/')) + kCellMargins);
     days->setColumnWidth(1, dayWidth);
     days->setColumnWidth(2, 30);
-    days->setGeometry(12, 60, dayWidth + 30 + 2 * days->frameWidth(), 234);
+    days->setGeometry(12, 56, dayWidth + 30 + 2 * days->frameWidth(), 246);
     connect(days, &QTableWidget::currentCellChanged, this, [this, i](int row) {
         if (row >= 0)
             GridDate_RowColChange(i);
@@ -213,7 +213,7 @@ void FormKondateItiran::buildPane(int i, QWidget *frame)
     m_gridKondate[i] = meals;
     setupGrid(meals);
     const int mealsLeft = days->geometry().right() + 9;
-    meals->setGeometry(mealsLeft, 60, 1072 - mealsLeft, 234);
+    meals->setGeometry(mealsLeft, 56, 1072 - mealsLeft, 246);
     ClearDateGrid(i);
 }
 
