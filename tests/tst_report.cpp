@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -197,11 +199,14 @@ protected:
 };
 
 // A long list on a table of the test database, 40 rows a page, each record
-// a little slow: its preview goes on laying out after it opens.
+// a little slow: its preview goes on laying out after it opens. Its rows
+// stream (番号 is the table's key, so they come in the order the table keeps
+// them): a write made while it runs can reach the rows still to come.
 class TestLongLayout : public report::Layout {
 public:
     static constexpr int kRows = 20000;
     static constexpr int kRowsPerPage = 40;
+    static inline const QString kQuery = QStringLiteral("SELECT 番号, 名前 FROM テスト長表 ORDER BY 番号");
     int recordsSeen = 0;
 
 protected:
@@ -219,7 +224,7 @@ protected:
     }
     report::Query query() override
     {
-        return {QStringLiteral("SELECT 番号, 名前 FROM テスト長表 ORDER BY 番号"), {}};
+        return {kQuery, {}};
     }
     void fetchData() override
     {
@@ -341,7 +346,7 @@ class TestReport : public QObject {
         QVERIFY(add(1, 12, "2026-04-02", 2, QStringLiteral("味噌汁"), 50, 150.05));
         QVERIFY(add(11, 2, "2026-04-02", 1, QStringLiteral("パン"), 30, 60));
         QVERIFY(add(11, 2, "2026-04-03", 1, QStringLiteral("牛乳"), 30, 206));
-        QVERIFY(db::exec(QStringLiteral("CREATE TABLE テスト長表 (番号 INTEGER, 名前 TEXT)")));
+        QVERIFY(db::exec(QStringLiteral("CREATE TABLE テスト長表 (番号 INTEGER PRIMARY KEY, 名前 TEXT)")));
         QVERIFY(db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                         "INSERT INTO テスト長表 SELECT i, '品' || i FROM n"),
                          {TestLongLayout::kRows - 1}));
@@ -1043,41 +1048,67 @@ private slots:
         w->close();
     }
 
-    // A preview copies the rest of its rows between events, after its first
-    // page: whatever writes to the database first has the copy finished, so
-    // the pages show the rows as they were (a plain statement: above).
+    // A preview shows the rows as they were when it opened, whatever writes
+    // to the database while it still lays out its pages: a statement, a
+    // query that writes, a prepared statement (run bare or with values), a
+    // transaction (whatever it then writes: here a write of its own, past
+    // the database layer) and a connection opened beside the program's (and
+    // written to the same way). The rows stream, so a write that came first
+    // would reach the rows still to come.
     void writesLeaveAPreviewsRowsAsTheyWere_data()
     {
         QTest::addColumn<QString>("writer");
+        QTest::newRow("statement") << QStringLiteral("statement");
+        QTest::newRow("query") << QStringLiteral("query");
         QTest::newRow("prepared statement") << QStringLiteral("prepared");
+        QTest::newRow("prepared statement with values") << QStringLiteral("prepared values");
         QTest::newRow("transaction") << QStringLiteral("transaction");
         QTest::newRow("second connection") << QStringLiteral("connection");
     }
     void writesLeaveAPreviewsRowsAsTheyWere()
     {
         QFETCH(QString, writer);
+        const QString plan = queryPlan(TestLongLayout::kQuery).join(QLatin1Char('\n'));
+        QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
         const QString change = QStringLiteral("UPDATE テスト長表 SET 名前 = '変更'");
+        // A write that goes past the database layer.
+        auto writeBare = [&](const QSqlDatabase &connection, DbError *err) {
+            QSqlQuery q(connection);
+            const bool ok = q.exec(change);
+            *err = db::errorOf(q.lastError());
+            return ok;
+        };
         TestLongLayout layout;
         QVERIFY(layout.showPreview());
         QVERIFY(layout.isRunning());
         DbError err;
-        if (writer == QStringLiteral("prepared")) {
+        if (writer == QStringLiteral("statement")) {
+            QVERIFY2(db::exec(change, {}, &err), qPrintable(err.text()));
+        } else if (writer == QStringLiteral("query")) {
+            const auto q = db::select(change + QStringLiteral(" RETURNING 番号"), {}, &err);
+            QVERIFY2(q, qPrintable(err.text()));
+        } else if (writer == QStringLiteral("prepared")) {
             db::Prepared update(change);
             QVERIFY2(update.run(&err), qPrintable(err.text()));
+        } else if (writer == QStringLiteral("prepared values")) {
+            db::Prepared update(QStringLiteral("UPDATE テスト長表 SET 名前 = ?"));
+            QVERIFY2(update.exec({QStringLiteral("変更")}, &err), qPrintable(err.text()));
         } else if (writer == QStringLiteral("transaction")) {
             Transaction t(g_DB(), Transaction::Lock::Write);
-            QVERIFY(db::exec(change, {}, &err));
-            QVERIFY(t.commit(&err));
+            QVERIFY(t.isActive());
+            QVERIFY2(writeBare(g_DB(), &err), qPrintable(err.text()));
+            QVERIFY2(t.commit(&err), qPrintable(err.text()));
         } else {
             const QString second = QStringLiteral("second");
             QVERIFY2(db::open(db::filePath(), &err, second), qPrintable(err.text()));
-            const bool written = db::exec(change, {}, &err, QSqlDatabase::database(second, false));
+            const bool written = writeBare(QSqlDatabase::database(second, false), &err);
             db::close(second);
             QVERIFY2(written, qPrintable(err.text()));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
         QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '品' || 番号")));
         report::PreviewWindow *w = layout.previewWindow();
+        QCOMPARE(w->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
         w->clickTool(report::ToolLastPage);
         QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).last(),
                  QStringLiteral("品%1").arg(TestLongLayout::kRows - 1));
