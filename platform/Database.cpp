@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -351,10 +352,33 @@ bool open(const QString &path, DbError *err, const QString &connection)
     return true;
 }
 
+// The statements of db::Prepared alive in the process (on any thread), so
+// that closing a connection can finalise its own: SQLite refuses to close a
+// connection while one of its statements is left, and the connection would
+// then stay open, with the file, for good.
+namespace {
+struct LivePrepared {
+    std::mutex lock;
+    std::vector<Prepared *> all;
+};
+LivePrepared &livePrepared()
+{
+    static LivePrepared live;
+    return live;
+}
+} // namespace
+
 void close(const QString &connection)
 {
     finishPendingReads();
     clearStatementCache(connection);
+    {
+        LivePrepared &live = livePrepared();
+        const std::lock_guard<std::mutex> hold(live.lock);
+        for (Prepared *statement : live.all)
+            if (statement->m_db.connectionName() == connection)
+                statement->release();
+    }
     if (connection == QLatin1String(kProgramConnection) && inMainThread())
         programConnection() = QSqlDatabase();
     if (!QSqlDatabase::contains(connection))
@@ -904,6 +928,11 @@ DbError errorOfConnection(sqlite3 *handle)
 
 Prepared::Prepared(const QString &sql, QSqlDatabase db) : m_sql(sql), m_db(db)
 {
+    {
+        LivePrepared &live = livePrepared();
+        const std::lock_guard<std::mutex> hold(live.lock);
+        live.all.push_back(this);
+    }
     sqlite3 *handle = connectionHandle(db);
     if (!handle) {
         m_prepareError = DbError{1, QStringLiteral("no database connection")};
@@ -919,8 +948,22 @@ Prepared::Prepared(const QString &sql, QSqlDatabase db) : m_sql(sql), m_db(db)
 
 Prepared::~Prepared()
 {
+    {
+        LivePrepared &live = livePrepared();
+        const std::lock_guard<std::mutex> hold(live.lock);
+        live.all.erase(std::find(live.all.begin(), live.all.end(), this));
+    }
     if (m_stmt)
         sqlite3_finalize(m_stmt);
+}
+
+void Prepared::release()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_db = QSqlDatabase();
+    m_prepareError = DbError{21, QStringLiteral("database is not open")};
 }
 
 DbError Prepared::lastError() const
@@ -1058,8 +1101,13 @@ bool Prepared::first(const QVariantList &values, DbError *err)
 
 bool Prepared::next(DbError *err)
 {
-    if (!m_stmt)
+    if (!m_stmt) {
+        // A read whose connection was closed under it has not come to its
+        // end: it fails.
+        if (err && m_prepareError.isError())
+            *err = m_prepareError;
         return false;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

@@ -129,6 +129,10 @@ QStringList columnNames(const QString& table, QSqlDatabase db = g_DB());
 //     if (!lines.open({state}, err)) return false;
 //     while (lines.next(err)) { ... lines.real(3) ... }
 //     if (err->isError()) return false;
+//
+// Closing its connection (close()) finalises the statement, after the
+// pending reads have finished, so that the connection closes whole: the
+// Prepared then fails every run and read with "database is not open".
 class Prepared {
 public:
     explicit Prepared(const QString& sql, QSqlDatabase db = g_DB());
@@ -176,6 +180,9 @@ public:
     qint64 lastInsertId() const;
 
 private:
+    friend void close(const QString& connection);
+    // Finalises the statement and lets the connection go (its close).
+    void release();
     bool bindAll(const QVariantList& values, DbError* err);
     int bindOne(int index, const QVariant& value);
     void keep(int rc);

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "app/BackupRestore.h"
+
 #include "platform/Cp932.h"
 #include "platform/Format.h"
 #include "platform/Globals.h"
@@ -24,6 +26,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+
+#include <unistd.h>
 
 using report::Band;
 using report::Page;
@@ -311,6 +315,24 @@ static QByteArray pdfPageContent(const std::function<void(QPainter &)> &paint)
     zipped += pdf.mid(start + 7, end - start - 7);
     zipped[3] = 1;
     return qUncompress(zipped);
+}
+
+// How many open handles of this process are on the file: its path as the
+// system names an open file, also once the file was renamed over or deleted.
+static int handlesOn(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        if (n <= 0)
+            continue;
+        const QByteArray name(target, n);
+        count += name == path || name == path + " (deleted)";
+    }
+    return count;
 }
 
 static void processDeferredDeletes()
@@ -1113,6 +1135,46 @@ private slots:
         QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).last(),
                  QStringLiteral("品%1").arg(TestLongLayout::kRows - 1));
         w->close();
+    }
+
+    // A restore closes the program's connection and opens the restored
+    // file while a preview still lays out its pages: the preview keeps
+    // showing the rows as they were when it opened, and the process holds
+    // the database file open once, as before: the connection the restore
+    // closed keeps no hold on it, nor on the file it replaced.
+    void restoreWhileAPreviewReadsLeavesOneHandleOnTheFile()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
+        const QString live = QFileInfo(db::filePath()).canonicalFilePath();
+        QCOMPARE(handlesOn(live), 1);
+        backup::Paths paths;
+        paths.appPath = m_db->folder() + QStringLiteral("prog/");
+        paths.dataPath = m_db->folder();
+        paths.backupPath = m_db->folder() + QStringLiteral("BUCKUP/");
+        QVERIFY(QDir().mkpath(paths.backupPath));
+        QFile::remove(paths.backupFile());
+        QVERIFY(db::exec(QStringLiteral("VACUUM INTO ?"), {paths.backupFile()}));
+        QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '復元前' || 番号")));
+
+        TestLongLayout layout;
+        QVERIFY(layout.showPreview());
+        QVERIFY(layout.isRunning());
+        {
+            MessageScript none;
+            QVERIFY(backup::RestoreDatabase(paths, QStringLiteral("データの復元")));
+            VERIFY_MESSAGES(none);
+        }
+        QCOMPARE(handlesOn(live), 1);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT 名前 FROM テスト長表 WHERE 番号 = 0")).toString(),
+                 QStringLiteral("品0"));
+        QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
+        report::PreviewWindow *w = layout.previewWindow();
+        QCOMPARE(w->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
+        w->clickTool(report::ToolLastPage);
+        QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).last(),
+                 QStringLiteral("復元前%1").arg(TestLongLayout::kRows - 1));
+        w->close();
+        QCOMPARE(handlesOn(live), 1);
     }
 
     // The rows a preview reads from its own spool are the values the
