@@ -202,6 +202,31 @@ protected:
     }
 };
 
+// A list whose one text box prints some records bold (the headings) and the
+// others regular, in one family and size.
+class TestWeightLayout : public report::Layout {
+protected:
+    void initialize() override
+    {
+        pageSetup() = report::PageSetup::a4Portrait();
+        detail().setHeight(300);
+        detail().addTextBox(QStringLiteral("FName"), {0, 0, 4000, 300}).bind(QStringLiteral("name")).size(9);
+    }
+    bool loadData(report::Recordset &data, DbError *) override
+    {
+        data = report::Recordset({QStringLiteral("name"), QStringLiteral("heading")}, {});
+        for (const auto &[name, heading] : {std::pair{"朝食", true}, {"精白米", false}, {"牛乳", false},
+                                            {"昼食", true}, {"食パン", false}})
+            data.appendRow({QString::fromUtf8(name), heading});
+        return true;
+    }
+    void beforePrint(Band &band) override
+    {
+        if (band.name() == QStringLiteral("Detail"))
+            band.control(QStringLiteral("FName")).bold(value(QStringLiteral("heading")).toBool());
+    }
+};
+
 // A long list on a table of the test database, 40 rows a page, each record
 // a little slow: its preview goes on laying out after it opens. Its rows
 // stream (番号 is the table's key, so they come in the order the table keeps
@@ -315,6 +340,34 @@ static QByteArray pdfPageContent(const std::function<void(QPainter &)> &paint)
     zipped += pdf.mid(start + 7, end - start - 7);
     zipped[3] = 1;
     return qUncompress(zipped);
+}
+
+// Each text of a PDF's pages from the top down, with its font's family and
+// weight as the PDF names the font it is printed in ("朝食 BIZUDGothic Bold").
+static QStringList textWeights(const QString &pdf)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-q"),
+                                           QStringLiteral("-stdout"), pdf});
+    if (!run.waitForFinished(30000))
+        return {QStringLiteral("pdftohtml did not finish")};
+    const QString xml = QString::fromUtf8(run.readAllStandardOutput());
+    QHash<QString, QString> families;
+    static const QRegularExpression fontspec(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]* family=\"([^\"]*)\""));
+    for (auto m = fontspec.globalMatch(xml); m.hasNext();) {
+        const auto match = m.next();
+        families.insert(match.captured(1), match.captured(2));
+    }
+    // A text in a bold font is marked <b>.
+    static const QRegularExpression text(QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(<b>)?(.*?)(</b>)?</text>"));
+    QStringList out;
+    for (auto m = text.globalMatch(xml); m.hasNext();) {
+        const auto match = m.next();
+        out << QStringLiteral("%1 %2 %3").arg(match.captured(3), families.value(match.captured(1)),
+                                             match.captured(2).isEmpty() ? QStringLiteral("Regular")
+                                                                         : QStringLiteral("Bold"));
+    }
+    return out;
 }
 
 // How many open handles of this process are on the file: its path as the
@@ -671,6 +724,73 @@ private slots:
         const QString outSimple = out.simplified();
         for (const QString &e : expected)
             QVERIFY2(outSimple.contains(e.simplified()), qPrintable(e + QStringLiteral(" not in:\n") + out.left(2000)));
+    }
+
+    // A bold and a regular text of one family and size each print in their
+    // own weight, whichever the output met first: the page header's regular
+    // texts before a bold heading, the same text in both weights, and
+    // regular again after bold.
+    void pdfPrintsEachTextInItsWeight()
+    {
+        const QList<std::pair<QString, bool>> texts{
+            {QStringLiteral("2026/04/01"), false}, {QStringLiteral("献立明細表"), false},
+            {QStringLiteral("４月１日"), true},    {QStringLiteral("朝食"), true},
+            {QStringLiteral("朝食"), false},       {QStringLiteral("精白米"), false},
+            {QStringLiteral("昼食"), true}};
+        Page page;
+        page.number = 1;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            PageItem item;
+            item.text = texts[i].first;
+            item.bold = texts[i].second;
+            item.fontFamily = report::kGothic;
+            item.pointSize = 9;
+            item.rect = QRect(1133, 600 + int(i) * 400, 4000, 300);
+            page.items << item;
+        }
+        const QString pdf = m_db->folder() + QStringLiteral("太字.pdf");
+        report::PdfOutput out(pdf);
+        QVERIFY(out.begin(QStringLiteral("太字"), report::PageSetup::a4Portrait()));
+        for (int n = 1; n <= 2; ++n) {  // the second page as the first
+            page.number = n;
+            QVERIFY(out.addPage(page));
+        }
+        QVERIFY2(out.end(), qPrintable(out.error()));
+
+        QStringList expected;
+        for (int n = 1; n <= 2; ++n)
+            for (const auto &[text, bold] : texts)
+                expected << text + (bold ? QStringLiteral(" BIZUDGothic Bold") : QStringLiteral(" BIZUDGothic Regular"));
+        QCOMPARE(textWeights(pdf), expected);
+    }
+
+    // A text box whose weight changes from record to record keeps each
+    // record's weight in the preview's pages, which the preview keeps in its
+    // spool and reads back, and in the PDF saved from them.
+    void previewKeepsTheWeightOfEachRecord()
+    {
+        TestWeightLayout layout;
+        QVERIFY(layout.showPreview());
+        QTRY_VERIFY(!layout.isRunning());
+        const report::PageSource *pages = layout.previewWindow()->pages();
+        QCOMPARE(pages->pageCount(), 1);
+        QStringList shown;
+        const Page page = pages->page(0);
+        for (const PageItem *item : page.itemsNamed(QStringLiteral("FName")))
+            shown << item->text + (item->bold ? QStringLiteral(" Bold") : QStringLiteral(" Regular"));
+        const QStringList expected{QStringLiteral("朝食 Bold"), QStringLiteral("精白米 Regular"),
+                                   QStringLiteral("牛乳 Regular"), QStringLiteral("昼食 Bold"),
+                                   QStringLiteral("食パン Regular")};
+        QCOMPARE(shown, expected);
+
+        const QString pdf = m_db->folder() + QStringLiteral("太字の行.pdf");
+        QString error;
+        QVERIFY2(report::writePdf(*pages, pdf, &error), qPrintable(error));
+        QStringList printed;
+        for (const QString &text : textWeights(pdf))
+            printed << QString(text).remove(QStringLiteral(" BIZUDGothic"));
+        QCOMPARE(printed, expected);
+        layout.previewWindow()->close();
     }
 
     // A single-line text is drawn exactly where QPainter::drawText puts it
