@@ -1194,9 +1194,10 @@ private slots:
     // to the database while it still lays out its pages: a statement, a
     // query that writes, a prepared statement (run bare or with values), a
     // transaction (whatever it then writes: here a write of its own, past
-    // the database layer) and a connection opened beside the program's (and
-    // written to the same way). The rows stream, so a write that came first
-    // would reach the rows still to come.
+    // the database layer), a connection opened beside the program's, and the
+    // program's connection closed and opened again (both written to the same
+    // way). The rows stream, so a write that came first would reach the rows
+    // still to come.
     void writesLeaveAPreviewsRowsAsTheyWere_data()
     {
         QTest::addColumn<QString>("writer");
@@ -1206,6 +1207,7 @@ private slots:
         QTest::newRow("prepared statement with values") << QStringLiteral("prepared values");
         QTest::newRow("transaction") << QStringLiteral("transaction");
         QTest::newRow("second connection") << QStringLiteral("connection");
+        QTest::newRow("program's connection reopened") << QStringLiteral("reopened");
     }
     void writesLeaveAPreviewsRowsAsTheyWere()
     {
@@ -1240,6 +1242,10 @@ private slots:
             QVERIFY(t.isActive());
             QVERIFY2(writeBare(g_DB(), &err), qPrintable(err.text()));
             QVERIFY2(t.commit(&err), qPrintable(err.text()));
+        } else if (writer == QStringLiteral("reopened")) {
+            db::close();
+            QVERIFY2(db::open(m_db->path(), &err), qPrintable(err.text()));
+            QVERIFY2(writeBare(g_DB(), &err), qPrintable(err.text()));
         } else {
             const QString second = QStringLiteral("second");
             QVERIFY2(db::open(db::filePath(), &err, second), qPrintable(err.text()));
