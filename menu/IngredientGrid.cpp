@@ -17,18 +17,15 @@
 #include <QValidator>
 
 namespace {
-// Only digits, ".", "/" (and blanks, which pasted text may carry between the
-// parts); full-width forms are narrowed as they come in.
+// The typing characters of a quantity only (the rule covers 項 too);
+// full-width forms are narrowed as they come in.
 class CellKeyFilter : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString &input, int &) const override
     {
         input = quantity::narrow(input);
-        for (const QChar c : input)
-            if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('/') && c != QLatin1Char(' '))
-                return Invalid;
-        return Acceptable;
+        return quantity::isTypingText(input) ? Acceptable : Invalid;
     }
 };
 

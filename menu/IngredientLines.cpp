@@ -96,18 +96,10 @@ std::optional<int> acceptKou(const QString &typed)
 
 std::optional<QVariant> acceptSuryo(const QString &typed)
 {
-    const QString t = quantity::narrow(typed).trimmed();
-    if (t.isEmpty())
-        return QVariant();
-    static const QRegularExpression number(QStringLiteral("^(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
-    static const QRegularExpression fraction(
-        QStringLiteral("^((?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))\\s*/\\s*((?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))$"));
-    if (number.match(t).hasMatch())
-        return QVariant(t);
-    const auto m = fraction.match(t);
-    if (m.hasMatch() && m.captured(2).toDouble() != 0)
-        return QVariant(t);
-    return std::nullopt;
+    const std::optional<QString> t = quantity::readTyped(typed);
+    if (!t)
+        return std::nullopt;
+    return t->isEmpty() ? QVariant() : QVariant(*t);
 }
 
 bool placeFood(Table table, int kondateId, const QList<Line> &lines, int at, int syokuhinId, DbError *err)

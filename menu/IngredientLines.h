@@ -37,10 +37,9 @@ bool loadLines(Table table, int kondateId, QList<Line> *out, DbError *err = null
 // A 項 as typed: blank → 1, a whole number ≥ 1 (full-width digits narrowed);
 // anything else is refused (no value).
 std::optional<int> acceptKou(const QString &typed);
-// A 数量 as typed: narrowed and trimmed; blank → Null; digits with one "."
-// or a fraction "a/b" of such numbers with a denominator other than 0
-// (blanks around the parts allowed) → the narrowed text. Anything else is
-// refused (no value).
+// A 数量 as typed, read by quantity::readTyped (platform/Quantity.h): a
+// number or a fraction "a/b" of digits with one "." → the narrowed, trimmed
+// text; blank → Null. Anything else is refused (no value).
 std::optional<QVariant> acceptSuryo(const QString &typed);
 
 // Places a food on line index at of lines (at == lines.size(): the input

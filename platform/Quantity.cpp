@@ -1,5 +1,6 @@
 #include "platform/Quantity.h"
 
+#include <algorithm>
 #include <charconv>
 
 
@@ -154,6 +155,32 @@ Quantity parse(const QVariant &typed)
     q.denominator = *d;
     q.value = *n / *d;
     return q;
+}
+
+bool isTypingChar(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('/')
+           || c == QLatin1Char(' ');
+}
+
+bool isTypingText(const QString &narrowed)
+{
+    return std::all_of(narrowed.begin(), narrowed.end(), isTypingChar);
+}
+
+std::optional<QString> readTyped(const QString &typed)
+{
+    const QString t = narrow(typed).trimmed();
+    if (!isTypingText(t))
+        return std::nullopt;
+    switch (parse(t).kind) {
+    case Kind::Empty:
+    case Kind::Number:
+    case Kind::Fraction:
+        return t;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<double> valueOf(const QVariant &typed)

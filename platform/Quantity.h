@@ -14,6 +14,13 @@
 //   - the trace "若干量", worth 0;
 //   - nothing: Null, "" or only blanks.
 // A number held in a QVariant (int, double) is a Number as it stands.
+//
+// What a user types into a quantity cell (the ingredient grid's 数量) is the
+// part of these forms written with the typing characters alone (digits, ".",
+// "/" and blanks, after narrowing): a number without sign or separators, or
+// a fraction of two such numbers; no trace. The cell's key filter keeps to
+// those characters (isTypingText) and the end of the edit reads the whole
+// with parse() (readTyped), so the grid takes what every reader reads.
 
 #include <QString>
 #include <QVariant>
@@ -53,6 +60,20 @@ Quantity parse(const QVariant &typed);
 
 // A plain decimal number only (no fraction, no trace), as parse() reads it.
 std::optional<double> readNumber(const QString &text);
+
+// A character a quantity cell takes as it is typed (text already narrowed):
+// a digit 0-9, ".", "/" or the blank (pasted text may carry blanks between
+// the parts).
+bool isTypingChar(QChar c);
+// Every character of narrowed text is a typing character (the empty text
+// too).
+bool isTypingText(const QString &narrowed);
+
+// A quantity typed into a cell, as it is stored: the text narrowed and
+// trimmed, empty for a blank entry. Nothing when it is not typing characters
+// alone, or parse() reads it as neither a number nor a fraction ("3/",
+// "1/0", "1.2.3").
+std::optional<QString> readTyped(const QString &typed);
 
 // The value of a quantity for totals: a number, a ÷ b, 0 for a trace;
 // nothing for an empty, unreadable or zero-denominator quantity.

@@ -13,6 +13,8 @@ class TestQuantity : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void typed_data();
+    void typed();
     void workTableMadeWhenMissing();
 };
 
@@ -59,6 +61,46 @@ void TestQuantity::parse()
     QCOMPARE(q.value, value);
     const auto v = quantity::valueOf(typed);
     QCOMPARE(v.has_value(), q.isValue());
+}
+
+// A quantity typed into a cell: what the key filter lets in (narrowed) and
+// what the end of the edit stores. Whatever is stored, every reader reads.
+void TestQuantity::typed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("keys");      // every character passes the key filter
+    QTest::addColumn<QVariant>("stored"); // the text stored; none when refused
+    const QVariant refused;
+    QTest::newRow("whole") << "120" << true << QVariant("120");
+    QTest::newRow("fraction with blanks") << " 1 / 2 " << true << QVariant("1 / 2");
+    QTest::newRow("full-width") << "１２．５" << true << QVariant("12.5");
+    QTest::newRow("trailing point") << "5." << true << QVariant("5.");
+    QTest::newRow("leading point fraction") << ".5/2" << true << QVariant(".5/2");
+    QTest::newRow("blank") << "\u3000 " << true << QVariant("");
+    QTest::newRow("unfinished fraction") << "3/" << true << refused;
+    QTest::newRow("zero denominator") << "1/0" << true << refused;
+    QTest::newRow("blank inside a number") << "1 2" << true << refused;
+    QTest::newRow("beyond any number") << QString(400, QLatin1Char('9')) << true << refused;
+    // Read from a file, but no typing: sign, separators, trace.
+    QTest::newRow("signed") << "+2" << false << refused;
+    QTest::newRow("grouped") << "1,000" << false << refused;
+    QTest::newRow("trace") << "若干量" << false << refused;
+    QTest::newRow("letters") << "7a5" << false << refused;
+    QTest::newRow("digits of another script") << "\u0663" << false << refused;
+}
+
+void TestQuantity::typed()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, keys);
+    QFETCH(QVariant, stored);
+    QCOMPARE(quantity::isTypingText(quantity::narrow(typed)), keys);
+    const std::optional<QString> t = quantity::readTyped(typed);
+    QCOMPARE(t.has_value(), stored.isValid());
+    if (!t)
+        return;
+    QCOMPARE(*t, stored.toString());
+    QCOMPARE(quantity::parse(*t).isValue(), !t->isEmpty());
 }
 
 void TestQuantity::workTableMadeWhenMissing()
