@@ -49,19 +49,15 @@ public:
 private:
     IngredientGrid *m_grid;
 };
-
-const QColor kDragColour(0x00, 0xFF, 0x00);
 } // namespace
 
 IngredientGrid::IngredientGrid(IngredientLineSet *lines, QWidget *parent)
-    : QTableWidget(1, 9, parent), m_set(lines)
+    : QTableView(parent), m_model(new IngredientLineModel(lines, this))
 {
     setObjectName(QStringLiteral("GridSyokuhinMeisai"));
-    setHorizontalHeaderLabels({QString(), QStringLiteral("献立ID"), QStringLiteral("行"), QStringLiteral("項"),
-                               QStringLiteral("食品ID"), QStringLiteral("食　　品　　名"), QStringLiteral("総量"),
-                               QStringLiteral("数量"), QStringLiteral("単位")});
-    const int widths[9] = {180, 660, 330, 390, 630, 2970, 465, 765, 495};
-    for (int c = 0; c < 9; ++c)
+    setModel(m_model);
+    const int widths[IngredientLineModel::kColumnCount] = {180, 660, 330, 390, 630, 2970, 465, 765, 495};
+    for (int c = 0; c < IngredientLineModel::kColumnCount; ++c)
         setColumnWidth(c, form::px(widths[c]));
     for (int c : {ColKondateId, ColGyo, ColSyokuhinId})
         setColumnHidden(c, true);
@@ -72,70 +68,41 @@ IngredientGrid::IngredientGrid(IngredientLineSet *lines, QWidget *parent)
     celledit::setEditTriggers(this, QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
                                         | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setItemDelegate(new CellDelegate(this));
-    // The cursor only ever stands on 項 or 数量.
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
-        if (row >= 0 && column != ColKou && column != ColSuryo)
-            setCurrentCell(row, ColSuryo);
-    });
-    connect(m_set, &IngredientLineSet::linesChanged, this, &IngredientGrid::fill);
-    connect(m_set, &IngredientLineSet::cleared, this, [this] {
-        fill();
-        setCurrentCell(0, ColSuryo);
-    });
+    connect(m_model, &IngredientLineModel::noticesRaised, this, [](const Notices &notices) { showNotices(notices); });
+    // A read leaves no row current; a clear leaves the input row's 数量.
+    connect(lines, &IngredientLineSet::linesChanged, this, [this] { setCurrentCell(-1, -1); });
+    connect(lines, &IngredientLineSet::cleared, this, [this] { setCurrentCell(0, ColSuryo); });
     ClearKondateUtiwake();
 }
 
-void IngredientGrid::fill()
+void IngredientGrid::setCurrentCell(int row, int column)
 {
-    const QSignalBlocker block(this);
-    const QList<utiwake::Line> &lines = m_set->lines();
-    clearContents();
-    setRowCount(int(lines.size()) + 1);
-    auto put = [this](int row, int column, const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
-                      bool editable = false) {
-        auto *item = new QTableWidgetItem(text);
-        item->setTextAlignment(align);
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (editable)
-            flags |= Qt::ItemIsEditable;
-        item->setFlags(flags);
-        setItem(row, column, item);
-    };
-    for (int r = 0; r < lines.size(); ++r) {
-        const utiwake::Line &l = lines[r];
-        put(r, ColKondateId, QString::number(l.kondateId));
-        put(r, ColGyo, QString::number(l.gyo));
-        put(r, ColKou, l.kou.isNull() ? QString() : QString::number(l.kou.toInt()), Qt::AlignRight | Qt::AlignVCenter,
-            true);
-        put(r, ColSyokuhinId, QString::number(l.syokuhinId));
-        put(r, ColName, l.name);
-        // "*" where the quantity is the dish's total, as the food list marks
-        // such a food under "総".
-        put(r, ColSouryo, l.souryo.toInt() == 1 ? QStringLiteral("*") : QString(), Qt::AlignCenter);
-        put(r, ColSuryo, l.suryo.isNull() ? QString() : l.suryo.toString(), Qt::AlignRight | Qt::AlignVCenter, true);
-        put(r, ColUnit, l.unit);
-    }
-    // The input row takes no typing.
-    for (int c = 0; c < columnCount(); ++c)
-        put(int(lines.size()), c, QString());
-    setCurrentCell(-1, -1);
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void IngredientGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    // The cursor only ever stands on 項 or 数量.
+    if (current.isValid() && current.column() != ColKou && current.column() != ColSuryo)
+        setCurrentCell(current.row(), ColSuryo);
 }
 
 void IngredientGrid::LoadKondateUtiwake()
 {
-    showNotices(m_set->load());
+    showNotices(lineSet()->load());
 }
 
 void IngredientGrid::ClearKondateUtiwake()
 {
-    m_set->clear();
+    lineSet()->clear();
 }
 
 void IngredientGrid::placeFood(int syokuhinId)
 {
     const int r = currentRow();
     Notices notices;
-    const bool placed = m_set->placeFood(r, syokuhinId, &notices);
+    const bool placed = lineSet()->placeFood(r, syokuhinId, &notices);
     showNotices(notices);
     if (!placed)
         return;
@@ -147,15 +114,8 @@ bool IngredientGrid::cellEdited(int row, int column, const QString &text)
 {
     if (!rowHasFood(row) || (column != ColKou && column != ColSuryo))
         return false;
-    const IngredientLineSet::CellEdit edit = m_set->editCell(
-        row, column == ColKou ? IngredientLineSet::Cell::Kou : IngredientLineSet::Cell::Suryo, text);
-    showNotices(edit.notices);
-    if (!edit.stored)
+    if (!m_model->setData(m_model->index(row, column), text))
         return false;
-    {
-        const QSignalBlocker block(this);
-        item(row, column)->setText(edit.shown);
-    }
     if (row < rowCount() - 1)
         QMetaObject::invokeMethod(this, [this, row, column] { setCurrentCell(row + 1, column); },
                                   Qt::QueuedConnection);
@@ -173,7 +133,7 @@ void IngredientGrid::deleteCurrentLine()
             == vbYes) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             Notices notices;
-            m_set->deleteLine(r, &notices);
+            lineSet()->deleteLine(r, &notices);
             QApplication::restoreOverrideCursor();
             showNotices(notices);
         }
@@ -184,7 +144,7 @@ void IngredientGrid::deleteCurrentLine()
 void IngredientGrid::moveLine(int from, int to)
 {
     Notices notices;
-    const bool moved = m_set->moveLine(from, to, &notices);
+    const bool moved = lineSet()->moveLine(from, to, &notices);
     showNotices(notices);
     if (moved)
         setCurrentCell(qBound(0, to, int(lines().size()) - 1), ColSuryo);
@@ -198,7 +158,7 @@ void IngredientGrid::keyPressEvent(QKeyEvent *event)
             setCurrentCell(r + 1, currentColumn() < 0 ? int(ColSuryo) : currentColumn());
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void IngredientGrid::mousePressEvent(QMouseEvent *event)
@@ -206,23 +166,19 @@ void IngredientGrid::mousePressEvent(QMouseEvent *event)
     const int r = rowAt(event->position().toPoint().y());
     if (event->button() == Qt::LeftButton && rowHasFood(r)) {
         m_dragRow = r;
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem *it = item(r, c))
-                it->setBackground(kDragColour);
+        m_model->setDraggedRow(r);
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void IngredientGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (m_dragRow < 0)
         return;
     const int from = m_dragRow;
     m_dragRow = -1;
-    for (int c = 0; c < columnCount(); ++c)
-        if (QTableWidgetItem *it = item(from, c))
-            it->setBackground(QBrush());
+    m_model->setDraggedRow(-1);
     const int y = event->position().toPoint().y();
     int to = rowAt(y);
     if (to < 0)

@@ -1,21 +1,21 @@
 #pragma once
 // GridSyokuhinMeisai: the ingredient grid of the menu editor and of the
-// recipe-card editor. One header row, the lines in rows 1..n (as the table
-// widget's rows 0..n-1) and one empty input row at the end. The current
-// cell stands only on 項 (3) or 数量 (7); only a row holding a food takes
-// typing, and the cell editor takes digits, "." and "/" only (pasted text
-// too). The grid shows an IngredientLineSet (the shown dish's or card's
-// lines) and hands it every edit; what the set says back is shown in
-// message boxes.
+// recipe-card editor, a table view over an IngredientLineModel (the lines of
+// an IngredientLineSet, the shown dish's or card's, and one empty input row
+// at the end) under one header row. The current cell stands only on 項 (3)
+// or 数量 (7); only a row holding a food takes typing, and the cell editor
+// takes the typing characters of a quantity only (platform/Quantity.h),
+// pasted text too. Every edit goes to the line set; what it says back is
+// shown in message boxes.
 
-#include "menu/IngredientLineSet.h"
+#include "menu/IngredientLineModel.h"
 
-#include <QTableWidget>
+#include <QTableView>
 
-class IngredientGrid : public QTableWidget {
+class IngredientGrid : public QTableView {
     Q_OBJECT
 public:
-    enum Column { ColBlank, ColKondateId, ColGyo, ColKou, ColSyokuhinId, ColName, ColSouryo, ColSuryo, ColUnit };
+    using enum IngredientLineModel::Column;
 
     IngredientGrid(IngredientLineSet *lines, QWidget *parent = nullptr);
 
@@ -23,7 +23,13 @@ public:
     void LoadKondateUtiwake();
     // Header and one empty row.
     void ClearKondateUtiwake();
-    IngredientLineSet *lineSet() const { return m_set; }
+    IngredientLineSet *lineSet() const { return m_model->lineSet(); }
+    // The rows (the lines and the input row), the current cell and a move
+    // to a cell (-1, -1: none current).
+    int rowCount() const { return m_model->rowCount(); }
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    void setCurrentCell(int row, int column);
     // Places a food on the current row (new line on the input row, replaced
     // food on a line), stores it, reloads and puts the cursor on 数量.
     void placeFood(int syokuhinId);
@@ -39,19 +45,18 @@ public:
     // A typed key edits the current cell or does nothing: it never searches
     // the rows.
     void keyboardSearch(const QString &) override {}
-    const QList<utiwake::Line> &lines() const { return m_set->lines(); }
-    bool rowHasFood(int row) const { return m_set->rowHasFood(row); }
+    const QList<utiwake::Line> &lines() const { return lineSet()->lines(); }
+    bool rowHasFood(int row) const { return lineSet()->rowHasFood(row); }
     // The 食品ID of a row's line (0 for the input row or none).
-    int foodOfRow(int row) const { return m_set->foodOfRow(row); }
+    int foodOfRow(int row) const { return lineSet()->foodOfRow(row); }
 
 protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void fill();
-
-    IngredientLineSet *m_set;
+    IngredientLineModel *m_model;
     int m_dragRow = -1;
 };

@@ -9,6 +9,7 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 
+#include <QBrush>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,12 @@ QString shown(IngredientGrid *g)
     return out.join(QLatin1Char(' '));
 }
 
+// The text of a grid cell as the grid shows it.
+QString cell(IngredientGrid *g, int row, int column)
+{
+    return g->model()->index(row, column).data().toString();
+}
+
 int rowOfFood(QTableWidget *g, int food)
 {
     for (int r = 0; r < g->rowCount(); ++r)
@@ -119,6 +126,7 @@ private slots:
     void cellEditsStoreOrRefuse_data();
     void cellEditsStoreOrRefuse();
     void deleteAndMoveWithFoodOnTwoLines();
+    void dragMovesLine();
     void failureShownAndGridReloaded();
     void foodListUnloadRefreshesFoods();
     void detailButtonRefreshesLines();
@@ -229,8 +237,8 @@ void TestIngredients::buildDishByPicking()
     g->setCurrentCell(1, IngredientGrid::ColSuryo);
     pick(f, 11, 201);
     QCOMPARE(stored(1), QStringLiteral("1:2:101:- 2:2:201:-"));
-    QCOMPARE(g->item(1, IngredientGrid::ColName)->text(), QStringLiteral("キャベツ"));
-    QCOMPARE(g->item(1, IngredientGrid::ColUnit)->text(), QStringLiteral("g"));
+    QCOMPARE(cell(g, 1, IngredientGrid::ColName), QStringLiteral("キャベツ"));
+    QCOMPARE(cell(g, 1, IngredientGrid::ColUnit), QStringLiteral("g"));
 
     // Replace the food of line 1: 行, 項 and 数量 stay.
     QVERIFY(g->cellEdited(0, IngredientGrid::ColSuryo, QStringLiteral("８０")));
@@ -240,8 +248,8 @@ void TestIngredients::buildDishByPicking()
     // 総量 marks a food whose quantity is the dish's total (an empty flag
     // reads as a total), as the food list's "総" does; a food per person
     // shows nothing there.
-    QCOMPARE(g->item(0, IngredientGrid::ColSouryo)->text(), QStringLiteral("*"));
-    QCOMPARE(g->item(1, IngredientGrid::ColSouryo)->text(), QString());
+    QCOMPARE(cell(g, 0, IngredientGrid::ColSouryo), QStringLiteral("*"));
+    QCOMPARE(cell(g, 1, IngredientGrid::ColSouryo), QString());
     QCOMPARE(shown(g), stored(1));
 
     // No current row: nothing is placed.
@@ -257,12 +265,16 @@ void TestIngredients::cellEditsStoreOrRefuse_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("message"); // title of the refusal, "" none
-    QTest::newRow("fraction") << int(IngredientGrid::ColSuryo) << "1/2" << "1:1:101:1/2" << "";
-    QTest::newRow("emptied quantity: Null") << int(IngredientGrid::ColSuryo) << "" << "1:1:101:-" << "";
-    QTest::newRow("unreadable quantity kept") << int(IngredientGrid::ColSuryo) << "3/" << "1:1:101:30" << "数量エラー";
-    QTest::newRow("blank 項 stored as 1") << int(IngredientGrid::ColKou) << " " << "1:1:101:30" << "";
-    QTest::newRow("項 4") << int(IngredientGrid::ColKou) << "4" << "1:4:101:30" << "";
-    QTest::newRow("項 decimal kept") << int(IngredientGrid::ColKou) << "1.5" << "1:1:101:30" << "項エラー";
+    QTest::addColumn<QString>("shown");   // the cell afterwards
+    QTest::newRow("fraction") << int(IngredientGrid::ColSuryo) << "1/2" << "1:1:101:1/2" << "" << "1/2";
+    QTest::newRow("emptied quantity: Null") << int(IngredientGrid::ColSuryo) << "" << "1:1:101:-" << "" << "";
+    QTest::newRow("full-width quantity narrowed") << int(IngredientGrid::ColSuryo) << "１２．５" << "1:1:101:12.5" << ""
+                                                  << "12.5";
+    QTest::newRow("unreadable quantity kept") << int(IngredientGrid::ColSuryo) << "3/" << "1:1:101:30" << "数量エラー"
+                                              << "30";
+    QTest::newRow("blank 項 stored as 1") << int(IngredientGrid::ColKou) << " " << "1:1:101:30" << "" << "";
+    QTest::newRow("項 4") << int(IngredientGrid::ColKou) << "4" << "1:4:101:30" << "" << "4";
+    QTest::newRow("項 decimal kept") << int(IngredientGrid::ColKou) << "1.5" << "1:1:101:30" << "項エラー" << "1";
 }
 
 void TestIngredients::cellEditsStoreOrRefuse()
@@ -271,6 +283,7 @@ void TestIngredients::cellEditsStoreOrRefuse()
     QFETCH(QString, typed);
     QFETCH(QString, after);
     QFETCH(QString, message);
+    QFETCH(QString, shown);
     TestDatabase t;
     QVERIFY(t.isValid());
     foodFixture();
@@ -287,6 +300,11 @@ void TestIngredients::cellEditsStoreOrRefuse()
     if (!message.isEmpty())
         QCOMPARE(script.shown().first().title, message);
     QCOMPARE(stored(1), after + QStringLiteral(" 2:1:201:-"));
+    // A blank 項 stays blank until the lines are read again.
+    IngredientGrid *g = KondateControls(f).gridSyokuhinMeisai();
+    QCOMPARE(cell(g, 0, column), shown);
+    g->LoadKondateUtiwake();
+    QCOMPARE(cell(g, 0, column), shown.isEmpty() && column == IngredientGrid::ColKou ? QStringLiteral("1") : shown);
     // The input row takes nothing.
     QVERIFY(!KondateControls(f).gridSyokuhinMeisai()->cellEdited(2, column, QStringLiteral("5")));
 }
@@ -337,6 +355,53 @@ void TestIngredients::deleteAndMoveWithFoodOnTwoLines()
     g->setCurrentCell(3, IngredientGrid::ColSuryo);
     g->deleteCurrentLine();
     QCOMPARE(stored(1), QStringLiteral("1:1:201:20 2:1:202:40 3:1:101:30"));
+}
+
+// A line dragged with the mouse is painted green while it is held and
+// stored at the row it is let go on.
+void TestIngredients::dragMovesLine()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    foodFixture();
+    FormKondate f(1);
+    openDish(f);
+    addLine(1, 1, 1, 101, QStringLiteral("10"));
+    addLine(1, 2, 1, 201, QStringLiteral("20"));
+    addLine(1, 3, 1, 202, QStringLiteral("30"));
+    IngredientGrid *g = KondateControls(f).gridSyokuhinMeisai();
+    g->LoadKondateUtiwake();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    auto at = [g](int row) { return g->visualRect(g->model()->index(row, IngredientGrid::ColName)).center(); };
+    auto background = [g](int row, int column) {
+        return g->model()->index(row, column).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
+    auto unpainted = [g] {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->model()->index(r, IngredientGrid::ColName).data(Qt::BackgroundRole).isValid())
+                return false;
+        return true;
+    };
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, at(2));
+    for (int c : {int(IngredientGrid::ColKou), int(IngredientGrid::ColName), int(IngredientGrid::ColUnit)})
+        QCOMPARE(background(2, c), QColor(0x00, 0xFF, 0x00));
+    QVERIFY(!g->model()->index(1, IngredientGrid::ColName).data(Qt::BackgroundRole).isValid());
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, at(0));
+    QCOMPARE(stored(1), QStringLiteral("1:1:202:30 2:1:101:10 3:1:201:20"));
+    QCOMPARE(shown(g), stored(1));
+    QVERIFY(unpainted());
+    // Let go where it was held: nothing moves, the colour goes.
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, at(1));
+    QVERIFY(!unpainted());
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, at(1));
+    QVERIFY(unpainted());
+    QCOMPARE(stored(1), QStringLiteral("1:1:202:30 2:1:101:10 3:1:201:20"));
+    // Pressed on the input row: nothing is held.
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, at(3));
+    QVERIFY(unpainted());
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, at(0));
+    QCOMPARE(stored(1), QStringLiteral("1:1:202:30 2:1:101:10 3:1:201:20"));
 }
 
 // A failed write: the message names the operation, nothing half-written,
@@ -413,7 +478,7 @@ void TestIngredients::detailButtonRefreshesLines()
     g->setCurrentCell(0, IngredientGrid::ColSuryo);
     KondateControls(f).pickers()->openFoodDetail();
     QCOMPARE(detailArgs, QVariantList{201});
-    QCOMPARE(g->item(0, IngredientGrid::ColUnit)->text(), QStringLiteral("kg"));
+    QCOMPARE(cell(g, 0, IngredientGrid::ColUnit), QStringLiteral("kg"));
     QCOMPARE(g->currentRow(), 0);
     KondateControls(f).pickers()->openFoodList();
     QCOMPARE(listArgs, QVariantList{1});

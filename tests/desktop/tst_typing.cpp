@@ -295,7 +295,7 @@ public:
     QString shown() const override
     {
         if (m_gridColumn >= 0)
-            return editorText(grid()).value_or(grid()->item(m_row, m_gridColumn)->text());
+            return editorText(grid()).value_or(grid()->model()->index(m_row, m_gridColumn).data().toString());
         return boxText(box(m_field));
     }
 

@@ -48,17 +48,22 @@ QString textOf(const QWidget *w)
             tabs << t->tabText(i);
         return quoted(tabs.join(QLatin1Char('|'))) + QStringLiteral(" current=%1").arg(t->currentIndex());
     }
-    if (auto *g = qobject_cast<const QTableWidget *>(w)) {
+    if (auto *g = qobject_cast<const QTableView *>(w)) {
+        // A table widget's header text is its header item's (a column
+        // without one shows none); a view's comes from its model.
+        const auto *widget = qobject_cast<const QTableWidget *>(g);
+        const QAbstractItemModel *m = g->model();
         QStringList cols, cells;
-        for (int c = 0; c < g->columnCount(); ++c) {
-            const QTableWidgetItem *h = g->horizontalHeaderItem(c);
-            cols << QStringLiteral("%1:%2%3").arg(h ? h->text() : QString()).arg(g->columnWidth(c))
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QTableWidgetItem *h = widget ? widget->horizontalHeaderItem(c) : nullptr;
+            const QString header = widget ? (h ? h->text() : QString()) : m->headerData(c, Qt::Horizontal).toString();
+            cols << QStringLiteral("%1:%2%3").arg(header).arg(g->columnWidth(c))
                         .arg(g->isColumnHidden(c) ? QStringLiteral("h") : QString());
         }
-        for (int r = 0; r < g->rowCount(); ++r)
-            for (int c = 0; c < g->columnCount(); ++c)
-                cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
-        return quoted(cols.join(QLatin1Char('|'))) + QStringLiteral(" rows=%1 current=%2 cells=").arg(g->rowCount()).arg(g->currentRow())
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+        return quoted(cols.join(QLatin1Char('|'))) + QStringLiteral(" rows=%1 current=%2 cells=").arg(m->rowCount()).arg(g->currentIndex().row())
                + quoted(cells.join(QLatin1Char('|')));
     }
     return QString();
