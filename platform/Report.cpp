@@ -743,7 +743,10 @@ private:
             return true;
         qint64 offset = 0;
         if (!m_spool.write(block, &offset)) {
-            *err = DbError{1, QStringLiteral("印刷データを一時ファイルに書き込めません．%1").arg(m_spool.error())};
+            // The system's number and reason, as a database error is shown.
+            *err = DbError{m_spool.errorNumber() != 0 ? m_spool.errorNumber() : 1,
+                           QStringLiteral("%1（印刷データの一時ファイル %2 に書き込めません）")
+                               .arg(m_spool.errorReason(), m_spool.errorPlace())};
             return false;
         }
         m_blocks.push_back({offset, block.size()});

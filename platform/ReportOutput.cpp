@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <cerrno>
 #include <numeric>
 #include <optional>
 
@@ -297,6 +298,46 @@ void paintPage(QPainter &p, const Page &page, TextCache *cache)
 // ---------------------------------------------------------------------------
 // PDF
 
+// The PDF writer's device: each write goes on to the output, and the first
+// one the output refuses or cuts short keeps the system's reason (errno)
+// then and there. Read after the page, errno may say anything: the writer
+// and the fonts make many calls of their own after a write. A file cut
+// short by a full disk has no reason of its own ("Unknown error").
+class WriteWatch : public QIODevice {
+public:
+    explicit WriteWatch(QIODevice &out) : m_out(out) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool failed() const { return m_failed; }
+    // The system's number and reason, else the output's own.
+    QString reason() const
+    {
+        if (m_number != 0)
+            return systemErrorNumberAndText(m_number);
+        return m_text.isEmpty() ? QStringLiteral("書き込めません") : m_text;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        errno = 0;
+        const qint64 written = m_out.write(data, size);
+        if (written == size)
+            return written;
+        m_number = errno;
+        m_text = m_out.errorString();
+        m_failed = true;
+        return -1;
+    }
+
+private:
+    QIODevice &m_out;
+    bool m_failed = false;
+    int m_number = 0;
+    QString m_text;
+};
+
 PdfOutput::PdfOutput(const QString &path) : m_file(path), m_out(&m_file) {}
 
 PdfOutput::PdfOutput(QIODevice &device) : m_out(&device) {}
@@ -337,7 +378,8 @@ bool PdfOutput::begin(const QString &title, const PageSetup &setup)
         m_error = m_file.errorString();
         return false;
     }
-    m_writer = std::make_unique<QPdfWriter>(m_out);
+    m_watch = std::make_unique<WriteWatch>(*m_out);
+    m_writer = std::make_unique<QPdfWriter>(m_watch.get());
     m_writer->setResolution(kTwipsPerInch);
     m_writer->setPageLayout(setup.pageLayout());
     m_writer->setTitle(title);
@@ -366,11 +408,15 @@ bool PdfOutput::addPage(Page &page)
     m_painter.restore();
     ++m_pages;
     // A write refused (a full disk) ends the output at once.
+    return !writeFailed();
+}
+
+bool PdfOutput::writeFailed()
+{
     const auto *file = qobject_cast<const QFileDevice *>(m_out);
-    if (file && file->error() != QFileDevice::NoError) {
-        m_error = file->errorString();
+    if (!m_watch->failed() && !(file && file->error() != QFileDevice::NoError))
         return false;
-    }
+    m_error = m_watch->failed() ? m_watch->reason() : file->errorString();
     return true;
 }
 
@@ -385,8 +431,21 @@ bool PdfOutput::end()
         return false;
     }
     m_writer.reset();
+    // The end's own writes (the last page, the fonts, the index).
+    if (writeFailed()) {
+        if (m_out == &m_file)
+            m_file.cancelWriting();
+        return false;
+    }
     m_ended = true;
-    return m_out != &m_file || commitWhole(m_file, &m_error);
+    if (m_out != &m_file)
+        return true;
+    QString why;
+    int number = 0;
+    if (commitWhole(m_file, &why, &number))
+        return true;
+    m_error = number != 0 ? systemErrorNumberAndText(number) : why;
+    return false;
 }
 
 // The pages listed (0-based) of the source, in that order and one read at a

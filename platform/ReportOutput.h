@@ -55,11 +55,15 @@ void paintPage(QPainter &painter, const Page &page, TextCache *cache = nullptr);
 // tests ask this of the sheets they print. Other items always fit.
 bool textFitsBox(const PageItem &item);
 
+class WriteWatch;
+
 // A PDF file written page by page as a run hands the pages over (a sink of
 // Layout::execute): through QSaveFile, so the file is complete or untouched;
 // an output that does not reach end() (a run stopped by an error) leaves no
-// file. error() says why a page or the end failed. Made on a device, it
-// writes into that device (a print job's) and leaves the device to its owner.
+// file. error() says why a page or the end failed: for a write the system
+// refused or cut short (a full disk), its error number and reason ("28 No
+// space left on device"). Made on a device, it writes into that device (a
+// print job's) and leaves the device to its owner.
 class PdfOutput : public PageSink {
 public:
     explicit PdfOutput(const QString &path);
@@ -71,8 +75,12 @@ public:
     const QString &error() const { return m_error; }
 
 private:
+    // A write refused or cut short: the output fails with its reason.
+    bool writeFailed();
+
     QSaveFile m_file;
     QIODevice *m_out;
+    std::unique_ptr<WriteWatch> m_watch; // between the writer and m_out
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     TextCache m_texts;

@@ -1,9 +1,12 @@
 #include "platform/ReportPages.h"
 
+#include "platform/SaveFile.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 
+#include <cerrno>
 #include <cstring>
 
 namespace report {
@@ -128,12 +131,24 @@ bool SpoolFile::open()
     if (m_open)
         return true;
     m_file.setFileTemplate(QDir::tempPath() + QStringLiteral("/zenbako-spool-XXXXXX"));
-    if (!m_file.open()) {
-        m_error = m_file.errorString();
-        return false;
-    }
+    errno = 0;
+    if (!m_file.open())
+        return fail(errno);
     m_open = true;
     return true;
+}
+
+bool SpoolFile::fail(int number)
+{
+    // A write the system cut short (a full disk) leaves the file without a
+    // reason of its own ("Unknown error"): the system's is in errno.
+    m_errorNumber = number;
+    m_errorReason = number != 0 ? systemErrorText(number) : m_file.errorString();
+    m_errorPlace = QDir::toNativeSeparators(m_open ? m_file.fileName() : QDir::tempPath());
+    m_error = QStringLiteral("%1（%2）")
+                  .arg(number != 0 ? QStringLiteral("%1 %2").arg(number).arg(m_errorReason) : m_errorReason,
+                       m_errorPlace);
+    return false;
 }
 
 bool SpoolFile::write(const QByteArray &bytes, qint64 *offset)
@@ -142,14 +157,12 @@ bool SpoolFile::write(const QByteArray &bytes, qint64 *offset)
         return false;
     if (offset)
         *offset = m_size;
-    if (m_file.pos() != m_size && !m_file.seek(m_size)) {
-        m_error = m_file.errorString();
-        return false;
-    }
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        m_error = m_file.errorString();
-        return false;
-    }
+    errno = 0;
+    if (m_file.pos() != m_size && !m_file.seek(m_size))
+        return fail(errno);
+    errno = 0;
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush())
+        return fail(errno);
     m_size += bytes.size();
     return true;
 }

@@ -101,19 +101,32 @@ public:
     SpoolFile &operator=(const SpoolFile &) = delete;
 
     // Appends bytes; their offset in *offset. false (error() says why) when
-    // the file cannot be made or written (a full disk).
+    // the file cannot be made or written (a full disk); every later write
+    // fails the same way.
     bool write(const QByteArray &bytes, qint64 *offset = nullptr);
     // The bytes at offset.
     QByteArray read(qint64 offset, qint64 size) const;
     qint64 size() const { return m_size; }
+    // Why a write failed: the system's error number and reason, and the
+    // file (or the folder it could not be made in): "28 No space left on
+    // device（/tmp/zenbako-spool-Ab12Cd）".
     const QString &error() const { return m_error; }
+    // The parts of that: the system's error number (errno; 0 when the
+    // reason is the device's own), the reason alone, and the file or folder.
+    int errorNumber() const { return m_errorNumber; }
+    const QString &errorReason() const { return m_errorReason; }
+    const QString &errorPlace() const { return m_errorPlace; }
 
 private:
     bool open();
+    bool fail(int number);
     mutable QTemporaryFile m_file;
     bool m_open = false;
     qint64 m_size = 0;
     QString m_error;
+    int m_errorNumber = 0;
+    QString m_errorReason;
+    QString m_errorPlace;
 };
 
 class PageStore : public PageSink, public PageSource {

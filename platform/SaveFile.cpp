@@ -43,3 +43,8 @@ QString systemErrorText(int number)
     char buffer[256];
     return QString::fromLocal8Bit(::strerror_r(number, buffer, sizeof buffer));
 }
+
+QString systemErrorNumberAndText(int number)
+{
+    return QString::number(number) + QLatin1Char(' ') + systemErrorText(number);
+}

@@ -18,3 +18,6 @@ bool commitWhole(QSaveFile &file, QString *why = nullptr, int *number = nullptr)
 // The system's reason for an error number (errno), in the locale's
 // language; safe to call from any thread.
 QString systemErrorText(int number);
+// The number and its reason, as the boxes show a system error:
+// "28 No space left on device".
+QString systemErrorNumberAndText(int number);

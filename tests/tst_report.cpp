@@ -11,6 +11,7 @@
 #include "platform/ReportOutput.h"
 #include "platform/ReportPages.h"
 #include "platform/ReportPreview.h"
+#include "platform/SaveFile.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cerrno>
 #include <unistd.h>
 
 using report::Band;
@@ -925,7 +927,8 @@ private slots:
         }
 
         QVERIFY(!written);
-        QVERIFY(!error.isEmpty());
+        // The system's number and reason, never "Unknown error".
+        QCOMPARE(error, systemErrorNumberAndText(EFBIG));
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.removeOne(QStringLiteral("whole.pdf"));
         if (earlierFile) {
@@ -1372,6 +1375,41 @@ private slots:
         QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+500\\b"))));
         saved.previewWindow()->close();
+    }
+
+    // A spool file that the disk cuts short, in a block larger than the
+    // file's buffer or in one it holds: the write fails with the system's
+    // number and reason (never "Unknown error") and the file it is, later
+    // writes fail too, and what was written before reads back whole.
+    void spoolWriteCutShortSaysWhy_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("a block larger than the buffer") << 100000;
+        QTest::newRow("small blocks") << 1000;
+    }
+    void spoolWriteCutShortSaysWhy()
+    {
+        QFETCH(int, piece);
+        report::SpoolFile spool;
+        const QByteArray first(piece, 'a');
+        qint64 offset = -1;
+        QVERIFY(spool.write(first, &offset));
+        QCOMPARE(offset, qint64(0));
+        bool written = true;
+        {
+            const FileSizeLimit full(qint64(piece) * 3 + piece / 2);
+            QVERIFY(full.isActive());
+            for (int i = 0; written && i < 10; ++i)
+                written = spool.write(QByteArray(piece, char('b' + i)));
+        }
+        QVERIFY(!written);
+        QCOMPARE(spool.errorNumber(), EFBIG);
+        QVERIFY2(spool.error().startsWith(systemErrorNumberAndText(EFBIG)) && spool.error().contains(QStringLiteral("zenbako-spool-")),
+                 qPrintable(spool.error()));
+        QVERIFY(!spool.write(QByteArray(10, 'z')));
+        QCOMPARE(spool.size(), qint64(piece) * 3);
+        QCOMPARE(spool.read(0, piece), first);
+        QCOMPARE(spool.read(2 * qint64(piece), piece), QByteArray(piece, 'c'));
     }
 
     void headerOnlyPageWhenChosen()
