@@ -1499,7 +1499,16 @@ bool Layout::stepRun(int milliseconds)
         return false;
     m_runResult = m_engine->result;
     stopRun();
+    markPartialPages();
     return true;
+}
+
+void Layout::markPartialPages()
+{
+    // The preview's pages stay on show, marked as part of the sheet, with
+    // the reason its print and PDF save give.
+    if (m_pages && !m_runResult.hasPages())
+        m_pages->stop(m_runResult.message);
 }
 
 void Layout::stopRun()

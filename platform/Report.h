@@ -643,6 +643,10 @@ private:
     void startRowCopy();
     bool copyRows(int milliseconds, DbError *err);
     const RunResult &runResult() const { return m_runResult; }
+    // After a run of the preview ended without its last page (an error on
+    // the way, a page the spool could not keep): its pages say so
+    // (PageSource::whyPartial).
+    void markPartialPages();
     // The value bound to a control, or a group's key columns, found once.
     QVariant boundValue(const Control &control) const;
     int rowCount() const;

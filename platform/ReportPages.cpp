@@ -214,6 +214,12 @@ bool PageStore::end()
     return true;
 }
 
+void PageStore::stop(const QString &why)
+{
+    if (!m_complete && m_error.isEmpty())
+        m_error = why.isEmpty() ? QStringLiteral("帳票の途中でページを作れなくなりました．") : why;
+}
+
 qint64 PageStore::memoryBytes() const
 {
     qint64 bytes = qint64(m_offsets.capacity() * sizeof(qint64)) + qint64(m_styles.capacity() * sizeof(Style))

@@ -34,6 +34,11 @@ public:
     // The page at index (0-based, below pageCount()); an empty page when it
     // cannot be read back.
     virtual Page page(int index) const = 0;
+    // Why the pages are only part of the sheet: the run that laid them out
+    // failed before its last page ("" for a whole sheet, and while the run
+    // is still laying out pages). Nothing prints or saves such pages as the
+    // sheet.
+    virtual QString whyPartial() const { return {}; }
     // Every page in memory (for tests).
     Document toDocument() const;
 };
@@ -145,10 +150,17 @@ public:
     int pageCount() const override { return int(m_offsets.size()); }
     Page page(int index) const override;
 
+    QString whyPartial() const override { return m_complete ? QString() : m_error; }
+
     // Whether the run has handed over its last page.
     bool isComplete() const { return m_complete; }
-    // Why a page could not be kept ("" when every page was).
+    // Why a page could not be kept, or why the run stopped ("" when it
+    // has not).
     const QString &error() const { return m_error; }
+    // The run ended before its last page for a reason of its own (its rows
+    // could not be read or copied): the store keeps the pages it has and
+    // whyPartial() gives the reason (unless a page could not be kept).
+    void stop(const QString &why);
     // The bytes on disk, and those the store holds in memory besides the
     // page it decodes (where each page starts, the shared tables): the test
     // of a long preview reads them.

@@ -27,6 +27,12 @@
 
 namespace report {
 
+namespace {
+// The marks of a preview that holds only part of its sheet.
+const QString kPartialLabel = QStringLiteral("（途中まで）");
+const QString kPartialTitle = QStringLiteral("【途中までのページです：印刷・PDF保存はできません】");
+} // namespace
+
 // The page on screen: white paper with a thin frame, painted from the page
 // list at the zoom of the window.
 class PageView : public QWidget {
@@ -249,7 +255,17 @@ void PreviewWindow::updateState()
         m_shownIndex = m_page;
     }
     m_view->setPage(shown ? &m_shown : nullptr, paper, scale);
-    m_pageLabel->setText(QStringLiteral("%1 / %2").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
+    // Pages of a run that failed before its last page say so, in the page
+    // label and the title, as long as they are on show.
+    const QString partial = m_pages ? m_pages->whyPartial() : QString();
+    QString label = QStringLiteral("%1 / %2").arg(pageCount() ? m_page + 1 : 0).arg(pageCount());
+    if (!partial.isEmpty()) {
+        label += kPartialLabel;
+        if (!windowTitle().endsWith(kPartialTitle))
+            setWindowTitle(windowTitle() + kPartialTitle);
+    }
+    m_pageLabel->setText(label);
+    m_pageLabel->setToolTip(partial);
     tool(ToolFirstPage)->setEnabled(m_page > 0);
     tool(ToolPreviousPage)->setEnabled(m_page > 0);
     tool(ToolNextPage)->setEnabled(m_page + 1 < pageCount());
@@ -299,10 +315,24 @@ void PreviewWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+bool PreviewWindow::refusePartial(const QString &failed)
+{
+    const QString why = m_pages->whyPartial();
+    if (why.isEmpty())
+        return false;
+    MsgCritical(QStringLiteral("%1\rこのプレビューには帳票の途中まで（%2ページ）しかありません．"
+                               "原因を取り除いてから、もう一度印刷の操作をしなおしてください．\r\r%3")
+                    .arg(failed)
+                    .arg(pageCount())
+                    .arg(why),
+                QStringLiteral("印刷エラー"));
+    return true;
+}
+
 void PreviewWindow::printWithDialog()
 {
     layOutRest();
-    if (!m_pages)
+    if (!m_pages || refusePartial(QStringLiteral("印刷できませんでした．")))
         return;
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, *m_pages);
@@ -344,7 +374,7 @@ QString PreviewWindow::pdfFolder()
 void PreviewWindow::saveAsPdf()
 {
     layOutRest();
-    if (!m_pages)
+    if (!m_pages || refusePartial(QStringLiteral("PDFファイルを保存できませんでした．")))
         return;
     const QString title = m_pages->title();
     QString name = title.isEmpty() ? QStringLiteral("印刷") : title;

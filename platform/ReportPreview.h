@@ -5,7 +5,11 @@
 // It reads its pages from a PageSource (ReportPages.h) one at a time: the
 // page on show is the only one in memory, whatever the report's length.
 // While the layout's run still lays out pages, the page count grows; print
-// and save first lay out the rest.
+// and save first lay out the rest. A run that fails before its last page
+// (its rows or pages cannot be kept, an error on the way) leaves pages that
+// are only part of the sheet (PageSource::whyPartial): the page label and
+// the title say so, and print and save refuse with a box that gives the
+// reason, so that part of a sheet never passes for the whole.
 // When the preview closes, the screen it was opened from is in front and
 // active again (platform/Screens.h, bringScreenBack).
 
@@ -94,6 +98,9 @@ private:
     void onTool(int id);
     void printWithDialog();
     void saveAsPdf();
+    // The box "<failed> ... only part of the sheet ... <why>" when the pages
+    // are only part of the sheet; true then.
+    bool refusePartial(const QString &failed);
     void updateState();
     // Lays out the pages still to come (before a print or a save).
     void layOutRest();

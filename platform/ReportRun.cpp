@@ -128,6 +128,7 @@ void Layout::continuePreviewRun()
         stopRun();
         m_runResult = RunResult{RunResult::Error, QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
                                                       .arg(err.text().trimmed())};
+        markPartialPages();
         ended = true;
     }
     if (!ended)

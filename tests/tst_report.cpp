@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QLabel>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -29,6 +31,7 @@
 #include <QToolBar>
 
 #include <cerrno>
+#include <optional>
 #include <unistd.h>
 
 using report::Band;
@@ -261,6 +264,19 @@ protected:
     {
         ++recordsSeen;
         QThread::usleep(50);
+    }
+};
+
+// The long list with its rows delivered at once (loadData): its preview
+// lays out from memory, with no copy of the rows.
+class TestLongLoadedLayout : public TestLongLayout {
+protected:
+    bool loadData(report::Recordset &data, DbError *) override
+    {
+        data = report::Recordset({QStringLiteral("番号"), QStringLiteral("名前")}, {});
+        for (int i = 0; i < kRows; ++i)
+            data.appendRow({i, QStringLiteral("品%1").arg(i)});
+        return true;
     }
 };
 
@@ -1410,6 +1426,113 @@ private slots:
         QCOMPARE(spool.size(), qint64(piece) * 3);
         QCOMPARE(spool.read(0, piece), first);
         QCOMPARE(spool.read(2 * qint64(piece), piece), QByteArray(piece, 'c'));
+    }
+
+    // A preview whose run fails before its last page (its page spool or its
+    // copy of the rows cannot be written: a full temporary folder) keeps the
+    // pages it has, says in its page label and its title that they are only
+    // part of the sheet, and refuses to print them or save them as a PDF
+    // with a box that gives the cause: whether the run failed between events
+    // (its own box then) or while print or save laid out the rest.
+    void partOfASheetIsNeverPrintedOrSaved_data()
+    {
+        QTest::addColumn<bool>("rowCopy"); // the copy of the rows fails, else the page spool
+        QTest::addColumn<int>("firstTool"); // 0: the run fails between events first
+        QTest::newRow("page spool, between events") << false << 0;
+        QTest::newRow("page spool, while print lays out the rest") << false << int(report::ToolPrint);
+        QTest::newRow("row copy, between events") << true << 0;
+        QTest::newRow("row copy, while save lays out the rest") << true << int(report::ToolSavePdf);
+    }
+    void partOfASheetIsNeverPrintedOrSaved()
+    {
+        QFETCH(bool, rowCopy);
+        QFETCH(int, firstTool);
+        std::unique_ptr<TestLongLayout> layout(rowCopy ? new TestLongLayout : new TestLongLoadedLayout);
+        QVERIFY(layout->showPreview());
+        report::PreviewWindow *w = layout->previewWindow();
+        QVERIFY(layout->isRunning());
+        const auto *store = dynamic_cast<const report::PageStore *>(w->pages());
+        QVERIFY(store);
+
+        // The fault: the pages to come no longer fit their spool file, or
+        // the copy of the rows finds no folder to make its file in.
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath(QStringLiteral("file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        std::optional<FileSizeLimit> full;
+        if (rowCopy)
+            qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        else
+            full.emplace(store->spoolBytes() + 100);
+        auto mend = [&] {
+            full.reset();
+            if (tmpdir.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmpdir);
+        };
+        const QString cause = rowCopy ? QStringLiteral("印刷データの一時ファイル %1 に書き込めません")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(notAFolder).canonicalFilePath()))
+                                      : QStringLiteral("印刷するページを一時ファイルに書き込めません．");
+        const QString reason = systemErrorNumberAndText(rowCopy ? ENOTDIR : EFBIG);
+
+        MessageScript boxes;
+        FileDialogScript dialogs; // none: no file is asked for
+        bool printDialog = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QPrintDialog *>(top); d && d->isVisible()) {
+                    printDialog = true;
+                    d->reject();
+                }
+        });
+        watch.start(20);
+        if (firstTool == 0) {
+            boxes.answer(QMessageBox::Ok); // the failure, as it comes
+            QTRY_VERIFY_WITH_TIMEOUT(!layout->isRunning(), 60000);
+        }
+        const int first = firstTool != 0 ? firstTool : int(report::ToolSavePdf);
+        for (int tool : {first, first == report::ToolPrint ? int(report::ToolSavePdf) : int(report::ToolPrint)}) {
+            boxes.answer(QMessageBox::Ok);
+            w->clickTool(tool);
+        }
+        watch.stop();
+        mend();
+        VERIFY_MESSAGES(boxes);
+        VERIFY_FILE_DIALOGS(dialogs);
+        QVERIFY(!printDialog);
+        QVERIFY(!layout->isRunning());
+
+        const QStringList texts = boxes.texts();
+        QCOMPARE(texts.size(), firstTool == 0 ? 3 : 2);
+        for (const QString &text : texts)
+            QVERIFY2(text.contains(cause) && text.contains(reason), qPrintable(text));
+        const QStringList refusals = texts.mid(texts.size() - 2);
+        const QString printed = QStringLiteral("印刷できませんでした．");
+        const QString saved = QStringLiteral("PDFファイルを保存できませんでした．");
+        QVERIFY2(refusals.at(0).startsWith(first == report::ToolPrint ? printed : saved), qPrintable(refusals.at(0)));
+        QVERIFY2(refusals.at(1).startsWith(first == report::ToolPrint ? saved : printed), qPrintable(refusals.at(1)));
+        for (const QString &text : refusals)
+            QVERIFY2(text.contains(QStringLiteral("途中まで（%1ページ）").arg(w->pageCount())), qPrintable(text));
+
+        // The pages kept are the sheet's first pages, each whole; the preview
+        // says they are part of it.
+        QVERIFY(w->pageCount() >= 1 && w->pageCount() < TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
+        w->clickTool(report::ToolLastPage);
+        QCOMPARE(w->shownPage().number, w->pageCount());
+        QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).size(), TestLongLayout::kRowsPerPage);
+        QVERIFY2(w->windowTitle().startsWith(QStringLiteral("長い一覧"))
+                     && w->windowTitle().contains(QStringLiteral("途中までのページです")),
+                 qPrintable(w->windowTitle()));
+        QStringList labels;
+        for (const QLabel *label : w->findChildren<QLabel *>())
+            labels << label->text();
+        QVERIFY2(labels.contains(QStringLiteral("%1 / %1（途中まで）").arg(w->pageCount())), qPrintable(labels.join(u'|')));
+        w->close();
     }
 
     void headerOnlyPageWhenChosen()
