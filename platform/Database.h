@@ -224,6 +224,15 @@ using FailureInjector = std::function<bool(const QString& sql)>;
 void setFailureInjector(FailureInjector injector);
 bool injectedFailure(const QString& sql, DbError* err);
 
+// SQLite's own temporary files (sorts, temporary tables and indexes,
+// statement journals) are in a temporary folder of their own. When a write
+// fills it, the error (SQLITE_FULL, 13) names that folder: "一時フォルダ
+// /var/tmp に空きがありません．データベースの作業用の一時ファイルを書き込め
+// ませんでした（database or disk is full）"; a full disk under the database
+// itself keeps SQLite's text. Test seam: while on, every write of a
+// temporary file fails as in a full folder.
+void failTemporaryFileWritesForTesting(bool on);
+
 // A reader that keeps a statement open across turns of the event loop and
 // must have read its rows before anything changes them (a preview copying
 // the rest of its report's rows between the user's events). While one is

@@ -4,6 +4,7 @@
 #include "platform/Schema.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <cstdio>
@@ -196,6 +197,61 @@ private slots:
         QVERIFY(t.reopen());
         QVERIFY(!db::fileReplaced());
         QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, 'こめ', 1)")));
+    }
+
+    // SQLite's own temporary files (a sort larger than its memory) that fill
+    // their folder: the error names that folder, for a read (a prepared
+    // statement) and a write (exec) alike, instead of reading as if the
+    // database's disk were full. A full database file keeps SQLite's text.
+    void fullTemporaryFolderIsNamed_data()
+    {
+        QTest::addColumn<bool>("temporary"); // the temporary folder is full, else the database's file
+        QTest::addColumn<bool>("write");
+        QTest::newRow("a read's sort") << true << false;
+        QTest::newRow("a write's sort") << true << true;
+        QTest::newRow("the database's own file") << false << true;
+    }
+    void fullTemporaryFolderIsNamed()
+    {
+        QFETCH(bool, temporary);
+        QFETCH(bool, write);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        runFixture(QStringLiteral("CREATE TABLE 長表 (番号 INTEGER, 名前 TEXT)"));
+        runFixture(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                                  "INSERT INTO 長表 SELECT i, printf('%060d', (i * 7919) % 20011) FROM n"));
+        runFixture(QStringLiteral("CREATE TABLE 写し (番号 INTEGER, 名前 TEXT)"));
+        // Sorts beyond a few pages go to temporary files.
+        runFixture(QStringLiteral("PRAGMA cache_size = 10"));
+        const QString sort = QStringLiteral("SELECT 番号, 名前 FROM 長表 ORDER BY 名前");
+        if (temporary)
+            db::failTemporaryFileWritesForTesting(true);
+        else
+            runFixture(QStringLiteral("PRAGMA max_page_count = %1")
+                           .arg(db::scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+        DbError err;
+        bool done = false;
+        if (write) {
+            done = db::exec(QStringLiteral("INSERT INTO 写し ") + sort, {}, &err);
+        } else {
+            db::Prepared read(sort);
+            done = read.open({}, &err);
+            while (done && read.next(&err)) {
+            }
+            done = done && !err.isError();
+        }
+        db::failTemporaryFileWritesForTesting(false);
+        QVERIFY(!done);
+        QCOMPARE(err.number, 13); // SQLITE_FULL
+        if (temporary) {
+            static const QRegularExpression named(
+                QStringLiteral("^一時フォルダ (.+) に空きがありません．データベースの作業用の一時ファイルを"
+                               "書き込めませんでした（database or disk is full）$"));
+            const QRegularExpressionMatch m = named.match(err.description);
+            QVERIFY2(m.hasMatch() && QFileInfo(m.captured(1)).isDir(), qPrintable(err.description));
+        } else {
+            QCOMPARE(err.description, QStringLiteral("database or disk is full"));
+        }
     }
 
     void guardThatCannotBeginWritesNothing()
