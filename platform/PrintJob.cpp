@@ -50,6 +50,46 @@ QString queueMessage(const QByteArray &queue)
     return message;
 }
 
+// Where the spooler is reached: its socket ("/run/cups/cups.sock") or its
+// host and port.
+QString spoolerAddress()
+{
+    const QString server = QString::fromUtf8(cupsServer());
+    if (server.startsWith(QLatin1Char('/')))
+        return server;
+    return QStringLiteral("%1:%2").arg(server).arg(ippPort());
+}
+
+// Why a job the spooler did not create failed, when libcups tells only its
+// own last error ("No such file or directory" both for a queue that went
+// away and for a spooler that cannot be reached): the queue is asked for
+// again, and its answer names the cause. Empty when the queue is there.
+QString missingCause(const QByteArray &queue)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ippDelete(response);
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        if (!response)
+            return QStringLiteral("印刷スプーラ（CUPS）に接続できません（接続先：%1）．\r"
+                                  "印刷スプーラが止まっていないか確かめてください．")
+                .arg(spoolerAddress());
+        break;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("プリンタ「%1」が見つかりません．\r"
+                              "印刷スプーラ（CUPS）から削除されたか，名前が変わった可能性があります．")
+            .arg(QString::fromUtf8(queue));
+    default: break;
+    }
+    return {};
+}
+
 bool spool(const QString &printerName, const QString &file, const QString &title,
            const QList<QPair<QByteArray, QByteArray>> &options, QString *error)
 {
@@ -67,11 +107,15 @@ bool spool(const QString &printerName, const QString &file, const QString &title
     if (job > 0)
         return true;
     if (error) {
+        const ipp_status_t status = cupsLastError();
         QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
+        if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
             const QString message = queueMessage(queue);
             if (!message.isEmpty())
                 reason += QLatin1Char('\r') + message;
+        } else if (status == IPP_STATUS_ERROR_NOT_FOUND || status >= IPP_STATUS_ERROR_INTERNAL) {
+            if (const QString cause = missingCause(queue); !cause.isEmpty())
+                reason = cause;
         }
         *error = reason;
     }

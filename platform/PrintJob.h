@@ -43,8 +43,9 @@ namespace printjob {
 using PdfWriter = std::function<bool(QIODevice &out, QString *error)>;
 
 // Prints as the dialog left the printer. Returns false with the reason when
-// the PDF cannot be written or the spooler does not take the job (a queue
-// that rejects jobs, a printer that does not exist, no spooler to reach).
+// the PDF cannot be written or the spooler does not take the job: a queue
+// that rejects jobs (with its administrator's reason), a printer that is no
+// longer there (named), no spooler to reach (its address named).
 bool printPdf(QPrinter &printer, const QString &title, const QPageLayout &page,
               const PdfWriter &write, QString *error = nullptr);
 

@@ -136,6 +136,47 @@ private slots:
         QCOMPARE(TestSpooler::jobsAfter(before).size(), 0);
     }
 
+    // The printer chosen in the dialog went away before 印刷: its queue was
+    // removed, or the spooler stopped. The reason names the printer that is
+    // not found, or the spooler that cannot be reached and where it was
+    // looked for, not libcups's own "No such file or directory"; no job.
+    void printerGone_data()
+    {
+        QTest::addColumn<bool>("spoolerStopped");
+        QTest::newRow("queue removed") << false;
+        QTest::newRow("spooler stopped") << true;
+    }
+    void printerGone()
+    {
+        QFETCH(bool, spoolerStopped);
+        const QString queue = QStringLiteral("pantry");
+        QVERIFY(TestSpooler::addQueue(queue));
+        const report::Document doc = threePages();
+        QPrinter printer(QPrinter::HighResolution);
+        report::preparePrinter(printer, doc);
+        printer.setPrinterName(queue);
+        QCOMPARE(printer.printerName(), queue);
+        const int before = TestSpooler::lastJobId();
+
+        QString error;
+        bool printed = false;
+        QString expected;
+        if (spoolerStopped) {
+            TestSpooler::SpoolerAway away;
+            printed = report::printDocument(doc, printer, 0, 0, &error);
+            expected = QStringLiteral("印刷スプーラ（CUPS）に接続できません（接続先：%1）").arg(away.address());
+        } else {
+            QVERIFY(TestSpooler::removeQueue(queue));
+            printed = report::printDocument(doc, printer, 0, 0, &error);
+            expected = QStringLiteral("プリンタ「pantry」が見つかりません．");
+        }
+        TestSpooler::removeQueue(queue);
+        QVERIFY(!printed);
+        QVERIFY2(error.startsWith(expected), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("No such file")), qPrintable(error));
+        QCOMPARE(TestSpooler::jobsAfter(before).size(), 0);
+    }
+
     // The dialog's print to file: the chosen pages into the file it names,
     // titled by the sheet; a file that cannot be written is a failure.
     void printToFile()

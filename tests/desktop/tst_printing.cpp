@@ -5,10 +5,12 @@
 // the print tool's dialog is answered as a user answers it (the second
 // printer, copies, a page range, then a click on its print button) and the
 // job lands on that queue with the preview's pages, named by the sheet. A
-// queue that refuses jobs gives the box 「印刷できませんでした．」 and no job.
+// queue that refuses jobs gives the box 「印刷できませんでした．」 and no job;
+// so does a printer gone between the dialog's opening and its print button
+// (its queue removed, the spooler stopped), the box naming which.
 //
 // With ZENBAKO_SHOTS set to a folder, the screen is saved there with each
-// print dialog and with the refusal's box (shown for real for a moment).
+// print dialog and with each failure's box (shown for real for a moment).
 
 #include "RealInput.h"
 #include "support/MenuButtons.h"
@@ -42,6 +44,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -113,6 +116,7 @@ struct Answer {
     int copies = 1;
     int from = 0, to = 0; // 0: all pages
     QString pageList;     // typed into the "Pages" field ("1,3")
+    std::function<void()> beforePrint; // what happens just before the print button is clicked
 };
 
 } // namespace
@@ -170,6 +174,8 @@ private:
         saveShot(QStringLiteral("print-dialog-") + QString::number(++m_dialogs));
         QPushButton *print = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
         QVERIFY(print && print->isEnabled());
+        if (a.beforePrint)
+            a.beforePrint();
         m_input->click(print);
     }
     int m_dialogs = 0;
@@ -190,6 +196,27 @@ private:
         m_input->click(tool);
         QTRY_VERIFY_WITH_TIMEOUT(dialog.done(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+    }
+
+    // printFrom, and with ZENBAKO_SHOTS set, the box that follows shown for
+    // real for a moment and saved under the name.
+    void printShowingBox(report::PreviewWindow *preview, const Answer &answer, const QString &shot)
+    {
+        if (qEnvironmentVariableIsEmpty("ZENBAKO_SHOTS")) {
+            printFrom(preview, answer);
+            return;
+        }
+        setMessageHook({});
+        WhenModal box([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+                      [this, shot](QWidget *w) {
+                          m_boxes << w->windowTitle() + QStringLiteral(": ") + static_cast<QMessageBox *>(w)->text();
+                          RealInput::wait(300);
+                          saveShot(shot);
+                          m_input->key(Qt::Key_Return);
+                      });
+        printFrom(preview, answer);
+        if (!QTest::currentTestFailed())
+            QTRY_VERIFY(box.done());
     }
 
 private slots:
@@ -306,27 +333,49 @@ private slots:
         QVERIFY(preview);
         QVERIFY(TestSpooler::rejectJobs(QStringLiteral("office"), QStringLiteral("用紙切れ")));
         const int before = TestSpooler::lastJobId();
-        if (!qEnvironmentVariableIsEmpty("ZENBAKO_SHOTS")) {
-            // The real box, on the screen for a moment.
-            setMessageHook({});
-            WhenModal box([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
-                          [this](QWidget *w) {
-                              m_boxes << w->windowTitle() + QStringLiteral(": ") + static_cast<QMessageBox *>(w)->text();
-                              RealInput::wait(300);
-                              saveShot(QStringLiteral("print-refused"));
-                              m_input->key(Qt::Key_Return);
-                          });
-            printFrom(preview, {QStringLiteral("office")});
-            if (QTest::currentTestFailed())
-                return;
-            QTRY_VERIFY(box.done());
-        } else {
-            printFrom(preview, {QStringLiteral("office")});
-        }
+        printShowingBox(preview, {QStringLiteral("office")}, QStringLiteral("print-refused"));
         QVERIFY(TestSpooler::acceptJobs(QStringLiteral("office")));
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes.first().startsWith(QStringLiteral("印刷エラー: 印刷できませんでした．")), qPrintable(m_boxes.first()));
         QVERIFY2(m_boxes.first().contains(QStringLiteral("用紙切れ")), qPrintable(m_boxes.first()));
+        QCOMPARE(TestSpooler::jobsAfter(before).size(), 0);
+        QVERIFY(preview->isVisible());
+    }
+
+    // The printer chosen in the dialog goes away before its print button is
+    // clicked: its queue is removed, or the spooler stops. The box names the
+    // printer that is not found, or the spooler that cannot be reached; no
+    // job is made on any queue, and the preview stays.
+    void printerGoneGivesTheBox_data()
+    {
+        QTest::addColumn<bool>("spoolerStopped");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("queue removed") << false << QStringLiteral("プリンタ「pantry」が見つかりません．");
+        QTest::newRow("spooler stopped") << true << QStringLiteral("印刷スプーラ（CUPS）に接続できません");
+    }
+    void printerGoneGivesTheBox()
+    {
+        QFETCH(bool, spoolerStopped);
+        QFETCH(QString, reason);
+        const QString queue = QStringLiteral("pantry");
+        QVERIFY(TestSpooler::addQueue(queue));
+        report::PreviewWindow *preview = openSheet(QStringLiteral("業者用（形式１）"));
+        QVERIFY(preview);
+        const int before = TestSpooler::lastJobId();
+        std::unique_ptr<TestSpooler::SpoolerAway> away;
+        Answer answer{queue};
+        answer.beforePrint = [&] {
+            if (spoolerStopped)
+                away = std::make_unique<TestSpooler::SpoolerAway>();
+            else
+                QVERIFY(TestSpooler::removeQueue(queue));
+        };
+        printShowingBox(preview, answer, QStringLiteral("print-") + QTest::currentDataTag());
+        away.reset();
+        TestSpooler::removeQueue(queue);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().startsWith(QStringLiteral("印刷エラー: 印刷できませんでした．")), qPrintable(m_boxes.first()));
+        QVERIFY2(m_boxes.first().contains(reason), qPrintable(m_boxes.first()));
         QCOMPARE(TestSpooler::jobsAfter(before).size(), 0);
         QVERIFY(preview->isVisible());
     }

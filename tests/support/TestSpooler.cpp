@@ -1,6 +1,7 @@
 #include "support/TestSpooler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -126,6 +127,28 @@ bool rejectJobs(const QString &queue, const QString &reason)
 bool acceptJobs(const QString &queue)
 {
     return runTool(QStringLiteral("cupsaccept"), {queue});
+}
+
+bool addQueue(const QString &queue)
+{
+    return runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                                               QStringLiteral("file:/dev/null")});
+}
+
+bool removeQueue(const QString &queue)
+{
+    return runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+}
+
+SpoolerAway::SpoolerAway()
+    : m_address(spoolerDir() + QStringLiteral("/away.sock"))
+{
+    cupsSetServer(QFile::encodeName(m_address).constData());
+}
+
+SpoolerAway::~SpoolerAway()
+{
+    cupsSetServer(nullptr); // back to CUPS_SERVER, the test's spooler
 }
 
 int pdfPageCount(const QString &pdf)

@@ -34,6 +34,26 @@ int lastJobId();
 // (cupsreject -r), or to take them again.
 bool rejectJobs(const QString &queue, const QString &reason);
 bool acceptJobs(const QString &queue);
+// Adds a queue that takes every job (as "kitchen" and "office"), or removes
+// one with the jobs it holds (lpadmin -x).
+bool addQueue(const QString &queue);
+bool removeQueue(const QString &queue);
+
+// While one lives, libcups in this process (and on this thread) finds no
+// spooler: it is pointed at a socket in the spooler's folder that nobody
+// listens on, as a stopped cupsd leaves its own address (its socket gone).
+class SpoolerAway {
+public:
+    SpoolerAway();
+    ~SpoolerAway();
+    SpoolerAway(const SpoolerAway &) = delete;
+    SpoolerAway &operator=(const SpoolerAway &) = delete;
+    // The address libcups is given ("…/away.sock").
+    QString address() const { return m_address; }
+
+private:
+    QString m_address;
+};
 
 // Pages and title of a PDF file (pdfinfo); -1 and empty when it cannot be read.
 int pdfPageCount(const QString &pdf);
