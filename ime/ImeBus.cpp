@@ -19,7 +19,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
 namespace imebus {
 namespace {
@@ -31,6 +31,9 @@ constexpr int kCallTimeoutMs = 300;
 // by Qt's module after the window gets the focus), and the pause between tries.
 constexpr int kRequestDeadlineMs = 2000;
 constexpr int kRetryPauseMs = 40;
+// How long the end of the program waits for the worker to stop: longer than
+// the calls of one try (four at most, each kCallTimeoutMs).
+constexpr int kStopWaitMs = 3000;
 
 const QString kFcitxService = QStringLiteral("org.fcitx.Fcitx5");
 const QString kFcitxPath = QStringLiteral("/controller");
@@ -294,6 +297,7 @@ public:
     Worker(QString program, bool ibusModule, bool sessionBus)
         : m_program(std::move(program)), m_ibusModule(ibusModule), m_sessionBus(sessionBus)
     {
+        setObjectName(QStringLiteral("imebus")); // the thread's name, in a debugger or /proc
     }
 
     void post(const Request &r)
@@ -303,14 +307,16 @@ public:
         m_hasPending = true;
         m_wake.wakeAll();
     }
-    void stop()
+    // Tells the thread to end and waits for it, kStopWaitMs at most; false
+    // when it is still running then.
+    bool stop()
     {
         {
             QMutexLocker lock(&m_mutex);
             m_stopping = true;
             m_wake.wakeAll();
         }
-        wait(5000);
+        return wait(QDeadlineTimer(kStopWaitMs));
     }
     Outcome outcome()
     {
@@ -380,10 +386,28 @@ private:
     Outcome m_outcome;
 };
 
+// Stops the worker for good. A worker that stopped is deleted; one still in
+// a call after kStopWaitMs is left to the end of the process, never deleted
+// under its own feet (its wait condition destroyed while it waits on it
+// blocks the caller for ever).
+void stopWorker(Worker *&worker)
+{
+    if (Worker *w = std::exchange(worker, nullptr); w && w->stop())
+        delete w;
+}
+
 struct State {
-    std::unique_ptr<Worker> worker;
+    Worker *worker = nullptr;
     unsigned long long serial = 0;
     bool stopped = false;
+    // The end of the process stops the worker too: exit() runs no
+    // application's end, and a lost display has Xlib or Qt's X connection
+    // call exit() from the middle of an event.
+    ~State()
+    {
+        stopped = true;
+        stopWorker(worker);
+    }
 };
 
 State &state()
@@ -430,8 +454,8 @@ void request(bool open, int mode)
     if (!enabled() || s.stopped)
         return;
     if (!s.worker) {
-        s.worker = std::make_unique<Worker>(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
-                                            moduleName() == QLatin1String("ibus"), hasSessionBus());
+        s.worker = new Worker(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                              moduleName() == QLatin1String("ibus"), hasSessionBus());
         s.worker->start();
         qAddPostRoutine(shutdown);
     }
@@ -453,10 +477,7 @@ void shutdown()
 {
     State &s = state();
     s.stopped = true;
-    if (s.worker) {
-        s.worker->stop();
-        s.worker.reset();
-    }
+    stopWorker(s.worker);
 }
 
 } // namespace imebus

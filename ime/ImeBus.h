@@ -58,7 +58,10 @@ Outcome lastOutcome();
 // The serial the next request gets, to tell its outcome from older ones.
 unsigned long long nextSerial();
 
-// Stops the worker (at the latest when the application object goes away).
+// Stops the worker: at the latest when the application object goes away, or
+// at the end of the process when it ends without that (exit(), which a lost
+// display has Xlib or Qt's X connection call). The worker is waited for a few
+// seconds at most; the end of the program never waits on it for longer.
 void shutdown();
 
 } // namespace imebus

@@ -1,0 +1,247 @@
+// The program's end when its display goes away (a log-out, an X server that
+// crashes, a remote session dropped): Xlib or Qt's X connection then calls
+// exit() from the middle of an event. The real program runs in a program
+// folder of its own on the test's X display, with tests/desktop/with-fcitx5's
+// input method, and switches it once, which starts the switching thread;
+// then the X server is killed. The program must end within 15 s, giving up
+// its single-instance lock, and the next start on a new display must show
+// the main window.
+//
+// The test itself runs on the offscreen platform and talks to the X server
+// (its keys through XTest) only on connections it closes before the kill,
+// so that it survives the display it kills.
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <sys/socket.h>
+
+namespace {
+
+const QString kMainWindowTitle = QStringLiteral("Menudex（５訂対応版）");
+
+int ignoreXErrors(Display *, XErrorEvent *) { return 0; }
+
+// A connection of the test's own to an X display, closed with the object.
+class XConnection {
+public:
+    explicit XConnection(const QByteArray &name)
+    {
+        XSetErrorHandler(ignoreXErrors); // a window may go while it is looked at
+        m_display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+    }
+    ~XConnection()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    XConnection(const XConnection &) = delete;
+    XConnection &operator=(const XConnection &) = delete;
+    bool isOpen() const { return m_display != nullptr; }
+
+    // The X server's process, from its end of the (local) connection.
+    pid_t serverPid() const
+    {
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (getsockopt(ConnectionNumber(m_display), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+            return 0;
+        return peer.pid;
+    }
+
+    // A key pressed and let go through the X server (XTest), to the window
+    // that has the focus.
+    void key(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XFlush(m_display);
+        QTest::qWait(20);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XFlush(m_display);
+    }
+
+    // Whether a shown window has the title (under the window manager's frames).
+    bool showsWindow(const QString &title) const { return find(DefaultRootWindow(m_display), title, 0); }
+
+private:
+    bool find(Window w, const QString &title, int depth) const
+    {
+        if (depth > 0 && titleOf(w) == title) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable)
+                return true;
+        }
+        if (depth >= 3)
+            return false;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
+            return false;
+        bool found = false;
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = find(children[i], title, depth + 1);
+        if (children)
+            XFree(children);
+        return found;
+    }
+    QString titleOf(Window w) const
+    {
+        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, rest = 0;
+        unsigned char *data = nullptr;
+        QString title;
+        if (XGetWindowProperty(m_display, w, name, 0, 256, False, utf8, &type, &format, &items, &rest, &data) == Success
+            && data && type == utf8 && format == 8)
+            title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(items));
+        if (data)
+            XFree(data);
+        return title;
+    }
+
+    Display *m_display = nullptr;
+};
+
+// Waits until the display shows the program's main window.
+bool waitForMainWindow(const QByteArray &display, int timeoutMs)
+{
+    XConnection x(display);
+    if (!x.isOpen())
+        return false;
+    return QTest::qWaitFor([&] { return x.showsWindow(kMainWindowTitle); }, timeoutMs);
+}
+
+// Whether the process runs a thread of that name.
+bool hasThread(qint64 pid, const QString &name)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestDisplayLoss : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QString m_program;
+
+private slots:
+    // A program folder of its own: the program, its input-method library, and
+    // "給食.ini" with a new database as the setup tool makes them.
+    void initTestCase()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+                 "run it under tests/desktop/xsession --wm --dbus -- tests/desktop/with-fcitx5");
+        QVERIFY(m_folder.isValid());
+        const QString bin = qEnvironmentVariable("ZENBAKO_BIN_DIR") + QLatin1Char('/');
+        m_program = m_folder.filePath(QStringLiteral("ZenbakoMain"));
+        QVERIFY(QFile::copy(bin + QStringLiteral("ZenbakoMain"), m_program));
+        QVERIFY(QFile::copy(bin + QStringLiteral("libKanapad.so"), m_folder.filePath(QStringLiteral("libKanapad.so"))));
+        QProcess setup;
+        setup.start(bin + QStringLiteral("ZenbakoSetup"), {m_folder.path()});
+        QVERIFY(setup.waitForFinished(60000));
+        QVERIFY2(setup.exitCode() == 0, setup.readAllStandardError().constData());
+    }
+
+    void lostDisplayEndsTheProgram()
+    {
+        // The program on the test's display, with fcitx5 (QT_IM_MODULE from
+        // with-fcitx5); the test itself is on the offscreen platform.
+        QProcess program;
+        const auto stopProgram = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(10000);
+        });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(m_program);
+        QVERIFY(program.waitForStarted());
+        QVERIFY2(waitForMainWindow(qgetenv("DISPLAY"), 60000), "the program showed no main window");
+
+        // An input-method switch: the main menu's first button (focused)
+        // opens the menu editor, and Tab walks its fields until one switches
+        // the input method, which starts the switching thread.
+        pid_t server = 0;
+        {
+            XConnection x(qgetenv("DISPLAY"));
+            QVERIFY(x.isOpen());
+            x.key(XK_Return);
+            for (int i = 0; i < 30 && !hasThread(program.processId(), QStringLiteral("imebus")); ++i) {
+                QTest::qWait(500);
+                x.key(XK_Tab);
+            }
+            QVERIFY2(hasThread(program.processId(), QStringLiteral("imebus")), "no switch started the switching thread");
+            // The switch done, the thread waits for the next one (a request
+            // tries for 2 s at most).
+            QTest::qWait(3000);
+            server = x.serverPid();
+        }
+
+        // The X server goes away, as in a crash.
+        QVERIFY(server > 0);
+        QCOMPARE(::kill(server, SIGKILL), 0);
+
+        QElapsedTimer ended;
+        ended.start();
+        const bool finished = program.waitForFinished(15000);
+        QVERIFY2(finished, "the program still ran 15 s after its display went away");
+        qInfo("the program ended %lld ms after its display went away", ended.elapsed());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(!QFile::exists(m_folder.filePath(QStringLiteral("ZenbakoMain.lock"))),
+                 "the single-instance lock was not given up");
+
+        // The next start, on a new display, shows the main window.
+        QTemporaryDir scratch;
+        const QString displayFile = scratch.filePath(QStringLiteral("display"));
+        QProcess next;
+        const auto stopNext = qScopeGuard([&next] {
+            next.terminate(); // the runner stops the program and its X server
+            if (!next.waitForFinished(30000))
+                next.kill();
+        });
+        next.setProcessEnvironment(env);
+        next.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        next.start(qEnvironmentVariable("ZENBAKO_SOURCE_DIR") + QStringLiteral("/tests/desktop/xsession"),
+                   {QStringLiteral("--wm"), QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("printf %s \"$DISPLAY\" >\"$0\" && exec \"$1\""), displayFile, m_program});
+        QVERIFY(next.waitForStarted());
+        QByteArray display;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile f(displayFile);
+                if (f.open(QIODevice::ReadOnly))
+                    display = f.readAll();
+                return !display.isEmpty() || next.state() == QProcess::NotRunning;
+            },
+            60000));
+        const bool shown = !display.isEmpty() && waitForMainWindow(display, 60000);
+        const bool running = next.state() == QProcess::Running;
+        QVERIFY2(shown && running, "the next start showed no main window");
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestDisplayLoss)
+#include "tst_displayloss.moc"
