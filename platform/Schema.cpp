@@ -9,6 +9,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <utility>
 
 namespace schema {
 
@@ -702,26 +703,176 @@ bool fileColumns(QSqlDatabase db, const QString &table, QList<FileColumn> *out, 
     return true;
 }
 
-// The file's columns with the catalogue's defaults, as CREATE TABLE lists
-// them.
-QString rebuiltTableSql(const Table &t, const QList<FileColumn> &columns)
+// A token of an SQL statement: a word (keyword, bare name, number,
+// operator), a quoted name, a string, or one of "(", ")" and ",".
+struct SqlToken {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    char kind = 'w'; // 'w' word, 'q' quoted name, 's' string, '(' ')' ','
+};
+
+// The tokens of a statement as SQLite reads them; blanks and comments are
+// left out.
+QList<SqlToken> sqlTokens(const QString &sql)
 {
-    QStringList parts;
-    for (const FileColumn &c : columns) {
-        QString def = db::quoteIdentifier(c.name);
-        if (!c.type.isEmpty())
-            def += QLatin1Char(' ') + c.type;
-        if (c.notNull)
-            def += QStringLiteral(" NOT NULL");
-        const Column *wanted = t.column(c.name);
-        if (wanted && !wanted->defaultSql.isEmpty())
-            def += QStringLiteral(" DEFAULT ") + wanted->defaultSql;
-        else if (!c.defaultSql.isNull())
-            def += QStringLiteral(" DEFAULT ") + c.defaultSql.toString();
-        parts << def;
+    QList<SqlToken> out;
+    const qsizetype n = sql.size();
+    const auto startsComment = [&](qsizetype i) {
+        return i + 1 < n
+               && ((sql.at(i) == u'-' && sql.at(i + 1) == u'-') || (sql.at(i) == u'/' && sql.at(i + 1) == u'*'));
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (startsComment(i)) {
+            if (c == u'-') {
+                while (i < n && sql.at(i) != u'\n')
+                    ++i;
+            } else {
+                const qsizetype e = sql.indexOf(QStringLiteral("*/"), i + 2);
+                i = e < 0 ? n : e + 2;
+            }
+        } else if (c == u'(' || c == u')' || c == u',') {
+            out << SqlToken{i, i + 1, char(c.unicode())};
+            ++i;
+        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql.at(j) != close)
+                    continue;
+                if (close != u']' && j + 1 < n && sql.at(j + 1) == close) {
+                    ++j; // a doubled quote stands for itself
+                    continue;
+                }
+                break;
+            }
+            out << SqlToken{i, qMin(j + 1, n), c == u'\'' ? 's' : 'q'};
+            i = j + 1;
+        } else {
+            qsizetype j = i + 1;
+            while (j < n && !sql.at(j).isSpace() && !QStringView(u"(),'\"`[").contains(sql.at(j)) && !startsComment(j))
+                ++j;
+            out << SqlToken{i, j, 'w'};
+            i = j;
+        }
     }
-    return QStringLiteral("CREATE TABLE main.") + db::quoteIdentifier(t.name) + QStringLiteral(" (")
-        + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return out;
+}
+
+// The name a token stands for: a quoted name without its quotes.
+QString tokenName(const QString &sql, const SqlToken &t)
+{
+    const QString text = sql.mid(t.begin, t.end - t.begin);
+    if (t.kind != 'q' || text.size() < 2)
+        return text;
+    QString inner = text.mid(1, text.size() - 2);
+    if (text.front() != u'[')
+        inner.replace(QString(2, text.front()), QString(text.front()));
+    return inner;
+}
+
+bool isWord(const QString &sql, const SqlToken &t, QLatin1StringView word)
+{
+    return t.kind == 'w' && QStringView(sql).sliced(t.begin, t.end - t.begin).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+const Column *catalogueColumn(const Table &t, const QString &name)
+{
+    // SQLite takes column names regardless of ASCII case.
+    for (const Column &c : t.columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// The file's own CREATE TABLE statement with the catalogue's default written
+// into the definition of each column that lacks it (an other default of the
+// column taken out, with its constraint name): every other word of it stays,
+// so the table keeps every column the file has, known to the catalogue or
+// not, generated ones too, with their types, constraints and collations.
+// Empty when the statement does not read as expected.
+QString withCatalogueDefaults(const QString &sql, const Table &t)
+{
+    const QList<SqlToken> tokens = sqlTokens(sql);
+    qsizetype open = 0;
+    while (open < tokens.size() && tokens.at(open).kind != '(')
+        ++open;
+    if (open == tokens.size())
+        return {};
+    struct Edit {
+        qsizetype at;
+        qsizetype remove;
+        QString insert;
+    };
+    QList<Edit> edits;
+    // The items of the column list: from after "(" or "," to before "," or ")".
+    qsizetype first = open + 1;
+    int depth = 1;
+    bool closed = false;
+    for (qsizetype k = open + 1; k < tokens.size() && !closed; ++k) {
+        const char kind = tokens.at(k).kind;
+        if (kind == '(')
+            ++depth;
+        else if (kind == ')')
+            --depth;
+        if (!(depth == 0 || (depth == 1 && kind == ',')))
+            continue;
+        closed = depth == 0;
+        const qsizetype last = k - 1;
+        const qsizetype itemFirst = std::exchange(first, k + 1);
+        if (last < itemFirst)
+            return {}; // an empty item
+        const SqlToken &head = tokens.at(itemFirst);
+        bool tableConstraint = false;
+        for (const auto word : {QLatin1StringView("CONSTRAINT"), QLatin1StringView("PRIMARY"),
+                                QLatin1StringView("UNIQUE"), QLatin1StringView("CHECK"), QLatin1StringView("FOREIGN")})
+            tableConstraint = tableConstraint || isWord(sql, head, word);
+        if (tableConstraint)
+            continue;
+        const Column *wanted = catalogueColumn(t, tokenName(sql, head));
+        if (!wanted || wanted->defaultSql.isEmpty())
+            continue;
+        // An other default of the column goes: DEFAULT and its value (a
+        // signed literal or an expression in brackets).
+        int inner = 0;
+        for (qsizetype d = itemFirst + 1; d <= last; ++d) {
+            const char dk = tokens.at(d).kind;
+            inner += dk == '(' ? 1 : dk == ')' ? -1 : 0;
+            if (inner != 0 || !isWord(sql, tokens.at(d), QLatin1StringView("DEFAULT")))
+                continue;
+            qsizetype from = d;
+            if (d - 2 > itemFirst && isWord(sql, tokens.at(d - 2), QLatin1StringView("CONSTRAINT")))
+                from = d - 2;
+            qsizetype to = d + 1;
+            if (to <= last && (isWord(sql, tokens.at(to), QLatin1StringView("+"))
+                               || isWord(sql, tokens.at(to), QLatin1StringView("-"))))
+                ++to;
+            if (to > last)
+                return {};
+            if (tokens.at(to).kind == '(') {
+                for (int level = 0; to <= last; ++to) {
+                    level += tokens.at(to).kind == '(' ? 1 : tokens.at(to).kind == ')' ? -1 : 0;
+                    if (level == 0)
+                        break;
+                }
+                if (to > last)
+                    return {};
+            }
+            edits << Edit{tokens.at(from).begin, tokens.at(to).end - tokens.at(from).begin, QString()};
+            break;
+        }
+        edits << Edit{tokens.at(last).end, 0, QStringLiteral(" DEFAULT ") + wanted->defaultSql};
+    }
+    if (!closed)
+        return {};
+    QString out = sql;
+    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at > b.at; });
+    for (const Edit &e : edits)
+        out.replace(e.at, e.remove, e.insert);
+    return out;
 }
 
 // Whether a column of the file lacks the default the catalogue gives it.
@@ -755,6 +906,18 @@ bool rebuildWithDefaults(QSqlDatabase db, const Table &t, const QList<FileColumn
         while (q->next())
             remade << q->value(0).toString();
     }
+    // The table made again: its own statement, with the defaults.
+    const QString stored = db::scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' "
+                                                     "AND name = ?"),
+                                      {t.name}, err, db)
+                               .toString();
+    const QString rebuilt = withCatalogueDefaults(stored, t);
+    if (rebuilt.isEmpty()) {
+        if (!err || !err->isError())
+            setError(err, DbError{3197, QStringLiteral("the statement of %1 is not read as a table's: %2")
+                                            .arg(t.name, stored)});
+        return false;
+    }
     const QString table = QStringLiteral("main.") + db::quoteIdentifier(t.name);
     const QString work = QStringLiteral("temp.") + db::quoteIdentifier(t.name + QStringLiteral("_既定値"));
     QStringList names;
@@ -770,13 +933,27 @@ bool rebuildWithDefaults(QSqlDatabase db, const Table &t, const QList<FileColumn
         QStringLiteral("CREATE TABLE %1 (\"rowid_\", %2)").arg(work, list),
         QStringLiteral("INSERT INTO %1 SELECT rowid, %2 FROM %3").arg(work, list, table),
         QStringLiteral("DROP TABLE ") + table,
-        rebuiltTableSql(t, columns),
-        QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT \"rowid_\", %2 FROM %3 ORDER BY \"rowid_\"")
-            .arg(table, list, work),
+        rebuilt,
     };
     for (const QString &sql : statements)
         if (!db::exec(sql, {}, err, db))
             return false;
+    // The same columns in the same order, now with their defaults.
+    QList<FileColumn> now;
+    if (!fileColumns(db, t.name, &now, err))
+        return false;
+    bool same = now.size() == columns.size() && !defaultsDiffer(t, now);
+    for (qsizetype i = 0; same && i < now.size(); ++i)
+        same = now.at(i).name == columns.at(i).name && now.at(i).type == columns.at(i).type
+               && now.at(i).notNull == columns.at(i).notNull;
+    if (!same) {
+        setError(err, DbError{3197, QStringLiteral("%1 made again differs from the file's: %2").arg(t.name, rebuilt)});
+        return false;
+    }
+    if (!db::exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT \"rowid_\", %2 FROM %3 ORDER BY \"rowid_\"")
+                      .arg(table, list, work),
+                  {}, err, db))
+        return false;
     const QVariant lost = db::scalar(QStringLiteral("SELECT count(*) FROM %1 AS w LEFT JOIN %2 AS n "
                                                     "ON n.rowid = w.\"rowid_\" WHERE n.rowid IS NULL OR %3")
                                          .arg(work, table, differ.join(QStringLiteral(" OR "))),

@@ -132,13 +132,15 @@ bool ensureIndexes(QSqlDatabase db, DbError *err = nullptr);
 // Brings the column defaults of an existing database to the catalogue's. A
 // table of the file whose column lacks its catalogue default (or has another)
 // is rebuilt in one transaction: its rows are copied aside with their rowids,
-// the table is dropped and made again with the file's own columns, in their
-// order and with their declared types and NOT NULL, plus the catalogue's
-// defaults (only a table without a key: a catalogue default on a keyed table
-// fails the step); the rows are copied back, every value is checked against its copy
-// (a difference fails the step), and the table's indexes and triggers are made
-// again from their stored statements. The views that read the table keep
-// reading it by name. Stored values never change; only rows inserted later
+// the table is dropped and made again by the file's own CREATE TABLE
+// statement with the catalogue's defaults written into the definitions of
+// the columns that lack them, so that every column of the file, known to the
+// catalogue or not (a generated one too), and every constraint and collation
+// stays as the file declares it (only a table without a key: a catalogue
+// default on a keyed table fails the step); the rows are copied back, every
+// value is checked against its copy (a difference fails the step), and the
+// table's indexes and triggers are made again from their stored statements.
+// The views that read the table keep reading it by name. Stored values never change; only rows inserted later
 // get the default. A table or column the file lacks is left to the upgrade.
 // The rebuild takes the write lock first, waiting for it as any statement
 // does, and checks the table again inside it: two copies of the program

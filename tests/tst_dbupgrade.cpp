@@ -61,6 +61,7 @@ enum Shape {
     Current,       // the marker row (1, 5)
     CurrentNoDefault, // the marker row, 食品 as files made before 単総区分 had its default
     CurrentFlagDefault, // the marker row, 食品 as files made when only 単総区分 had one
+    CurrentOtherDefaults, // the marker row, 食品's flags with defaults other than 1, one of them named
     CurrentText5,  // the marker holds the text "5"
     NoMarkerRow,   // A_DB_Info without row 1
     Version4,      // marker row with 4
@@ -151,15 +152,19 @@ QStringList foodIndexes()
 
 // 食品 as the files made before its flags had their defaults declare it:
 // the same columns, types and indexes, a default 1 only on the columns
-// named. The table is empty.
-void foodWithDefaultsOf(const QStringList &defaulted = {})
+// named, and the clauses given after the columns named there. The table is
+// empty.
+void foodWithDefaultsOf(const QStringList &defaulted = {}, const QHash<QString, QString> &clauses = {})
 {
     QStringList defs;
     {
         auto c = db::select(QStringLiteral("SELECT name, type FROM pragma_table_info('食品') ORDER BY cid"));
-        while (c && c->next())
-            defs << q(c->value(0).toString()) + u' ' + c->value(1).toString()
-                        + (defaulted.contains(c->value(0).toString()) ? QStringLiteral(" DEFAULT 1") : QString());
+        while (c && c->next()) {
+            const QString name = c->value(0).toString();
+            defs << q(name) + u' ' + c->value(1).toString()
+                        + (defaulted.contains(name) ? QStringLiteral(" DEFAULT 1") : QString())
+                        + (clauses.contains(name) ? u' ' + clauses.value(name) : QString());
+        }
     }
     const QStringList indexes = foodIndexes();
     run(QStringLiteral("DROP TABLE \"食品\""));
@@ -188,6 +193,9 @@ bool makeShape(Shape shape)
 {
     if (shape == CurrentFlagDefault)
         foodWithDefaultsOf({QStringLiteral("単総区分")});
+    else if (shape == CurrentOtherDefaults)
+        foodWithDefaultsOf({}, {{QStringLiteral("発在区分"), QStringLiteral("CONSTRAINT \"発注の既定\" DEFAULT (0)")},
+                                {QStringLiteral("実括区分"), QStringLiteral("DEFAULT -1")}});
     else if (shape != Current && shape != CurrentText5 && shape != MissingFood)
         foodWithDefaultsOf();
     switch (shape) {
@@ -218,6 +226,9 @@ bool makeShape(Shape shape)
     case Current:
     case CurrentNoDefault:
     case CurrentFlagDefault:
+        fillData(true);
+        break;
+    case CurrentOtherDefaults:
         fillData(true);
         break;
     case CurrentText5:
@@ -608,6 +619,48 @@ private slots:
         QCOMPARE(rowsOf(table, wasNames), was.rows);
         QVERIFY(db::columnNames(table).contains(table == QStringLiteral("食品") ? QStringLiteral("VB12_COPY")
                                                                                 : QStringLiteral("wk献立名")));
+    }
+
+    // Columns the catalogue does not know (a later version's, or a tool's),
+    // plain with a collation or generated, keep their values and their
+    // declarations through every step, among them those that rebuild 食品
+    // (the retype, the column defaults) and 献立カード (the widening); a
+    // flag's other default, named or not, gives way to the catalogue's.
+    void unknownColumnsKept_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("oldest file") << int(Oldest);
+        QTest::newRow("retype pending") << int(RetypePending);
+        QTest::newRow("defaults missing") << int(CurrentNoDefault);
+        QTest::newRow("other defaults") << int(CurrentOtherDefaults);
+    }
+    void unknownColumnsKept()
+    {
+        QFETCH(int, shape);
+        TestDatabase t;
+        g_AppPath = t.folder();
+        QVERIFY(makeShape(Shape(shape)));
+        QVERIFY(run(QStringLiteral("ALTER TABLE \"食品\" ADD COLUMN \"産地\" TEXT COLLATE NOCASE")));
+        QVERIFY(run(QStringLiteral("UPDATE \"食品\" SET \"産地\" = 'Hokkaido ' || \"食品ID\"")));
+        QVERIFY(run(QStringLiteral("ALTER TABLE \"食品\" ADD COLUMN \"熱量の倍\" AS (\"熱量\" * 2)")));
+        QVERIFY(run(QStringLiteral("ALTER TABLE \"献立カード\" ADD COLUMN \"季節\" TEXT")));
+        QVERIFY(run(QStringLiteral("UPDATE \"献立カード\" SET \"季節\" = '春' || \"献立ID\"")));
+        const QStringList foodColumns{QStringLiteral("食品ID"), QStringLiteral("産地"), QStringLiteral("熱量の倍")};
+        const QStringList cardColumns{QStringLiteral("献立ID"), QStringLiteral("季節")};
+        const QList<QStringList> foods = rowsOf(QStringLiteral("食品"), foodColumns);
+        const QList<QStringList> cards = rowsOf(QStringLiteral("献立カード"), cardColumns);
+        QCOMPARE(foods.size(), 3);
+        QCOMPARE(cards.size(), 3);
+
+        const UpgradeRun r = runUpgrade(0);
+        QVERIFY2(r.boxes.isEmpty(), qPrintable(logBody().join(u'\n')));
+        QCOMPARE(foodDefaults(), kFoodDefaults);
+        QCOMPARE(rowsOf(QStringLiteral("食品"), foodColumns), foods);
+        QCOMPARE(rowsOf(QStringLiteral("献立カード"), cardColumns), cards);
+        // Still generated, still compared without case.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT hidden FROM pragma_table_xinfo('食品') WHERE name = '熱量の倍'")).toInt(), 2);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食品\" WHERE \"産地\" = 'HOKKAIDO 1001'")).toInt(), 1);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT \"熱量の倍\" FROM \"食品\" WHERE \"食品ID\" = 1002")).toInt(), 40);
     }
 
     // A column that cannot be appended: the function's own box and the
