@@ -5,6 +5,7 @@
 #include "platform/Globals.h"
 #include "platform/Module2.h"
 #include "platform/SaveFile.h"
+#include "platform/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -478,6 +479,18 @@ bool runRestore(const Paths &paths, const Screen &screen)
         QFile::remove(livePart);
         screen.show({Notice::Icon::Critical,
                      QStringLiteral("バックアップファイルが給食データベースではないため復元できません．\r\n") + why, title});
+        return false;
+    }
+    // A backup a later version of the program made: this copy would work on
+    // a file it does not fully know.
+    if (const int revision = schema::fileRevision(livePart); revision > schema::kRevision) {
+        QFile::remove(livePart);
+        screen.show({Notice::Icon::Critical,
+                     QStringLiteral("バックアップファイルはこのプログラムより新しい版のプログラムで更新されているため"
+                                    "復元できません．\r\nデータベースの版：%1　このプログラムの版：%2")
+                         .arg(revision)
+                         .arg(schema::kRevision),
+                     title});
         return false;
     }
     bool replaced = false;

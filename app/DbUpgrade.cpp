@@ -204,7 +204,11 @@ public:
 
 private:
     void log(const QString &line) { LogWrite(m_log, line); }
-    void count() { ++m_errors; }
+    void count()
+    {
+        ++m_errors;
+        ++m_failures;
+    }
     void tell(Notice::Icon icon, const QString &text, const QString &title) { m_user.tell({icon, text, title}); }
     void report();
     // The schema functions; a failure is told in the warning box titled with
@@ -222,12 +226,17 @@ private:
     void supplementClass();
     void supplementGroup();
     void widenRecipeCardTexts();
-    void defaults();
-    void indexes();
+    bool defaults();
+    bool indexes();
+    // Records in the file that the step of that revision is complete, when
+    // every step before it is.
+    void reached(int revision);
 
     QString m_log;
     const UpgradeUser &m_user;
     qint16 m_errors = 0;
+    int m_failures = 0;  // every failure, counted or only logged
+    int m_revision = -1; // the file's schema revision; -1: unknown
     QSet<QString> m_reportedMissing; // tables whose absence was logged and counted
 };
 
@@ -235,11 +244,22 @@ void Upgrade::run()
 {
     LogInit(m_log);
     LogDateTime(m_log);
+    DbError err;
+    m_revision = schema::fileRevision(g_DB(), &err);
+    if (m_revision < 0) {
+        count();
+        log(kNg + QStringLiteral("スキーマの版     取得中エラー発生 ") + err.text());
+    } else if (m_revision > schema::kRevision) {
+        return; // a later version's file: start-up refuses it, and nothing here touches it
+    }
     if (!versionCheck()) {
         // A current file still gets the column defaults and indexes of this
         // program's schema.
-        defaults();
-        indexes();
+        reached(schema::kRevisionVersion5);
+        if (defaults())
+            reached(schema::kRevisionDefaults);
+        if (indexes())
+            reached(schema::kRevisionIndexes);
         if (m_errors > 0)
             report();
         return;
@@ -261,11 +281,28 @@ void Upgrade::run()
     supplementClass();
     supplementGroup();
     widenRecipeCardTexts();
-    defaults();
-    indexes();
+    if (m_failures == 0)
+        reached(schema::kRevisionVersion5);
+    if (defaults())
+        reached(schema::kRevisionDefaults);
+    if (indexes())
+        reached(schema::kRevisionIndexes);
 
     if (m_errors > 0)
         report();
+}
+
+void Upgrade::reached(int revision)
+{
+    if (m_revision != revision - 1)
+        return; // had before, or an earlier step is not complete
+    DbError err;
+    if (schema::setFileRevision(g_DB(), revision, &err)) {
+        m_revision = revision;
+        return;
+    }
+    count();
+    log(kNg + QStringLiteral("スキーマの版 %1     記録中エラー発生 ").arg(revision) + err.text());
 }
 
 void Upgrade::report()
@@ -364,10 +401,12 @@ void Upgrade::columnRule(const NewColumn *begin, const NewColumn *end)
             const QString tc = table + QLatin1Char('.') + column;
             switch (fieldExists(table, column)) {
             case 0:
-                if (addField(table, column, c->type, c->size, c->zeroLength) == 1)
+                if (addField(table, column, c->type, c->size, c->zeroLength) == 1) {
                     log(kOk + tc + QStringLiteral("     追加   "));
-                else
+                } else {
+                    ++m_failures;
                     log(kNg + tc); // addField has told the user
+                }
                 break;
             case 1:
                 log(kOk + tc + QStringLiteral("     追加済み   "));
@@ -400,6 +439,7 @@ void Upgrade::mealCostTable()
         const QString type = schemafn::declaredType(table, c.name, c.type, 0);
         const QString item = QStringLiteral("給食費.") + c.logName + QStringLiteral("フィールド");
         if (type.isEmpty()) {
+            ++m_failures;
             log(kNg + item + QStringLiteral("    追加中エラー発生"));
             continue;
         }
@@ -410,8 +450,10 @@ void Upgrade::mealCostTable()
     if (!defs.isEmpty()
         && db::exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(q(table), defs.join(QStringLiteral(", ")))))
         log(kOk + QStringLiteral("給食費テーブル    追加"));
-    else
+    else {
+        ++m_failures;
         log(kNg + QStringLiteral("給食費テーブル    追加中エラー発生"));
+    }
 }
 
 bool Upgrade::tableAvailable(const QString &table)
@@ -539,24 +581,26 @@ void Upgrade::widenRecipeCardTexts()
 // has its table rebuilt once, rows, rowids and indexes kept
 // (schema::ensureDefaults). Silent when there was nothing to do or it worked,
 // as the indexes are.
-void Upgrade::defaults()
+bool Upgrade::defaults()
 {
     DbError err;
     if (schema::ensureDefaults(g_DB(), &err))
-        return;
+        return true;
     count();
     log(kNg + QStringLiteral("既定値     設定中エラー発生 ") + err.text());
+    return false;
 }
 
 // Silent when there was nothing to do or it worked: the step is this
 // program's own, not one of the version upgrade's.
-void Upgrade::indexes()
+bool Upgrade::indexes()
 {
     DbError err;
     if (schema::ensureIndexes(g_DB(), &err))
-        return;
+        return true;
     count();
     log(kNg + QStringLiteral("インデックス     追加中エラー発生 ") + err.text());
+    return false;
 }
 
 } // namespace

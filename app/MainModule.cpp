@@ -71,7 +71,9 @@ int Main(const QString &appPath)
     // this system's database gets nothing written into it: the upgrade would
     // otherwise add its tables to any SQLite file. A file that is there but
     // unusable is named with the reason, so that the site restores it rather
-    // than edit the ini.
+    // than edit the ini. The earlier program's Jet/Access file, and a file a
+    // later version of this program has brought to a schema revision above
+    // this one's, are refused with their own message, left as they are.
     const QString notFound = QStringLiteral("給食データベースが見つかりません．\r\n"
                                             "再度、INIファイルを確認して下さい．");
     const QString dbPath = g_DataPath + QLatin1String(kDatabaseFileName);
@@ -96,6 +98,10 @@ int Main(const QString &appPath)
         return kStartDatabaseInUse;
     case startup::DatabaseStart::GaveUp:
         return kStartDatabaseInUse;
+    case startup::DatabaseStart::EarlierProgram:
+    case startup::DatabaseStart::LaterRevision:
+        MsgCritical(why, kDatabaseErrorTitle);
+        return kStartNoDatabase;
     }
 
     // 5. No data source is registered and no credentials are kept: the

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/DatabaseUse.h"
+#include "platform/Schema.h"
 
 #include <QLockFile>
 
@@ -10,6 +11,8 @@
 
 namespace {
 
+using startup::DatabaseStart;
+
 std::unique_ptr<QLockFile> &instanceLock()
 {
     static std::unique_ptr<QLockFile> lock;
@@ -17,15 +20,36 @@ std::unique_ptr<QLockFile> &instanceLock()
 }
 
 // Opens g_DB on path and keeps it open only when it is this system's
-// database; false with the reason otherwise.
-bool openChecked(const QString &path, QString *why)
+// database of a revision this copy knows; the refusal with its reason or
+// message otherwise. Nothing is written to the file.
+DatabaseStart openChecked(const QString &path, QString *why)
 {
+    if (db::isJetFile(path)) {
+        *why = startup::earlierProgramMessage(path);
+        return DatabaseStart::EarlierProgram;
+    }
     DbError err;
-    if (!db::open(path, &err))
+    if (!db::open(path, &err)) {
         *why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
-    else if (!db::isSystemDatabase(g_DB(), db::Check::Quick, why))
+        return DatabaseStart::NotOpened;
+    }
+    // A later version may have changed what this one would check or write.
+    const int revision = schema::fileRevision(g_DB(), &err);
+    if (revision > schema::kRevision) {
         db::close();
-    return db::isOpen();
+        *why = startup::laterRevisionMessage(path, revision);
+        return DatabaseStart::LaterRevision;
+    }
+    if (revision < 0) {
+        db::close();
+        *why = QStringLiteral("データベースとして読めません（%1）").arg(err.text());
+        return DatabaseStart::NotOpened;
+    }
+    if (!db::isSystemDatabase(g_DB(), db::Check::Quick, why)) {
+        db::close();
+        return DatabaseStart::NotOpened;
+    }
+    return DatabaseStart::Open;
 }
 
 } // namespace
@@ -55,12 +79,33 @@ void ReleaseInstanceLock()
 
 namespace startup {
 
+const char *const kMovingDataSection = "Moving a kitchen's data from the earlier program";
+
+QString earlierProgramMessage(const QString &path)
+{
+    return QStringLiteral("給食データベースは以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%1\r\n"
+                          "このプログラムはこの形式のファイルを開きません．ファイルはそのままにしてあります．\r\n"
+                          "データの移し方は，README の「%2」の節を見て下さい．")
+        .arg(path, QString::fromLatin1(kMovingDataSection));
+}
+
+QString laterRevisionMessage(const QString &path, int fileRevision)
+{
+    return QStringLiteral("給食データベースは，このプログラムより新しい版のプログラムで更新されています．\r\n%1\r\n"
+                          "データベースの版：%2　このプログラムの版：%3\r\n"
+                          "このプログラムでは開けません．ファイルはそのままにしてあります．"
+                          "新しい版のプログラムを使って下さい．")
+        .arg(path)
+        .arg(fileRevision)
+        .arg(schema::kRevision);
+}
+
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why)
 {
     QString reason;
-    if (!openChecked(path, &reason)) {
+    if (const DatabaseStart checked = openChecked(path, &reason); checked != DatabaseStart::Open) {
         *why = reason;
-        return DatabaseStart::NotOpened;
+        return checked;
     }
     // A copy never runs unmarked: while another copy holds the database to
     // itself (its backup or restore, until the completion box is answered)
@@ -91,10 +136,12 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
         return DatabaseStart::GaveUp;
     }
     // The file may have been replaced meanwhile: it is opened again.
-    if (db::fileReplaced() && !openChecked(path, &reason)) {
-        db::releaseUse();
-        *why = reason;
-        return DatabaseStart::NotOpened;
+    if (db::fileReplaced()) {
+        if (const DatabaseStart checked = openChecked(path, &reason); checked != DatabaseStart::Open) {
+            db::releaseUse();
+            *why = reason;
+            return checked;
+        }
     }
     return DatabaseStart::Open;
 }

@@ -19,11 +19,21 @@ void ReleaseInstanceLock();
 namespace startup {
 
 enum class DatabaseStart {
-    Open,        // g_DB open on the file, this copy's use marked
-    NotOpened,   // the file did not open as a database of this system (why)
-    MarkFailed,  // the mark of the use could not be made at all (why)
-    GaveUp,      // the user stopped waiting for another copy
+    Open,           // g_DB open on the file, this copy's use marked
+    NotOpened,      // the file did not open as a database of this system (why)
+    MarkFailed,     // the mark of the use could not be made at all (why)
+    GaveUp,         // the user stopped waiting for another copy
+    EarlierProgram, // a Jet/Access file, the earlier program's database (why: the message)
+    LaterRevision,  // a file of a later revision of the schema (why: the message)
 };
+
+// The messages of the two refusals, for the file at path: what it is, that
+// this program does not open it and has left it as it was, and where to go.
+// The section of the README on moving a kitchen's data from the earlier
+// program, which the first names.
+extern const char *const kMovingDataSection;
+QString earlierProgramMessage(const QString &path);
+QString laterRevisionMessage(const QString &path, int fileRevision);
 
 // While another copy holds the database to itself: calls tryAgain now and
 // then until it returns true (the mark was taken, or cannot be made at all)
@@ -31,11 +41,13 @@ enum class DatabaseStart {
 using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 
 // Opens g_DB on path (a missing file is never created) and checks quickly
-// that it is a database of this system, then marks this copy's use of it,
+// that it is a database of this system whose schema revision this copy knows
+// (a Jet/Access file is refused before anything opens it; a later revision,
+// before anything is written, its use unmarked), then marks this copy's use of it,
 // waiting through waitForUse while another copy holds it (its backup or
 // restore). A file replaced meanwhile is opened again. On every way but Open
 // the connection is closed and the mark not held; *why gets the reason for
-// NotOpened and MarkFailed.
+// NotOpened and MarkFailed, the message for EarlierProgram and LaterRevision.
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why);
 
 } // namespace startup

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
@@ -554,6 +555,16 @@ bool open(const QString &path, DbError *err, const QString &connection)
         programConnection() = db;
     }
     return true;
+}
+
+bool isJetFile(const QString &path)
+{
+    // The engine's name follows the page's first four bytes (00 01 00 00).
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray name = file.read(19).mid(4);
+    return name == "Standard Jet DB" || name == "Standard ACE DB";
 }
 
 // The statements of db::Prepared alive in the process (on any thread), so

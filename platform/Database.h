@@ -36,6 +36,10 @@ inline constexpr const char* kProgramConnection = "g_DB";
 // database fails too.
 bool open(const QString& path, DbError* err = nullptr,
           const QString& connection = QString::fromLatin1(kProgramConnection));
+// Whether the file is a Jet/Access database (the earlier program's own
+// "Menudex5.mdb"): its first page names its engine, "Standard Jet DB" or, for
+// later Access, "Standard ACE DB". Only reads the file's first bytes.
+bool isJetFile(const QString& path);
 // Closes and forgets the connection (no-op when it is not open).
 void close(const QString& connection = QString::fromLatin1(kProgramConnection));
 bool isOpen(const QString& connection = QString::fromLatin1(kProgramConnection));

@@ -9,6 +9,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace schema {
@@ -614,6 +615,9 @@ bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
     for (const Seed &s : seeds)
         if (!db::exec(QString::fromUtf8(s.sql), s.values, err, db))
             return false;
+    // A new file has had every step of the upgrade.
+    if (!setFileRevision(db, kRevision, err))
+        return false;
 
     if (!tx.commit()) {
         setError(err, tx.error());
@@ -973,6 +977,29 @@ bool rebuildWithDefaults(QSqlDatabase db, const Table &t, const QList<FileColumn
 }
 
 } // namespace
+
+int fileRevision(QSqlDatabase db, DbError *err)
+{
+    const QVariant v = db::scalar(QStringLiteral("PRAGMA user_version"), {}, err, db);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+int fileRevision(const QString &file, DbError *err)
+{
+    static std::atomic<int> counter{0};
+    const QString connection = QStringLiteral("zenbako_revision_%1").arg(++counter);
+    int revision = -1;
+    if (db::open(file, err, connection))
+        revision = fileRevision(QSqlDatabase::database(connection, false), err);
+    db::close(connection);
+    return revision;
+}
+
+bool setFileRevision(QSqlDatabase db, int revision, DbError *err)
+{
+    // A pragma takes no bound value; the number is the program's own.
+    return db::exec(QStringLiteral("PRAGMA user_version = %1").arg(revision), {}, err, db);
+}
 
 bool ensureDefaults(QSqlDatabase db, DbError *err)
 {

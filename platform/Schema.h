@@ -33,6 +33,28 @@
 
 namespace schema {
 
+// The schema revision: which of the upgrade's steps a file has had, kept in
+// the file as SQLite's user_version. The upgrade raises it as each step
+// completes, in order (never past a step that failed); a new database gets
+// kRevision. A copy of the program that finds a revision above its own
+// kRevision refuses the file and changes nothing: a later version has
+// changed it in ways this one does not know. A later version that adds a
+// step gives it the next number and raises kRevision.
+enum Revision : int {
+    kRevisionNone = 0,      // nothing recorded (every file made before the revision was kept)
+    kRevisionVersion5 = 1,  // the version-5 tables, columns and rows (the upgrade's steps up to the recipe cards)
+    kRevisionDefaults = 2,  // the catalogue's column defaults (ensureDefaults)
+    kRevisionIndexes = 3,   // the catalogue's indexes (ensureIndexes)
+};
+inline constexpr int kRevision = kRevisionIndexes;
+
+// The revision the file records; -1 with err set when it cannot be read.
+int fileRevision(QSqlDatabase db, DbError *err = nullptr);
+// The same for a file, read on a connection of its own.
+int fileRevision(const QString &file, DbError *err = nullptr);
+// Records the revision in the file.
+bool setFileRevision(QSqlDatabase db, int revision, DbError *err = nullptr);
+
 // Column type codes as the catalogue of databases written by earlier
 // versions keeps them (the food data file's schema and the upgrade use them).
 enum class JetType : int {
@@ -117,8 +139,8 @@ QString sqlType(const QString &table, const Column &column);
 QString createIndexSql(const Index &index);
 
 // Creates every table, index, view and trigger and writes the seed rows
-// (version marker, class 20, group 200, the plan-period row of `today`) on an
-// open, empty database, in one transaction.
+// (version marker, class 20, group 200, the plan-period row of `today`) and
+// the revision kRevision on an open, empty database, in one transaction.
 bool createSchema(QSqlDatabase db, DbError *err = nullptr,
                   const QDate &today = QDate::currentDate());
 // Brings the indexes of an existing database to the schema's: drops the

@@ -564,6 +564,42 @@ private slots:
         QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
     }
 
+    // A backup that a later version of the program brought to a schema
+    // revision above this one's is not restored: the box names both
+    // revisions, and the live file and the backup stay as they were.
+    void restoreRefusesALaterRevision()
+    {
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+        }
+        QVERIFY(db::open(f.paths.backupFile(), nullptr, QStringLiteral("later")));
+        QVERIFY(schema::setFileRevision(QSqlDatabase::database(QStringLiteral("later"), false), schema::kRevision + 1));
+        db::close(QStringLiteral("later"));
+        addFood(2, QStringLiteral("食パン"));
+        const QByteArray live = readAll(t.path());
+        const QByteArray backupBytes = readAll(f.paths.backupFile());
+
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
+        VERIFY_MESSAGES(ms);
+        QCOMPARE(ms.texts(), QStringList{QStringLiteral("バックアップファイルはこのプログラムより新しい版のプログラムで"
+                                                        "更新されているため復元できません．\r\n"
+                                                        "データベースの版：%1　このプログラムの版：%2")
+                                             .arg(schema::kRevision + 1)
+                                             .arg(schema::kRevision)});
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        QCOMPARE(readAll(t.path()), live);
+        QCOMPARE(readAll(f.paths.backupFile()), backupBytes);
+        QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
+    }
+
     void restoreWithoutBackupFileOrDevice()
     {
         TestDatabase t;

@@ -621,6 +621,51 @@ private slots:
                                                                                 : QStringLiteral("wk献立名")));
     }
 
+    // The file records in its schema revision each step it has had, in
+    // order: a step that failed, and each one after it, is not recorded
+    // (also a column the column rule could not add, which is only logged),
+    // and the next start records them.
+    void revisionFollowsTheSteps_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("injected"); // a statement made to fail
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<int>("revision");     // the file's after the upgrade
+        QTest::newRow("oldest file") << int(Oldest) << QString() << 0 << int(schema::kRevision);
+        QTest::newRow("current file") << int(CurrentNoDefault) << QString() << 0 << int(schema::kRevision);
+        QTest::newRow("a column not added") << int(Oldest) << QStringLiteral("\"食品\" ADD COLUMN \"水分\"") << 1
+                                            << int(schema::kRevisionNone);
+        QTest::newRow("the retype failed") << int(RetypePending) << QStringLiteral("DROP COLUMN \"VB12\"") << 1
+                                           << int(schema::kRevisionNone);
+        QTest::newRow("the defaults failed") << int(CurrentNoDefault) << QStringLiteral("DROP TABLE main.\"食品\"")
+                                             << 1 << int(schema::kRevisionVersion5);
+        QTest::newRow("the indexes failed") << int(Oldest) << QStringLiteral("CREATE INDEX \"給食_区月日\"") << 1
+                                            << int(schema::kRevisionDefaults);
+        QTest::newRow("the revision not written") << int(Oldest) << QStringLiteral("PRAGMA user_version =") << 1
+                                                  << int(schema::kRevisionNone);
+    }
+    void revisionFollowsTheSteps()
+    {
+        QFETCH(int, shape);
+        QFETCH(QString, injected);
+        QFETCH(int, boxes);
+        QFETCH(int, revision);
+        TestDatabase t;
+        g_AppPath = t.folder();
+        QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision)); // a new database has had every step
+        QVERIFY(makeShape(Shape(shape)));
+        QVERIFY(schema::setFileRevision(g_DB(), schema::kRevisionNone)); // as every older file
+        QVERIFY(run(QStringLiteral("DROP INDEX \"給食_区月日\""))); // an index for the last step to make
+        if (!injected.isEmpty())
+            db::setFailureInjector([injected](const QString &sql) { return sql.contains(injected); });
+        const UpgradeRun r = runUpgrade(boxes);
+        db::setFailureInjector({});
+        QCOMPARE(r.boxes.size(), boxes);
+        QCOMPARE(schema::fileRevision(g_DB()), revision);
+        QVERIFY(runUpgrade(0).boxes.isEmpty());
+        QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision));
+    }
+
     // Columns the catalogue does not know (a later version's, or a tool's),
     // plain with a collation or generated, keep their values and their
     // declarations through every step, among them those that rebuild 食品

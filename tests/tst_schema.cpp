@@ -332,6 +332,17 @@ private slots:
         db::close();
     }
 
+    // A new file has had every step of the upgrade: it records the current
+    // schema revision.
+    void newDatabaseHasTheCurrentRevision()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Menudex5.mdb");
+        DbError err;
+        QVERIFY2(schema::createDatabase(path, &err), qPrintable(err.text()));
+        QCOMPARE(schema::fileRevision(path, &err), int(schema::kRevision));
+    }
+
     void failedCreationLeavesNoFile()
     {
         QTemporaryDir dir;

@@ -266,29 +266,46 @@ private slots:
     // Files that are not a sound database of this system, and data folders
     // that name none, are refused before anything is written, and no file of
     // the current folder is taken instead. A file that is there is named
-    // with the reason.
+    // with the reason. The earlier program's Jet/Access file and a file of a
+    // later schema revision get a message of their own, and are left
+    // byte for byte as they were, with nothing beside them.
     void refusedDatabase_data()
     {
         QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
         QTest::addColumn<QString>("file");     // what DATABASE/Menudex5.mdb holds
         QTest::addColumn<QString>("reason");   // empty: the Part's text alone
+        QTest::addColumn<QString>("message");  // the whole text, %1 the file; empty: the Part's text
         const QByteArray iniOk = "[KYUSYOKU] = %1DATABASE/\r\n";
-        QTest::newRow("empty file") << iniOk << "empty" << QStringLiteral("このシステムのデータベースではありません");
+        const QString earlier = QStringLiteral(
+            "給食データベースは以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%1\r\n"
+            "このプログラムはこの形式のファイルを開きません．ファイルはそのままにしてあります．\r\n"
+            "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．");
+        QTest::newRow("the earlier program's Jet file") << iniOk << "jet" << QString() << earlier;
+        QTest::newRow("the earlier program's file of later Access") << iniOk << "ace" << QString() << earlier;
+        QTest::newRow("a later schema revision")
+            << iniOk << "later" << QString()
+            << QStringLiteral("給食データベースは，このプログラムより新しい版のプログラムで更新されています．\r\n%1\r\n"
+                              "データベースの版：") + QString::number(schema::kRevision + 1)
+                   + QStringLiteral("　このプログラムの版：") + QString::number(schema::kRevision)
+                   + QStringLiteral("\r\nこのプログラムでは開けません．ファイルはそのままにしてあります．"
+                                    "新しい版のプログラムを使って下さい．");
+        QTest::newRow("empty file") << iniOk << "empty" << QStringLiteral("このシステムのデータベースではありません") << QString();
         QTest::newRow("another program's SQLite file")
-            << iniOk << "foreign" << QStringLiteral("このシステムのデータベースではありません（表「食品」がありません）");
-        QTest::newRow("damaged table") << iniOk << "damaged" << QStringLiteral("ファイルが壊れています");
-        QTest::newRow("truncated file") << iniOk << "truncated" << QStringLiteral("（");
-        QTest::newRow("not a database") << iniOk << "text" << QStringLiteral("データベースとして開けません");
-        QTest::newRow("empty data path") << QByteArray("[KYUSYOKU] = \r\n") << "sound" << QString();
+            << iniOk << "foreign" << QStringLiteral("このシステムのデータベースではありません（表「食品」がありません）") << QString();
+        QTest::newRow("damaged table") << iniOk << "damaged" << QStringLiteral("ファイルが壊れています") << QString();
+        QTest::newRow("truncated file") << iniOk << "truncated" << QStringLiteral("（") << QString();
+        QTest::newRow("not a database") << iniOk << "text" << QStringLiteral("データベースとして開けません") << QString();
+        QTest::newRow("empty data path") << QByteArray("[KYUSYOKU] = \r\n") << "sound" << QString() << QString();
         QTest::newRow("data path not in code page 932")
-            << QByteArray("[KYUSYOKU] = %1DATA\x81/\r\n") << "sound" << QString();
-        QTest::newRow("no data path line") << QByteArray("[BACKUP] = %1BUCKUP/\r\n") << "sound" << QString();
+            << QByteArray("[KYUSYOKU] = %1DATA\x81/\r\n") << "sound" << QString() << QString();
+        QTest::newRow("no data path line") << QByteArray("[BACKUP] = %1BUCKUP/\r\n") << "sound" << QString() << QString();
     }
     void refusedDatabase()
     {
         QFETCH(QByteArray, ini);
         QFETCH(QString, file);
         QFETCH(QString, reason);
+        QFETCH(QString, message);
         const QString folder = folderOf(*m_dir);
         const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
         QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
@@ -297,6 +314,14 @@ private slots:
             QVERIFY(writeFile(dbFile, QByteArray()));
         } else if (file == QLatin1String("text")) {
             QVERIFY(writeFile(dbFile, QByteArray(8192, 'x')));
+        } else if (file == QLatin1String("jet") || file == QLatin1String("ace")) {
+            // The first page of a Jet/Access file: 00 01 00 00, the engine's
+            // name, then the page's other bytes.
+            QByteArray page = QByteArray::fromHex("00010000")
+                              + (file == QLatin1String("jet") ? QByteArray("Standard Jet DB") : QByteArray("Standard ACE DB"));
+            for (int i = page.size(); i < 8192; ++i)
+                page += char(i * 37 % 251);
+            QVERIFY(writeFile(dbFile, page));
         } else if (file == QLatin1String("foreign")) {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
             other.setDatabaseName(dbFile);
@@ -309,6 +334,12 @@ private slots:
             QVERIFY(schema::createDatabase(dbFile));
             if (file == QLatin1String("damaged") || file == QLatin1String("truncated"))
                 QVERIFY(damage(dbFile, file == QLatin1String("truncated")));
+            if (file == QLatin1String("later")) {
+                QVERIFY(db::open(dbFile, nullptr, QStringLiteral("later")));
+                QVERIFY(schema::setFileRevision(QSqlDatabase::database(QStringLiteral("later"), false),
+                                                schema::kRevision + 1));
+                db::close(QStringLiteral("later"));
+            }
         }
         // The current folder holds a sound database that must stay untouched.
         QTemporaryDir current;
@@ -327,7 +358,9 @@ private slots:
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(script.shown().at(0).title, kErrorTitle);
         const QString text = script.shown().at(0).text;
-        if (reason.isEmpty()) {
+        if (!message.isEmpty()) {
+            QCOMPARE(text, message.arg(dbFile));
+        } else if (reason.isEmpty()) {
             QCOMPARE(text, kNoDatabaseText);
         } else {
             QVERIFY2(text.startsWith(kNoDatabaseText + QStringLiteral("\r\n（") + dbFile + QStringLiteral(" を開けませんでした：")),
