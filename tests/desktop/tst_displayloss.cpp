@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -73,23 +74,43 @@ public:
     }
 
     // Whether a shown window has the title (under the window manager's frames).
-    bool showsWindow(const QString &title) const { return find(DefaultRootWindow(m_display), title, 0); }
+    bool showsWindow(const QString &title) const { return find(DefaultRootWindow(m_display), title, 0) != 0; }
+    // Whether the window with the title is the active one, the one keys go
+    // to (the window manager says which).
+    bool isActive(const QString &title) const
+    {
+        const Window w = find(DefaultRootWindow(m_display), title, 0);
+        const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, rest = 0;
+        unsigned char *data = nullptr;
+        bool is = false;
+        if (w && XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &items, &rest, &data) == Success
+            && data && items == 1)
+            is = *reinterpret_cast<Window *>(data) == w;
+        if (data)
+            XFree(data);
+        return is;
+    }
 
 private:
-    bool find(Window w, const QString &title, int depth) const
+    // The shown window with the title; 0 when there is none.
+    Window find(Window w, const QString &title, int depth) const
     {
         if (depth > 0 && titleOf(w) == title) {
             XWindowAttributes a;
             if (XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable)
-                return true;
+                return w;
         }
         if (depth >= 3)
-            return false;
+            return 0;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
-            return false;
-        bool found = false;
+            return 0;
+        Window found = 0;
         for (unsigned int i = 0; i < count && !found; ++i)
             found = find(children[i], title, depth + 1);
         if (children)
@@ -183,15 +204,21 @@ private slots:
 
         // An input-method switch: the main menu's first button (focused)
         // opens the menu editor, and Tab walks its fields until one switches
-        // the input method, which starts the switching thread.
+        // the input method, which starts the switching thread. The keys wait
+        // for the main window to be the active one, and the editor for a
+        // moment to open, as a loaded machine may take its time.
         pid_t server = 0;
         {
             XConnection x(qgetenv("DISPLAY"));
             QVERIFY(x.isOpen());
+            QVERIFY2(QTest::qWaitFor([&] { return x.isActive(kMainWindowTitle); }, 30000),
+                     "the main window never became the active window");
+            QTest::qWait(1000);
             x.key(XK_Return);
-            for (int i = 0; i < 30 && !hasThread(program.processId(), QStringLiteral("imebus")); ++i) {
-                QTest::qWait(500);
+            QTest::qWait(2000);
+            for (int i = 0; i < 40 && !hasThread(program.processId(), QStringLiteral("imebus")); ++i) {
                 x.key(XK_Tab);
+                QTest::qWait(500);
             }
             QVERIFY2(hasThread(program.processId(), QStringLiteral("imebus")), "no switch started the switching thread");
             // The switch done, the thread waits for the next one (a request
