@@ -45,12 +45,12 @@ int main(int argc, char *argv[])
 
     FormKondate form(1);
     KondateSession *session = form.session();
-    const MealSlot lists = session->mealSlot();
+    const MealSlot lists = session->slotChoices()->mealSlot();
     QList<qint64> times;
     for (int run = 0; run < 60; ++run) {
         // A new day, department, diet kind and meal each run, then one show.
         const QList<PickEntry> &bumon = lists.entries[MealSlot::Bumon];
-        session->setSlot({lists.days.at(run % lists.days.size()), bumon.at(run % bumon.size()).id,
+        session->slotChoices()->setSlot({lists.days.at(run % lists.days.size()), bumon.at(run % bumon.size()).id,
                           lists.key(MealSlot::Syokusyu), lists.key(MealSlot::SyokuBetu), true});
         QElapsedTimer timer;
         timer.start();

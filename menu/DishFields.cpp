@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 
 namespace {
+using Field = kondate::DishField;
+
 // The fields' corner on the screen: the design's places are the screen's.
 constexpr int kLeft = 330;
 constexpr int kTop = 40;

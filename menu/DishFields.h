@@ -4,6 +4,8 @@
 // (textEdited, noPrintEdited) for the editing session to take; what entering
 // a field means for the dish (checks, add mode) is the editor's (entered).
 
+#include "menu/KondateData.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -36,13 +38,11 @@ public:
     void clear();
     void focusName();
 
-    enum class Field { Name, Yomi, Servings, Setumei, Ryori, Biko };
-
 signals:
     // A field got the focus from the user.
-    void entered(DishFields::Field field);
+    void entered(kondate::DishField field);
     // A field's text changed (typed or set), the no-print mark was changed.
-    void textEdited(DishFields::Field field, const QString &text);
+    void textEdited(kondate::DishField field, const QString &text);
     void noPrintEdited(bool on);
 
 private:

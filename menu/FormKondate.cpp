@@ -111,7 +111,7 @@ void FormKondate::buildScreen()
     // Handlers.
     connect(m_slotBar, &MealSlotBar::entered, this, &FormKondate::onSlotGotFocus);
     connect(m_slotBar, &MealSlotBar::headCountEntered, m_pickers, &PickerPanel::hide);
-    connect(m_slotBar, &MealSlotBar::headCountLeft, m_session, &KondateSession::SaveKyusyoku);
+    connect(m_slotBar, &MealSlotBar::headCountLeft, m_session, [this] { m_session->SaveKyusyoku(); });
     connect(m_commands, &DishCommandBar::clicked, m_session, &KondateSession::run);
     connect(m_commands, &DishCommandBar::stepFocused, m_session, &KondateSession::CheckDate);
     connect(m_commandEnd, &QPushButton::clicked, this, &FormKondate::onCommandEndClick);
@@ -124,9 +124,7 @@ void FormKondate::buildScreen()
 void FormKondate::bindSession()
 {
     KondateSession *s = m_session;
-    connect(m_dish, &DishFields::textEdited, s, [s](DishFields::Field field, const QString &text) {
-        s->setDishText(KondateSession::Text(int(field)), text);
-    });
+    connect(m_dish, &DishFields::textEdited, s, &KondateSession::setDishText);
     connect(m_dish, &DishFields::noPrintEdited, s, &KondateSession::setNoPrint);
     connect(s, &KondateSession::dishShown, m_dish, [this, s] {
         const kondate::DishInput &d = s->dish();
@@ -149,8 +147,7 @@ void FormKondate::buildFocusChain()
     auto *chain = new FocusChain(this);
     m_commands->buildFocusChain();
     m_dish->buildFocusChain(m_gridMeisai);
-    connect(m_dish, &DishFields::entered, m_session,
-            [this](DishFields::Field field) { m_session->enterDishField(KondateSession::Text(int(field))); });
+    connect(m_dish, &DishFields::entered, m_session, &KondateSession::enterDishField);
     chain->gotFocus(m_gridMeisai, [this] { onGridMeisaiGotFocus(); });
     chain->lostFocus(m_gridMeisai, [this] { FieldFocusOff(m_gridMeisai); });
     m_pickers->buildArrows(chain);
@@ -170,18 +167,19 @@ void FormKondate::Form_Load()
         setWindowTitle(QStringLiteral("実施献立"));
         showNotices(m_session->takeUpHeldMeals());
     }
-    m_session->loadPeriods();
+    SlotChoices *slot = m_session->slotChoices();
+    slot->loadPeriods();
     m_pickers->chooseKana(10); // すべて
-    m_session->loadBumon();
-    m_session->loadSyokuji();
+    slot->loadBumon();
+    slot->loadSyokuji();
     m_pickers->cards()->loadPages();
     m_pickers->foods()->LoadSyokuhinGun();
     m_pickers->hide();
     ShowSyoriTuki();
     if (m_session->planned())
-        m_session->choosePeriod(0);
-    else if (!m_session->mealSlot().days.isEmpty())
-        m_session->chooseDay(0);
+        slot->choosePeriod(0);
+    else if (!slot->mealSlot().days.isEmpty())
+        slot->chooseDay(0);
 }
 
 // --- the slot ----------------------------------------------------------
@@ -207,7 +205,7 @@ void FormKondate::SelectPeriodDays(int index)
         if (picker.exec() == QDialog::Accepted)
             return;
     }
-    m_session->listPeriod(index);
+    m_session->slotChoices()->listPeriod(index);
 }
 
 // --- recipe cards -------------------------------------------------------

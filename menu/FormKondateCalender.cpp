@@ -37,8 +37,8 @@ FormKondateCalender::FormKondateCalender(KondateEditorLink *editor, QWidget *par
     // Load: the day before the editor's first listed day; today when the
     // editor lists none.
     QDate start;
-    if (m_editor && !m_link->session()->mealSlot().days.isEmpty())
-        start = m_link->session()->mealSlot().days.first().addDays(-1);
+    if (m_editor && !m_link->session()->slotChoices()->mealSlot().days.isEmpty())
+        start = m_link->session()->slotChoices()->mealSlot().days.first().addDays(-1);
     m_calendar->setSelectedDate(start.isValid() ? start : QDate::currentDate());
 }
 
@@ -68,7 +68,7 @@ bool FormKondateCalender::onCalendarDblClick()
     }
     m_labelError->clear();
     // An editor that cannot save its shown dish keeps the window open.
-    if (m_editor && !m_link->session()->takePickedDay(day))
+    if (m_editor && !m_link->session()->slotChoices()->takePickedDay(day))
         return false;
     m_picked = day;
     accept();

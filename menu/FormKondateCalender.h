@@ -1,7 +1,7 @@
 #pragma once
 // The calendar of fixed days: a small modal window in which the user picks a
 // day that has closed meals (給食 rows of 区 "固定"). A double-click or Enter
-// on such a day gives it to the menu editor (KondateSession::takePickedDay: its
+// on such a day gives it to the menu editor (SlotChoices::takePickedDay: its
 // year into KondateNen, the day into Textdate) and closes the window; a day
 // without closed meals is refused with "献立が見つかりません"; Esc closes
 // without writing anything. The opener places the window (move) before

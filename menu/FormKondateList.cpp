@@ -72,7 +72,7 @@ FormKondateList::FormKondateList(KondateEditorLink *editor)
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(8, 4, width() - 16, 40);
-    const KondateSession::SlotTexts slot = editor->session()->slotTexts();
+    const SlotChoices::Texts slot = editor->session()->slotChoices()->texts();
     const QString texts[4] = {slot.day, slot.bumon, slot.syokusyu, slot.syokuji};
     const char *names[4] = {"LabelDate", "LabelBumon", "LabelSyokusyu", "LabelSyokubetu"};
     const int w = (width() - 32) / 4;

@@ -190,7 +190,7 @@ bool FormMokujiItiran::onCommandIdoClick()
     // save (its own message shown) keeps both windows as they are.
     if (!m_link->session()->SaveKyusyoku())
         return false;
-    if (!m_link->session()->chooseListedDay(day)) {
+    if (!m_link->session()->slotChoices()->chooseListedDay(day)) {
         MsgBox(QStringLiteral("%1は献立画面の日付の一覧にありません．").arg(day.toString(QStringLiteral("yyyy年M月d日"))),
                QMessageBox::Warning, QStringLiteral("日付に移動"));
         return false;

@@ -188,6 +188,19 @@ int syokusuValue(const QString &text)
     return wholeNumber(text, 0, 9999).value_or(0);
 }
 
+QString &DishInput::text(DishField field)
+{
+    switch (field) {
+    case DishField::Name: return name;
+    case DishField::Yomi: return yomi;
+    case DishField::Servings: return syokusuText;
+    case DishField::Setumei: return setumei;
+    case DishField::Ryori: return ryori;
+    case DishField::Biko: break;
+    }
+    return biko;
+}
+
 bool saveMealAndDish(const Slot &slot, int mode, int sosu, std::optional<int> kondateId,
                      const DishInput &dish, int *mealId, int *savedKondateId, DbError *err)
 {

@@ -105,11 +105,17 @@ std::optional<int> wholeNumber(const QString &text, int min, int max);
 // The servings of a dish as stored: a whole number 0 to 9999, else 0.
 int syokusuValue(const QString &text);
 
+// The text fields of a dish: the editor's boxes say which one was typed
+// into, and the session stores it there.
+enum class DishField { Name, Yomi, Servings, Setumei, Ryori, Biko };
+
 // The shown dish as the editor's fields hold it.
 struct DishInput {
     QString name, yomi, syokusuText, setumei, ryori, biko;
     bool noPrint = false;
     bool operator==(const DishInput &) const = default;
+    // The text of a field (the servings as typed).
+    QString &text(DishField field);
 };
 
 // Saves the meal of the slot with its head count and the shown dish, in one

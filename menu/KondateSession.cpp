@@ -3,9 +3,6 @@
 #include "menu/EiyoKeisan.h"
 #include "menu/KondateCards.h"
 #include "menu/MenuStore.h"
-#include "platform/PlanPeriod.h"
-
-#include <QSettings>
 
 namespace {
 QString numberText(const QVariant &v)
@@ -16,6 +13,11 @@ QString numberText(const QVariant &v)
 Notice critical(const QString &text, const QString &title)
 {
     return Notice{Notice::Icon::Critical, text, title};
+}
+
+Notice dayMissing()
+{
+    return critical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"));
 }
 } // namespace
 
@@ -28,18 +30,6 @@ KondateSession::KondateSession(int mode, QObject *parent) : QObject(parent), m_m
     connect(store, &MenuStore::mealDishesChanged, this, &KondateSession::followMealDishes);
     connect(store, &MenuStore::mealsChanged, this, &KondateSession::followMeals);
     connect(&m_lines, &IngredientLineSet::noticesRaised, this, &KondateSession::noticesRaised);
-}
-
-void KondateSession::setDishText(Text field, const QString &text)
-{
-    switch (field) {
-    case Name: m_dish.name = text; break;
-    case Yomi: m_dish.yomi = text; break;
-    case Servings: m_dish.syokusuText = text; break;
-    case Setumei: m_dish.setumei = text; break;
-    case Ryori: m_dish.ryori = text; break;
-    case Biko: m_dish.biko = text; break;
-    }
 }
 
 void KondateSession::setTuikaMode(int mode)
@@ -81,294 +71,18 @@ void KondateSession::showDishCount(int count)
 
 // --- the slot ------------------------------------------------------------------
 
-void KondateSession::setSlot(const kondate::Slot &slot)
-{
-    MealSlot &m = m_mealSlot;
-    m.days = slot.date.isValid() ? QList<QDate>{slot.date} : QList<QDate>{};
-    m.dayIndex = m.days.isEmpty() ? -1 : 0;
-    m.dayText = m.days.isEmpty() ? QString() : kondate::dayEntryText(slot.date);
-    const int keys[] = {slot.bumonId, slot.syuId, slot.syokuId};
-    for (int list = 0; list < 3; ++list) {
-        m.entries[list] = {PickEntry{keys[list], QVariant()}};
-        m.chosen[list] = slot.complete ? 0 : -1;
-    }
-    emit slotChanged();
-}
-
-KondateSession::SlotTexts KondateSession::slotTexts() const
-{
-    const MealSlot &m = m_mealSlot;
-    return {m.dayText, m.text(MealSlot::Bumon), m.text(MealSlot::Syokusyu), m.text(MealSlot::SyokuBetu)};
-}
-
-void KondateSession::listEntries(MealSlot::List list, const QList<PickEntry> &entries)
-{
-    m_mealSlot.entries[list] = entries;
-    m_mealSlot.chosen[list] = -1;
-    emit slotChanged();
-}
-
-void KondateSession::listDays(const QList<QDate> &days, bool fitted)
-{
-    m_mealSlot.days = days;
-    m_mealSlot.dayIndex = -1;
-    m_mealSlot.dayText.clear();
-    m_mealSlot.daysFitted = fitted;
-    emit slotChanged();
-}
-
-void KondateSession::loadPeriods()
-{
-    MealSlot &m = m_mealSlot;
-    if (planned()) {
-        // Without a usable plan row the day list stays empty and the period
-        // buttons do nothing: no slot is complete, so nothing is saved.
-        planperiod::PlanRow row;
-        DbError err;
-        switch (planperiod::readPlanRow(&row, &err)) {
-        case planperiod::ReadStatus::Ok:
-            break;
-        case planperiod::ReadStatus::Error:
-            tell({dbErrorNotice(QStringLiteral("処理月を読めませんでした。"), err)});
-            return;
-        case planperiod::ReadStatus::Missing:
-        case planperiod::ReadStatus::Invalid:
-            tell({Notice{Notice::Icon::Critical, planperiod::planRowMissingText(), planperiod::planRowMissingTitle()}});
-            return;
-        }
-        m.year = row.year;
-        m.month = row.month;
-        const auto periods = planperiod::offeredPeriods(row);
-        for (int i = 0; i < 3; ++i) {
-            m.periodCaptions[i] = periods[i].caption;
-            m.syunStartDates[i] = periods[i].start;
-        }
-        m.periodKnown = true;
-        listDays(planperiod::daysOfPeriod(periods[0].start), false);
-        return;
-    }
-    listDays({}, false);
-    QDate first;
-    DbError err;
-    if (!kondate::earliestServedDate(&first, &err)) {
-        tell({dbErrorNotice(QStringLiteral("実施献立の日付を読めませんでした。"), err)});
-    } else if (first.isValid()) {
-        m.syunStart = first;
-        m.year = first.year();
-        listDays(planperiod::daysOfPeriod(planperiod::periodStart(first)), false);
-        m.periodKnown = true;
-    }
-    m.periodCaptions[0] = QStringLiteral("実施献立日");
-    emit slotChanged();
-}
-
-bool KondateSession::readList(MealSlot::List list, const std::function<bool(QList<PickEntry> *, DbError *)> &read,
-                              const QString &errorText)
-{
-    QList<PickEntry> entries;
-    DbError err;
-    if (!read(&entries, &err)) {
-        tell({dbErrorNotice(errorText, err)});
-        return false;
-    }
-    listEntries(list, entries);
-    return true;
-}
-
-void KondateSession::loadBumon()
-{
-    if (readList(MealSlot::Bumon, [](QList<PickEntry> *out, DbError *err) { return department::readPickList(out, err); },
-                 QStringLiteral("部門を読めませんでした。"))
-        && !m_mealSlot.entries[MealSlot::Bumon].isEmpty())
-        choose(MealSlot::Bumon, 0);
-}
-
-void KondateSession::loadSyokusyu()
-{
-    if (m_mealSlot.chosen[MealSlot::Bumon] < 0)
-        return;
-    const int before = m_mealSlot.chosen[MealSlot::Syokusyu];
-    const int bumonId = m_mealSlot.key(MealSlot::Bumon);
-    if (!readList(MealSlot::Syokusyu,
-                  [bumonId](QList<PickEntry> *out, DbError *err) { return dietkind::readPickList(bumonId, out, err); },
-                  QStringLiteral("食種を読めませんでした。")))
-        return;
-    const int size = int(m_mealSlot.entries[MealSlot::Syokusyu].size());
-    if (size > 0)
-        choose(MealSlot::Syokusyu, before != -1 && before < size ? before : 0);
-}
-
-void KondateSession::loadSyokuji()
-{
-    if (readList(MealSlot::SyokuBetu, [](QList<PickEntry> *out, DbError *err) { return mealname::readPickList(out, err); },
-                 QStringLiteral("食事名を読めませんでした。"))
-        && !m_mealSlot.entries[MealSlot::SyokuBetu].isEmpty())
-        choose(MealSlot::SyokuBetu, 0);
-}
-
-void KondateSession::choosePeriod(int index)
-{
-    MealSlot &m = m_mealSlot;
-    if (!m.periodKnown || index < 0 || index > 2)
-        return;
-    m.markedPeriod = index;
-    emit slotChanged();
-    // What is shown is saved before the period changes.
-    SaveKyusyoku();
-    if (index != 0 || planned())
-        m.syunStart = m.syunStartDates[index];
-    listDays(planperiod::daysOfPeriod(m.syunStart), true);
-    chooseDay(0);
-}
-
-void KondateSession::listPeriod(int index)
-{
-    MealSlot &m = m_mealSlot;
-    if (!m.periodKnown || index < 0 || index > 2)
-        return;
-    if (index != 0 || planned())
-        m.syunStart = m.syunStartDates[index];
-    listDays(planperiod::daysOfPeriod(m.syunStart), true);
-    chooseDay(0);
-}
-
-void KondateSession::chooseDay(int index)
-{
-    MealSlot &m = m_mealSlot;
-    if (index >= m.days.size())
-        return;
-    m.dayIndex = index;
-    m.dayText = index >= 0 ? kondate::dayEntryText(m.days[index]) : QString();
-    emit slotChanged();
-    if (index < 0)
-        return;
-    if (!m_moving)
-        ShowKyusyoku();
-    rememberDay();
-}
-
-void KondateSession::choose(MealSlot::List list, int index)
-{
-    MealSlot &m = m_mealSlot;
-    if (index >= m.entries[list].size())
-        return;
-    m.chosen[list] = index;
-    emit slotChanged();
-    if (index < 0 || m_moving)
-        return;
-    switch (list) {
-    case MealSlot::Bumon:
-        loadSyokusyu();
-        ShowKyusyoku();
-        break;
-    case MealSlot::Syokusyu:
-        if (ShowKyusyoku() == 0 && m.chosen[MealSlot::Syokusyu] >= 0 && m.chosen[MealSlot::Bumon] >= 0) {
-            Notices notices;
-            proposeDietHeadCount(&notices);
-            tell(notices);
-        }
-        break;
-    case MealSlot::SyokuBetu:
-        ShowKyusyoku();
-        break;
-    }
-}
-
-void KondateSession::typeDay(const QString &text)
-{
-    m_mealSlot.dayText = text;
-}
-
-bool KondateSession::takeTypedDay()
-{
-    MealSlot &m = m_mealSlot;
-    if (m.dayText.trimmed().isEmpty())
-        return false;
-    const QDate day = m.date();
-    if (!day.isValid()) {
-        tell({Notice{Notice::Icon::Critical, QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー")}});
-        focus(KondateUser::Focus::Days);
-        return false;
-    }
-    // A typed day chooses its entry of the list.
-    const int i = m.indexOfDay(day);
-    if (i >= 0) {
-        m.dayIndex = i;
-        m.dayText = kondate::dayEntryText(day);
-    }
-    emit slotChanged();
-    ShowKyusyoku();
-    focus(KondateUser::Focus::Syokusyu);
-    return true;
-}
-
-bool KondateSession::chooseListedDay(const QDate &date)
-{
-    const int i = m_mealSlot.indexOfDay(date);
-    if (i < 0)
-        return false;
-    chooseDay(i);
-    return true;
-}
-
-bool KondateSession::takePickedDay(const QDate &date)
-{
-    if (!date.isValid() || !SaveKyusyoku())
-        return false;
-    MealSlot &m = m_mealSlot;
-    m.year = date.year();
-    m.syunStart = planperiod::periodStart(date);
-    if (!planned())
-        m.periodKnown = true; // served mode's one button lists from SyunStart
-    listDays(planperiod::daysOfPeriod(m.syunStart), true);
-    return chooseListedDay(date);
-}
-
 bool KondateSession::MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId)
 {
-    MealSlot &m = m_mealSlot;
-    m_moving = true;
-    m.dayIndex = -1;
-    m.dayText.clear();
-    m.chosen = {-1, -1, -1};
-    emit slotChanged();
-    if (planned() && m.periodKnown)
-        choosePeriod(m.periodOf(date));
-    chooseDay(-1);
-    const int day = m.indexOfMonthDay(date);
-    if (day >= 0)
-        chooseDay(day);
-    const int bumon = m.indexOfKey(MealSlot::Bumon, bumonId);
-    if (bumon >= 0)
-        choose(MealSlot::Bumon, bumon);
-    loadSyokusyu();
-    m.chosen[MealSlot::Syokusyu] = m.indexOfKey(MealSlot::Syokusyu, syuId);
-    emit slotChanged();
-    choose(MealSlot::SyokuBetu, m.indexOfKey(MealSlot::SyokuBetu, syokuId));
+    m_slotChoices.moveTo(date, bumonId, syuId, syokuId);
     ShowKyusyoku();
-    m_moving = false;
     // Step through the dishes to the one asked for, each once; when the meal
     // has no such dish the last one stays shown.
-    while (walksOnTo(kondateId)) {
+    while (m_meal.walksOnTo(kondateId)) {
         SaveKyusyoku();
-        nextRow();
+        m_meal.setRow(m_meal.row() + 1);
         LoadKyusyoku();
     }
     return true;
-}
-
-void KondateSession::rememberDay() const
-{
-    // The day is remembered with the current calendar year.
-    const MealSlot &m = m_mealSlot;
-    if (m.dayIndex < 0)
-        return;
-    const QDate chosen = m.days[m.dayIndex];
-    const QDate remembered(QDate::currentDate().year(), chosen.month(), chosen.day());
-    QSettings settings;
-    settings.setValue(QStringLiteral("LastKondateDate/") + (planned() ? QStringLiteral("Plan") : QStringLiteral("Effect")),
-                      remembered.isValid() ? remembered.toString(QStringLiteral("yyyy/MM/dd"))
-                                           : chosen.toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 // --- the user ---------------------------------------------------------------------
@@ -390,94 +104,49 @@ bool KondateSession::ask(const QString &text, const QString &title)
     return m_user && m_user->ask(Notice{Notice::Icon::Information, text, title});
 }
 
-// --- the editor's operations, told -----------------------------------------------
-
-int KondateSession::ShowKyusyoku()
-{
-    Notices notices;
-    const int count = show(&notices);
-    tell(notices);
-    return count;
-}
-
-void KondateSession::LoadKyusyoku()
-{
-    Notices notices;
-    load(&notices);
-    tell(notices);
-}
-
-bool KondateSession::SaveKyusyoku()
-{
-    Notices notices;
-    bool headCountRefused = false;
-    const bool saved = save(&notices, &headCountRefused);
-    tell(notices);
-    if (headCountRefused)
-        focus(KondateUser::Focus::HeadCount);
-    return saved;
-}
+// --- the checks, told ---------------------------------------------------------
 
 bool KondateSession::CheckDate()
 {
-    const Notices notices = checkDate();
-    if (notices.isEmpty())
+    if (slot().date.isValid())
         return true;
-    tell(notices);
+    tell({dayMissing()});
     focus(KondateUser::Focus::Days);
     return false;
 }
 
 bool KondateSession::CheckKondateInput()
 {
-    bool nameMissing = false;
-    const Notices notices = checkDishInput(&nameMissing);
-    tell(notices);
-    if (nameMissing)
+    if (m_dish.name.isEmpty()) {
+        tell({critical(QStringLiteral("献立名を入力して下さい．"), QStringLiteral("献立名エラー"))});
         focus(KondateUser::Focus::DishName);
-    return notices.isEmpty();
+        return false;
+    }
+    // Servings are a whole number; a decimal is refused like any other text.
+    if (!kondate::wholeNumber(m_dish.syokusuText, 0, 9999)) {
+        tell({critical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"))});
+        return false;
+    }
+    return true;
 }
 
 void KondateSession::CheckTuikaMode()
 {
-    const Notices notices = checkTuikaMode();
-    if (notices.isEmpty())
+    if (kondateId() || m_tuikaMode == 1)
         return;
-    tell(notices);
+    tell({critical(QStringLiteral("追加の場合は『献立追加』ボタンをクリックしてください．"), QStringLiteral("献立エラー"))});
     focus(KondateUser::Focus::Days);
 }
 
-void KondateSession::enterDishField(Text field)
+void KondateSession::enterDishField(kondate::DishField field)
 {
-    const bool nameFields = field == Name || field == Yomi || field == Servings;
+    using F = kondate::DishField;
+    const bool nameFields = field == F::Name || field == F::Yomi || field == F::Servings;
     if (nameFields && m_user)
         m_user->hidePickers();
-    if (nameFields || field == Setumei || field == Ryori)
+    if (nameFields || field == F::Setumei || field == F::Ryori)
         CheckDate();
     CheckTuikaMode();
-}
-
-bool KondateSession::CopyKondateCard(int cardId)
-{
-    // The lines need a saved dish of a chosen day.
-    if (!CheckDate())
-        return false;
-    if (!m_dish.name.isEmpty()
-        && !ask(QStringLiteral("献立名がすでに登録されています．\n\r献立名と食品を置き換えますか？"),
-                QStringLiteral("問い合わせ")))
-        return false;
-    Notices notices;
-    bool headCountRefused = false;
-    const bool copied = copyCard(cardId, &notices, &headCountRefused);
-    tell(notices);
-    if (headCountRefused)
-        focus(KondateUser::Focus::HeadCount);
-    if (!copied)
-        return false;
-    if (m_user)
-        m_user->hidePickers();
-    focus(KondateUser::Focus::DishName);
-    return true;
 }
 
 // --- reading and writing the shown meal -------------------------------------
@@ -492,8 +161,14 @@ Notices KondateSession::takeUpHeldMeals()
     return {};
 }
 
-int KondateSession::show(Notices *notices)
+int KondateSession::ShowKyusyoku(Notices *notices)
 {
+    if (!notices) {
+        Notices told;
+        const int count = ShowKyusyoku(&told);
+        tell(told);
+        return count;
+    }
     const kondate::Slot s = slot();
     if (!s.complete) {
         showDishCount(0);
@@ -509,7 +184,7 @@ int KondateSession::show(Notices *notices)
     showDishCount(count);
     if (count > 0) {
         showStoredHeadCount(numberText(m_meal.rows().first().sosu));
-        load(notices);
+        LoadKyusyoku(notices);
     } else {
         clear();
         std::optional<QVariant> headCount;
@@ -521,8 +196,14 @@ int KondateSession::show(Notices *notices)
     return count;
 }
 
-void KondateSession::load(Notices *notices)
+void KondateSession::LoadKyusyoku(Notices *notices)
 {
+    if (!notices) {
+        Notices told;
+        LoadKyusyoku(&told);
+        tell(told);
+        return;
+    }
     m_storedDish.reset();
     if (!m_meal.current()) {
         setIds(std::nullopt, std::nullopt);
@@ -559,8 +240,19 @@ void KondateSession::load(Notices *notices)
     *notices << m_lines.load();
 }
 
-bool KondateSession::save(Notices *notices, bool *headCountRefused)
+bool KondateSession::SaveKyusyoku(Notices *notices, bool *headCountRefused)
 {
+    if (!notices) {
+        Notices told;
+        bool refused = false;
+        const bool saved = SaveKyusyoku(&told, &refused);
+        tell(told);
+        if (refused)
+            focus(KondateUser::Focus::HeadCount);
+        if (headCountRefused)
+            *headCountRefused = refused;
+        return saved;
+    }
     if (headCountRefused)
         *headCountRefused = false;
     if (m_dish.name.isEmpty() || !slot().complete || unedited()) {
@@ -638,38 +330,6 @@ void KondateSession::reopenMeal(Notices *notices, std::optional<int> current)
     showDishCount(int(m_meal.rows().size()));
 }
 
-// --- checks --------------------------------------------------------------------
-
-Notices KondateSession::checkDate() const
-{
-    if (!slot().date.isValid())
-        return {critical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"))};
-    return {};
-}
-
-Notices KondateSession::checkDishInput(bool *nameMissing) const
-{
-    if (nameMissing)
-        *nameMissing = false;
-    if (m_dish.name.isEmpty()) {
-        if (nameMissing)
-            *nameMissing = true;
-        return {critical(QStringLiteral("献立名を入力して下さい．"), QStringLiteral("献立名エラー"))};
-    }
-    // Servings are a whole number; a decimal is refused like any other text.
-    if (!kondate::wholeNumber(m_dish.syokusuText, 0, 9999))
-        return {critical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"))};
-    return {};
-}
-
-Notices KondateSession::checkTuikaMode() const
-{
-    if (!kondateId() && m_tuikaMode != 1)
-        return {critical(QStringLiteral("追加の場合は『献立追加』ボタンをクリックしてください．"),
-                         QStringLiteral("献立エラー"))};
-    return {};
-}
-
 // --- the dish and meal commands ----------------------------------------------
 
 void KondateSession::deleteShownDish(Notices *notices)
@@ -684,7 +344,7 @@ void KondateSession::deleteShownDish(Notices *notices)
         *notices << dbErrorNotice(QStringLiteral("献立を削除できませんでした。"), err);
     } else if (!found) {
         // Deleted meanwhile by another screen: show the slot as it is.
-        show(notices);
+        ShowKyusyoku(notices);
     } else {
         clear();
         reopenMeal(notices);
@@ -727,7 +387,7 @@ void KondateSession::changeHeadCount(Notices *notices)
         *notices << dbErrorNotice(QStringLiteral("食数を変更できませんでした。"), err);
     else
         m_storedHeadCount = m_headCount;
-    load(notices);
+    LoadKyusyoku(notices);
 }
 
 std::optional<KondateSession::Question>
@@ -770,10 +430,37 @@ bool KondateSession::makeEiyoKeisan(Notices *notices)
     return written;
 }
 
-bool KondateSession::copyCard(int cardId, Notices *notices, bool *headCountRefused)
+bool KondateSession::CopyKondateCard(int cardId, Notices *notices, bool *headCountRefused)
 {
+    if (!notices) {
+        Notices told;
+        bool refused = false;
+        const bool copied = CopyKondateCard(cardId, &told, &refused);
+        tell(told);
+        if (!slot().date.isValid())
+            focus(KondateUser::Focus::Days);
+        else if (refused)
+            focus(KondateUser::Focus::HeadCount);
+        if (headCountRefused)
+            *headCountRefused = refused;
+        if (copied) {
+            if (m_user)
+                m_user->hidePickers();
+            focus(KondateUser::Focus::DishName);
+        }
+        return copied;
+    }
     if (headCountRefused)
         *headCountRefused = false;
+    // The lines need a saved dish of a chosen day.
+    if (!slot().date.isValid()) {
+        *notices << dayMissing();
+        return false;
+    }
+    if (!m_dish.name.isEmpty()
+        && !ask(QStringLiteral("献立名がすでに登録されています．\n\r献立名と食品を置き換えますか？"),
+                QStringLiteral("問い合わせ")))
+        return false;
     kondatecard::Card card;
     bool found = false;
     DbError err;
@@ -816,7 +503,7 @@ bool KondateSession::copyCard(int cardId, Notices *notices, bool *headCountRefus
         // other screens are told once both are stored.
         const MenuStore::Origin own(this);
         MenuStore::Change change;
-        if (!save(notices, headCountRefused) || !kondateId()) {
+        if (!SaveKyusyoku(notices, headCountRefused) || !kondateId()) {
             change.rollback();
             restore();
             return false;
@@ -868,7 +555,7 @@ void KondateSession::followMealDishes(int mealId)
     reopenMeal(&notices, shown);
     const kondate::DishRow *current = m_meal.current();
     if (!current || current->kondateId.isNull() || current->kondateId.toInt() != shown.value_or(0))
-        load(&notices);
+        LoadKyusyoku(&notices);
     if (!notices.isEmpty())
         emit noticesRaised(notices);
 }
@@ -879,7 +566,7 @@ void KondateSession::followMeals(const MealSpan &span)
         return;
     // Redraw: the slot as stored now, nothing saved first.
     Notices notices;
-    show(&notices);
+    ShowKyusyoku(&notices);
     if (!notices.isEmpty())
         emit noticesRaised(notices);
 }

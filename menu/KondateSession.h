@@ -1,18 +1,18 @@
 #pragma once
 // The menu editor's editing session, without a screen: the mode (1 planned,
-// 2 served), the meal slot (its plan periods, lists and choices: MealSlot)
-// with its head count, the meal recordset (kondate::MealCursor), the shown
-// meal and dish (their keys, the dish's fields and its ingredient lines) and
-// the add mode; and every load, save, delete and command on them.
+// 2 served), the meal slot and its choices (SlotChoices, menu/SlotChoices.h)
+// with the meal's head count, the meal recordset (kondate::MealCursor), the
+// shown meal and dish (their keys, the dish's fields and its ingredient
+// lines) and the add mode; and every load, save, delete and command on them.
 //
-// Two layers. The operations that take a list of notices (show, save,
-// deleteMeals, ...) hand their messages back in it (platform/Notice.h) and
-// ask nothing. The editor's own operations (those the design names:
-// ShowKyusyoku, SaveKyusyoku, MoveKyusyoku, ...; the slot's loads and
-// choices; run() of the command bar) tell their notices, ask their
-// questions and move the focus through the session's KondateUser
-// (menu/KondateUser.h), which the screen implements; without one nothing
-// is shown and every question is answered no.
+// Each operation has one name, the design's where it names one
+// (ShowKyusyoku, LoadKyusyoku, SaveKyusyoku, CopyKondateCard, ...). Those
+// that say something take a list of notices (platform/Notice.h): given one,
+// they hand their messages back in it and move no focus; without one they
+// tell them, and move the focus, through the session's KondateUser
+// (menu/KondateUser.h), which the screen implements. Questions are always
+// asked of the user; without one nothing is shown and every question is
+// answered no. run() runs a command of the bar.
 //
 // Every write goes through the menu store (menu/MenuStore.h), and the
 // session follows what other screens store there: the shown dish's name and
@@ -24,25 +24,25 @@
 //
 //     KondateSession s(1);
 //     s.setUser(&user);
-//     s.loadPeriods();             // the plan periods and their days
-//     s.loadBumon();               // the lists, each with its first entry
-//     s.loadSyokuji();
-//     s.choosePeriod(0);           // its first day: the slot is shown
+//     SlotChoices *slot = s.slotChoices();
+//     slot->loadPeriods();         // the plan periods and their days
+//     slot->loadBumon();           // the lists, each with its first entry
+//     slot->loadSyokuji();
+//     slot->choosePeriod(0);       // its first day: the slot is shown
 //     Notices n;
-//     s.setDishText(KondateSession::Name, "ご飯");
-//     s.save(&n);                  // meal and dish written, keys given
+//     s.setDishText(kondate::DishField::Name, "ご飯");
+//     s.SaveKyusyoku(&n);          // meal and dish written, keys given
 //     s.lineSet()->placeFood(0, foodId, &n);
 
 #include "menu/IngredientLineSet.h"
 #include "menu/KondateData.h"
 #include "menu/KondateUser.h"
-#include "menu/MealSlot.h"
 #include "menu/MenuStore.h"
+#include "menu/SlotChoices.h"
 
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class KondateSession : public QObject {
@@ -58,63 +58,15 @@ public:
     void setUser(KondateUser *user) { m_user = user; }
 
     // --- the slot -----------------------------------------------------
-    // The slot as the bar offers it, and its keys.
-    const MealSlot &mealSlot() const { return m_mealSlot; }
-    kondate::Slot slot() const { return m_mealSlot.keys(); }
-    // Chooses a slot by its keys alone, without the masters' lists: its day
-    // the only day listed, each list holding only its key (no name).
-    void setSlot(const kondate::Slot &slot);
-    // The captions of the chosen day (as the day list shows it), department,
-    // diet kind and meal.
-    struct SlotTexts {
-        QString day, bumon, syokusyu, syokuji;
-    };
-    SlotTexts slotTexts() const;
-
-    // Load: the periods of the mode (planned: the plan row's three periods;
-    // served: the earliest served meal's period) with their days, none
-    // chosen; the departments and the meals of the day, each choosing its
-    // first entry; the diet kinds of the chosen department, choosing the one
-    // at the same place when there is one, else the first.
-    void loadPeriods();
-    void loadBumon();
-    void loadSyokusyu();
-    void loadSyokuji();
-    // A period button: marks it, saves the shown dish, lists the period's
-    // days and chooses the first.
-    void choosePeriod(int index);
-    // The period buttons' older Click (see FormKondate::SelectPeriodDays):
-    // the days of period index (served mode's 0: from SyunStart), the first
-    // chosen.
-    void listPeriod(int index);
-    // The choices of the slot, as the user makes them on the bar: each shows
-    // the slot (a department first lists its diet kinds; a diet kind whose
-    // slot has no meal proposes its head count), a day is remembered in the
-    // settings. -1 chooses nothing. Choosing the chosen entry again shows it
-    // again.
-    void chooseDay(int index);
-    void choose(MealSlot::List list, int index);
-    // The day list's text as typed: counts as soon as it names a listed day
-    // (nothing shown, nothing said back).
-    void typeDay(const QString &text);
-    // Enter on the day list: a typed day chooses its entry and shows the
-    // slot, the focus goes on to the diet kind. False when nothing was typed
-    // or it names no listed day (then told, the focus on the day list).
-    bool takeTypedDay();
-    // Chooses the listed day of that date; false when it is not listed.
-    bool chooseListedDay(const QDate &date);
-    // The calendar's choice of a day: the shown dish is saved, the day's
-    // period listed (served mode then knows its period) and the day chosen.
-    // False (nothing changed) when the save was refused or the day is not
-    // listed.
-    bool takePickedDay(const QDate &date);
+    // The slot's lists and choices, and its keys.
+    SlotChoices *slotChoices() { return &m_slotChoices; }
+    const SlotChoices *slotChoices() const { return &m_slotChoices; }
+    kondate::Slot slot() const { return m_slotChoices.mealSlot().keys(); }
     // MoveKyusyoku: the slot of that day, department, diet kind and meal,
     // stepping on to the dish with that 献立ID (the last dish when the meal
     // has none; the slot stays incomplete when the day is not offered).
     // Always true.
     bool MoveKyusyoku(const QDate &date, int bumonId, int syuId, int syokuId, int kondateId);
-    // False while MoveKyusyoku sets the slot (its choices show nothing then).
-    bool SlotClickOn() const { return !m_moving; }
     // The meal's head count as typed ("" when none).
     const QString &headCount() const { return m_headCount; }
     void setHeadCount(const QString &text) { m_headCount = text; }
@@ -127,10 +79,9 @@ public:
     std::optional<int> mealId() const { return m_mealId; }
     std::optional<int> kondateId() const { return m_lines.key(); }
 
-    enum Text { Name, Yomi, Servings, Setumei, Ryori, Biko };
     // The dish's fields as typed (servings as text).
     const kondate::DishInput &dish() const { return m_dish; }
-    void setDishText(Text field, const QString &text);
+    void setDishText(kondate::DishField field, const QString &text) { m_dish.text(field) = text; }
     void setNoPrint(bool on) { m_dish.noPrint = on; }
 
     // The ingredient lines of the shown dish (their key is the dish's).
@@ -147,16 +98,16 @@ public:
     Notices takeUpHeldMeals();
     // ShowKyusyoku: reads the slot's dishes and shows the first (or clears
     // the dish and proposes the diet kind's head count). The dish count.
-    int show(Notices *notices);
+    int ShowKyusyoku(Notices *notices = nullptr);
     // LoadKyusyoku: shows the recordset's current dish as stored now.
-    void load(Notices *notices);
+    void LoadKyusyoku(Notices *notices = nullptr);
     // SaveKyusyoku: saves the meal's head count and the shown dish when it
     // has a name and the slot is complete. A stored dish shown with nothing
     // edited since it was read or saved (its fields, the head count, the
     // slot) is not written again: opening and leaving a dish writes nothing.
-    // False when the head count was refused (headCountRefused) or the
-    // database refused the save.
-    bool save(Notices *notices, bool *headCountRefused = nullptr);
+    // False when the head count was refused (headCountRefused; told, it
+    // takes the focus) or the database refused the save.
+    bool SaveKyusyoku(Notices *notices = nullptr, bool *headCountRefused = nullptr);
     // ClearKondate: no dish shown, its fields and lines empty.
     void clear();
     // A diet kind chosen for a slot without dishes: its registered head
@@ -168,7 +119,7 @@ public:
     // Re-reads the recordset for the slot it was last read for; the dish
     // with that 献立ID becomes current (else the first).
     void reopenMeal(Notices *notices, std::optional<int> current = std::nullopt);
-    // The stepping buttons and the dish list's move (then load()).
+    // The stepping buttons and the dish list's move (then LoadKyusyoku).
     void stepDish(kondate::MealCursor::Step step) { m_meal.step(step); }
     void moveToDish(int kondateId) { m_meal.moveToDish(kondateId); }
     // The dish list's move, shown: the meal recordset's dish with that
@@ -178,40 +129,32 @@ public:
         moveToDish(kondateId);
         LoadKyusyoku();
     }
-    // The walk of a move to a dish (see MealCursor::walksOnTo), one row on.
-    bool walksOnTo(int kondateId) const { return m_meal.walksOnTo(kondateId); }
-    void nextRow() { m_meal.setRow(m_meal.row() + 1); }
 
-    // --- the editor's operations, told through the user ---------------------
-    // ShowKyusyoku, LoadKyusyoku: show() and load(), their notices told.
-    int ShowKyusyoku();
-    void LoadKyusyoku();
-    // SaveKyusyoku: save() told; a refused head count takes the focus.
-    bool SaveKyusyoku();
-    // The checks told: a missing day focuses the day list, a missing dish
-    // name the name box; add mode missing focuses the day list.
+    // --- the checks, told ---------------------------------------------------
+    // A day is chosen (else told, the focus on the day list).
     bool CheckDate();
+    // The dish has a name and whole servings (else told; a missing name
+    // focuses the name box).
     bool CheckKondateInput();
+    // Typing into a dish needs a shown dish or the add mode (else told, the
+    // focus on the day list).
     void CheckTuikaMode();
     // A dish field takes the focus: the name, reading and servings hide the
     // pickers; those and the two long texts check the day; every one checks
     // the add mode.
-    void enterDishField(Text field);
-    // A recipe card chosen in the pickers: copied into the shown dish after
-    // asking when the dish has a name; then the pickers hide and the name
-    // takes the focus. False when nothing was copied.
-    bool CopyKondateCard(int cardId);
+    void enterDishField(kondate::DishField field);
+
+    // --- the commands --------------------------------------------------------
     // A command of the bar: the steps, 献立追加, カード表示 and the dish and
     // meal commands, with their questions and the windows they open.
     void run(KondateCommand::Command command);
-
-    // --- checks (each a notice when it fails) ---------------------------
-    // A day is chosen.
-    Notices checkDate() const;
-    // The dish has a name (nameMissing) and whole servings.
-    Notices checkDishInput(bool *nameMissing = nullptr) const;
-    // Typing into a dish needs a shown dish or the add mode.
-    Notices checkTuikaMode() const;
+    // A recipe card chosen in the pickers, copied into the shown dish: a day
+    // must be chosen, a dish with a name is replaced only after asking; its
+    // texts and lines are saved together or not at all (the session as it
+    // was comes back: the dish, the meal's dishes the steps walk, the
+    // count). Told, a copy hides the pickers and focuses the name. True
+    // when copied.
+    bool CopyKondateCard(int cardId, Notices *notices = nullptr, bool *headCountRefused = nullptr);
 
     // --- the dish and meal commands --------------------------------------
     // 献立削除 of the shown dish (asked first by the screen).
@@ -235,15 +178,8 @@ public:
     // 栄養計算: rebuilds the 栄養計算 table from the lines; true when a
     // line with a food was written.
     bool makeEiyoKeisan(Notices *notices);
-    // Copies a recipe card into the shown dish: its texts and lines, saved
-    // together or not at all (the session as it was comes back: the dish,
-    // the meal's dishes the steps walk, the count). True when copied.
-    bool copyCard(int cardId, Notices *notices, bool *headCountRefused = nullptr);
 
 signals:
-    // The slot changed: its periods, lists or choices (not when typeDay
-    // handed in a typed day).
-    void slotChanged();
     // The session changed these itself (not when a setter handed them in).
     void headCountShown(const QString &text);
     void dishCountShown(int count);
@@ -255,17 +191,10 @@ signals:
     void noticesRaised(const Notices &notices);
 
 private:
+    friend class SlotChoices;
     void tell(const Notices &notices);
     void focus(KondateUser::Focus where);
     bool ask(const QString &text, const QString &title);
-    // The slot's lists and days, none chosen (fitted: as a period button
-    // lists them).
-    void listEntries(MealSlot::List list, const QList<PickEntry> &entries);
-    // Reads a list and lists it; false (told) when it could not be read.
-    bool readList(MealSlot::List list, const std::function<bool(QList<PickEntry> *, DbError *)> &read,
-                  const QString &errorText);
-    void listDays(const QList<QDate> &days, bool fitted);
-    void rememberDay() const;
     // The commands.
     void step(KondateCommand::Command command);
     void toggleTuika();
@@ -308,8 +237,7 @@ private:
 
     int m_mode;
     KondateUser *m_user = nullptr;
-    MealSlot m_mealSlot;
-    bool m_moving = false;
+    SlotChoices m_slotChoices{this};
     QString m_headCount;
     int m_dishCount = 0;
     kondate::MealCursor m_meal;

@@ -145,7 +145,7 @@ void KondateSession::openDishList()
 void KondateSession::changeHeadCountAsked()
 {
     if (SaveKyusyoku()) {
-        const SlotTexts t = slotTexts();
+        const SlotChoices::Texts t = m_slotChoices.texts();
         Notices notices;
         const auto question = headCountQuestion(t.day, t.bumon, t.syokusyu, t.syokuji, &notices);
         tell(notices);
@@ -164,7 +164,7 @@ void KondateSession::changeHeadCountAsked()
 // 食別削除: the slot's meals, after asking; the meal is read again.
 void KondateSession::deleteMealsAsked()
 {
-    const SlotTexts t = slotTexts();
+    const SlotChoices::Texts t = m_slotChoices.texts();
     Notices notices;
     const auto question = deleteMealsQuestion(t.day, t.bumon, t.syokusyu, t.syokuji, &notices);
     tell(notices);
@@ -211,7 +211,7 @@ void KondateSession::showEiyoKeisan()
         tell({critical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("栄養計算エラー"))});
         return;
     }
-    const SlotTexts t = slotTexts();
+    const SlotChoices::Texts t = m_slotChoices.texts();
     if (m_user)
         m_user->showEiyoKeisan({t.day, t.syokusyu, t.syokuji, m_dish.syokusuText, m_headCount, m_dish.name});
 }

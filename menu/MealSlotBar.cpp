@@ -41,7 +41,7 @@ bool showsDays(const QComboBox *combo, const QList<QDate> &days)
 } // namespace
 
 MealSlotBar::MealSlotBar(KondateSession *session, QWidget *screen, QWidget *page)
-    : QWidget(page), m_session(session), m_screen(screen)
+    : QWidget(page), m_session(session), m_slot(session->slotChoices()), m_screen(screen)
 {
     // The bar's own corner is the screen's, so the design's places hold.
     setGeometry(0, 0, 330, 226);
@@ -52,7 +52,7 @@ MealSlotBar::MealSlotBar(KondateSession *session, QWidget *screen, QWidget *page
     for (int i = 0; i < 3; ++i) {
         m_cmdDate[i] = f.button(designCaptions[i], form::pixels(8 + i * 100, 8, 96, 28));
         m_cmdDate[i]->setObjectName(QStringLiteral("CmdDate%1").arg(i));
-        connect(m_cmdDate[i], &QPushButton::clicked, this, [this, i] { m_session->choosePeriod(i); });
+        connect(m_cmdDate[i], &QPushButton::clicked, this, [this, i] { m_slot->choosePeriod(i); });
     }
 
     // Meal slot and head count.
@@ -82,23 +82,23 @@ MealSlotBar::MealSlotBar(KondateSession *session, QWidget *screen, QWidget *page
     for (int list = 0; list < 3; ++list) {
         connect(lists[list], &QComboBox::currentIndexChanged, this, [this, list](int i) {
             if (!m_showing)
-                m_session->choose(MealSlot::List(list), i);
+                m_slot->choose(MealSlot::List(list), i);
         });
     }
     connect(m_textdate, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_showing)
-            m_session->chooseDay(i);
+            m_slot->chooseDay(i);
     });
     // A typed day counts as soon as it names a listed day.
     connect(m_textdate->lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_showing)
-            m_session->typeDay(text);
+            m_slot->typeDay(text);
     });
     connect(m_textSosu, &QLineEdit::textChanged, session, &KondateSession::setHeadCount);
     connect(session, &KondateSession::headCountShown, m_textSosu, &QLineEdit::setText);
     connect(session, &KondateSession::dishCountShown, m_labelCnt,
             [this](int count) { m_labelCnt->setText(QString::number(count)); });
-    connect(session, &KondateSession::slotChanged, this, &MealSlotBar::showSlot);
+    connect(m_slot, &SlotChoices::slotChanged, this, &MealSlotBar::showSlot);
     if (!session->planned()) {
         m_cmdDate[1]->setVisible(false);
         m_cmdDate[2]->setVisible(false);
@@ -120,7 +120,7 @@ void MealSlotBar::buildFocusChain()
                && key->key() != Qt::Key_Down;
     };
     auto dayEnter = [this] {
-        if (m_session->takeTypedDay())
+        if (m_slot->takeTypedDay())
             leaveDays();
     };
     m_chain->enter(m_comboBumon, m_textdate).refuseKeys(m_comboBumon, typeNothing);
@@ -146,7 +146,7 @@ void MealSlotBar::buildFocusChain()
 
 void MealSlotBar::showSlot()
 {
-    const MealSlot &m = m_session->mealSlot();
+    const MealSlot &m = m_slot->mealSlot();
     m_showing = true;
     for (int i = 0; i < 3; ++i) {
         if (!m.periodCaptions[i].isEmpty())

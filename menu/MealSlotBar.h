@@ -2,9 +2,10 @@
 // The menu editor's meal-slot bar: the three period buttons, the day list,
 // the department, diet kind and meal lists, the meal's head count and the
 // count of its dishes. It shows the slot of the editing session
-// (KondateSession::mealSlot, which owns the periods, the lists and what is
-// chosen) and hands the session what the user does on it: a period button,
-// a chosen entry, a typed day, Enter on the day list, the head count typed.
+// (KondateSession::slotChoices, which owns the periods, the lists and what
+// is chosen) and hands it what the user does on it: a period button, a
+// chosen entry, a typed day, Enter on the day list; the head count typed
+// goes to the session.
 // What the focus does on the bar (the session saves when a slot control is
 // entered) is said by its signals.
 
@@ -14,6 +15,7 @@
 
 class FocusChain;
 class KondateSession;
+class SlotChoices;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -52,6 +54,7 @@ private:
     void MarkDateButton(int index);
 
     KondateSession *m_session;
+    SlotChoices *m_slot;
     QWidget *m_screen;
     // True while showSlot() sets the controls: their signals are not the user's.
     bool m_showing = false;

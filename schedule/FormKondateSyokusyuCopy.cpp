@@ -328,7 +328,7 @@ void FormKondateSyokusyuCopy::onCmdYoteiDateClick()
         // its own date, so a January day of a December plan is next year's).
         first = last = QDate();
         if (KondateEditorLink *editor = KondateEditorLink::loaded()) {
-            const QList<QDate> days = editor->session()->mealSlot().days;
+            const QList<QDate> days = editor->session()->slotChoices()->mealSlot().days;
             if (!days.isEmpty()) {
                 first = days.first();
                 last = days.last();

@@ -171,7 +171,7 @@ bool FormSyokuBetuCopy::LoadDateCombo()
     for (const QDate &d : dates)
         m_comboDate[0]->addItem(dateEntry(d.month(), d.day()), d);
     const QDate oldest = dates.first();
-    for (int day : onemeal::destinationDays(oldest, m_link->session()->mealSlot().year))
+    for (int day : onemeal::destinationDays(oldest, m_link->session()->slotChoices()->mealSlot().year))
         m_comboDate[1]->addItem(dateEntry(oldest.month(), day), QDate(2000, oldest.month(), day));
     m_comboDate[0]->setCurrentIndex(0);
     m_comboDate[1]->setCurrentIndex(-1);
@@ -222,7 +222,7 @@ void FormSyokuBetuCopy::onCommandExecClick()
                 return;
             }
 
-    const int year = m_editor ? m_link->session()->mealSlot().year : 0;
+    const int year = m_editor ? m_link->session()->slotChoices()->mealSlot().year : 0;
     QDate sourceDate;
     if (m_dateKeyIn) {
         sourceDate = onemeal::parseTypedDate(m_comboDate[0]->currentText());

@@ -119,8 +119,8 @@ void TestKondate::loadListsPeriodsAndSlot()
     QCOMPARE(f.windowTitle(), QStringLiteral("予定献立"));
     QCOMPARE(KondateControls(f).cmdDate(0)->text(), QStringLiteral("４月中旬"));
     QCOMPARE(KondateControls(f).cmdDate(2)->text(), QStringLiteral("５月上旬"));
-    QCOMPARE(f.session()->mealSlot().year, 2026);
-    QCOMPARE(f.session()->mealSlot().month, 4);
+    QCOMPARE(f.session()->slotChoices()->mealSlot().year, 2026);
+    QCOMPARE(f.session()->slotChoices()->mealSlot().month, 4);
     QCOMPARE(KondateControls(f).textdate()->count(), 10);
     QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("04月11日"));
     QCOMPARE(items(KondateControls(f).comboBumon()), (QStringList{"本館", "別館"}));
@@ -138,7 +138,7 @@ void TestKondate::loadListsPeriodsAndSlot()
     // The third period: next month's first days; a meal-less slot shows the
     // diet kind's head count.
     KondateControls(f).cmdDate(2)->click();
-    QCOMPARE(f.session()->mealSlot().syunStart, QDate(2026, 5, 1));
+    QCOMPARE(f.session()->slotChoices()->mealSlot().syunStart, QDate(2026, 5, 1));
     QCOMPARE(KondateControls(f).textdate()->itemText(0), QStringLiteral("05月01日"));
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
     QCOMPARE(KondateControls(f).textKondate()->text(), QString());
@@ -339,7 +339,7 @@ void TestKondate::typedDay()
     MessageScript script;
     if (chosen.isEmpty())
         script.answer(QMessageBox::Ok);
-    f.session()->takeTypedDay();
+    f.session()->slotChoices()->takeTypedDay();
     VERIFY_MESSAGES(script);
     if (chosen.isEmpty()) {
         QCOMPARE(script.shown().first().text, QStringLiteral("日付を入力して下さい．"));
@@ -374,7 +374,7 @@ void TestKondate::slotCascade()
     QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("9"));
     // The diet-kind Click's own lookup: department 3 has no 種ID 2.
     KondateControls(f).textSyokuSu()->setText(QStringLiteral("1"));
-    f.session()->choose(MealSlot::Syokusyu, KondateControls(f).comboSyokusyu()->currentIndex());
+    f.session()->slotChoices()->choose(MealSlot::Syokusyu, KondateControls(f).comboSyokusyu()->currentIndex());
     QCOMPARE(KondateControls(f).textSosu()->text(), QStringLiteral("9"));
 }
 
@@ -451,13 +451,13 @@ void TestKondate::moveKyusyoku()
 
     QVERIFY(f.session()->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 8));
     QCOMPARE(KondateControls(f).cmdDate(1)->text(), QStringLiteral("４月下旬"));
-    QCOMPARE(f.session()->mealSlot().syunStart, QDate(2026, 4, 21));
+    QCOMPARE(f.session()->slotChoices()->mealSlot().syunStart, QDate(2026, 4, 21));
     QCOMPARE(KondateControls(f).textdate()->currentText(), QStringLiteral("04月24日"));
     QCOMPARE(KondateControls(f).comboBumon()->currentText(), QStringLiteral("別館"));
     QCOMPARE(KondateControls(f).comboSyokusyu()->currentIndex(), 1);
     QCOMPARE(KondateControls(f).comboSyokuBetu()->currentText(), QStringLiteral("夕食"));
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("二"));
-    QVERIFY(f.session()->SlotClickOn());
+    QVERIFY(f.session()->slotChoices()->SlotClickOn());
 
     QVERIFY(f.session()->MoveKyusyoku(QDate(2026, 4, 24), 2, 2, 3, 999));
     QCOMPARE(KondateControls(f).textKondate()->text(), QStringLiteral("三"));
@@ -466,7 +466,7 @@ void TestKondate::moveKyusyoku()
     QVERIFY(f.session()->MoveKyusyoku(QDate(2026, 9, 1), 1, 1, 1, 7));
     QVERIFY(!f.session()->slot().complete);
     QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
-    QVERIFY(f.session()->SlotClickOn());
+    QVERIFY(f.session()->slotChoices()->SlotClickOn());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 3);
 }
 

@@ -285,14 +285,14 @@ void TestMenuIndex::calendarTakesOnlyFixedDays()
         cancelled.calendar()->setSelectedDate(QDate(2025, 12, 26));
         QTest::keyClick(&cancelled, Qt::Key_Escape);
         QCOMPARE(cancelled.result(), int(QDialog::Rejected));
-        QCOMPARE(editor.session()->mealSlot().year, 2026);
+        QCOMPARE(editor.session()->slotChoices()->mealSlot().year, 2026);
         QCOMPARE(KondateControls(editor).textdate()->currentText(), shownDay);
     }
     // A day with a closed meal is taken: the editor lists its period and chooses it.
     picker.calendar()->setSelectedDate(QDate(2025, 12, 26));
     QVERIFY(picker.onCalendarDblClick());
     QCOMPARE(picker.result(), int(QDialog::Accepted));
-    QCOMPARE(editor.session()->mealSlot().year, 2025);
+    QCOMPARE(editor.session()->slotChoices()->mealSlot().year, 2025);
     QCOMPARE(KondateControls(editor).textdate()->currentText(), QStringLiteral("12月26日"));
     QCOMPARE(editor.session()->slot().date, QDate(2025, 12, 26));
     QCOMPARE(KondateControls(editor).textdate()->count(), 11);

@@ -134,7 +134,7 @@ void TestSyokusyuCopy::rangeWithoutPlannedMeals()
     }
     runFixture(QStringLiteral("UPDATE 現在予定処理月 SET 現在予定処理月 = 12, 現在予定処理旬 = '下旬'"));
     FormKondate editor(1); // 12月下旬 and the two periods after it
-    editor.session()->choosePeriod(2); // 1月中旬 of the next year
+    editor.session()->slotChoices()->choosePeriod(2); // 1月中旬 of the next year
     FormKondateSyokusyuCopy f;
     QCOMPARE(range(f), QStringLiteral("2027-01-11..2027-01-20"));
 }

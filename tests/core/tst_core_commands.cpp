@@ -63,10 +63,10 @@ int count(const QString &sql)
 // the first period chosen.
 void load(KondateSession &s)
 {
-    s.loadPeriods();
-    s.loadBumon();
-    s.loadSyokuji();
-    s.choosePeriod(0);
+    s.slotChoices()->loadPeriods();
+    s.slotChoices()->loadBumon();
+    s.slotChoices()->loadSyokuji();
+    s.slotChoices()->choosePeriod(0);
 }
 } // namespace
 
@@ -100,9 +100,9 @@ private slots:
         KondateSession s(1);
         RecordingUser user;
         s.setUser(&user);
-        QSignalSpy changed(&s, &KondateSession::slotChanged);
+        QSignalSpy changed(s.slotChoices(), &SlotChoices::slotChanged);
         load(s);
-        const MealSlot &m = s.mealSlot();
+        const MealSlot &m = s.slotChoices()->mealSlot();
         QCOMPARE(m.periodCaptions[0], QStringLiteral("４月中旬"));
         QCOMPARE(m.markedPeriod, 0);
         QCOMPARE(m.days.size(), 10);
@@ -113,23 +113,23 @@ private slots:
 
         // The second department lists its own diet kinds; the place is kept
         // when the list has it.
-        s.choose(MealSlot::Syokusyu, 1);
+        s.slotChoices()->choose(MealSlot::Syokusyu, 1);
         QCOMPARE(s.headCount(), QStringLiteral("20"));
-        s.choose(MealSlot::Bumon, 1);
+        s.slotChoices()->choose(MealSlot::Bumon, 1);
         QCOMPARE(m.entries[MealSlot::Syokusyu].size(), 1);
         QCOMPARE(m.chosen[MealSlot::Syokusyu], 0);
         QCOMPARE(s.headCount(), QStringLiteral("30"));
 
         // A typed day counts once it names a listed day; Enter shows it.
-        s.choose(MealSlot::Bumon, 0);
-        s.typeDay(QStringLiteral("4/12"));
+        s.slotChoices()->choose(MealSlot::Bumon, 0);
+        s.slotChoices()->typeDay(QStringLiteral("4/12"));
         QCOMPARE(s.slot().date, QDate(2026, 4, 12));
-        QVERIFY(s.takeTypedDay());
+        QVERIFY(s.slotChoices()->takeTypedDay());
         QCOMPARE(m.dayText, QStringLiteral("04月12日"));
         QCOMPARE(user.log, QStringList{QStringLiteral("focus Syokusyu")});
-        s.typeDay(QStringLiteral("3/1"));
+        s.slotChoices()->typeDay(QStringLiteral("3/1"));
         QVERIFY(!s.slot().complete);
-        QVERIFY(!s.takeTypedDay());
+        QVERIFY(!s.slotChoices()->takeTypedDay());
         QCOMPARE(user.log.mid(1), (QStringList{QStringLiteral("tell 日付エラー|日付を入力して下さい．"),
                                               QStringLiteral("focus Days")}));
 
@@ -139,10 +139,10 @@ private slots:
         QCOMPARE(m.markedPeriod, 1);
         QCOMPARE(s.slot(), (kondate::Slot{QDate(2026, 4, 24), 2, 1, 2, true}));
         QCOMPARE(*s.kondateId(), 4);
-        const KondateSession::SlotTexts t = s.slotTexts();
+        const SlotChoices::Texts t = s.slotChoices()->texts();
         QCOMPARE(QStringList({t.day, t.bumon, t.syokusyu, t.syokuji}),
                  (QStringList{"04月24日", "別館", "常食", "昼食"}));
-        QVERIFY(s.SlotClickOn());
+        QVERIFY(s.slotChoices()->SlotClickOn());
     }
 
     // Each command on the second dish of the first day's breakfast: what it

@@ -105,15 +105,15 @@ private slots:
         Notices n;
 
         // An empty slot: no dish, the diet kind's head count proposed.
-        s.setSlot(breakfast());
-        QCOMPARE(s.show(&n), 0);
+        s.slotChoices()->setSlot(breakfast());
+        QCOMPARE(s.ShowKyusyoku(&n), 0);
         QCOMPARE(s.headCount(), QStringLiteral("50"));
         QVERIFY(!s.mealId() && !s.kondateId());
 
         // The first dish: typed, saved, given its keys.
-        s.setDishText(KondateSession::Name, QStringLiteral("ご飯"));
-        s.setDishText(KondateSession::Servings, QStringLiteral("50"));
-        QVERIFY(s.save(&n));
+        s.setDishText(kondate::DishField::Name, QStringLiteral("ご飯"));
+        s.setDishText(kondate::DishField::Servings, QStringLiteral("50"));
+        QVERIFY(s.SaveKyusyoku(&n));
         QVERIFY(s.mealId() && s.kondateId());
         const int rice = *s.kondateId();
         QVERIFY(!ids.isEmpty());
@@ -150,8 +150,8 @@ private slots:
         s.clear();
         QVERIFY(!s.kondateId());
         QVERIFY(s.lines().isEmpty());
-        s.setDishText(KondateSession::Servings, QStringLiteral("50"));
-        QVERIFY(s.copyCard(10, &n));
+        s.setDishText(kondate::DishField::Servings, QStringLiteral("50"));
+        QVERIFY(s.CopyKondateCard(10, &n));
         QCOMPARE(s.dish().name, QStringLiteral("野菜炒め"));
         QCOMPARE(s.dish().ryori, QStringLiteral("炒める"));
         const int stirFry = *s.kondateId();
@@ -164,7 +164,7 @@ private slots:
 
         // The steps reach the first dish as stored.
         s.stepDish(kondate::MealCursor::Step::First);
-        s.load(&n);
+        s.LoadKyusyoku(&n);
         QCOMPARE(*s.kondateId(), rice);
         QCOMPARE(s.dish().name, QStringLiteral("ご飯"));
         QCOMPARE(s.lines().first().syokuhinId, 101);
@@ -172,7 +172,7 @@ private slots:
         // A head count that is no number is refused before anything is written.
         s.setHeadCount(QStringLiteral("x"));
         bool refusedCount = false;
-        QVERIFY(!s.save(&n, &refusedCount));
+        QVERIFY(!s.SaveKyusyoku(&n, &refusedCount));
         QVERIFY(refusedCount);
         QCOMPARE(texts(n), QStringList{QStringLiteral("総数エラー|総数を入力して下さい．")});
         n.clear();
@@ -198,7 +198,7 @@ private slots:
 
         // 献立削除 of the card's dish: its lines go with it, the meal stays.
         s.moveToDish(stirFry);
-        s.load(&n);
+        s.LoadKyusyoku(&n);
         s.deleteShownDish(&n);
         QVERIFY(!s.kondateId());
         QCOMPARE(s.dishCount(), 1);
@@ -224,18 +224,18 @@ private slots:
         runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (1, 1, '予定の汁', 30, 1)"));
         KondateSession s(2);
         Notices n;
-        s.setSlot(breakfast());
-        QCOMPARE(s.show(&n), 0);
-        s.setDishText(KondateSession::Name, QStringLiteral("実施の汁"));
-        s.setDishText(KondateSession::Servings, QStringLiteral("30"));
+        s.slotChoices()->setSlot(breakfast());
+        QCOMPARE(s.ShowKyusyoku(&n), 0);
+        s.setDishText(kondate::DishField::Name, QStringLiteral("実施の汁"));
+        s.setDishText(kondate::DishField::Servings, QStringLiteral("30"));
         s.setHeadCount(QStringLiteral("30"));
-        QVERIFY(s.save(&n));
+        QVERIFY(s.SaveKyusyoku(&n));
         QVERIFY(n.isEmpty());
         // The slot's meal is found in any state: the dish joins it.
         QCOMPARE(*s.mealId(), 1);
         KondateSession planned(1);
-        planned.setSlot(breakfast());
-        QCOMPARE(planned.show(&n), 2);
+        planned.slotChoices()->setSlot(breakfast());
+        QCOMPARE(planned.ShowKyusyoku(&n), 2);
     }
 
     // A recipe card whose copy fails in add mode leaves the session as it
@@ -253,21 +253,21 @@ private slots:
         QFETCH(bool, mealHasDish);
         KondateSession s(1);
         Notices n;
-        s.setSlot(breakfast());
-        s.show(&n);
+        s.slotChoices()->setSlot(breakfast());
+        s.ShowKyusyoku(&n);
         if (mealHasDish) {
-            s.setDishText(KondateSession::Name, QStringLiteral("ご飯"));
-            s.setDishText(KondateSession::Servings, QStringLiteral("50"));
-            QVERIFY(s.save(&n));
+            s.setDishText(kondate::DishField::Name, QStringLiteral("ご飯"));
+            s.setDishText(kondate::DishField::Servings, QStringLiteral("50"));
+            QVERIFY(s.SaveKyusyoku(&n));
         }
         const QStringList storedBefore = stored();
         s.setTuikaMode(1);
         s.clear();
-        s.setDishText(KondateSession::Servings, QStringLiteral("50"));
+        s.setDishText(kondate::DishField::Servings, QStringLiteral("50"));
         const QString before = state(s);
 
         db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 献立内訳")); });
-        QVERIFY(!s.copyCard(10, &n));
+        QVERIFY(!s.CopyKondateCard(10, &n));
         db::setFailureInjector({});
         QCOMPARE(n.size(), 1);
         QVERIFY(n.first().text.startsWith(QStringLiteral("献立カードを複写できませんでした。")));
@@ -278,9 +278,9 @@ private slots:
         // The steps reach the stored dishes only.
         s.setTuikaMode(0);
         s.stepDish(kondate::MealCursor::Step::Last);
-        s.load(&n);
+        s.LoadKyusyoku(&n);
         QCOMPARE(s.dish().name, mealHasDish ? QStringLiteral("ご飯") : QString());
-        QVERIFY(s.save(&n));
+        QVERIFY(s.SaveKyusyoku(&n));
         QCOMPARE(stored(), storedBefore);
         QVERIFY(n.isEmpty());
     }
@@ -297,23 +297,23 @@ private slots:
         const QStringList imported = stored();
         KondateSession s(1);
         Notices n;
-        s.setSlot(breakfast());
-        QCOMPARE(s.show(&n), 2);
+        s.slotChoices()->setSlot(breakfast());
+        QCOMPARE(s.ShowKyusyoku(&n), 2);
         QCOMPARE(s.dish().syokusuText, QStringLiteral("0"));
-        QVERIFY(s.save(&n));
+        QVERIFY(s.SaveKyusyoku(&n));
         for (auto step : {kondate::MealCursor::Step::Next, kondate::MealCursor::Step::First}) {
             s.stepDish(step);
-            s.load(&n);
-            QVERIFY(s.save(&n));
+            s.LoadKyusyoku(&n);
+            QVERIFY(s.SaveKyusyoku(&n));
         }
         QCOMPARE(stored(), imported);
 
         // An edit is written: the servings of the dish, then the head count.
-        s.setDishText(KondateSession::Servings, QStringLiteral("50"));
-        QVERIFY(s.save(&n));
+        s.setDishText(kondate::DishField::Servings, QStringLiteral("50"));
+        QVERIFY(s.SaveKyusyoku(&n));
         QCOMPARE(db::scalar(QStringLiteral("SELECT 食数 FROM 給食内訳 WHERE 献立ID = 5")).toInt(), 50);
         s.setHeadCount(QStringLiteral("40"));
-        QVERIFY(s.save(&n));
+        QVERIFY(s.SaveKyusyoku(&n));
         QCOMPARE(db::scalar(QStringLiteral("SELECT 総数 FROM 給食 WHERE ID = 1")).toInt(), 40);
         // The other dish was never edited.
         QCOMPARE(stored().last(), imported.last());

@@ -93,22 +93,22 @@ private slots:
     {
         KondateSession s(1);
         Notices n;
-        s.setSlot(breakfast());
-        QCOMPARE(s.show(&n), 1);
+        s.slotChoices()->setSlot(breakfast());
+        QCOMPARE(s.ShowKyusyoku(&n), 1);
         s.setTuikaMode(1);
         s.clear();
-        s.setDishText(KondateSession::Servings, QStringLiteral("50"));
+        s.setDishText(kondate::DishField::Servings, QStringLiteral("50"));
         QSignalSpy meals(MenuStore::instance(), &MenuStore::mealsChanged);
         QSignalSpy lines(MenuStore::instance(), &MenuStore::linesChanged);
 
         db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("INSERT INTO 献立内訳")); });
-        QVERIFY(!s.copyCard(10, &n));
+        QVERIFY(!s.CopyKondateCard(10, &n));
         db::setFailureInjector({});
         QVERIFY(meals.isEmpty() && lines.isEmpty());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 1);
 
         n.clear();
-        QVERIFY(s.copyCard(10, &n));
+        QVERIFY(s.CopyKondateCard(10, &n));
         QCOMPARE(meals.size(), 1);
         QVERIFY(meals.first().at(0).value<MealSpan>().covers(breakfast()));
         QCOMPARE(lines.size(), 1);
@@ -121,8 +121,8 @@ private slots:
     {
         KondateSession s(1);
         Notices n;
-        s.setSlot(breakfast());
-        s.show(&n);
+        s.slotChoices()->setSlot(breakfast());
+        s.ShowKyusyoku(&n);
         QSignalSpy shown(&s, &KondateSession::dishShown);
         QVERIFY(MenuStore::instance()->renameDish(5, QStringLiteral("白飯")));
         QCOMPARE(s.dish().name, QStringLiteral("白飯"));
