@@ -157,10 +157,10 @@ void FormKakusyu::openAndUnload(const QString &screen, const QVariantList &args)
 void FormKakusyu::onCmdZuijiClicked(int index)
 {
     if (index == 5) {
-        // The shop screen goes back to this sub-menu; the caller is also
-        // passed to it as its first argument.
+        // The shop screen goes back to this sub-menu: the caller is its
+        // argument.
         g_SyotenCaller = 1;
-        openAndUnload(zuijiTarget(index), {1});
+        openAndUnload(zuijiTarget(index), {g_SyotenCaller});
         return;
     }
     openAndUnload(zuijiTarget(index));

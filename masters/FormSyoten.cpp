@@ -3,7 +3,6 @@
 #include "masters/Rep_HattyuShopList.h"
 #include "masters/SmallMasterData.h"
 #include "platform/FormBuilder.h"
-#include "platform/Globals.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
@@ -31,7 +30,6 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
 {
     setObjectName(screens::FormSyoten);
     setWindowTitle(QStringLiteral("商店の登録"));
-    g_SyotenCaller = qint16(caller);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setGeometry(12, 12, 420, 330);
@@ -167,7 +165,6 @@ void FormSyoten::onCmdEndClicked()
         return;
     const int caller = m_caller;
     QPointer<QWidget> callerForm = m_callerForm;
-    g_SyotenCaller = 0;
     if (caller == 0 && callerForm)
         callerForm->setEnabled(true);
     finish();

@@ -5,8 +5,9 @@
 // refused write keeps the row in edit with a message. "印　　刷" previews the
 // list of shops.
 //
-// Two screens open it, and it returns to the one that opened it this time:
-// - the registration sub-menu: g_SyotenCaller = 1; openScreen("FormSyoten", {1});
+// Two screens open it, and it returns to the one that opened it this time,
+// which it takes as its argument:
+// - the registration sub-menu: openScreen("FormSyoten", {1});
 //   the screen is a modeless top-level window and 閉 じ る shows "FormKakusyu";
 // - the food detail editor, modally:
 //     FormSyoten::showModal(this);
@@ -14,8 +15,8 @@
 //   The editor is disabled while the screen is open, enabled again by
 //   閉 じ る, and showModal returns then. The editor's shop lists are not
 //   refreshed here: it reads them again when it loads a food.
-// The screen keeps its opener itself and sets g_SyotenCaller back to 0 when
-// it closes, so a later opening from the editor never finds the sub-menu's 1.
+// The screen keeps its opener itself; no flag left behind by an earlier
+// opening decides where a later one returns.
 
 #include "platform/MasterGrid.h"
 #include "platform/MasterTableModel.h"

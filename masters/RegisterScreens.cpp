@@ -11,7 +11,6 @@
 #include "masters/FormTani.h"
 #include "masters/Rep_Syokuhin.h"
 #include "masters/Rep_Syokuhin2.h"
-#include "platform/Globals.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
@@ -38,11 +37,12 @@ QWidget *openerOf(const ScreenArgs &args, int i)
 }
 
 // Who opens the shop screen: 1 the registration sub-menu, 0 the food
-// detail editor (the list of arguments is documented with its name).
+// detail editor or any other modal opener (the list of arguments is
+// documented with its name).
 int syotenCallerOf(const ScreenArgs &args)
 {
     if (!args.has(0))
-        return g_SyotenCaller;
+        return 0;
     if (args.isText(0))
         return args.text(0) == screens::FormKakusyu ? 1 : 0;
     if (args.isWidget(0))

@@ -9,7 +9,7 @@
 //   editor: {"FormSyokuhin"} (the shown screen of that class name is the
 //   caller), or {0, QVariant::fromValue<QWidget *>(caller)}: modal over the
 //   caller, which is disabled until 閉 じ る; openScreen returns then.
-//   Without arguments, g_SyotenCaller decides (1 sub-menu, else editor).
+//   Without arguments: modal, with no opener.
 // - FormTani: {"FormSyokuhin"} or {QVariant::fromValue<QWidget *>(caller)}:
 //   modal over the caller, likewise.
 // - FormSyokuhinList11: shows the list (loading it once); an optional first

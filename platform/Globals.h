@@ -1,8 +1,8 @@
 #pragma once
 // The program's shared state. Every value starts empty or 0; start-up and the
-// screens named beside each variable write it. The main menu's modes and
-// caller are read in app/ only: the screens it opens get them as their
-// arguments (platform/ScreenNames.h).
+// screens named beside each variable write it. The modes and callers the
+// main menu and the registration sub-menu set are read in app/ only: the
+// screens they open get them as their arguments (platform/ScreenNames.h).
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@ extern qint16 g_ChoriHyoMode;    // cooking sheet of planned (1) or served (2) m
 extern qint16 g_YoteiNen;        // year of the plan period (status line)
 extern qint16 g_YoteiTuki;       // month of the plan period (status line)
 extern qint16 g_KondateMode;     // 1 planned, 2 served (main menu)
-extern qint16 g_SyotenCaller;    // 1 while the registration sub-menu has the shop screen open
+extern qint16 g_SyotenCaller;    // 1: the registration sub-menu opened the shop screen (sub-menu)
 extern qint16 g_SyokuhinCaller;  // 0: the main menu opened the food list (main menu)
 extern QStringList g_AgeSexList; // the 52 age/sex labels (start-up)
 

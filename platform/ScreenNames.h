@@ -52,7 +52,7 @@ inline constexpr QLatin1StringView FormSyokuhinGun{"FormSyokuhinGun"};
 // args: {caller, opener}. caller: int 1 = the registration sub-menu
 // (modeless, goes back to FormKakusyu), 0 = a modal opener; or text, the
 // screen name of the opener ("FormKakusyu" counts as 1). opener: a QWidget *
-// (optional). Without args g_SyotenCaller decides.
+// (optional). Without args: modal, no opener.
 inline constexpr QLatin1StringView FormSyoten{"FormSyoten"};
 // args: {opener}: a QWidget * or the screen name of the shown opener; modal
 inline constexpr QLatin1StringView FormTani{"FormTani"};

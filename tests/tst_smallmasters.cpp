@@ -265,7 +265,6 @@ private slots:
         grid->setCurrentIndex(grid->model()->index(0, other));
         grid->setCurrentIndex(grid->model()->index(0, column));
         QCOMPARE(form->property("zenbakoImeOpen").toBool(), open);
-        g_SyotenCaller = 0;
     }
 
     void bulkShopChange_data()
@@ -478,7 +477,7 @@ private slots:
         makeFixture();
         QStringList opened;
         registerScreen(QStringLiteral("FormKakusyu"), [&](const QVariantList &) { opened << QStringLiteral("FormKakusyu"); });
-        // From the registration sub-menu: back to it, and the flag is cleared.
+        // From the registration sub-menu, which leaves its flag at 1: back to it.
         g_SyotenCaller = 1;
         {
             FormSyoten form(1, nullptr);
@@ -486,9 +485,9 @@ private slots:
             form.onCmdEndClicked();
         }
         QCOMPARE(opened, QStringList{QStringLiteral("FormKakusyu")});
-        QCOMPARE(g_SyotenCaller, qint16(0));
-        // Later from the food detail editor: the editor is disabled while the
-        // screen is open, enabled again on close, and the sub-menu is not shown.
+        // Later from the food detail editor, the flag still 1: the editor is
+        // disabled while the screen is open, enabled again on close, and the
+        // sub-menu is not shown.
         QWidget editor;
         editor.show();
         {
@@ -500,7 +499,7 @@ private slots:
             QVERIFY(editor.isEnabled());
         }
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(g_SyotenCaller, qint16(0));
+        g_SyotenCaller = 0;
         registerScreen(QStringLiteral("FormKakusyu"), {});
     }
 
@@ -543,8 +542,6 @@ private slots:
         QVERIFY(disabledWhileOpen);
         QVERIFY(editor.isEnabled());
         QVERIFY(!kakusyu);
-        if (screen == QLatin1String("FormSyoten"))
-            QCOMPARE(g_SyotenCaller, qint16(0));
         g_SyotenCaller = 0;
         registerScreen(QStringLiteral("FormKakusyu"), {});
     }
@@ -598,7 +595,6 @@ private slots:
         }
         QVERIFY(form.isVisible());
         QVERIFY(form.model()->isDirty(3));
-        g_SyotenCaller = 0;
     }
 
     void unitScreenDisablesItsCaller()
@@ -750,7 +746,6 @@ private slots:
             QVERIFY(w && w->isVisible());
             QCOMPARE(w->windowTitle(), QStringLiteral("発注商店一覧表印刷"));
             w->clickTool(report::kCloseToolId);
-            g_SyotenCaller = 0;
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // A failing read is reported with its number; no preview opens.
