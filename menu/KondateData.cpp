@@ -16,6 +16,26 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The columns of 給食クエリー a DishRow holds, in dishRow's order.
+const QString kDishColumns = QStringLiteral("SELECT ID, 献立ID, 総数, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, 食数, 順番 "
+                                            "FROM 給食クエリー ");
+
+DishRow dishRow(const db::Query &q)
+{
+    DishRow r;
+    r.mealId = q.value(0).toInt();
+    r.kondateId = q.value(1);
+    r.sosu = q.value(2);
+    r.name = textOf(q.value(3));
+    r.yomi = textOf(q.value(4));
+    r.setumei = textOf(q.value(5));
+    r.ryori = textOf(q.value(6));
+    r.biko = textOf(q.value(7));
+    r.syokusu = q.value(8);
+    r.jyunban = q.value(9).toInt();
+    return r;
+}
+
 // Largest value plus one; 1 when there is none.
 int nextKey(const QString &sql, const QVariantList &params, DbError *err)
 {
@@ -37,29 +57,17 @@ QString stateOfMode(int mode)
 bool readMealDishes(const Slot &slot, int mode, QList<DishRow> *out, DbError *err)
 {
     DbError e;
-    auto q = db::select(QStringLiteral("SELECT ID, 献立ID, 総数, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, "
-                                       "食数, 順番 FROM 給食クエリー WHERE 月日 = ? AND 部門ID = ? AND 種ID = ? "
-                                       "AND 食ID = ? AND 区 = ? ORDER BY 順番, 献立ID"),
+    auto q = db::select(kDishColumns
+                            + QStringLiteral("WHERE 月日 = ? AND 部門ID = ? AND 種ID = ? AND 食ID = ? AND 区 = ? "
+                                             "ORDER BY 順番, 献立ID"),
                         {toDbDate(slot.date), slot.bumonId, slot.syuId, slot.syokuId, stateOfMode(mode)}, &e);
     if (!q) {
         fail(err, e);
         return false;
     }
     QList<DishRow> rows;
-    while (q->next()) {
-        DishRow r;
-        r.mealId = q->value(0).toInt();
-        r.kondateId = q->value(1);
-        r.sosu = q->value(2);
-        r.name = textOf(q->value(3));
-        r.yomi = textOf(q->value(4));
-        r.setumei = textOf(q->value(5));
-        r.ryori = textOf(q->value(6));
-        r.biko = textOf(q->value(7));
-        r.syokusu = q->value(8);
-        r.jyunban = q->value(9).toInt();
-        rows << r;
-    }
+    while (q->next())
+        rows << dishRow(*q);
     *out = rows;
     return true;
 }
@@ -389,29 +397,14 @@ bool run(const QString &sql, const QVariantList &params, DbError *err)
 bool readDish(int kondateId, DishRow *out, bool *found, DbError *err)
 {
     DbError e;
-    auto q = db::select(QStringLiteral("SELECT ID, 献立ID, 総数, 献立名, 献立よみ, 料理の説明, 調理方法, 備考, 食数, 順番 "
-                                       "FROM 給食クエリー WHERE 献立ID = ?"),
-                        {kondateId}, &e);
+    auto q = db::select(kDishColumns + QStringLiteral("WHERE 献立ID = ?"), {kondateId}, &e);
     if (!q) {
-        if (err)
-            *err = e;
+        fail(err, e);
         return false;
     }
     *found = q->next();
-    if (!*found)
-        return true;
-    DishRow r;
-    r.mealId = q->value(0).toInt();
-    r.kondateId = q->value(1);
-    r.sosu = q->value(2);
-    r.name = textOf(q->value(3));
-    r.yomi = textOf(q->value(4));
-    r.setumei = textOf(q->value(5));
-    r.ryori = textOf(q->value(6));
-    r.biko = textOf(q->value(7));
-    r.syokusu = q->value(8);
-    r.jyunban = q->value(9).toInt();
-    *out = r;
+    if (*found)
+        *out = dishRow(*q);
     return true;
 }
 
