@@ -1,6 +1,5 @@
 #include "reports/FormGetujiPrint.h"
 
-#include "masters/DepartmentData.h"
 #include "platform/CellEditing.h"
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
@@ -9,6 +8,7 @@
 #include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
 #include "printing/SheetProcedures.h"
+#include "reports/DepartmentCombo.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
 
@@ -182,14 +182,7 @@ bool FormGetujiPrint::loadMonths()
 
 void FormGetujiPrint::SetBumonList()
 {
-    m_comboBumon->clear();
-    // A list that cannot be read stays empty.
-    QList<PickEntry> departments;
-    department::readPickList(&departments);
-    for (const PickEntry &d : departments)
-        m_comboBumon->addItem(d.name.toString(), d.id);
-    if (m_comboBumon->count() > 0)
-        m_comboBumon->setCurrentIndex(0);
+    reportscreen::listDepartments(m_comboBumon);
 }
 
 const getuji::ClosedMonth *FormGetujiPrint::selectedMonth() const

@@ -1,6 +1,5 @@
 #include "reports/FormSuitoPrint.h"
 
-#include "masters/DepartmentData.h"
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 #include "platform/Database.h"
@@ -9,6 +8,7 @@
 #include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
 #include "printing/SheetProcedures.h"
+#include "reports/DepartmentCombo.h"
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
 
@@ -141,15 +141,9 @@ void FormSuitoPrint::giveBackMenu()
 
 void FormSuitoPrint::LoadBumonList()
 {
-    m_comboBumon->clear();
     // A list that cannot be read stays empty: printing then waits for a
     // department.
-    QList<PickEntry> departments;
-    department::readPickList(&departments);
-    for (const PickEntry &d : departments)
-        m_comboBumon->addItem(d.name.toString(), d.id);
-    if (m_comboBumon->count() > 0)
-        m_comboBumon->setCurrentIndex(0);
+    reportscreen::listDepartments(m_comboBumon);
 }
 
 bool FormSuitoPrint::SetSuitoPeriod()
