@@ -1,6 +1,7 @@
 #include "exchange/KondateExport.h"
 
 #include "exchange/KondateLimits.h"
+#include "menu/MokujiItiran.h"
 
 #include <QSqlError>
 
@@ -47,11 +48,13 @@ QString dateText(const QVariant &v)
 
 std::optional<QList<Choice>> departments(DbError *err)
 {
-    return choices(QStringLiteral("SELECT 給食.部門ID, 部門マスター.部門名 "
-                                  "FROM 部門マスター INNER JOIN 給食 ON 部門マスター.部門ID = 給食.部門ID "
-                                  "WHERE 給食.区 = ? "
-                                  "GROUP BY 給食.部門ID, 部門マスター.部門名"),
-                   {kPlanned}, err);
+    QList<PickEntry> list;
+    if (!mokuji::readBumonList(1, &list, err))
+        return std::nullopt;
+    QList<Choice> out;
+    for (const PickEntry &e : list)
+        out << Choice{e.name.toString(), e.id};
+    return out;
 }
 
 std::optional<QList<Choice>> dietKinds(qint32 bumonId, DbError *err)

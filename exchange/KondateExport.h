@@ -23,8 +23,8 @@ struct Choice {
     qint32 value = 0;
 };
 
-// Departments that have planned meals (部門ID, 部門名), grouped as the
-// database returns them.
+// Departments that have planned meals (部門ID, 部門名), by 部門ID: the list
+// the menu editor's date index reads (mokuji::readBumonList).
 std::optional<QList<Choice>> departments(DbError *err = nullptr);
 // Diet kinds of a department that have planned meals (種ID, 食種名).
 std::optional<QList<Choice>> dietKinds(qint32 bumonId, DbError *err = nullptr);
