@@ -96,12 +96,6 @@ void DishFields::buildFocusChain(QWidget *afterServings)
     });
 }
 
-DishFields::Texts DishFields::texts() const
-{
-    return {m_textKondate->text(), m_textKondateYomi->text(), m_textSetuMei->toPlainText(),
-            m_textRyori->toPlainText(), m_textBiko->toPlainText()};
-}
-
 void DishFields::setTexts(const Texts &t)
 {
     m_textKondate->setText(t.name);
@@ -111,45 +105,14 @@ void DishFields::setTexts(const Texts &t)
     m_textBiko->setPlainText(t.biko);
 }
 
-QString DishFields::name() const
-{
-    return m_textKondate->text();
-}
-
-void DishFields::setName(const QString &name)
-{
-    m_textKondate->setText(name);
-}
-
-QString DishFields::servings() const
-{
-    return m_textSyokuSu->text();
-}
-
 void DishFields::setServings(const QString &text)
 {
     m_textSyokuSu->setText(text);
 }
 
-bool DishFields::noPrint() const
-{
-    return m_checkKondatePrt->isChecked();
-}
-
 void DishFields::setNoPrint(bool on)
 {
     m_checkKondatePrt->setChecked(on);
-}
-
-void DishFields::clear()
-{
-    m_textKondate->clear();
-    m_textKondateYomi->clear();
-    m_textSyokuSu->clear();
-    m_textSetuMei->clear();
-    m_textBiko->clear();
-    m_textRyori->clear();
-    m_checkKondatePrt->setChecked(false);
 }
 
 void DishFields::focusName()

@@ -27,15 +27,9 @@ public:
     struct Texts {
         QString name, yomi, setumei, ryori, biko;
     };
-    Texts texts() const;
     void setTexts(const Texts &t);
-    QString name() const;
-    void setName(const QString &name);
-    QString servings() const;
     void setServings(const QString &text);
-    bool noPrint() const;
     void setNoPrint(bool on);
-    void clear();
     void focusName();
 
 signals:

@@ -50,7 +50,6 @@ public:
     // The one note under the totals that names the foods without 使用係数
     // (hidden when every line has its factor).
     QLabel *noFactorNote() const { return m_noFactorNote; }
-    const eiyo::Totals &totals() const { return m_totals; }
     void onCommandEndClick();
 
 protected:

@@ -47,9 +47,6 @@ public:
     explicit FormKondate(int mode, QWidget *parent = nullptr);
     ~FormKondate() override;
 
-    // The loaded editor, null when none is loaded (the editor's own files
-    // and tests; other screens use KondateEditorLink::loaded()).
-    static FormKondate *instance() { return dynamic_cast<FormKondate *>(loaded()); }
     // Opens the editor in that mode (raises it when loaded).
     static void Show(int mode);
 

@@ -70,7 +70,6 @@ bool FormKondateCalender::onCalendarDblClick()
     // An editor that cannot save its shown dish keeps the window open.
     if (m_editor && !m_link->session()->slotChoices()->takePickedDay(day))
         return false;
-    m_picked = day;
     accept();
     return true;
 }

@@ -30,8 +30,6 @@ public:
 
     QCalendarWidget *calendar() const { return m_calendar; }
     QLabel *labelError() const { return m_labelError; }
-    // The day taken (invalid until one is).
-    QDate pickedDay() const { return m_picked; }
 
 private:
     // True when the day has closed meals; a database failure is shown and
@@ -44,5 +42,4 @@ private:
     KondateEditorLink *m_link = nullptr;
     QCalendarWidget *m_calendar = nullptr;
     QLabel *m_labelError = nullptr;
-    QDate m_picked;
 };

@@ -33,7 +33,6 @@ public:
 
     QComboBox *comboBumon() const { return m_comboBumon; }
     QComboBox *comboSyokusyu() const { return m_comboSyokusyu; }
-    QComboBox *comboSyokuBetu() const { return m_comboSyokuBetu; }
     QLabel *labelTitle() const { return m_labelTitle; }
     QListWidget *listKondate() const { return m_listKondate; }
     // The day of each line of ListKondate.

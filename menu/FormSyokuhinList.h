@@ -34,7 +34,6 @@ public:
     QLabel *labelCount() const { return m_labelCount; }
     QPushButton *commandKana() const { return m_commandKana; }
     QPushButton *commandID() const { return m_commandID; }
-    QComboBox *comboSyokuhinGun() const { return m_comboGun; }
 
 private:
     void LoadSyokuhinPage();

@@ -43,7 +43,6 @@ public:
 
     // The page list's current page; none when the list has none.
     void setPage(std::optional<int> pg) { m_page = pg; }
-    std::optional<int> page() const { return m_page; }
     int kanaIndex() const { return m_kanaIndex; }
     // The cards listed.
     int cardCount() const { return int(m_cards.size()); }

@@ -55,7 +55,6 @@ public:
     QLineEdit *textKenin(int i) const { return m_textKenin[i]; }
     QLineEdit *subTitle(int i) const { return m_subTitle[i]; }
     QLineEdit *subColumn(int i) const { return m_subColumn[i]; }
-    QRadioButton *optionYes() const { return m_optionYes; }
     QRadioButton *optionNo() const { return m_optionNo; }
     QRadioButton *optionAll() const { return m_optionAll; }
     QPushButton *cmdPrint() const { return m_cmdPrint; }
@@ -65,8 +64,6 @@ public:
     const menuprint::PeriodSetup &periods() const { return m_periods; }
     const QList<QDate> &dayList() const { return m_dayList; }
     qint16 printChoice() const { return m_printChoice; }
-    const QImage &picture() const { return m_picture; }
-    qint16 mode() const { return m_mode; }
 
     void onComboBumonClick();
     void onOptDateClick(int index);

@@ -34,8 +34,6 @@ public:
     QRadioButton *optionZen() const { return m_optionZen; }
     QRadioButton *optionSel(int index) const { return m_optionSel[index]; }
     QRadioButton *optionSort(int index) const { return m_optionSort[index]; }
-    QGroupBox *frameKondate() const { return m_frameKondate; }
-    QGroupBox *frame1() const { return m_frame1; }
     QPushButton *cmdPrint() const { return m_cmdPrint; }
     QPushButton *commandEnd() const { return m_commandEnd; }
 

@@ -24,8 +24,6 @@ public:
     {
         m_bumon = bumon; m_syokusyu = syokusyu; m_stamps = stamps; m_titles = titles; m_scales = scales;
     }
-    qint16 syokusyu() const { return m_syokusyu; }
-    qint16 bumon() const { return m_bumon; }
 
 protected:
     void fetchData() override;

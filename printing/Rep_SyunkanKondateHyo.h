@@ -25,7 +25,6 @@ public:
                       double imageWidth, double imageHeight);
     const QString &title() const { return m_title; }
     const QVariantList &columnTitles() const { return m_columnTitles; }
-    const QString &imageFile() const { return m_imageFile; }
     // The printed size of the picture, in twips.
     qint32 imageWidthTwips() const { return m_imageWidth; }
     qint32 imageHeightTwips() const { return m_imageHeight; }

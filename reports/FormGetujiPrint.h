@@ -35,7 +35,6 @@ public:
     bool commitCostEdit(int row, const QString &text);
 
     QComboBox *comboNenGetu() const { return m_comboNenGetu; }
-    QComboBox *comboBumon() const { return m_comboBumon; }
     QRadioButton *optionGetuji(int i) const { return m_optionGetuji[i]; }
     QCheckBox *chkAllKeisan() const { return m_chkAllKeisan; }
     QCheckBox *checkBumon() const { return m_checkBumon; }

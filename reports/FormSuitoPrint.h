@@ -40,7 +40,6 @@ public:
     QCheckBox *chkAllKeisan() const { return m_chkAllKeisan; }
     QPushButton *cmdPrint() const { return m_cmdPrint; }
     QPushButton *cmdClose() const { return m_cmdClose; }
-    qint16 printMode() const { return m_printMode; }
 
 protected:
     // Form_Unload, however the screen closes: the main menu is usable again.

@@ -54,10 +54,8 @@ public:
     QLineEdit *txtSosu() const { return m_txtSosu; }
     QPushButton *cmdExec() const { return m_cmdExec; }
     QPushButton *cmdChange() const { return m_cmdChange; }
-    QPushButton *cmdClose() const { return m_cmdClose; }
     QProgressBar *progressBar() const { return m_progress; }
     QLabel *lblBumon(int i) const { return m_lblBumon[i]; }
-    QLabel *lblSyokusyu(int i) const { return m_lblSyokusyu[i]; }
     QLabel *lblSyokuji(int i) const { return m_lblSyokuji[i]; }
     QLabel *lblStartDate(int i) const { return m_lblStartDate[i]; }
     QLabel *lblEndDate(int i) const { return m_lblEndDate[i]; }

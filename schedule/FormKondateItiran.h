@@ -64,10 +64,7 @@ public:
     QTableWidget *gridDate(int i) const { return m_gridDate[i]; }
     QTableWidget *gridKondate(int i) const { return m_gridKondate[i]; }
     QPushButton *cmdCopy() const { return m_cmdCopy; }
-    QPushButton *cmdChange() const { return m_cmdChange; }
-    QPushButton *cmdAll() const { return m_cmdAll; }
     // The three start dates of the offered periods.
-    const std::array<QDate, 3> &startDates() const { return m_startDates; }
 
     // Selects days (rows from first to last) and meals (columns) in a pane,
     // as a drag of the mouse would: the drag ends with the last day current.

@@ -42,20 +42,12 @@ public:
     bool CheckCopySaki();
 
     QComboBox *comboDate() const { return m_comboDate; }
-    QComboBox *comboBumon() const { return m_comboBumon; }
     QComboBox *comboSyokusyu() const { return m_comboSyokusyu; }
     QComboBox *comboSyokuji() const { return m_comboSyokuji; }
     QRadioButton *optDate(int k) const { return m_optDate[k - 1]; }
     QCheckBox *chkSyokusu() const { return m_chkSyokusu; }
-    QLabel *labelStartYear() const { return m_labelStartYear; }
-    QLabel *labelEndYear() const { return m_labelEndYear; }
-    QLineEdit *textStartMonth() const { return m_textStartMonth; }
-    QLineEdit *textStartDay() const { return m_textStartDay; }
-    QLineEdit *textEndMonth() const { return m_textEndMonth; }
-    QLineEdit *textEndDay() const { return m_textEndDay; }
     QDate SakiStartDate() const { return m_sakiStart; }
     QDate SakiEndDate() const { return m_sakiEnd; }
-    int KikanIndex() const { return m_kikanIndex; }
 
 private:
     void buildScreen();
@@ -75,7 +67,6 @@ private:
     QDate m_sakiEnd;
     std::array<QDate, 3> m_kikanDate;
     int m_kikanIndex = 0;
-    bool m_inDateClick = false;
 
     QComboBox *m_comboDate = nullptr;
     std::array<QRadioButton *, 3> m_optDate{};

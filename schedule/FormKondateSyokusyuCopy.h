@@ -66,9 +66,6 @@ public:
     QLineEdit *textStartDay() const { return m_textStartDay; }
     QLineEdit *textEndMonth() const { return m_textEndMonth; }
     QLineEdit *textEndDay() const { return m_textEndDay; }
-    QPushButton *cmdYoteiDate() const { return m_cmdYoteiDate; }
-    QPushButton *cmdView() const { return m_cmdView; }
-    QPushButton *cmdExec() const { return m_cmdExec; }
 
     void done(int result) override;
 

@@ -31,7 +31,6 @@ public:
     QComboBox *comboBumon(int i) const { return m_comboBumon[i]; }
     QComboBox *comboSyokusyu(int i) const { return m_comboSyokusyu[i]; }
     QComboBox *comboSyokuBetu(int i) const { return m_comboSyokuBetu[i]; }
-    QPushButton *commandExec() const { return m_commandExec; }
     QPushButton *commandMenu() const { return m_commandMenu; }
     bool DateKeyIn() const { return m_dateKeyIn; }
 

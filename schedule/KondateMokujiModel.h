@@ -49,7 +49,6 @@ public:
     bool open(const QString &state, int mode, DbError *err = nullptr);
     // Reads every branch not read yet, in one query.
     bool loadAll(DbError *err = nullptr);
-    int mode() const { return m_mode; }
 
     mokuji::RowKeys keys(const QModelIndex &index) const;
     int level(const QModelIndex &index) const;
