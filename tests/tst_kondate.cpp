@@ -86,6 +86,7 @@ private slots:
 
     void loadListsPeriodsAndSlot();
     void dishSavedAndShownAgain();
+    void eachBoxStoredInItsColumn();
     void savesKeepOneMealPerSlot();
     void saveRefusals_data();
     void saveRefusals();
@@ -178,6 +179,41 @@ void TestKondate::dishSavedAndShownAgain()
     f.onSlotGotFocus();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 献立名 = '煮魚' AND 献立印刷 = 1")), 1);
+}
+
+// What is typed into each box of the dish reaches its own column of
+// 給食内訳, and comes back into the same box.
+void TestKondate::eachBoxStoredInItsColumn()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    slotFixture();
+    FormKondate f(1);
+    const KondateControls c(f);
+    c.textdate()->setCurrentIndex(2);
+    f.session()->run(KondateCommand::Tuika);
+    c.textKondate()->setText(QStringLiteral("焼き魚"));
+    c.textKondateYomi()->setText(QStringLiteral("ﾔｷｻﾞｶﾅ"));
+    c.textSyokuSu()->setText(QStringLiteral("45"));
+    c.textSetuMei()->setPlainText(QStringLiteral("塩をふる"));
+    c.textRyori()->setPlainText(QStringLiteral("焼く"));
+    c.textBiko()->setPlainText(QStringLiteral("骨に注意"));
+    c.textSosu()->setText(QStringLiteral("60"));
+    f.onSlotGotFocus();
+    const QString stored = QStringLiteral("焼き魚|ﾔｷｻﾞｶﾅ|45|塩をふる|焼く|骨に注意");
+    QCOMPARE(db::scalar(QStringLiteral("SELECT ifnull(献立名, '') || '|' || ifnull(献立よみ, '') || '|' || "
+                                       "ifnull(食数, '') || '|' || ifnull(料理の説明, '') || '|' || "
+                                       "ifnull(調理方法, '') || '|' || ifnull(備考, '') FROM 給食内訳"))
+                 .toString(),
+             stored);
+
+    f.session()->run(KondateCommand::Tuika); // add mode off
+    c.textdate()->setCurrentIndex(3);
+    c.textdate()->setCurrentIndex(2);
+    QCOMPARE(QStringList({c.textKondate()->text(), c.textKondateYomi()->text(), c.textSyokuSu()->text(),
+                          c.textSetuMei()->toPlainText(), c.textRyori()->toPlainText(), c.textBiko()->toPlainText()})
+                 .join(u'|'),
+             stored);
 }
 
 // A second dish joins the slot's meal; a slot whose meal is held elsewhere
