@@ -4,7 +4,6 @@
 // then shows, the food-code rules, and the write of one cell with the date
 // of the change.
 
-#include "masters/FoodGridColumns.h"
 #include "platform/Database.h"
 
 #include <QDate>

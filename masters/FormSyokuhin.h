@@ -14,8 +14,6 @@
 // Handlers keep the names of the events they serve (CmdOk_Click is
 // onCmdOkClicked, the LostFocus of a factor box is onFactorLostFocus, ...).
 
-#include "masters/FoodDetail.h"
-
 #include <QDialog>
 
 #include <optional>

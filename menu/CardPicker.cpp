@@ -1,6 +1,5 @@
 #include "menu/CardPicker.h"
 
-#include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
 #include "menu/KondateCards.h"
 #include "menu/KondateData.h"

@@ -1,6 +1,5 @@
 #include "menu/FoodPicker.h"
 
-#include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
 #include "menu/FoodPickers.h"
 #include "menu/KondateData.h"

@@ -1,6 +1,5 @@
 #include "platform/StatusLine.h"
 
-#include "platform/Format.h"
 #include "platform/Globals.h"
 
 namespace {

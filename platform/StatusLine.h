@@ -6,7 +6,6 @@
 // Any screen may call it after it changed the meals or the plan period.
 
 #include "platform/Database.h"
-#include "platform/PlanPeriod.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,6 @@
 #include "printing/ChoriHyoBuilder.h"
 
 #include "platform/Database.h"
-#include "platform/Format.h"
 #include "platform/Quantity.h"
 #include "platform/WorkTables.h"
 #include "printing/BuilderSupport.h"

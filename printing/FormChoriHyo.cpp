@@ -5,7 +5,6 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
-#include "printing/ChoriHyoBuilder.h"
 #include "printing/SheetProcedures.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_SyokuHinHokanKiroku.h"

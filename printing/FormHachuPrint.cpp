@@ -7,7 +7,6 @@
 #include "platform/ScreenNames.h"
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
-#include "printing/OrderBuilders.h"
 #include "printing/SheetProcedures.h"
 #include "printing/OrderPrintSteps.h"
 #include "printing/Rep_KensyuKirokuBo.h"

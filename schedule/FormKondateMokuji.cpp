@@ -1,6 +1,5 @@
 #include "schedule/FormKondateMokuji.h"
 
-#include "menu/EntryCombo.h"
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "menu/MenuStore.h"

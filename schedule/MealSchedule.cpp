@@ -7,7 +7,6 @@
 #include "schedule/FormKondateSousu.h"
 #include "schedule/FormSyokuBetuCopy.h"
 
-#include "menu/EntryCombo.h"
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"
 #include "platform/ScreenArgs.h"

@@ -8,8 +8,6 @@
 // transaction: a failed step leaves the database as it was, is reported in a
 // message box and is never followed by a completion notice.
 
-#include "schedule/MealRegistration.h"
-
 #include <QString>
 
 // Advances the plan period by one 旬 and refreshes the status line. A row

@@ -2,7 +2,6 @@
 
 #include "standards/RowWriter.h"
 
-#include "platform/Format.h"
 
 #include <limits>
 

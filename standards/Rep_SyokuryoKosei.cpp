@@ -2,7 +2,6 @@
 
 #include "standards/FoodComposition.h"
 
-#include "platform/Format.h"
 
 #include <algorithm>
 #include <tuple>
