@@ -45,6 +45,7 @@ void fill()
 
 int main(int argc, char *argv[])
 {
+    report::keepPdfPageBuffers(); // as the program sets its heap at start
     QApplication app(argc, argv);
     installStrictMessageHook();
     TestDatabase tdb;

@@ -12,6 +12,7 @@
 #include "printing/SheetProcedures.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"
+#include "platform/ReportOutput.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -39,6 +40,7 @@ void measure(const char *name, report::Layout *rep, const QString &pdf)
 
 int main(int argc, char *argv[])
 {
+    report::keepPdfPageBuffers(); // as the program sets its heap at start
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());

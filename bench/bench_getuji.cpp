@@ -11,6 +11,7 @@
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
+#include "platform/ReportOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 
 int main(int argc, char *argv[])
 {
+    report::keepPdfPageBuffers(); // as the program sets its heap at start
     QApplication app(argc, argv);
     setMessageHook([](const MessageRequest &r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));

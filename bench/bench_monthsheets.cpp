@@ -424,6 +424,7 @@ bool measureSheet(const QString &sheet, const char *title, int scale, int rounds
 
 int main(int argc, char *argv[])
 {
+    report::keepPdfPageBuffers(); // as the program sets its heap at start
     if (bench::isChild(argc, argv)) {
         bench::prepareApplication();
         QApplication app(argc, argv);

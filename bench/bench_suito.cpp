@@ -9,6 +9,7 @@
 
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
+#include "platform/ReportOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    report::keepPdfPageBuffers(); // as the program sets its heap at start
     QApplication app(argc, argv);
     setMessageHook([](const MessageRequest &r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));

@@ -353,27 +353,16 @@ PdfOutput::~PdfOutput()
         m_file.cancelWriting();
 }
 
-// Qt's PDF writer compresses each page through buffers of several
-// megabytes, taken and given back page by page. With the C library's
-// default, memory given back at the top of the heap goes back to the system
-// and comes again, zero-filled, for the next page: a month's sheet spent
-// half its time there. The heap keeps such memory (a few buffers' worth)
-// once a PDF has been written in the process.
-static void keepPageBuffers()
+void keepPdfPageBuffers()
 {
 #if defined(__GLIBC__)
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(kept);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
 }
 
 bool PdfOutput::begin(const QString &title, const PageSetup &setup)
 {
-    keepPageBuffers();
     if (m_out == &m_file && !m_file.open(QIODevice::WriteOnly)) {
         m_error = m_file.errorString();
         return false;

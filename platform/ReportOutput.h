@@ -17,6 +17,15 @@ class QPdfWriter;
 
 namespace report {
 
+// Qt's PDF writer compresses each page through buffers of several
+// megabytes, taken and given back page by page. With the C library's
+// default, memory given back at the top of the heap goes back to the system
+// and comes again, zero-filled, for the next page: a month's sheet spent
+// half its time there. This has the heap keep such memory (a few buffers'
+// worth) for the whole process: a program that writes PDFs calls it once,
+// at its start (main), before anything is allocated in earnest.
+void keepPdfPageBuffers();
+
 // The single-line texts of one output, each laid out (shaped) once and drawn
 // again wherever it recurs on the output's pages: a month's sheet repeats
 // its food names, units and figures page after page, and drawing a text

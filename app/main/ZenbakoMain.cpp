@@ -1,5 +1,6 @@
 #include "app/MainModule.h"
 #include "platform/DesktopHabits.h"
+#include "platform/ReportOutput.h"
 #include "platform/SystemPrinter.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The sheets' PDFs (PDF保存, and printing, which goes through one) want the
+    // heap to keep the PDF writer's page buffers: set once, for the process.
+    report::keepPdfPageBuffers();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
     QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
