@@ -1,5 +1,6 @@
 #include "masters/FoodEditing.h"
 
+#include "masters/FoodGridColumns.h"
 #include "platform/Format.h"
 #include "platform/Quantity.h"
 

@@ -1,5 +1,6 @@
 #include "masters/FormSyokuhin.h"
 
+#include "masters/FoodDetail.h"
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
 

@@ -1,6 +1,7 @@
 #include "platform/StatusLine.h"
 
 #include "platform/Globals.h"
+#include "platform/PlanPeriod.h"
 
 namespace {
 StatusLineView &view()

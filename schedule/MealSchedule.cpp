@@ -6,6 +6,7 @@
 #include "schedule/FormKondateItiran.h"
 #include "schedule/FormKondateSousu.h"
 #include "schedule/FormSyokuBetuCopy.h"
+#include "schedule/MealRegistration.h"
 
 #include "platform/BusyWindow.h"
 #include "platform/PlanPeriod.h"

@@ -104,10 +104,15 @@ public:
     {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(window))
             subWindow(sub);
-        else if (QScreen *screen = window->screen())
+        else if (QScreen *screen = window->screen()) {
+            // Under a window manager the frame is placed (a maximised
+            // preview's too) a moment after the window shows, later on a
+            // loaded machine: a window is outside only if it stays there.
+            (void)QTest::qWaitFor([&] { return screen->availableGeometry().contains(window->frameGeometry()); }, 2000);
             if (!screen->availableGeometry().contains(window->frameGeometry()))
                 add(window, QStringLiteral("window %1 outside the screen's available area %2")
                                 .arg(str(window->frameGeometry()), str(screen->availableGeometry())));
+        }
         const QList<QWidget *> all = window->findChildren<QWidget *>();
         for (QWidget *w : all) {
             if (w->window() != window->window() || !w->isVisible())

@@ -2,6 +2,7 @@
 
 #include "platform/PlanPeriod.h"
 #include "platform/BusyWindow.h"
+#include "schedule/MealRegistration.h"
 #include "schedule/MealSchedule.h"
 
 // The meal schedule: the advance of the plan period, the registrations and
