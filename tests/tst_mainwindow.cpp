@@ -110,8 +110,10 @@ public:
             // loaded machine: a window is outside only if it stays there.
             (void)QTest::qWaitFor([&] { return screen->availableGeometry().contains(window->frameGeometry()); }, 2000);
             if (!screen->availableGeometry().contains(window->frameGeometry()))
-                add(window, QStringLiteral("window %1 outside the screen's available area %2")
-                                .arg(str(window->frameGeometry()), str(screen->availableGeometry())));
+                add(window, QStringLiteral("window %1 (inside %2, state %3) outside the screen's available area %4")
+                                .arg(str(window->frameGeometry()), str(window->geometry()))
+                                .arg(int(window->windowState()))
+                                .arg(str(screen->availableGeometry())));
         }
         const QList<QWidget *> all = window->findChildren<QWidget *>();
         for (QWidget *w : all) {
