@@ -31,6 +31,8 @@ namespace {
 // The marks of a preview that holds only part of its sheet.
 const QString kPartialLabel = QStringLiteral("（途中まで）");
 const QString kPartialTitle = QStringLiteral("【途中までのページです：印刷・PDF保存はできません】");
+// The zoom box's own entry for a zoom its list does not name.
+constexpr int kZoomOfItsOwnRole = Qt::UserRole + 1;
 } // namespace
 
 // The page on screen: white paper with a thin frame, painted from the page
@@ -231,11 +233,21 @@ void PreviewWindow::setCurrentPage(int index)
 void PreviewWindow::setZoom(int percent)
 {
     m_zoom = percent;
-    const int idx = m_zoomBox->findData(percent);
-    if (idx >= 0)
-        m_zoomBox->setCurrentIndex(idx);
-    else
-        m_zoomBox->setEditText(QStringLiteral("%1%").arg(percent));
+    // The box shows the zoom in use. One its list does not name (the ＋ and
+    // － tools go in steps of 25: 175 %) gets an entry of its own, in its
+    // place in the list, for as long as it is in use.
+    const int own = m_zoomBox->findData(true, kZoomOfItsOwnRole);
+    if (own >= 0 && m_zoomBox->itemData(own).toInt() != percent)
+        m_zoomBox->removeItem(own);
+    int idx = m_zoomBox->findData(percent);
+    if (idx < 0) {
+        idx = 1; // after ページ幅
+        while (idx < m_zoomBox->count() && m_zoomBox->itemData(idx).toInt() < percent)
+            ++idx;
+        m_zoomBox->insertItem(idx, QStringLiteral("%1%").arg(percent), percent);
+        m_zoomBox->setItemData(idx, true, kZoomOfItsOwnRole);
+    }
+    m_zoomBox->setCurrentIndex(idx);
     updateState();
 }
 

@@ -71,7 +71,8 @@ public:
     int currentPage() const { return m_page; } // 0-based
     void setCurrentPage(int index);
     int pageCount() const { return m_pages ? m_pages->pageCount() : 0; }
-    // Zoom in percent of the real size (0 = fit the page width).
+    // Zoom in percent of the real size (0 = fit the page width). The zoom
+    // box shows it, with an entry of its own while its list has none.
     void setZoom(int percent);
     int zoom() const { return m_zoom; }
 

@@ -15,12 +15,14 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSettings>
 #include <QSqlError>
@@ -1003,6 +1005,77 @@ private slots:
         processDeferredDeletes();
         QVERIFY(layoutGuard.isNull());
         QVERIFY(guard.isNull());
+    }
+
+    // The zoom box always names the zoom the page shows: the ＋ and － tools
+    // go in steps of 25 from the zoom in use (from 100 % at ページ幅), and a
+    // zoom its list does not name (175 %, 350 %) is an entry of its own
+    // while it is in use; picking from the list again leaves the list as it
+    // was.
+    void zoomBoxNamesTheZoomInUse_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("presses");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("ページ幅, ＋ three times") << 0 << QStringLiteral("+++") << 175;
+        QTest::newRow("100%, ＋ three times") << 100 << QStringLiteral("+++") << 175;
+        QTest::newRow("ページ幅, ＋ three times, then －") << 0 << QStringLiteral("+++-") << 150;
+        QTest::newRow("300%, ＋ twice") << 300 << QStringLiteral("++") << 350;
+        QTest::newRow("300%, ＋ five times (400% at most)") << 300 << QStringLiteral("+++++") << 400;
+        QTest::newRow("ページ幅, － three times") << 0 << QStringLiteral("---") << 25;
+        QTest::newRow("25%, ＋") << 25 << QStringLiteral("+") << 50;
+    }
+    void zoomBoxNamesTheZoomInUse()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, presses);
+        QFETCH(int, zoom);
+        report::Document doc;
+        doc.title = QStringLiteral("拡大率");
+        doc.pages << Page{};
+        report::PreviewWindow w(nullptr);
+        w.setDocument(doc);
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *box = w.toolBar()->findChild<QComboBox *>();
+        QVERIFY(box);
+        auto entries = [box] {
+            QStringList texts;
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+            return texts;
+        };
+        const QStringList list = entries();
+        QCOMPARE(list.first(), QStringLiteral("ページ幅"));
+
+        w.setZoom(start);
+        for (const QChar press : presses)
+            w.clickTool(press == u'+' ? report::ToolZoomIn : report::ToolZoomOut);
+        QCOMPARE(w.zoom(), zoom);
+        const QString named = QStringLiteral("%1%").arg(zoom);
+        QCOMPARE(box->currentText(), named);
+        QCOMPARE(box->currentData().toInt(), zoom);
+        // The page is shown at the zoom the box names.
+        const double scale = zoom / 100.0 * w.logicalDpiX() / double(report::kTwipsPerInch);
+        const QWidget *view = w.findChild<QScrollArea *>()->widget();
+        QCOMPARE(view->width() - 24, qRound(doc.setup.paperTwips().width() * scale));
+        // The list is the list, with at most the zoom in use besides, in its
+        // place.
+        QStringList shown = entries();
+        if (!list.contains(named)) {
+            QCOMPARE(shown.count(named), 1);
+            shown.removeOne(named);
+        }
+        QCOMPARE(shown, list);
+        QVERIFY(box->currentIndex() == 0 || box->itemData(box->currentIndex() - 1).toInt() < zoom);
+
+        // Picked from the box again: ページ幅, and the list as it was.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        QCOMPARE(w.zoom(), 0);
+        QCOMPARE(box->currentText(), QStringLiteral("ページ幅"));
+        QCOMPARE(entries(), list);
     }
 
     // The save tool asks the file-dialog hook for the path: Cancel writes
