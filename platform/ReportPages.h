@@ -6,7 +6,8 @@
 //                set-up, the page count and any page by its index;
 //   DocumentPages  a Document in memory as a PageSource;
 //   PageStore    a PageSink and PageSource: each page the run hands over is
-//                written, compactly, to a temporary file; the store keeps in
+//                written, compactly and compressed on its own, to a
+//                temporary file; the store keeps in
 //                memory only where each page starts and the few texts its
 //                pages share (control and band names, styles, pictures), so
 //                a month's sheet costs the same memory as a page of it. A
@@ -165,6 +166,8 @@ public:
     // page it decodes (where each page starts, the shared tables): the test
     // of a long preview reads them.
     qint64 spoolBytes() const { return m_spool.size(); }
+    // The pages' bytes before they are packed for the spool.
+    qint64 pageBytes() const { return m_pageBytes; }
     qint64 memoryBytes() const;
 
 private:
@@ -186,6 +189,8 @@ private:
     QList<QImage> m_images;
     QHash<qint64, int> m_imageIndex;
     QByteArray m_buffer;
+    qint64 m_pageBytes = 0;
+    std::vector<QRect> m_pageRects;  // by name index: the rectangle its item had last on the page
     bool m_complete = false;
     QString m_error;
 };

@@ -1246,9 +1246,10 @@ private slots:
 
     // A long preview shows its first page at once and lays out the rest
     // between events; the page count grows to its end. Pages live in the
-    // preview's spool file, each read back when it is shown: the preview
-    // holds where each page starts, never the pages. What the run shows is
-    // the data as they were when it started, whatever changes meanwhile.
+    // preview's spool file, each compressed, each read back when it is
+    // shown: the preview holds where each page starts, never the pages.
+    // What the run shows is the data as they were when it started, whatever
+    // changes meanwhile.
     void longPreviewReadsEachPageBackWhenShown()
     {
         const int pages = TestLongLayout::kRows / TestLongLayout::kRowsPerPage;
@@ -1277,8 +1278,13 @@ private slots:
         const auto *store = dynamic_cast<const report::PageStore *>(w->pages());
         QVERIFY(store);
         QVERIFY(store->isComplete());
-        const QString sizes = QStringLiteral("%1 bytes on disk, %2 in memory").arg(store->spoolBytes()).arg(store->memoryBytes());
-        QVERIFY2(store->memoryBytes() < 16 * 1024 && store->spoolBytes() > 40 * store->memoryBytes(), qPrintable(sizes));
+        const QString sizes = QStringLiteral("%1 bytes of pages, %2 on disk, %3 in memory")
+                                  .arg(store->pageBytes())
+                                  .arg(store->spoolBytes())
+                                  .arg(store->memoryBytes());
+        QVERIFY2(store->memoryBytes() < 16 * 1024 && store->pageBytes() > 40 * store->memoryBytes(), qPrintable(sizes));
+        // On disk, each page is compressed.
+        QVERIFY2(store->spoolBytes() > 0 && store->spoolBytes() < store->pageBytes() / 2, qPrintable(sizes));
         w->close();
     }
 
@@ -1464,6 +1470,121 @@ private slots:
         QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+500\\b"))));
         saved.previewWindow()->close();
+    }
+
+    // Each page read back from the preview's spool is the page as the run
+    // handed it over, item by item and field by field, whichever page is
+    // read first: texts null, empty or not, each item's own weight, style
+    // and rectangle (a control's items differ from one another in any of
+    // them, a page's first items start afresh), lines of reals, points,
+    // boxes and pictures.
+    void pageSpoolGivesBackEachPageAsWritten()
+    {
+        auto text = [](const QString &name, QRect rect, const QString &value, bool bold = false) {
+            PageItem item;
+            item.name = name;
+            item.band = QStringLiteral("Detail");
+            item.rect = rect;
+            item.text = value;
+            item.fontFamily = QStringLiteral("BIZ UDGothic");
+            item.bold = bold;
+            return item;
+        };
+        auto other = [](PageItem::Kind kind, const QString &name, QRect rect) {
+            PageItem item;
+            item.kind = kind;
+            item.name = name;
+            item.band = QStringLiteral("PageHeader");
+            item.rect = rect;
+            item.lineWidth = 15;
+            item.lineColor = Qt::blue;
+            return item;
+        };
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+
+        Page first;
+        first.number = 1;
+        first.items << text(QStringLiteral("FName"), {100, 200, 3000, 283}, QStringLiteral("朝食"), true)
+                    << text(QStringLiteral("FName"), {100, 483, 3000, 283}, QStringLiteral(""))
+                    << text(QStringLiteral("FName"), {-50, -10, 0, 0}, QString());
+        PageItem quantity = text(QStringLiteral("FQty"), {3100, 200, 900, 283}, QStringLiteral("12.5"));
+        quantity.pointSize = 9.5;
+        quantity.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        quantity.multiLine = true;
+        quantity.textColor = Qt::red;
+        quantity.borderLeft = 1;
+        quantity.borderTop = 2;
+        quantity.borderRight = 3;
+        quantity.borderBottom = 4;
+        quantity.fill = QColor(255, 255, 0, 128);
+        first.items << quantity;
+        PageItem line = other(PageItem::Kind::Line, QStringLiteral("Line1"), {0, 0, 10000, 0});
+        line.line = QLineF(0.5, 10.25, 9999.75, 10.25);
+        first.items << line;
+        line.rect = {20, 30, 0, 0};
+        line.line = QLineF(20, 30, 20, 30);
+        first.items << line;
+        first.items << other(PageItem::Kind::Rect, QStringLiteral("Box"), {10, 10, 500, 500});
+        PageItem pictureItem = other(PageItem::Kind::Picture, QStringLiteral("Pic"), {600, 10, 300, 200});
+        pictureItem.image = picture;
+        first.items << pictureItem
+                    << text(QStringLiteral("FName"), {100, 766, 2900, 300}, QStringLiteral("精白米"));
+        Page second;
+        second.number = 2;
+        second.items << text(QStringLiteral("FQty"), {3100, 200, 900, 283}, QStringLiteral("3"))
+                     << text(QStringLiteral("FName"), {100, 200, 3000, 283}, QStringLiteral("昼食"), true)
+                     << text(QStringLiteral("FName"), {100, 483, 3000, 283}, QStringLiteral("食パン"));
+
+        auto described = [](const Page &page) {
+            QStringList items{QString::number(page.number)};
+            for (const PageItem &i : page.items)
+                items << QStringLiteral("%1 %2/%3 (%4,%5 %6x%7) (%8,%9 %10,%11) [%12]%13 %14 %15 %16 %17 %18 %19 "
+                                        "%20 %21 %22 %23 %24 %25 %26 %27")
+                             .arg(int(i.kind))
+                             .arg(i.name, i.band)
+                             .arg(i.rect.x())
+                             .arg(i.rect.y())
+                             .arg(i.rect.width())
+                             .arg(i.rect.height())
+                             .arg(i.line.x1())
+                             .arg(i.line.y1())
+                             .arg(i.line.x2())
+                             .arg(i.line.y2())
+                             .arg(i.text, i.text.isNull() ? QStringLiteral("null") : QString(), i.fontFamily)
+                             .arg(i.pointSize)
+                             .arg(i.bold)
+                             .arg(int(i.alignment))
+                             .arg(i.multiLine)
+                             .arg(i.textColor.name(QColor::HexArgb))
+                             .arg(i.borderLeft)
+                             .arg(i.borderTop)
+                             .arg(i.borderRight)
+                             .arg(i.borderBottom)
+                             .arg(i.lineWidth)
+                             .arg(i.lineColor.name(QColor::HexArgb),
+                                  i.fill.isValid() ? i.fill.name(QColor::HexArgb) : QStringLiteral("none"))
+                             .arg(i.image.isNull() ? QStringLiteral("no picture")
+                                                   : QStringLiteral("%1x%2 %3")
+                                                         .arg(i.image.width())
+                                                         .arg(i.image.height())
+                                                         .arg(i.image.pixel(0, 0), 0, 16));
+            return items;
+        };
+
+        report::PageStore store;
+        QVERIFY(store.begin(QStringLiteral("読み戻し"), report::PageSetup::a4Portrait()));
+        Page written = first;
+        QVERIFY(store.addPage(written));
+        written = second;
+        QVERIFY(store.addPage(written));
+        QVERIFY(store.end());
+        QCOMPARE(store.pageCount(), 2);
+        QCOMPARE(described(store.page(1)), described(second));
+        QCOMPARE(described(store.page(0)), described(first));
+        QCOMPARE(store.page(0).items.at(1).text.isNull(), false);
+        QCOMPARE(store.page(0).items.at(2).text.isNull(), true);
+        QCOMPARE(store.page(2).items.size(), 0);
     }
 
     // A spool file that the disk cuts short, in a block larger than the
