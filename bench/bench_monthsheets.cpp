@@ -21,7 +21,10 @@
 //             against;
 //   preview   build, then the preview: the time until its first page is on
 //             the screen, until its last page is laid out, and page moves
-//             once it is (the slowest and the median).
+//             once it is (the slowest and the median); the size of its page
+//             spool at the end; and, from its first page on, a dish renamed
+//             every 20 ms as its editor saves it: the longest of those
+//             writes (the first, and the same write alone after the run).
 // Each round runs "to PDF" and "bare" one after the other; the ratio
 // (build + layout + PDF) / bare drawing is taken round by round and its
 // median printed with its range.
@@ -43,6 +46,7 @@
 #include "platform/PrinterControl.h"
 #include "platform/ReportControl.h"
 #include "platform/ReportOutput.h"
+#include "platform/ReportPages.h"
 #include "platform/ReportPreview.h"
 #include "platform/Schema.h"
 #include "printing/ChoriHyoBuilder.h"
@@ -59,6 +63,7 @@
 #include <QPdfWriter>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -341,10 +346,40 @@ int childMain(int argc, char *argv[])
             QCoreApplication::processEvents();
         preview->grab();
         const double firstMs = msSince(t);
-        // The rest laid out as the preview does it, between events.
+        // While the rest is laid out as the preview does it, between events,
+        // a dish is renamed every 20 ms as its editor saves it (a write
+        // transaction of the program's connection; the name it had, so the
+        // database stays as generated): how long each write holds the
+        // window.
+        const QVariant dish = db::scalar(QStringLiteral("SELECT min(献立ID) FROM 給食内訳"));
+        const QVariant name = db::scalar(QStringLiteral("SELECT 献立名 FROM 給食内訳 WHERE 献立ID = ?"), {dish});
+        auto rename = [&] {
+            QElapsedTimer w;
+            w.start();
+            Transaction transaction(g_DB(), Transaction::Lock::Write);
+            DbError err;
+            if (!db::exec(QStringLiteral("UPDATE 給食内訳 SET 献立名 = ? WHERE 献立ID = ?"), {name, dish}, &err)
+                || !transaction.commit(&err))
+                std::fprintf(stderr, "rename: %s\n", qPrintable(err.text()));
+            return msSince(w);
+        };
+        QList<double> waits;
+        QTimer writes;
+        QObject::connect(&writes, &QTimer::timeout, [&] {
+            if (layout->isRunning())
+                waits << rename();
+        });
+        writes.start(20);
         while (layout->isRunning())
             QCoreApplication::processEvents();
+        writes.stop();
         const double allMs = msSince(t);
+        // The same write with no preview running, for comparison.
+        QList<double> alone;
+        for (int i = 0; i < 5; ++i)
+            alone << rename();
+        const auto *store = dynamic_cast<const report::PageStore *>(preview->pages());
+        const double spoolMb = store ? store->spoolBytes() / (1024.0 * 1024.0) : -1;
         // Page moves once the page count is known: forward, far, back.
         QCoreApplication::processEvents();
         const int n = preview->pageCount();
@@ -360,7 +395,13 @@ int childMain(int argc, char *argv[])
                                 {QStringLiteral("all_ms"), number(allMs)},
                                 {QStringLiteral("move_ms"), number(bench::median(moves))},
                                 {QStringLiteral("move_max_ms"), number(*std::max_element(moves.begin(), moves.end()))},
-                                {QStringLiteral("pages"), QString::number(n)}});
+                                {QStringLiteral("pages"), QString::number(n)},
+                                {QStringLiteral("spool_mb"), number(spoolMb)},
+                                {QStringLiteral("writes"), QString::number(waits.size())},
+                                {QStringLiteral("write_first_ms"), number(waits.isEmpty() ? -1 : waits.first())},
+                                {QStringLiteral("write_max_ms"),
+                                 number(waits.isEmpty() ? -1 : *std::max_element(waits.begin(), waits.end()))},
+                                {QStringLiteral("write_alone_ms"), number(*std::max_element(alone.begin(), alone.end()))}});
         return 0;
     }
     return bench::fail(QStringLiteral("unknown task ") + task);
@@ -391,6 +432,11 @@ bool measureSheet(const QString &sheet, const char *title, int scale, int rounds
                 " (slowest %.0f ms); peak %.0f MB\n",
                 preview.ms, preview.number(QStringLiteral("all_ms")), preview.number(QStringLiteral("move_ms")),
                 preview.number(QStringLiteral("move_max_ms")), preview.mb);
+    std::printf("  preview: a write meanwhile   %8.0f ms at the longest (the first %.0f ms; %.0f writes, one every"
+                " 20 ms while it lays out; alone %.0f ms)\n",
+                preview.number(QStringLiteral("write_max_ms")), preview.number(QStringLiteral("write_first_ms")),
+                preview.number(QStringLiteral("writes")), preview.number(QStringLiteral("write_alone_ms")));
+    std::printf("  preview: page spool          %8.1f MB at its last page\n", preview.number(QStringLiteral("spool_mb")));
     std::fflush(stdout);
 
     QList<double> totals, bares, ratios;
@@ -408,9 +454,9 @@ bool measureSheet(const QString &sheet, const char *title, int scale, int rounds
         last = pdf;
     }
     std::printf("  to PDF (build+layout+PDF)    %8.0f ms  (build %.0f, layout and PDF %.0f ms in the last round)"
-                "  %.1f MB file\n",
+                "  %.1f MB file (page spool of the preview %.1f MB)\n",
                 bench::median(totals), last.number(QStringLiteral("build_ms")), last.number(QStringLiteral("pdf_ms")),
-                last.number(QStringLiteral("pdf_mb")));
+                last.number(QStringLiteral("pdf_mb")), preview.number(QStringLiteral("spool_mb")));
     std::printf("  bare QPainter, same pages    %8.0f ms\n", bench::median(bares));
     std::printf("  ratio to the bare painter    %8.2f  (median of %d rounds; %.2f to %.2f)\n", bench::median(ratios),
                 rounds, *std::min_element(ratios.begin(), ratios.end()),
