@@ -107,9 +107,18 @@ public:
         else if (QScreen *screen = window->screen()) {
             // Under a window manager the frame is placed (a maximised
             // preview's too) a moment after the window shows, later on a
-            // loaded machine: a window is outside only if it stays there.
-            (void)QTest::qWaitFor([&] { return screen->availableGeometry().contains(window->frameGeometry()); }, 2000);
-            if (!screen->availableGeometry().contains(window->frameGeometry()))
+            // loaded machine: a window is outside only if it stays there. A
+            // maximised window's frame is the manager's to fit: Qt may keep
+            // the border margins of the frame from before it was maximised
+            // (3 px too tall at 150 %), so its inside is what is checked.
+            const auto inside = [&] {
+                const QRect area = screen->availableGeometry();
+                if (window->windowState() & Qt::WindowMaximized)
+                    return area.contains(window->geometry());
+                return area.contains(window->frameGeometry());
+            };
+            (void)QTest::qWaitFor(inside, 2000);
+            if (!inside())
                 add(window, QStringLiteral("window %1 (inside %2, state %3) outside the screen's available area %4")
                                 .arg(str(window->frameGeometry()), str(window->geometry()))
                                 .arg(int(window->windowState()))
