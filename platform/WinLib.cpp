@@ -65,9 +65,22 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
         int widest = 0;
         for (const QString &line : text.split(QLatin1Char('\n')))
             widest = std::max(widest, fm.horizontalAdvance(line));
+        // A short message under a long title: the box is made wide enough
+        // for the title bar to show the title whole beside its icon and
+        // buttons (drawn by the window manager, in a bold face).
+        widest = std::max(widest, messageTitleRoom(r.title, label->font()));
         label->setMinimumWidth(std::min(widest, messageLineLimit(box.screen())));
     }
     return QMessageBox::StandardButton(box.exec());
+}
+
+int messageTitleRoom(const QString &title, const QFont &font)
+{
+    QFont bold(font);
+    bold.setBold(true);
+    // The title bar's icon and its three buttons take about 80 pixels more
+    // than the icon and the margins the box puts beside its label.
+    return QFontMetrics(bold).horizontalAdvance(title) + 80;
 }
 
 int messageLineLimit(const QScreen *screen)

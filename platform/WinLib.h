@@ -38,6 +38,9 @@ MessageHook setMessageHook(MessageHook hook);
 // up to messageLineLimit() pixels; only a longer line wraps.
 QMessageBox::StandardButton showMessage(MessageRequest request);
 int messageLineLimit(const QScreen *screen);
+// Width the message label takes so that the box's title bar shows `title`
+// whole (up to messageLineLimit()).
+int messageTitleRoom(const QString &title, const QFont &font);
 
 // Yes/No question with the question icon: returns 6 (Yes) or 7 (No).
 inline constexpr qint16 vbYes = 6;

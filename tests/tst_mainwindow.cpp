@@ -1084,20 +1084,25 @@ private slots:
     void messageLinesStayWhole_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("short, two lines") << QStringLiteral("予定献立の登録を行います．\n\rよろしいですか？");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("short, two lines") << QStringLiteral("予定献立の登録を行います．\n\rよろしいですか？") << QStringLiteral("テスト");
         // An underscore on the last line, at the very foot of the text.
-        QTest::newRow("underscore on the last line") << QStringLiteral("PDFファイルを保存しました．\r/home/eiyo/p_ichiran.pdf");
+        QTest::newRow("underscore on the last line") << QStringLiteral("PDFファイルを保存しました．\r/home/eiyo/p_ichiran.pdf") << QStringLiteral("テスト");
         QTest::newRow("one long line")
-            << QStringLiteral("〔追加〕の場合は献立追加、〔修正〕の場合は修正する献立を表示させてください．");
+            << QStringLiteral("〔追加〕の場合は献立追加、〔修正〕の場合は修正する献立を表示させてください．") << QStringLiteral("テスト");
         QTest::newRow("long line and a short one")
-            << QStringLiteral("食種の削除に失敗しました。データベースから削除指定された食種がみつかりませんでした。\r続行します。");
+            << QStringLiteral("食種の削除に失敗しました。データベースから削除指定された食種がみつかりませんでした。\r続行します。") << QStringLiteral("テスト");
         QTest::newRow("longer than a box")
             << QStringLiteral("食品群表示中にエラーが発生しました。次の食品群は分類が登録されていないため表示できません。"
-                              "「食品群1」(群コード 10)、「食品群2」(群コード 20)、「食品群3」(群コード 30)");
+                              "「食品群1」(群コード 10)、「食品群2」(群コード 20)、「食品群3」(群コード 30)") << QStringLiteral("テスト");
+        // A short message under the caption of its screen: the title bar
+        // shows the caption whole.
+        QTest::newRow("long title") << QStringLiteral("完了しました。") << QStringLiteral("献立のファイル出力");
     }
     void messageLinesStayWhole()
     {
         QFETCH(QString, text);
+        QFETCH(QString, title);
         setMessageHook({}); // the real box
         QStringList problems;
         int boxes = 0;
@@ -1117,13 +1122,19 @@ private slots:
             }
             if (label->heightForWidth(label->width()) > label->height())
                 problems << QStringLiteral("text cut at the foot");
+            // The title bar's icon and three buttons take about 100 pixels.
+            QFont bold = box->font();
+            bold.setBold(true);
+            const int titleNeeds = QFontMetrics(bold).horizontalAdvance(title) + 100;
+            if (box->width() < titleNeeds)
+                problems << QStringLiteral("box %1 wide, its title needs %2").arg(box->width()).arg(titleNeeds);
             FitCheck check(QStringLiteral("box"));
             check.window(box);
             problems << check.problems();
             box->done(QMessageBox::Ok);
         });
         watch.start(20);
-        MsgCritical(text, QStringLiteral("テスト"));
+        MsgCritical(text, title);
         QCOMPARE(boxes, 1);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
