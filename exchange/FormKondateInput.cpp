@@ -4,7 +4,6 @@
 #include "exchange/KondateImport.h"
 
 #include "masters/DepartmentData.h"
-#include "menu/MenuStore.h"
 
 #include "platform/FormBuilder.h"
 #include "platform/FileDialogs.h"
@@ -393,11 +392,9 @@ bool FormKondateInput::runImport(const QString &path, const QDate &from, const Q
         const qint32 sousu = GetSyokusu(bumonId, syuId, &err);
         if (err.isError()) // the head count is then 0
             showDbError(QStringLiteral("食数取得中にエラーが発生しました。"), err, kTitle, QMessageBox::Warning);
-        // The meals of the department and diet kind in the days read change.
-        MenuStore::instance()->changeMeals(MealSpan{from, to, bumonId, syuId}, [&] {
-            appended = appendMeals(bumonId, syuId, sousu, *meals);
-            return appended.ok;
-        });
+        // The menu store tells the open screens of the meals written once
+        // the import's transaction commits.
+        appended = appendMeals(bumonId, syuId, sousu, *meals);
     }
     if (!appended.ok) {
         showDbError(QStringLiteral("献立の追加中にエラーが発生しました。"), appended.error, kTitle, QMessageBox::Warning);

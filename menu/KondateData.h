@@ -182,7 +182,8 @@ namespace kondate {
 // 1..n in list order. Returns the new 順番 of each dish in list order.
 QList<int> dishOrder(int count, int editedIndex, int number);
 
-// Writes 順番 of the dishes (献立IDs in list order), in one transaction.
+// Writes 順番 of the dishes (献立IDs in list order), in one transaction: the
+// one writer of 給食内訳.順番, called by MenuStore::writeDishOrder only.
 bool writeDishOrder(const QList<int> &kondateIds, const QList<int> &order, DbError *err = nullptr);
 
 // The dish list's edits of one dish: its name and servings.

@@ -502,7 +502,7 @@ bool KondateSession::CopyKondateCard(int cardId, Notices *notices, bool *headCou
         // The dish's texts and its lines are written together or not at all;
         // other screens are told once both are stored.
         const MenuStore::Origin own(this);
-        MenuStore::Change change;
+        Transaction change;
         if (!SaveKyusyoku(notices, headCountRefused) || !kondateId()) {
             change.rollback();
             restore();

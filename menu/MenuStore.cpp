@@ -1,5 +1,10 @@
 #include "menu/MenuStore.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <utility>
+
 MealSpan MealSpan::ofSlot(const kondate::Slot &slot)
 {
     return MealSpan{slot.date, slot.date, slot.bumonId, slot.syuId, slot.syokuId};
@@ -32,12 +37,122 @@ MenuStore *MenuStore::instance()
     return &store;
 }
 
+namespace {
+const QString kMeals = QStringLiteral("給食");
+const QString kDishes = QStringLiteral("給食内訳");
+const QString kDishLines = QStringLiteral("献立内訳");
+const QString kCards = QStringLiteral("献立カード");
+const QString kCardLines = QStringLiteral("献立明細");
+} // namespace
+
+MenuStore::MenuStore()
+    : m_watch({kMeals, kDishes, kDishLines, kCards, kCardLines},
+              [this](const QList<db::RowChange> &rows) { tellRows(rows); })
+{
+}
+
+bool MenuStore::write(const std::function<bool()> &statements)
+{
+    const db::RowWatch::Quiet toldByTheMethod;
+    return statements();
+}
+
 void MenuStore::tell(std::function<void()> notice)
 {
-    if (m_depth > 0)
-        m_pending << std::move(notice);
-    else
+    db::whenStored([this, notice = std::move(notice), origin = m_origin] {
+        const QObject *now = std::exchange(m_origin, origin);
         notice();
+        m_origin = now;
+    });
+}
+
+namespace {
+
+// The meal of a row of 給食 as its values name it.
+MealSpan spanOfMeal(const QVariant &day, const QVariant &bumonId, const QVariant &syuId, const QVariant &syokuId)
+{
+    const QDate date = fromDbDate(day);
+    return MealSpan{date, date, bumonId.toInt(), syuId.toInt(), syokuId.toInt()};
+}
+
+std::optional<MealSpan> mealRowSpan(const db::RowChange &row, bool before)
+{
+    const auto value = [&](const char *column) {
+        const QString name = QString::fromUtf8(column);
+        return before ? row.valueBefore(name) : row.valueAfter(name);
+    };
+    if ((before ? row.before : row.after).isEmpty())
+        return std::nullopt;
+    return spanOfMeal(value("月日"), value("部門ID"), value("種ID"), value("食ID"));
+}
+
+} // namespace
+
+void MenuStore::tellRows(const QList<db::RowChange> &rows)
+{
+    std::optional<MealSpan> meals;
+    const auto touch = [&meals](const MealSpan &span) { meals = meals ? meals->with(span) : span; };
+    // The meals the rows name, as they were and as they are: those of 給食
+    // from the rows themselves (a deleted meal's too), the others read.
+    QHash<int, MealSpan> known;
+    for (const db::RowChange &row : rows) {
+        if (row.table != kMeals)
+            continue;
+        for (const bool before : {true, false}) {
+            if (const std::optional<MealSpan> span = mealRowSpan(row, before)) {
+                touch(*span);
+                const QVariant id = before ? row.valueBefore(QStringLiteral("ID")) : row.valueAfter(QStringLiteral("ID"));
+                known.insert(id.toInt(), *span);
+            }
+        }
+    }
+    const auto touchMeal = [&](const QVariant &mealId) {
+        if (mealId.isNull())
+            return;
+        auto it = known.constFind(mealId.toInt());
+        if (it == known.cend()) {
+            DbError err;
+            auto q = db::select(QStringLiteral("SELECT 月日, 部門ID, 種ID, 食ID FROM 給食 WHERE ID = ?"), {mealId}, &err);
+            // A dish of no meal, or a meal that cannot be read: any meal.
+            const MealSpan span = q && q->next() ? spanOfMeal(q->value(0), q->value(1), q->value(2), q->value(3))
+                                                 : MealSpan::everything();
+            it = known.insert(mealId.toInt(), span);
+        }
+        touch(*it);
+    };
+    QSet<int> dishes, seenDishLines, seenCardLines;
+    QList<int> dishLines, cardLines;
+    bool cards = false;
+    for (const db::RowChange &row : rows) {
+        if (row.table == kDishes) {
+            touchMeal(row.valueBefore(QStringLiteral("給食ID")));
+            touchMeal(row.valueAfter(QStringLiteral("給食ID")));
+            for (const QVariant &id : {row.valueBefore(QStringLiteral("献立ID")), row.valueAfter(QStringLiteral("献立ID"))})
+                if (!id.isNull())
+                    dishes.insert(id.toInt());
+        } else if (row.table == kDishLines || row.table == kCardLines) {
+            const bool ofDish = row.table == kDishLines;
+            QList<int> &keys = ofDish ? dishLines : cardLines;
+            QSet<int> &seen = ofDish ? seenDishLines : seenCardLines;
+            for (const QVariant &id : {row.valueBefore(QStringLiteral("献立ID")), row.valueAfter(QStringLiteral("献立ID"))})
+                if (!id.isNull() && !seen.contains(id.toInt())) {
+                    seen.insert(id.toInt());
+                    keys << id.toInt();
+                }
+        } else if (row.table == kCards) {
+            cards = true;
+        }
+    }
+    if (meals)
+        emit mealsChanged(*meals);
+    // A dish whose own row changed is shown again with its meal.
+    for (const int id : std::as_const(dishLines))
+        if (!dishes.contains(id))
+            emit linesChanged(utiwake::Table::Kondate, id);
+    for (const int id : std::as_const(cardLines))
+        emit linesChanged(utiwake::Table::Card, id);
+    if (cards)
+        emit cardsChanged();
 }
 
 // --- the editor's meals and dishes ---------------------------------------------
@@ -46,7 +161,7 @@ bool MenuStore::saveMealAndDish(const kondate::Slot &slot, int mode, int sosu, s
                                 const kondate::DishInput &dish, int *mealId, int *savedKondateId, DbError *err)
 {
     int meal = 0, saved = 0;
-    if (!kondate::saveMealAndDish(slot, mode, sosu, kondateId, dish, &meal, &saved, err))
+    if (!write([&] { return kondate::saveMealAndDish(slot, mode, sosu, kondateId, dish, &meal, &saved, err); }))
         return false;
     if (mealId)
         *mealId = meal;
@@ -67,7 +182,7 @@ bool MenuStore::saveMealAndDish(const kondate::Slot &slot, int mode, int sosu, s
 bool MenuStore::deleteDish(const kondate::Slot &slot, int kondateId, bool *found, DbError *err)
 {
     bool deleted = false;
-    if (!kondate::deleteDish(kondateId, &deleted, err))
+    if (!write([&] { return kondate::deleteDish(kondateId, &deleted, err); }))
         return false;
     if (found)
         *found = deleted;
@@ -78,18 +193,24 @@ bool MenuStore::deleteDish(const kondate::Slot &slot, int kondateId, bool *found
 
 bool MenuStore::changeHeadCount(const kondate::Slot &slot, int mode, int sosu, DbError *err)
 {
-    return changeMeals(MealSpan::ofSlot(slot), [&] { return kondate::changeHeadCount(slot, mode, sosu, err); });
+    if (!write([&] { return kondate::changeHeadCount(slot, mode, sosu, err); }))
+        return false;
+    tell([this, span = MealSpan::ofSlot(slot)] { emit mealsChanged(span); });
+    return true;
 }
 
 bool MenuStore::deleteMeals(const kondate::Slot &slot, int mode, DbError *err)
 {
-    return changeMeals(MealSpan::ofSlot(slot), [&] { return kondate::deleteMeals(slot, mode, err); });
+    if (!write([&] { return kondate::deleteMeals(slot, mode, err); }))
+        return false;
+    tell([this, span = MealSpan::ofSlot(slot)] { emit mealsChanged(span); });
+    return true;
 }
 
 bool MenuStore::takeUpHeldMeals(int *changed, DbError *err)
 {
     int count = 0;
-    if (!kondate::takeUpHeldMeals(&count, err))
+    if (!write([&] { return kondate::takeUpHeldMeals(&count, err); }))
         return false;
     if (changed)
         *changed = count;
@@ -102,7 +223,7 @@ bool MenuStore::takeUpHeldMeals(int *changed, DbError *err)
 
 bool MenuStore::renameDish(int kondateId, const QString &name, DbError *err)
 {
-    if (!kondate::updateDishName(kondateId, name, err))
+    if (!write([&] { return kondate::updateDishName(kondateId, name, err); }))
         return false;
     tell([this, edit = DishEdit{kondateId, name, std::nullopt}] { emit dishEdited(edit); });
     return true;
@@ -110,7 +231,7 @@ bool MenuStore::renameDish(int kondateId, const QString &name, DbError *err)
 
 bool MenuStore::setServings(int kondateId, int servings, DbError *err)
 {
-    if (!kondate::updateServings(kondateId, servings, err))
+    if (!write([&] { return kondate::updateServings(kondateId, servings, err); }))
         return false;
     tell([this, edit = DishEdit{kondateId, std::nullopt, servings}] { emit dishEdited(edit); });
     return true;
@@ -118,7 +239,7 @@ bool MenuStore::setServings(int kondateId, int servings, DbError *err)
 
 bool MenuStore::setHeadCount(int mealId, int sosu, DbError *err)
 {
-    if (!kondate::updateHeadCount(mealId, sosu, err))
+    if (!write([&] { return kondate::updateHeadCount(mealId, sosu, err); }))
         return false;
     tell([this, mealId, sosu] { emit headCountChanged(mealId, sosu); });
     return true;
@@ -126,7 +247,7 @@ bool MenuStore::setHeadCount(int mealId, int sosu, DbError *err)
 
 bool MenuStore::editDish(int kondateId, const QString &name, int servings, DbError *err)
 {
-    if (!kondate::updateDishNameAndServings(kondateId, name, servings, err))
+    if (!write([&] { return kondate::updateDishNameAndServings(kondateId, name, servings, err); }))
         return false;
     tell([this, edit = DishEdit{kondateId, name, servings}] { emit dishEdited(edit); });
     return true;
@@ -134,7 +255,10 @@ bool MenuStore::editDish(int kondateId, const QString &name, int servings, DbErr
 
 bool MenuStore::writeDishOrder(int mealId, const QList<int> &kondateIds, const QList<int> &order, DbError *err)
 {
-    return changeMealDishes(mealId, [&] { return kondate::writeDishOrder(kondateIds, order, err); });
+    if (!write([&] { return kondate::writeDishOrder(kondateIds, order, err); }))
+        return false;
+    tell([this, mealId] { emit mealDishesChanged(mealId); });
+    return true;
 }
 
 // --- ingredient lines --------------------------------------------------------------
@@ -142,7 +266,7 @@ bool MenuStore::writeDishOrder(int mealId, const QList<int> &kondateIds, const Q
 bool MenuStore::placeFood(utiwake::Table table, int key, const QList<utiwake::Line> &lines, int at, int syokuhinId,
                           DbError *err)
 {
-    if (!utiwake::placeFood(table, key, lines, at, syokuhinId, err))
+    if (!write([&] { return utiwake::placeFood(table, key, lines, at, syokuhinId, err); }))
         return false;
     tell([this, table, key] { emit linesChanged(table, key); });
     return true;
@@ -151,7 +275,7 @@ bool MenuStore::placeFood(utiwake::Table table, int key, const QList<utiwake::Li
 bool MenuStore::saveLine(utiwake::Table table, const utiwake::Line &line, int kou, const QVariant &suryo,
                          DbError *err)
 {
-    if (!utiwake::saveLine(table, line, kou, suryo, err))
+    if (!write([&] { return utiwake::saveLine(table, line, kou, suryo, err); }))
         return false;
     tell([this, table, key = line.kondateId] { emit linesChanged(table, key); });
     return true;
@@ -159,7 +283,7 @@ bool MenuStore::saveLine(utiwake::Table table, const utiwake::Line &line, int ko
 
 bool MenuStore::deleteLine(utiwake::Table table, const utiwake::Line &line, DbError *err)
 {
-    if (!utiwake::deleteLine(table, line, err))
+    if (!write([&] { return utiwake::deleteLine(table, line, err); }))
         return false;
     tell([this, table, key = line.kondateId] { emit linesChanged(table, key); });
     return true;
@@ -167,7 +291,7 @@ bool MenuStore::deleteLine(utiwake::Table table, const utiwake::Line &line, DbEr
 
 bool MenuStore::renumber(utiwake::Table table, int key, const QList<utiwake::Line> &ordered, DbError *err)
 {
-    if (!utiwake::renumber(table, ordered, err))
+    if (!write([&] { return utiwake::renumber(table, ordered, err); }))
         return false;
     tell([this, table, key] { emit linesChanged(table, key); });
     return true;
@@ -175,7 +299,7 @@ bool MenuStore::renumber(utiwake::Table table, int key, const QList<utiwake::Lin
 
 bool MenuStore::copyCardLinesToDish(int cardId, int kondateId, int *copied, DbError *err)
 {
-    if (!kondatecard::copyCardLinesToDish(cardId, kondateId, copied, err))
+    if (!write([&] { return kondatecard::copyCardLinesToDish(cardId, kondateId, copied, err); }))
         return false;
     tell([this, kondateId] { emit linesChanged(utiwake::Table::Kondate, kondateId); });
     return true;
@@ -185,7 +309,7 @@ bool MenuStore::copyCardLinesToDish(int cardId, int kondateId, int *copied, DbEr
 
 bool MenuStore::saveCard(const kondatecard::Card &card, DbError *err)
 {
-    if (!kondatecard::saveCard(card, err))
+    if (!write([&] { return kondatecard::saveCard(card, err); }))
         return false;
     tell([this] { emit cardsChanged(); });
     return true;
@@ -193,7 +317,7 @@ bool MenuStore::saveCard(const kondatecard::Card &card, DbError *err)
 
 bool MenuStore::deleteCard(int id, DbError *err)
 {
-    if (!kondatecard::deleteCard(id, err))
+    if (!write([&] { return kondatecard::deleteCard(id, err); }))
         return false;
     tell([this, id] {
         emit linesChanged(utiwake::Table::Card, id);
@@ -204,7 +328,7 @@ bool MenuStore::deleteCard(int id, DbError *err)
 
 bool MenuStore::registerDish(const kondatecard::Card &texts, int kondateId, int replaceId, int *newId, DbError *err)
 {
-    if (!kondatecard::registerDish(texts, kondateId, replaceId, newId, err))
+    if (!write([&] { return kondatecard::registerDish(texts, kondateId, replaceId, newId, err); }))
         return false;
     tell([this, replaceId] {
         if (replaceId != 0)
@@ -219,70 +343,7 @@ void MenuStore::recheckCards()
     tell([this] { emit cardsChanged(); });
 }
 
-// --- changes whose statements live in other folders ---------------------------------
-
-bool MenuStore::changeMeals(const MealSpan &span, const std::function<bool()> &write)
-{
-    if (!write())
-        return false;
-    tell([this, span] { emit mealsChanged(span); });
-    return true;
-}
-
-bool MenuStore::changeMealDishes(int mealId, const std::function<bool()> &write)
-{
-    if (!write())
-        return false;
-    tell([this, mealId] { emit mealDishesChanged(mealId); });
-    return true;
-}
-
-// --- transactions and writers ----------------------------------------------------------
-
-MenuStore::Change::Change()
-{
-    MenuStore *store = instance();
-    ++store->m_depth;
-    m_mark = store->m_pending.size();
-}
-
-MenuStore::Change::~Change()
-{
-    if (m_open)
-        rollback();
-}
-
-bool MenuStore::Change::commit(DbError *err)
-{
-    const bool committed = m_tx.commit(err);
-    end(committed);
-    return committed;
-}
-
-void MenuStore::Change::rollback()
-{
-    m_tx.rollback();
-    end(false);
-}
-
-void MenuStore::Change::end(bool told)
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    MenuStore *store = instance();
-    --store->m_depth;
-    if (!told) {
-        store->m_pending.resize(m_mark);
-        return;
-    }
-    if (store->m_depth > 0)
-        return;
-    // Told in order; a listener's own change made meanwhile is told at once.
-    const QList<std::function<void()>> notices = std::exchange(store->m_pending, {});
-    for (const auto &notice : notices)
-        notice();
-}
+// --- writers ----------------------------------------------------------------------------
 
 MenuStore::Origin::Origin(const QObject *writer) : m_previous(instance()->m_origin)
 {

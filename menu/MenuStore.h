@@ -1,10 +1,18 @@
 #pragma once
-// The one way meals, dishes, their ingredient lines and the recipe cards
-// change. Every session and screen writes them through the store (its
-// methods, or changeMeals for a change whose statements live in another
-// folder), and the store tells every open screen what changed once it is
-// stored (the signals): each screen reads again what it shows and a notice
-// touches, so no screen calls another to show a change.
+// What changed of the meals, dishes, their ingredient lines and the recipe
+// cards, told to every open screen once it is stored (the signals): each
+// screen reads again what it shows and a notice touches, so no screen calls
+// another to show a change.
+//
+// The store learns of every change of 給食, 給食内訳, 献立内訳, 献立カード and
+// 献立明細 from the database itself (a db::RowWatch on the program's
+// connection), whoever writes them, so no writer can change them unseen.
+// The editors' and lists' edits go through its typed methods, which tell
+// the precise notice of the edit (a dish renamed: dishEdited, not the whole
+// meal again); any other write (a copy, a swap, an import, the meal
+// registration, a purge) is told from its rows: mealsChanged with the days,
+// department, diet kind and meal of the meals it touched, linesChanged of a
+// dish or card whose lines alone changed, cardsChanged.
 //
 //     MenuStore *store = MenuStore::instance();
 //     connect(store, &MenuStore::mealsChanged, this, [this](const MealSpan &span) {
@@ -15,11 +23,11 @@
 //     if (!store->renameDish(kondateId, name, &err))   // dishEdited({kondateId, name})
 //         ...
 //
-// Changes made together go into a MenuStore::Change (a transaction): their
-// notices wait for its commit and are dropped with a rollback, so no screen
-// is told of a change the file does not hold. A writer that follows its own
-// change itself declares itself with an Origin; a listener skips what it or
-// its owner wrote (isOwn).
+// Changes made together go into one Transaction (platform/Database.h):
+// every notice waits for the outermost commit and is dropped with a
+// rollback, so no screen is told of a change the file does not hold. A
+// writer that follows its own change itself declares itself with an Origin;
+// a listener skips what it or its owner wrote (isOwn).
 
 #include "menu/IngredientLines.h"
 #include "menu/KondateCards.h"
@@ -82,7 +90,8 @@ public:
     bool setServings(int kondateId, int servings, DbError *err = nullptr);
     bool setHeadCount(int mealId, int sosu, DbError *err = nullptr);
     bool editDish(int kondateId, const QString &name, int servings, DbError *err = nullptr);
-    // 順番 of the meal's dishes (kondate::writeDishOrder).
+    // 順番 of the meal's dishes (kondate::writeDishOrder, the one writer of
+    // 給食内訳.順番): mealDishesChanged.
     bool writeDishOrder(int mealId, const QList<int> &kondateIds, const QList<int> &order, DbError *err = nullptr);
 
     // --- ingredient lines (utiwake::) ------------------------------------
@@ -103,33 +112,6 @@ public:
     // the cards as they stand now.
     void recheckCards();
 
-    // --- changes whose statements live in other folders ------------------
-    // Runs write, a change of the meals of span (the copies, the swaps, the
-    // import); true from write tells mealsChanged.
-    bool changeMeals(const MealSpan &span, const std::function<bool()> &write);
-    // The same for a change of one meal's dishes (their order).
-    bool changeMealDishes(int mealId, const std::function<bool()> &write);
-
-    // A transaction of the store's changes: their notices are told once the
-    // outermost Change commits and dropped when it rolls back (as its
-    // destructor does unless it committed).
-    class Change {
-    public:
-        Change();
-        ~Change();
-        Change(const Change &) = delete;
-        Change &operator=(const Change &) = delete;
-        [[nodiscard]] bool commit(DbError *err = nullptr);
-        void rollback();
-        const DbError &error() const { return m_tx.error(); }
-
-    private:
-        void end(bool told);
-        Transaction m_tx;
-        qsizetype m_mark = 0;
-        bool m_open = true;
-    };
-
     // The writer of the changes made while it lives (nests).
     class Origin {
     public:
@@ -146,24 +128,32 @@ public:
 
 signals:
     // Meals of the span were added, replaced, deleted, swapped or changed
-    // their state, with their dishes and lines.
+    // their state, with their dishes and lines (a write the store did not
+    // make: the span of the meals whose rows, or whose dishes' rows, it
+    // wrote).
     void mealsChanged(const MealSpan &span);
     // The dishes of a meal were added, deleted or put in another order.
     void mealDishesChanged(int mealId);
     // A stored dish's name or servings changed.
     void dishEdited(const DishEdit &edit);
     void headCountChanged(int mealId, int headCount);
-    // The lines of a dish (utiwake::Table::Kondate) or card changed.
+    // The lines of a dish (utiwake::Table::Kondate) or card changed (of a
+    // dish whose meal and dish rows stayed as they were, from a write the
+    // store did not make).
     void linesChanged(utiwake::Table table, int key);
     // Recipe cards were added, changed or deleted.
     void cardsChanged();
 
 private:
-    MenuStore() = default;
-    // Tells a change now, or when the open Change commits.
+    MenuStore();
+    // Runs a typed method's write: its rows are told by the method.
+    static bool write(const std::function<bool()> &statements);
+    // Tells a change once it is stored (db::whenStored), as written by the
+    // Origin of now.
     void tell(std::function<void()> notice);
+    // Tells what a write the store did not make changed.
+    void tellRows(const QList<db::RowChange> &rows);
 
-    int m_depth = 0;
-    QList<std::function<void()>> m_pending;
     const QObject *m_origin = nullptr;
+    db::RowWatch m_watch;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -15,6 +16,9 @@
 #include <QThread>
 #include <QUrl>
 
+// The engine's preupdate hook (the rows a RowWatch sees); the system's
+// library is built with it (CMake checks).
+#define SQLITE_ENABLE_PREUPDATE_HOOK
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -283,6 +287,8 @@ std::unordered_map<QString, ConnectionCache> &caches()
 // the program's connection lives in the main one.
 QSqlDatabase &programConnection();
 bool inMainThread();
+// The hooks' connection is no longer there (the application's end).
+void forgetProgramConnection();
 
 // Statements and the kept connection must end before the application (and
 // with it the database driver) does.
@@ -294,6 +300,7 @@ void endWithApplication()
     added = true;
     qAddPostRoutine([] {
         caches().clear();
+        forgetProgramConnection();
         programConnection() = QSqlDatabase();
     });
 }
@@ -468,6 +475,303 @@ bool inMainThread()
 
 } // namespace
 
+// --- What the program's connection has stored -------------------------------
+//
+// The hooks of the program's connection (set by open()) keep, in the order
+// they came, what waits for the transaction open now: the functions handed
+// to whenStored and the rows the watches see. The commit hook marks that the
+// engine committed; after each statement it runs, the layer (settleStored)
+// hands what waited to its owners once no transaction is open any more. The
+// rollback hook drops all that waited; a Transaction guard rolled back to its
+// savepoint, and a statement that failed (the engine undid its rows), drop
+// what came after their mark. Main thread only, as the program's connection.
+namespace {
+
+using db::RowChange;
+using db::RowWatch;
+
+struct Waiting {
+    std::function<void()> then;       // a function handed to whenStored, or
+    const RowWatch *watch = nullptr;  // a row for this watch
+    RowChange row;
+};
+
+struct Ledger {
+    sqlite3 *handle = nullptr;  // the program's connection, hooked
+    std::vector<Waiting> waiting;
+    std::vector<const RowWatch *> watches;
+    int quiet = 0;
+    // Set by the commit hook (on the main thread); read by every statement.
+    std::atomic<bool> committed{false};
+    std::atomic<bool> settleQueued{false};
+};
+
+Ledger &ledger()
+{
+    static Ledger l;
+    return l;
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+bool watchedConnection(const QSqlDatabase &db)
+{
+    return ledger().handle && inMainThread() && handleOf(db) == ledger().handle;
+}
+
+QVariant valueOf(sqlite3_value *v)
+{
+    switch (v ? sqlite3_value_type(v) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                          sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return QVariant();
+    }
+}
+
+// Inside the engine's step: reads the row's values, runs no statement.
+void onPreUpdate(void *, sqlite3 *handle, int op, const char *database, const char *table, sqlite3_int64,
+                 sqlite3_int64)
+{
+    Ledger &l = ledger();
+    if (l.quiet > 0 || handle != l.handle || qstrcmp(database, "main") != 0)
+        return;
+    for (const RowWatch *watch : l.watches) {
+        if (!watch->watches(table))
+            continue;
+        Waiting w;
+        w.watch = watch;
+        RowChange &row = w.row;
+        row.kind = op == SQLITE_INSERT   ? RowChange::Kind::Insert
+                   : op == SQLITE_DELETE ? RowChange::Kind::Delete
+                                         : RowChange::Kind::Update;
+        row.table = QString::fromUtf8(table);
+        const int columns = sqlite3_preupdate_count(handle);
+        for (int i = 0; i < columns; ++i) {
+            sqlite3_value *v = nullptr;
+            if (op != SQLITE_INSERT)
+                row.before << (sqlite3_preupdate_old(handle, i, &v) == SQLITE_OK ? valueOf(v) : QVariant());
+            if (op != SQLITE_DELETE)
+                row.after << (sqlite3_preupdate_new(handle, i, &v) == SQLITE_OK ? valueOf(v) : QVariant());
+        }
+        l.waiting.push_back(std::move(w));
+    }
+}
+
+void settleStored();
+
+int onCommit(void *)
+{
+    Ledger &l = ledger();
+    l.committed.store(true, std::memory_order_relaxed);
+    // Every statement of the layer settles after it runs; a commit made past
+    // the layer is settled on the next turn of the event loop.
+    if (!l.settleQueued.exchange(true)) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [] {
+                    ledger().settleQueued = false;
+                    settleStored();
+                },
+                Qt::QueuedConnection);
+        else
+            l.settleQueued = false;
+    }
+    return 0;
+}
+
+void onRollback(void *)
+{
+    ledger().waiting.clear();
+}
+
+// Hands what waited to its owners, in order: a function runs, the rows that
+// follow one another for one watch go to it together.
+void runWaiting()
+{
+    Ledger &l = ledger();
+    if (l.waiting.empty())
+        return;
+    std::vector<Waiting> due = std::exchange(l.waiting, {});
+    // An owner told inside a quiet write (one that committed on its own)
+    // writes watched rows again if it writes.
+    const int quiet = std::exchange(l.quiet, 0);
+    const auto restoreQuiet = qScopeGuard([&l, quiet] { l.quiet = quiet; });
+    QHash<QString, QStringList> columns;
+    for (size_t i = 0; i < due.size();) {
+        if (due[i].then) {
+            const std::function<void()> then = std::move(due[i].then);
+            ++i;
+            then();
+            continue;
+        }
+        const RowWatch *watch = due[i].watch;
+        QList<RowChange> rows;
+        for (; i < due.size() && !due[i].then && due[i].watch == watch; ++i) {
+            RowChange &row = due[i].row;
+            auto known = columns.constFind(row.table);
+            if (known == columns.cend())
+                known = columns.insert(row.table, db::columnNames(row.table, g_DB()));
+            row.columns = *known;
+            rows << std::move(row);
+        }
+        if (std::find(l.watches.cbegin(), l.watches.cend(), watch) != l.watches.cend())
+            watch->tell(rows);
+    }
+}
+
+// After a statement: what a commit stored goes to its owners.
+void settleStored()
+{
+    Ledger &l = ledger();
+    if (!l.committed.load(std::memory_order_relaxed) || !inMainThread())
+        return;
+    l.committed = false;
+    // A commit that failed (the file busy) leaves its transaction open.
+    if (l.handle && sqlite3_get_autocommit(l.handle))
+        runWaiting();
+}
+
+constexpr size_t kNoMark = size_t(-1);
+
+size_t waitingMark()
+{
+    return inMainThread() ? ledger().waiting.size() : kNoMark;
+}
+
+void dropWaitingSince(size_t mark)
+{
+    std::vector<Waiting> &waiting = ledger().waiting;
+    if (mark != kNoMark && waiting.size() > mark)
+        waiting.erase(waiting.begin() + qsizetype(mark), waiting.end());
+}
+
+// After a statement the layer ran: a failed one takes its rows with it.
+void afterStatement(bool ok, size_t mark)
+{
+    if (!ok)
+        dropWaitingSince(mark);
+    settleStored();
+}
+
+void hookProgramConnection(const QSqlDatabase &db)
+{
+    Ledger &l = ledger();
+    l.waiting.clear();
+    l.committed = false;
+    l.handle = handleOf(db);
+    if (!l.handle)
+        return;
+    sqlite3_commit_hook(l.handle, onCommit, nullptr);
+    sqlite3_rollback_hook(l.handle, onRollback, nullptr);
+    // Without a watch no row is read (with one the engine deletes a table's
+    // rows one by one where it would drop them whole).
+    sqlite3_preupdate_hook(l.handle, l.watches.empty() ? nullptr : onPreUpdate, nullptr);
+}
+
+void forgetProgramConnection()
+{
+    Ledger &l = ledger();
+    l.handle = nullptr;
+    l.waiting.clear();
+    l.committed = false;
+}
+
+void unhookProgramConnection(const QSqlDatabase &db)
+{
+    Ledger &l = ledger();
+    if (!l.handle || handleOf(db) != l.handle)
+        return;
+    sqlite3_commit_hook(l.handle, nullptr, nullptr);
+    sqlite3_rollback_hook(l.handle, nullptr, nullptr);
+    sqlite3_preupdate_hook(l.handle, nullptr, nullptr);
+    l.handle = nullptr;
+    l.waiting.clear();
+    l.committed = false;
+}
+
+} // namespace
+
+namespace db {
+
+QVariant RowChange::valueBefore(const QString &column) const
+{
+    const qsizetype i = columns.indexOf(column, 0);
+    return i >= 0 && i < before.size() ? before.at(i) : QVariant();
+}
+
+QVariant RowChange::valueAfter(const QString &column) const
+{
+    const qsizetype i = columns.indexOf(column, 0);
+    return i >= 0 && i < after.size() ? after.at(i) : QVariant();
+}
+
+void whenStored(std::function<void()> then)
+{
+    settleStored();
+    Ledger &l = ledger();
+    if (!inMainThread() || !l.handle || sqlite3_get_autocommit(l.handle)) {
+        then();
+        return;
+    }
+    l.waiting.push_back(Waiting{std::move(then), nullptr, {}});
+}
+
+RowWatch::RowWatch(const QStringList &tables, Told told) : m_told(std::move(told))
+{
+    for (const QString &t : tables)
+        m_tables << t.toUtf8();
+    Ledger &l = ledger();
+    l.watches.push_back(this);
+    if (l.handle && l.watches.size() == 1)
+        sqlite3_preupdate_hook(l.handle, onPreUpdate, nullptr);
+}
+
+RowWatch::~RowWatch()
+{
+    Ledger &l = ledger();
+    l.watches.erase(std::remove(l.watches.begin(), l.watches.end(), this), l.watches.end());
+    l.waiting.erase(std::remove_if(l.waiting.begin(), l.waiting.end(),
+                                   [this](const Waiting &w) { return !w.then && w.watch == this; }),
+                    l.waiting.end());
+    if (l.handle && l.watches.empty())
+        sqlite3_preupdate_hook(l.handle, nullptr, nullptr);
+}
+
+bool RowWatch::watches(const char *table) const
+{
+    for (const QByteArray &t : m_tables)
+        if (t == table)
+            return true;
+    return false;
+}
+
+RowWatch::Quiet::Quiet()
+{
+    ++ledger().quiet;
+}
+
+RowWatch::Quiet::~Quiet()
+{
+    --ledger().quiet;
+}
+
+} // namespace db
+
 QSqlDatabase g_DB()
 {
     if (programConnection().isValid() && inMainThread())
@@ -553,6 +857,7 @@ bool open(const QString &path, DbError *err, const QString &connection)
     if (connection == QLatin1String(kProgramConnection) && inMainThread()) {
         endWithApplication();
         programConnection() = db;
+        hookProgramConnection(db);
     }
     return true;
 }
@@ -600,6 +905,8 @@ void close(const QString &connection)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (inMainThread())
+            unhookProgramConnection(db);
         if (db.isOpen())
             db.close();
     }
@@ -744,7 +1051,10 @@ static bool execUncached(const QString &sql, DbError *err, QSqlDatabase db)
         return false;
     }
     beforeWrite(statementOf(q));
-    return bindAndRun(q, {}, err);
+    const size_t mark = waitingMark();
+    const bool ok = bindAndRun(q, {}, err);
+    afterStatement(ok, mark);
+    return ok;
 }
 
 bool exec(const QString &sql, const QVariantList &params, DbError *err, QSqlDatabase db)
@@ -759,10 +1069,14 @@ bool exec(const QString &sql, const QVariantList &params, DbError *err, QSqlData
     if (!lease)
         return false;
     beforeWrite(statementOf(lease->query));
-    if (!bindAndRun(lease->query, params, err))
+    const size_t mark = waitingMark();
+    if (!bindAndRun(lease->query, params, err)) {
+        afterStatement(false, mark);
         return false; // a statement that failed is not kept
+    }
     if (lease->cache)
         keep(*lease->cache, *lease->slot, lease->schema, std::move(lease->query));
+    afterStatement(true, mark);
     return true;
 }
 
@@ -820,9 +1134,13 @@ std::optional<Query> select(const QString &sql, const QVariantList &params, DbEr
     if (injectedFailure(sql, err))
         return std::nullopt;
     std::optional<Lease> lease = acquire(db, sql, int(params.size()), forwardOnly, err);
-    if (lease)
-        beforeWrite(statementOf(lease->query));
-    if (!lease || !bindAndRun(lease->query, params, err))
+    if (!lease)
+        return std::nullopt;
+    beforeWrite(statementOf(lease->query));
+    const size_t mark = waitingMark();
+    const bool ok = bindAndRun(lease->query, params, err);
+    afterStatement(ok, mark);
+    if (!ok)
         return std::nullopt;
     return std::optional<Query>(std::in_place, std::move(lease->query), db.connectionName(),
                                 lease->cache ? lease->cache->generation : 0, lease->schema);
@@ -938,6 +1256,9 @@ Transaction::Transaction(QSqlDatabase db, Lock lock) : m_db(std::move(db))
 {
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("zb_sp_%1").arg(++counter);
+    m_watched = watchedConnection(m_db);
+    if (m_watched)
+        settleStored();
     if (lock == Lock::Write && db::outsideTransaction(m_db)) {
         m_began = true;
         m_active = db::execUncached(QStringLiteral("BEGIN IMMEDIATE"), &m_error, m_db);
@@ -948,6 +1269,9 @@ Transaction::Transaction(QSqlDatabase db, Lock lock) : m_db(std::move(db))
         m_broken = true;
         ++db::brokenGuards()[m_db.connectionName()];
     }
+    m_watched = m_watched && m_active;
+    if (m_watched)
+        m_mark = waitingMark();
 }
 
 Transaction::~Transaction()
@@ -986,13 +1310,21 @@ void Transaction::rollback()
         return;
     m_active = false;
     // The guard's own rollback is never a target of the failure injector.
-    QSqlQuery q(m_db);
-    if (m_began) {
-        q.exec(QStringLiteral("ROLLBACK"));
-        return;
+    {
+        QSqlQuery q(m_db);
+        if (m_began) {
+            q.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+            q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+        }
     }
-    q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-    q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    // What waited for a commit since the guard began goes with it (the
+    // engine's rollback hook drops all of an outermost ROLLBACK itself).
+    if (m_watched) {
+        dropWaitingSince(m_mark);
+        settleStored();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1238,14 +1570,17 @@ bool Prepared::exec(const QVariantList &values, DbError *err)
 {
     if (!bindAll(values, err))
         return false;
+    const size_t mark = waitingMark();
     const int rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         if (err)
             *err = lastError();
         sqlite3_reset(m_stmt);
+        afterStatement(false, mark);
         return false;
     }
     sqlite3_reset(m_stmt);
+    afterStatement(true, mark);
     return true;
 }
 
@@ -1292,11 +1627,13 @@ bool Prepared::run(DbError *err)
         return false;
     }
     db::beforeWrite(m_stmt);
+    const size_t mark = waitingMark();
     const int rc = sqlite3_step(m_stmt);
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
     if (!ok && err)
         *err = lastError();
     sqlite3_reset(m_stmt);
+    afterStatement(ok, mark);
     return ok;
 }
 
@@ -1326,6 +1663,7 @@ bool Prepared::next(DbError *err)
         return false;
     }
     const int rc = sqlite3_step(m_stmt);
+    settleStored();
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE && err)

@@ -3,13 +3,17 @@
 // execution with bound values only, a scoped transaction guard, catalogue
 // look-ups and the mapping of dates and Yes/No values.
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -257,11 +261,75 @@ private:
 // Has every pending read finish now.
 void finishPendingReads();
 
+// --- What the program's connection has stored ------------------------------
+//
+// The program's connection says when what it wrote is in the file. A
+// function handed to whenStored runs once the outermost transaction commits
+// (at once when no transaction is open) and is dropped when that transaction
+// rolls back, or the savepoint of the Transaction guard it was handed under:
+//
+//     db::whenStored([] { emit ...; });   // told only if the write is kept
+//
+// A RowWatch is told of every row of its tables inserted, updated or
+// deleted on that connection, whatever wrote it (exec, select, Prepared, a
+// trigger of the file), at the same moment and with the same rollbacks; the
+// rows of a statement that failed go with it. The engine hands each row over
+// before it changes (its preupdate hook), so a deleted row still has its
+// values. A writer that tells of its change itself writes under a
+// RowWatch::Quiet. Only the main thread's program connection opened by
+// open() is watched; a function or row waits in the order it came.
+struct RowChange {
+    enum class Kind { Insert, Update, Delete };
+    Kind kind = Kind::Insert;
+    QString table;
+    // The table's columns, in the order of the values.
+    QStringList columns;
+    // The row before an update or a delete, and after an insert or an update
+    // (empty where the change has no such side).
+    QVariantList before;
+    QVariantList after;
+    // A column's value before or after the change (invalid without one).
+    QVariant valueBefore(const QString &column) const;
+    QVariant valueAfter(const QString &column) const;
+};
+
+void whenStored(std::function<void()> then);
+
+class RowWatch {
+public:
+    // The rows changed, in the order they changed, once they are stored.
+    using Told = std::function<void(const QList<RowChange> &rows)>;
+    RowWatch(const QStringList &tables, Told told);
+    ~RowWatch();
+    RowWatch(const RowWatch &) = delete;
+    RowWatch &operator=(const RowWatch &) = delete;
+
+    bool watches(const char *table) const;
+    void tell(const QList<RowChange> &rows) const { m_told(rows); }
+
+    // While one lives, the rows written are handed to no watch: their writer
+    // tells what it changed itself (the menu store's typed writes).
+    class Quiet {
+    public:
+        Quiet();
+        ~Quiet();
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+    };
+
+private:
+    QList<QByteArray> m_tables;  // UTF-8, as the engine names them
+    Told m_told;
+};
+
 } // namespace db
 
 // Scoped transaction: begins on construction and rolls back on destruction
 // unless commit() succeeded. Guards nest (savepoints), so a helper that needs
-// a transaction may be called inside another one.
+// a transaction may be called inside another one. On the program's
+// connection what was handed to db::whenStored (and the rows a db::RowWatch
+// sees) under a guard waits for the outermost commit and goes with the
+// guard's rollback: the one guard of every write, notices included.
 // A guard that could not begin (isActive() false) makes every write on its
 // connection fail until it is destroyed, so code that goes on regardless
 // writes nothing rather than saving statement by statement.
@@ -294,6 +362,8 @@ private:
     bool m_active = false;
     bool m_began = false; // BEGIN IMMEDIATE instead of a savepoint
     bool m_broken = false;
+    bool m_watched = false; // on the program's connection: m_mark counts
+    size_t m_mark = 0;      // what waited for a commit when the guard began
     DbError m_error;
 };
 

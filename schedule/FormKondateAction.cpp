@@ -1,6 +1,5 @@
 #include "schedule/FormKondateAction.h"
 
-#include "menu/MenuStore.h"
 #include "platform/FormBuilder.h"
 #include "platform/JapaneseDate.h"
 #include "platform/WinLib.h"
@@ -16,19 +15,6 @@
 #include <QRadioButton>
 
 namespace {
-// The meals of one side: its days' department and diet kind.
-MealSpan spanOf(const mealmove::ActionSide &side)
-{
-    MealSpan span{QDate(), QDate(), side.BumonID, side.SyokusyuID};
-    for (const QDate &day : side.Days) {
-        if (!span.first.isValid() || day < span.first)
-            span.first = day;
-        if (!span.last.isValid() || day > span.last)
-            span.last = day;
-    }
-    return span;
-}
-
 FormKondateAction::ShowHook &showHook()
 {
     static FormKondateAction::ShowHook hook;
@@ -231,13 +217,8 @@ void FormKondateAction::run(bool copy)
     m_progress->setValue(0);
     m_progress->show();
     const auto progress = [this](int done, int) { m_progress->setValue(done); };
-    // A copy writes the destination's meals, a swap both sides'.
-    mealmove::Result r;
-    MenuStore::instance()->changeMeals(copy ? spanOf(m_sides[1]) : spanOf(m_sides[1]).with(spanOf(m_sides[0])), [&] {
-        r = copy ? mealmove::CopySyokubetu(m_sides[0], m_sides[1], options, progress)
-                 : mealmove::ChangeSyokubetu(m_sides[0], m_sides[1], progress);
-        return r.outcome == mealmove::Outcome::Done;
-    });
+    const mealmove::Result r = copy ? mealmove::CopySyokubetu(m_sides[0], m_sides[1], options, progress)
+                                    : mealmove::ChangeSyokubetu(m_sides[0], m_sides[1], progress);
     m_progress->hide();
     m_progress->setValue(0);
     setEnabled(true);

@@ -33,17 +33,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("献立一覧表");
 
-// The meals a row of the outline stands for: its day's department, down to
-// its diet kind and meal.
-MealSpan spanOf(const mokuji::RowKeys &k)
-{
-    MealSpan span{k.date, k.date, k.bumonId};
-    if (k.level >= mokuji::SyokusyuLevel)
-        span.syuId = k.syuId;
-    if (k.level >= mokuji::MealLevel)
-        span.syokuId = k.syokuId;
-    return span;
-}
 const QString kSettingsSection = QStringLiteral("FormKondateMokuji");
 
 // The cell editors: digits only for the counts, the dish name in the bytes
@@ -506,11 +495,7 @@ void FormKondateMokuji::dropDish(const QModelIndex &dish, const QModelIndex &tar
     const QString title = windowTitle() + QStringLiteral("-[AfterMoveRow]");
     int badId = 0;
     DbError err;
-    mokuji::OrderResult result = mokuji::OrderResult::Error;
-    MenuStore::instance()->changeMealDishes(m_moveKyusyokuId, [&] {
-        result = mokuji::writeDishOrder(m_moveKyusyokuId, order, &badId, &err);
-        return result == mokuji::OrderResult::Ok;
-    });
+    const mokuji::OrderResult result = mokuji::writeDishOrder(m_moveKyusyokuId, order, &badId, &err);
     switch (result) {
     case mokuji::OrderResult::Ok:
         m_model->moveDish(meal, dish.row(), target.row());
@@ -551,9 +536,7 @@ void FormKondateMokuji::onCmdDelClick()
         return;
     bool found = true;
     DbError err;
-    if (!MenuStore::instance()->changeMeals(spanOf(k), [&] {
-            return mokuji::deleteBranch(k, kondateStateOfMode(), &found, &err);
-        })) {
+    if (!mokuji::deleteBranch(k, kondateStateOfMode(), &found, &err)) {
         MsgBox(QStringLiteral("削除中にエラーが発生しました。\rError number: ") + QString::number(err.number)
                    + QStringLiteral("\r") + err.description,
                QMessageBox::NoIcon, QString());
@@ -669,11 +652,7 @@ void FormKondateMokuji::onGridClick(const QModelIndex &index)
         return;
     }
     setMainMousePointer(11);
-    mealmove::Result r;
-    MenuStore::instance()->changeMeals(MealSpan::everything(), [&] {
-        r = mealmove::swapMealKeys(m_swapFromId, k.kyusyokuId);
-        return r.outcome == mealmove::Outcome::Done;
-    });
+    const mealmove::Result r = mealmove::swapMealKeys(m_swapFromId, k.kyusyokuId);
     setMainMousePointer(0);
     switch (r.outcome) {
     case mealmove::Outcome::Done:

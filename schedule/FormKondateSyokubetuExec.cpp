@@ -2,7 +2,6 @@
 
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
-#include "menu/MenuStore.h"
 #include "platform/FormBuilder.h"
 #include "platform/PlanPeriod.h"
 #include "platform/PlanRowBoxes.h"
@@ -376,9 +375,7 @@ void FormKondateSyokubetuExec::CmdExecClick()
     plan.withCounts = m_chkSyokusu->isChecked();
     int copied = 0;
     DbError err;
-    const MealSpan written{plan.destination.first, plan.destination.last, plan.destination.bumonId,
-                           plan.destination.syuId, plan.destination.syokuId};
-    if (!MenuStore::instance()->changeMeals(written, [&] { return dietkindcopy::copyMeals(plan, &copied, &err); })) {
+    if (!dietkindcopy::copyMeals(plan, &copied, &err)) {
         showDbError(QStringLiteral("複写中にエラーが発生しました。複写先は元のままです。"), err);
         return;
     }

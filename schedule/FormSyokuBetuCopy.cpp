@@ -5,7 +5,6 @@
 #include "masters/MasterLists.h"
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
-#include "menu/MenuStore.h"
 #include "platform/FormBuilder.h"
 #include "platform/PlanPeriod.h"
 #include "platform/WinLib.h"
@@ -271,9 +270,7 @@ void FormSyokuBetuCopy::onCommandExecClick()
         && MsgYesNo(QStringLiteral("すでに登録されています．実行するとデータが置き換わります．\n\nよろしいですか？"), kExecTitle)
                != vbYes)
         return;
-    if (!MenuStore::instance()->changeMeals(MealSpan::ofSlot(destination), [&] {
-            return onemeal::copyMeal(sourceId, destination, m_mode, nullptr, &err);
-        })) {
+    if (!onemeal::copyMeal(sourceId, destination, m_mode, nullptr, &err)) {
         MsgCritical(QStringLiteral("食別の複写中にエラーが発生しました．\n") + err.text(), kCopyTitle);
         return;
     }

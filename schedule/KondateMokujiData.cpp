@@ -1,5 +1,6 @@
 #include "schedule/KondateMokujiData.h"
 
+#include "menu/MenuStore.h"
 #include "platform/Format.h"
 
 #include <QSqlError>
@@ -190,12 +191,12 @@ OrderResult writeDishOrder(int mealId, const QList<int> &kondateIds, int *badId,
             return OrderResult::UnknownDish;
         }
     }
-    int number = 1;
-    for (int id : kondateIds) {
-        if (!run(QStringLiteral("UPDATE 給食内訳 SET 順番 = ? WHERE 献立ID = ?"), {number, id}, err))
-            return OrderResult::Error;
-        ++number;
-    }
+    // Numbered 1, 2, ... in the order given, by the one writer of 順番.
+    QList<int> order;
+    for (int number = 1; number <= int(kondateIds.size()); ++number)
+        order << number;
+    if (!MenuStore::instance()->writeDishOrder(mealId, kondateIds, order, err))
+        return OrderResult::Error;
     return commit(tx, err) ? OrderResult::Ok : OrderResult::Error;
 }
 

@@ -87,7 +87,8 @@ int firstNewLevel(const Record *prev, const Record &rec);
 std::optional<int> countValue(const QString &text);
 
 // Renumbers the dishes of meal mealId 1, 2, ... in the order of kondateIds,
-// in one transaction. NoDishes: the meal has no dish stored; UnknownDish:
+// in one transaction, through the menu store's writer of 順番
+// (MenuStore::writeDishOrder). NoDishes: the meal has no dish stored; UnknownDish:
 // badId is not a dish of that meal (nothing written).
 enum class OrderResult { Ok, NoDishes, UnknownDish, Error };
 OrderResult writeDishOrder(int mealId, const QList<int> &kondateIds, int *badId, DbError *err = nullptr);
