@@ -390,8 +390,9 @@ void TestCardPanel::registerDish()
     QPointer<FormKondateCopy> dialog = FormKondateCopy::Show(&f);
     dialog->textKondate()->setText(name);
     dialog->listKondatePage()->setCurrentRow(page - 1);
-    // A card written meanwhile shows in the editor once the dialog is done.
-    runFixture(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (5, 'あえもの', 'ｱｴﾓﾉ', 1)"));
+    // A card written meanwhile (by another copy of the program) shows in the
+    // editor once the dialog is done.
+    runFixtureElsewhere(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (5, 'あえもの', 'ｱｴﾓﾉ', 1)"));
     const QString before = cards();
     if (!failOn.isEmpty())
         db::setFailureInjector([failOn](const QString &sql) { return sql.startsWith(failOn); });

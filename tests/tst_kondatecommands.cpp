@@ -281,7 +281,8 @@ void TestKondateCommands::destructive()
         QCOMPARE(KondateControls(f).labelCnt()->text(), QStringLiteral("0"));
 }
 
-// The shown dish was deleted by another screen: nothing is deleted,
+// The shown dish was deleted by another copy of the program (a screen of
+// this one tells the editor, which shows the slot again): nothing is deleted,
 // the slot is shown again.
 void TestKondateCommands::dishDeletedMeanwhile()
 {
@@ -289,7 +290,7 @@ void TestKondateCommands::dishDeletedMeanwhile()
     QVERIFY(t.isValid());
     mealFixture();
     FormKondate f(1);
-    runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 1"));
+    runFixtureElsewhere(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 1"));
     const QString before = snapshot();
     MessageScript script;
     script.answer(QMessageBox::Yes);

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 
 TestDatabase::TestDatabase()
 {
@@ -31,6 +32,20 @@ void runFixture(const QString &sql, const QVariantList &params)
     DbError err;
     if (!db::exec(sql, params, &err))
         qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
+}
+
+void runFixtureElsewhere(const QString &sql, const QVariantList &params)
+{
+    const QString connection = QStringLiteral("fixture-elsewhere");
+    // g_DB names its file by a URI.
+    const QUrl name(g_DB().databaseName());
+    const QString file = name.isLocalFile() ? name.toLocalFile() : g_DB().databaseName();
+    DbError err;
+    const bool ok = db::open(file, &err, connection)
+                    && db::exec(sql, params, &err, QSqlDatabase::database(connection, false));
+    db::close(connection);
+    if (!ok)
+        qFatal("fixture elsewhere: %s: %s", qPrintable(sql), qPrintable(err.text()));
 }
 
 QStringList queryPlan(const QString &sql)

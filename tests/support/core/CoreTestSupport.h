@@ -32,6 +32,9 @@ private:
 // Runs one fixture statement on g_DB; a failure aborts the test with the
 // statement and the engine's error.
 void runFixture(const QString &sql, const QVariantList &params = {});
+// The same on a connection of its own to g_DB's file, as another copy of
+// the program writes: the menu store does not see it.
+void runFixtureElsewhere(const QString &sql, const QVariantList &params = {});
 
 // The plan of a statement on g_DB, its lines as EXPLAIN QUERY PLAN gives
 // them ("SEARCH 献立内訳 USING INDEX 献立内訳_行 (献立ID=? AND 行=?)"), every
