@@ -46,7 +46,11 @@ const QString kCardLines = QStringLiteral("献立明細");
 } // namespace
 
 MenuStore::MenuStore()
-    : m_watch({kMeals, kDishes, kDishLines, kCards, kCardLines},
+    // The columns tellRows reads, not the rows whole: a large write (the
+    // menu-file import, a purge) keeps a few values a row.
+    : m_watch({kMeals + QStringLiteral("(ID, 月日, 部門ID, 種ID, 食ID)"), kDishes + QStringLiteral("(給食ID, 献立ID)"),
+               kDishLines + QStringLiteral("(献立ID)"), kCards + QStringLiteral("()"),
+               kCardLines + QStringLiteral("(献立ID)")},
               [this](const QList<db::RowChange> &rows) { tellRows(rows); })
 {
 }

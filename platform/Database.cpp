@@ -496,10 +496,27 @@ struct Waiting {
     RowChange row;
 };
 
+// The columns a watch keeps of one table: a watch named "給食(ID,月日)"
+// keeps those two, "献立カード()" none (the row's kind only), a bare table
+// name all of them. A row equal to the one before it (same watch, table,
+// kind and kept values: the lines of one dish written one after another)
+// is kept once, so a large write keeps what its watch needs, not its rows.
+struct Kept {
+    const RowWatch *watch = nullptr;
+    QByteArray table;    // UTF-8, as the engine names it
+    QString tableName;   // shared by the rows
+    bool all = true;
+    QStringList names;   // the columns kept (all: none listed)
+    QList<int> indexes;  // their places in the table (-1: not there)
+    int count = -1;      // the table's columns when indexes were read
+};
+
 struct Ledger {
     sqlite3 *handle = nullptr;  // the program's connection, hooked
     std::vector<Waiting> waiting;
     std::vector<const RowWatch *> watches;
+    std::vector<Kept> kept;
+    bool keptStale = false;  // a table's columns changed: read them again
     int quiet = 0;
     // Set by the commit hook (on the main thread); read by every statement.
     std::atomic<bool> committed{false};
@@ -518,6 +535,36 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+// The places of the kept columns, read outside the engine's hooks.
+void readKeptColumns()
+{
+    Ledger &l = ledger();
+    l.keptStale = false;
+    if (!l.handle)
+        return;
+    for (Kept &k : l.kept) {
+        if (k.all)
+            continue;
+        k.indexes.clear();
+        k.count = -1;
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray sql = "SELECT * FROM \"" + k.table + "\" LIMIT 0";
+        if (sqlite3_prepare_v2(l.handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+            sqlite3_finalize(stmt);
+            continue;
+        }
+        k.count = sqlite3_column_count(stmt);
+        for (const QString &name : std::as_const(k.names)) {
+            int at = -1;
+            for (int i = 0; i < k.count && at < 0; ++i)
+                if (QString::fromUtf8(sqlite3_column_name(stmt, i)) == name)
+                    at = i;
+            k.indexes << at;
+        }
+        sqlite3_finalize(stmt);
+    }
 }
 
 bool watchedConnection(const QSqlDatabase &db)
@@ -549,23 +596,41 @@ void onPreUpdate(void *, sqlite3 *handle, int op, const char *database, const ch
     Ledger &l = ledger();
     if (l.quiet > 0 || handle != l.handle || qstrcmp(database, "main") != 0)
         return;
-    for (const RowWatch *watch : l.watches) {
-        if (!watch->watches(table))
+    const int columns = sqlite3_preupdate_count(handle);
+    for (const Kept &k : l.kept) {
+        if (k.table != table)
             continue;
         Waiting w;
-        w.watch = watch;
+        w.watch = k.watch;
         RowChange &row = w.row;
         row.kind = op == SQLITE_INSERT   ? RowChange::Kind::Insert
                    : op == SQLITE_DELETE ? RowChange::Kind::Delete
                                          : RowChange::Kind::Update;
-        row.table = QString::fromUtf8(table);
-        const int columns = sqlite3_preupdate_count(handle);
-        for (int i = 0; i < columns; ++i) {
+        row.table = k.tableName;
+        const auto value = [&](bool before, int i) {
             sqlite3_value *v = nullptr;
+            const int rc = before ? sqlite3_preupdate_old(handle, i, &v) : sqlite3_preupdate_new(handle, i, &v);
+            return rc == SQLITE_OK ? valueOf(v) : QVariant();
+        };
+        // The table's columns changed since they were read: this row whole.
+        const bool all = k.all || columns != k.count;
+        if (!all && !k.all)
+            row.columns = k.names;
+        else if (!k.all)
+            l.keptStale = true;
+        const int n = all ? columns : int(k.indexes.size());
+        for (int j = 0; j < n; ++j) {
+            const int i = all ? j : k.indexes.at(j);
             if (op != SQLITE_INSERT)
-                row.before << (sqlite3_preupdate_old(handle, i, &v) == SQLITE_OK ? valueOf(v) : QVariant());
+                row.before << (i >= 0 ? value(true, i) : QVariant());
             if (op != SQLITE_DELETE)
-                row.after << (sqlite3_preupdate_new(handle, i, &v) == SQLITE_OK ? valueOf(v) : QVariant());
+                row.after << (i >= 0 ? value(false, i) : QVariant());
+        }
+        if (!l.waiting.empty()) {
+            const Waiting &last = l.waiting.back();
+            if (!last.then && last.watch == w.watch && last.row.kind == row.kind && last.row.table == row.table
+                && last.row.columns == row.columns && last.row.before == row.before && last.row.after == row.after)
+                continue;
         }
         l.waiting.push_back(std::move(w));
     }
@@ -623,10 +688,12 @@ void runWaiting()
         QList<RowChange> rows;
         for (; i < due.size() && !due[i].then && due[i].watch == watch; ++i) {
             RowChange &row = due[i].row;
-            auto known = columns.constFind(row.table);
-            if (known == columns.cend())
-                known = columns.insert(row.table, db::columnNames(row.table, g_DB()));
-            row.columns = *known;
+            if (row.columns.isEmpty() && !(row.before.isEmpty() && row.after.isEmpty())) {
+                auto known = columns.constFind(row.table);
+                if (known == columns.cend())
+                    known = columns.insert(row.table, db::columnNames(row.table, g_DB()));
+                row.columns = *known;
+            }
             rows << std::move(row);
         }
         if (std::find(l.watches.cbegin(), l.watches.cend(), watch) != l.watches.cend())
@@ -650,7 +717,11 @@ constexpr size_t kNoMark = size_t(-1);
 
 size_t waitingMark()
 {
-    return inMainThread() ? ledger().waiting.size() : kNoMark;
+    if (!inMainThread())
+        return kNoMark;
+    if (ledger().keptStale)
+        readKeptColumns();
+    return ledger().waiting.size();
 }
 
 void dropWaitingSince(size_t mark)
@@ -676,6 +747,7 @@ void hookProgramConnection(const QSqlDatabase &db)
     l.handle = handleOf(db);
     if (!l.handle)
         return;
+    readKeptColumns();
     sqlite3_commit_hook(l.handle, onCommit, nullptr);
     sqlite3_rollback_hook(l.handle, onRollback, nullptr);
     // Without a watch no row is read (with one the engine deletes a table's
@@ -733,9 +805,24 @@ void whenStored(std::function<void()> then)
 
 RowWatch::RowWatch(const QStringList &tables, Told told) : m_told(std::move(told))
 {
-    for (const QString &t : tables)
-        m_tables << t.toUtf8();
     Ledger &l = ledger();
+    for (const QString &t : tables) {
+        // "table(column, ...)": the columns kept (see Kept).
+        const qsizetype open = t.indexOf(QLatin1Char('('));
+        Kept k;
+        k.watch = this;
+        k.tableName = open < 0 ? t : t.left(open).trimmed();
+        k.table = k.tableName.toUtf8();
+        if (open >= 0) {
+            k.all = false;
+            const QString inside = t.mid(open + 1).chopped(t.endsWith(QLatin1Char(')')) ? 1 : 0);
+            for (const QString &c : inside.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                k.names << c.trimmed();
+        }
+        m_tables << k.table;
+        l.kept.push_back(std::move(k));
+    }
+    readKeptColumns();
     l.watches.push_back(this);
     if (l.handle && l.watches.size() == 1)
         sqlite3_preupdate_hook(l.handle, onPreUpdate, nullptr);
@@ -745,6 +832,8 @@ RowWatch::~RowWatch()
 {
     Ledger &l = ledger();
     l.watches.erase(std::remove(l.watches.begin(), l.watches.end(), this), l.watches.end());
+    l.kept.erase(std::remove_if(l.kept.begin(), l.kept.end(), [this](const Kept &k) { return k.watch == this; }),
+                 l.kept.end());
     l.waiting.erase(std::remove_if(l.waiting.begin(), l.waiting.end(),
                                    [this](const Waiting &w) { return !w.then && w.watch == this; }),
                     l.waiting.end());

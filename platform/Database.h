@@ -277,12 +277,15 @@ void finishPendingReads();
 // before it changes (its preupdate hook), so a deleted row still has its
 // values. A writer that tells of its change itself writes under a
 // RowWatch::Quiet. Only the main thread's program connection opened by
-// open() is watched; a function or row waits in the order it came.
+// open() is watched; a function or row waits in the order it came. A table
+// named "給食(ID, 月日)" hands over those columns only, "献立カード()" none
+// (the row's kind), a bare name all; a row equal to the one before it is
+// handed over once, so a large write waits with a few values a row.
 struct RowChange {
     enum class Kind { Insert, Update, Delete };
     Kind kind = Kind::Insert;
     QString table;
-    // The table's columns, in the order of the values.
+    // The columns handed over, in the order of the values.
     QStringList columns;
     // The row before an update or a delete, and after an insert or an update
     // (empty where the change has no such side).
