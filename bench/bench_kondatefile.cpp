@@ -18,6 +18,7 @@
 #include "exchange/KondateExport.h"
 #include "exchange/KondateImport.h"
 #include "exchange/WholeFile.h"
+#include "menu/MenuStore.h"
 #include "platform/Globals.h"
 #include "platform/Schema.h"
 
@@ -114,6 +115,8 @@ int childMain(int argc, char *argv[])
     // A process like the program's: the widgets' application, offscreen.
     bench::prepareApplication();
     QApplication app(argc, argv);
+    // The menu store watches the menu tables' rows, as in the program.
+    MenuStore::instance();
     QStringList args = app.arguments().mid(2);
     const QString task = args.takeFirst();
     if (task == QLatin1String("export") && args.size() == 4)

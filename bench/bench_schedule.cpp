@@ -8,6 +8,7 @@
 
 #include "FacilityGenerator.h"
 
+#include "menu/MenuStore.h"
 #include "schedule/MealSchedule.h"
 
 #include <QElapsedTimer>
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
 {
     bench::prepareApplication();
     QApplication app(argc, argv);
+    // The menu store watches the menu tables' rows, as in the program.
+    MenuStore::instance();
     bench::FacilityCounts counts;
     {
         TestDatabase t;
