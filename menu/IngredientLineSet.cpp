@@ -7,7 +7,7 @@ IngredientLineSet::IngredientLineSet(utiwake::Table table, QObject *parent) : QO
     connect(MenuStore::instance(), &MenuStore::linesChanged, this, [this](utiwake::Table table, int key) {
         // Lines another screen wrote are read again; the set's own (and its
         // owner's) writes are followed where they are made.
-        if (table != m_table || m_key != key || MenuStore::instance()->isOwn(this))
+        if (table != m_table || (key != 0 && m_key != key) || MenuStore::instance()->isOwn(this))
             return;
         const Notices notices = load();
         if (!notices.isEmpty())

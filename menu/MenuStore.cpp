@@ -127,8 +127,17 @@ void MenuStore::tellRows(const QList<db::RowChange> &rows)
     QSet<int> dishes, seenDishLines, seenCardLines;
     QList<int> dishLines, cardLines;
     bool cards = false;
+    bool manyCardLines = false, manyDishLines = false;
     for (const db::RowChange &row : rows) {
-        if (row.table == kDishes) {
+        if (row.many) {
+            // Too many rows to name: any meal, any card and its lines.
+            if (row.table == kCards || row.table == kCardLines)
+                cards = true;
+            else
+                touch(MealSpan::everything());
+            manyCardLines = manyCardLines || row.table == kCardLines;
+            manyDishLines = manyDishLines || row.table == kDishLines;
+        } else if (row.table == kDishes) {
             touchMeal(row.valueBefore(QStringLiteral("給食ID")));
             touchMeal(row.valueAfter(QStringLiteral("給食ID")));
             for (const QVariant &id : {row.valueBefore(QStringLiteral("献立ID")), row.valueAfter(QStringLiteral("献立ID"))})
@@ -150,11 +159,17 @@ void MenuStore::tellRows(const QList<db::RowChange> &rows)
     if (meals)
         emit mealsChanged(*meals);
     // A dish whose own row changed is shown again with its meal.
-    for (const int id : std::as_const(dishLines))
+    if (manyDishLines)
+        emit linesChanged(utiwake::Table::Kondate, 0);
+    else
+        for (const int id : std::as_const(dishLines))
         if (!dishes.contains(id))
             emit linesChanged(utiwake::Table::Kondate, id);
-    for (const int id : std::as_const(cardLines))
-        emit linesChanged(utiwake::Table::Card, id);
+    if (manyCardLines)
+        emit linesChanged(utiwake::Table::Card, 0);
+    else
+        for (const int id : std::as_const(cardLines))
+            emit linesChanged(utiwake::Table::Card, id);
     if (cards)
         emit cardsChanged();
 }

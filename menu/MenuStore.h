@@ -139,7 +139,8 @@ signals:
     void headCountChanged(int mealId, int headCount);
     // The lines of a dish (utiwake::Table::Kondate) or card changed (of a
     // dish whose meal and dish rows stayed as they were, from a write the
-    // store did not make).
+    // store did not make); key 0: of any dish or card (a write too large
+    // to name them).
     void linesChanged(utiwake::Table table, int key);
     // Recipe cards were added, changed or deleted.
     void cardsChanged();

@@ -517,6 +517,13 @@ struct Ledger {
     std::vector<const RowWatch *> watches;
     std::vector<Kept> kept;
     bool keptStale = false;  // a table's columns changed: read them again
+    // Where a watch's table went past kKeptRows: its one RowChange::many.
+    struct Many {
+        const RowWatch *watch;
+        QString table;
+        size_t at;
+    };
+    std::vector<Many> many;
     int quiet = 0;
     // Set by the commit hook (on the main thread); read by every statement.
     std::atomic<bool> committed{false};
@@ -590,6 +597,24 @@ QVariant valueOf(sqlite3_value *v)
 }
 
 // Inside the engine's step: reads the row's values, runs no statement.
+// What one transaction keeps for the watches: past it, each watched table
+// written is told as many rows (RowChange::many) and no row more is kept,
+// so a year's import waits with a few megabytes, not with its rows.
+constexpr size_t kKeptRows = 20000;
+
+// Whether the table of k is told as many rows already (at a place still
+// waiting: a rollback may have taken it).
+bool toldAsMany(Ledger &l, const Kept &k)
+{
+    const auto gone = [&l](const Ledger::Many &m) {
+        return m.at >= l.waiting.size() || !l.waiting[m.at].row.many || l.waiting[m.at].watch != m.watch
+               || l.waiting[m.at].row.table != m.table;
+    };
+    l.many.erase(std::remove_if(l.many.begin(), l.many.end(), gone), l.many.end());
+    return std::any_of(l.many.cbegin(), l.many.cend(),
+                       [&k](const Ledger::Many &m) { return m.watch == k.watch && m.table == k.tableName; });
+}
+
 void onPreUpdate(void *, sqlite3 *handle, int op, const char *database, const char *table, sqlite3_int64,
                  sqlite3_int64)
 {
@@ -600,6 +625,17 @@ void onPreUpdate(void *, sqlite3 *handle, int op, const char *database, const ch
     for (const Kept &k : l.kept) {
         if (k.table != table)
             continue;
+        if (l.waiting.size() >= kKeptRows) {
+            if (!toldAsMany(l, k)) {
+                Waiting w;
+                w.watch = k.watch;
+                w.row.table = k.tableName;
+                w.row.many = true;
+                l.many.push_back({k.watch, k.tableName, l.waiting.size()});
+                l.waiting.push_back(std::move(w));
+            }
+            continue;
+        }
         Waiting w;
         w.watch = k.watch;
         RowChange &row = w.row;

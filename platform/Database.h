@@ -291,6 +291,10 @@ struct RowChange {
     // (empty where the change has no such side).
     QVariantList before;
     QVariantList after;
+    // Rows of the table past what one transaction keeps for its watches (a
+    // large import or purge): the table's rows changed, which ones is not
+    // kept (no values).
+    bool many = false;
     // A column's value before or after the change (invalid without one).
     QVariant valueBefore(const QString &column) const;
     QVariant valueAfter(const QString &column) const;

@@ -206,6 +206,36 @@ private slots:
         QCOMPARE(cards.size(), cardsTold ? 1 : 0);
     }
 
+    // A write of more rows than a transaction keeps (a year's import) is
+    // told as a change of any meal and any dish's lines, once, at commit;
+    // nothing on a rollback.
+    void aLargeWriteIsToldAsAnyMeal()
+    {
+        MenuStore *store = MenuStore::instance();
+        QSignalSpy meals(store, &MenuStore::mealsChanged);
+        QSignalSpy lines(store, &MenuStore::linesChanged);
+        const QString write = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) SELECT 1000 + i, 1, 1, 101, '1' FROM n");
+        for (const bool keep : {false, true}) {
+            Transaction tx;
+            QVERIFY(db::exec(write));
+            QCOMPARE(meals.size() + lines.size(), 0);
+            if (keep)
+                QVERIFY(tx.commit());
+            else
+                tx.rollback();
+        }
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 献立内訳 WHERE 献立ID > 1000")).toInt(), 30000);
+        QCOMPARE(meals.size(), 1);
+        const MealSpan span = meals.first().at(0).value<MealSpan>();
+        QVERIFY(span.covers(breakfast()));
+        QVERIFY(!span.first.isValid() && !span.last.isValid() && span.bumonId == 0); // any meal
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().at(0).value<utiwake::Table>(), utiwake::Table::Kondate);
+        QCOMPARE(lines.first().at(1).toInt(), 0);
+    }
+
     // A card copied into a new dish tells its meal and lines once both are
     // stored; a copy whose lines fail tells nobody of the dish the rollback
     // took back.
