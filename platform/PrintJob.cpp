@@ -31,18 +31,24 @@ QByteArray mediaName(const QPageSize &paper)
     return paper.key().toUtf8();
 }
 
-// What the printer's queue says of itself (the reason an administrator gave
-// when it was set to refuse jobs); empty when it says nothing.
-QString queueMessage(const QByteArray &queue)
+// The spooler's answer (to be freed with ippDelete; null when there is none)
+// to a request for one attribute of the printer's queue.
+ipp_t *askQueue(const QByteArray &queue, const char *attribute)
 {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", queue.constData());
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
-    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+    return cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+}
+
+// What the printer's queue says of itself (the reason an administrator gave
+// when it was set to refuse jobs); empty when it says nothing.
+QString queueMessage(const QByteArray &queue)
+{
+    ipp_t *response = askQueue(queue, "printer-state-message");
     QString message;
     if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
         message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
@@ -66,13 +72,7 @@ QString spoolerAddress()
 // again, and its answer names the cause. Empty when the queue is there.
 QString missingCause(const QByteArray &queue)
 {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue.constData());
-    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_t *response = askQueue(queue, "printer-name");
     ippDelete(response);
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
