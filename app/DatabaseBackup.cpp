@@ -1,6 +1,7 @@
 #include "app/DatabaseBackup.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/Module2.h"
@@ -273,8 +274,11 @@ Copies checkAndCopy(const QString &work, const QString &backupFile, const QStrin
 bool reopenLive(const QString &live, const Screen &screen)
 {
     DbError err;
-    if (!fails(Step::Reopen) && db::open(live, &err))
+    // The file replaced keeps the journal its folder calls for (this copy
+    // holds it alone).
+    if (!fails(Step::Reopen) && db::open(live, &err) && db::settleJournal(true, nullptr))
         return true;
+    db::close();
     screen.show({Notice::Icon::Critical,
                  QStringLiteral("給食データベースを開き直せませんでした．\r\n") + live
                      + QStringLiteral("\r\nプログラムを終了します．"),
@@ -295,7 +299,9 @@ void endAfterLostDatabase()
 bool replaceLive(const QString &live, const QString &livePart, bool *replaced, const Screen &screen)
 {
     db::close();
-    *replaced = !fails(Step::LiveReplace) && renameOver(livePart, live);
+    // A write-ahead log left beside the file (another connection kept it
+    // open) would be read into the file that replaces it.
+    *replaced = !fails(Step::LiveReplace) && db::journalGone(live, nullptr) && renameOver(livePart, live);
     if (!*replaced)
         QFile::remove(livePart);
     if (!reopenLive(live, screen)) {

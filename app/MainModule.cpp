@@ -98,6 +98,9 @@ int Main(const QString &appPath)
         return kStartDatabaseInUse;
     case startup::DatabaseStart::GaveUp:
         return kStartDatabaseInUse;
+    case startup::DatabaseStart::LogInUse:
+        MsgCritical(why, kDatabaseErrorTitle);
+        return kStartDatabaseInUse;
     case startup::DatabaseStart::EarlierProgram:
     case startup::DatabaseStart::LaterRevision:
         MsgCritical(why, kDatabaseErrorTitle);

@@ -1,6 +1,7 @@
 #include "app/ProgramDatabase.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/DatabaseUse.h"
 #include "platform/Schema.h"
 
@@ -142,6 +143,19 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
             *why = reason;
             return checked;
         }
+    }
+    // The journal its folder calls for, changed only while no other copy,
+    // perhaps on another PC, uses the file.
+    bool settled = false;
+    {
+        const db::ExclusiveUse alone(path);
+        settled = db::settleJournal(alone.isTaken(), &reason);
+    }
+    if (!settled) {
+        db::close();
+        db::releaseUse();
+        *why = reason;
+        return DatabaseStart::LogInUse;
     }
     return DatabaseStart::Open;
 }

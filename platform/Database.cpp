@@ -948,7 +948,8 @@ void failTemporaryFileWritesForTesting(bool on)
 bool open(const QString &path, DbError *err, const QString &connection)
 {
     installTempWatch();
-    finishPendingReads();
+    finishPendingReads(connection == QLatin1String(kProgramConnection) ? PendingRead::Until::BeforeClose
+                                                                        : PendingRead::Until::BeforeWrites);
     close(connection);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
@@ -1015,7 +1016,8 @@ LivePrepared &livePrepared()
 
 void close(const QString &connection)
 {
-    finishPendingReads();
+    finishPendingReads(connection == QLatin1String(kProgramConnection) ? PendingRead::Until::BeforeClose
+                                                                        : PendingRead::Until::BeforeWrites);
     clearStatementCache(connection);
     {
         LivePrepared &live = livePrepared();
@@ -1109,7 +1111,7 @@ std::vector<PendingRead *> &pendingReads()
 }
 } // namespace
 
-PendingRead::PendingRead(std::function<void()> finish) : m_finish(std::move(finish))
+PendingRead::PendingRead(std::function<void()> finish, Until until) : m_finish(std::move(finish)), m_until(until)
 {
     pendingReads().push_back(this);
 }
@@ -1120,18 +1122,28 @@ PendingRead::~PendingRead()
     reads.erase(std::remove(reads.begin(), reads.end(), this), reads.end());
 }
 
-void finishPendingReads()
+void finishPendingReads(PendingRead::Until which)
 {
     if (!inMainThread())
         return;
     auto &reads = pendingReads();
-    while (!reads.empty()) {
-        PendingRead *read = reads.back();
-        reads.pop_back();
+    for (;;) {
+        const auto next = std::find_if(reads.rbegin(), reads.rend(), [which](const PendingRead *read) {
+            return which == PendingRead::Until::BeforeClose || read->m_until == PendingRead::Until::BeforeWrites;
+        });
+        if (next == reads.rend())
+            return;
+        PendingRead *read = *next;
+        reads.erase(std::next(next).base());
         // The reader may end itself, and its PendingRead, as it finishes.
         const std::function<void()> finish = read->m_finish;
         finish();
     }
+}
+
+bool inTransaction(const QSqlDatabase &db)
+{
+    return db.isOpen() && !outsideTransaction(db);
 }
 
 // Before a statement that may write: readers that must not see the change
@@ -1139,7 +1151,7 @@ void finishPendingReads()
 static void beforeWrite(sqlite3_stmt *statement)
 {
     if (!pendingReads().empty() && (!statement || !sqlite3_stmt_readonly(statement)))
-        finishPendingReads();
+        finishPendingReads(PendingRead::Until::BeforeWrites);
 }
 
 void setFailureInjector(FailureInjector f)

@@ -244,22 +244,31 @@ void failTemporaryFileWritesForTesting(bool on);
 // A reader that keeps a statement open across turns of the event loop and
 // must have read its rows before anything changes them (a preview copying
 // the rest of its report's rows between the user's events). While one is
-// registered, a statement that may write (on any connection of the main
-// thread) and opening or closing a connection first have it finish (once:
-// it is then unregistered).
+// registered, closing or opening the program's connection first has it
+// finish (once: it is then unregistered). A reader on the program's
+// connection (BeforeWrites) also finishes before a statement that may
+// write (on any connection of the main thread) and before any connection
+// opens or closes; a reader on a connection of its own to a file kept with
+// the write-ahead log (BeforeClose) reads its snapshot whatever is written
+// meanwhile (platform/DatabaseJournal.h).
 class PendingRead {
 public:
-    explicit PendingRead(std::function<void()> finish);
+    enum class Until { BeforeWrites, BeforeClose };
+    explicit PendingRead(std::function<void()> finish, Until until = Until::BeforeWrites);
     ~PendingRead();
     PendingRead(const PendingRead&) = delete;
     PendingRead& operator=(const PendingRead&) = delete;
 
 private:
-    friend void finishPendingReads();
+    friend void finishPendingReads(PendingRead::Until);
     std::function<void()> m_finish;
+    Until m_until;
 };
-// Has every pending read finish now.
-void finishPendingReads();
+// Has the pending reads finish now: those that must finish before writes,
+// or (BeforeClose) every one.
+void finishPendingReads(PendingRead::Until which = PendingRead::Until::BeforeClose);
+// Whether the connection has a transaction open.
+bool inTransaction(const QSqlDatabase& db = g_DB());
 
 // --- What the program's connection has stored ------------------------------
 //

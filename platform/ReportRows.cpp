@@ -1,8 +1,69 @@
 #include "platform/ReportRows.h"
 
+#include "platform/DatabaseJournal.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace report {
+
+namespace {
+
+// A connection of the stream's own to the program's file, when the file
+// keeps the write-ahead log and the program's connection is outside any
+// transaction (a run inside one reads what it has written but not yet
+// stored); empty otherwise, and when it cannot be opened.
+QString ownConnection()
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return {};
+    const QSqlDatabase program = g_DB();
+    if (!program.isOpen() || db::inTransaction(program) || db::journal(program) != db::Journal::WriteAhead)
+        return {};
+    static quint64 made = 0;
+    const QString name = QStringLiteral("zenbako_rows_%1").arg(++made);
+    if (!db::open(db::filePath(program), nullptr, name))
+        return {};
+    return name;
+}
+
+} // namespace
+
+Layout::RowStream::RowStream(const Query &query)
+    : m_connection(ownConnection()),
+      m_statement(query.sql, m_connection.isEmpty() ? g_DB() : QSqlDatabase::database(m_connection, false)),
+      m_params(query.params)
+{
+    if (!m_connection.isEmpty()) {
+        // Closing the program's connection (a restore) ends the statement
+        // first: the rest goes into the spool.
+        m_pending = std::make_unique<db::PendingRead>(
+            [this] {
+                m_spooled = m_spooled || !m_ended;
+                DbError err;
+                if (m_spooled)
+                    copy(-1, &err);
+                endStatement();
+            },
+            db::PendingRead::Until::BeforeClose);
+    }
+}
+
+Layout::RowStream::~RowStream()
+{
+    endStatement();
+}
+
+void Layout::RowStream::endStatement()
+{
+    m_statement.finish();
+    m_pending.reset();
+    if (!m_connection.isEmpty()) {
+        const QString connection = std::exchange(m_connection, QString());
+        db::close(connection);
+    }
+}
 
 bool Layout::RowStream::open(DbError *err)
 {
@@ -28,6 +89,8 @@ bool Layout::RowStream::next(DbError *err)
     const bool more = m_spooled ? readSpooled(row, err) : readStatement(row, err);
     if (!more) {
         m_ended = true;
+        if (!m_spooled)
+            endStatement();
         return false;
     }
     ++m_read;
@@ -39,10 +102,11 @@ void Layout::RowStream::startCopy()
     if (m_spooled || m_ended)
         return;
     m_spooled = true;
-    m_pending = std::make_unique<db::PendingRead>([this] {
-        DbError err;
-        copy(-1, &err);
-    });
+    if (!m_pending)
+        m_pending = std::make_unique<db::PendingRead>([this] {
+            DbError err;
+            copy(-1, &err);
+        });
 }
 
 bool Layout::RowStream::copy(int milliseconds, DbError *err)
@@ -76,9 +140,8 @@ bool Layout::RowStream::copy(int milliseconds, DbError *err)
         return copyFailed(*err);
     if (more)
         return false;
-    m_statement.finish();
     m_copied = true;
-    m_pending.reset();
+    endStatement();
     return true;
 }
 
@@ -125,8 +188,7 @@ void Layout::RowStream::write(ByteWriter &out, int column) const
 bool Layout::RowStream::copyFailed(const DbError &err)
 {
     m_copyError = err;
-    m_statement.finish();
-    m_pending.reset();
+    endStatement();
     return false;
 }
 

@@ -15,11 +15,23 @@ namespace report {
 // Once startCopy() is called, the rows not yet read are copied into a spool
 // file of the run's own (in blocks, copy() a slice at a time) and the rows
 // then come from there; reading past the rows copied so far copies the rest
-// first, and so does anything about to write to the database
-// (db::PendingRead), so that the rows stay as they were when the copy began.
+// first.
+//
+// The rows stay as they were when the statement began. When the program's
+// file keeps the write-ahead log (platform/DatabaseJournal.h) and no
+// transaction of the program's connection is open, the statement runs on a
+// connection of the stream's own, which reads the file as it was at its
+// first row whatever is written meanwhile, and goes once the statement has
+// given its last row; only closing or opening the program's connection has
+// the copy finish first. Otherwise the statement runs on the program's
+// connection, and anything about to write to the database has the copy
+// finish first (db::PendingRead).
 class Layout::RowStream {
 public:
-    explicit RowStream(const Query &query) : m_statement(query.sql), m_params(query.params) {}
+    explicit RowStream(const Query &query);
+    ~RowStream();
+    RowStream(const RowStream &) = delete;
+    RowStream &operator=(const RowStream &) = delete;
 
     // Starts the query and reads its first row (rowsRead() 0 when it has none).
     bool open(DbError *err);
@@ -63,6 +75,11 @@ private:
     bool flush(QByteArray &block, DbError *err);
     bool readSpooled(QVariantList &row, DbError *err);
 
+    // The statement is at its end, or no longer needed: it and the stream's
+    // own connection go.
+    void endStatement();
+
+    QString m_connection;  // the stream's own, or empty: the program's
     db::Prepared m_statement;
     QVariantList m_params;
     Recordset m_names;       // the columns, matched as a recordset's

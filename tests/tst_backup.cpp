@@ -5,6 +5,7 @@
 #include "app/FormMent1.h"
 #include "app/Maintenance.h"
 #include "app/UseWait.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/Schema.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlQuery>
 
 #include <cerrno>
 #include <cstring>
@@ -140,10 +142,22 @@ private slots:
         db::setFailureInjector({});
     }
 
+    // Whichever journal the live file keeps, a backup and a restore give
+    // the file back with what was written into it, with the journal of its
+    // folder (the write-ahead log on a local disk).
+    void backupThenRestoreRoundTrips_data()
+    {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::newRow("rollback journal") << false;
+        QTest::newRow("write-ahead log") << true;
+    }
     void backupThenRestoreRoundTrips()
     {
+        QFETCH(bool, writeAhead);
         TestDatabase t;
         Folders f(t);
+        if (writeAhead)
+            QVERIFY(db::exec(QStringLiteral("PRAGMA journal_mode = WAL")));
         addFood(1, QStringLiteral("精白米"));
         addFood(2, QStringLiteral("食パン"));
         {
@@ -168,8 +182,50 @@ private slots:
         QVERIFY(backup::RestoreDatabase(f.paths, kRestoreCaption));
         QVERIFY(db::isOpen());
         QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        QCOMPARE(db::journal(), db::Journal::WriteAhead);
         // One live file name on a case-sensitive file system.
         QVERIFY(!QFile::exists(f.paths.dataPath + QStringLiteral("Menudex5.MDB")));
+    }
+
+    // A restore replaces the live file only once its write-ahead log is
+    // gone: a log still holding writes (another connection kept the file
+    // open, so the program's close could not move the log into the file)
+    // would be read into the restored file. The file and its log stay as
+    // they were.
+    void restoreLeavesAFileWhoseLogHoldsWrites()
+    {
+        TestDatabase t;
+        Folders f(t);
+        QVERIFY(db::exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        addFood(1, QStringLiteral("精白米"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
+            VERIFY_MESSAGES(ms);
+        }
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(t.path());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("SELECT count(*) FROM 食品")));
+        addFood(2, QStringLiteral("食パン"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(),
+                     QStringList{QStringLiteral("データベースを復元できませんでした．元のデータベースはそのままです．")});
+        }
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        db::close();
+        QVERIFY(!QFile::exists(t.path() + QStringLiteral("-wal")));
+        QVERIFY(db::open(t.path()));
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
     }
 
     void failedBackupLeavesTheLiveDatabase_data()

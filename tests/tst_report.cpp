@@ -3,6 +3,7 @@
 #include "app/BackupRestore.h"
 
 #include "platform/Cp932.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/Format.h"
 #include "platform/Globals.h"
 #include "platform/PrinterControl.h"
@@ -21,6 +22,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScreen>
@@ -392,6 +394,29 @@ static QStringList textWeights(const QString &pdf)
 
 // How many open handles of this process are on the file: its path as the
 // system names an open file, also once the file was renamed over or deleted.
+// Has the test database keep the journal for the rest of a test, and the
+// rollback journal again after it.
+[[nodiscard]] static auto keepJournal(db::Journal journal)
+{
+    auto set = [](db::Journal j) {
+        const QString mode = j == db::Journal::WriteAhead ? QStringLiteral("WAL") : QStringLiteral("DELETE");
+        QSqlQuery q(g_DB());
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode = ") + mode) || db::journal() != j)
+            qFatal("the test database cannot change its journal");
+    };
+    set(journal);
+    return qScopeGuard([set] { set(db::Journal::Rollback); });
+}
+
+// The connections the report engine opened of its own to read a preview's
+// rows.
+static int readingConnections()
+{
+    const QStringList names = QSqlDatabase::connectionNames();
+    return int(std::count_if(names.begin(), names.end(),
+                             [](const QString &name) { return name.startsWith(QLatin1String("zenbako_rows_")); }));
+}
+
 static int handlesOn(const QString &file)
 {
     const QByteArray path = QFile::encodeName(file);
@@ -1295,21 +1320,33 @@ private slots:
     // the database layer), a connection opened beside the program's, and the
     // program's connection closed and opened again (both written to the same
     // way). The rows stream, so a write that came first would reach the rows
-    // still to come.
+    // still to come. With the rollback journal each write has the row copy
+    // finish first; with the write-ahead log the preview reads on a
+    // connection of its own, which the write leaves reading (only closing
+    // the program's connection ends it), and which goes with the last row.
     void writesLeaveAPreviewsRowsAsTheyWere_data()
     {
         QTest::addColumn<QString>("writer");
-        QTest::newRow("statement") << QStringLiteral("statement");
-        QTest::newRow("query") << QStringLiteral("query");
-        QTest::newRow("prepared statement") << QStringLiteral("prepared");
-        QTest::newRow("prepared statement with values") << QStringLiteral("prepared values");
-        QTest::newRow("transaction") << QStringLiteral("transaction");
-        QTest::newRow("second connection") << QStringLiteral("connection");
-        QTest::newRow("program's connection reopened") << QStringLiteral("reopened");
+        QTest::addColumn<bool>("writeAhead");
+        const std::pair<const char *, const char *> writers[] = {
+            {"statement", "statement"},
+            {"query", "query"},
+            {"prepared statement", "prepared"},
+            {"prepared statement with values", "prepared values"},
+            {"transaction", "transaction"},
+            {"second connection", "connection"},
+            {"program's connection reopened", "reopened"},
+        };
+        for (const bool writeAhead : {false, true})
+            for (const auto &[name, writer] : writers)
+                QTest::addRow("%s, %s", name, writeAhead ? "write-ahead log" : "rollback journal")
+                    << QString::fromLatin1(writer) << writeAhead;
     }
     void writesLeaveAPreviewsRowsAsTheyWere()
     {
         QFETCH(QString, writer);
+        QFETCH(bool, writeAhead);
+        const auto journalBack = keepJournal(writeAhead ? db::Journal::WriteAhead : db::Journal::Rollback);
         const QString plan = queryPlan(TestLongLayout::kQuery).join(QLatin1Char('\n'));
         QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
         const QString change = QStringLiteral("UPDATE テスト長表 SET 名前 = '変更'");
@@ -1351,7 +1388,10 @@ private slots:
             db::close(second);
             QVERIFY2(written, qPrintable(err.text()));
         }
+        QVERIFY(layout.isRunning());
+        QCOMPARE(readingConnections(), writeAhead && writer != QStringLiteral("reopened") ? 1 : 0);
         QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
+        QCOMPARE(readingConnections(), 0);
         QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '品' || 番号")));
         report::PreviewWindow *w = layout.previewWindow();
         QCOMPARE(w->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
@@ -1366,8 +1406,16 @@ private slots:
     // showing the rows as they were when it opened, and the process holds
     // the database file open once, as before: the connection the restore
     // closed keeps no hold on it, nor on the file it replaced.
+    void restoreWhileAPreviewReadsLeavesOneHandleOnTheFile_data()
+    {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::newRow("rollback journal") << false;
+        QTest::newRow("write-ahead log") << true;
+    }
     void restoreWhileAPreviewReadsLeavesOneHandleOnTheFile()
     {
+        QFETCH(bool, writeAhead);
+        const auto journalBack = keepJournal(writeAhead ? db::Journal::WriteAhead : db::Journal::Rollback);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
         const QString live = QFileInfo(db::filePath()).canonicalFilePath();
         QCOMPARE(handlesOn(live), 1);
@@ -1389,6 +1437,8 @@ private slots:
             VERIFY_MESSAGES(none);
         }
         QCOMPARE(handlesOn(live), 1);
+        // The restored file keeps the journal of its folder.
+        QCOMPARE(db::journal(), db::journalFor(live));
         QCOMPARE(db::scalar(QStringLiteral("SELECT 名前 FROM テスト長表 WHERE 番号 = 0")).toString(),
                  QStringLiteral("品0"));
         QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);

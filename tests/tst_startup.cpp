@@ -5,6 +5,7 @@
 #include "app/Maintenance.h"
 #include "app/UseWait.h"
 #include "platform/Cp932.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
@@ -17,12 +18,15 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTimer>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -584,6 +588,81 @@ private slots:
                                                    + dbFile + QStringLiteral(".lock: ")),
                  qPrintable(script.texts().first()));
         QVERIFY(!db::isOpen());
+    }
+
+    // The start gives the file the journal of its folder: the write-ahead
+    // log on this PC's own disks, the rollback journal on a network folder;
+    // only while no other copy, perhaps on another PC, uses the file (here a
+    // mark of this process's own, as another process would hold it). A copy
+    // that opens the file over the network while a copy on the folder's own
+    // PC keeps it with the log does not start, and leaves the file as it is.
+    void startGivesTheFileTheJournalOfItsFolder_data()
+    {
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<bool>("logBefore");
+        QTest::addColumn<bool>("otherCopy");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<bool>("logAfter");
+        QTest::newRow("local folder") << false << false << false << true << true;
+        QTest::newRow("local folder, another copy") << false << false << true << true << false;
+        QTest::newRow("local folder, the log, another copy") << false << true << true << true << true;
+        QTest::newRow("network folder, the log") << true << true << false << true << false;
+        QTest::newRow("network folder") << true << false << true << true << false;
+        QTest::newRow("network folder, the log, another copy") << true << true << true << false << true;
+    }
+    void startGivesTheFileTheJournalOfItsFolder()
+    {
+        QFETCH(bool, network);
+        QFETCH(bool, logBefore);
+        QFETCH(bool, otherCopy);
+        QFETCH(bool, starts);
+        QFETCH(bool, logAfter);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        // The other copy's connection keeps the journal it found.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(dbFile);
+        QVERIFY(other.open());
+        QSqlQuery(other).exec(logBefore ? QStringLiteral("PRAGMA journal_mode = WAL")
+                                        : QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const auto done = qScopeGuard([&] {
+            db::takeFoldersForNetworkOnesForTesting(false);
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        });
+        if (!otherCopy)
+            other.close();
+        int mark = -1;
+        if (otherCopy) {
+            mark = ::open(QFile::encodeName(db::useLockFile(dbFile)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            struct flock fl {};
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            QVERIFY(mark >= 0 && ::fcntl(mark, F_OFD_SETLK, &fl) == 0);
+        }
+        const auto dropMark = qScopeGuard([mark] {
+            if (mark >= 0)
+                ::close(mark);
+        });
+        db::takeFoldersForNetworkOnesForTesting(network);
+        if (!starts) {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            QCOMPARE(Main(folder), int(kStartDatabaseInUse));
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown().first().title, kErrorTitle);
+            QCOMPARE(script.texts().first(), QString::fromUtf8(db::kLogInUseMessage));
+            QVERIFY(!db::isOpen());
+            QCOMPARE(db::journal(other), db::Journal::WriteAhead);
+            return;
+        }
+        // (Any box would abort the test.)
+        QCOMPARE(Main(folder), int(kStartRunning));
+        QCOMPARE(db::journal(), logAfter ? db::Journal::WriteAhead : db::Journal::Rollback);
     }
 
     // A second copy of the program, as its own process, ends at once without
