@@ -19,6 +19,7 @@
 #include "exchange/KondateImport.h"
 #include "exchange/WholeFile.h"
 #include "menu/MenuStore.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/Globals.h"
 #include "platform/Schema.h"
 
@@ -70,6 +71,10 @@ int childImport(const QStringList &a)
     DbError err;
     if (!QFile::copy(a[0], target) || !db::open(target, &err))
         return bench::fail(QStringLiteral("target: ") + err.text());
+    // The journal the program's start gives the file (the write-ahead log on
+    // a local disk).
+    if (QString why; !db::settleJournal(true, &why))
+        return bench::fail(QStringLiteral("target: ") + why);
     g_AppPath = dir.path() + u'/';
     const QDate from = QDate::fromString(a[2], Qt::ISODate), to = QDate::fromString(a[3], Qt::ISODate);
     QElapsedTimer timer;

@@ -43,6 +43,7 @@
 
 #include "app/MenuData.h"
 #include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/PrinterControl.h"
 #include "platform/ReportControl.h"
 #include "platform/ReportOutput.h"
@@ -130,12 +131,18 @@ bool makeDatabase(int scale, const QString &path)
 // --- child runs ------------------------------------------------------------------
 
 // Opened as the program's start-up leaves it: with the schema's indexes (a
-// database kept from before an index was added gets it here).
+// database kept from before an index was added gets it here) and the journal
+// of its folder (the write-ahead log on a local disk).
 bool openDatabase(const QString &path)
 {
     DbError err;
     if (!db::open(path, &err) || !schema::ensureIndexes(g_DB(), &err)) {
         std::fprintf(stderr, "database: %s\n", qPrintable(err.text()));
+        return false;
+    }
+    QString why;
+    if (!db::settleJournal(true, &why)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(why));
         return false;
     }
     return true;
@@ -432,8 +439,8 @@ bool measureSheet(const QString &sheet, const char *title, int scale, int rounds
                 " (slowest %.0f ms); peak %.0f MB\n",
                 preview.ms, preview.number(QStringLiteral("all_ms")), preview.number(QStringLiteral("move_ms")),
                 preview.number(QStringLiteral("move_max_ms")), preview.mb);
-    std::printf("  preview: a write meanwhile   %8.0f ms at the longest (the first %.0f ms; %.0f writes, one every"
-                " 20 ms while it lays out; alone %.0f ms)\n",
+    std::printf("  preview: a write meanwhile   %8.1f ms at the longest (the first %.1f ms; %.0f writes, one every"
+                " 20 ms while it lays out; alone %.1f ms)\n",
                 preview.number(QStringLiteral("write_max_ms")), preview.number(QStringLiteral("write_first_ms")),
                 preview.number(QStringLiteral("writes")), preview.number(QStringLiteral("write_alone_ms")));
     std::printf("  preview: page spool          %8.1f MB at its last page\n", preview.number(QStringLiteral("spool_mb")));
