@@ -301,7 +301,7 @@ bool replaceLive(const QString &live, const QString &livePart, bool *replaced, c
     db::close();
     // A write-ahead log left beside the file (another connection kept it
     // open) would be read into the file that replaces it.
-    *replaced = !fails(Step::LiveReplace) && db::journalGone(live, nullptr) && renameOver(livePart, live);
+    *replaced = !fails(Step::LiveReplace) && db::journalGone(live) && renameOver(livePart, live);
     if (!*replaced)
         QFile::remove(livePart);
     if (!reopenLive(live, screen)) {

@@ -101,15 +101,12 @@ bool settleJournal(bool alone, QString *why)
     return true;
 }
 
-bool journalGone(const QString &path, QString *why)
+bool journalGone(const QString &path)
 {
     const QString log = path + QStringLiteral("-wal");
     const QFileInfo info(log);
-    if (info.exists() && info.size() > 0) {
-        if (why)
-            *why = QStringLiteral("%1 にデータベースへまだ書き込まれていない変更が残っています．").arg(log);
+    if (info.exists() && info.size() > 0)
         return false;
-    }
     QFile::remove(log);
     QFile::remove(path + QStringLiteral("-shm"));
     return true;

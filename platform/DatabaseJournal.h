@@ -53,7 +53,7 @@ bool settleJournal(bool alone, QString *why);
 // Before a closed database file is renamed over or replaced: its log, when
 // there is one left, must be empty (a log left behind holds writes not yet
 // in the file, and would be read into the new file). Removes an empty log
-// and the index; false, with why, when the log holds writes.
-bool journalGone(const QString &path, QString *why);
+// and the index; false when the log holds writes.
+bool journalGone(const QString &path);
 
 } // namespace db
