@@ -142,10 +142,7 @@ void SlotChoices::choosePeriod(int index)
     emit slotChanged();
     // What is shown is saved before the period changes.
     m_session->SaveKyusyoku();
-    if (index != 0 || m_session->planned())
-        m.syunStart = m.syunStartDates[index];
-    listDays(planperiod::daysOfPeriod(m.syunStart), true);
-    chooseDay(0);
+    listPeriod(index);
 }
 
 void SlotChoices::listPeriod(int index)
