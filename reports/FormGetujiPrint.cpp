@@ -1,5 +1,6 @@
 #include "reports/FormGetujiPrint.h"
 
+#include "menu/EntryCombo.h"
 #include "platform/CellEditing.h"
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
@@ -8,7 +9,6 @@
 #include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
 #include "printing/SheetProcedures.h"
-#include "reports/DepartmentCombo.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
 
@@ -182,7 +182,9 @@ bool FormGetujiPrint::loadMonths()
 
 void FormGetujiPrint::SetBumonList()
 {
-    reportscreen::listDepartments(m_comboBumon);
+    // A list that cannot be read says so and stays empty: printing then
+    // waits for a department.
+    kondate::fillBumonCombo(m_comboBumon);
 }
 
 const getuji::ClosedMonth *FormGetujiPrint::selectedMonth() const

@@ -1,5 +1,6 @@
 #include "reports/FormSuitoPrint.h"
 
+#include "menu/EntryCombo.h"
 #include "platform/FormBuilder.h"
 #include "platform/BusyWindow.h"
 #include "platform/Database.h"
@@ -8,7 +9,6 @@
 #include "platform/WinLib.h"
 #include "printing/BuilderSupport.h"
 #include "printing/SheetProcedures.h"
-#include "reports/DepartmentCombo.h"
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
 
@@ -141,9 +141,9 @@ void FormSuitoPrint::giveBackMenu()
 
 void FormSuitoPrint::LoadBumonList()
 {
-    // A list that cannot be read stays empty: printing then waits for a
-    // department.
-    reportscreen::listDepartments(m_comboBumon);
+    // A list that cannot be read says so and stays empty: printing then
+    // waits for a department.
+    kondate::fillBumonCombo(m_comboBumon);
 }
 
 bool FormSuitoPrint::SetSuitoPeriod()
