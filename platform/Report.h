@@ -637,9 +637,10 @@ private:
     // Has the rest of query()'s rows copied into a spool of the run's own,
     // so that the run can go on over event-loop turns and still read the
     // data as they were when it started: copyRows() copies them a slice at
-    // a time (true once all are copied; false while rows are left, or on an
-    // error, err filled). Writes meanwhile leave the rows as they were
-    // (platform/ReportRows.h says how, for each journal of the file).
+    // a time (true once all are copied, or none need be; false while rows
+    // are left, or on an error, err filled). Writes meanwhile leave the rows
+    // as they were (platform/ReportRows.h says how, for each journal of the
+    // file).
     void startRowCopy();
     bool copyRows(int milliseconds, DbError *err);
     const RunResult &runResult() const { return m_runResult; }

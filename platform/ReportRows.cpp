@@ -99,7 +99,9 @@ bool Layout::RowStream::next(DbError *err)
 
 void Layout::RowStream::startCopy()
 {
-    if (m_spooled || m_ended)
+    // On a connection of its own the statement already reads the rows as
+    // they were; it is copied only if the program's connection closes.
+    if (m_spooled || m_ended || !m_connection.isEmpty())
         return;
     m_spooled = true;
     if (!m_pending)

@@ -12,20 +12,22 @@
 namespace report {
 
 // The statement's rows one by one: the current row and the one before it.
-// Once startCopy() is called, the rows not yet read are copied into a spool
-// file of the run's own (in blocks, copy() a slice at a time) and the rows
-// then come from there; reading past the rows copied so far copies the rest
-// first.
+// The rows stay as they were when the statement began.
 //
-// The rows stay as they were when the statement began. When the program's
-// file keeps the write-ahead log (platform/DatabaseJournal.h) and no
-// transaction of the program's connection is open, the statement runs on a
-// connection of the stream's own, which reads the file as it was at its
-// first row whatever is written meanwhile, and goes once the statement has
-// given its last row; only closing or opening the program's connection has
-// the copy finish first. Otherwise the statement runs on the program's
-// connection, and anything about to write to the database has the copy
-// finish first (db::PendingRead).
+// When the program's file keeps the write-ahead log
+// (platform/DatabaseJournal.h) and no transaction of the program's
+// connection is open, the statement runs on a connection of the stream's
+// own, which reads the file as it was at its first row whatever is written
+// meanwhile, and goes once the statement has given its last row. Only when
+// the program's connection closes or opens (a restore) are the rows not yet
+// read copied into a spool file of the run's own first, and then read from
+// there.
+//
+// Otherwise the statement runs on the program's connection: once
+// startCopy() is called, the rows not yet read are copied into the spool (in
+// blocks, copy() a slice at a time) and then come from there; reading past
+// the rows copied so far copies the rest first, and so does anything about
+// to write to the database (db::PendingRead).
 class Layout::RowStream {
 public:
     explicit RowStream(const Query &query);
