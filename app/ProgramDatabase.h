@@ -25,7 +25,7 @@ enum class DatabaseStart {
     GaveUp,         // the user stopped waiting for another copy
     EarlierProgram, // a Jet/Access file, the earlier program's database (why: the message)
     LaterRevision,  // a file of a later revision of the schema (why: the message)
-    LogInUse,       // on a network folder, kept with the write-ahead log by a copy on the folder's PC (why: the message)
+    LogInUse,       // on a network folder, kept with the write-ahead log by a copy on the folder's PC, or its journal unreadable (why: the message)
 };
 
 // The messages of the two refusals, for the file at path: what it is, that

@@ -556,21 +556,29 @@ void readKeptColumns()
             continue;
         k.indexes.clear();
         k.count = -1;
+        // The table's columns in their order, the name bound; names match
+        // regardless of ASCII case, as columnExists matches them.
         sqlite3_stmt *stmt = nullptr;
-        const QByteArray sql = "SELECT * FROM \"" + k.table + "\" LIMIT 0";
-        if (sqlite3_prepare_v2(l.handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        static const char sql[] = "SELECT name FROM pragma_table_info(?1) ORDER BY cid";
+        if (sqlite3_prepare_v2(l.handle, sql, -1, &stmt, nullptr) != SQLITE_OK || !stmt
+            || sqlite3_bind_text(stmt, 1, k.table.constData(), int(k.table.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
             sqlite3_finalize(stmt);
             continue;
         }
-        k.count = sqlite3_column_count(stmt);
+        QStringList columns;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        if (columns.isEmpty())
+            continue;
+        k.count = int(columns.size());
         for (const QString &name : std::as_const(k.names)) {
             int at = -1;
             for (int i = 0; i < k.count && at < 0; ++i)
-                if (QString::fromUtf8(sqlite3_column_name(stmt, i)) == name)
+                if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
                     at = i;
             k.indexes << at;
         }
-        sqlite3_finalize(stmt);
     }
 }
 
@@ -855,7 +863,6 @@ RowWatch::RowWatch(const QStringList &tables, Told told) : m_told(std::move(told
             for (const QString &c : inside.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 k.names << c.trimmed();
         }
-        m_tables << k.table;
         l.kept.push_back(std::move(k));
     }
     readKeptColumns();
@@ -875,14 +882,6 @@ RowWatch::~RowWatch()
                     l.waiting.end());
     if (l.handle && l.watches.empty())
         sqlite3_preupdate_hook(l.handle, nullptr, nullptr);
-}
-
-bool RowWatch::watches(const char *table) const
-{
-    for (const QByteArray &t : m_tables)
-        if (t == table)
-            return true;
-    return false;
 }
 
 RowWatch::Quiet::Quiet()

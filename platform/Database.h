@@ -320,7 +320,6 @@ public:
     RowWatch(const RowWatch &) = delete;
     RowWatch &operator=(const RowWatch &) = delete;
 
-    bool watches(const char *table) const;
     void tell(const QList<RowChange> &rows) const { m_told(rows); }
 
     // While one lives, the rows written are handed to no watch: their writer
@@ -334,7 +333,6 @@ public:
     };
 
 private:
-    QList<QByteArray> m_tables;  // UTF-8, as the engine names them
     Told m_told;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 #include <sys/vfs.h>
 
@@ -34,24 +33,21 @@ constexpr unsigned long kNetworkFileSystems[] = {
     0x65735546, // FUSE (sshfs and the like: the PC that keeps the files may be another)
 };
 
+// The journal the file keeps ("wal", "delete", ...); empty when it cannot be
+// read.
 QString modeOf(const QSqlDatabase &db)
 {
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next())
-        return q.value(0).toString().toLower();
-    return {};
+    return scalar(QStringLiteral("PRAGMA journal_mode"), {}, nullptr, db).toString().toLower();
 }
 
 // Sets the journal; the engine answers with the journal the file keeps
 // after it (the old one when it could not change).
 QString setMode(const QSqlDatabase &db, Journal journal)
 {
-    QSqlQuery q(db);
     const QString sql = journal == Journal::WriteAhead ? QStringLiteral("PRAGMA journal_mode = WAL")
                                                        : QStringLiteral("PRAGMA journal_mode = DELETE");
-    if (q.exec(sql) && q.next())
-        return q.value(0).toString().toLower();
-    return modeOf(db);
+    const QString mode = scalar(sql, {}, nullptr, db).toString().toLower();
+    return mode.isEmpty() ? modeOf(db) : mode;
 }
 
 } // namespace
@@ -90,7 +86,13 @@ bool settleJournal(bool alone, QString *why)
 {
     const QSqlDatabase db = g_DB();
     const Journal wanted = journalFor(filePath(db));
-    Journal kept = journal(db);
+    QString mode = modeOf(db);
+    if (mode.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("データベースの書き込み方式（journal_mode）を読めません．");
+        return false;
+    }
+    Journal kept = mode == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
     if (kept != wanted && alone)
         kept = setMode(db, wanted) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
     if (kept == Journal::WriteAhead && wanted == Journal::Rollback) {

@@ -146,7 +146,7 @@ bool SpoolFile::fail(int number)
     m_errorReason = number != 0 ? systemErrorText(number) : m_file.errorString();
     m_errorPlace = QDir::toNativeSeparators(m_open ? m_file.fileName() : QDir::tempPath());
     m_error = QStringLiteral("%1（%2）")
-                  .arg(number != 0 ? QStringLiteral("%1 %2").arg(number).arg(m_errorReason) : m_errorReason,
+                  .arg(number != 0 ? systemErrorNumberAndText(number) : m_errorReason,
                        m_errorPlace);
     return false;
 }

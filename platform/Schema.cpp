@@ -883,7 +883,7 @@ QString withCatalogueDefaults(const QString &sql, const Table &t)
 bool defaultsDiffer(const Table &t, const QList<FileColumn> &columns)
 {
     for (const FileColumn &c : columns) {
-        const Column *wanted = t.column(c.name);
+        const Column *wanted = catalogueColumn(t, c.name);
         if (wanted && !wanted->defaultSql.isEmpty() && c.defaultSql.toString() != wanted->defaultSql)
             return true;
     }
