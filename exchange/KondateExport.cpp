@@ -11,14 +11,15 @@ namespace {
 
 const QString kPlanned = QStringLiteral("予定");
 
-std::optional<QList<Choice>> choices(const QString &sql, const QVariantList &params, DbError *err)
+// A list of the planned meals' keys (the menu index's readers, mode 1), as
+// the export screen's choices.
+std::optional<QList<Choice>> choices(bool read, const QList<PickEntry> &list)
 {
-    auto q = db::select(sql, params, err);
-    if (!q)
+    if (!read)
         return std::nullopt;
     QList<Choice> out;
-    while (q->next())
-        out << Choice{q->value(1).toString(), q->value(0).toInt()};
+    for (const PickEntry &e : list)
+        out << Choice{e.name.toString(), e.id};
     return out;
 }
 
@@ -49,31 +50,22 @@ QString dateText(const QVariant &v)
 std::optional<QList<Choice>> departments(DbError *err)
 {
     QList<PickEntry> list;
-    if (!mokuji::readBumonList(1, &list, err))
-        return std::nullopt;
-    QList<Choice> out;
-    for (const PickEntry &e : list)
-        out << Choice{e.name.toString(), e.id};
-    return out;
+    const bool read = mokuji::readBumonList(1, &list, err);
+    return choices(read, list);
 }
 
 std::optional<QList<Choice>> dietKinds(qint32 bumonId, DbError *err)
 {
-    return choices(QStringLiteral("SELECT 給食.種ID, 食種.食種名, 給食.部門ID"
-                                  " FROM 食種 INNER JOIN 給食 ON (給食.部門ID = 食種.部門ID) AND (食種.種ID = 給食.種ID)"
-                                  " WHERE 給食.区 = ?"
-                                  " GROUP BY 給食.種ID, 食種.食種名, 給食.部門ID"
-                                  " HAVING 給食.部門ID = ?"),
-                   {kPlanned, bumonId}, err);
+    QList<PickEntry> list;
+    const bool read = mokuji::readSyokusyuList(1, bumonId, &list, err);
+    return choices(read, list);
 }
 
 std::optional<QList<Choice>> mealsOfDay(DbError *err)
 {
-    return choices(QStringLiteral("SELECT 給食.食ID, 食事名.食事名 "
-                                  "FROM 食事名 INNER JOIN 給食 ON 食事名.食ID = 給食.食ID "
-                                  "WHERE 給食.区 = ? "
-                                  "GROUP BY 給食.食ID, 食事名.食事名"),
-                   {kPlanned}, err);
+    QList<PickEntry> list;
+    const bool read = mokuji::readSyokujiList(1, &list, err);
+    return choices(read, list);
 }
 
 QString cleanFilePart(const QString &text)
