@@ -14,12 +14,12 @@ Notice critical(const QString &text, const QString &title)
 {
     return Notice{Notice::Icon::Critical, text, title};
 }
+} // namespace
 
-Notice dayMissing()
+Notice KondateSession::dayMissing()
 {
     return critical(QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー"));
 }
-} // namespace
 
 KondateSession::KondateSession(int mode, QObject *parent) : QObject(parent), m_mode(mode)
 {

@@ -192,6 +192,8 @@ signals:
 
 private:
     friend class SlotChoices;
+    // "日付を入力して下さい．": no day, or one that is no date.
+    static Notice dayMissing();
     void tell(const Notices &notices);
     void focus(KondateUser::Focus where);
     bool ask(const QString &text, const QString &title);

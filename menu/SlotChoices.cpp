@@ -210,8 +210,7 @@ bool SlotChoices::takeTypedDay()
         return false;
     const QDate day = m.date();
     if (!day.isValid()) {
-        m_session->tell(
-            {Notice{Notice::Icon::Critical, QStringLiteral("日付を入力して下さい．"), QStringLiteral("日付エラー")}});
+        m_session->tell({KondateSession::dayMissing()});
         m_session->focus(KondateUser::Focus::Days);
         return false;
     }
