@@ -157,6 +157,20 @@ bool readDietHeadCount(int bumonId, int syuId, std::optional<QVariant> *out, DbE
     return true;
 }
 
+bool readMealSlot(int mealId, Slot *out, DbError *err)
+{
+    DbError e;
+    auto q = db::select(QStringLiteral("SELECT 月日, 部門ID, 種ID, 食ID FROM 給食 WHERE ID = ?"), {mealId}, &e);
+    if (!q) {
+        fail(err, e);
+        return false;
+    }
+    if (!q->next())
+        return false;
+    *out = Slot{fromDbDate(q->value(0)), q->value(1).toInt(), q->value(2).toInt(), q->value(3).toInt()};
+    return true;
+}
+
 bool readDishNoPrint(int kondateId, bool *out, DbError *err)
 {
     DbError e;

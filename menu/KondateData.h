@@ -92,6 +92,11 @@ private:
 // it here.
 bool readDietHeadCount(int bumonId, int syuId, std::optional<QVariant> *out, DbError *err = nullptr);
 
+// The slot of the meal with that 給食.ID (its day, department, diet kind
+// and meal of the day); false when it cannot be read or there is no such
+// meal.
+bool readMealSlot(int mealId, Slot *out, DbError *err = nullptr);
+
 // 献立印刷 of a dish: true when it is neither Null nor 0.
 bool readDishNoPrint(int kondateId, bool *out, DbError *err = nullptr);
 

@@ -115,11 +115,10 @@ void MenuStore::tellRows(const QList<db::RowChange> &rows)
             return;
         auto it = known.constFind(mealId.toInt());
         if (it == known.cend()) {
-            DbError err;
-            auto q = db::select(QStringLiteral("SELECT 月日, 部門ID, 種ID, 食ID FROM 給食 WHERE ID = ?"), {mealId}, &err);
             // A dish of no meal, or a meal that cannot be read: any meal.
-            const MealSpan span = q && q->next() ? spanOfMeal(q->value(0), q->value(1), q->value(2), q->value(3))
-                                                 : MealSpan::everything();
+            kondate::Slot slot;
+            const MealSpan span = kondate::readMealSlot(mealId.toInt(), &slot) ? MealSpan::ofSlot(slot)
+                                                                              : MealSpan::everything();
             it = known.insert(mealId.toInt(), span);
         }
         touch(*it);
