@@ -77,7 +77,6 @@ FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
     outLayout->addWidget(new QLabel(QStringLiteral("ファイル名は次の名前で保存されます。"), output));
     m_fileNameLabel = new QLabel(output);
     m_fileNameLabel->setObjectName(QStringLiteral("LabelFileName"));
-    m_fileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = m_fileNameLabel->font();
     bold.setBold(true);
     m_fileNameLabel->setFont(bold);

@@ -19,7 +19,11 @@
 //   every message box) lost its top. Each label gets the pixels its font's
 //   ink reaches past the line as contents margins above and below its text,
 //   on top of the margins its screen gave it; a label placed taller than its
-//   text keeps its text centred where it was.
+//   text keeps its text centred where it was. A label whose text can be
+//   selected (or is rich text) is drawn by Qt's text control, which clips to
+//   the label's contents and so never uses those margins: at a scale of 1.5
+//   it lost the foot of "_". The program's labels are plain text that
+//   cannot be selected.
 // - Qt's own Japanese translations (qtbase_ja of the Qt translations
 //   package) are loaded, so the standard dialogs read はい/いいえ/キャンセル
 //   and the file dialog is Japanese. A missing file leaves them in English

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,6 +66,23 @@ QList<int> inkRows(const QImage &image)
             rows << sum;
     }
     return rows;
+}
+
+// The rows of `image` from `top` to `bottom` (not included) that have ink
+// (a pixel darker than light grey) between `left` and `right`: the first and
+// the last, or -1 and -1.
+QPair<int, int> inkSpan(const QImage &image, int left, int right, int top, int bottom)
+{
+    QPair<int, int> span(-1, -1);
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x)
+            if (qGray(image.pixel(x, y)) < 224) {
+                if (span.first < 0)
+                    span.first = y;
+                span.second = y;
+                break;
+            }
+    return span;
 }
 
 } // namespace
@@ -197,6 +215,67 @@ private slots:
             --last;
         QVERIFY2(darkPixels(image, last, 96) >= 4,
                  qPrintable(QStringLiteral("last row of ink %1: %2 dark pixels").arg(last).arg(darkPixels(image, last, 96))));
+    }
+
+    // The same at each of the desktop's scale factors, the label a few
+    // pixels further down its window each time (its edges then fall inside
+    // device pixels): the label shows every row of ink the text has when
+    // drawn with no edges at all.
+    void labelsHoldTheirInkAtEveryScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<bool>("bold");
+        for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+            const QByteArray at = QByteArray::number(scale);
+            QTest::newRow(at + " regular") << scale << false;
+            QTest::newRow(at + " bold") << scale << true;
+        }
+    }
+    void labelsHoldTheirInkAtEveryScale()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(bool, bold);
+        QFont font = screenFont();
+        font.setBold(bold);
+        const QString text = QStringLiteral("プレビュー 20261213_常食.KDT (project)");
+        for (int down = 0; down < 4; ++down) {
+            QWidget window;
+            auto *layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(3, 3 + down, 3, 3);
+            auto *label = new QLabel(text);
+            label->setFont(font);
+            layout->addWidget(label);
+            layout->addStretch();
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QImage drawn(window.size() * scale, QImage::Format_ARGB32);
+            drawn.setDevicePixelRatio(scale);
+            drawn.fill(Qt::white);
+            window.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The text's line where the label places it, drawn unclipped.
+            QImage free(drawn.size(), QImage::Format_ARGB32);
+            free.setDevicePixelRatio(scale);
+            free.fill(Qt::white);
+            {
+                QPainter p(&free);
+                p.setFont(font);
+                const QRect g = label->geometry();
+                const QRectF line(g.x(), g.y() + labelInkMargins(font).top(), g.width(), QFontMetricsF(font).height());
+                p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+            }
+            const QRect g = label->geometry();
+            const int left = int(g.left() * scale) + 1, right = int(g.right() * scale);
+            const auto shown = inkSpan(drawn, left, right, 0, drawn.height());
+            const auto whole = inkSpan(free, left, right, 0, free.height());
+            QVERIFY2(shown == whole, qPrintable(QStringLiteral("label at %1 (device rows %2 to %3): ink rows %4 to %5 of %6 to %7")
+                                                    .arg(g.y())
+                                                    .arg(g.top() * scale)
+                                                    .arg((g.bottom() + 1) * scale)
+                                                    .arg(shown.first)
+                                                    .arg(shown.second)
+                                                    .arg(whole.first)
+                                                    .arg(whole.second)));
+        }
     }
 
     void standardDialogsSpeakJapanese()
