@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include <sys/vfs.h>
 
@@ -34,20 +35,26 @@ constexpr unsigned long kNetworkFileSystems[] = {
 };
 
 // The journal the file keeps ("wal", "delete", ...); empty when it cannot be
-// read.
+// read. A query of its own, not the statement cache: the connection may be
+// any, and is closed by whoever made it.
 QString modeOf(const QSqlDatabase &db)
 {
-    return scalar(QStringLiteral("PRAGMA journal_mode"), {}, nullptr, db).toString().toLower();
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next())
+        return q.value(0).toString().toLower();
+    return {};
 }
 
 // Sets the journal; the engine answers with the journal the file keeps
 // after it (the old one when it could not change).
 QString setMode(const QSqlDatabase &db, Journal journal)
 {
+    QSqlQuery q(db);
     const QString sql = journal == Journal::WriteAhead ? QStringLiteral("PRAGMA journal_mode = WAL")
                                                        : QStringLiteral("PRAGMA journal_mode = DELETE");
-    const QString mode = scalar(sql, {}, nullptr, db).toString().toLower();
-    return mode.isEmpty() ? modeOf(db) : mode;
+    if (q.exec(sql) && q.next())
+        return q.value(0).toString().toLower();
+    return modeOf(db);
 }
 
 } // namespace

@@ -55,6 +55,14 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// A backup as its user makes it: done, its one box answered OK.
+[[nodiscard]] bool backedUp(const backup::Paths &paths)
+{
+    MessageScript ms;
+    ms.answer(QMessageBox::Ok);
+    return backup::BackupDatabase(paths, kBackupCaption) && ms.allAnswered();
+}
+
 // A program folder and a backup folder beside the test database.
 struct Folders {
     TestDatabase &t;
@@ -157,7 +165,7 @@ private slots:
         TestDatabase t;
         Folders f(t);
         if (writeAhead)
-            QVERIFY(db::exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+            QVERIFY(setJournal(db::Journal::WriteAhead));
         addFood(1, QStringLiteral("精白米"));
         addFood(2, QStringLiteral("食パン"));
         {
@@ -196,14 +204,9 @@ private slots:
     {
         TestDatabase t;
         Folders f(t);
-        QVERIFY(db::exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QVERIFY(setJournal(db::Journal::WriteAhead));
         addFood(1, QStringLiteral("精白米"));
-        {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok);
-            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
-            VERIFY_MESSAGES(ms);
-        }
+        QVERIFY(backedUp(f.paths));
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         other.setDatabaseName(t.path());
         QVERIFY(other.open());
@@ -247,11 +250,7 @@ private slots:
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
         // A previous backup must survive a failed one.
-        {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok);
-            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
-        }
+        QVERIFY(backedUp(f.paths));
         addFood(2, QStringLiteral("食パン"));
         backup::setFailurePoint([step](Step s) { return int(s) == step; });
         {
@@ -327,11 +326,7 @@ private slots:
         TestDatabase t;
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
-        {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok);
-            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
-        }
+        QVERIFY(backedUp(f.paths));
         const QByteArray previous = readAll(f.paths.backupFile());
         addFood(2, QStringLiteral("食パン"));
         const QString part = f.paths.backupFile() + QStringLiteral(".part");
@@ -384,12 +379,7 @@ private slots:
                 break;
             }
         QVERIFY(::chmod(live.constData(), 0660) == 0);
-        {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok);
-            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
-            VERIFY_MESSAGES(ms);
-        }
+        QVERIFY(backedUp(f.paths));
         QVERIFY(::stat(live.constData(), &st) == 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0660));
         QCOMPARE(st.st_gid, group);
@@ -447,11 +437,7 @@ private slots:
         TestDatabase t;
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
-        {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok);
-            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
-        }
+        QVERIFY(backedUp(f.paths));
         QVERIFY(db::exec(QStringLiteral("DELETE FROM \"食品\"")));
         addFood(2, QStringLiteral("食パン"));
         // The second copy: its own program folder, the same data folder.
@@ -505,11 +491,8 @@ private slots:
         TestDatabase t;
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
-        if (restore) {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok);
-            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
-        }
+        if (restore)
+            QVERIFY(backedUp(f.paths));
         SecondCopy second;
         QVERIFY(second.prepare(t.folder(), f.paths.backupPath));
         QString problem = QStringLiteral("the second copy was not started");
@@ -628,11 +611,7 @@ private slots:
         TestDatabase t;
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
-        {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok);
-            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
-        }
+        QVERIFY(backedUp(f.paths));
         QVERIFY(db::open(f.paths.backupFile(), nullptr, QStringLiteral("later")));
         QVERIFY(schema::setFileRevision(QSqlDatabase::database(QStringLiteral("later"), false), schema::kRevision + 1));
         db::close(QStringLiteral("later"));
@@ -668,11 +647,7 @@ private slots:
             QCOMPARE(ms.texts(), QStringList{QStringLiteral("バックアップファイルがないため復元できません．")});
             QCOMPARE(ms.shown().first().title, QStringLiteral("バックアップエラー"));
         }
-        {
-            MessageScript ms;
-            ms.answer(QMessageBox::Ok);
-            QVERIFY(backup::BackupDatabase(f.paths, kBackupCaption));
-        }
+        QVERIFY(backedUp(f.paths));
         // The medium not ready: Yes retries, No gives up with nothing changed.
         int attempts = 0;
         backup::setFailurePoint([&](Step s) { return s == Step::RestoreCopy && ++attempts == 1; });

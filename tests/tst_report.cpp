@@ -392,20 +392,17 @@ static QStringList textWeights(const QString &pdf)
     return out;
 }
 
-// How many open handles of this process are on the file: its path as the
-// system names an open file, also once the file was renamed over or deleted.
 // Has the test database keep the journal for the rest of a test, and the
-// rollback journal again after it.
+// rollback journal again after it (a failure says so; the next test's own
+// call checks again).
 [[nodiscard]] static auto keepJournal(db::Journal journal)
 {
-    auto set = [](db::Journal j) {
-        const QString mode = j == db::Journal::WriteAhead ? QStringLiteral("WAL") : QStringLiteral("DELETE");
-        QSqlQuery q(g_DB());
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode = ") + mode) || db::journal() != j)
-            qFatal("the test database cannot change its journal");
-    };
-    set(journal);
-    return qScopeGuard([set] { set(db::Journal::Rollback); });
+    if (!setJournal(journal))
+        qFatal("the test database cannot change its journal");
+    return qScopeGuard([] {
+        if (!setJournal(db::Journal::Rollback))
+            qCritical("the test database keeps the write-ahead log");
+    });
 }
 
 // The connections the report engine opened of its own to read a preview's
@@ -417,6 +414,8 @@ static int readingConnections()
                              [](const QString &name) { return name.startsWith(QLatin1String("zenbako_rows_")); }));
 }
 
+// How many open handles of this process are on the file: its path as the
+// system names an open file, also once the file was renamed over or deleted.
 static int handlesOn(const QString &file)
 {
     const QByteArray path = QFile::encodeName(file);
@@ -1718,6 +1717,8 @@ private slots:
             else
                 qputenv("TMPDIR", tmpdir);
         };
+        // Mended however the test ends (a check that fails returns early).
+        const auto mendAtEnd = qScopeGuard(mend);
         const QString cause = rowCopy ? QStringLiteral("印刷データの一時ファイル %1 に書き込めません")
                                             .arg(QDir::toNativeSeparators(QFileInfo(notAFolder).canonicalFilePath()))
                                       : QStringLiteral("印刷するページを一時ファイルに書き込めません．");

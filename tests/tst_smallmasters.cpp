@@ -86,6 +86,14 @@ private slots:
         report::Layout::setTodayForTesting(QDate(2026, 4, 1));
     }
 
+    // A test that sets the sub-menu's flag or stands in for the sub-menu
+    // leaves neither behind, however it ends.
+    void cleanup()
+    {
+        g_SyotenCaller = 0;
+        registerScreen(QStringLiteral("FormKakusyu"), {});
+    }
+
     void cleanupTestCase()
     {
         report::unload<Rep_SyokuHinGun>();
@@ -485,6 +493,8 @@ private slots:
             form.onCmdEndClicked();
         }
         QCOMPARE(opened, QStringList{QStringLiteral("FormKakusyu")});
+        // The screen leaves the sub-menu's flag as it was.
+        QCOMPARE(g_SyotenCaller, qint16(1));
         // Later from the food detail editor, the flag still 1: the editor is
         // disabled while the screen is open, enabled again on close, and the
         // sub-menu is not shown.
@@ -499,8 +509,7 @@ private slots:
             QVERIFY(editor.isEnabled());
         }
         QCOMPARE(opened.size(), 1);
-        g_SyotenCaller = 0;
-        registerScreen(QStringLiteral("FormKakusyu"), {});
+        QCOMPARE(g_SyotenCaller, qint16(1));
     }
 
     void modalOpeningFromTheFoodEditor_data()
@@ -542,8 +551,7 @@ private slots:
         QVERIFY(disabledWhileOpen);
         QVERIFY(editor.isEnabled());
         QVERIFY(!kakusyu);
-        g_SyotenCaller = 0;
-        registerScreen(QStringLiteral("FormKakusyu"), {});
+        QCOMPARE(g_SyotenCaller, qint16(1));
     }
 
     // The reading box stores half-width katakana whatever the input method typed.

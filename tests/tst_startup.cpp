@@ -625,15 +625,14 @@ private slots:
         // The other copy's connection keeps the journal it found.
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         other.setDatabaseName(dbFile);
-        QVERIFY(other.open());
-        QSqlQuery(other).exec(logBefore ? QStringLiteral("PRAGMA journal_mode = WAL")
-                                        : QStringLiteral("PRAGMA journal_mode = DELETE"));
         const auto done = qScopeGuard([&] {
             db::takeFoldersForNetworkOnesForTesting(false);
             other.close();
             other = QSqlDatabase();
             QSqlDatabase::removeDatabase(QStringLiteral("other"));
         });
+        QVERIFY(other.open());
+        QVERIFY(setJournal(logBefore ? db::Journal::WriteAhead : db::Journal::Rollback, other));
         if (!otherCopy)
             other.close();
         int mark = -1;

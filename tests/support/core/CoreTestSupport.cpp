@@ -5,7 +5,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QUrl>
 
 TestDatabase::TestDatabase()
 {
@@ -34,14 +33,20 @@ void runFixture(const QString &sql, const QVariantList &params)
         qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(err.text()));
 }
 
+bool setJournal(db::Journal journal, const QSqlDatabase &db)
+{
+    const QString mode = journal == db::Journal::WriteAhead ? QStringLiteral("WAL") : QStringLiteral("DELETE");
+    // A query of its own, not the statement cache: the connection may be
+    // one the test made and closes itself.
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA journal_mode = ") + mode) && db::journal(db) == journal;
+}
+
 void runFixtureElsewhere(const QString &sql, const QVariantList &params)
 {
     const QString connection = QStringLiteral("fixture-elsewhere");
-    // g_DB names its file by a URI.
-    const QUrl name(g_DB().databaseName());
-    const QString file = name.isLocalFile() ? name.toLocalFile() : g_DB().databaseName();
     DbError err;
-    const bool ok = db::open(file, &err, connection)
+    const bool ok = db::open(db::filePath(), &err, connection)
                     && db::exec(sql, params, &err, QSqlDatabase::database(connection, false));
     db::close(connection);
     if (!ok)

@@ -5,6 +5,7 @@
 // libraries; the widget test support (support/TestSupport.h) includes it.
 
 #include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,11 @@ void runFixture(const QString &sql, const QVariantList &params = {});
 // The same on a connection of its own to g_DB's file, as another copy of
 // the program writes: the menu store does not see it.
 void runFixtureElsewhere(const QString &sql, const QVariantList &params = {});
+
+// Has the connection's file keep the journal; false when it does not keep
+// it afterwards (the engine answers a journal it cannot take with the one the
+// file keeps, and no error).
+[[nodiscard]] bool setJournal(db::Journal journal, const QSqlDatabase &db = g_DB());
 
 // The plan of a statement on g_DB, its lines as EXPLAIN QUERY PLAN gives
 // them ("SEARCH 献立内訳 USING INDEX 献立内訳_行 (献立ID=? AND 行=?)"), every
