@@ -1,0 +1,101 @@
+#pragma once
+// Inside the database layer only: what its parts ask of one another. No file
+// outside platform/Database*.cpp includes this header.
+
+#include "platform/Database.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db::detail {
+
+// --- The connections (Database.cpp) ---------------------------------------
+
+void setError(DbError *err, const DbError &value);
+// The program's connection as open() left it (main thread only).
+QSqlDatabase &programConnection();
+bool inMainThread();
+// Statements and the kept connection end before the application (and with
+// it the database driver) does.
+void endWithApplication();
+// The engine's handles behind a Qt connection and a Qt query (null when the
+// driver is not SQLite's).
+sqlite3 *handleOf(const QSqlDatabase &db);
+sqlite3_stmt *statementOf(const QSqlQuery &q);
+// Whether the connection has no transaction open (SQLite's autocommit mode).
+bool outsideTransaction(const QSqlDatabase &db);
+// A statement run once, outside the statement cache (the transaction
+// guard's statements).
+bool execUncached(const QString &sql, DbError *err, QSqlDatabase db);
+
+// --- SQLite's temporary files (DatabaseTempFiles.cpp) ---------------------
+
+// Makes the watching VFS the default, once, before the first connection.
+void installTempWatch();
+// SQLITE_FULL of SQLite's temporary files says so, naming their folder.
+void nameTempFolder(DbError &e);
+
+// --- The statement cache (DatabaseStatementCache.cpp) ---------------------
+
+struct ConnectionCache;
+struct CacheSlot;
+
+// A prepared statement on loan from the cache (or made for the caller).
+// cache null: it does not go back to a cache.
+struct Lease {
+    QSqlQuery query;
+    ConnectionCache *cache = nullptr;
+    CacheSlot *slot = nullptr; // valid until the next statement is kept
+    qint64 schema = -1;
+};
+// An idle statement for sql from the cache, or a new one.
+std::optional<Lease> acquire(const QSqlDatabase &db, const QString &sql, int paramCount, bool forwardOnly,
+                             DbError *err);
+// Gives a statement that has run back for the next run of its text.
+void keep(Lease &&lease);
+// The cache generation a lent statement goes back to (0: none).
+quint64 generationOf(const Lease &lease);
+// Empties every connection's cache (the application's end).
+void clearAllStatementCaches();
+
+// --- What the program's connection has stored (DatabaseRowWatch.cpp) -----
+
+inline constexpr size_t kNoMark = size_t(-1);
+// After a statement: what a commit stored goes to its owners.
+void settleStored();
+// Where what waits for the commit stands now, and dropping what came after.
+size_t waitingMark();
+void dropWaitingSince(size_t mark);
+// After a statement the layer ran: a failed one takes its rows with it.
+void afterStatement(bool ok, size_t mark);
+bool watchedConnection(const QSqlDatabase &db);
+void hookProgramConnection(const QSqlDatabase &db);
+void unhookProgramConnection(const QSqlDatabase &db);
+// The hooks' connection is no longer there (the application's end).
+void forgetProgramConnection();
+
+// --- Pending reads (DatabasePendingRead.cpp) ------------------------------
+
+// Before a statement that may write (null: one that is not known): readers
+// that must not see the change finish first.
+void beforeWrite(sqlite3_stmt *statement);
+
+// --- The transaction guard (DatabaseTransaction.cpp) ----------------------
+
+// While a guard of the connection could not begin, no statement writes on
+// it: false with the reason then.
+bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err);
+
+// --- Prepared statements (DatabasePrepared.cpp) ---------------------------
+
+// Finalises the Prepared statements of a connection (its close).
+void releasePreparedOf(const QString &connection);
+
+} // namespace db::detail
