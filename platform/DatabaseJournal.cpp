@@ -73,8 +73,15 @@ bool onNetworkFolder(const QString &path)
     struct statfs fs {};
     if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
         return false;
-    for (const unsigned long type : kNetworkFileSystems)
-        if ((static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul) == type)
+    return isNetworkFileSystem(static_cast<unsigned long>(fs.f_type));
+}
+
+bool isNetworkFileSystem(unsigned long type)
+{
+    // statfs gives the magic numbers sign-extended on some platforms.
+    type &= 0xFFFFFFFFul;
+    for (const unsigned long network : kNetworkFileSystems)
+        if (type == network)
             return true;
     return false;
 }

@@ -31,6 +31,9 @@ enum class Journal { Rollback, WriteAhead };
 
 // Whether the folder of the file is on a network file system.
 bool onNetworkFolder(const QString &path);
+// Whether a file system type (statfs's f_type) is one whose files are on
+// another machine.
+bool isNetworkFileSystem(unsigned long type);
 // Test seam: while on, every folder counts as a network folder.
 void takeFoldersForNetworkOnesForTesting(bool on);
 
