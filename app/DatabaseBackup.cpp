@@ -276,7 +276,7 @@ bool reopenLive(const QString &live, const Screen &screen)
     DbError err;
     // The file replaced keeps the journal its folder calls for (this copy
     // holds it alone).
-    if (!fails(Step::Reopen) && db::open(live, &err) && db::settleJournal(true, nullptr))
+    if (!fails(Step::Reopen) && db::open(live, &err) && db::settleJournal(nullptr))
         return true;
     db::close();
     screen.show({Notice::Icon::Critical,

@@ -146,12 +146,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     }
     // The journal its folder calls for, changed only while no other copy,
     // perhaps on another PC, uses the file.
-    bool settled = false;
-    {
-        const db::ExclusiveUse alone(path);
-        settled = db::settleJournal(alone.isTaken(), &reason);
-    }
-    if (!settled) {
+    if (!db::settleJournal(&reason)) {
         db::close();
         db::releaseUse();
         *why = reason;

@@ -73,7 +73,7 @@ int childImport(const QStringList &a)
         return bench::fail(QStringLiteral("target: ") + err.text());
     // The journal the program's start gives the file (the write-ahead log on
     // a local disk).
-    if (QString why; !db::settleJournal(true, &why))
+    if (QString why; !db::settleJournal(&why))
         return bench::fail(QStringLiteral("target: ") + why);
     g_AppPath = dir.path() + u'/';
     const QDate from = QDate::fromString(a[2], Qt::ISODate), to = QDate::fromString(a[3], Qt::ISODate);

@@ -141,7 +141,7 @@ bool openDatabase(const QString &path)
         return false;
     }
     QString why;
-    if (!db::settleJournal(true, &why)) {
+    if (!db::settleJournal(&why)) {
         std::fprintf(stderr, "database: %s\n", qPrintable(why));
         return false;
     }

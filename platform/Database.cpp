@@ -168,7 +168,7 @@ bool fileReplaced(const QSqlDatabase &db)
     return sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
-bool open(const QString &path, DbError *err, const QString &connection)
+bool open(const QString &path, DbError *err, const QString &connection, Access access)
 {
     installTempWatch();
     finishPendingReads(connection == QLatin1String(kProgramConnection) ? PendingRead::Until::BeforeClose
@@ -182,7 +182,7 @@ bool open(const QString &path, DbError *err, const QString &connection)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     // mode=rw: SQLite must not create the file when it vanished meanwhile.
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=rw"));
+    url.setQuery(access == Access::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
@@ -207,6 +207,7 @@ bool open(const QString &path, DbError *err, const QString &connection)
         endWithApplication();
         programConnection() = db;
         hookProgramConnection(db);
+        keepFileCurrent(handleOf(db));
     }
     return true;
 }
@@ -239,6 +240,9 @@ void close(const QString &connection)
             db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    // A reader of its own may have held back the log's checkpoint.
+    if (connection != QLatin1String(kProgramConnection))
+        readerClosed();
 }
 
 bool isOpen(const QString &connection)

@@ -38,9 +38,13 @@ namespace db {
 
 // Opens an existing database file under the connection name. A missing file
 // is never created: the open fails instead. A file that is not an SQLite
-// database fails too.
+// database fails too. ReadOnly: the connection writes nothing to the file
+// or its log, and its close moves nothing from the log into the file (the
+// checks of a file before it is used). The program's connection moves its
+// log into the file after every transaction (platform/DatabaseJournal.h).
+enum class Access { ReadWrite, ReadOnly };
 bool open(const QString& path, DbError* err = nullptr,
-          const QString& connection = QString::fromLatin1(kProgramConnection));
+          const QString& connection = QString::fromLatin1(kProgramConnection), Access access = Access::ReadWrite);
 // Whether the file is a Jet/Access database (the earlier program's own
 // "Menudex5.mdb"): its first page names its engine, "Standard Jet DB" or, for
 // later Access, "Standard ACE DB". Only reads the file's first bytes.

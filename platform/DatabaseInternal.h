@@ -93,6 +93,15 @@ void beforeWrite(sqlite3_stmt *statement);
 // it: false with the reason then.
 bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err);
 
+// --- The journal (DatabaseJournal.cpp) ------------------------------------
+
+// The program's connection moves the log into the file after every
+// transaction it commits.
+void keepFileCurrent(sqlite3 *handle);
+// A connection other than the program's has closed: the checkpoint it may
+// have held back is finished.
+void readerClosed();
+
 // --- Prepared statements (DatabasePrepared.cpp) ---------------------------
 
 // Finalises the Prepared statements of a connection (its close).

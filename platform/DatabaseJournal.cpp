@@ -1,10 +1,23 @@
 #include "platform/DatabaseJournal.h"
 
+#include "platform/DatabaseInternal.h"
+#include "platform/DatabaseUse.h"
+#include "platform/SaveFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTimer>
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -57,7 +70,79 @@ QString setMode(const QSqlDatabase &db, Journal journal)
     return modeOf(db);
 }
 
+// --- Keeping the file current ----------------------------------------------
+
+bool s_retryQueued = false;
+
+// A checkpoint that waits for nobody (PASSIVE): what no reader still reads
+// goes into the file. True when the file holds all the log holds.
+bool checkpointHandle(sqlite3 *handle)
+{
+    int logged = -1;
+    int moved = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &moved);
+    return rc == SQLITE_OK && logged == moved;
+}
+
+void checkpointProgramConnection();
+
+// The checkpoint is tried again once the event loop has had a second with
+// nothing else to do (a reader held it back, or the connection was busy).
+void retryLater()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (s_retryQueued || !app || !detail::inMainThread())
+        return;
+    s_retryQueued = true;
+    QTimer::singleShot(kCheckpointRetryMs, app, [] {
+        s_retryQueued = false;
+        checkpointProgramConnection();
+    });
+}
+
+void checkpointProgramConnection()
+{
+    const QSqlDatabase program = detail::programConnection();
+    sqlite3 *handle = program.isOpen() ? detail::handleOf(program) : nullptr;
+    if (handle && !checkpointHandle(handle))
+        retryLater();
+}
+
+// After every transaction the program's connection commits with the log.
+int onLogCommit(void *, sqlite3 *handle, const char *, int)
+{
+    if (!checkpointHandle(handle))
+        retryLater();
+    // The commit is done whatever the checkpoint did: anything else would
+    // report the statement as failed.
+    return SQLITE_OK;
+}
+
 } // namespace
+
+namespace detail {
+
+void keepFileCurrent(sqlite3 *handle)
+{
+    if (handle)
+        sqlite3_wal_hook(handle, onLogCommit, nullptr);
+}
+
+void readerClosed()
+{
+    if (inMainThread())
+        checkpointProgramConnection();
+}
+
+} // namespace detail
+
+bool checkpoint(const QSqlDatabase &db)
+{
+    sqlite3 *handle = db.isOpen() ? detail::handleOf(db) : nullptr;
+    return handle && checkpointHandle(handle);
+}
+
+// ---------------------------------------------------------------------------
 
 void takeFoldersForNetworkOnesForTesting(bool on)
 {
@@ -91,15 +176,52 @@ Journal journal(const QSqlDatabase &db)
     return modeOf(db) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
 }
 
+bool fileKeepsLog(const QString &path)
+{
+    // The header: "SQLite format 3\0", then the page size (2 bytes) and the
+    // write and read versions, 2 for a file kept with the log.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3", 16)) && header[18] == 2
+        && header[19] == 2;
+}
+
 Journal journalFor(const QString &path)
 {
     return onNetworkFolder(path) ? Journal::Rollback : Journal::WriteAhead;
 }
 
-bool settleJournal(bool alone, QString *why)
+bool logKeptElsewhereOverNetwork(const QString &path)
+{
+    return onNetworkFolder(path) && fileKeepsLog(path) && useMarkedElsewhere(path);
+}
+
+QString whyNotWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
+    const auto cannot = [&](const QString &what) {
+        return QStringLiteral("%1に書き込めません（%2）．\r\n"
+                              "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
+                              "データフォルダに作ります．書き込めるフォルダを「給食.ini」の[KYUSYOKU]に指定するか，"
+                              "フォルダとファイルに書き込みの許可を与えて下さい．")
+            .arg(what, systemErrorText(errno), info.fileName());
+    };
+    // The effective user's rights, as the engine's own opens will have them.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return cannot(QStringLiteral("データフォルダ %1 ").arg(folder));
+    if (::faccessat(AT_FDCWD, QFile::encodeName(info.absoluteFilePath()).constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        return cannot(QStringLiteral("給食データベース %1 ").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    return {};
+}
+
+bool settleJournal(QString *why)
 {
     const QSqlDatabase db = g_DB();
-    const Journal wanted = journalFor(filePath(db));
+    const QString path = filePath(db);
+    const Journal wanted = journalFor(path);
     QString mode = modeOf(db);
     if (mode.isEmpty()) {
         if (why)
@@ -107,8 +229,14 @@ bool settleJournal(bool alone, QString *why)
         return false;
     }
     Journal kept = mode == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
-    if (kept != wanted && alone)
-        kept = setMode(db, wanted) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+    if (kept != wanted) {
+        // Only while no other copy, perhaps on another PC, uses the file.
+        std::optional<ExclusiveUse> alone;
+        if (!heldExclusively(path))
+            alone.emplace(path);
+        if (!alone || alone->isTaken())
+            kept = setMode(db, wanted) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+    }
     if (kept == Journal::WriteAhead && wanted == Journal::Rollback) {
         if (why)
             *why = QString::fromUtf8(kLogInUseMessage);

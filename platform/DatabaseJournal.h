@@ -1,15 +1,23 @@
 #pragma once
 // How the database file keeps what a write changes until it is in the file
-// itself: its journal.
+// itself: its journal, and the checkpoints that keep the file current.
 //
 // On a folder of this PC's own disks the file keeps SQLite's write-ahead log
 // (WAL): a write goes to "<file>-wal" and is moved into the file at the
-// engine's checkpoints, with the index "<file>-shm" beside it, so a reader
-// (a preview copying its rows on a connection of its own) never holds a
-// write, nor a write a reader. The three files are one database: the
-// program's close checkpoints the log and removes both, a kill leaves them
-// and the next open finishes them; backup and restore replace the file only
-// once the log is gone.
+// checkpoints, with the index "<file>-shm" beside it, so a reader (a preview
+// reading its rows on a connection of its own) never holds a write, nor a
+// write a reader. The program's close checkpoints the log and removes both
+// files, a kill leaves them and the next open finishes them; backup and
+// restore replace the file only once the log is gone.
+//
+// The file alone is what an office copies (to a USB stick, a nightly copy)
+// while the program runs, so the program's connection moves the log into it
+// after every transaction it commits (keepFileCurrent): a checkpoint that
+// waits for nobody. What a reader on another connection still reads stays
+// in the log until that reader ends; the reader's close finishes the
+// checkpoint, and while any of the log is left out of the file the
+// checkpoint is tried again every kCheckpointRetryMs when the program has
+// nothing else to do.
 //
 // The log's index is memory shared through "-shm", which only works among
 // the programs of one PC. On a network folder (NFS, SMB/CIFS and the like) the
@@ -17,8 +25,13 @@
 // it over the network can share; a reader there holds writes for as long as
 // it reads. A copy changes the journal only while no other copy uses the file
 // (db::ExclusiveUse, platform/DatabaseUse.h): the other copies may run on
-// other PCs. A copy that opens the file over the network while a copy on the
-// folder's own PC keeps it with the log does not start (kLogInUseMessage).
+// other PCs. A copy that finds, over the network, the file kept with the log
+// while a copy on the folder's own PC uses it does not open it at all
+// (kLogInUseMessage).
+//
+// The log, its index and the journal are files beside the database: a data
+// folder that cannot be written can hold none of them, and the program does
+// not work there (whyNotWritable).
 
 #include <QSqlDatabase>
 #include <QString>
@@ -39,6 +52,9 @@ void takeFoldersForNetworkOnesForTesting(bool on);
 
 // The journal the connection's file keeps now.
 Journal journal(const QSqlDatabase &db = g_DB());
+// Whether the file is kept with the log, as its first bytes say: read
+// without opening it as a database.
+bool fileKeepsLog(const QString &path);
 
 // The journal the file behind the program's connection is to keep: the log
 // on a local folder, the rollback journal on a network one.
@@ -46,12 +62,28 @@ Journal journalFor(const QString &path);
 
 extern const char *const kLogInUseMessage;
 
+// Before anything opens the file: it is on a network folder, kept with the
+// log, and another copy uses it (a copy on the folder's own PC). Reading it
+// over the network would go by a stale index.
+bool logKeptElsewhereOverNetwork(const QString &path);
+
+// Why the data folder or the file cannot be written, for a message naming
+// which; empty when both can.
+QString whyNotWritable(const QString &path);
+
 // Gives the file of the program's connection the journal its folder calls
-// for. alone: no other copy uses the file (this copy holds it exclusively),
-// so the journal may change; otherwise the file keeps the journal it has.
-// False, with why, only when the file keeps the log on a network folder and
-// cannot be changed: the program must not work on it.
-bool settleJournal(bool alone, QString *why);
+// for, changed only while no other copy uses the file (this copy holds it to
+// itself, or can for the moment). False, with why, only when the file keeps
+// the log on a network folder and cannot be changed: the program must not
+// work on it.
+bool settleJournal(QString *why);
+
+// How often a checkpoint that a reader held back is tried again.
+inline constexpr int kCheckpointRetryMs = 1000;
+// Moves what the log holds into the file now, as far as no reader holds it
+// back: true when the file holds every committed write (always true with
+// the rollback journal).
+bool checkpoint(const QSqlDatabase &db = g_DB());
 
 // Before a closed database file is renamed over or replaced: its log, when
 // there is one left, must be empty (a log left behind holds writes not yet

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -76,6 +77,14 @@ bool isLockConflict(int error)
     return error == EAGAIN || error == EACCES;
 }
 
+// The lock files this process holds exclusively, with how many ExclusiveUse
+// hold each.
+QHash<QString, int> &heldHere()
+{
+    static QHash<QString, int> held;
+    return held;
+}
+
 } // namespace
 
 QString useLockFile(const QString &databaseFile)
@@ -110,20 +119,22 @@ void releaseUse()
     mark() = Mark{};
 }
 
-ExclusiveUse::ExclusiveUse(const QString &databaseFile)
+ExclusiveUse::ExclusiveUse(const QString &databaseFile) : m_lockFile(useLockFile(databaseFile))
 {
-    const QString lockFile = useLockFile(databaseFile);
+    const QString &lockFile = m_lockFile;
     int error = 0;
     if (mark().fd >= 0 && mark().file == lockFile) {
         m_fromMark = true;
         if (setLock(mark().fd, F_WRLCK, &error)) {
             m_result = UseResult::Taken;
+            ++heldHere()[lockFile];
             return;
         }
     } else {
         m_ownFd = openLockFile(databaseFile, lockFile, &error);
         if (m_ownFd >= 0 && setLock(m_ownFd, F_WRLCK, &error)) {
             m_result = UseResult::Taken;
+            ++heldHere()[lockFile];
             return;
         }
         if (m_ownFd >= 0)
@@ -136,6 +147,8 @@ ExclusiveUse::ExclusiveUse(const QString &databaseFile)
 
 ExclusiveUse::~ExclusiveUse()
 {
+    if (m_result == UseResult::Taken && --heldHere()[m_lockFile] <= 0)
+        heldHere().remove(m_lockFile);
     int error = 0;
     if (m_result == UseResult::Taken && m_fromMark)
         (void)setLock(mark().fd, F_RDLCK, &error); // a downgrade always succeeds
@@ -148,6 +161,11 @@ QString ExclusiveUse::message() const
     if (m_result == UseResult::InUse)
         return QString::fromUtf8(kInUseMessage);
     return QStringLiteral("データベースの使用状況を確かめられないため、実行できません。\r\n") + m_why;
+}
+
+bool heldExclusively(const QString &databaseFile)
+{
+    return heldHere().value(useLockFile(databaseFile)) > 0;
 }
 
 bool useMarkedElsewhere(const QString &databaseFile)

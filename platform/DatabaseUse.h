@@ -63,11 +63,15 @@ private:
     Result m_result = UseResult::Failed;
     int m_ownFd = -1;      // the lock taken here when there was no mark
     bool m_fromMark = false;
+    QString m_lockFile;
     QString m_why;
 };
 
 // Whether any process holds a lock on the database's lock file (tests wait
 // for a second copy with it).
 bool useMarkedElsewhere(const QString& databaseFile);
+// Whether this process holds the database to itself now (an ExclusiveUse of
+// it is alive).
+bool heldExclusively(const QString& databaseFile);
 
 } // namespace db

@@ -1450,6 +1450,69 @@ private slots:
         QCOMPARE(handlesOn(live), 1);
     }
 
+    // An office copies "Menudex5.mdb" alone while the program runs (to a USB
+    // stick, a nightly copy): within seconds of the last save the file holds
+    // every save, its log moved into it after each transaction. A preview
+    // reading its rows on a connection of its own meanwhile holds the move
+    // back only until it has read them.
+    void savesReachTheFileAloneWithinSeconds_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("saves alone") << false;
+        QTest::newRow("saves while a preview reads its rows") << true;
+    }
+    void savesReachTheFileAloneWithinSeconds()
+    {
+        QFETCH(bool, preview);
+        constexpr int kSaves = 20;
+        const auto journalBack = keepJournal(db::Journal::WriteAhead);
+        runFixture(QStringLiteral("CREATE TABLE テスト保存 (保存 INTEGER, 行 INTEGER)"));
+        const auto dropSaves = qScopeGuard([] { runFixture(QStringLiteral("DROP TABLE テスト保存")); });
+        std::optional<TestLongLayout> layout;
+        if (preview) {
+            layout.emplace();
+            QVERIFY(layout->showPreview());
+            QVERIFY(layout->isRunning());
+        }
+        // Each save a transaction of a dozen rows, as an editor stores a dish.
+        for (int save = 1; save <= kSaves; ++save) {
+            Transaction t;
+            for (int line = 1; line <= 12; ++line)
+                QVERIFY(db::exec(QStringLiteral("INSERT INTO テスト保存 (保存, 行) VALUES (?, ?)"), {save, line}));
+            QVERIFY(t.commit());
+        }
+        if (preview) {
+            QVERIFY(layout->isRunning());
+            QCOMPARE(readingConnections(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(!layout->isRunning(), 60000);
+        }
+        // The copy is read on a connection the database layer does not know,
+        // which moves nothing into the live file.
+        QTemporaryDir copies;
+        const QString copy = copies.filePath(QStringLiteral("Menudex5.mdb"));
+        const auto savesInACopy = [&] {
+            QFile::remove(copy);
+            if (!QFile::copy(db::filePath(), copy))
+                return -1;
+            int saves = -1;
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+                c.setDatabaseName(copy);
+                c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                QSqlQuery q(c);
+                if (c.open() && q.exec(QStringLiteral("SELECT count(DISTINCT 保存) FROM テスト保存")) && q.next())
+                    saves = q.value(0).toInt();
+                q = QSqlQuery();
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+            return saves;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(savesInACopy(), kSaves, 5000);
+        if (layout)
+            layout->previewWindow()->close();
+    }
+
     // The rows a preview reads from its own spool are the values the
     // statement gives: each kind comes back as it went in.
     void previewSpoolKeepsEachValueAsRead()
