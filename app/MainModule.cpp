@@ -71,7 +71,9 @@ int Main(const QString &appPath)
     // this system's database gets nothing written into it: the upgrade would
     // otherwise add its tables to any SQLite file. A file that is there but
     // unusable is named with the reason, so that the site restores it rather
-    // than edit the ini. The earlier program's Jet/Access file, and a file a
+    // than edit the ini; a data folder (or file) that cannot be written, where
+    // the database's log cannot be kept, is named with the reason, after the
+    // two lines above. The earlier program's Jet/Access file, and a file a
     // later version of this program has brought to a schema revision above
     // this one's, are refused with their own message, left as they are.
     const QString notFound = QStringLiteral("給食データベースが見つかりません．\r\n"
@@ -91,6 +93,9 @@ int Main(const QString &appPath)
         break;
     case startup::DatabaseStart::NotOpened:
         MsgCritical(notFound + QStringLiteral("\r\n（%1 を開けませんでした：%2）").arg(dbPath, why), kDatabaseErrorTitle);
+        return kStartNoDatabase;
+    case startup::DatabaseStart::NotWritable:
+        MsgCritical(notFound + QStringLiteral("\r\n") + why, kDatabaseErrorTitle);
         return kStartNoDatabase;
     case startup::DatabaseStart::MarkFailed:
         MsgCritical(QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1").arg(why),

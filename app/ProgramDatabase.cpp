@@ -5,10 +5,14 @@
 #include "platform/DatabaseUse.h"
 #include "platform/Schema.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,37 +24,89 @@ std::unique_ptr<QLockFile> &instanceLock()
     return lock;
 }
 
-// Opens g_DB on path and keeps it open only when it is this system's
-// database of a revision this copy knows; the refusal with its reason or
-// message otherwise. Nothing is written to the file.
-DatabaseStart openChecked(const QString &path, QString *why)
+// Which file the path names and what it holds, as far as its size and time
+// tell: a file renamed over or written since the checks is checked again.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+FileIdentity identityOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// A rollback journal that a copy killed mid-write left beside the file: it
+// must be rolled back before the file can be read, which only a connection
+// that may write does.
+bool hotJournalBeside(const QString &path)
+{
+    return QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+}
+
+// Every check that can refuse the file, made before anything can write to
+// the file or its log, so that a refused file and its log stay byte for
+// byte as they were: the earlier program's file, a folder that cannot be
+// written, the log kept by a copy on the folder's own PC (over a network
+// share), a later revision, a file that is not a sound database of this
+// system. The file is read on a connection that cannot write, whose close
+// moves nothing from the log into the file.
+DatabaseStart checkFile(const QString &path, QString *why)
 {
     if (db::isJetFile(path)) {
         *why = startup::earlierProgramMessage(path);
         return DatabaseStart::EarlierProgram;
     }
+    if (const QString reason = db::whyNotWritable(path); !reason.isEmpty()) {
+        *why = reason;
+        return DatabaseStart::NotWritable;
+    }
+    // Over a network share the log's index does not work: such a file is
+    // not read at all, as its view would be stale.
+    if (db::logKeptElsewhereOverNetwork(path)) {
+        *why = QString::fromUtf8(db::kLogInUseMessage);
+        return DatabaseStart::LogInUse;
+    }
+    const QString connection = QStringLiteral("zenbako_start_check");
+    const auto closeCheck = qScopeGuard([&] { db::close(connection); });
     DbError err;
-    if (!db::open(path, &err)) {
+    bool opened = db::open(path, &err, connection, db::Access::ReadOnly);
+    if (!opened && hotJournalBeside(path))
+        opened = db::open(path, &err, connection);
+    if (!opened) {
         *why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
         return DatabaseStart::NotOpened;
     }
+    const QSqlDatabase c = QSqlDatabase::database(connection, false);
     // A later version may have changed what this one would check or write.
-    const int revision = schema::fileRevision(g_DB(), &err);
+    const int revision = schema::fileRevision(c, &err);
     if (revision > schema::kRevision) {
-        db::close();
         *why = startup::laterRevisionMessage(path, revision);
         return DatabaseStart::LaterRevision;
     }
     if (revision < 0) {
-        db::close();
         *why = QStringLiteral("データベースとして読めません（%1）").arg(err.text());
         return DatabaseStart::NotOpened;
     }
-    if (!db::isSystemDatabase(g_DB(), db::Check::Quick, why)) {
-        db::close();
+    if (!db::isSystemDatabase(c, db::Check::Quick, why))
         return DatabaseStart::NotOpened;
-    }
     return DatabaseStart::Open;
+}
+
+// The text of the earlier program's file, found where this program's
+// database or backup is expected.
+QString earlierProgramText(const QString &subject, const QString &path, const QString &refusal)
+{
+    return QStringLiteral("%1は以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%2\r\n"
+                          "%3\r\n"
+                          "データの移し方は，README の「%4」の節を見て下さい．")
+        .arg(subject, path, refusal, QString::fromLatin1(startup::kMovingDataSection));
 }
 
 } // namespace
@@ -84,10 +140,14 @@ const char *const kMovingDataSection = "Moving a kitchen's data from the earlier
 
 QString earlierProgramMessage(const QString &path)
 {
-    return QStringLiteral("給食データベースは以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%1\r\n"
-                          "このプログラムはこの形式のファイルを開きません．ファイルはそのままにしてあります．\r\n"
-                          "データの移し方は，README の「%2」の節を見て下さい．")
-        .arg(path, QString::fromLatin1(kMovingDataSection));
+    return earlierProgramText(QStringLiteral("給食データベース"), path,
+                              QStringLiteral("このプログラムはこの形式のファイルを開きません．ファイルはそのままにしてあります．"));
+}
+
+QString earlierProgramBackupMessage(const QString &path)
+{
+    return earlierProgramText(QStringLiteral("バックアップファイル"), path,
+                              QStringLiteral("このプログラムはこの形式のファイルを復元できません．元のデータベースはそのままです．"));
 }
 
 QString laterRevisionMessage(const QString &path, int fileRevision)
@@ -104,17 +164,22 @@ QString laterRevisionMessage(const QString &path, int fileRevision)
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why)
 {
     QString reason;
-    if (const DatabaseStart checked = openChecked(path, &reason); checked != DatabaseStart::Open) {
+    const FileIdentity checked = identityOf(path);
+    if (const DatabaseStart c = checkFile(path, &reason); c != DatabaseStart::Open) {
         *why = reason;
-        return checked;
+        return c;
     }
     // A copy never runs unmarked: while another copy holds the database to
     // itself (its backup or restore, until the completion box is answered)
-    // the start waits for the mark or the user gives up.
+    // the start waits for the mark or the user gives up. It waits holding
+    // no connection to the file, which would keep the other copy from
+    // moving the log into the file before it replaces it.
+    bool waited = false;
     db::UseResult use = db::markUse(path, &reason);
     if (use == db::UseResult::InUse) {
         std::fprintf(stderr, "ZenbakoMain: another copy holds the database (%s); waiting for it\n",
                      qPrintable(reason));
+        waited = true;
         reason.clear();
         const bool ended = waitForUse([&] {
             QString w;
@@ -129,20 +194,26 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
             use = db::UseResult::InUse;
     }
     if (use != db::UseResult::Taken) {
-        db::close();
         if (use == db::UseResult::Failed) {
             *why = reason;
             return DatabaseStart::MarkFailed;
         }
         return DatabaseStart::GaveUp;
     }
-    // The file may have been replaced meanwhile: it is opened again.
-    if (db::fileReplaced()) {
-        if (const DatabaseStart checked = openChecked(path, &reason); checked != DatabaseStart::Open) {
+    // The file may have been replaced meanwhile (the other copy's restore):
+    // it is checked again.
+    if (waited || identityOf(path) != checked) {
+        if (const DatabaseStart c = checkFile(path, &reason); c != DatabaseStart::Open) {
             db::releaseUse();
             *why = reason;
-            return checked;
+            return c;
         }
+    }
+    DbError err;
+    if (!db::open(path, &err)) {
+        db::releaseUse();
+        *why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
+        return DatabaseStart::NotOpened;
     }
     // The journal its folder calls for, changed only while no other copy,
     // perhaps on another PC, uses the file.

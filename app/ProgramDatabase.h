@@ -26,6 +26,7 @@ enum class DatabaseStart {
     EarlierProgram, // a Jet/Access file, the earlier program's database (why: the message)
     LaterRevision,  // a file of a later revision of the schema (why: the message)
     LogInUse,       // on a network folder, kept with the write-ahead log by a copy on the folder's PC, or its journal unreadable (why: the message)
+    NotWritable,    // the data folder or the file cannot be written (why: which, and the reason)
 };
 
 // The messages of the two refusals, for the file at path: what it is, that
@@ -35,20 +36,27 @@ enum class DatabaseStart {
 extern const char *const kMovingDataSection;
 QString earlierProgramMessage(const QString &path);
 QString laterRevisionMessage(const QString &path, int fileRevision);
+// The same for the earlier program's own backup file, which "データの復元"
+// does not restore.
+QString earlierProgramBackupMessage(const QString &path);
 
 // While another copy holds the database to itself: calls tryAgain now and
 // then until it returns true (the mark was taken, or cannot be made at all)
 // and returns true then; returns false when the user gives up.
 using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 
-// Opens g_DB on path (a missing file is never created) and checks quickly
-// that it is a database of this system whose schema revision this copy knows
-// (a Jet/Access file is refused before anything opens it; a later revision,
-// before anything is written, its use unmarked), then marks this copy's use of it,
-// waiting through waitForUse while another copy holds it (its backup or
-// restore). A file replaced meanwhile is opened again. On every way but Open
-// the connection is closed and the mark not held; *why gets the reason for
-// NotOpened and MarkFailed, the message for EarlierProgram and LaterRevision.
+// Checks path before anything can write to it or its log: the earlier
+// program's Jet/Access file, a data folder or file that cannot be written,
+// a file kept with the log by a copy on the folder's own PC (over a network
+// share), then, on a connection that cannot write, its schema revision and
+// the engine's quick check. A refused file and its log stay byte for byte as
+// they were, with no lock file beside them. Then marks this copy's use of
+// it, waiting through waitForUse, with no connection to the file, while
+// another copy holds it (its backup or restore); a file replaced meanwhile
+// is checked again. Opens g_DB on it last (a missing file is never created)
+// and gives it the journal of its folder. On every way but Open the
+// connection is closed and the mark not held; *why gets the reason for
+// NotOpened and MarkFailed, the message for the others.
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why);
 
 } // namespace startup

@@ -9,6 +9,7 @@
 #include "platform/DatabaseUse.h"
 #include "platform/Globals.h"
 #include "platform/IniFile.h"
+#include "platform/SaveFile.h"
 #include "platform/Schema.h"
 #include "platform/Screens.h"
 
@@ -24,8 +25,13 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -114,6 +120,62 @@ bool damage(const QString &path, bool truncate)
     if (root < 2 || !f.seek(qint64(root - 1) * 4096))
         return false;
     return f.write(QByteArray(4096, '\x5a')) == 4096;
+}
+
+// For the life of the object this thread has the file rights of an ordinary
+// user: run as root (as CI runs), it gives up the rights that pass over a
+// file's permission bits, and takes them back at the end.
+class OrdinaryFileRights {
+public:
+    OrdinaryFileRights()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~OrdinaryFileRights()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool isOrdinary() const { return ::geteuid() != 0 || m_lowered; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+// Leaves the file as a copy that was killed leaves it: kept with the log,
+// whose writes (run on a connection of its own) are not yet in the file, and
+// the log's index beside it. The three files are taken while the writer
+// still holds them, and put back after it closed.
+bool leaveWritesInTheLog(const QString &path, const QStringList &writes)
+{
+    const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    bool ok = false;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed"));
+        c.setDatabaseName(path);
+        if (c.open()) {
+            QSqlQuery q(c);
+            ok = q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && q.next()
+                 && q.value(0).toString() == QLatin1String("wal")
+                 && q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            for (const QString &write : writes)
+                ok = ok && q.exec(write);
+            for (const QString &f : files)
+                ok = ok && QFile::copy(f, f + QStringLiteral(".killed"));
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed"));
+    for (const QString &f : files)
+        ok = ok && (!QFile::exists(f) || QFile::remove(f)) && QFile::rename(f + QStringLiteral(".killed"), f);
+    return ok;
 }
 
 } // namespace
@@ -272,7 +334,10 @@ private slots:
     // the current folder is taken instead. A file that is there is named
     // with the reason. The earlier program's Jet/Access file and a file of a
     // later schema revision get a message of their own, and are left
-    // byte for byte as they were, with nothing beside them.
+    // byte for byte as they were, with nothing beside them: also a later
+    // revision that a later copy, killed, left in its log (a close of the
+    // file would move the log into it). A revision that cannot be read is
+    // no revision this copy knows.
     void refusedDatabase_data()
     {
         QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
@@ -286,13 +351,19 @@ private slots:
             "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．");
         QTest::newRow("the earlier program's Jet file") << iniOk << "jet" << QString() << earlier;
         QTest::newRow("the earlier program's file of later Access") << iniOk << "ace" << QString() << earlier;
-        QTest::newRow("a later schema revision")
-            << iniOk << "later" << QString()
-            << QStringLiteral("給食データベースは，このプログラムより新しい版のプログラムで更新されています．\r\n%1\r\n"
-                              "データベースの版：") + QString::number(schema::kRevision + 1)
-                   + QStringLiteral("　このプログラムの版：") + QString::number(schema::kRevision)
-                   + QStringLiteral("\r\nこのプログラムでは開けません．ファイルはそのままにしてあります．"
-                                    "新しい版のプログラムを使って下さい．");
+        const QString laterText =
+            QStringLiteral("給食データベースは，このプログラムより新しい版のプログラムで更新されています．\r\n%1\r\n"
+                           "データベースの版：") + QString::number(schema::kRevision + 1)
+            + QStringLiteral("　このプログラムの版：") + QString::number(schema::kRevision)
+            + QStringLiteral("\r\nこのプログラムでは開けません．ファイルはそのままにしてあります．"
+                             "新しい版のプログラムを使って下さい．");
+        QTest::newRow("a later schema revision") << iniOk << "later" << QString() << laterText;
+        QTest::newRow("a later schema revision, writes in its log")
+            << iniOk << "later, log" << QString() << laterText;
+        QTest::newRow("a later schema revision only in its log")
+            << iniOk << "log later" << QString() << laterText;
+        QTest::newRow("a revision that cannot be read")
+            << iniOk << "revision unreadable" << QStringLiteral("データベースとして読めません（9999 injected failure）") << QString();
         QTest::newRow("empty file") << iniOk << "empty" << QStringLiteral("このシステムのデータベースではありません") << QString();
         QTest::newRow("another program's SQLite file")
             << iniOk << "foreign" << QStringLiteral("このシステムのデータベースではありません（表「食品」がありません）") << QString();
@@ -338,12 +409,18 @@ private slots:
             QVERIFY(schema::createDatabase(dbFile));
             if (file == QLatin1String("damaged") || file == QLatin1String("truncated"))
                 QVERIFY(damage(dbFile, file == QLatin1String("truncated")));
-            if (file == QLatin1String("later")) {
+            if (file == QLatin1String("later") || file == QLatin1String("later, log")) {
                 QVERIFY(db::open(dbFile, nullptr, QStringLiteral("later")));
                 QVERIFY(schema::setFileRevision(QSqlDatabase::database(QStringLiteral("later"), false),
                                                 schema::kRevision + 1));
                 db::close(QStringLiteral("later"));
             }
+            const QString revisionLater = QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision + 1);
+            const QString food = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, '後の版', 9)");
+            if (file == QLatin1String("later, log"))
+                QVERIFY(leaveWritesInTheLog(dbFile, {food}));
+            if (file == QLatin1String("log later"))
+                QVERIFY(leaveWritesInTheLog(dbFile, {food, revisionLater}));
         }
         // The current folder holds a sound database that must stay untouched.
         QTemporaryDir current;
@@ -352,10 +429,19 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(current.path()));
         const QByteArray before = readFile(dbFile);
+        const QString log = dbFile + QStringLiteral("-wal");
+        const QByteArray logBefore = QFile::exists(log) ? readFile(log) : QByteArray();
         const QStringList filesBefore = filesUnder(folder);
+        // The revision read at the start fails once (the file busy).
+        if (file == QLatin1String("revision unreadable"))
+            db::setFailureInjector([failed = false](const QString &sql) mutable {
+                return sql.contains(QStringLiteral("user_version")) && !std::exchange(failed, true);
+            });
+        const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
         MessageScript script;
         script.answer(QMessageBox::Ok);
         const int result = Main(folder);
+        db::setFailureInjector({});
         QDir::setCurrent(previous);
         QCOMPARE(result, int(kStartNoDatabase));
         VERIFY_MESSAGES(script);
@@ -373,11 +459,69 @@ private slots:
         }
         QVERIFY(!db::isOpen());
         QCOMPARE(readFile(dbFile), before);
+        QCOMPARE(QFile::exists(log) ? readFile(log) : QByteArray(), logBefore);
         QStringList filesAfter = filesUnder(folder);
         filesAfter.removeAll(folder + QStringLiteral("ZenbakoMain.lock"));
         QCOMPARE(filesAfter, filesBefore);
         QCOMPARE(readFile(current.path() + QStringLiteral("/Menudex5.mdb")), currentBytes);
         QCOMPARE(QDir(current.path()).entryList(QDir::Files), QStringList{QStringLiteral("Menudex5.mdb")});
+    }
+
+    // A data folder or a database file that cannot be written (a read-only
+    // share, a folder without write permission, a CD), after the program
+    // ended normally (the file kept with the log, no log beside it): the
+    // log cannot be kept there. The box says which cannot be written and
+    // why, below the two lines of a database that cannot be used, and the
+    // file stays as it was.
+    void unwritableDataFolderIsNamed_data()
+    {
+        QTest::addColumn<bool>("folder"); // the folder read-only; else the file
+        QTest::newRow("a data folder without write permission") << true;
+        QTest::newRow("a database file without write permission") << false;
+    }
+    void unwritableDataFolderIsNamed()
+    {
+        QFETCH(bool, folder);
+        const QString programFolder = folderOf(*m_dir);
+        const QString dataFolder = programFolder + QStringLiteral("DATABASE/");
+        const QString dbFile = dataFolder + QStringLiteral("Menudex5.mdb");
+        QVERIFY(QDir().mkpath(dataFolder));
+        QVERIFY(schema::createDatabase(dbFile));
+        {
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("ended")));
+            QVERIFY(setJournal(db::Journal::WriteAhead, QSqlDatabase::database(QStringLiteral("ended"), false)));
+            db::close(QStringLiteral("ended"));
+        }
+        QVERIFY(db::fileKeepsLog(dbFile));
+        QVERIFY(!QFile::exists(dbFile + QStringLiteral("-wal")));
+        QVERIFY(writeFile(programFolder + kIniFileName, iniFor(dataFolder)));
+        const QString locked = folder ? dataFolder : dbFile;
+        QVERIFY(::chmod(QFile::encodeName(locked).constData(), folder ? 0555 : 0444) == 0);
+        const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), folder ? 0755 : 0644); });
+        const QByteArray before = readFile(dbFile);
+        const QStringList filesBefore = filesUnder(dataFolder);
+
+        int result = -1;
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        {
+            const OrdinaryFileRights ordinary;
+            QVERIFY(ordinary.isOrdinary());
+            result = Main(programFolder);
+        }
+        QCOMPARE(result, int(kStartNoDatabase));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.shown().first().title, kErrorTitle);
+        const QString text = script.texts().first();
+        const QString which = folder ? QStringLiteral("データフォルダ %1 ").arg(dataFolder)
+                                     : QStringLiteral("給食データベース %1 ").arg(dbFile);
+        QVERIFY2(text.startsWith(kNoDatabaseText + QStringLiteral("\r\n") + which
+                                 + QStringLiteral("に書き込めません（%1）．\r\n").arg(systemErrorText(EACCES))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("[KYUSYOKU]")), qPrintable(text));
+        QVERIFY(!db::isOpen());
+        QCOMPARE(readFile(dbFile), before);
+        QCOMPARE(filesUnder(dataFolder), filesBefore);
     }
 
     void unreadableIniLeavesFoldersEmpty()
@@ -500,9 +644,12 @@ private slots:
 
     // While another copy holds the database to itself (here a lock of this
     // process's own, as two processes would hold it), the start waits in a
-    // window with a button to give up and does not run unmarked. When the
-    // other copy is done it goes on, on the file that copy left (a restore
-    // replaced it); given up, it ends without its mark.
+    // window with a button to give up and does not run unmarked. It waits
+    // holding no connection to the file: the other copy's close moves its
+    // log into the file and removes it, as its backup or restore needs
+    // before it replaces the file. When the other copy is done it goes on,
+    // on the file that copy left (a restore replaced it); given up, it ends
+    // without its mark.
     void startWaitsForTheDatabase_data()
     {
         QTest::addColumn<bool>("giveUp");
@@ -530,6 +677,22 @@ private slots:
 
         auto other = std::make_unique<db::ExclusiveUse>(dbFile);
         QVERIFY(other->isTaken());
+        // The other copy's connection, its log holding a write.
+        std::optional<QSqlDatabase> otherConnection =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        otherConnection->setDatabaseName(dbFile);
+        QVERIFY(otherConnection->open());
+        QVERIFY(setJournal(db::Journal::WriteAhead, *otherConnection));
+        QVERIFY(QSqlQuery(*otherConnection).exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (2, '書込', 2)")));
+        const auto closeOther = [&] {
+            if (!otherConnection)
+                return;
+            otherConnection->close();
+            otherConnection.reset();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        };
+        const auto closeOtherAtTheEnd = qScopeGuard(closeOther);
+        QString logLeft = QStringLiteral("not looked at");
         // Once the waiting window is up (or after half a minute without it),
         // the other copy is done, or the user gives up.
         QString seen;
@@ -546,6 +709,8 @@ private slots:
                 return;
             poll.stop();
             seen = wait ? wait->windowTitle() : QStringLiteral("no waiting window");
+            closeOther();
+            logLeft = QFile::exists(dbFile + QStringLiteral("-wal")) ? QStringLiteral("the log is left") : QString();
             if (wait && giveUp) {
                 wait->commandCancel()->click();
                 return;
@@ -557,6 +722,7 @@ private slots:
         poll.start();
         const int result = Main(folder);
         QCOMPARE(seen, QStringLiteral("メッセージ"));
+        QCOMPARE(logLeft, QString());
         if (giveUp) {
             QCOMPARE(result, int(kStartDatabaseInUse));
             QVERIFY(!db::isOpen());
@@ -595,7 +761,9 @@ private slots:
     // only while no other copy, perhaps on another PC, uses the file (here a
     // mark of this process's own, as another process would hold it). A copy
     // that opens the file over the network while a copy on the folder's own
-    // PC keeps it with the log does not start, and leaves the file as it is.
+    // PC keeps it with the log does not start: it runs no statement on the
+    // file (over the network its view would be stale), and leaves the file
+    // and its log as they are.
     void startGivesTheFileTheJournalOfItsFolder_data()
     {
         QTest::addColumn<bool>("network");
@@ -649,14 +817,26 @@ private slots:
         });
         db::takeFoldersForNetworkOnesForTesting(network);
         if (!starts) {
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (3, '書込', 3)")));
+            const QByteArray fileBefore = readFile(dbFile);
+            const QByteArray logBefore = readFile(dbFile + QStringLiteral("-wal"));
+            QStringList run;
+            db::setFailureInjector([&run](const QString &sql) {
+                run << sql;
+                return false;
+            });
+            const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
             MessageScript script;
             script.answer(QMessageBox::Ok);
             QCOMPARE(Main(folder), int(kStartDatabaseInUse));
             VERIFY_MESSAGES(script);
             QCOMPARE(script.shown().first().title, kErrorTitle);
             QCOMPARE(script.texts().first(), QString::fromUtf8(db::kLogInUseMessage));
+            QCOMPARE(run, QStringList());
             QVERIFY(!db::isOpen());
             QCOMPARE(db::journal(other), db::Journal::WriteAhead);
+            QCOMPARE(readFile(dbFile), fileBefore);
+            QCOMPARE(readFile(dbFile + QStringLiteral("-wal")), logBefore);
             return;
         }
         // (Any box would abort the test.)
