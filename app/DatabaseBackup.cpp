@@ -1,5 +1,7 @@
 #include "app/DatabaseBackup.h"
 
+#include "app/ProgramDatabase.h"
+
 #include "platform/Database.h"
 #include "platform/DatabaseJournal.h"
 #include "platform/DatabaseUse.h"
@@ -292,17 +294,34 @@ void endAfterLostDatabase()
     QCoreApplication::exit(1);
 }
 
+// Why the live file was not replaced (the live file is unchanged then).
+enum class NotReplaced { No, Failed, LogHeld };
+
+// The reason when another program keeps the database open, so that the
+// program's close could not move the log into the file: a log left beside
+// the file would be read into the file that replaces it.
+QString logHeldReason(const QString &live)
+{
+    return QStringLiteral("別のプログラムが給食データベースを開いているため，置き換えられません"
+                          "（その書き込みがまだ %1-wal に残っています）．\r\n"
+                          "そのプログラムを終了してから，もう一度実行してください．")
+        .arg(live);
+}
+
 // Closes g_DB, renames the whole copy livePart over the live file in one step
-// and opens g_DB again. *replaced tells whether the rename took place (the
-// live file is unchanged when it did not). False when the database could not
-// be opened again: the program then ends.
-bool replaceLive(const QString &live, const QString &livePart, bool *replaced, const Screen &screen)
+// and opens g_DB again. *notReplaced tells whether the rename took place, and
+// why not. False when the database could not be opened again: the program
+// then ends.
+bool replaceLive(const QString &live, const QString &livePart, NotReplaced *notReplaced, const Screen &screen)
 {
     db::close();
-    // A write-ahead log left beside the file (another connection kept it
-    // open) would be read into the file that replaces it.
-    *replaced = !fails(Step::LiveReplace) && db::journalGone(live) && renameOver(livePart, live);
-    if (!*replaced)
+    if (fails(Step::LiveReplace))
+        *notReplaced = NotReplaced::Failed;
+    else if (!db::journalGone(live))
+        *notReplaced = NotReplaced::LogHeld;
+    else
+        *notReplaced = renameOver(livePart, live) ? NotReplaced::No : NotReplaced::Failed;
+    if (*notReplaced != NotReplaced::No)
         QFile::remove(livePart);
     if (!reopenLive(live, screen)) {
         endAfterLostDatabase();
@@ -442,11 +461,15 @@ bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
                             caption));
         return false;
     }
-    bool replaced = false;
-    if (!replaceLive(live, livePart, &replaced, screen))
+    NotReplaced notReplaced = NotReplaced::No;
+    if (!replaceLive(live, livePart, &notReplaced, screen))
         return false;
-    if (!replaced) {
-        screen.show(warning(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, live), caption));
+    if (notReplaced != NotReplaced::No) {
+        // The backup file is written; the live file stays as it was.
+        const QString reason = notReplaced == NotReplaced::LogHeld
+                                   ? logHeldReason(live) + QStringLiteral("\r\nバックアップファイルは保存しました．元のデータベースはそのままです．")
+                                   : live;
+        screen.show(warning(withDetails(QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。"), 1, reason), caption));
         return false;
     }
     // 10. The work file stays until the next backup.
@@ -472,6 +495,12 @@ bool runRestore(const Paths &paths, const Screen &screen)
         screen.show({Notice::Icon::Critical, QStringLiteral("バックアップファイルがないため復元できません．"), title});
         return true;
     }
+    // The earlier program's own backup gets the answer the start gives its
+    // database.
+    if (db::isJetFile(paths.backupFile())) {
+        screen.show({Notice::Icon::Critical, startup::earlierProgramBackupMessage(paths.backupFile()), title});
+        return false;
+    }
     // The backup is copied whole beside the live file, with the live file's
     // group and permission bits, and checked there.
     const QString livePart = live + QStringLiteral(".part");
@@ -480,15 +509,8 @@ bool runRestore(const Paths &paths, const Screen &screen)
         if (!screen.askYes(notReady, title))
             return false;
     }
-    QString why;
-    if (!isSystemDatabase(livePart, &why)) {
-        QFile::remove(livePart);
-        screen.show({Notice::Icon::Critical,
-                     QStringLiteral("バックアップファイルが給食データベースではないため復元できません．\r\n") + why, title});
-        return false;
-    }
     // A backup a later version of the program made: this copy would work on
-    // a file it does not fully know.
+    // a file it does not fully know, and may not even be able to check it.
     if (const int revision = schema::fileRevision(livePart); revision > schema::kRevision) {
         QFile::remove(livePart);
         screen.show({Notice::Icon::Critical,
@@ -499,12 +521,21 @@ bool runRestore(const Paths &paths, const Screen &screen)
                      title});
         return false;
     }
-    bool replaced = false;
-    if (!replaceLive(live, livePart, &replaced, screen))
+    QString why;
+    if (!isSystemDatabase(livePart, &why)) {
+        QFile::remove(livePart);
+        screen.show({Notice::Icon::Critical,
+                     QStringLiteral("バックアップファイルが給食データベースではないため復元できません．\r\n") + why, title});
         return false;
-    if (!replaced) {
-        screen.show({Notice::Icon::Critical, QStringLiteral("データベースを復元できませんでした．元のデータベースはそのままです．"),
-                     title});
+    }
+    NotReplaced notReplaced = NotReplaced::No;
+    if (!replaceLive(live, livePart, &notReplaced, screen))
+        return false;
+    if (notReplaced != NotReplaced::No) {
+        QString text = QStringLiteral("データベースを復元できませんでした．元のデータベースはそのままです．");
+        if (notReplaced == NotReplaced::LogHeld)
+            text += QStringLiteral("\r\n") + logHeldReason(live);
+        screen.show({Notice::Icon::Critical, text, title});
         return false;
     }
     return true;

@@ -195,13 +195,21 @@ private slots:
         QVERIFY(!QFile::exists(f.paths.dataPath + QStringLiteral("Menudex5.MDB")));
     }
 
-    // A restore replaces the live file only once its write-ahead log is
-    // gone: a log still holding writes (another connection kept the file
-    // open, so the program's close could not move the log into the file)
-    // would be read into the restored file. The file and its log stay as
-    // they were.
-    void restoreLeavesAFileWhoseLogHoldsWrites()
+    // Backup and restore replace the live file only once its write-ahead
+    // log is gone: a log still holding writes (another program kept the
+    // file open, so the program's close could not move the log into the
+    // file) would be read into the new file. The box says that another
+    // program keeps the database open, and the file and its log stay as
+    // they were (a backup has written its backup file).
+    void replacingLeavesAFileWhoseLogHoldsWrites_data()
     {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restore") << true;
+        QTest::newRow("backup") << false;
+    }
+    void replacingLeavesAFileWhoseLogHoldsWrites()
+    {
+        QFETCH(bool, restore);
         TestDatabase t;
         Folders f(t);
         QVERIFY(setJournal(db::Journal::WriteAhead));
@@ -213,12 +221,20 @@ private slots:
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("SELECT count(*) FROM 食品")));
         addFood(2, QStringLiteral("食パン"));
         {
+            const QString held = QStringLiteral("別のプログラムが給食データベースを開いているため，置き換えられません"
+                                                "（その書き込みがまだ %1-wal に残っています）．\r\n"
+                                                "そのプログラムを終了してから，もう一度実行してください．")
+                                     .arg(t.path());
             MessageScript ms;
             ms.answer(QMessageBox::Ok);
-            QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
+            QVERIFY(!(restore ? backup::RestoreDatabase(f.paths, kRestoreCaption)
+                              : backup::BackupDatabase(f.paths, kBackupCaption)));
             VERIFY_MESSAGES(ms);
             QCOMPARE(ms.texts(),
-                     QStringList{QStringLiteral("データベースを復元できませんでした．元のデータベースはそのままです．")});
+                     QStringList{restore ? QStringLiteral("データベースを復元できませんでした．元のデータベースはそのままです．\r\n")
+                                               + held
+                                         : QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。\r1\r") + held
+                                               + QStringLiteral("\r\nバックアップファイルは保存しました．元のデータベースはそのままです．")});
         }
         QVERIFY(db::isOpen());
         QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
@@ -568,15 +584,31 @@ private slots:
         QVERIFY(db::isOpen());
     }
 
+    // A backup file that is not a database of this system is not restored,
+    // and the live file stays as it was. The earlier program's own backup
+    // (a Jet file of the same name) gets the answer the start gives its
+    // database: what it is, and where the README tells how to move its data.
     void restoreRefusesAFileThatIsNotOurs_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("not a database") << QByteArray(8192, 'x');
-        QTest::newRow("another database") << QByteArray();
+        QTest::addColumn<QString>("message"); // %1 the backup file; empty: not a database of this system
+        QTest::newRow("not a database") << QByteArray(8192, 'x') << QString();
+        QTest::newRow("another database") << QByteArray() << QString();
+        // The first page of a Jet file: 00 01 00 00, the engine's name, then
+        // the page's other bytes.
+        QByteArray jet = QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB");
+        for (int i = jet.size(); i < 8192; ++i)
+            jet += char(i * 37 % 251);
+        QTest::newRow("the earlier program's backup")
+            << jet
+            << QStringLiteral("バックアップファイルは以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%1\r\n"
+                              "このプログラムはこの形式のファイルを復元できません．元のデータベースはそのままです．\r\n"
+                              "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．");
     }
     void restoreRefusesAFileThatIsNotOurs()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, message);
         TestDatabase t;
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
@@ -596,24 +628,42 @@ private slots:
         }
         MessageScript ms;
         ms.answer(QMessageBox::Ok);
+        const QByteArray live = readAll(t.path());
         QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
         VERIFY_MESSAGES(ms);
-        QVERIFY(ms.texts().first().startsWith(QStringLiteral("バックアップファイルが給食データベースではないため復元できません．")));
+        if (message.isEmpty())
+            QVERIFY(ms.texts().first().startsWith(QStringLiteral("バックアップファイルが給食データベースではないため復元できません．")));
+        else
+            QCOMPARE(ms.texts().first(), message.arg(f.paths.backupFile()));
+        QCOMPARE(ms.shown().first().title, QStringLiteral("バックアップエラー"));
         QVERIFY(db::isOpen());
         QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+        QCOMPARE(readAll(t.path()), live);
+        QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
     }
 
     // A backup that a later version of the program brought to a schema
     // revision above this one's is not restored: the box names both
-    // revisions, and the live file and the backup stay as they were.
+    // revisions, also when the later version changed what this one checks
+    // (a table renamed), and the live file and the backup stay as they were.
+    void restoreRefusesALaterRevision_data()
+    {
+        QTest::addColumn<QString>("change"); // what the later version did besides
+        QTest::newRow("the same tables") << QString();
+        QTest::newRow("a table this version checks renamed")
+            << QStringLiteral("ALTER TABLE 食品 RENAME TO 食品マスター");
+    }
     void restoreRefusesALaterRevision()
     {
+        QFETCH(QString, change);
         TestDatabase t;
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
         QVERIFY(backedUp(f.paths));
         QVERIFY(db::open(f.paths.backupFile(), nullptr, QStringLiteral("later")));
         QVERIFY(schema::setFileRevision(QSqlDatabase::database(QStringLiteral("later"), false), schema::kRevision + 1));
+        if (!change.isEmpty())
+            QVERIFY(db::exec(change, {}, nullptr, QSqlDatabase::database(QStringLiteral("later"), false)));
         db::close(QStringLiteral("later"));
         addFood(2, QStringLiteral("食パン"));
         const QByteArray live = readAll(t.path());
