@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <cstdio>
+#include <utility>
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -438,6 +439,18 @@ private slots:
         QTest::newRow("full-width 1") << QVariant(QStringLiteral("１")) << false;
         QTest::newRow("ideographic blank") << QVariant(QStringLiteral("\u3000true")) << false;
         QTest::newRow("blob") << QVariant(QByteArray("\x01", 1)) << false;
+        // Every character the reading trims, at either end: a text from a
+        // file with CR LF lines ends in "\r".
+        const std::pair<QChar, const char *> trimmed[] = {
+            {u' ', "blank"}, {u'\t', "tab"}, {u'\n', "LF"}, {u'\v', "VT"}, {u'\f', "FF"}, {u'\r', "CR"}};
+        for (const auto &[c, name] : trimmed) {
+            QTest::addRow("True, %s before", name) << QVariant(c + QStringLiteral("True")) << true;
+            QTest::addRow("True, %s after", name) << QVariant(QStringLiteral("True") + c) << true;
+        }
+        QTest::newRow("text 1, tab before") << QVariant(QStringLiteral("\t1")) << true;
+        QTest::newRow("text -1, LF after") << QVariant(QStringLiteral("-1\n")) << true;
+        QTest::newRow("text 0.5, VT before") << QVariant(QStringLiteral("\v0.5")) << true;
+        QTest::newRow("text 0, CR after") << QVariant(QStringLiteral("0\r")) << false;
     }
     void flagReadingIsTheSameInSqlAndCpp()
     {
