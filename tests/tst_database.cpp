@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/Schema.h"
 
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 
 #include <cstdio>
 #include <utility>
+
+#include <linux/magic.h>
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -471,6 +474,62 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT %1 FROM flags").arg(schema::totalQuantitySql(QStringLiteral("typed"))))
                      .toInt(),
                  int(!ticked));
+    }
+
+    // The file systems whose files are on another machine (where the
+    // write-ahead log must not be used), by the type statfs gives: the
+    // numbers of the kernel's header, and of the file systems' own headers
+    // for those outside the kernel; a type as a 32-bit platform's statfs
+    // gives it, sign-extended, reads the same.
+    void networkFileSystemsByType_data()
+    {
+        QTest::addColumn<unsigned long>("type");
+        QTest::addColumn<bool>("network");
+        const auto signExtended = [](unsigned long magic) {
+            return static_cast<unsigned long>(static_cast<long>(static_cast<qint32>(magic)));
+        };
+        QTest::newRow("NFS") << (unsigned long)NFS_SUPER_MAGIC << true;
+        QTest::newRow("SMB") << (unsigned long)SMB_SUPER_MAGIC << true;
+        QTest::newRow("CIFS") << (unsigned long)CIFS_SUPER_MAGIC << true;
+        QTest::newRow("CIFS, sign-extended") << signExtended(CIFS_SUPER_MAGIC) << true;
+        QTest::newRow("SMB2") << (unsigned long)SMB2_SUPER_MAGIC << true;
+        QTest::newRow("SMB2, sign-extended") << signExtended(SMB2_SUPER_MAGIC) << true;
+        QTest::newRow("9P") << (unsigned long)V9FS_MAGIC << true;
+        QTest::newRow("Ceph") << (unsigned long)CEPH_SUPER_MAGIC << true;
+        QTest::newRow("AFS") << (unsigned long)AFS_SUPER_MAGIC << true;
+        QTest::newRow("Coda") << (unsigned long)CODA_SUPER_MAGIC << true;
+        QTest::newRow("FUSE") << (unsigned long)FUSE_SUPER_MAGIC << true;
+        QTest::newRow("Lustre") << 0x0BD00BD0ul << true; // LL_SUPER_MAGIC, lustre_user.h
+        QTest::newRow("GPFS") << 0x47504653ul << true;   // "GPFS"
+        QTest::newRow("IBRIX") << 0x013111A8ul << true;
+        QTest::newRow("ext4") << (unsigned long)EXT4_SUPER_MAGIC << false;
+        QTest::newRow("XFS") << (unsigned long)XFS_SUPER_MAGIC << false;
+        QTest::newRow("Btrfs") << (unsigned long)BTRFS_SUPER_MAGIC << false;
+        QTest::newRow("Btrfs, sign-extended") << signExtended(BTRFS_SUPER_MAGIC) << false;
+        QTest::newRow("tmpfs") << (unsigned long)TMPFS_MAGIC << false;
+        QTest::newRow("overlayfs") << (unsigned long)OVERLAYFS_SUPER_MAGIC << false;
+        QTest::newRow("ISO 9660") << (unsigned long)ISOFS_SUPER_MAGIC << false;
+        QTest::newRow("FAT") << (unsigned long)MSDOS_SUPER_MAGIC << false;
+        QTest::newRow("F2FS") << (unsigned long)F2FS_SUPER_MAGIC << false;
+        QTest::newRow("squashfs") << (unsigned long)SQUASHFS_MAGIC << false;
+        QTest::newRow("ramfs") << (unsigned long)RAMFS_MAGIC << false;
+        QTest::newRow("none") << 0ul << false;
+    }
+    void networkFileSystemsByType()
+    {
+        QFETCH(unsigned long, type);
+        QFETCH(bool, network);
+        QCOMPARE(db::isNetworkFileSystem(type), network);
+    }
+
+    // A folder of this machine's own disk, and a file in it, are no network
+    // folder.
+    void localFolderIsNoNetworkFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(!db::onNetworkFolder(dir.path()));
+        QVERIFY(!db::onNetworkFolder(dir.filePath(QStringLiteral("Menudex5.mdb"))));
     }
 };
 
