@@ -4,14 +4,113 @@
 #include "platform/DatabaseJournal.h"
 #include "platform/Schema.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <utility>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <linux/magic.h>
+
+// Runs work in a child process in which folder is a file system of its own
+// of a few pages (a tmpfs, in a user and mount namespace of the child's): a
+// write that fills it is refused by the system (ENOSPC) as on a really full
+// disk, which the file size limit (EFBIG) does not stand in for. The child
+// is a copy of this process, with its connections; it ends without running
+// anything else. Returns what work returned, or a null array with *why
+// (this machine gives a process no namespaces of its own, or the child did
+// not answer).
+static QByteArray inSmallFileSystem(const QString &folder, const std::function<QByteArray()> &work, QString *why)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        *why = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const auto answer = [&](char kind, const QByteArray &text) {
+            const QByteArray out = kind + text;
+            for (qsizetype at = 0; at < out.size();) {
+                const ssize_t n = ::write(pipeFds[1], out.constData() + at, size_t(out.size() - at));
+                if (n <= 0)
+                    break;
+                at += n;
+            }
+            ::_exit(0);
+        };
+        const auto failed = [&](const char *what) {
+            answer('!', QByteArray(what) + ": " + std::strerror(errno));
+        };
+        const auto writeFile = [](const char *file, const QByteArray &text) {
+            const int fd = ::open(file, O_WRONLY);
+            const bool ok = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        };
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            failed("unshare");
+        if (!writeFile("/proc/self/setgroups", "deny")
+            || !writeFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+            || !writeFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+            failed("id map");
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            failed("private mounts");
+        if (::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+            failed("mount tmpfs");
+        answer('=', work());
+    }
+    ::close(pipeFds[1]);
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        *why = QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 1000);
+        if (ready > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            out.append(buffer, n);
+        } else if ((ready < 0 && errno != EINTR) || timer.hasExpired(60000)) {
+            ::kill(child, SIGKILL);
+            out = "!the child did not answer";
+            break;
+        }
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (out.startsWith('='))
+        return out.mid(1);
+    *why = out.isEmpty() ? QStringLiteral("the child ended without an answer") : QString::fromLocal8Bit(out.mid(1));
+    return {};
+}
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -207,18 +306,27 @@ private slots:
     // their folder: the error names that folder, for a read (a prepared
     // statement) and a write (exec) alike, instead of reading as if the
     // database's disk were full. A full database file keeps SQLite's text.
+    //
+    // The folder is full in one of two ways: by the switch that fails every
+    // write of a temporary file, or for real: a file system of a few pages
+    // of its own, in a child process (inSmallFileSystem), whose writes the
+    // system refuses (ENOSPC) once it is full.
     void fullTemporaryFolderIsNamed_data()
     {
         QTest::addColumn<bool>("temporary"); // the temporary folder is full, else the database's file
         QTest::addColumn<bool>("write");
-        QTest::newRow("a read's sort") << true << false;
-        QTest::newRow("a write's sort") << true << true;
-        QTest::newRow("the database's own file") << false << true;
+        QTest::addColumn<bool>("reallyFull"); // a small file system, else the switch
+        QTest::newRow("a read's sort") << true << false << false;
+        QTest::newRow("a write's sort") << true << true << false;
+        QTest::newRow("a read's sort, a really full folder") << true << false << true;
+        QTest::newRow("a write's sort, a really full folder") << true << true << true;
+        QTest::newRow("the database's own file") << false << true << false;
     }
     void fullTemporaryFolderIsNamed()
     {
         QFETCH(bool, temporary);
         QFETCH(bool, write);
+        QFETCH(bool, reallyFull);
         TestDatabase t;
         QVERIFY(t.isValid());
         runFixture(QStringLiteral("CREATE TABLE 長表 (番号 INTEGER, 名前 TEXT)"));
@@ -228,21 +336,45 @@ private slots:
         // Sorts beyond a few pages go to temporary files.
         runFixture(QStringLiteral("PRAGMA cache_size = 10"));
         const QString sort = QStringLiteral("SELECT 番号, 名前 FROM 長表 ORDER BY 名前");
-        if (temporary)
+        if (temporary && !reallyFull)
             db::failTemporaryFileWritesForTesting(true);
-        else
+        else if (!temporary)
             runFixture(QStringLiteral("PRAGMA max_page_count = %1")
                            .arg(db::scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+        const auto run = [&](DbError *err) {
+            if (write)
+                return db::exec(QStringLiteral("INSERT INTO 写し ") + sort, {}, err);
+            db::Prepared read(sort);
+            bool done = read.open({}, err);
+            while (done && read.next(err)) {
+            }
+            return done && !err->isError();
+        };
         DbError err;
         bool done = false;
-        if (write) {
-            done = db::exec(QStringLiteral("INSERT INTO 写し ") + sort, {}, &err);
+        const QString small = t.folder() + QStringLiteral("small");
+        if (reallyFull) {
+            QVERIFY(QDir().mkpath(small));
+            QString why;
+            const QByteArray answer = inSmallFileSystem(small, [&] {
+                // SQLite read its folder from the environment when it
+                // started (SQLITE_TMPDIR, TMPDIR): the child names it so.
+                DbError e;
+                if (!db::exec(QStringLiteral("PRAGMA temp_store_directory = '%1'").arg(small), {}, &e))
+                    return QByteArray("0 ") + QByteArray::number(e.number) + " temp_store_directory: "
+                           + e.description.toUtf8();
+                const bool ok = run(&e);
+                return QByteArray::number(ok) + ' ' + QByteArray::number(e.number) + ' ' + e.description.toUtf8();
+            }, &why);
+            if (answer.isNull())
+                QSKIP(qPrintable(why));
+            const QList<QByteArray> parts = answer.split(' ');
+            QVERIFY2(parts.size() >= 3, answer.constData());
+            done = parts.at(0).toInt() != 0;
+            err.number = parts.at(1).toInt();
+            err.description = QString::fromUtf8(answer.mid(parts.at(0).size() + parts.at(1).size() + 2));
         } else {
-            db::Prepared read(sort);
-            done = read.open({}, &err);
-            while (done && read.next(&err)) {
-            }
-            done = done && !err.isError();
+            done = run(&err);
         }
         db::failTemporaryFileWritesForTesting(false);
         QVERIFY(!done);
@@ -253,6 +385,8 @@ private slots:
                                "書き込めませんでした（database or disk is full）$"));
             const QRegularExpressionMatch m = named.match(err.description);
             QVERIFY2(m.hasMatch() && QFileInfo(m.captured(1)).isDir(), qPrintable(err.description));
+            if (reallyFull)
+                QCOMPARE(m.captured(1), QDir::toNativeSeparators(small));
         } else {
             QCOMPARE(err.description, QStringLiteral("database or disk is full"));
         }
