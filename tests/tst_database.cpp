@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cerrno>
@@ -198,6 +200,110 @@ private slots:
             QVERIFY(!tx.commit(nullptr));
         }
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
+    }
+
+    // A commit the file refuses (another connection still reads it, the
+    // rollback journal) keeps what waited for it from its owners: no notice
+    // handed to whenStored runs and no watch sees the row, which is not in
+    // the file, and the guard leaves no transaction open. Once the reader
+    // has ended, the next write is told once.
+    void busyCommitTellsNothing_data()
+    {
+        QTest::addColumn<bool>("writeLock");
+        QTest::newRow("write lock at the first write") << false;
+        QTest::newRow("write lock at the start") << true;
+    }
+    void busyCommitTellsNothing()
+    {
+        QFETCH(bool, writeLock);
+        const Transaction::Lock lock = writeLock ? Transaction::Lock::Write : Transaction::Lock::Deferred;
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(setJournal(db::Journal::Rollback));
+        runFixture(QStringLiteral("INSERT INTO \"食事名\" VALUES (1, '朝食'), (2, '昼食'), (3, '夕食')"));
+        const int busyTimeout = db::scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+        runFixture(QStringLiteral("PRAGMA busy_timeout = 100"));
+        const auto timeoutBack = qScopeGuard([busyTimeout] {
+            runFixture(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout));
+        });
+        // A transaction the guard left open ends with the test.
+        const auto leftOpen = qScopeGuard([] {
+            if (db::inTransaction())
+                QSqlQuery(g_DB()).exec(QStringLiteral("ROLLBACK"));
+        });
+        QStringList told;
+        db::RowWatch watch({QStringLiteral("食事名")}, [&told](const QList<db::RowChange> &rows) {
+            for (const db::RowChange &row : rows)
+                told << QStringLiteral("row %1").arg(row.valueAfter(QStringLiteral("食事名")).toString());
+        });
+        const auto write = [&](int id, const QString &name, DbError *err) {
+            Transaction tx(g_DB(), lock);
+            if (!tx.isActive()
+                || !db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {id, name}, err))
+                return false;
+            db::whenStored([&told, name] { told << QStringLiteral("stored %1").arg(name); });
+            return tx.commit(err);
+        };
+
+        const QString reader = QStringLiteral("reader");
+        DbError err;
+        QVERIFY2(db::open(t.path(), &err, reader), qPrintable(err.text()));
+        const auto readerGone = qScopeGuard([&reader] { db::close(reader); });
+        {
+            QSqlQuery read(QSqlDatabase::database(reader, false));
+            read.setForwardOnly(true);
+            QVERIFY(read.exec(QStringLiteral("SELECT \"食事名\" FROM \"食事名\" ORDER BY \"食ID\"")));
+            QVERIFY(read.next()); // the first of three rows: the read goes on
+            QVERIFY(!write(4, QStringLiteral("間食"), &err));
+            QCOMPARE(err.number, 5); // SQLITE_BUSY
+            QCoreApplication::processEvents();
+            QCOMPARE(told, QStringList());
+            // The guard's rollback ends the transaction it began. A savepoint
+            // guard's "RELEASE", refused again while the reader reads, leaves
+            // it open: whatever is written next stays in it, never stored.
+            QEXPECT_FAIL("write lock at the first write",
+                         "Transaction::rollback() of an outermost savepoint whose RELEASE is refused (busy) "
+                         "leaves the transaction open",
+                         Abort);
+            QVERIFY(!db::inTransaction());
+        }
+        const QString count4 = QStringLiteral("SELECT count(*) FROM \"食事名\" WHERE \"食ID\" = 4");
+        QCOMPARE(db::scalar(count4, {}, &err, QSqlDatabase::database(reader, false)).toInt(), 0);
+        QVERIFY2(!err.isError(), qPrintable(err.text()));
+        QCOMPARE(db::scalar(count4).toInt(), 0);
+
+        QVERIFY2(write(5, QStringLiteral("夜食"), &err), qPrintable(err.text()));
+        QCoreApplication::processEvents();
+        QCOMPARE(told, (QStringList{QStringLiteral("row 夜食"), QStringLiteral("stored 夜食")}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT \"食事名\" FROM \"食事名\" WHERE \"食ID\" = 5"), {}, &err,
+                            QSqlDatabase::database(reader, false))
+                     .toString(),
+                 QStringLiteral("夜食"));
+    }
+
+    // A commit made past the layer is settled on the next turn of the event
+    // loop. A transaction begun past the layer before that turn keeps the
+    // rows and notices of its own until it commits: none is told while it
+    // is open, each once after.
+    void transactionBegunPastTheLayerIsToldAtItsCommit()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QStringList told;
+        db::RowWatch watch({QStringLiteral("食事名")}, [&told](const QList<db::RowChange> &rows) {
+            for (const db::RowChange &row : rows)
+                told << QStringLiteral("row %1").arg(row.valueAfter(QStringLiteral("食事名")).toString());
+        });
+        QSqlQuery bare(g_DB());
+        QVERIFY(bare.exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (1, '朝食')")));
+        QVERIFY(bare.exec(QStringLiteral("BEGIN")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (2, '昼食')")));
+        db::whenStored([&told] { told << QStringLiteral("stored"); });
+        QVERIFY2(!told.contains(QStringLiteral("row 昼食")) && !told.contains(QStringLiteral("stored")),
+                 qPrintable(told.join(QLatin1Char(','))));
+        QVERIFY(bare.exec(QStringLiteral("COMMIT")));
+        QCoreApplication::processEvents();
+        QCOMPARE(told, (QStringList{QStringLiteral("row 朝食"), QStringLiteral("row 昼食"), QStringLiteral("stored")}));
     }
 
     void errorsCarryNumberAndDescription()
