@@ -1,13 +1,118 @@
 #include "support/TestSupport.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/Schema.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <linux/magic.h>
+
+// Runs work in a child process in which folder is a file system of its own
+// of a few pages (a tmpfs, in a user and mount namespace of the child's): a
+// write that fills it is refused by the system (ENOSPC) as on a really full
+// disk, which the file size limit (EFBIG) does not stand in for. The child
+// is a copy of this process, with its connections; it ends without running
+// anything else. Returns what work returned, or a null array with *why
+// (this machine gives a process no namespaces of its own, or the child did
+// not answer).
+static QByteArray inSmallFileSystem(const QString &folder, const std::function<QByteArray()> &work, QString *why)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        *why = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const auto answer = [&](char kind, const QByteArray &text) {
+            const QByteArray out = kind + text;
+            for (qsizetype at = 0; at < out.size();) {
+                const ssize_t n = ::write(pipeFds[1], out.constData() + at, size_t(out.size() - at));
+                if (n <= 0)
+                    break;
+                at += n;
+            }
+            ::_exit(0);
+        };
+        const auto failed = [&](const char *what) {
+            answer('!', QByteArray(what) + ": " + std::strerror(errno));
+        };
+        const auto writeFile = [](const char *file, const QByteArray &text) {
+            const int fd = ::open(file, O_WRONLY);
+            const bool ok = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        };
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            failed("unshare");
+        if (!writeFile("/proc/self/setgroups", "deny")
+            || !writeFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+            || !writeFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+            failed("id map");
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            failed("private mounts");
+        if (::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+            failed("mount tmpfs");
+        answer('=', work());
+    }
+    ::close(pipeFds[1]);
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        *why = QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 1000);
+        if (ready > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            out.append(buffer, n);
+        } else if ((ready < 0 && errno != EINTR) || timer.hasExpired(60000)) {
+            ::kill(child, SIGKILL);
+            out = "!the child did not answer";
+            break;
+        }
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (out.startsWith('='))
+        return out.mid(1);
+    *why = out.isEmpty() ? QStringLiteral("the child ended without an answer") : QString::fromLocal8Bit(out.mid(1));
+    return {};
+}
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -95,6 +200,110 @@ private slots:
             QVERIFY(!tx.commit(nullptr));
         }
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
+    }
+
+    // A commit the file refuses (another connection still reads it, the
+    // rollback journal) keeps what waited for it from its owners: no notice
+    // handed to whenStored runs and no watch sees the row, which is not in
+    // the file, and the guard leaves no transaction open. Once the reader
+    // has ended, the next write is told once.
+    void busyCommitTellsNothing_data()
+    {
+        QTest::addColumn<bool>("writeLock");
+        QTest::newRow("write lock at the first write") << false;
+        QTest::newRow("write lock at the start") << true;
+    }
+    void busyCommitTellsNothing()
+    {
+        QFETCH(bool, writeLock);
+        const Transaction::Lock lock = writeLock ? Transaction::Lock::Write : Transaction::Lock::Deferred;
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(setJournal(db::Journal::Rollback));
+        runFixture(QStringLiteral("INSERT INTO \"食事名\" VALUES (1, '朝食'), (2, '昼食'), (3, '夕食')"));
+        const int busyTimeout = db::scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+        runFixture(QStringLiteral("PRAGMA busy_timeout = 100"));
+        const auto timeoutBack = qScopeGuard([busyTimeout] {
+            runFixture(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout));
+        });
+        // A transaction the guard left open ends with the test.
+        const auto leftOpen = qScopeGuard([] {
+            if (db::inTransaction())
+                QSqlQuery(g_DB()).exec(QStringLiteral("ROLLBACK"));
+        });
+        QStringList told;
+        db::RowWatch watch({QStringLiteral("食事名")}, [&told](const QList<db::RowChange> &rows) {
+            for (const db::RowChange &row : rows)
+                told << QStringLiteral("row %1").arg(row.valueAfter(QStringLiteral("食事名")).toString());
+        });
+        const auto write = [&](int id, const QString &name, DbError *err) {
+            Transaction tx(g_DB(), lock);
+            if (!tx.isActive()
+                || !db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {id, name}, err))
+                return false;
+            db::whenStored([&told, name] { told << QStringLiteral("stored %1").arg(name); });
+            return tx.commit(err);
+        };
+
+        const QString reader = QStringLiteral("reader");
+        DbError err;
+        QVERIFY2(db::open(t.path(), &err, reader), qPrintable(err.text()));
+        const auto readerGone = qScopeGuard([&reader] { db::close(reader); });
+        {
+            QSqlQuery read(QSqlDatabase::database(reader, false));
+            read.setForwardOnly(true);
+            QVERIFY(read.exec(QStringLiteral("SELECT \"食事名\" FROM \"食事名\" ORDER BY \"食ID\"")));
+            QVERIFY(read.next()); // the first of three rows: the read goes on
+            QVERIFY(!write(4, QStringLiteral("間食"), &err));
+            QCOMPARE(err.number, 5); // SQLITE_BUSY
+            QCoreApplication::processEvents();
+            QCOMPARE(told, QStringList());
+            // The guard's rollback ends the transaction it began. A savepoint
+            // guard's "RELEASE", refused again while the reader reads, leaves
+            // it open: whatever is written next stays in it, never stored.
+            QEXPECT_FAIL("write lock at the first write",
+                         "Transaction::rollback() of an outermost savepoint whose RELEASE is refused (busy) "
+                         "leaves the transaction open",
+                         Abort);
+            QVERIFY(!db::inTransaction());
+        }
+        const QString count4 = QStringLiteral("SELECT count(*) FROM \"食事名\" WHERE \"食ID\" = 4");
+        QCOMPARE(db::scalar(count4, {}, &err, QSqlDatabase::database(reader, false)).toInt(), 0);
+        QVERIFY2(!err.isError(), qPrintable(err.text()));
+        QCOMPARE(db::scalar(count4).toInt(), 0);
+
+        QVERIFY2(write(5, QStringLiteral("夜食"), &err), qPrintable(err.text()));
+        QCoreApplication::processEvents();
+        QCOMPARE(told, (QStringList{QStringLiteral("row 夜食"), QStringLiteral("stored 夜食")}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT \"食事名\" FROM \"食事名\" WHERE \"食ID\" = 5"), {}, &err,
+                            QSqlDatabase::database(reader, false))
+                     .toString(),
+                 QStringLiteral("夜食"));
+    }
+
+    // A commit made past the layer is settled on the next turn of the event
+    // loop. A transaction begun past the layer before that turn keeps the
+    // rows and notices of its own until it commits: none is told while it
+    // is open, each once after.
+    void transactionBegunPastTheLayerIsToldAtItsCommit()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QStringList told;
+        db::RowWatch watch({QStringLiteral("食事名")}, [&told](const QList<db::RowChange> &rows) {
+            for (const db::RowChange &row : rows)
+                told << QStringLiteral("row %1").arg(row.valueAfter(QStringLiteral("食事名")).toString());
+        });
+        QSqlQuery bare(g_DB());
+        QVERIFY(bare.exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (1, '朝食')")));
+        QVERIFY(bare.exec(QStringLiteral("BEGIN")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (2, '昼食')")));
+        db::whenStored([&told] { told << QStringLiteral("stored"); });
+        QVERIFY2(!told.contains(QStringLiteral("row 昼食")) && !told.contains(QStringLiteral("stored")),
+                 qPrintable(told.join(QLatin1Char(','))));
+        QVERIFY(bare.exec(QStringLiteral("COMMIT")));
+        QCoreApplication::processEvents();
+        QCOMPARE(told, (QStringList{QStringLiteral("row 朝食"), QStringLiteral("row 昼食"), QStringLiteral("stored")}));
     }
 
     void errorsCarryNumberAndDescription()
@@ -203,18 +412,27 @@ private slots:
     // their folder: the error names that folder, for a read (a prepared
     // statement) and a write (exec) alike, instead of reading as if the
     // database's disk were full. A full database file keeps SQLite's text.
+    //
+    // The folder is full in one of two ways: by the switch that fails every
+    // write of a temporary file, or for real: a file system of a few pages
+    // of its own, in a child process (inSmallFileSystem), whose writes the
+    // system refuses (ENOSPC) once it is full.
     void fullTemporaryFolderIsNamed_data()
     {
         QTest::addColumn<bool>("temporary"); // the temporary folder is full, else the database's file
         QTest::addColumn<bool>("write");
-        QTest::newRow("a read's sort") << true << false;
-        QTest::newRow("a write's sort") << true << true;
-        QTest::newRow("the database's own file") << false << true;
+        QTest::addColumn<bool>("reallyFull"); // a small file system, else the switch
+        QTest::newRow("a read's sort") << true << false << false;
+        QTest::newRow("a write's sort") << true << true << false;
+        QTest::newRow("a read's sort, a really full folder") << true << false << true;
+        QTest::newRow("a write's sort, a really full folder") << true << true << true;
+        QTest::newRow("the database's own file") << false << true << false;
     }
     void fullTemporaryFolderIsNamed()
     {
         QFETCH(bool, temporary);
         QFETCH(bool, write);
+        QFETCH(bool, reallyFull);
         TestDatabase t;
         QVERIFY(t.isValid());
         runFixture(QStringLiteral("CREATE TABLE 長表 (番号 INTEGER, 名前 TEXT)"));
@@ -224,21 +442,45 @@ private slots:
         // Sorts beyond a few pages go to temporary files.
         runFixture(QStringLiteral("PRAGMA cache_size = 10"));
         const QString sort = QStringLiteral("SELECT 番号, 名前 FROM 長表 ORDER BY 名前");
-        if (temporary)
+        if (temporary && !reallyFull)
             db::failTemporaryFileWritesForTesting(true);
-        else
+        else if (!temporary)
             runFixture(QStringLiteral("PRAGMA max_page_count = %1")
                            .arg(db::scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+        const auto run = [&](DbError *err) {
+            if (write)
+                return db::exec(QStringLiteral("INSERT INTO 写し ") + sort, {}, err);
+            db::Prepared read(sort);
+            bool done = read.open({}, err);
+            while (done && read.next(err)) {
+            }
+            return done && !err->isError();
+        };
         DbError err;
         bool done = false;
-        if (write) {
-            done = db::exec(QStringLiteral("INSERT INTO 写し ") + sort, {}, &err);
+        const QString small = t.folder() + QStringLiteral("small");
+        if (reallyFull) {
+            QVERIFY(QDir().mkpath(small));
+            QString why;
+            const QByteArray answer = inSmallFileSystem(small, [&] {
+                // SQLite read its folder from the environment when it
+                // started (SQLITE_TMPDIR, TMPDIR): the child names it so.
+                DbError e;
+                if (!db::exec(QStringLiteral("PRAGMA temp_store_directory = '%1'").arg(small), {}, &e))
+                    return QByteArray("0 ") + QByteArray::number(e.number) + " temp_store_directory: "
+                           + e.description.toUtf8();
+                const bool ok = run(&e);
+                return QByteArray::number(ok) + ' ' + QByteArray::number(e.number) + ' ' + e.description.toUtf8();
+            }, &why);
+            if (answer.isNull())
+                QSKIP(qPrintable(why));
+            const QList<QByteArray> parts = answer.split(' ');
+            QVERIFY2(parts.size() >= 3, answer.constData());
+            done = parts.at(0).toInt() != 0;
+            err.number = parts.at(1).toInt();
+            err.description = QString::fromUtf8(answer.mid(parts.at(0).size() + parts.at(1).size() + 2));
         } else {
-            db::Prepared read(sort);
-            done = read.open({}, &err);
-            while (done && read.next(&err)) {
-            }
-            done = done && !err.isError();
+            done = run(&err);
         }
         db::failTemporaryFileWritesForTesting(false);
         QVERIFY(!done);
@@ -249,6 +491,8 @@ private slots:
                                "書き込めませんでした（database or disk is full）$"));
             const QRegularExpressionMatch m = named.match(err.description);
             QVERIFY2(m.hasMatch() && QFileInfo(m.captured(1)).isDir(), qPrintable(err.description));
+            if (reallyFull)
+                QCOMPARE(m.captured(1), QDir::toNativeSeparators(small));
         } else {
             QCOMPARE(err.description, QStringLiteral("database or disk is full"));
         }
@@ -438,6 +682,18 @@ private slots:
         QTest::newRow("full-width 1") << QVariant(QStringLiteral("１")) << false;
         QTest::newRow("ideographic blank") << QVariant(QStringLiteral("\u3000true")) << false;
         QTest::newRow("blob") << QVariant(QByteArray("\x01", 1)) << false;
+        // Every character the reading trims, at either end: a text from a
+        // file with CR LF lines ends in "\r".
+        const std::pair<QChar, const char *> trimmed[] = {
+            {u' ', "blank"}, {u'\t', "tab"}, {u'\n', "LF"}, {u'\v', "VT"}, {u'\f', "FF"}, {u'\r', "CR"}};
+        for (const auto &[c, name] : trimmed) {
+            QTest::addRow("True, %s before", name) << QVariant(c + QStringLiteral("True")) << true;
+            QTest::addRow("True, %s after", name) << QVariant(QStringLiteral("True") + c) << true;
+        }
+        QTest::newRow("text 1, tab before") << QVariant(QStringLiteral("\t1")) << true;
+        QTest::newRow("text -1, LF after") << QVariant(QStringLiteral("-1\n")) << true;
+        QTest::newRow("text 0.5, VT before") << QVariant(QStringLiteral("\v0.5")) << true;
+        QTest::newRow("text 0, CR after") << QVariant(QStringLiteral("0\r")) << false;
     }
     void flagReadingIsTheSameInSqlAndCpp()
     {
@@ -458,6 +714,62 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT %1 FROM flags").arg(schema::totalQuantitySql(QStringLiteral("typed"))))
                      .toInt(),
                  int(!ticked));
+    }
+
+    // The file systems whose files are on another machine (where the
+    // write-ahead log must not be used), by the type statfs gives: the
+    // numbers of the kernel's header, and of the file systems' own headers
+    // for those outside the kernel; a type as a 32-bit platform's statfs
+    // gives it, sign-extended, reads the same.
+    void networkFileSystemsByType_data()
+    {
+        QTest::addColumn<unsigned long>("type");
+        QTest::addColumn<bool>("network");
+        const auto signExtended = [](unsigned long magic) {
+            return static_cast<unsigned long>(static_cast<long>(static_cast<qint32>(magic)));
+        };
+        QTest::newRow("NFS") << (unsigned long)NFS_SUPER_MAGIC << true;
+        QTest::newRow("SMB") << (unsigned long)SMB_SUPER_MAGIC << true;
+        QTest::newRow("CIFS") << (unsigned long)CIFS_SUPER_MAGIC << true;
+        QTest::newRow("CIFS, sign-extended") << signExtended(CIFS_SUPER_MAGIC) << true;
+        QTest::newRow("SMB2") << (unsigned long)SMB2_SUPER_MAGIC << true;
+        QTest::newRow("SMB2, sign-extended") << signExtended(SMB2_SUPER_MAGIC) << true;
+        QTest::newRow("9P") << (unsigned long)V9FS_MAGIC << true;
+        QTest::newRow("Ceph") << (unsigned long)CEPH_SUPER_MAGIC << true;
+        QTest::newRow("AFS") << (unsigned long)AFS_SUPER_MAGIC << true;
+        QTest::newRow("Coda") << (unsigned long)CODA_SUPER_MAGIC << true;
+        QTest::newRow("FUSE") << (unsigned long)FUSE_SUPER_MAGIC << true;
+        QTest::newRow("Lustre") << 0x0BD00BD0ul << true; // LL_SUPER_MAGIC, lustre_user.h
+        QTest::newRow("GPFS") << 0x47504653ul << true;   // "GPFS"
+        QTest::newRow("IBRIX") << 0x013111A8ul << true;
+        QTest::newRow("ext4") << (unsigned long)EXT4_SUPER_MAGIC << false;
+        QTest::newRow("XFS") << (unsigned long)XFS_SUPER_MAGIC << false;
+        QTest::newRow("Btrfs") << (unsigned long)BTRFS_SUPER_MAGIC << false;
+        QTest::newRow("Btrfs, sign-extended") << signExtended(BTRFS_SUPER_MAGIC) << false;
+        QTest::newRow("tmpfs") << (unsigned long)TMPFS_MAGIC << false;
+        QTest::newRow("overlayfs") << (unsigned long)OVERLAYFS_SUPER_MAGIC << false;
+        QTest::newRow("ISO 9660") << (unsigned long)ISOFS_SUPER_MAGIC << false;
+        QTest::newRow("FAT") << (unsigned long)MSDOS_SUPER_MAGIC << false;
+        QTest::newRow("F2FS") << (unsigned long)F2FS_SUPER_MAGIC << false;
+        QTest::newRow("squashfs") << (unsigned long)SQUASHFS_MAGIC << false;
+        QTest::newRow("ramfs") << (unsigned long)RAMFS_MAGIC << false;
+        QTest::newRow("none") << 0ul << false;
+    }
+    void networkFileSystemsByType()
+    {
+        QFETCH(unsigned long, type);
+        QFETCH(bool, network);
+        QCOMPARE(db::isNetworkFileSystem(type), network);
+    }
+
+    // A folder of this machine's own disk, and a file in it, are no network
+    // folder.
+    void localFolderIsNoNetworkFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(!db::onNetworkFolder(dir.path()));
+        QVERIFY(!db::onNetworkFolder(dir.filePath(QStringLiteral("Menudex5.mdb"))));
     }
 };
 

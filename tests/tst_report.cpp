@@ -1738,21 +1738,28 @@ private slots:
     // copy of the rows cannot be written: a full temporary folder) keeps the
     // pages it has, says in its page label and its title that they are only
     // part of the sheet, and refuses to print them or save them as a PDF
-    // with a box that gives the cause: whether the run failed between events
-    // (its own box then) or while print or save laid out the rest.
+    // with a box that gives the cause, with the system's number and reason:
+    // whether the run failed between events (its own box then) or while
+    // print or save laid out the rest.
     void partOfASheetIsNeverPrintedOrSaved_data()
     {
-        QTest::addColumn<bool>("rowCopy"); // the copy of the rows fails, else the page spool
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("firstTool"); // 0: the run fails between events first
-        QTest::newRow("page spool, between events") << false << 0;
-        QTest::newRow("page spool, while print lays out the rest") << false << int(report::ToolPrint);
-        QTest::newRow("row copy, between events") << true << 0;
-        QTest::newRow("row copy, while save lays out the rest") << true << int(report::ToolSavePdf);
+        // "pages": the page spool is full; "rows": the copy of the rows finds
+        // no folder for its file; "rows full": the disk fills in the middle
+        // of the copy's first block.
+        QTest::newRow("page spool, between events") << "pages" << 0;
+        QTest::newRow("page spool, while print lays out the rest") << "pages" << int(report::ToolPrint);
+        QTest::newRow("row copy, between events") << "rows" << 0;
+        QTest::newRow("row copy, while save lays out the rest") << "rows" << int(report::ToolSavePdf);
+        QTest::newRow("row copy cut short, between events") << "rows full" << 0;
+        QTest::newRow("row copy cut short, while print lays out the rest") << "rows full" << int(report::ToolPrint);
     }
     void partOfASheetIsNeverPrintedOrSaved()
     {
-        QFETCH(bool, rowCopy);
+        QFETCH(QString, fault);
         QFETCH(int, firstTool);
+        const bool rowCopy = fault != QStringLiteral("pages");
         std::unique_ptr<TestLongLayout> layout(rowCopy ? new TestLongLayout : new TestLongLoadedLayout);
         QVERIFY(layout->showPreview());
         report::PreviewWindow *w = layout->previewWindow();
@@ -1760,8 +1767,10 @@ private slots:
         const auto *store = dynamic_cast<const report::PageStore *>(w->pages());
         QVERIFY(store);
 
-        // The fault: the pages to come no longer fit their spool file, or
-        // the copy of the rows finds no folder to make its file in.
+        // The fault: the pages to come no longer fit their spool file, the
+        // copy of the rows finds no folder to make its file in, or its file
+        // can take a part of the first block only (the page spool takes
+        // nothing while the rows are copied).
         QTemporaryDir dir;
         const QString notAFolder = dir.filePath(QStringLiteral("file"));
         QFile file(notAFolder);
@@ -1769,8 +1778,10 @@ private slots:
         file.close();
         const QByteArray tmpdir = qgetenv("TMPDIR");
         std::optional<FileSizeLimit> full;
-        if (rowCopy)
+        if (fault == QStringLiteral("rows"))
             qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        else if (fault == QStringLiteral("rows full"))
+            full.emplace(64 * 1024);
         else
             full.emplace(store->spoolBytes() + 100);
         auto mend = [&] {
@@ -1782,10 +1793,14 @@ private slots:
         };
         // Mended however the test ends (a check that fails returns early).
         const auto mendAtEnd = qScopeGuard(mend);
-        const QString cause = rowCopy ? QStringLiteral("印刷データの一時ファイル %1 に書き込めません")
-                                            .arg(QDir::toNativeSeparators(QFileInfo(notAFolder).canonicalFilePath()))
-                                      : QStringLiteral("印刷するページを一時ファイルに書き込めません．");
-        const QString reason = systemErrorNumberAndText(rowCopy ? ENOTDIR : EFBIG);
+        const QString cause = fault == QStringLiteral("rows")
+                                  ? QStringLiteral("印刷データの一時ファイル %1 に書き込めません")
+                                        .arg(QDir::toNativeSeparators(QFileInfo(notAFolder).canonicalFilePath()))
+                              : fault == QStringLiteral("rows full") // the file's name ends in a random part
+                                  ? QStringLiteral("印刷データの一時ファイル %1")
+                                        .arg(QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/zenbako-spool-")))
+                                  : QStringLiteral("印刷するページを一時ファイルに書き込めません．");
+        const QString reason = systemErrorNumberAndText(fault == QStringLiteral("rows") ? ENOTDIR : EFBIG);
 
         MessageScript boxes;
         FileDialogScript dialogs; // none: no file is asked for
