@@ -39,7 +39,8 @@ Transaction::Transaction(QSqlDatabase db, Lock lock) : m_db(std::move(db))
     m_watched = db::detail::watchedConnection(m_db);
     if (m_watched)
         db::detail::settleStored();
-    if (lock == Lock::Write && db::detail::outsideTransaction(m_db)) {
+    m_outermost = db::detail::outsideTransaction(m_db);
+    if (lock == Lock::Write && m_outermost) {
         m_began = true;
         m_active = db::detail::execUncached(QStringLiteral("BEGIN IMMEDIATE"), &m_error, m_db);
     } else {
@@ -92,7 +93,11 @@ void Transaction::rollback()
     // The guard's own rollback is never a target of the failure injector.
     {
         QSqlQuery q(m_db);
-        if (m_began) {
+        // The guard that began the transaction ends it whole: an outermost
+        // savepoint's RELEASE would have to commit, which a reader of the
+        // file may refuse (busy), leaving the transaction open and every
+        // later write inside it, never stored.
+        if (m_began || m_outermost) {
             q.exec(QStringLiteral("ROLLBACK"));
         } else {
             q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);

@@ -47,6 +47,7 @@ private:
     QString m_name;
     bool m_active = false;
     bool m_began = false; // BEGIN IMMEDIATE instead of a savepoint
+    bool m_outermost = false; // no transaction was open when it began
     bool m_broken = false;
     bool m_watched = false; // on the program's connection: m_mark counts
     size_t m_mark = 0;      // what waited for a commit when the guard began

@@ -258,13 +258,9 @@ private slots:
             QCOMPARE(err.number, 5); // SQLITE_BUSY
             QCoreApplication::processEvents();
             QCOMPARE(told, QStringList());
-            // The guard's rollback ends the transaction it began. A savepoint
-            // guard's "RELEASE", refused again while the reader reads, leaves
-            // it open: whatever is written next stays in it, never stored.
-            QEXPECT_FAIL("write lock at the first write",
-                         "Transaction::rollback() of an outermost savepoint whose RELEASE is refused (busy) "
-                         "leaves the transaction open",
-                         Abort);
+            // The guard's rollback ends the transaction it began, also a
+            // savepoint guard's, whose "RELEASE" the reader would refuse
+            // again: whatever is written next is stored.
             QVERIFY(!db::inTransaction());
         }
         const QString count4 = QStringLiteral("SELECT count(*) FROM \"食事名\" WHERE \"食ID\" = 4");
