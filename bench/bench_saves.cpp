@@ -1,0 +1,136 @@
+// What a save costs with the file kept current: each save a transaction of
+// a dozen rows (a dish's ingredient lines rewritten and the dish renamed, as
+// the menu editor stores a dish), on a database opened as the start opens it
+// (a local folder: the write-ahead log, moved into the file after every
+// transaction). Against the same saves with the engine's own checkpoints
+// only (every 1,000 pages of log, the file not current), and with the
+// rollback journal (a network folder). Each figure is the median and the
+// slowest tenth of the saves' times, over the rounds.
+//
+// Run: build/bench/bench_saves [saves] [rounds] [folder]
+//      (defaults: 200 saves, 3 rounds, a temporary folder; give a folder on
+//      the disk the data folder is on)
+
+#include "support/TestSupport.h"
+
+#include "bench/ChildRun.h"
+#include "platform/DatabaseJournal.h"
+#include "platform/Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+enum class Mode { Current, EngineCheckpoints, Rollback };
+
+// One save: the dish's lines deleted and written again, the dish renamed.
+bool save(int dish, int round)
+{
+    Transaction tx;
+    if (!db::exec(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = ?"), {dish}))
+        return false;
+    for (int line = 1; line <= 11; ++line)
+        if (!db::exec(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, ?, 1, ?, ?)"),
+                      {dish, line, 1000 + line, QString::number(10 + round + line)}))
+            return false;
+    if (!db::exec(QStringLiteral("UPDATE 給食内訳 SET 献立名 = ? WHERE 献立ID = ?"),
+                  {QStringLiteral("献立%1の%2").arg(dish).arg(round), dish}))
+        return false;
+    return tx.commit();
+}
+
+// The saves' times in milliseconds, or an empty list when a save failed.
+QList<double> timedSaves(Mode mode, int saves, int round)
+{
+    switch (mode) {
+    case Mode::Current:
+        if (db::journal() != db::Journal::WriteAhead)
+            return {};
+        break;
+    case Mode::EngineCheckpoints:
+        // The engine's own checkpoint hook takes the place of the program's.
+        if (!db::exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1000")))
+            return {};
+        break;
+    case Mode::Rollback:
+        if (!setJournal(db::Journal::Rollback))
+            return {};
+        break;
+    }
+    QList<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < saves; ++i) {
+        timer.start();
+        if (!save(1 + i % 50, round))
+            return {};
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    return times;
+}
+
+double slowestTenth(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() * 9 / 10);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int saves = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    QTemporaryDir temp;
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path();
+    if (saves <= 0 || rounds <= 0 || !temp.isValid())
+        return 1;
+
+    const struct {
+        Mode mode;
+        const char *name;
+    } modes[] = {
+        {Mode::Current, "the file kept current (the program)"},
+        {Mode::EngineCheckpoints, "the engine's own checkpoints"},
+        {Mode::Rollback, "the rollback journal"},
+    };
+    std::printf("%d saves of a dozen rows, %d rounds, in %s:\n", saves, rounds, qPrintable(folder));
+    for (const auto &m : modes) {
+        QList<double> all;
+        for (int round = 0; round < rounds; ++round) {
+            // A new database for each round, opened as the start opens it.
+            const QString path = folder + QStringLiteral("/bench_saves.mdb");
+            QFile::remove(path);
+            DbError err;
+            QString why;
+            if (!schema::createDatabase(path, &err) || !db::open(path, &err) || !db::settleJournal(&why)) {
+                std::fprintf(stderr, "cannot open %s: %s%s\n", qPrintable(path), qPrintable(err.text()), qPrintable(why));
+                return 1;
+            }
+            for (int dish = 1; dish <= 50; ++dish)
+                if (!db::exec(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 献立名) VALUES (?, ?)"),
+                              {dish, QStringLiteral("献立%1").arg(dish)})) {
+                    std::fprintf(stderr, "cannot make the dishes\n");
+                    return 1;
+                }
+            const QList<double> times = timedSaves(m.mode, saves, round);
+            db::close();
+            QFile::remove(path);
+            if (times.isEmpty()) {
+                std::fprintf(stderr, "a save failed (%s)\n", m.name);
+                return 1;
+            }
+            all << times;
+        }
+        std::printf("  %-40s median %6.2f ms, slowest tenth from %6.2f ms\n", m.name, bench::median(all),
+                    slowestTenth(all));
+    }
+    return 0;
+}
