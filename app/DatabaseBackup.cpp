@@ -298,12 +298,12 @@ void endAfterLostDatabase()
 enum class NotReplaced { No, Failed, LogHeld };
 
 // The reason when another program keeps the database open, so that the
-// program's close could not move the log into the file: a log left beside
-// the file would be read into the file that replaces it.
+// program's close could not move the log into the file and remove it: the
+// log left beside the file would be read into the file that replaces it.
 QString logHeldReason(const QString &live)
 {
     return QStringLiteral("別のプログラムが給食データベースを開いているため，置き換えられません"
-                          "（その書き込みがまだ %1-wal に残っています）．\r\n"
+                          "（そのプログラムが %1-wal を使っています）．\r\n"
                           "そのプログラムを終了してから，もう一度実行してください．")
         .arg(live);
 }

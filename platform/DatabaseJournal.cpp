@@ -247,11 +247,8 @@ bool settleJournal(QString *why)
 
 bool journalGone(const QString &path)
 {
-    const QString log = path + QStringLiteral("-wal");
-    const QFileInfo info(log);
-    if (info.exists() && info.size() > 0)
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
         return false;
-    QFile::remove(log);
     QFile::remove(path + QStringLiteral("-shm"));
     return true;
 }

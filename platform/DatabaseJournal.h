@@ -85,10 +85,13 @@ inline constexpr int kCheckpointRetryMs = 1000;
 // the rollback journal).
 bool checkpoint(const QSqlDatabase &db = g_DB());
 
-// Before a closed database file is renamed over or replaced: its log, when
-// there is one left, must be empty (a log left behind holds writes not yet
-// in the file, and would be read into the new file). Removes an empty log
-// and the index; false when the log holds writes.
+// Before a database file this program has closed is renamed over or
+// replaced: the last connection's close moves the log into the file and
+// removes it and its index, so a log still beside the file belongs to a
+// connection still open, another program's, whose writes would be read into
+// the file that replaced it (and which would go on working on the file
+// replaced). True when the log is gone (an index left alone is removed);
+// false when it is still there.
 bool journalGone(const QString &path);
 
 } // namespace db

@@ -196,20 +196,26 @@ private slots:
     }
 
     // Backup and restore replace the live file only once its write-ahead
-    // log is gone: a log still holding writes (another program kept the
-    // file open, so the program's close could not move the log into the
-    // file) would be read into the new file. The box says that another
-    // program keeps the database open, and the file and its log stay as
-    // they were (a backup has written its backup file).
+    // log is gone: a log left because another program keeps the file open
+    // (the program's close could not move the log into the file and remove
+    // it) would be read into the new file, and that program would go on
+    // working on the file replaced. The box says that another program keeps
+    // the database open, and the file and its log stay as they were (a
+    // backup has written its backup file): whether the log holds writes or
+    // the other program only reads.
     void replacingLeavesAFileWhoseLogHoldsWrites_data()
     {
         QTest::addColumn<bool>("restore");
-        QTest::newRow("restore") << true;
-        QTest::newRow("backup") << false;
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("restore, writes in the log") << true << true;
+        QTest::newRow("backup, writes in the log") << false << true;
+        QTest::newRow("restore, the other program only reads") << true << false;
+        QTest::newRow("backup, the other program only reads") << false << false;
     }
     void replacingLeavesAFileWhoseLogHoldsWrites()
     {
         QFETCH(bool, restore);
+        QFETCH(bool, writes);
         TestDatabase t;
         Folders f(t);
         QVERIFY(setJournal(db::Journal::WriteAhead));
@@ -219,10 +225,11 @@ private slots:
         other.setDatabaseName(t.path());
         QVERIFY(other.open());
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("SELECT count(*) FROM 食品")));
-        addFood(2, QStringLiteral("食パン"));
+        if (writes)
+            addFood(2, QStringLiteral("食パン"));
         {
             const QString held = QStringLiteral("別のプログラムが給食データベースを開いているため，置き換えられません"
-                                                "（その書き込みがまだ %1-wal に残っています）．\r\n"
+                                                "（そのプログラムが %1-wal を使っています）．\r\n"
                                                 "そのプログラムを終了してから，もう一度実行してください．")
                                      .arg(t.path());
             MessageScript ms;
@@ -236,15 +243,17 @@ private slots:
                                          : QStringLiteral("最適化済みファイル復旧中にエラーが発生しました。\r1\r") + held
                                                + QStringLiteral("\r\nバックアップファイルは保存しました．元のデータベースはそのままです．")});
         }
+        const QStringList kept = writes ? QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}
+                                        : QStringList{QStringLiteral("精白米")};
         QVERIFY(db::isOpen());
-        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        QCOMPARE(foods(), kept);
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
         db::close();
         QVERIFY(!QFile::exists(t.path() + QStringLiteral("-wal")));
         QVERIFY(db::open(t.path()));
-        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        QCOMPARE(foods(), kept);
     }
 
     void failedBackupLeavesTheLiveDatabase_data()
