@@ -2,7 +2,7 @@
 // Inside the database layer only: what its parts ask of one another. No file
 // outside platform/Database*.cpp includes this header.
 
-#include "platform/Database.h"
+#include "platform/DatabaseBasics.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

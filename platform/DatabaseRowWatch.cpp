@@ -1,5 +1,6 @@
 #include "platform/DatabaseRowWatch.h"
 
+#include "platform/Database.h"
 #include "platform/DatabaseInternal.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "platform/DatabaseStatementCache.h"
 
+#include "platform/Database.h"
 #include "platform/DatabaseInternal.h"
 
 #include <QPointer>
