@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 
 #include "platform/DatabaseInternal.h"
+#include "platform/DatabaseJournal.h"
 #include "platform/JapaneseCollation.h"
 
 #include <QCoreApplication>
@@ -182,7 +183,14 @@ bool open(const QString &path, DbError *err, const QString &connection, Access a
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     // mode=rw: SQLite must not create the file when it vanished meanwhile.
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    url.setQuery(access == Access::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+    // Read-only, a file kept with the log and no log beside it (the program
+    // ended normally) is read as it stands: the engine would otherwise make
+    // an empty log and its index beside it, and leave them.
+    const bool asItStands = access == Access::ReadOnly && fileKeepsLog(info.absoluteFilePath())
+                            && !QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-wal"));
+    url.setQuery(access == Access::ReadWrite ? QStringLiteral("mode=rw")
+                 : asItStands               ? QStringLiteral("mode=ro&immutable=1")
+                                            : QStringLiteral("mode=ro"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {

@@ -500,21 +500,30 @@ private slots:
     // completion box) waits for its mark instead of running unmarked on the
     // file that is being replaced: it goes on once the job is over, on the
     // new file, and this copy's next backup and restore are refused while it
-    // runs.
+    // runs. It waits holding nothing of the file, so that with the
+    // write-ahead log this copy's close can still move the log into the
+    // file and remove it before the file is replaced.
     void copyStartedDuringABackupOrRestoreWaits_data()
     {
         QTest::addColumn<bool>("restore");
         QTest::addColumn<int>("step");  // -1: the completion box
-        QTest::newRow("backup: the live file being replaced") << false << int(Step::LiveReplace);
-        QTest::newRow("backup: the completion box") << false << -1;
-        QTest::newRow("restore: the backup being copied") << true << int(Step::RestoreCopy);
+        QTest::addColumn<bool>("writeAhead");
+        QTest::newRow("backup: the live file being replaced") << false << int(Step::LiveReplace) << false;
+        QTest::newRow("backup: the completion box") << false << -1 << false;
+        QTest::newRow("restore: the backup being copied") << true << int(Step::RestoreCopy) << false;
+        QTest::newRow("backup: the live file being replaced, write-ahead log")
+            << false << int(Step::LiveReplace) << true;
+        QTest::newRow("restore: the backup being copied, write-ahead log") << true << int(Step::RestoreCopy) << true;
     }
     void copyStartedDuringABackupOrRestoreWaits()
     {
         QFETCH(bool, restore);
         QFETCH(int, step);
+        QFETCH(bool, writeAhead);
         TestDatabase t;
         Folders f(t);
+        if (writeAhead)
+            QVERIFY(setJournal(db::Journal::WriteAhead));
         addFood(1, QStringLiteral("精白米"));
         if (restore)
             QVERIFY(backedUp(f.paths));

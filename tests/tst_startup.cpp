@@ -358,6 +358,8 @@ private slots:
             + QStringLiteral("\r\nこのプログラムでは開けません．ファイルはそのままにしてあります．"
                              "新しい版のプログラムを使って下さい．");
         QTest::newRow("a later schema revision") << iniOk << "later" << QString() << laterText;
+        QTest::newRow("a later schema revision, kept with the log, ended normally")
+            << iniOk << "later, ended with the log" << QString() << laterText;
         QTest::newRow("a later schema revision, writes in its log")
             << iniOk << "later, log" << QString() << laterText;
         QTest::newRow("a later schema revision only in its log")
@@ -409,10 +411,12 @@ private slots:
             QVERIFY(schema::createDatabase(dbFile));
             if (file == QLatin1String("damaged") || file == QLatin1String("truncated"))
                 QVERIFY(damage(dbFile, file == QLatin1String("truncated")));
-            if (file == QLatin1String("later") || file == QLatin1String("later, log")) {
+            if (file.startsWith(QLatin1String("later"))) {
                 QVERIFY(db::open(dbFile, nullptr, QStringLiteral("later")));
-                QVERIFY(schema::setFileRevision(QSqlDatabase::database(QStringLiteral("later"), false),
-                                                schema::kRevision + 1));
+                const QSqlDatabase later = QSqlDatabase::database(QStringLiteral("later"), false);
+                QVERIFY(schema::setFileRevision(later, schema::kRevision + 1));
+                if (file == QLatin1String("later, ended with the log"))
+                    QVERIFY(setJournal(db::Journal::WriteAhead, later));
                 db::close(QStringLiteral("later"));
             }
             const QString revisionLater = QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision + 1);
