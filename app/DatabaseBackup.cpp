@@ -302,9 +302,9 @@ enum class NotReplaced { No, Failed, LogHeld };
 // log left beside the file would be read into the file that replaces it.
 QString logHeldReason(const QString &live)
 {
-    return QStringLiteral("別のプログラムが給食データベースを開いているため，置き換えられません"
-                          "（そのプログラムが %1-wal を使っています）．\r\n"
-                          "そのプログラムを終了してから，もう一度実行してください．")
+    return QStringLiteral("給食データベースの書き込みの記録 %1-wal が残っているため，置き換えられません．\r\n"
+                          "別のプログラムがデータベースを開いているときは，そのプログラムを終了してから，"
+                          "もう一度実行して下さい．")
         .arg(live);
 }
 

@@ -164,17 +164,33 @@ QString laterRevisionMessage(const QString &path, int fileRevision)
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why)
 {
     QString reason;
-    const FileIdentity checked = identityOf(path);
-    if (const DatabaseStart c = checkFile(path, &reason); c != DatabaseStart::Open) {
+    // While another copy holds the database to itself (its backup or
+    // restore, until the completion box is answered) the start waits, or the
+    // user gives up. It waits holding nothing of the file, which would keep
+    // the other copy from moving the log into the file before it replaces
+    // it; and it reads nothing of a file that is being replaced.
+    bool waited = false;
+    if (db::heldExclusivelyElsewhere(path)) {
+        std::fprintf(stderr, "ZenbakoMain: another copy holds the database (%s); waiting for it\n",
+                     qPrintable(db::useLockFile(path)));
+        if (!waitForUse([&] { return !db::heldExclusivelyElsewhere(path); }))
+            return DatabaseStart::GaveUp;
+    }
+    FileIdentity checked = identityOf(path);
+    DatabaseStart c = checkFile(path, &reason);
+    // Refused while the file changed under the check (another copy that
+    // started meanwhile wrote to it): checked again, as it is now.
+    if (c != DatabaseStart::Open && identityOf(path) != checked) {
+        checked = identityOf(path);
+        c = checkFile(path, &reason);
+    }
+    if (c != DatabaseStart::Open) {
         *why = reason;
         return c;
     }
     // A copy never runs unmarked: while another copy holds the database to
-    // itself (its backup or restore, until the completion box is answered)
-    // the start waits for the mark or the user gives up. It waits holding
-    // no connection to the file, which would keep the other copy from
-    // moving the log into the file before it replaces it.
-    bool waited = false;
+    // itself (it may have taken it since) the start waits for the mark, as
+    // above.
     db::UseResult use = db::markUse(path, &reason);
     if (use == db::UseResult::InUse) {
         std::fprintf(stderr, "ZenbakoMain: another copy holds the database (%s); waiting for it\n",
@@ -203,10 +219,10 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     // The file may have been replaced meanwhile (the other copy's restore):
     // it is checked again.
     if (waited || identityOf(path) != checked) {
-        if (const DatabaseStart c = checkFile(path, &reason); c != DatabaseStart::Open) {
+        if (const DatabaseStart again = checkFile(path, &reason); again != DatabaseStart::Open) {
             db::releaseUse();
             *why = reason;
-            return c;
+            return again;
         }
     }
     DbError err;

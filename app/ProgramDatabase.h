@@ -45,16 +45,19 @@ QString earlierProgramBackupMessage(const QString &path);
 // and returns true then; returns false when the user gives up.
 using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 
-// Checks path before anything can write to it or its log: the earlier
-// program's Jet/Access file, a data folder or file that cannot be written,
-// a file kept with the log by a copy on the folder's own PC (over a network
-// share), then, on a connection that cannot write, its schema revision and
-// the engine's quick check. A refused file and its log stay byte for byte as
-// they were, with no lock file beside them. Then marks this copy's use of
-// it, waiting through waitForUse, with no connection to the file, while
-// another copy holds it (its backup or restore); a file replaced meanwhile
-// is checked again. Opens g_DB on it last (a missing file is never created)
-// and gives it the journal of its folder. On every way but Open the
+// While another copy holds the file to itself (its backup or restore),
+// waits through waitForUse, holding nothing of the file. Then checks path
+// before anything can write to it or its log: the earlier program's
+// Jet/Access file, a data folder or file that cannot be written, a file kept
+// with the log by a copy on the folder's own PC (over a network share),
+// then, on a connection that cannot write, its schema revision and the
+// engine's quick check. A refused file and its log stay byte for byte as
+// they were, with no lock file beside them (but for a rollback journal that
+// a copy killed mid-write left, which is rolled back first, as any opening
+// of the file does). Then marks this copy's use of it, waiting again while
+// another copy holds it; a file replaced meanwhile is checked again. Opens
+// g_DB on it last (a missing file is never created) and gives it the journal
+// of its folder. On every way but Open the
 // connection is closed and the mark not held; *why gets the reason for
 // NotOpened and MarkFailed, the message for the others.
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why);

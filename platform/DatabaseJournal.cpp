@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -86,8 +87,9 @@ bool checkpointHandle(sqlite3 *handle)
 
 void checkpointProgramConnection();
 
-// The checkpoint is tried again once the event loop has had a second with
-// nothing else to do (a reader held it back, or the connection was busy).
+// A checkpoint a reader held back (or one the connection could not make, a
+// statement of its own still reading) is tried again a second later, when
+// the event loop gets to it, and so on while any of the log is left out.
 void retryLater()
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -103,8 +105,7 @@ void retryLater()
 void checkpointProgramConnection()
 {
     const QSqlDatabase program = detail::programConnection();
-    sqlite3 *handle = program.isOpen() ? detail::handleOf(program) : nullptr;
-    if (handle && !checkpointHandle(handle))
+    if (program.isOpen() && !checkpoint(program))
         retryLater();
 }
 
@@ -195,25 +196,38 @@ Journal journalFor(const QString &path)
 
 bool logKeptElsewhereOverNetwork(const QString &path)
 {
-    return onNetworkFolder(path) && fileKeepsLog(path) && useMarkedElsewhere(path);
+    return onNetworkFolder(path) && fileKeepsLog(path) && usedByAnotherCopy(path);
 }
 
 QString whyNotWritable(const QString &path)
 {
     const QFileInfo info(path);
-    const QString folder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
-    const auto cannot = [&](const QString &what) {
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    const auto cannot = [&](const QString &what, int number) {
         return QStringLiteral("%1に書き込めません（%2）．\r\n"
                               "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
                               "データフォルダに作ります．書き込めるフォルダを「給食.ini」の[KYUSYOKU]に指定するか，"
                               "フォルダとファイルに書き込みの許可を与えて下さい．")
-            .arg(what, systemErrorText(errno), info.fileName());
+            .arg(what, systemErrorText(number), info.fileName());
     };
+    const QString inFolder =
+        QStringLiteral("データフォルダ %1 ").arg(QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/')));
+    // A file system mounted read-only (a CD, a read-only share), whoever
+    // runs the program.
+    struct statvfs fs {};
+    if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return cannot(inFolder, EROFS);
     // The effective user's rights, as the engine's own opens will have them.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return cannot(QStringLiteral("データフォルダ %1 ").arg(folder));
-    if (::faccessat(AT_FDCWD, QFile::encodeName(info.absoluteFilePath()).constData(), R_OK | W_OK, AT_EACCESS) != 0)
-        return cannot(QStringLiteral("給食データベース %1 ").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const int number = errno;
+        return cannot(inFolder, number);
+    }
+    if (::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
+        const int number = errno;
+        return cannot(QStringLiteral("給食データベース %1 ").arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                      number);
+    }
     return {};
 }
 

@@ -16,8 +16,8 @@
 // waits for nobody. What a reader on another connection still reads stays
 // in the log until that reader ends; the reader's close finishes the
 // checkpoint, and while any of the log is left out of the file the
-// checkpoint is tried again every kCheckpointRetryMs when the program has
-// nothing else to do.
+// checkpoint is tried again every kCheckpointRetryMs, when the event loop
+// gets to it.
 //
 // The log's index is memory shared through "-shm", which only works among
 // the programs of one PC. On a network folder (NFS, SMB/CIFS and the like) the

@@ -168,18 +168,43 @@ bool heldExclusively(const QString &databaseFile)
     return heldHere().value(useLockFile(databaseFile)) > 0;
 }
 
-bool useMarkedElsewhere(const QString &databaseFile)
+namespace {
+
+// Whether a lock of another open file description stands against one of
+// type on the lock file (none when there is no lock file).
+bool lockStandsAgainst(const QString &databaseFile, short type)
 {
     const QByteArray name = QFile::encodeName(useLockFile(databaseFile));
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = type;
     fl.l_whence = SEEK_SET;
     const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     ::close(fd);
     return held;
+}
+
+} // namespace
+
+bool useMarkedElsewhere(const QString &databaseFile)
+{
+    return lockStandsAgainst(databaseFile, F_WRLCK);
+}
+
+bool heldExclusivelyElsewhere(const QString &databaseFile)
+{
+    return lockStandsAgainst(databaseFile, F_RDLCK);
+}
+
+bool usedByAnotherCopy(const QString &databaseFile)
+{
+    // This copy's own mark stands against any other lock too: with it, the
+    // database is another copy's as well when the mark cannot turn exclusive.
+    if (mark().fd >= 0 && mark().file == useLockFile(databaseFile))
+        return !heldExclusively(databaseFile) && !ExclusiveUse(databaseFile).isTaken();
+    return useMarkedElsewhere(databaseFile);
 }
 
 } // namespace db

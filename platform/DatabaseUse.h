@@ -68,8 +68,14 @@ private:
 };
 
 // Whether any process holds a lock on the database's lock file (tests wait
-// for a second copy with it).
+// for a second copy with it). Makes no lock file.
 bool useMarkedElsewhere(const QString& databaseFile);
+// Whether another copy holds the database to itself now (its backup,
+// restore or clear): a starting copy waits for it before it reads the file.
+// Makes no lock file.
+bool heldExclusivelyElsewhere(const QString& databaseFile);
+// Whether another copy uses the database, this copy's own mark left out.
+bool usedByAnotherCopy(const QString& databaseFile);
 // Whether this process holds the database to itself now (an ExclusiveUse of
 // it is alive).
 bool heldExclusively(const QString& databaseFile);

@@ -228,9 +228,9 @@ private slots:
         if (writes)
             addFood(2, QStringLiteral("食パン"));
         {
-            const QString held = QStringLiteral("別のプログラムが給食データベースを開いているため，置き換えられません"
-                                                "（そのプログラムが %1-wal を使っています）．\r\n"
-                                                "そのプログラムを終了してから，もう一度実行してください．")
+            const QString held = QStringLiteral("給食データベースの書き込みの記録 %1-wal が残っているため，置き換えられません．\r\n"
+                                                "別のプログラムがデータベースを開いているときは，そのプログラムを終了してから，"
+                                                "もう一度実行して下さい．")
                                      .arg(t.path());
             MessageScript ms;
             ms.answer(QMessageBox::Ok);

@@ -459,9 +459,15 @@ private slots:
             QVERIFY(QDir().mkpath(small));
             QString why;
             const QByteArray answer = inSmallFileSystem(small, [&] {
-                // SQLite read its folder from the environment when it
-                // started (SQLITE_TMPDIR, TMPDIR): the child names it so.
+                // A connection does not cross a fork: the child opens its
+                // own, with the same small cache. SQLite read its folder from
+                // the environment when it started (SQLITE_TMPDIR, TMPDIR): the
+                // child names it so.
                 DbError e;
+                const QString path = t.path();
+                db::close();
+                if (!db::open(path, &e) || !db::exec(QStringLiteral("PRAGMA cache_size = 10"), {}, &e))
+                    return QByteArray("0 ") + QByteArray::number(e.number) + " open: " + e.description.toUtf8();
                 if (!db::exec(QStringLiteral("PRAGMA temp_store_directory = '%1'").arg(small), {}, &e))
                     return QByteArray("0 ") + QByteArray::number(e.number) + " temp_store_directory: "
                            + e.description.toUtf8();

@@ -649,9 +649,9 @@ private slots:
     // While another copy holds the database to itself (here a lock of this
     // process's own, as two processes would hold it), the start waits in a
     // window with a button to give up and does not run unmarked. It waits
-    // holding no connection to the file: the other copy's close moves its
-    // log into the file and removes it, as its backup or restore needs
-    // before it replaces the file. When the other copy is done it goes on,
+    // before it reads anything of the file, and holding no connection to it:
+    // the other copy's close moves its log into the file and removes it, as
+    // its backup or restore needs before it replaces the file. When the other copy is done it goes on,
     // on the file that copy left (a restore replaced it); given up, it ends
     // without its mark.
     void startWaitsForTheDatabase_data()
@@ -697,6 +697,12 @@ private slots:
         };
         const auto closeOtherAtTheEnd = qScopeGuard(closeOther);
         QString logLeft = QStringLiteral("not looked at");
+        QStringList run, runBeforeTheWaitEnded{QStringLiteral("not looked at")};
+        db::setFailureInjector([&run](const QString &sql) {
+            run << sql;
+            return false;
+        });
+        const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
         // Once the waiting window is up (or after half a minute without it),
         // the other copy is done, or the user gives up.
         QString seen;
@@ -715,6 +721,7 @@ private slots:
             seen = wait ? wait->windowTitle() : QStringLiteral("no waiting window");
             closeOther();
             logLeft = QFile::exists(dbFile + QStringLiteral("-wal")) ? QStringLiteral("the log is left") : QString();
+            runBeforeTheWaitEnded = run;
             if (wait && giveUp) {
                 wait->commandCancel()->click();
                 return;
@@ -727,6 +734,7 @@ private slots:
         const int result = Main(folder);
         QCOMPARE(seen, QStringLiteral("メッセージ"));
         QCOMPARE(logLeft, QString());
+        QCOMPARE(runBeforeTheWaitEnded, QStringList());
         if (giveUp) {
             QCOMPARE(result, int(kStartDatabaseInUse));
             QVERIFY(!db::isOpen());
@@ -846,6 +854,33 @@ private slots:
         // (Any box would abort the test.)
         QCOMPARE(Main(folder), int(kStartRunning));
         QCOMPARE(db::journal(), logAfter ? db::Journal::WriteAhead : db::Journal::Rollback);
+    }
+
+    // Over a network share, a file kept with the log is not read while
+    // another copy uses it (here a lock of this process's own, as another
+    // process would hold it); this copy's own mark, which it holds when it
+    // checks the file again after a wait, is no other copy's.
+    void logKeptElsewhereLeavesOutThisCopysMark()
+    {
+        const QString dbFile = folderOf(*m_dir) + QStringLiteral("Menudex5.mdb");
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(db::open(dbFile, nullptr, QStringLiteral("log")));
+        QVERIFY(setJournal(db::Journal::WriteAhead, QSqlDatabase::database(QStringLiteral("log"), false)));
+        db::close(QStringLiteral("log"));
+        db::takeFoldersForNetworkOnesForTesting(true);
+        const auto local = qScopeGuard([] { db::takeFoldersForNetworkOnesForTesting(false); });
+        QVERIFY(!db::logKeptElsewhereOverNetwork(dbFile));
+        QCOMPARE(db::markUse(dbFile), db::UseResult::Taken);
+        QVERIFY(!db::logKeptElsewhereOverNetwork(dbFile));
+        const int other = ::open(QFile::encodeName(db::useLockFile(dbFile)).constData(), O_RDWR | O_CLOEXEC);
+        const auto dropOther = qScopeGuard([other] { ::close(other); });
+        struct flock fl {};
+        fl.l_type = F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        QVERIFY(other >= 0 && ::fcntl(other, F_OFD_SETLK, &fl) == 0);
+        QVERIFY(db::logKeptElsewhereOverNetwork(dbFile));
+        db::releaseUse();
+        QVERIFY(db::logKeptElsewhereOverNetwork(dbFile));
     }
 
     // A second copy of the program, as its own process, ends at once without
