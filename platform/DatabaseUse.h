@@ -10,10 +10,11 @@
 // No copy runs unmarked: start-up takes the mark before anything is written
 // (right after it has checked, reading only, that the file is a database of
 // this system). While another copy holds the database exclusively (its
-// backup or restore, until the completion box is answered) it waits for the
-// mark or the user gives up (app/UseWait.h), and it opens the file again
-// when it was replaced meanwhile; a mark that cannot be made at all ends the
-// start with the reason (app/MainModule.cpp). A write to a file replaced
+// backup or restore, until the completion box is answered) it waits, before
+// it reads the file and again for the mark, holding nothing of the file, or
+// the user gives up (app/UseWait.h); it checks the file again when it may
+// have been replaced meanwhile, and opens it only then. A mark that cannot
+// be made at all ends the start with the reason (app/MainModule.cpp). A write to a file replaced
 // under a running copy says so (db::kFileReplacedMessage).
 //
 // The locks are open-file-description locks (fcntl F_OFD_SETLK): they end
