@@ -51,11 +51,15 @@ class QLabel;
 class QToolButton;
 
 // The rows of a shared grid: the stored rows and, unless the grid is a
-// pick list, the new-row line at the end.
+// pick list, the new-row line at the end. The record selectors (the vertical
+// header) are the same for every such model: "▶" on the current row, "✎" on
+// the current row while it holds changes not yet written (also after a
+// refused write), "*" on the new-row line, nothing on the other rows. They
+// follow every dataChanged of the model.
 class MasterGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit MasterGridModel(QObject *parent = nullptr);
 
     // Title of the grid's message boxes (the screen's caption).
     virtual QString title() const = 0;
@@ -74,7 +78,13 @@ public:
     // Deletes a row (from the table when stored); false with the message.
     virtual bool deleteGridRow(int row, QString *message) = 0;
     // The row the grid shows as current (its record selector).
-    virtual void setCurrentRow(int row) { Q_UNUSED(row) }
+    void setCurrentRow(int row);
+    // The record selectors (vertical); a model with a header row of its own
+    // gives the horizontal texts.
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+private:
+    int m_currentRow = -1;
 };
 
 class MasterGrid : public QTableView {
