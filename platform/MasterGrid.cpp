@@ -163,7 +163,22 @@ bool MasterGrid::leaveCurrentRow()
 void MasterGrid::refused(int row, const QString &message)
 {
     m_refusedRow = row;
+    ++m_refusals;
     MsgCritical(message, m_model->title());
+}
+
+void MasterGrid::highlightCurrentCellAfterRefusal(int refusalsBefore)
+{
+    if (m_refusals != refusalsBefore && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+bool MasterGrid::viewportEvent(QEvent *event)
+{
+    const int refusals = m_refusals;
+    const bool handled = QTableView::viewportEvent(event);
+    highlightCurrentCellAfterRefusal(refusals);
+    return handled;
 }
 
 bool MasterGrid::deleteCurrentRow()
@@ -291,7 +306,9 @@ void MasterGrid::keyPressEvent(QKeyEvent *event)
         revertCurrentRow();
         return;
     }
+    const int refusals = m_refusals;
     QTableView::keyPressEvent(event);
+    highlightCurrentCellAfterRefusal(refusals);
 }
 
 void MasterGrid::keyboardSearch(const QString &search)

@@ -1,7 +1,8 @@
-// Entry in the grids: a refused row is shown once and one Esc drops it; the
-// record selectors mark the current and the edited row alike on every grid;
-// full-width digits count in every number cell; range messages say the range
-// in words.
+// Entry in the grids: a refused row is shown once and one Esc drops it, and
+// it keeps the highlight however the user tried to leave it; the record
+// selectors mark the current and the edited row alike on every grid; full-
+// width digits count in every number cell; range messages say the range in
+// words.
 
 #include "support/TestSupport.h"
 
@@ -123,6 +124,20 @@ GridScreen showGridScreen(const QString &screen)
     return s;
 }
 
+// Types a name into the new-row line's cell editor, leaving the row without
+// its ID; returns the row.
+int typeNewRowWithoutId(const GridScreen &s, const QString &name)
+{
+    MasterGrid *g = s.grid;
+    const int row = g->gridModel()->storedRowCount();
+    g->setFocus();
+    g->setCurrentIndex(s.model()->index(row, s.nameColumn)); // a cell made current opens its editor
+    if (!QTest::qWaitFor([g] { return g->findChild<QLineEdit *>() != nullptr; }))
+        qWarning("no cell editor opened");
+    QTest::keyClicks(QApplication::focusWidget(), name);
+    return row;
+}
+
 } // namespace
 
 class TestGridEntry : public QObject {
@@ -192,6 +207,71 @@ private slots:
         QVERIFY(g->leaveCurrentRow());
         g->setCurrentIndex(m->index(1, 0));
         QCOMPARE(classes(), before);
+    }
+
+    // A refused row keeps the highlight and the keys, whether the user left
+    // it with a click on a cell of another row, on that row's record
+    // selector, or with an arrow key. Qt selects the clicked cell after the
+    // grid has put the current cell back: the highlight must not stay there.
+    void refusedRowKeepsTheHighlight_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("leaveBy");
+        for (const char *screen : {"syokusyu", "syokubetu", "bunrui"})
+            for (const char *by : {"cell", "selector", "key"})
+                QTest::addRow("%s, %s", screen, by) << screen << by;
+    }
+    void refusedRowKeepsTheHighlight()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, leaveBy);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        const GridScreen s = showGridScreen(screen);
+        MasterGrid *g = s.grid;
+        const int above = g->gridModel()->storedRowCount() - 1;
+        const QString aboveName = s.model()->index(above, s.nameColumn).data().toString();
+        const int row = typeNewRowWithoutId(s, QStringLiteral("snack"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            if (leaveBy == QLatin1String("cell")) {
+                const QModelIndex target = s.model()->index(above, s.nameColumn);
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(target).center());
+            } else if (leaveBy == QLatin1String("selector")) {
+                QHeaderView *h = g->verticalHeader();
+                QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                                  QPoint(h->width() / 2, h->sectionViewportPosition(above) + h->sectionSize(above) / 2));
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            }
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts().size(), 1);
+            QVERIFY2(ms.texts().first().endsWith(QStringLiteral("を入力してください。")), qPrintable(ms.texts().first()));
+        }
+        QCOMPARE(g->currentRow(), row);
+        // The highlight is on the current cell of the refused row, and only there.
+        const QModelIndexList selected = g->selectionModel()->selectedIndexes();
+        QVERIFY(!selected.isEmpty());
+        for (const QModelIndex &i : selected)
+            QCOMPARE(i.row(), row);
+        QVERIFY(g->selectionModel()->isSelected(g->currentIndex()));
+        QCOMPARE(s.selector(row), QStringLiteral("✎"));
+        QCOMPARE(s.selector(above), QString());
+        // The keys go into the refused row: the ID the box asked for lands
+        // there, and the row above keeps what it had.
+        const QModelIndex cell = g->currentIndex();
+        QTRY_VERIFY(g->indexWidget(cell));
+        QCOMPARE(QApplication::focusWidget(), g->indexWidget(cell));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok); // still without its ID
+            QVERIFY(!g->leaveCurrentRow());
+            VERIFY_MESSAGES(ms);
+        }
+        QVERIFY(cell.data().toString().contains(u'3'));
+        QCOMPARE(s.model()->index(above, s.nameColumn).data().toString(), aboveName);
     }
 
     // The record selectors, alike on every shared grid: ▶ on the current
