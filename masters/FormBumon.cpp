@@ -107,9 +107,9 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
 
     FormBuilder f(this);
     const int nx = 10020 - 1260 - 300;
-    QPushButton *cmdMenu = f.button(QStringLiteral("メインメニュー"), {nx, 90, 1470, 420});
-    QPushButton *cmdKakusyu = f.button(QStringLiteral("各種の登録"), {nx, 90 + 420 + 120, 1470, 420});
-    for (QPushButton *b : {cmdMenu, cmdKakusyu}) {
+    m_cmdMenu = f.button(QStringLiteral("メインメニュー"), {nx, 90, 1470, 420});
+    m_cmdKakusyu = f.button(QStringLiteral("各種の登録"), {nx, 90 + 420 + 120, 1470, 420});
+    for (QPushButton *b : {m_cmdMenu, m_cmdKakusyu}) {
         QPalette p = b->palette();
         p.setColor(QPalette::Button, QColor(0xC0, 0xFF, 0xC0)); // &HC0FFC0
         b->setPalette(p);
@@ -127,8 +127,8 @@ FormBumon::FormBumon(QWidget *parent) : QWidget(parent)
     connect(m_cmdDelete, &QPushButton::clicked, this, &FormBumon::onCmdDeleteClicked);
     connect(m_cmdSave, &QPushButton::clicked, this, &FormBumon::onCmdSaveClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &FormBumon::onCmdCancelClicked);
-    connect(cmdMenu, &QPushButton::clicked, this, &FormBumon::onCmdMenuClicked);
-    connect(cmdKakusyu, &QPushButton::clicked, this, &FormBumon::onCmdKakusyuClicked);
+    connect(m_cmdMenu, &QPushButton::clicked, this, &FormBumon::onCmdMenuClicked);
+    connect(m_cmdKakusyu, &QPushButton::clicked, this, &FormBumon::onCmdKakusyuClicked);
     connect(m_grid, &MasterGrid::rowChanged, this, &FormBumon::onGridBumonSelChange);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &FormBumon::onGridBumonDblClick);
 
@@ -187,6 +187,10 @@ void FormBumon::SetBumonEditMode(bool edit)
     m_cmdDelete->setEnabled(!edit);
     m_cmdSave->setEnabled(edit);
     m_cmdCancel->setEnabled(edit);
+    // The screen is left only from the list: a department in the panel is
+    // stored (登録) or dropped (ｷｬﾝｾﾙ) first, never lost by leaving.
+    m_cmdMenu->setEnabled(!edit);
+    m_cmdKakusyu->setEnabled(!edit);
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     const QColor window = QApplication::palette().color(QPalette::Base);
     SetBackColor(m_picEdit, edit ? QColor(0xE0, 0xE0, 0xE0) : buttonFace);

@@ -1,6 +1,8 @@
 #pragma once
 // 部門の登録: the department list with its edit panel and the deletion of a
-// department with everything that belongs to it.
+// department with everything that belongs to it. The panel and the list are
+// never usable together, and the screen is left (メインメニュー, 各種の登録)
+// only from the list: a department in the panel is stored or dropped first.
 
 #include <QWidget>
 
@@ -35,6 +37,8 @@ public:
     // address, manager.
     QLineEdit *field(int index) const;
     QComboBox *comboHachu() const { return m_comboHachu; }
+    QPushButton *cmdMenu() const { return m_cmdMenu; }
+    QPushButton *cmdKakusyu() const { return m_cmdKakusyu; }
 
 private:
     void ClearBumonFields();
@@ -56,6 +60,8 @@ private:
     QPushButton *m_cmdDelete = nullptr;
     QPushButton *m_cmdSave = nullptr;
     QPushButton *m_cmdCancel = nullptr;
+    QPushButton *m_cmdMenu = nullptr;
+    QPushButton *m_cmdKakusyu = nullptr;
     QLineEdit *m_textBumonId = nullptr;
     QLineEdit *m_textBumonName = nullptr;
     QComboBox *m_comboHachu = nullptr;

@@ -106,14 +106,6 @@ Qt::ItemFlags SyokusyuModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-QVariant SyokusyuModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    // Record selectors: a marker on the new-row line, nothing else.
-    if (o == Qt::Vertical && role == Qt::DisplayRole)
-        return section == int(m_rows.size()) ? QStringLiteral("*") : QString();
-    return {};
-}
-
 bool SyokusyuModel::isDirty(int row) const
 {
     return row >= 0 && row < m_rows.size() && m_rows.at(row).dirty;

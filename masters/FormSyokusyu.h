@@ -34,7 +34,6 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
     bool isDirty(int row) const override;
     // Writes a changed row. On refusal returns false with the message.

@@ -15,6 +15,44 @@
 #include <QPointer>
 #include <QToolButton>
 
+MasterGridModel::MasterGridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    // A row's selector shows whether it holds changes: it follows the cells.
+    connect(this, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        emit headerDataChanged(Qt::Vertical, from.row(), to.row());
+    });
+    // The current row follows rows inserted or removed above it.
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (m_currentRow >= first)
+            m_currentRow += last - first + 1;
+    });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        if (m_currentRow > last)
+            m_currentRow -= last - first + 1;
+    });
+}
+
+QVariant MasterGridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Vertical || role != Qt::DisplayRole)
+        return {};
+    if (section == m_currentRow)
+        return isDirty(section) ? QStringLiteral("✎") : QStringLiteral("▶");
+    return isNewRowLine(section) ? QStringLiteral("*") : QString();
+}
+
+void MasterGridModel::setCurrentRow(int row)
+{
+    const int old = m_currentRow;
+    m_currentRow = row;
+    if (old >= 0 && old < rowCount())
+        emit headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0 && row < rowCount())
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+// ---------------------------------------------------------------------------
+
 MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(parent), m_model(model)
 {
     setModel(model);
@@ -125,7 +163,22 @@ bool MasterGrid::leaveCurrentRow()
 void MasterGrid::refused(int row, const QString &message)
 {
     m_refusedRow = row;
+    ++m_refusals;
     MsgCritical(message, m_model->title());
+}
+
+void MasterGrid::highlightCurrentCellAfterRefusal(int refusalsBefore)
+{
+    if (m_refusals != refusalsBefore && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+bool MasterGrid::viewportEvent(QEvent *event)
+{
+    const int refusals = m_refusals;
+    const bool handled = QTableView::viewportEvent(event);
+    highlightCurrentCellAfterRefusal(refusals);
+    return handled;
 }
 
 bool MasterGrid::deleteCurrentRow()
@@ -253,7 +306,9 @@ void MasterGrid::keyPressEvent(QKeyEvent *event)
         revertCurrentRow();
         return;
     }
+    const int refusals = m_refusals;
     QTableView::keyPressEvent(event);
+    highlightCurrentCellAfterRefusal(refusals);
 }
 
 void MasterGrid::keyboardSearch(const QString &search)

@@ -25,7 +25,8 @@
 // The behaviour, decided once here: record selectors on the left, the
 // new-row line at the end, a changed row written when the user leaves it (a
 // refused write shows the message once, titled with the model's title(),
-// and the row stays current and in edit), Delete on a row selected through
+// and the row stays current, highlighted and in edit, whether the user left
+// it by a click or by a key), Delete on a row selected through
 // its record selector deletes it at once, Esc drops the changes of the row in
 // edit (after a refused write one Esc does it, also from the open cell
 // editor; otherwise the first Esc drops the typing of the cell, the next one
@@ -51,11 +52,15 @@ class QLabel;
 class QToolButton;
 
 // The rows of a shared grid: the stored rows and, unless the grid is a
-// pick list, the new-row line at the end.
+// pick list, the new-row line at the end. The record selectors (the vertical
+// header) are the same for every such model: "▶" on the current row, "✎" on
+// the current row while it holds changes not yet written (also after a
+// refused write), "*" on the new-row line, nothing on the other rows. They
+// follow every dataChanged of the model.
 class MasterGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit MasterGridModel(QObject *parent = nullptr);
 
     // Title of the grid's message boxes (the screen's caption).
     virtual QString title() const = 0;
@@ -74,7 +79,13 @@ public:
     // Deletes a row (from the table when stored); false with the message.
     virtual bool deleteGridRow(int row, QString *message) = 0;
     // The row the grid shows as current (its record selector).
-    virtual void setCurrentRow(int row) { Q_UNUSED(row) }
+    void setCurrentRow(int row);
+    // The record selectors (vertical); a model with a header row of its own
+    // gives the horizontal texts.
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+private:
+    int m_currentRow = -1;
 };
 
 class MasterGrid : public QTableView {
@@ -140,6 +151,8 @@ protected:
     using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Mouse presses, moves and releases on the cells.
+    bool viewportEvent(QEvent *event) override;
     // Entering the grid switches the input method for the current column.
     void focusInEvent(QFocusEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -150,6 +163,11 @@ private:
     void revertCurrentRow();
     // Shows a refused write of a row, which stays current and in edit.
     void refused(int row, const QString &message);
+    // After Qt's handling of a click or a key that tried to leave a row whose
+    // write was refused (refusals counted before it), the highlight is on
+    // the current cell again: Qt selects the cell clicked or moved to after
+    // the grid has put the current cell back on the refused row.
+    void highlightCurrentCellAfterRefusal(int refusalsBefore);
     // ImeOn or ImeOff on the form for the column's input mode.
     void switchInputMethod(int column);
 
@@ -161,6 +179,7 @@ private:
     bool m_reverting = false;
     bool m_listMode = false;
     int m_refusedRow = -1; // the row whose write was refused last, until it is left
+    int m_refusals = 0;    // refused writes so far
 };
 
 // The data control: first, previous, next and last record, with its caption.

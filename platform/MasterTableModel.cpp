@@ -87,20 +87,7 @@ QVariant MasterTableModel::headerData(int section, Qt::Orientation o, int role) 
         return {};
     if (o == Qt::Horizontal)
         return m_headers.value(section);
-    // Record selectors: the current row, a row in edit, the new-row line.
-    if (section == m_current)
-        return isDirty(section) ? QStringLiteral("✎") : QStringLiteral("▶");
-    return isNewRowLine(section) ? QStringLiteral("*") : QString();
-}
-
-void MasterTableModel::setCurrentRow(int row)
-{
-    const int old = m_current;
-    m_current = row;
-    if (old >= 0 && old < rowCount())
-        emit headerDataChanged(Qt::Vertical, old, old);
-    if (row >= 0 && row < rowCount())
-        emit headerDataChanged(Qt::Vertical, row, row);
+    return MasterGridModel::headerData(section, o, role);
 }
 
 bool MasterTableModel::isDirty(int row) const
@@ -143,7 +130,6 @@ bool MasterTableModel::setText(int row, int column, const QString &text)
     r.texts[column] = text;
     r.dirty = true;
     emit dataChanged(index(row, column), index(row, column));
-    emit headerDataChanged(Qt::Vertical, row, row);
     return true;
 }
 
@@ -182,7 +168,6 @@ bool MasterTableModel::commitRow(int row, QString *message)
         return false;
     r = rowFromValues(values);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    emit headerDataChanged(Qt::Vertical, row, row);
     return true;
 }
 
@@ -205,7 +190,6 @@ void MasterTableModel::revertRow(int row)
         r.dirty = false;
     }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    emit headerDataChanged(Qt::Vertical, row, row);
 }
 
 bool MasterTableModel::deleteRow(int row, DbError *err)
@@ -218,7 +202,5 @@ bool MasterTableModel::deleteRow(int row, DbError *err)
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
     endRemoveRows();
-    if (m_current > row)
-        --m_current;
     return true;
 }

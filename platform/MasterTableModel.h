@@ -37,8 +37,6 @@ public:
 
     // Header texts of the columns (a grid with a header row); none by default.
     void setHeaderTexts(const QStringList &texts) { m_headers = texts; }
-    // The row the grid shows as current (its record selector).
-    void setCurrentRow(int row) override;
 
     int storedRowCount() const override { return int(m_rows.size()); }
     bool isDirty(int row) const override;
@@ -78,6 +76,5 @@ private:
     QList<Row> m_rows;
     QStringList m_orderBy;
     QStringList m_headers;
-    int m_current = -1;
     bool m_readOnly = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -359,6 +360,45 @@ private slots:
         }
         QCOMPARE(form.gridBumon()->rowCount(), 1);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"給食\"")), 0);
+    }
+
+    // A department typed into the panel (added or changed) is never dropped
+    // by leaving the screen: its navigation buttons, like its list, wait
+    // until the panel is stored or cancelled.
+    void panelEditKeepsTheScreenOpen_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("toMenu");
+        QTest::newRow("added, メインメニュー") << true << true;
+        QTest::newRow("added, 各種の登録") << true << false;
+        QTest::newRow("changed, メインメニュー") << false << true;
+        QTest::newRow("changed, 各種の登録") << false << false;
+    }
+    void panelEditKeepsTheScreenOpen()
+    {
+        QFETCH(bool, adding);
+        QFETCH(bool, toMenu);
+        TestDatabase t;
+        makeFixture();
+        FormBumon form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.cmdMenu()->isEnabled() && form.cmdKakusyu()->isEnabled());
+        if (adding)
+            form.onCmdAddClicked();
+        else
+            form.onCmdEditClicked();
+        form.field(1)->setText(QStringLiteral("新館"));
+        QTest::mouseClick(toMenu ? form.cmdMenu() : form.cmdKakusyu(), Qt::LeftButton);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.isEditMode());
+        QCOMPARE(form.field(1)->text(), QStringLiteral("新館"));
+        // Stored, the department is in the table and the screen can be left.
+        form.onCmdSaveClicked();
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"部門マスター\" WHERE \"部門名\" = '新館'")), 1);
+        QVERIFY(form.cmdMenu()->isEnabled() && form.cmdKakusyu()->isEnabled());
+        QTest::mouseClick(toMenu ? form.cmdMenu() : form.cmdKakusyu(), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
     }
 };
 

@@ -1,6 +1,8 @@
-// Entry in the grids: a refused row is shown once and one Esc drops it;
-// full-width digits count in every number cell; range messages say the
-// range in words.
+// Entry in the grids: a refused row is shown once and one Esc drops it, and
+// it keeps the highlight however the user tried to leave it; the record
+// selectors mark the current and the edited row alike on every grid; full-
+// width digits count in every number cell; range messages say the range in
+// words.
 
 #include "support/TestSupport.h"
 
@@ -8,11 +10,22 @@
 #include "masters/FoodEditing.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FormSyokuhinBunrui.h"
+#include "masters/FormSyokuhinGun.h"
+#include "masters/FormSyokusyu.h"
+#include "masters/FormSyoten.h"
+#include "masters/FormTani.h"
 #include "masters/SmallMasterData.h"
+#include "menu/FormPage.h"
+#include "menu/FormSyokuBetu.h"
 #include "platform/MasterGrid.h"
 #include "platform/MasterTableModel.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -35,6 +48,94 @@ void typeInto(const QString &text)
     QWidget *w = QApplication::focusWidget();
     QVERIFY(w);
     QTest::keyClicks(w, text);
+}
+
+// A screen with a shared grid, shown, on a table holding one stored row
+// (the seed row where the new database has one).
+struct GridScreen {
+    std::unique_ptr<QWidget> form;
+    MasterGrid *grid = nullptr;
+    int nameColumn = 1; // a column typed without the row's ID
+
+    QAbstractItemModel *model() const { return grid->model(); }
+    QString selector(int row) const { return model()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString(); }
+};
+
+void addGridScreens()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("食種・食数の登録") << "syokusyu";
+    QTest::newRow("食別の登録") << "syokubetu";
+    QTest::newRow("食品分類の登録") << "bunrui";
+    QTest::newRow("食品群の登録") << "gun";
+    QTest::newRow("単位の登録") << "tani";
+    QTest::newRow("発注先の登録") << "syoten";
+    QTest::newRow("献立ページ") << "kondatePage";
+    QTest::newRow("食品ページ") << "syokuhinPage";
+}
+
+GridScreen showGridScreen(const QString &screen)
+{
+    GridScreen s;
+    if (screen == QLatin1String("syokusyu")) {
+        runFixture(QStringLiteral("INSERT INTO \"部門マスター\" (\"部門ID\", \"部門名\") VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO \"食種\" (\"部門ID\", \"種ID\", \"食種名\", \"食数\") VALUES (1, 1, '常食', 40)"));
+        auto *f = new FormSyokusyu;
+        s.form.reset(f);
+        s.grid = f->grid();
+        s.nameColumn = SyokusyuModel::ColName;
+    } else if (screen == QLatin1String("syokubetu")) {
+        runFixture(QStringLiteral("INSERT INTO \"食事名\" (\"食ID\", \"食事名\") VALUES (1, '朝食')"));
+        auto *f = new FormSyokuBetu;
+        s.form.reset(f);
+        s.grid = f->grid();
+    } else if (screen == QLatin1String("bunrui")) {
+        auto *f = new FormSyokuhinBunrui;
+        s.form.reset(f);
+        s.grid = f->grid();
+        s.nameColumn = 2;
+    } else if (screen == QLatin1String("gun")) {
+        auto *f = new FormSyokuhinGun;
+        s.form.reset(f);
+        s.grid = f->grid();
+        s.nameColumn = 2;
+    } else if (screen == QLatin1String("tani")) {
+        runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 50)"));
+        auto *f = new FormTani;
+        s.form.reset(f);
+        s.grid = f->grid();
+    } else if (screen == QLatin1String("syoten")) {
+        runFixture(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, '八百屋')"));
+        auto *f = new FormSyoten(1, nullptr);
+        s.form.reset(f);
+        s.grid = f->grid();
+    } else {
+        const bool kondate = screen == QLatin1String("kondatePage");
+        runFixture(kondate ? QStringLiteral("INSERT INTO \"献立ｾﾚｸﾀ\" (\"Pg\", \"ページ名\") VALUES (1, '主食')")
+                           : QStringLiteral("INSERT INTO \"ｾﾚｸﾀ品\" (\"Pg\", \"ページ名\") VALUES (1, '穀類')"));
+        auto *f = new FormPage;
+        s.form.reset(f);
+        s.grid = kondate ? f->gridKondatePage() : f->gridSyokuhinPage();
+    }
+    s.form->show();
+    QApplication::setActiveWindow(s.form.get());
+    if (!QTest::qWaitForWindowActive(s.form.get()))
+        qWarning("the screen did not become active");
+    return s;
+}
+
+// Types a name into the new-row line's cell editor, leaving the row without
+// its ID; returns the row.
+int typeNewRowWithoutId(const GridScreen &s, const QString &name)
+{
+    MasterGrid *g = s.grid;
+    const int row = g->gridModel()->storedRowCount();
+    g->setFocus();
+    g->setCurrentIndex(s.model()->index(row, s.nameColumn)); // a cell made current opens its editor
+    if (!QTest::qWaitFor([g] { return g->findChild<QLineEdit *>() != nullptr; }))
+        qWarning("no cell editor opened");
+    QTest::keyClicks(QApplication::focusWidget(), name);
+    return row;
 }
 
 } // namespace
@@ -106,6 +207,114 @@ private slots:
         QVERIFY(g->leaveCurrentRow());
         g->setCurrentIndex(m->index(1, 0));
         QCOMPARE(classes(), before);
+    }
+
+    // A refused row keeps the highlight and the keys, whether the user left
+    // it with a click on a cell of another row, on that row's record
+    // selector, or with an arrow key. Qt selects the clicked cell after the
+    // grid has put the current cell back: the highlight must not stay there.
+    void refusedRowKeepsTheHighlight_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("leaveBy");
+        for (const char *screen : {"syokusyu", "syokubetu", "bunrui"})
+            for (const char *by : {"cell", "selector", "key"})
+                QTest::addRow("%s, %s", screen, by) << screen << by;
+    }
+    void refusedRowKeepsTheHighlight()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, leaveBy);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        const GridScreen s = showGridScreen(screen);
+        MasterGrid *g = s.grid;
+        const int above = g->gridModel()->storedRowCount() - 1;
+        const QString aboveName = s.model()->index(above, s.nameColumn).data().toString();
+        const int row = typeNewRowWithoutId(s, QStringLiteral("snack"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            if (leaveBy == QLatin1String("cell")) {
+                const QModelIndex target = s.model()->index(above, s.nameColumn);
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(target).center());
+            } else if (leaveBy == QLatin1String("selector")) {
+                QHeaderView *h = g->verticalHeader();
+                QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                                  QPoint(h->width() / 2, h->sectionViewportPosition(above) + h->sectionSize(above) / 2));
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            }
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts().size(), 1);
+            QVERIFY2(ms.texts().first().endsWith(QStringLiteral("を入力してください。")), qPrintable(ms.texts().first()));
+        }
+        QCOMPARE(g->currentRow(), row);
+        // The highlight is on the current cell of the refused row, and only there.
+        const QModelIndexList selected = g->selectionModel()->selectedIndexes();
+        QVERIFY(!selected.isEmpty());
+        for (const QModelIndex &i : selected)
+            QCOMPARE(i.row(), row);
+        QVERIFY(g->selectionModel()->isSelected(g->currentIndex()));
+        QCOMPARE(s.selector(row), QStringLiteral("✎"));
+        QCOMPARE(s.selector(above), QString());
+        // The keys go into the refused row: the ID the box asked for lands
+        // there, and the row above keeps what it had.
+        const QModelIndex cell = g->currentIndex();
+        QTRY_VERIFY(g->indexWidget(cell));
+        QCOMPARE(QApplication::focusWidget(), g->indexWidget(cell));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok); // still without its ID
+            QVERIFY(!g->leaveCurrentRow());
+            VERIFY_MESSAGES(ms);
+        }
+        QVERIFY(cell.data().toString().contains(u'3'));
+        QCOMPARE(s.model()->index(above, s.nameColumn).data().toString(), aboveName);
+    }
+
+    // The record selectors, alike on every shared grid: ▶ on the current
+    // row, ✎ on the current row while it holds changes (also after its write
+    // was refused), * on the new-row line, nothing on the other rows.
+    void recordSelectorsMarkTheCurrentAndTheEditedRow_data() { addGridScreens(); }
+    void recordSelectorsMarkTheCurrentAndTheEditedRow()
+    {
+        QFETCH(QString, screen);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        const GridScreen s = showGridScreen(screen);
+        MasterGrid *g = s.grid;
+        const int stored = g->gridModel()->storedRowCount();
+        QVERIFY(stored >= 1);
+        g->moveToRow(0);
+        QCOMPARE(s.selector(0), QStringLiteral("▶"));
+        QCOMPARE(s.selector(stored), QStringLiteral("*"));
+        // A change typed into the stored row marks it in edit, and the header
+        // is told so (it paints the selector again).
+        QSignalSpy told(s.model(), &QAbstractItemModel::headerDataChanged);
+        QVERIFY(s.model()->setData(s.model()->index(0, s.nameColumn), QStringLiteral("変更"), Qt::EditRole));
+        QCOMPARE(s.selector(0), QStringLiteral("✎"));
+        QVERIFY(std::any_of(told.cbegin(), told.cend(), [](const QList<QVariant> &args) {
+            return args.at(0).value<Qt::Orientation>() == Qt::Vertical && args.at(1).toInt() <= 0 && args.at(2).toInt() >= 0;
+        }));
+        QTest::keyClick(g, Qt::Key_Escape); // drops the change
+        QCOMPARE(s.selector(0), QStringLiteral("▶"));
+        // A new row typed without its ID: in edit, then refused and still so.
+        const int row = stored;
+        g->setCurrentIndex(s.model()->index(row, s.nameColumn));
+        QVERIFY(s.model()->setData(s.model()->index(row, s.nameColumn), QStringLiteral("間食"), Qt::EditRole));
+        QCOMPARE(s.selector(row), QStringLiteral("✎"));
+        QCOMPARE(s.selector(0), QString());
+        QCOMPARE(s.selector(row + 1), QStringLiteral("*"));
+        {
+            MessageScript ms;
+            ms.answer(QMessageBox::Ok);
+            QVERIFY(!g->leaveCurrentRow());
+            VERIFY_MESSAGES(ms);
+        }
+        QCOMPARE(s.selector(row), QStringLiteral("✎"));
+        QCOMPARE(s.selector(0), QString());
     }
 
     // Full-width digits, as an input method in full-width mode types them,
