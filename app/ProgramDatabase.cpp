@@ -55,8 +55,9 @@ bool hotJournalBeside(const QString &path)
 // byte as they were: the earlier program's file, a folder that cannot be
 // written, the log kept by a copy on the folder's own PC (over a network
 // share), a later revision, a file that is not a sound database of this
-// system. The file is read on a connection that cannot write, whose close
-// moves nothing from the log into the file.
+// system. The file is read on a connection that writes nothing to the
+// file, its log or the log's index, whose close moves nothing from the log
+// into the file.
 DatabaseStart checkFile(const QString &path, QString *why)
 {
     if (db::isJetFile(path)) {

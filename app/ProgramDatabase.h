@@ -51,8 +51,8 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // Jet/Access file, a data folder or file that cannot be written, a file kept
 // with the log by a copy on the folder's own PC (over a network share),
 // then, on a connection that cannot write, its schema revision and the
-// engine's quick check. A refused file and its log stay byte for byte as
-// they were, with no lock file beside them (but for a rollback journal that
+// engine's quick check. A refused file, its log and the log's index stay
+// byte for byte as they were, with no lock file beside them (but for a rollback journal that
 // a copy killed mid-write left, which is rolled back first, as any opening
 // of the file does). Then marks this copy's use of it, waiting again while
 // another copy holds it; a file replaced meanwhile is checked again. Opens

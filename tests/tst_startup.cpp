@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QMap>
 #include <QMdiArea>
 #include <QProcess>
 #include <QScopeGuard>
@@ -85,6 +86,16 @@ QStringList filesUnder(const QString &folder)
     while (it.hasNext())
         out << it.next();
     out.sort();
+    return out;
+}
+
+// Every file under the folder with its bytes.
+QMap<QString, QByteArray> contentsUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &path : filesUnder(folder))
+        if (QFileInfo(path).isFile())
+            out.insert(path, readFile(path));
     return out;
 }
 
@@ -333,11 +344,12 @@ private slots:
     // that name none, are refused before anything is written, and no file of
     // the current folder is taken instead. A file that is there is named
     // with the reason. The earlier program's Jet/Access file and a file of a
-    // later schema revision get a message of their own, and are left
-    // byte for byte as they were, with nothing beside them: also a later
-    // revision that a later copy, killed, left in its log (a close of the
-    // file would move the log into it). A revision that cannot be read is
-    // no revision this copy knows.
+    // later schema revision get a message of their own. Every refused file,
+    // its log and the log's index are left byte for byte as they were, with
+    // nothing beside them: also a later revision that a later copy, killed,
+    // left in its log (a close of the file would move the log into it), with
+    // the log's index or without it. A revision that cannot be read is no
+    // revision this copy knows.
     void refusedDatabase_data()
     {
         QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
@@ -364,6 +376,10 @@ private slots:
             << iniOk << "later, log" << QString() << laterText;
         QTest::newRow("a later schema revision only in its log")
             << iniOk << "log later" << QString() << laterText;
+        QTest::newRow("a later schema revision, writes in its log, no index beside it")
+            << iniOk << "later, log, no index" << QString() << laterText;
+        QTest::newRow("a later schema revision, ended with the log, an index left beside it")
+            << iniOk << "later, ended with the log, index" << QString() << laterText;
         QTest::newRow("a revision that cannot be read")
             << iniOk << "revision unreadable" << QStringLiteral("データベースとして読めません（9999 injected failure）") << QString();
         QTest::newRow("empty file") << iniOk << "empty" << QStringLiteral("このシステムのデータベースではありません") << QString();
@@ -415,14 +431,18 @@ private slots:
                 QVERIFY(db::open(dbFile, nullptr, QStringLiteral("later")));
                 const QSqlDatabase later = QSqlDatabase::database(QStringLiteral("later"), false);
                 QVERIFY(schema::setFileRevision(later, schema::kRevision + 1));
-                if (file == QLatin1String("later, ended with the log"))
+                if (file.startsWith(QLatin1String("later, ended with the log")))
                     QVERIFY(setJournal(db::Journal::WriteAhead, later));
                 db::close(QStringLiteral("later"));
             }
             const QString revisionLater = QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision + 1);
             const QString food = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, '後の版', 9)");
-            if (file == QLatin1String("later, log"))
+            if (file.startsWith(QLatin1String("later, log")))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food}));
+            if (file == QLatin1String("later, log, no index"))
+                QVERIFY(QFile::remove(dbFile + QStringLiteral("-shm")));
+            if (file == QLatin1String("later, ended with the log, index"))
+                QVERIFY(writeFile(dbFile + QStringLiteral("-shm"), QByteArray(32768, '\x11')));
             if (file == QLatin1String("log later"))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food, revisionLater}));
         }
@@ -432,10 +452,7 @@ private slots:
         const QByteArray currentBytes = readFile(current.path() + QStringLiteral("/Menudex5.mdb"));
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(current.path()));
-        const QByteArray before = readFile(dbFile);
-        const QString log = dbFile + QStringLiteral("-wal");
-        const QByteArray logBefore = QFile::exists(log) ? readFile(log) : QByteArray();
-        const QStringList filesBefore = filesUnder(folder);
+        const QMap<QString, QByteArray> before = contentsUnder(folder);
         // The revision read at the start fails once (the file busy).
         if (file == QLatin1String("revision unreadable"))
             db::setFailureInjector([failed = false](const QString &sql) mutable {
@@ -462,11 +479,11 @@ private slots:
             QVERIFY2(text.contains(reason), qPrintable(text));
         }
         QVERIFY(!db::isOpen());
-        QCOMPARE(readFile(dbFile), before);
-        QCOMPARE(QFile::exists(log) ? readFile(log) : QByteArray(), logBefore);
-        QStringList filesAfter = filesUnder(folder);
-        filesAfter.removeAll(folder + QStringLiteral("ZenbakoMain.lock"));
-        QCOMPARE(filesAfter, filesBefore);
+        QMap<QString, QByteArray> after = contentsUnder(folder);
+        after.remove(folder + QStringLiteral("ZenbakoMain.lock"));
+        QCOMPARE(after.keys(), before.keys());
+        for (auto f = before.cbegin(); f != before.cend(); ++f)
+            QVERIFY2(after.value(f.key()) == f.value(), qPrintable(f.key() + QStringLiteral(" changed")));
         QCOMPARE(readFile(current.path() + QStringLiteral("/Menudex5.mdb")), currentBytes);
         QCOMPARE(QDir(current.path()).entryList(QDir::Files), QStringList{QStringLiteral("Menudex5.mdb")});
     }
