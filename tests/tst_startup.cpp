@@ -348,8 +348,9 @@ private slots:
     // its log and the log's index are left byte for byte as they were, with
     // nothing beside them: also a later revision that a later copy, killed,
     // left in its log (a close of the file would move the log into it), with
-    // the log's index or without it. A revision that cannot be read is no
-    // revision this copy knows.
+    // the log's index or without it. The revision is read before anything
+    // else: a later version may have renamed a table this one checks. A
+    // revision that cannot be read is no revision this copy knows.
     void refusedDatabase_data()
     {
         QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
@@ -380,6 +381,8 @@ private slots:
             << iniOk << "later, log, no index" << QString() << laterText;
         QTest::newRow("a later schema revision, ended with the log, an index left beside it")
             << iniOk << "later, ended with the log, index" << QString() << laterText;
+        QTest::newRow("a later schema revision that renamed a table this version checks")
+            << iniOk << "later, renamed" << QString() << laterText;
         QTest::newRow("a revision that cannot be read")
             << iniOk << "revision unreadable" << QStringLiteral("データベースとして読めません（9999 injected failure）") << QString();
         QTest::newRow("empty file") << iniOk << "empty" << QStringLiteral("このシステムのデータベースではありません") << QString();
@@ -433,6 +436,8 @@ private slots:
                 QVERIFY(schema::setFileRevision(later, schema::kRevision + 1));
                 if (file.startsWith(QLatin1String("later, ended with the log")))
                     QVERIFY(setJournal(db::Journal::WriteAhead, later));
+                if (file == QLatin1String("later, renamed"))
+                    QVERIFY(db::exec(QStringLiteral("ALTER TABLE 食品 RENAME TO 食品マスター"), {}, nullptr, later));
                 db::close(QStringLiteral("later"));
             }
             const QString revisionLater = QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision + 1);
@@ -763,6 +768,59 @@ private slots:
         QVERIFY(db::useMarkedElsewhere(dbFile));
         QVERIFY(!db::fileReplaced());
         QCOMPARE(db::scalar(QStringLiteral("SELECT 食品名 FROM 食品")).toString(), QStringLiteral("復元"));
+    }
+
+    // The start's checks read the file while no copy holds it, so another
+    // copy that starts meanwhile may write to it under them: a check refused
+    // while the file changed is made again on the file as it is then, the
+    // first check and the one after waiting for another copy alike. Here the
+    // check reads a file cut short, which another copy then writes whole
+    // (in the test's hook, once the check has read it); after waiting, the
+    // other copy's restore cut it short after the first check.
+    void checkRefusedWhileTheFileChangedIsMadeAgain_data()
+    {
+        QTest::addColumn<bool>("afterWaiting");
+        QTest::newRow("the first check") << false;
+        QTest::newRow("the check after waiting for another copy") << true;
+    }
+    void checkRefusedWhileTheFileChangedIsMadeAgain()
+    {
+        QFETCH(bool, afterWaiting);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        const QByteArray whole = readFile(dbFile);
+        if (!afterWaiting)
+            QVERIFY(damage(dbFile, true));
+        std::unique_ptr<db::ExclusiveUse> other;
+        int checks = 0;
+        startup::setFileCheckedHookForTesting([&] {
+            ++checks;
+            if (afterWaiting && checks == 1) {
+                // Another copy takes the file to itself and replaces it.
+                other = std::make_unique<db::ExclusiveUse>(dbFile);
+                QVERIFY(other->isTaken());
+                QVERIFY(damage(dbFile, true));
+            } else if (checks == (afterWaiting ? 2 : 1)) {
+                QVERIFY(writeFile(dbFile, whole));
+            }
+        });
+        const auto noHook = qScopeGuard([] { startup::setFileCheckedHookForTesting({}); });
+        // The other copy is done once the start waits for it.
+        QTimer poll;
+        poll.setInterval(UseWait::kRetryMs);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<UseWait *>(w) && w->isVisible())
+                    other.reset();
+        });
+        poll.start();
+        // (Any box would abort the test.)
+        QCOMPARE(Main(folder), int(kStartRunning));
+        QCOMPARE(checks, afterWaiting ? 3 : 2);
+        QVERIFY(db::isSystemDatabase(g_DB(), db::Check::Quick));
     }
 
     // A mark that cannot be made at all ends the start with the reason.
