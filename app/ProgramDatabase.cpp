@@ -90,7 +90,7 @@ DatabaseStart checkFile(const QString &path, QString *why)
     // Over a network share the log's index does not work: such a file is
     // not read at all, as its view would be stale.
     if (db::logKeptElsewhereOverNetwork(path)) {
-        *why = QString::fromUtf8(db::kLogInUseMessage);
+        *why = db::logInUseMessage(path);
         return DatabaseStart::LogInUse;
     }
     const auto afterReading = qScopeGuard([] {

@@ -23,10 +23,14 @@
 
 namespace db {
 
-const char *const kLogInUseMessage =
-    "このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
-    "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
-    "そのプログラムを終了してから、もう一度起動してください。";
+QString logInUseMessage(const QString &path)
+{
+    return QStringLiteral("このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
+                          "%1\r\n"
+                          "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
+                          "そのプログラムを終了してから、もう一度起動してください。")
+        .arg(path);
+}
 
 namespace {
 
@@ -295,7 +299,7 @@ bool settleJournal(QString *why)
     }
     if (kept == Journal::WriteAhead && wanted == Journal::Rollback) {
         if (why)
-            *why = QString::fromUtf8(kLogInUseMessage);
+            *why = logInUseMessage(path);
         return false;
     }
     return true;

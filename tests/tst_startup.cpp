@@ -918,7 +918,9 @@ private slots:
             QCOMPARE(Main(folder), int(kStartDatabaseInUse));
             VERIFY_MESSAGES(script);
             QCOMPARE(script.shown().first().title, kErrorTitle);
-            QCOMPARE(script.texts().first(), QString::fromUtf8(db::kLogInUseMessage));
+            QCOMPARE(script.texts().first(), db::logInUseMessage(dbFile));
+            QVERIFY2(script.texts().first().contains(QStringLiteral("\r\n") + dbFile + QStringLiteral("\r\n")),
+                     qPrintable(script.texts().first()));
             QCOMPARE(run, QStringList());
             QVERIFY(!db::isOpen());
             QCOMPARE(db::journal(other), db::Journal::WriteAhead);
