@@ -379,6 +379,8 @@ private slots:
             << iniOk << "log later" << QString() << laterText;
         QTest::newRow("a later schema revision, writes in its log, no index beside it")
             << iniOk << "later, log, no index" << QString() << laterText;
+        QTest::newRow("a later schema revision only in its log, no index beside it")
+            << iniOk << "log later, no index" << QString() << laterText;
         QTest::newRow("a later schema revision, ended with the log, an index left beside it")
             << iniOk << "later, ended with the log, index" << QString() << laterText;
         QTest::newRow("a later schema revision that renamed a table this version checks")
@@ -444,12 +446,12 @@ private slots:
             const QString food = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, '後の版', 9)");
             if (file.startsWith(QLatin1String("later, log")))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food}));
-            if (file == QLatin1String("later, log, no index"))
+            if (file.startsWith(QLatin1String("log later")))
+                QVERIFY(leaveWritesInTheLog(dbFile, {food, revisionLater}));
+            if (file.endsWith(QLatin1String(", no index")))
                 QVERIFY(QFile::remove(dbFile + QStringLiteral("-shm")));
             if (file == QLatin1String("later, ended with the log, index"))
                 QVERIFY(writeFile(dbFile + QStringLiteral("-shm"), QByteArray(32768, '\x11')));
-            if (file == QLatin1String("log later"))
-                QVERIFY(leaveWritesInTheLog(dbFile, {food, revisionLater}));
         }
         // The current folder holds a sound database that must stay untouched.
         QTemporaryDir current;
