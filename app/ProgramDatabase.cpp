@@ -24,8 +24,8 @@ std::unique_ptr<QLockFile> &instanceLock()
     return lock;
 }
 
-// Which file the path names and what it holds, as far as its size and time
-// tell: a file renamed over or written since the checks is checked again.
+// Which file a path names and what it holds, as far as its size and time
+// tell.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -34,12 +34,31 @@ struct FileIdentity {
     bool operator==(const FileIdentity &) const = default;
 };
 
-FileIdentity identityOf(const QString &path)
+FileIdentity fileIdentityOf(const QString &path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return {st.st_dev, st.st_ino, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The database file and its log: a write of another copy changes one of
+// them, a restore renames the file over.
+struct DatabaseIdentity {
+    FileIdentity file;
+    FileIdentity log;
+    bool operator==(const DatabaseIdentity &) const = default;
+};
+
+DatabaseIdentity identityOf(const QString &path)
+{
+    return {fileIdentityOf(path), fileIdentityOf(path + QStringLiteral("-wal"))};
+}
+
+std::function<void()> &fileCheckedHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 // A rollback journal that a copy killed mid-write left beside the file: it
@@ -55,8 +74,9 @@ bool hotJournalBeside(const QString &path)
 // byte as they were: the earlier program's file, a folder that cannot be
 // written, the log kept by a copy on the folder's own PC (over a network
 // share), a later revision, a file that is not a sound database of this
-// system. The file is read on a connection that cannot write, whose close
-// moves nothing from the log into the file.
+// system. The file is read on a connection that writes nothing to the
+// file, its log or the log's index, whose close moves nothing from the log
+// into the file.
 DatabaseStart checkFile(const QString &path, QString *why)
 {
     if (db::isJetFile(path)) {
@@ -70,9 +90,13 @@ DatabaseStart checkFile(const QString &path, QString *why)
     // Over a network share the log's index does not work: such a file is
     // not read at all, as its view would be stale.
     if (db::logKeptElsewhereOverNetwork(path)) {
-        *why = QString::fromUtf8(db::kLogInUseMessage);
+        *why = db::logInUseMessage(path);
         return DatabaseStart::LogInUse;
     }
+    const auto afterReading = qScopeGuard([] {
+        if (fileCheckedHook())
+            fileCheckedHook()();
+    });
     const QString connection = QStringLiteral("zenbako_start_check");
     const auto closeCheck = qScopeGuard([&] { db::close(connection); });
     DbError err;
@@ -84,7 +108,8 @@ DatabaseStart checkFile(const QString &path, QString *why)
         return DatabaseStart::NotOpened;
     }
     const QSqlDatabase c = QSqlDatabase::database(connection, false);
-    // A later version may have changed what this one would check or write.
+    // A later version may have changed what this one would check or write
+    // (a table renamed): its revision is read first.
     const int revision = schema::fileRevision(c, &err);
     if (revision > schema::kRevision) {
         *why = startup::laterRevisionMessage(path, revision);
@@ -97,6 +122,24 @@ DatabaseStart checkFile(const QString &path, QString *why)
     if (!db::isSystemDatabase(c, db::Check::Quick, why))
         return DatabaseStart::NotOpened;
     return DatabaseStart::Open;
+}
+
+// The checks of checkFile, as every check of the start makes them. While no
+// copy uses the file, the check may read it without a lock (a log without
+// its index, a file kept with the log and no log beside it): another copy
+// that starts meanwhile and writes to it can make the check refuse a sound
+// file. A refusal made while the file or its log changed is made again, on
+// the file as it is now. *checked gets what the file was when the check
+// that gave the answer began.
+DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, QString *why)
+{
+    *checked = identityOf(path);
+    DatabaseStart result = checkFile(path, why);
+    if (const DatabaseIdentity now = identityOf(path); result != DatabaseStart::Open && now != *checked) {
+        *checked = now;
+        result = checkFile(path, why);
+    }
+    return result;
 }
 
 // The text of the earlier program's file, found where this program's
@@ -135,6 +178,11 @@ void ReleaseInstanceLock()
 }
 
 namespace startup {
+
+void setFileCheckedHookForTesting(std::function<void()> hook)
+{
+    fileCheckedHook() = std::move(hook);
+}
 
 const char *const kMovingDataSection = "Moving a kitchen's data from the earlier program";
 
@@ -176,15 +224,8 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
         if (!waitForUse([&] { return !db::heldExclusivelyElsewhere(path); }))
             return DatabaseStart::GaveUp;
     }
-    FileIdentity checked = identityOf(path);
-    DatabaseStart c = checkFile(path, &reason);
-    // Refused while the file changed under the check (another copy that
-    // started meanwhile wrote to it): checked again, as it is now.
-    if (c != DatabaseStart::Open && identityOf(path) != checked) {
-        checked = identityOf(path);
-        c = checkFile(path, &reason);
-    }
-    if (c != DatabaseStart::Open) {
+    DatabaseIdentity checked;
+    if (const DatabaseStart c = checkFileAsItIs(path, &checked, &reason); c != DatabaseStart::Open) {
         *why = reason;
         return c;
     }
@@ -219,7 +260,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     // The file may have been replaced meanwhile (the other copy's restore):
     // it is checked again.
     if (waited || identityOf(path) != checked) {
-        if (const DatabaseStart again = checkFile(path, &reason); again != DatabaseStart::Open) {
+        if (const DatabaseStart again = checkFileAsItIs(path, &checked, &reason); again != DatabaseStart::Open) {
             db::releaseUse();
             *why = reason;
             return again;

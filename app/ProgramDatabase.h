@@ -50,16 +50,24 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // before anything can write to it or its log: the earlier program's
 // Jet/Access file, a data folder or file that cannot be written, a file kept
 // with the log by a copy on the folder's own PC (over a network share),
-// then, on a connection that cannot write, its schema revision and the
-// engine's quick check. A refused file and its log stay byte for byte as
-// they were, with no lock file beside them (but for a rollback journal that
-// a copy killed mid-write left, which is rolled back first, as any opening
-// of the file does). Then marks this copy's use of it, waiting again while
-// another copy holds it; a file replaced meanwhile is checked again. Opens
-// g_DB on it last (a missing file is never created) and gives it the journal
-// of its folder. On every way but Open the
-// connection is closed and the mark not held; *why gets the reason for
+// then, on a connection that cannot write, its schema revision (first: a
+// later version may have renamed what this one checks) and the engine's
+// quick check. A refused file, its log and the log's index stay byte for
+// byte as they were, with no lock file beside them (but for a rollback
+// journal that a copy killed mid-write left, which is rolled back first, as
+// any opening of the file does). Then marks this copy's use of it, waiting
+// again while another copy holds it; a file replaced meanwhile is checked
+// again. A check refused while the file or its log changed (another copy
+// wrote to it) is made again, as the file is then, the first check and the
+// one after a wait alike. Opens g_DB on it last (a missing file is never
+// created) and gives it the journal of its folder. On every way but Open
+// the connection is closed and the mark not held; *why gets the reason for
 // NotOpened and MarkFailed, the message for the others.
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why);
+
+// Test seam: called by every check of openProgramDatabase once it has read
+// the file (a test writes to the file there, as another copy would while the
+// check reads it).
+void setFileCheckedHookForTesting(std::function<void()> hook);
 
 } // namespace startup

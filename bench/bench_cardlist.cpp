@@ -46,6 +46,7 @@ void fill()
 int main(int argc, char *argv[])
 {
     report::keepPdfPageBuffers(); // as the program sets its heap at start
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     installStrictMessageHook();
     TestDatabase tdb;

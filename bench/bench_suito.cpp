@@ -19,6 +19,7 @@
 int main(int argc, char *argv[])
 {
     report::keepPdfPageBuffers(); // as the program sets its heap at start
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     setMessageHook([](const MessageRequest &r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));

@@ -183,18 +183,18 @@ bool open(const QString &path, DbError *err, const QString &connection, Access a
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     // mode=rw: SQLite must not create the file when it vanished meanwhile.
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    // Read-only, a file kept with the log and no log beside it (the program
-    // ended normally) is read as it stands: the engine would otherwise make
-    // an empty log and its index beside it, and leave them.
-    const bool asItStands = access == Access::ReadOnly && fileKeepsLog(info.absoluteFilePath())
-                            && !QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-wal"));
-    url.setQuery(access == Access::ReadWrite ? QStringLiteral("mode=rw")
-                 : asItStands               ? QStringLiteral("mode=ro&immutable=1")
-                                            : QStringLiteral("mode=ro"));
+    const ReadOnlyOpening readOnly =
+        access == Access::ReadOnly ? readOnlyOpening(info.absoluteFilePath()) : ReadOnlyOpening{};
+    url.setQuery(access == Access::ReadWrite ? QStringLiteral("mode=rw") : readOnly.query);
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
+    bool opened = db.open();
+    if (!opened)
         setError(err, errorOf(db.lastError()));
+    else if (readOnly.indexInMemory)
+        opened = keepIndexInMemory(db, err);
+    if (!opened) {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
         return false;

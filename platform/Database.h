@@ -38,11 +38,11 @@ namespace db {
 
 // Opens an existing database file under the connection name. A missing file
 // is never created: the open fails instead. A file that is not an SQLite
-// database fails too. ReadOnly: the connection writes nothing to the file
-// or its log, its close moves nothing from the log into the file, and it
-// leaves no file beside them that was not there (the checks of a file
-// before it is used; the log's index may be brought up to date). The program's connection moves its
-// log into the file after every transaction (platform/DatabaseJournal.h).
+// database fails too. ReadOnly (the checks of a file before it is used):
+// the connection writes nothing to the file, its log or the log's index,
+// its close moves nothing from the log into the file, and it leaves no file
+// beside them that was not there. The program's connection moves its log
+// into the file after every transaction (platform/DatabaseJournal.h).
 enum class Access { ReadWrite, ReadOnly };
 bool open(const QString& path, DbError* err = nullptr,
           const QString& connection = QString::fromLatin1(kProgramConnection), Access access = Access::ReadWrite);

@@ -101,6 +101,16 @@ void keepFileCurrent(sqlite3 *handle);
 // A connection other than the program's has closed: the checkpoint it may
 // have held back is finished.
 void readerClosed();
+// How a connection that cannot write reads the file and its log without
+// writing to them or to the log's index, and without making a file beside
+// them: the query of its URI, and whether the log's index is to be kept in
+// the connection's own memory (keepIndexInMemory before its first read).
+struct ReadOnlyOpening {
+    QString query;
+    bool indexInMemory = false;
+};
+ReadOnlyOpening readOnlyOpening(const QString &file);
+bool keepIndexInMemory(const QSqlDatabase &db, DbError *err);
 
 // --- Prepared statements (DatabasePrepared.cpp) ---------------------------
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -22,10 +23,14 @@
 
 namespace db {
 
-const char *const kLogInUseMessage =
-    "このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
-    "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
-    "そのプログラムを終了してから、もう一度起動してください。";
+QString logInUseMessage(const QString &path)
+{
+    return QStringLiteral("このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
+                          "%1\r\n"
+                          "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
+                          "そのプログラムを終了してから、もう一度起動してください。")
+        .arg(path);
+}
 
 namespace {
 
@@ -133,6 +138,47 @@ void readerClosed()
 {
     if (inMainThread())
         checkpointProgramConnection();
+}
+
+ReadOnlyOpening readOnlyOpening(const QString &file)
+{
+    // A file kept with the log and no log beside it (the program ended
+    // normally) is read as it stands: the engine would otherwise make an
+    // empty log and its index beside it, and leave them.
+    if (!QFileInfo::exists(file + QStringLiteral("-wal")))
+        return {fileKeepsLog(file) ? QStringLiteral("mode=ro&immutable=1") : QStringLiteral("mode=ro")};
+    // The index is read and never written (readonly_shm): while a copy uses
+    // the file, the connection reads by the index and takes its read locks
+    // in it as any reader does; while none does, the engine reads the log
+    // into memory of the connection's own, where a connection that may
+    // write would make the index anew.
+    if (QFileInfo::exists(file + QStringLiteral("-shm")))
+        return {QStringLiteral("mode=ro&readonly_shm=1")};
+    // A log without its index: no copy has the file open (each keeps the
+    // index beside the log while it does), and opening the log would make
+    // the index. In its exclusive locking mode the engine keeps the index
+    // in the connection's own memory instead; that mode takes the file's
+    // write lock, which a connection that cannot write cannot hold, so this
+    // one takes no lock on the file at all (the VFS unix-none): a copy that
+    // starts meanwhile and writes can make it read a file half-written.
+    return {QStringLiteral("mode=ro&vfs=unix-none"), true};
+}
+
+bool keepIndexInMemory(const QSqlDatabase &db, DbError *err)
+{
+    sqlite3 *handle = handleOf(db);
+    // Its close moves nothing from the log into the file: with no lock to
+    // take, the close would otherwise try.
+    if (!handle || sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
+        setError(err, DbError{1, QStringLiteral("the log's index cannot be kept in memory")});
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))) {
+        setError(err, errorOf(q.lastError()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace detail
@@ -253,7 +299,7 @@ bool settleJournal(QString *why)
     }
     if (kept == Journal::WriteAhead && wanted == Journal::Rollback) {
         if (why)
-            *why = QString::fromUtf8(kLogInUseMessage);
+            *why = logInUseMessage(path);
         return false;
     }
     return true;

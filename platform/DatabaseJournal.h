@@ -27,7 +27,7 @@
 // (db::ExclusiveUse, platform/DatabaseUse.h): the other copies may run on
 // other PCs. A copy that finds, over the network, the file kept with the log
 // while a copy on the folder's own PC uses it does not open it at all
-// (kLogInUseMessage).
+// (logInUseMessage).
 //
 // The log, its index and the journal are files beside the database: a data
 // folder that cannot be written can hold none of them, and the program does
@@ -60,7 +60,9 @@ bool fileKeepsLog(const QString &path);
 // on a local folder, the rollback journal on a network one.
 Journal journalFor(const QString &path);
 
-extern const char *const kLogInUseMessage;
+// The refusal of the file at path while a copy on the folder's own PC keeps
+// it with the log, for a copy that opens it over the network.
+QString logInUseMessage(const QString &path);
 
 // Before anything opens the file: it is on a network folder, kept with the
 // log, and another copy uses it (a copy on the folder's own PC). Reading it

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QMap>
 #include <QMdiArea>
 #include <QProcess>
 #include <QScopeGuard>
@@ -85,6 +86,16 @@ QStringList filesUnder(const QString &folder)
     while (it.hasNext())
         out << it.next();
     out.sort();
+    return out;
+}
+
+// Every file under the folder with its bytes.
+QMap<QString, QByteArray> contentsUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &path : filesUnder(folder))
+        if (QFileInfo(path).isFile())
+            out.insert(path, readFile(path));
     return out;
 }
 
@@ -333,11 +344,13 @@ private slots:
     // that name none, are refused before anything is written, and no file of
     // the current folder is taken instead. A file that is there is named
     // with the reason. The earlier program's Jet/Access file and a file of a
-    // later schema revision get a message of their own, and are left
-    // byte for byte as they were, with nothing beside them: also a later
-    // revision that a later copy, killed, left in its log (a close of the
-    // file would move the log into it). A revision that cannot be read is
-    // no revision this copy knows.
+    // later schema revision get a message of their own. Every refused file,
+    // its log and the log's index are left byte for byte as they were, with
+    // nothing beside them: also a later revision that a later copy, killed,
+    // left in its log (a close of the file would move the log into it), with
+    // the log's index or without it. The revision is read before anything
+    // else: a later version may have renamed a table this one checks. A
+    // revision that cannot be read is no revision this copy knows.
     void refusedDatabase_data()
     {
         QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
@@ -364,6 +377,14 @@ private slots:
             << iniOk << "later, log" << QString() << laterText;
         QTest::newRow("a later schema revision only in its log")
             << iniOk << "log later" << QString() << laterText;
+        QTest::newRow("a later schema revision, writes in its log, no index beside it")
+            << iniOk << "later, log, no index" << QString() << laterText;
+        QTest::newRow("a later schema revision only in its log, no index beside it")
+            << iniOk << "log later, no index" << QString() << laterText;
+        QTest::newRow("a later schema revision, ended with the log, an index left beside it")
+            << iniOk << "later, ended with the log, index" << QString() << laterText;
+        QTest::newRow("a later schema revision that renamed a table this version checks")
+            << iniOk << "later, renamed" << QString() << laterText;
         QTest::newRow("a revision that cannot be read")
             << iniOk << "revision unreadable" << QStringLiteral("データベースとして読めません（9999 injected failure）") << QString();
         QTest::newRow("empty file") << iniOk << "empty" << QStringLiteral("このシステムのデータベースではありません") << QString();
@@ -415,16 +436,22 @@ private slots:
                 QVERIFY(db::open(dbFile, nullptr, QStringLiteral("later")));
                 const QSqlDatabase later = QSqlDatabase::database(QStringLiteral("later"), false);
                 QVERIFY(schema::setFileRevision(later, schema::kRevision + 1));
-                if (file == QLatin1String("later, ended with the log"))
+                if (file.startsWith(QLatin1String("later, ended with the log")))
                     QVERIFY(setJournal(db::Journal::WriteAhead, later));
+                if (file == QLatin1String("later, renamed"))
+                    QVERIFY(db::exec(QStringLiteral("ALTER TABLE 食品 RENAME TO 食品マスター"), {}, nullptr, later));
                 db::close(QStringLiteral("later"));
             }
             const QString revisionLater = QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision + 1);
             const QString food = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, '後の版', 9)");
-            if (file == QLatin1String("later, log"))
+            if (file.startsWith(QLatin1String("later, log")))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food}));
-            if (file == QLatin1String("log later"))
+            if (file.startsWith(QLatin1String("log later")))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food, revisionLater}));
+            if (file.endsWith(QLatin1String(", no index")))
+                QVERIFY(QFile::remove(dbFile + QStringLiteral("-shm")));
+            if (file == QLatin1String("later, ended with the log, index"))
+                QVERIFY(writeFile(dbFile + QStringLiteral("-shm"), QByteArray(32768, '\x11')));
         }
         // The current folder holds a sound database that must stay untouched.
         QTemporaryDir current;
@@ -432,10 +459,7 @@ private slots:
         const QByteArray currentBytes = readFile(current.path() + QStringLiteral("/Menudex5.mdb"));
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(current.path()));
-        const QByteArray before = readFile(dbFile);
-        const QString log = dbFile + QStringLiteral("-wal");
-        const QByteArray logBefore = QFile::exists(log) ? readFile(log) : QByteArray();
-        const QStringList filesBefore = filesUnder(folder);
+        const QMap<QString, QByteArray> before = contentsUnder(folder);
         // The revision read at the start fails once (the file busy).
         if (file == QLatin1String("revision unreadable"))
             db::setFailureInjector([failed = false](const QString &sql) mutable {
@@ -462,11 +486,11 @@ private slots:
             QVERIFY2(text.contains(reason), qPrintable(text));
         }
         QVERIFY(!db::isOpen());
-        QCOMPARE(readFile(dbFile), before);
-        QCOMPARE(QFile::exists(log) ? readFile(log) : QByteArray(), logBefore);
-        QStringList filesAfter = filesUnder(folder);
-        filesAfter.removeAll(folder + QStringLiteral("ZenbakoMain.lock"));
-        QCOMPARE(filesAfter, filesBefore);
+        QMap<QString, QByteArray> after = contentsUnder(folder);
+        after.remove(folder + QStringLiteral("ZenbakoMain.lock"));
+        QCOMPARE(after.keys(), before.keys());
+        for (auto f = before.cbegin(); f != before.cend(); ++f)
+            QVERIFY2(after.value(f.key()) == f.value(), qPrintable(f.key() + QStringLiteral(" changed")));
         QCOMPARE(readFile(current.path() + QStringLiteral("/Menudex5.mdb")), currentBytes);
         QCOMPARE(QDir(current.path()).entryList(QDir::Files), QStringList{QStringLiteral("Menudex5.mdb")});
     }
@@ -748,6 +772,59 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT 食品名 FROM 食品")).toString(), QStringLiteral("復元"));
     }
 
+    // The start's checks read the file while no copy holds it, so another
+    // copy that starts meanwhile may write to it under them: a check refused
+    // while the file changed is made again on the file as it is then, the
+    // first check and the one after waiting for another copy alike. Here the
+    // check reads a file cut short, which another copy then writes whole
+    // (in the test's hook, once the check has read it); after waiting, the
+    // other copy's restore cut it short after the first check.
+    void checkRefusedWhileTheFileChangedIsMadeAgain_data()
+    {
+        QTest::addColumn<bool>("afterWaiting");
+        QTest::newRow("the first check") << false;
+        QTest::newRow("the check after waiting for another copy") << true;
+    }
+    void checkRefusedWhileTheFileChangedIsMadeAgain()
+    {
+        QFETCH(bool, afterWaiting);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        const QByteArray whole = readFile(dbFile);
+        if (!afterWaiting)
+            QVERIFY(damage(dbFile, true));
+        std::unique_ptr<db::ExclusiveUse> other;
+        int checks = 0;
+        startup::setFileCheckedHookForTesting([&] {
+            ++checks;
+            if (afterWaiting && checks == 1) {
+                // Another copy takes the file to itself and replaces it.
+                other = std::make_unique<db::ExclusiveUse>(dbFile);
+                QVERIFY(other->isTaken());
+                QVERIFY(damage(dbFile, true));
+            } else if (checks == (afterWaiting ? 2 : 1)) {
+                QVERIFY(writeFile(dbFile, whole));
+            }
+        });
+        const auto noHook = qScopeGuard([] { startup::setFileCheckedHookForTesting({}); });
+        // The other copy is done once the start waits for it.
+        QTimer poll;
+        poll.setInterval(UseWait::kRetryMs);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<UseWait *>(w) && w->isVisible())
+                    other.reset();
+        });
+        poll.start();
+        // (Any box would abort the test.)
+        QCOMPARE(Main(folder), int(kStartRunning));
+        QCOMPARE(checks, afterWaiting ? 3 : 2);
+        QVERIFY(db::isSystemDatabase(g_DB(), db::Check::Quick));
+    }
+
     // A mark that cannot be made at all ends the start with the reason.
     void startWithoutItsMarkIsRefused()
     {
@@ -843,7 +920,9 @@ private slots:
             QCOMPARE(Main(folder), int(kStartDatabaseInUse));
             VERIFY_MESSAGES(script);
             QCOMPARE(script.shown().first().title, kErrorTitle);
-            QCOMPARE(script.texts().first(), QString::fromUtf8(db::kLogInUseMessage));
+            QCOMPARE(script.texts().first(), db::logInUseMessage(dbFile));
+            QVERIFY2(script.texts().first().contains(QStringLiteral("\r\n") + dbFile + QStringLiteral("\r\n")),
+                     qPrintable(script.texts().first()));
             QCOMPARE(run, QStringList());
             QVERIFY(!db::isOpen());
             QCOMPARE(db::journal(other), db::Journal::WriteAhead);
