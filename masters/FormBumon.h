@@ -36,7 +36,15 @@ public:
     QLineEdit *field(int index) const;
     QComboBox *comboHachu() const { return m_comboHachu; }
 
+protected:
+    // At the program's end a department typed into the panel is stored as
+    // 登録 stores it; a refused one (its box shown) keeps the screen open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // The panel holds what is not stored: a new department with a text
+    // typed, or a stored one changed.
+    bool panelTyped() const;
     void ClearBumonFields();
     void LoadBumonGrid();
     bool CheckBumonInput();
