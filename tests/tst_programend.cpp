@@ -285,6 +285,25 @@ QStringList shownWindows()
     return out;
 }
 
+// Counts the menus (the main menu, 各種の登録) shown while it lives.
+class MenuWatch : public QObject {
+public:
+    MenuWatch() { qApp->installEventFilter(this); }
+    int shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show
+            && (watched->objectName() == screens::FormMenu || watched->objectName() == screens::FormKakusyu))
+            ++m_shown;
+        return false;
+    }
+
+private:
+    int m_shown = 0;
+};
+
 int &endsCounted()
 {
     static int n = 0;
@@ -450,11 +469,11 @@ private slots:
             return;
         QVERIFY(stored(c.query) != c.stored);
 
+        MenuWatch menus;
         QVERIFY(run.top()->close());
         QCOMPARE(endsCounted(), 1);
         QCOMPARE(shownWindows(), QStringList());
-        QVERIFY(loadedScreens(screens::FormMenu).isEmpty());
-        QVERIFY(loadedScreens(screens::FormKakusyu).isEmpty());
+        QCOMPARE(menus.shown(), 0);
         QCOMPARE(stored(c.query), c.stored);
     }
 
@@ -497,6 +516,7 @@ private slots:
         c.typeRefused(screen);
         if (QTest::currentTestFailed())
             return;
+        MenuWatch menus;
         {
             MessageScript boxes;
             for (qsizetype i = c.box.count(u'|'); i >= 0; --i)
@@ -510,6 +530,7 @@ private slots:
         QVERIFY(run.top()->isVisible());
         QVERIFY(screen && screen->isVisible());
         QTRY_COMPARE(currentScreen(), screen.data());
+        QCOMPARE(menus.shown(), 0);
         QCOMPARE(stored(c.query), before);
 
         c.drop(screen);
