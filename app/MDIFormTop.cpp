@@ -184,11 +184,14 @@ bool MDIFormTop::closeWindows()
             // One closed along with another is gone or hidden already.
             if (!w || !w->isVisible() || w->close())
                 continue;
+            auto *sub = qobject_cast<QMdiSubWindow *>(w.data());
+            QWidget *screen = sub && sub->widget() ? sub->widget() : w.data();
             if (!m_unattended) {
-                auto *sub = qobject_cast<QMdiSubWindow *>(w.data());
-                bringScreenBack(sub ? sub->widget() : w.data());
+                bringScreenBack(screen);
                 return false;
             }
+            QTextStream(stderr) << "ZenbakoMain: at the end, not stored: what 「" << screen->windowTitle()
+                                << "」 refused to store" << Qt::endl;
             passed << w;
         }
     }

@@ -348,8 +348,9 @@ QString binDir()
 
 // The child: the program started on the folder, the case's screen opened
 // and typed into; "ready" on the standard output once it waits in its
-// event loop. mode: "valid", "refused", or "refused, box open" (the
-// refusal's box waiting for OK).
+// event loop. mode: "valid", "refused", "refused, box open" (the
+// refusal's box waiting for OK), or "refused, closing" (the main window's
+// close stopped at the refusal's box, which waits for OK).
 int runChild(const QString &caseName, const QString &folder, const QString &mode)
 {
     QTextStream out(stdout);
@@ -374,6 +375,11 @@ int runChild(const QString &caseName, const QString &folder, const QString &mode
         QTimer::singleShot(0, screen, [screen, ready] {
             QTimer::singleShot(200, ready);
             screen->findChild<MasterGrid *>()->leaveCurrentRow();
+        });
+    } else if (mode == QLatin1String("refused, closing")) {
+        QTimer::singleShot(0, [ready] {
+            QTimer::singleShot(200, ready);
+            MDIFormTop::instance()->close();
         });
     } else {
         ready();
@@ -575,13 +581,15 @@ private slots:
     }
 
     // With no one to answer, a row the screen refuses is not stored and the
-    // program ends all the same, also while the refusal's box waits; the
-    // box goes to the standard error.
+    // program ends all the same, also while the refusal's box waits (left
+    // by the user, or by the main window's close); the standard error says
+    // so, and shows a box that is not shown.
     void signalEndsWithoutRefusedRow_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::newRow("refused row") << QStringLiteral("refused");
         QTest::newRow("refused row, its box open") << QStringLiteral("refused, box open");
+        QTest::newRow("the main window's close waiting at the refusal's box") << QStringLiteral("refused, closing");
     }
     void signalEndsWithoutRefusedRow()
     {
@@ -593,7 +601,9 @@ private slots:
         QVERIFY(makeProgramFolder(folder, c.fixture));
         const ChildEnd end = signalChild(kase, folder, mode, SIGTERM);
         QVERIFY2(end.normalExit && end.exitCode == 0, qPrintable(end.errors));
-        QVERIFY2(end.errors.contains(c.box), qPrintable(end.errors));
+        QVERIFY2(end.errors.contains(QStringLiteral("not stored: what 「食種・食数の登録」 refused")), qPrintable(end.errors));
+        if (mode == QLatin1String("refused"))
+            QVERIFY2(end.errors.contains(c.box), qPrintable(end.errors));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("ZenbakoMain.lock")));
         QVERIFY(db::open(folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName)));
         QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM 食種 WHERE 部門ID = 1")), QStringLiteral("1"));
