@@ -19,6 +19,8 @@
 //      refuse before a stored row goes), rowChanged (a card follows the
 //      row), columnEntered. Before the screen closes, sorts or prints:
 //          if (!m_grid->leaveCurrentRow()) return;            // refused row stays
+//      and the screen's closeEvent (the main window's close at the program's
+//      end comes only through it): leaveRowsOnClose(event, {m_grid});
 //   4. A list to pick from (the card edits the row): setListMode(true) and a
 //      model without the new-row line (MasterTableModel::setReadOnly).
 //
