@@ -50,8 +50,10 @@ public:
     // signal, app/ProgramEnd.h): the main window's close, where no box is
     // shown (each goes to the standard error, answered Cancel, No or OK) and
     // a screen that refuses is left as it is: its row is not stored, and the
-    // program ends all the same. A close under way, its box waiting, goes on
-    // so.
+    // program ends all the same. Waiting for an answer would hold the
+    // log-out or shutdown up until the system kills the program, and the
+    // rows the other screens can store would be lost with it. A close under
+    // way, its box waiting, goes on so.
     void endUnattended();
 
 protected:
