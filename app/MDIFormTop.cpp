@@ -1,16 +1,23 @@
 #include "app/MDIFormTop.h"
 
+#include "app/FormMenu.h"
 #include "app/TableFixups.h"
 #include "app/TitlePictures.h"
 
 #include "platform/FormBuilder.h"
 #include "platform/PrinterControl.h"
 #include "platform/Screens.h"
+#include "platform/WinLib.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +53,47 @@ QLabel *statusLabel(QWidget *parent, const QString &name, const QString &text, q
     l->resize(width, kLabelHeight);
     l->move(0, kLabelTop);
     return l;
+}
+
+// The windows the program's end closes, in the order it closes them: a
+// modal one first (a box, a dialog over a screen), then the other windows
+// of their own, then the main window's screens from the one in front back.
+QList<QPointer<QWidget>> openWindows(const QWidget *main, const QMdiArea *area)
+{
+    QList<QPointer<QWidget>> out;
+    auto add = [&out](QWidget *w) {
+        if (!out.contains(QPointer<QWidget>(w)))
+            out << w;
+    };
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != main)
+        add(modal);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != main && w->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            add(w);
+    }
+    const QList<QMdiSubWindow *> subs = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it)
+        if ((*it)->isVisible())
+            add(*it);
+    return out;
+}
+
+// The boxes and dialogs waiting for an answer, closed through their own
+// close (a box as its Esc answers it); one that refuses is rejected.
+void closeModalWindows(const QWidget *main)
+{
+    for (int i = 0; i < 16; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == main)
+            return;
+        if (modal->close())
+            continue;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->hide();
+    }
 }
 } // namespace
 
@@ -120,6 +168,76 @@ void MDIFormTop::MDIForm_Activate()
     if (isScreenLoaded(screens::FormKondate))
         return;
     ShowSyoriTuki();
+}
+
+bool MDIFormTop::closeWindows()
+{
+    QList<QPointer<QWidget>> passed; // refused while no one answers
+    // A window that closes may have opened another: each round closes what
+    // is open then.
+    for (int round = 0; round < 8; ++round) {
+        QList<QPointer<QWidget>> open = openWindows(this, m_area);
+        open.removeIf([&passed](const QPointer<QWidget> &w) { return passed.contains(w); });
+        if (open.isEmpty())
+            break;
+        for (const QPointer<QWidget> &w : open) {
+            // One closed along with another is gone or hidden already.
+            if (!w || !w->isVisible() || w->close())
+                continue;
+            auto *sub = qobject_cast<QMdiSubWindow *>(w.data());
+            QWidget *screen = sub && sub->widget() ? sub->widget() : w.data();
+            if (!m_unattended) {
+                bringScreenBack(screen);
+                return false;
+            }
+            QTextStream(stderr) << "ZenbakoMain: at the end, not stored: what 「" << screen->windowTitle()
+                                << "」 refused to store" << Qt::endl;
+            passed << w;
+        }
+    }
+    return passed.isEmpty();
+}
+
+void MDIFormTop::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    setProgramEnding(true);
+    const bool closed = closeWindows();
+    m_closing = false;
+    if (!closed && !m_unattended) {
+        setProgramEnding(false);
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    if (FormMenu::programEnd())
+        FormMenu::programEnd()();
+}
+
+void MDIFormTop::endUnattended()
+{
+    if (m_unattended)
+        return;
+    m_unattended = true;
+    // No one answers a box now: it goes to the standard error and gets the
+    // answer that changes nothing, so no box holds the end up.
+    setMessageHook([](const MessageRequest &r) {
+        QString text = r.text;
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QTextStream(stderr) << "ZenbakoMain: at the end, not shown: " << r.title << ": " << text << Qt::endl;
+        if (r.buttons.testFlag(QMessageBox::Cancel))
+            return QMessageBox::Cancel;
+        if (r.buttons.testFlag(QMessageBox::No))
+            return QMessageBox::No;
+        return QMessageBox::Ok;
+    });
+    if (m_closing) {
+        // The close under way waits on a box: it is answered as its Esc
+        // would answer it, and the close goes on unattended.
+        closeModalWindows(this);
+        return;
+    }
+    close();
 }
 
 void MDIFormTop::changeEvent(QEvent *event)

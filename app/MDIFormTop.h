@@ -2,6 +2,15 @@
 // The main window: an MDI frame whose top strip shows where the menu work
 // stands (plan period, newest "保留" and "実施" periods). The main menu and
 // every task screen open inside its MDI area.
+//
+// Closing it ends the program, as "システムの終了" ends it (FormMenu::
+// programEnd), once every open window has closed through its own close
+// path: windows of their own (商店の登録, a preview) and the screens inside
+// it, the one in front first. Each writes what was typed and can be stored
+// and asks nothing (platform/Screens.h, programEnding: none goes back to a
+// menu). A screen that refuses (a row it cannot store: its box says why)
+// stops the close; the program runs on with that screen open in front, to
+// mend the row or drop it with Esc.
 
 #include "platform/StatusLine.h"
 
@@ -37,11 +46,28 @@ public:
     // Places the three pairs at one, two and three quarters of the strip.
     void layoutStatus();
 
+    // The program's end with no one to answer (the system ends it: a
+    // signal, app/ProgramEnd.h): the main window's close, where no box is
+    // shown (each goes to the standard error, answered Cancel, No or OK) and
+    // a screen that refuses is left as it is: its row is not stored, and the
+    // program ends all the same. Waiting for an answer would hold the
+    // log-out or shutdown up until the system kills the program, and the
+    // rows the other screens can store would be lost with it. A close under
+    // way, its box waiting, goes on so.
+    void endUnattended();
+
 protected:
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void MDIForm_Activate();
+    // Closes every open window but this one, each through its own close
+    // path; false when one refused (the close stops there, but for an
+    // unattended end, which passes it by).
+    bool closeWindows();
     QMdiArea *m_area = nullptr;
+    bool m_closing = false;
+    bool m_unattended = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/WinLib.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -329,6 +330,33 @@ void FormBumon::onCmdDeleteClicked()
     m_lblMsg->clear();
     m_progress->setValue(0);
     setEnabled(true);
+}
+
+bool FormBumon::panelTyped() const
+{
+    const std::optional<Department> stored = department::load(m_textBumonId->text().toInt());
+    if (!stored) {
+        for (int i = 1; i < 6; ++i)
+            if (!field(i)->text().isEmpty())
+                return true;
+        return false;
+    }
+    return m_textBumonName->text() != stored->name || m_textYakusyoku->text() != stored->yakusyoku
+           || m_comboHachu->currentText() != stored->ikkatsu || m_textSisetuName->text() != stored->sisetuName
+           || m_textSisetuAddr->text() != stored->sisetuAddr || m_textKanriName->text() != stored->kanriName;
+}
+
+void FormBumon::closeEvent(QCloseEvent *event)
+{
+    if (programEnding() && m_editMode && panelTyped()) {
+        onCmdSaveClicked();
+        // A refused department stays in the panel, in edit.
+        if (m_editMode) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 void FormBumon::closeScreen()

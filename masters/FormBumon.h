@@ -40,7 +40,15 @@ public:
     QPushButton *cmdMenu() const { return m_cmdMenu; }
     QPushButton *cmdKakusyu() const { return m_cmdKakusyu; }
 
+protected:
+    // At the program's end a department typed into the panel is stored as
+    // 登録 stores it; a refused one (its box shown) keeps the screen open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // The panel holds what is not stored: a new department with a text
+    // typed, or a stored one changed.
+    bool panelTyped() const;
     void ClearBumonFields();
     void LoadBumonGrid();
     bool CheckBumonInput();

@@ -6,6 +6,7 @@
 #include "masters/SmallMasterData.h"
 #include "platform/Screens.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 
 FormSyokuhinBunrui::FormSyokuhinBunrui(QWidget *parent) : QWidget(parent)
@@ -55,4 +56,9 @@ void FormSyokuhinBunrui::onCmdMenuClicked()
         return;
     unloadMasterScreen(this);
     openScreen(screens::FormMenu);
+}
+
+void FormSyokuhinBunrui::closeEvent(QCloseEvent *event)
+{
+    leaveRowsOnClose(event, {m_grid});
 }

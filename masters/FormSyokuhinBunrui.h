@@ -21,6 +21,11 @@ public:
     void onCmdKakusyuClicked();
     void onCmdMenuClicked();
 
+protected:
+    // The edited row is written before the screen closes, however it
+    // closes; a refused row keeps it open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     MasterGrid *m_grid = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "platform/WinLib.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -466,4 +467,9 @@ void FormSyokuhinGun::onCmdMenuClicked()
         return;
     unloadMasterScreen(this);
     openScreen(screens::FormMenu);
+}
+
+void FormSyokuhinGun::closeEvent(QCloseEvent *event)
+{
+    leaveRowsOnClose(event, {m_grid});
 }

@@ -58,6 +58,11 @@ public:
     void onCmdKakusyuClicked();
     void onCmdMenuClicked();
 
+protected:
+    // The edited row is written before the screen closes, however it
+    // closes; a refused row keeps it open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void LoadBunruiList();
     void LoadSyotenLists();

@@ -5,6 +5,7 @@
 #include "platform/WinLib.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -331,4 +332,9 @@ void FormSyokusyu::onCmdKakusyuClicked()
         return;
     closeScreen();
     openScreen(screens::FormKakusyu);
+}
+
+void FormSyokusyu::closeEvent(QCloseEvent *event)
+{
+    leaveRowsOnClose(event, {m_grid});
 }

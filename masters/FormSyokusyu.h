@@ -76,6 +76,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The edited row is written before the screen closes, however it
+    // closes; a refused row keeps it open.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FillBumonList();

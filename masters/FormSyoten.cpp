@@ -159,14 +159,20 @@ void FormSyoten::onCmdPrintClicked()
     Rep_HattyuShopList::MeShow(windowModality() != Qt::NonModal);
 }
 
-void FormSyoten::onCmdEndClicked()
+bool FormSyoten::prepareClose()
 {
     if (!m_grid->leaveCurrentRow())
+        return false;
+    if (m_caller == 0 && m_callerForm)
+        m_callerForm->setEnabled(true);
+    return true;
+}
+
+void FormSyoten::onCmdEndClicked()
+{
+    if (!prepareClose())
         return;
     const int caller = m_caller;
-    QPointer<QWidget> callerForm = m_callerForm;
-    if (caller == 0 && callerForm)
-        callerForm->setEnabled(true);
     finish();
     if (caller != 0)
         openScreen(screens::FormKakusyu);

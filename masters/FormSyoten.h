@@ -49,6 +49,11 @@ public:
     void onCmdPrintClicked();
     void onCmdEndClicked();
 
+protected:
+    // 閉 じ る's steps before the screen goes: the edited row written, the
+    // food detail editor enabled again; false when the row was refused.
+    bool prepareClose() override;
+
 private:
     void syncCard(int row);
     void onCardEdited(int column, const QString &text);

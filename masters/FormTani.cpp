@@ -48,11 +48,18 @@ MasterTableModel *FormTani::model() const
     return m_grid->masterModel();
 }
 
-void FormTani::onCmdMenuClicked()
+bool FormTani::prepareClose()
 {
     if (!m_grid->leaveCurrentRow())
-        return;
+        return false;
     if (m_caller)
         m_caller->setEnabled(true);
+    return true;
+}
+
+void FormTani::onCmdMenuClicked()
+{
+    if (!prepareClose())
+        return;
     finish();
 }

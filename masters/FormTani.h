@@ -30,6 +30,11 @@ public:
 
     void onCmdMenuClicked();
 
+protected:
+    // 閉 じ る's steps before the screen goes: the edited row written, the
+    // caller enabled again; false when the row was refused.
+    bool prepareClose() override;
+
 private:
     QPointer<QWidget> m_caller;
     MasterGrid *m_grid = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/StatusLine.h"
 #include "platform/WinLib.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -237,13 +238,31 @@ void FormKondate::onGridMeisaiGotFocus()
     m_inGridFocus = false;
 }
 
-void FormKondate::onCommandEndClick()
+bool FormKondate::saveBeforeClose()
 {
+    if (!m_gridMeisai->finishCellEdit())
+        return false;
     if (m_session->tuikaMode() == 1)
         m_session->run(KondateCommand::Tuika);
+    return m_session->SaveKyusyoku();
+}
+
+void FormKondate::onCommandEndClick()
+{
     // A refused save keeps the editor open, so nothing typed is lost.
-    if (!m_session->SaveKyusyoku())
+    if (!saveBeforeClose())
         return;
+    m_closing = true;
     unloadScreen(this);
     openScreen(screens::FormMenu);
+}
+
+void FormKondate::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && !saveBeforeClose()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    QWidget::closeEvent(event);
 }

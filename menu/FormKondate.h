@@ -67,12 +67,23 @@ public:
     QWidget *editorWindow() override { return this; }
     void focusDayList() override { m_slotBar->focusDays(); }
 
+protected:
+    // However the editor closes (閉 じ る, or the main window closing every
+    // screen before the program ends), it saves first as 閉 じ る does; a
+    // refused save keeps it open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildScreen();
     void bindSession();
     void buildFocusChain();
     void Form_Load();
+    // 閉 じ る's steps before the editor goes: the quantity still in its
+    // cell editor stored, an added dish taken in, the meal and the shown
+    // dish saved; false when something was refused (its box shown).
+    bool saveBeforeClose();
     bool m_inGridFocus = false;
+    bool m_closing = false; // 閉 じ る has saved: the close saves nothing again
 
     KondateSession *m_session;
     MealSlotBar *m_slotBar = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -529,12 +530,28 @@ void FormKondateCard::onCmdPrintClick()
     openScreenOrPlaceholder(screens::FormSyokuhinPrint);
 }
 
+bool FormKondateCard::saveBeforeClose()
+{
+    return m_grid->finishCellEdit() && SaveKondateCard();
+}
+
 void FormKondateCard::onCommandMenuClick()
 {
-    if (!SaveKondateCard())
+    if (!saveBeforeClose())
         return; // nothing typed is lost
+    m_closing = true;
     close();
     openScreen(screens::FormMenu);
+}
+
+void FormKondateCard::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && !saveBeforeClose()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    QWidget::closeEvent(event);
 }
 
 bool FormKondateCard::EiyoTableSet()

@@ -53,17 +53,25 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // However the editor closes (閉じる, or the main window closing every
+    // screen before the program ends), the shown card is saved first, the
+    // quantity still in its cell editor with it; a refused save keeps the
+    // editor open.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The session's card in the fields, its id and the count.
     void showCard();
     // The session's save, its boxes shown; false when refused or failed.
     bool SaveKondateCard();
+    // 閉じる's steps before the editor goes (see closeEvent).
+    bool saveBeforeClose();
     void ShowNoKondateName();
     void ShowTuikaGuide();
 
     KondateCardSession *m_session;
     bool m_memoLarge = false;
+    bool m_closing = false; // 閉じる has saved: the close saves nothing again
 
     QLabel *m_labelID = nullptr;
     QLabel *m_labelCount = nullptr;

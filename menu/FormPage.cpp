@@ -7,6 +7,7 @@
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -73,4 +74,9 @@ void FormPage::onCmdMenuClicked()
         return;
     unloadMasterScreen(this);
     openScreen(screens::FormMenu);
+}
+
+void FormPage::closeEvent(QCloseEvent *event)
+{
+    leaveRowsOnClose(event, {m_gridKondatePage, m_gridSyokuhinPage});
 }

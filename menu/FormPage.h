@@ -17,6 +17,11 @@ public:
     void onCmdKakusyuClicked();
     void onCmdMenuClicked();
 
+protected:
+    // The edited rows are written before the screen closes, however it
+    // closes; a refused row keeps it open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     bool leaveGrids();
 

@@ -7,6 +7,7 @@
 #include "platform/Screens.h"
 #include "platform/WinLib.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 
 FormSyokuBetu::FormSyokuBetu(QWidget *parent) : QWidget(parent)
@@ -57,4 +58,9 @@ void FormSyokuBetu::onCommandMainClicked()
         return;
     unloadMasterScreen(this);
     openScreen(screens::FormMenu);
+}
+
+void FormSyokuBetu::closeEvent(QCloseEvent *event)
+{
+    leaveRowsOnClose(event, {m_grid});
 }

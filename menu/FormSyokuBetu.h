@@ -17,6 +17,11 @@ public:
     void onCommandKakusyuClicked();
     void onCommandMainClicked();
 
+protected:
+    // The edited row is written before the screen closes, however it
+    // closes; a refused row keeps it open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     MasterGrid *m_grid = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QValidator>
 
@@ -119,6 +120,19 @@ bool IngredientGrid::cellEdited(int row, int column, const QString &text)
     if (row < rowCount() - 1)
         QMetaObject::invokeMethod(this, [this, row, column] { setCurrentCell(row + 1, column); },
                                   Qt::QueuedConnection);
+    return true;
+}
+
+bool IngredientGrid::finishCellEdit()
+{
+    const QModelIndex at = currentIndex();
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(indexWidget(at));
+    if (state() != EditingState || !editor)
+        return true;
+    if (!cellEdited(at.row(), at.column(), editor->text()))
+        return false;
+    if (editor && indexWidget(at) == editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
 }
 

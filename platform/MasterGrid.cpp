@@ -4,6 +4,7 @@
 
 #include "platform/CellEditing.h"
 #include "platform/ImeSwitch.h"
+#include "platform/Screens.h"
 #include "platform/WinLib.h"
 
 #include <QCloseEvent>
@@ -402,6 +403,16 @@ void unloadMasterScreen(QWidget *screen)
         screen->close();
 }
 
+void leaveRowsOnClose(QCloseEvent *event, std::initializer_list<MasterGrid *> grids)
+{
+    for (MasterGrid *grid : grids)
+        if (!grid->leaveCurrentRow()) {
+            event->ignore();
+            return;
+        }
+    event->accept();
+}
+
 // ---------------------------------------------------------------------------
 
 MasterDialog::MasterDialog(QWidget *parent)
@@ -430,7 +441,8 @@ void MasterDialog::keyPressEvent(QKeyEvent *event)
 
 void MasterDialog::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing) {
+    // The program's end closes the screen through its close button's steps.
+    if (!m_closing && !(programEnding() && prepareClose())) {
         event->ignore();
         return;
     }

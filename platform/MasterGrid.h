@@ -19,6 +19,8 @@
 //      refuse before a stored row goes), rowChanged (a card follows the
 //      row), columnEntered. Before the screen closes, sorts or prints:
 //          if (!m_grid->leaveCurrentRow()) return;            // refused row stays
+//      and the screen's closeEvent (the main window's close at the program's
+//      end comes only through it): leaveRowsOnClose(event, {m_grid});
 //   4. A list to pick from (the card edits the row): setListMode(true) and a
 //      model without the new-row line (MasterTableModel::setReadOnly).
 //
@@ -46,6 +48,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class MasterTableModel;
 class QLabel;
@@ -201,15 +204,26 @@ private:
 // window, else the window itself.
 void unloadMasterScreen(QWidget *screen);
 
+// A master screen's closeEvent, however it closes (its own buttons, or the
+// main window closing every screen before the program ends): the edited row
+// of each grid is written first, a cell still in its editor with it; a
+// refused row (its box shown) keeps the screen open.
+void leaveRowsOnClose(QCloseEvent *event, std::initializer_list<MasterGrid *> grids);
+
 // A top-level master screen (shops, units): no control box, left only through
 // its own close button, so Esc and the window manager's close do nothing.
-// Shown modally (exec) over the food detail editor, or modeless.
+// Shown modally (exec) over the food detail editor, or modeless. Only the
+// program's end (platform/Screens.h) closes it otherwise, through
+// prepareClose().
 class MasterDialog : public QDialog {
     Q_OBJECT
 public:
     explicit MasterDialog(QWidget *parent = nullptr);
 
 protected:
+    // The close button's steps before the screen goes (the edited row
+    // written, the opener enabled again); false keeps the screen open.
+    virtual bool prepareClose() { return true; }
     // Closes the screen for good (the close button's last step).
     void finish();
     void keyPressEvent(QKeyEvent *event) override;

@@ -53,6 +53,11 @@ int &pointerValue()
     static int p = 0;
     return p;
 }
+bool &endingFlag()
+{
+    static bool ending = false;
+    return ending;
+}
 
 // A screen that closes itself (close() from its own button) takes its
 // sub-window with it, as unloadScreen() would: no empty frame stays behind.
@@ -192,6 +197,9 @@ bool openScreen(const QString &name, const QVariantList &args)
     auto it = registry().constFind(name);
     if (it == registry().constEnd())
         return false;
+    // A screen closed for the program's end goes back to no menu.
+    if (programEnding())
+        return true;
     // A copy: the opener may register screens itself.
     const ScreenOpener opener = *it;
     opener(args);
@@ -238,6 +246,16 @@ QVariant callProcedure(const QString &name, const QVariantList &args, bool *foun
         return {};
     const ScreenProcedure procedure = *it;
     return procedure(args);
+}
+
+void setProgramEnding(bool ending)
+{
+    endingFlag() = ending;
+}
+
+bool programEnding()
+{
+    return endingFlag();
 }
 
 QStringList registeredScreenNames()

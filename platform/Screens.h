@@ -31,8 +31,18 @@ using ScreenOpener = std::function<void(const QVariantList &args)>;
 void registerScreen(const QString &name, ScreenOpener opener);
 bool isScreenRegistered(const QString &name);
 // Opens the screen registered under name with the arguments; false when no
-// screen is registered under that name.
+// screen is registered under that name. While the program ends it opens
+// nothing (and returns true): see setProgramEnding.
 bool openScreen(const QString &name, const QVariantList &args = {});
+
+// The program's end: while the main window closes the screens before the
+// program ends (app/MDIFormTop.h), each screen closes through its own close
+// path (its typed rows written, or the row it cannot store refused with its
+// own box) but goes back to no menu: a screen that shows its menu again as
+// it closes opens nothing. The main window sets it, and clears it again when
+// a screen refuses and the program runs on.
+void setProgramEnding(bool ending);
+bool programEnding();
 
 // Opens the screen registered under name; when none is registered yet, shows
 // a small placeholder window that names the screen. Closing the placeholder

@@ -7,6 +7,7 @@
 #include "platform/ImeSwitch.h"
 #include "platform/ReportFilePrint.h"
 #include "platform/ScreenNames.h"
+#include "platform/Screens.h"
 #include "platform/WinLib.h"
 
 #include <QApplication>
@@ -513,7 +514,9 @@ bool FormSyokuryoKosei::prepareClose()
     for (int i = 0; i < m_ratioBoxes.size(); ++i)
         if (m_ratioBoxes[i]->hasFocus())
             ratioBoxLeft(i);
-    return DBGridSyokuhinGun->leaveCurrentRow() && usageQuestion();
+    // The program's end asks nothing: the usage is stored with its row, and
+    // the nutrients stay as last registered (栄養量登録 registers them).
+    return DBGridSyokuhinGun->leaveCurrentRow() && (programEnding() || usageQuestion());
 }
 
 void FormSyokuryoKosei::onUsageWritten()

@@ -1,7 +1,8 @@
 #pragma once
 // What the screens of the nutrition standards share: one way out (a close
 // button, the window's own close box, or the main window closing the
-// sub-window all run prepareClose() and then show the screen to go back to),
+// sub-window all run prepareClose() and then show the screen to go back to,
+// none at the program's end),
 // value boxes with the focus colour and their whole text selected on entry,
 // and the caption labels of the value boxes.
 

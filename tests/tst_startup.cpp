@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/BackupRestore.h"
+#include "app/FormMenu.h"
 #include "app/MainModule.h"
 #include "app/Maintenance.h"
 #include "app/UseWait.h"
@@ -194,6 +195,9 @@ bool leaveWritesInTheLog(const QString &path, const QStringList &writes)
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    // The cleanup closes the main window a start showed, which ends the
+    // program: here it must not end the test's own event loops.
+    void initTestCase() { FormMenu::programEnd() = [] {}; }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();

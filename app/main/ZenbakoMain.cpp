@@ -1,4 +1,5 @@
 #include "app/MainModule.h"
+#include "app/ProgramEnd.h"
 #include "platform/DesktopHabits.h"
 #include "platform/ReportOutput.h"
 #include "platform/SystemPrinter.h"
@@ -23,5 +24,8 @@ int main(int argc, char *argv[])
     const int rc = Main();
     if (rc != 0)
         return rc;
+    // A log-out or a shutdown ends the program through the main window's close.
+    if (!endOnSignals(&why))
+        QTextStream(stderr) << "ZenbakoMain: SIGTERM and SIGHUP end the program at once: " << why << Qt::endl;
     return app.exec();
 }

@@ -1,0 +1,631 @@
+// The program's end: closing the main window, and the system's SIGTERM and
+// SIGHUP, close every open window through its own close path before the
+// program ends. What a user typed and did not leave (the last cell still in
+// its editor) is stored, nothing is asked, no window is left; a row a
+// screen refuses keeps the program running with its box, or, with no one to
+// answer, ends the program without it.
+//
+// The signals are sent to this test's own executable run as the program
+// (--child): the real start on a program folder made by the setup tool, a
+// screen opened and typed into, then the event loop until the signal.
+
+#include "support/KondateCardControls.h"
+#include "support/KondateControls.h"
+#include "support/TestSupport.h"
+
+#include "app/FormMenu.h"
+#include "app/MDIFormTop.h"
+#include "app/MainModule.h"
+#include "app/ProgramEnd.h"
+#include "app/RegisterScreens.h"
+#include "masters/FormBumon.h"
+#include "masters/FormSyokuhinBunrui.h"
+#include "masters/FormSyokuhinGun.h"
+#include "masters/FormSyokusyu.h"
+#include "masters/FormSyoten.h"
+#include "menu/FormKondate.h"
+#include "menu/FormKondateCard.h"
+#include "menu/FormPage.h"
+#include "menu/FormSyokuBetu.h"
+#include "platform/Globals.h"
+#include "platform/MasterGrid.h"
+#include "platform/ScreenNames.h"
+#include "platform/Screens.h"
+#include "standards/CompositionGrid.h"
+#include "standards/FormHyojunSyokuryo.h"
+#include "standards/FormSyokuryoKosei.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+using Cells = QList<std::pair<int, QString>>;
+
+// Types cells of a grid's row as a user does, each in its cell editor; the
+// last one stays in its open editor (the row not left).
+void typeRow(QTableView *grid, int row, const Cells &cells)
+{
+    for (const auto &[column, text] : cells) {
+        const QModelIndex at = grid->model()->index(row, column);
+        grid->setCurrentIndex(at);
+        if (!grid->indexWidget(at))
+            grid->edit(at);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(at));
+        QVERIFY2(editor, qPrintable(QStringLiteral("no editor on row %1, column %2").arg(row).arg(column)));
+        editor->setText(text);
+    }
+}
+
+// The same on the grid's new-row line.
+void typeNewRow(MasterGrid *grid, const Cells &cells)
+{
+    typeRow(grid, grid->gridModel()->storedRowCount(), cells);
+}
+
+// Esc where the keys go: the open cell editor, or the grid.
+void pressEsc(QTableView *grid)
+{
+    QWidget *editor = grid->indexWidget(grid->currentIndex());
+    QTest::keyClick(editor ? editor : grid, Qt::Key_Escape);
+}
+
+template <class Screen> Screen *as(QWidget *screen)
+{
+    auto *s = qobject_cast<Screen *>(screen);
+    if (!s)
+        qFatal("not the screen expected");
+    return s;
+}
+
+void departments()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
+}
+
+void foods()
+{
+    runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (12, '野菜類', 12)"));
+    runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (12, 120, '野菜', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, 熱量, 植物性蛋白) "
+                              "VALUES (1, 201, 'キャベツ', 'ｷｬﾍﾞﾂ', 120, 23, 1.3)"));
+}
+
+// A day of the plan period (2026 April, 中旬) with its meal slot.
+void menuSlot()
+{
+    departments();
+    foods();
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食')"));
+    runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+    runFixture(QStringLiteral("INSERT INTO 現在予定処理月 (ID, 現在予定処理年, 現在予定処理月, 現在予定処理旬) "
+                              "VALUES (1, 2026, 4, '中旬')"));
+}
+
+// The slot's meal on the first day shown, one dish with one line.
+void menuSlotWithDish()
+{
+    menuSlot();
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                              "VALUES (1, '2026-04-11', 1, 1, 1, 50, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (5, 1, 'ご飯', 50, 1)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (5, 1, 1, 201, '10')"));
+}
+
+// One card on page 1 with one line.
+void cardWithLine()
+{
+    foods();
+    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜')"));
+    runFixture(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (3, '煮物', 'ﾆﾓﾉ', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES (3, 1, 1, 201, '10')"));
+}
+
+// A department's diet kind with a target row, and a meal of its foods, so
+// the composition screen lists the vegetables' usage.
+void compositionPair()
+{
+    departments();
+    foods();
+    runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 穀類エネルギー比, 動物性蛋白比) VALUES (1, 1, 50, 40)"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                              "VALUES (1, '2026-06-30', 1, 1, 1, 10, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (給食ID, 献立ID, 順番, 献立名, 食数) VALUES (1, 1, 1, '料理', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 201, '10')"));
+}
+
+// One screen where a user types: how it opens, what is typed (a row or a
+// change that can be stored, its last cell still in its editor), and where
+// it is stored. Some also have a row the screen refuses, with its box, and
+// how the user drops it.
+struct ScreenCase {
+    const char *name;
+    QString screen;
+    QVariantList args;
+    std::function<void()> fixture;
+    std::function<void(QWidget *)> type;
+    QString query;  // what the database holds of the typed work
+    QString stored; // the query's answer once it is stored
+    std::function<void(QWidget *)> typeRefused = {};
+    QString box = {}; // the boxes shown, "|" between
+    std::function<void(QWidget *)> drop = {};
+};
+
+const QList<ScreenCase> &screenCases()
+{
+    static const ScreenCase table[] = {
+        {"食種・食数の登録", screens::FormSyokusyu, {}, departments,
+         [](QWidget *s) { typeNewRow(as<FormSyokusyu>(s)->grid(), {{1, "2"}, {2, "軟食"}, {3, "10"}}); },
+         "SELECT 食種名 || '/' || 食数 FROM 食種 WHERE 部門ID = 1 AND 種ID = 2", "軟食/10",
+         [](QWidget *s) { typeNewRow(as<FormSyokusyu>(s)->grid(), {{2, "軟食"}, {3, "10"}}); },
+         "食種IDを入力してください。", [](QWidget *s) { pressEsc(as<FormSyokusyu>(s)->grid()); }},
+        {"食別の登録", screens::FormSyokuBetu, {}, [] {},
+         [](QWidget *s) { typeNewRow(as<FormSyokuBetu>(s)->grid(), {{0, "1"}, {1, "朝食"}}); },
+         "SELECT 食事名 FROM 食事名 WHERE 食ID = 1", "朝食",
+         [](QWidget *s) { typeNewRow(as<FormSyokuBetu>(s)->grid(), {{1, "朝食"}}); }, "ＩＤを入力してください。",
+         [](QWidget *s) { pressEsc(as<FormSyokuBetu>(s)->grid()); }},
+        {"食品分類の登録", screens::FormSyokuhinBunrui, {}, [] {},
+         [](QWidget *s) { typeNewRow(as<FormSyokuhinBunrui>(s)->grid(), {{0, "1"}, {1, "1"}, {2, "穀類"}}); },
+         "SELECT 分類名 FROM 食品分類 WHERE 分類ID = 1", "穀類",
+         [](QWidget *s) { typeNewRow(as<FormSyokuhinBunrui>(s)->grid(), {{1, "1"}, {2, "穀類"}}); },
+         "分類IDを入力してください。", [](QWidget *s) { pressEsc(as<FormSyokuhinBunrui>(s)->grid()); }},
+        {"献立ﾍﾟｰｼﾞの登録 (both grids)", screens::FormPage, {}, [] {},
+         [](QWidget *s) {
+             typeNewRow(as<FormPage>(s)->gridKondatePage(), {{0, "1"}, {1, "主菜"}});
+             typeNewRow(as<FormPage>(s)->gridSyokuhinPage(), {{0, "2"}, {1, "野菜"}});
+         },
+         "SELECT (SELECT ページ名 FROM 献立ｾﾚｸﾀ WHERE Pg = 1) || '/' || (SELECT ページ名 FROM ｾﾚｸﾀ品 WHERE Pg = 2)",
+         "主菜/野菜"},
+        {"食品群の登録", screens::FormSyokuhinGun, {}, [] {},
+         [](QWidget *s) { typeNewRow(as<FormSyokuhinGun>(s)->grid(), {{0, "20"}, {1, "10"}, {2, "米"}, {3, "1"}}); },
+         "SELECT 食品群名 || '/' || 順 FROM 食品群 WHERE 群コード = 10", "米/1"},
+        {"商店の登録 (a window of its own)", screens::FormSyoten, {1}, [] {},
+         [](QWidget *s) { typeNewRow(as<FormSyoten>(s)->grid(), {{0, "1"}, {1, "八百屋"}}); },
+         "SELECT 商店名 FROM 商店マスター WHERE 商店ID = 1", "八百屋",
+         [](QWidget *s) { typeNewRow(as<FormSyoten>(s)->grid(), {{1, "八百屋"}}); }, "商店IDを入力してください。",
+         [](QWidget *s) { pressEsc(as<FormSyoten>(s)->grid()); }},
+        {"部門の登録 (the panel)", screens::FormBumon, {}, [] {},
+         [](QWidget *s) { as<FormBumon>(s)->field(1)->setText(QStringLiteral("本館")); },
+         "SELECT 部門名 FROM 部門マスター WHERE 部門ID = 1", "本館",
+         [](QWidget *s) { as<FormBumon>(s)->field(2)->setText(QStringLiteral("栄養士")); },
+         "部門名称は必ず入力してください。", [](QWidget *s) { as<FormBumon>(s)->onCmdCancelClicked(); }},
+        {"献立カードの登録 (name, and a quantity in its cell editor)", screens::FormKondateCard, {}, cardWithLine,
+         [](QWidget *s) {
+             KondateCardControls c(s);
+             c.textKondateMei()->setText(QStringLiteral("煮物改"));
+             typeRow(c.gridSyokuhinMeisai(), 0, {{IngredientGrid::ColSuryo, "25"}});
+         },
+         "SELECT 献立名 || '/' || (SELECT 数量 FROM 献立明細 WHERE 献立ID = 3) FROM 献立カード WHERE 献立ID = 3",
+         "煮物改/25"},
+        {"menu editor (a dish typed)", screens::FormKondate, {qint16(1)}, menuSlot,
+         [](QWidget *s) {
+             as<FormKondate>(s)->session()->run(KondateCommand::Tuika);
+             KondateControls(s).textKondate()->setText(QStringLiteral("筑前煮"));
+             KondateControls(s).textSyokuSu()->setText(QStringLiteral("45"));
+         },
+         "SELECT group_concat(献立名 || '/' || 食数) FROM 給食内訳", "筑前煮/45",
+         [](QWidget *s) {
+             as<FormKondate>(s)->session()->run(KondateCommand::Tuika);
+             KondateControls(s).textKondate()->setText(QStringLiteral("筑前煮"));
+             KondateControls(s).textSosu()->clear();
+         },
+         // As on 閉 じ る: the end of the add mode saves, then the close.
+         "総数を入力して下さい．|総数を入力して下さい．", [](QWidget *s) { KondateControls(s).textKondate()->clear(); }},
+        {"menu editor (a quantity in its cell editor)", screens::FormKondate, {qint16(1)}, menuSlotWithDish,
+         [](QWidget *s) { typeRow(KondateControls(s).gridSyokuhinMeisai(), 0, {{IngredientGrid::ColSuryo, "80"}}); },
+         "SELECT 数量 FROM 献立内訳 WHERE 献立ID = 5", "80"},
+        {"基準栄養量の設定", screens::FormHyojunSyokuryo, {}, departments,
+         [](QWidget *s) { as<standards::FormHyojunSyokuryo>(s)->textEiyo(0)->setText(QStringLiteral("1850")); },
+         "SELECT 熱量 FROM 基準栄養量 WHERE 部門ID = 1 AND 食種ID = 1", "1850"},
+        {"食品群別食料構成の設定 (usage, no question)", screens::FormSyokuryoKosei, {}, compositionPair,
+         [](QWidget *s) {
+             auto *w = as<standards::FormSyokuryoKosei>(s);
+             QListWidget *classes = w->listBunrui();
+             for (int i = 0; i < classes->count(); ++i)
+                 if (classes->item(i)->text().contains(QStringLiteral("野菜")))
+                     classes->setCurrentRow(i);
+             w->onListBunruiClick();
+             const auto &rows = w->gridModel()->rows();
+             for (int r = 0; r < rows.size(); ++r)
+                 if (rows[r].groupCode == 120)
+                     typeRow(w->grid(), r, {{1, "80"}});
+         },
+         "SELECT 使用量 FROM 食品群別食料構成 WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID = 120", "80"},
+    };
+    static const QList<ScreenCase> cases(std::begin(table), std::end(table));
+    return cases;
+}
+
+const ScreenCase *caseNamed(const QString &name)
+{
+    for (const ScreenCase &c : screenCases())
+        if (QString::fromUtf8(c.name) == name)
+            return &c;
+    return nullptr;
+}
+
+QString stored(const QString &query)
+{
+    return db::scalar(query).toString();
+}
+
+// The shown screen of that name (a window of its own or a sub-window's).
+QWidget *shownScreen(const QString &name)
+{
+    for (QWidget *w : loadedScreens(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Every window shown now, top-level ones and the main window's screens.
+QStringList shownWindows()
+{
+    QStringList out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out << w->metaObject()->className() + QStringLiteral(" 「") + w->windowTitle() + QStringLiteral("」");
+    if (QMdiArea *area = mainMdiArea())
+        for (QMdiSubWindow *sub : area->subWindowList())
+            if (sub->isVisible() && sub->widget())
+                out << QStringLiteral("sub-window 「") + sub->widget()->windowTitle() + QStringLiteral("」");
+    return out;
+}
+
+// Counts the menus (the main menu, 各種の登録) shown while it lives.
+class MenuWatch : public QObject {
+public:
+    MenuWatch() { qApp->installEventFilter(this); }
+    int shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show
+            && (watched->objectName() == screens::FormMenu || watched->objectName() == screens::FormKakusyu))
+            ++m_shown;
+        return false;
+    }
+
+private:
+    int m_shown = 0;
+};
+
+int &endsCounted()
+{
+    static int n = 0;
+    return n;
+}
+
+// The program in its main window on a new database, the end of the program
+// counted instead of leaving the event loop.
+class MainWindowRun {
+public:
+    MainWindowRun()
+    {
+        endsCounted() = 0;
+        m_top = new MDIFormTop;
+        m_top->resize(1366, 768);
+        m_top->show();
+    }
+    ~MainWindowRun()
+    {
+        setProgramEnding(false);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != m_top && w->isVisible() && w->isWindow()) {
+                w->hide();
+                w->deleteLater();
+            }
+        delete m_top;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setProgramEnding(false);
+    }
+    bool isValid() const { return m_db.isValid(); }
+    MDIFormTop *top() const { return m_top; }
+
+private:
+    TestDatabase m_db;
+    QPointer<MDIFormTop> m_top;
+};
+
+QString binDir()
+{
+    return qEnvironmentVariable("ZENBAKO_BIN_DIR") + QLatin1Char('/');
+}
+
+// The child: the program started on the folder, the case's screen opened
+// and typed into; "ready" on the standard output once it waits in its
+// event loop. mode: "valid", "refused", "refused, box open" (the
+// refusal's box waiting for OK), or "refused, closing" (the main window's
+// close stopped at the refusal's box, which waits for OK).
+int runChild(const QString &caseName, const QString &folder, const QString &mode)
+{
+    QTextStream out(stdout);
+    const ScreenCase *c = caseNamed(caseName);
+    if (!c || Main(folder) != kStartRunning)
+        return 90;
+    QString why;
+    if (!endOnSignals(&why))
+        return 91;
+    if (!openScreen(c->screen, c->args))
+        return 92;
+    QWidget *screen = shownScreen(c->screen);
+    if (!screen)
+        return 93;
+    if (mode == QLatin1String("valid"))
+        c->type(screen);
+    else
+        c->typeRefused(screen);
+    auto ready = [&out] { out << "ready" << Qt::endl; };
+    if (mode == QLatin1String("refused, box open")) {
+        // The box shows as the row is left, and waits.
+        QTimer::singleShot(0, screen, [screen, ready] {
+            QTimer::singleShot(200, ready);
+            screen->findChild<MasterGrid *>()->leaveCurrentRow();
+        });
+    } else if (mode == QLatin1String("refused, closing")) {
+        QTimer::singleShot(0, [ready] {
+            QTimer::singleShot(200, ready);
+            MDIFormTop::instance()->close();
+        });
+    } else {
+        ready();
+    }
+    return QApplication::exec();
+}
+
+// The program folder made by the setup tool, with the fixture in its
+// database.
+bool makeProgramFolder(const QString &folder, const std::function<void()> &fixture)
+{
+    QProcess setup;
+    setup.start(binDir() + QStringLiteral("ZenbakoSetup"), {folder});
+    if (!setup.waitForFinished(60000) || setup.exitCode() != 0)
+        return false;
+    // The program's input-method library, beside it as in every program folder.
+    if (!QFile::copy(binDir() + QStringLiteral("libKanapad.so"), folder + QStringLiteral("libKanapad.so")))
+        return false;
+    if (!db::open(folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName)))
+        return false;
+    fixture();
+    db::close();
+    return true;
+}
+
+struct ChildEnd {
+    bool normalExit = false;
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs the child on the folder, sends the signal once it is ready, and
+// waits for its end.
+ChildEnd signalChild(const QString &caseName, const QString &folder, const QString &mode, int signal)
+{
+    ChildEnd end;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), caseName, folder, mode});
+    if (!child.waitForStarted(30000))
+        return end;
+    QByteArray output;
+    while (!output.contains("ready") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        output += child.readAllStandardOutput();
+    if (output.contains("ready"))
+        ::kill(pid_t(child.processId()), signal);
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+        end.errors = QStringLiteral("the program did not end within 30 s; ");
+    }
+    end.normalExit = child.exitStatus() == QProcess::NormalExit;
+    end.exitCode = child.exitCode();
+    end.errors += QString::fromUtf8(child.readAllStandardError());
+    return end;
+}
+
+} // namespace
+
+class TestProgramEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RegisterScreens();
+        FormMenu::programEnd() = [] { ++endsCounted(); };
+    }
+
+    void screenCases_data()
+    {
+        QTest::addColumn<QString>("kase");
+        for (const ScreenCase &c : screenCases())
+            QTest::newRow(c.name) << QString::fromUtf8(c.name);
+    }
+
+    // The main window's close: each open screen writes what was typed
+    // through its own close path, nothing asked (an unscripted box fails
+    // the test), goes back to no menu, and the program ends with no window
+    // left, a window of its own (商店の登録) too.
+    void mainWindowCloseStoresTypedWork_data() { screenCases_data(); }
+    void mainWindowCloseStoresTypedWork()
+    {
+        QFETCH(QString, kase);
+        const ScreenCase &c = *caseNamed(kase);
+        MainWindowRun run;
+        QVERIFY(run.isValid());
+        c.fixture();
+        QVERIFY(openScreen(c.screen, c.args));
+        QWidget *screen = shownScreen(c.screen);
+        QVERIFY(screen);
+        c.type(screen);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(stored(c.query) != c.stored);
+
+        MenuWatch menus;
+        QVERIFY(run.top()->close());
+        QCOMPARE(endsCounted(), 1);
+        QCOMPARE(shownWindows(), QStringList());
+        QCOMPARE(menus.shown(), 0);
+        QCOMPARE(stored(c.query), c.stored);
+    }
+
+    // On the first day 部門の登録 opens with a new department in its panel:
+    // left untouched, it asks nothing and stores nothing.
+    void untouchedNewDepartmentAsksNothing()
+    {
+        MainWindowRun run;
+        QVERIFY(run.isValid());
+        QVERIFY(openScreen(screens::FormBumon));
+        auto *form = qobject_cast<FormBumon *>(shownScreen(screens::FormBumon));
+        QVERIFY(form && form->isEditMode());
+        QVERIFY(run.top()->close());
+        QCOMPARE(endsCounted(), 1);
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM 部門マスター")), QStringLiteral("0"));
+    }
+
+    // A row the screen cannot store stops the main window's close with the
+    // box the screen's own buttons give; the program runs on with the
+    // screen in front and the row in edit. Dropped (Esc), the close ends
+    // the program.
+    void refusedRowKeepsTheProgramRunning_data()
+    {
+        QTest::addColumn<QString>("kase");
+        for (const ScreenCase &c : screenCases())
+            if (c.typeRefused)
+                QTest::newRow(c.name) << QString::fromUtf8(c.name);
+    }
+    void refusedRowKeepsTheProgramRunning()
+    {
+        QFETCH(QString, kase);
+        const ScreenCase &c = *caseNamed(kase);
+        MainWindowRun run;
+        QVERIFY(run.isValid());
+        c.fixture();
+        QVERIFY(openScreen(c.screen, c.args));
+        QPointer<QWidget> screen = shownScreen(c.screen);
+        QVERIFY(screen);
+        const QString before = stored(c.query);
+        c.typeRefused(screen);
+        if (QTest::currentTestFailed())
+            return;
+        MenuWatch menus;
+        {
+            MessageScript boxes;
+            for (qsizetype i = c.box.count(u'|'); i >= 0; --i)
+                boxes.answer(QMessageBox::Ok);
+            QVERIFY(!run.top()->close());
+            QCOMPARE(boxes.texts().join(u'|'), c.box);
+            VERIFY_MESSAGES(boxes);
+        }
+        QCOMPARE(endsCounted(), 0);
+        QVERIFY(!programEnding());
+        QVERIFY(run.top()->isVisible());
+        QVERIFY(screen && screen->isVisible());
+        QTRY_COMPARE(currentScreen(), screen.data());
+        QCOMPARE(menus.shown(), 0);
+        QCOMPARE(stored(c.query), before);
+
+        c.drop(screen);
+        QVERIFY(run.top()->close());
+        QCOMPARE(endsCounted(), 1);
+        QCOMPARE(shownWindows(), QStringList());
+        QCOMPARE(stored(c.query), before);
+    }
+
+    // SIGTERM (a log-out, a shutdown) and SIGHUP end the real program
+    // through the same close, asking nothing: the typed work is stored,
+    // the program leaves its event loop (exit code 0), and the lock and the
+    // database file end as after "システムの終了": the lock gone, the log
+    // moved into the file.
+    void signalStoresTypedWork_data()
+    {
+        QTest::addColumn<QString>("kase");
+        QTest::addColumn<int>("signal");
+        for (const ScreenCase &c : screenCases())
+            QTest::newRow(c.name) << QString::fromUtf8(c.name) << int(SIGTERM);
+        QTest::newRow("SIGHUP") << QStringLiteral("食種・食数の登録") << int(SIGHUP);
+    }
+    void signalStoresTypedWork()
+    {
+        QFETCH(QString, kase);
+        QFETCH(int, signal);
+        const ScreenCase &c = *caseNamed(kase);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(makeProgramFolder(folder, c.fixture));
+        const ChildEnd end = signalChild(kase, folder, QStringLiteral("valid"), signal);
+        QVERIFY2(end.normalExit && end.exitCode == 0, qPrintable(end.errors));
+        QVERIFY2(end.errors.contains(signal == SIGHUP ? QStringLiteral("SIGHUP received")
+                                                      : QStringLiteral("SIGTERM received")),
+                 qPrintable(end.errors));
+        const QString file = folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("ZenbakoMain.lock")));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        QVERIFY(db::open(file));
+        QCOMPARE(stored(c.query), c.stored);
+        db::close();
+    }
+
+    // With no one to answer, a row the screen refuses is not stored and the
+    // program ends all the same, also while the refusal's box waits (left
+    // by the user, or by the main window's close); the standard error says
+    // so, and shows a box that is not shown.
+    void signalEndsWithoutRefusedRow_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("refused row") << QStringLiteral("refused");
+        QTest::newRow("refused row, its box open") << QStringLiteral("refused, box open");
+        QTest::newRow("the main window's close waiting at the refusal's box") << QStringLiteral("refused, closing");
+    }
+    void signalEndsWithoutRefusedRow()
+    {
+        QFETCH(QString, mode);
+        const QString kase = QStringLiteral("食種・食数の登録");
+        const ScreenCase &c = *caseNamed(kase);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(makeProgramFolder(folder, c.fixture));
+        const ChildEnd end = signalChild(kase, folder, mode, SIGTERM);
+        QVERIFY2(end.normalExit && end.exitCode == 0, qPrintable(end.errors));
+        QVERIFY2(end.errors.contains(QStringLiteral("not stored: what 「食種・食数の登録」 refused")), qPrintable(end.errors));
+        if (mode == QLatin1String("refused"))
+            QVERIFY2(end.errors.contains(c.box), qPrintable(end.errors));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("ZenbakoMain.lock")));
+        QVERIFY(db::open(folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName)));
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM 食種 WHERE 部門ID = 1")), QStringLiteral("1"));
+        db::close();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
+    QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
+    installDesktopHabits(&app);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 5 && args.at(1) == QLatin1String("--child"))
+        return runChild(args.at(2), args.at(3), args.at(4));
+    installStrictMessageHook();
+    installStrictFileDialogHook();
+    useProgramFolder();
+    TestProgramEnd tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_programend.moc"
