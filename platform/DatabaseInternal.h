@@ -14,6 +14,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace db {
+// The test seam's check (platform/Database.h).
+bool injectedFailure(const QString &sql, DbError *err);
+} // namespace db
+
 namespace db::detail {
 
 // --- The connections (Database.cpp) ---------------------------------------
@@ -84,7 +89,8 @@ void forgetProgramConnection();
 // --- Pending reads (DatabasePendingRead.cpp) ------------------------------
 
 // Before a statement that may write (null: one that is not known): readers
-// that must not see the change finish first.
+// that must not see the change finish first. Entered through runStatement
+// only.
 void beforeWrite(sqlite3_stmt *statement);
 
 // --- The transaction guard (DatabaseTransaction.cpp) ----------------------
@@ -106,5 +112,36 @@ void readerClosed();
 
 // Finalises the Prepared statements of a connection (its close).
 void releasePreparedOf(const QString &connection);
+
+// --- One statement's way through the layer --------------------------------
+
+// What a guard of the connection that could not begin does with the
+// statement: one run for what it does (exec, the guard's own statements) is
+// refused; a query (select) and a Prepared read on.
+enum class Purpose { Exec, Query };
+
+// Takes one statement of exec, select, the transaction guard or a Prepared
+// through what every statement goes through, in this order: the test's
+// injected failure; the refusal of a guard that could not begin
+// (Purpose::Exec); prepare(statement), which readies the statement (made or
+// lent, values bound) and names its engine statement (null: not known); the
+// readers that must not see a write finish first; step() runs it; what a
+// commit stored goes to its owners, and the rows of a statement that failed
+// go with it. prepare and step fill err themselves when they fail.
+template <typename Prepare, typename Step>
+bool runStatement(const QString &sql, const QSqlDatabase &db, Purpose purpose, DbError *err, Prepare &&prepare,
+                  Step &&step)
+{
+    if (injectedFailure(sql, err) || (purpose == Purpose::Exec && refusedByBrokenGuard(db, err)))
+        return false;
+    sqlite3_stmt *statement = nullptr;
+    if (!prepare(statement))
+        return false;
+    beforeWrite(statement);
+    const size_t mark = waitingMark();
+    const bool ok = step();
+    afterStatement(ok, mark);
+    return ok;
+}
 
 } // namespace db::detail

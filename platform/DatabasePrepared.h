@@ -83,8 +83,12 @@ private:
     friend void detail::releasePreparedOf(const QString& connection);
     // Finalises the statement and lets the connection go (its close).
     void release();
-    bool bindAll(const QVariantList& values, DbError* err);
+    // The statement, or the reason there is none.
+    bool ready(DbError* err) const;
+    auto bound(const QVariantList& values, DbError* err);
     int bindOne(int index, const QVariant& value);
+    // Runs the statement to its end (or its first row) and resets it.
+    bool step(DbError* err);
     void keep(int rc);
     DbError lastError() const;
 
