@@ -116,8 +116,9 @@ void releasePreparedOf(const QString &connection);
 // --- One statement's way through the layer --------------------------------
 
 // What a guard of the connection that could not begin does with the
-// statement: one run for what it does (exec, the guard's own statements) is
-// refused; a query (select) and a Prepared read on.
+// statement: one run for what it does (exec, the guard's own statements, a
+// Prepared's exec and run) is refused; a query (select, a Prepared's open)
+// reads on.
 enum class Purpose { Exec, Query };
 
 // Takes one statement of exec, select, the transaction guard or a Prepared

@@ -156,7 +156,7 @@ bool Prepared::step(DbError *err)
 
 bool Prepared::exec(const QVariantList &values, DbError *err)
 {
-    return detail::runStatement(m_sql, m_db, detail::Purpose::Query, err, bound(values, err),
+    return detail::runStatement(m_sql, m_db, detail::Purpose::Exec, err, bound(values, err),
                                 [&] { return step(err); });
 }
 
@@ -189,7 +189,7 @@ void Prepared::bindColumn(int index, const Prepared &source, int column)
 bool Prepared::run(DbError *err)
 {
     return detail::runStatement(
-        m_sql, m_db, detail::Purpose::Query, err,
+        m_sql, m_db, detail::Purpose::Exec, err,
         [&](sqlite3_stmt *&statement) {
             statement = m_stmt;
             if (!ready(err))

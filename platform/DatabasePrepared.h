@@ -3,8 +3,10 @@
 // updates and line queries. It talks to SQLite directly on the connection's
 // handle (the same connection and transaction as g_DB), as binding through
 // Qt costs more than a builder's whole work; the failure injector sees every
-// run. exec()/select() serve statements run now and then; use Prepared where
-// one statement runs once per row of a loop:
+// run, and a transaction guard that could not begin refuses its exec() and
+// run() as it refuses db::exec (platform/DatabaseTransaction.h); open()
+// reads on, as db::select does. exec()/select() serve statements run now and
+// then; use Prepared where one statement runs once per row of a loop:
 //
 //     db::Prepared append(QStringLiteral("INSERT INTO 印刷用給食 (月日, 順番) VALUES (?, ?)"));
 //     for (...) if (!append.exec({db::toDbDate(day), n}, err)) return false;

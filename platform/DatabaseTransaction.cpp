@@ -24,7 +24,9 @@ namespace db::detail {
 
 bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err)
 {
-    if (brokenGuards().value(db.connectionName()) == 0)
+    // Asked before every statement run for what it does (a Prepared's too):
+    // without a broken guard the connection's name is not looked up.
+    if (brokenGuards().isEmpty() || brokenGuards().value(db.connectionName()) == 0)
         return false;
     setError(err, DbError{1, QStringLiteral("the transaction could not begin; nothing is written")});
     return true;

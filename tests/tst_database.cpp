@@ -521,6 +521,45 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 1);
     }
 
+    // A prepared statement inside a guard that could not begin writes
+    // nothing either, run whole or value by value, while a prepared query
+    // reads on; once the guard is gone the same statement writes.
+    void preparedStatementInABrokenGuardWritesNothing_data()
+    {
+        QTest::addColumn<bool>("valueByValue");
+        QTest::newRow("exec") << false;
+        QTest::newRow("bind and run") << true;
+    }
+    void preparedStatementInABrokenGuardWritesNothing()
+    {
+        QFETCH(bool, valueByValue);
+        TestDatabase t;
+        db::Prepared insert(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"));
+        const auto write = [&](DbError *err) {
+            if (!valueByValue)
+                return insert.exec({1, QStringLiteral("朝食")}, err);
+            insert.bind(0, 1);
+            insert.bind(1, QStringLiteral("朝食"));
+            return insert.run(err);
+        };
+        db::Prepared count(QStringLiteral("SELECT count(*) FROM \"食事名\""));
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("SAVEPOINT")); });
+        {
+            Transaction tx;
+            QVERIFY(!tx.isActive());
+            db::setFailureInjector({});
+            DbError err;
+            QVERIFY(!write(&err));
+            QVERIFY(err.isError());
+            QVERIFY2(count.first({}, &err), qPrintable(err.text()));
+            QCOMPARE(count.integer(0), 0);
+            count.finish();
+        }
+        DbError err;
+        QVERIFY2(write(&err), qPrintable(err.text()));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 1);
+    }
+
     // One prepared statement per text serves every run, nested runs of the
     // same text each get their own, and values never carry over between runs.
     void statementCacheReusesAndKeepsResultsApart()
