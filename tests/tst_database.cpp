@@ -381,8 +381,6 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
     }
 
-    // A guard that could not begin lets nothing be written while it lives,
-    // nested guards included; afterwards writes go through again.
     // A write to a file that was renamed over the database since it was
     // opened (another copy's backup or restore) is refused with a message
     // that asks for a restart, not the engine's bare read-only error.
@@ -500,6 +498,8 @@ private slots:
         }
     }
 
+    // A guard that could not begin lets nothing be written while it lives,
+    // nested guards included; afterwards writes go through again.
     void guardThatCannotBeginWritesNothing()
     {
         TestDatabase t;
