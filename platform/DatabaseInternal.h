@@ -8,8 +8,10 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -98,6 +100,10 @@ void beforeWrite(sqlite3_stmt *statement);
 // While a guard of the connection could not begin, no statement writes on
 // it: false with the reason then.
 bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err);
+// The guards that could not begin, alive on any connection: while there are
+// none, no statement asks refusedByBrokenGuard (which looks its connection
+// up by name).
+inline std::atomic<int> brokenGuardsAlive{0};
 
 // --- The journal (DatabaseJournal.cpp) ------------------------------------
 
@@ -128,21 +134,30 @@ enum class Purpose { Exec, Query };
 // lent, values bound) and names its engine statement (null: not known); the
 // readers that must not see a write finish first; step() runs it; what a
 // commit stored goes to its owners, and the rows of a statement that failed
-// go with it. prepare and step fill err themselves when they fail.
+// go with it. prepare and step fill err themselves when they fail. A query
+// stepped later (a Prepared's open: its next() steps and hands on what a
+// commit stored) passes nullptr for step and is readied only.
 template <typename Prepare, typename Step>
 bool runStatement(const QString &sql, const QSqlDatabase &db, Purpose purpose, DbError *err, Prepare &&prepare,
                   Step &&step)
 {
-    if (injectedFailure(sql, err) || (purpose == Purpose::Exec && refusedByBrokenGuard(db, err)))
+    if (injectedFailure(sql, err))
+        return false;
+    if (purpose == Purpose::Exec && brokenGuardsAlive.load(std::memory_order_relaxed) > 0
+        && refusedByBrokenGuard(db, err))
         return false;
     sqlite3_stmt *statement = nullptr;
     if (!prepare(statement))
         return false;
     beforeWrite(statement);
-    const size_t mark = waitingMark();
-    const bool ok = step();
-    afterStatement(ok, mark);
-    return ok;
+    if constexpr (std::is_null_pointer_v<std::remove_cvref_t<Step>>) {
+        return true;
+    } else {
+        const size_t mark = waitingMark();
+        const bool ok = step();
+        afterStatement(ok, mark);
+        return ok;
+    }
 }
 
 } // namespace db::detail

@@ -115,7 +115,8 @@ int Prepared::bindOne(int index, const QVariant &v)
     }
 }
 
-bool Prepared::ready(DbError *err) const
+// ready() and step() are inline: a builder runs them for every row.
+inline bool Prepared::ready(DbError *err) const
 {
     if (m_stmt)
         return true;
@@ -144,7 +145,7 @@ auto Prepared::bound(const QVariantList &values, DbError *err)
     };
 }
 
-bool Prepared::step(DbError *err)
+inline bool Prepared::step(DbError *err)
 {
     const int rc = sqlite3_step(m_stmt);
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
@@ -208,8 +209,7 @@ bool Prepared::run(DbError *err)
 
 bool Prepared::open(const QVariantList &values, DbError *err)
 {
-    // next() steps through the rows, handing on what a commit stored.
-    return detail::runStatement(m_sql, m_db, detail::Purpose::Query, err, bound(values, err), [] { return true; });
+    return detail::runStatement(m_sql, m_db, detail::Purpose::Query, err, bound(values, err), nullptr);
 }
 
 bool Prepared::first(const QVariantList &values, DbError *err)

@@ -24,9 +24,7 @@ namespace db::detail {
 
 bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err)
 {
-    // Asked before every statement run for what it does (a Prepared's too):
-    // without a broken guard the connection's name is not looked up.
-    if (brokenGuards().isEmpty() || brokenGuards().value(db.connectionName()) == 0)
+    if (brokenGuards().value(db.connectionName()) == 0)
         return false;
     setError(err, DbError{1, QStringLiteral("the transaction could not begin; nothing is written")});
     return true;
@@ -51,6 +49,7 @@ Transaction::Transaction(QSqlDatabase db, Lock lock) : m_db(std::move(db))
     if (!m_active) {
         m_broken = true;
         ++brokenGuards()[m_db.connectionName()];
+        ++db::detail::brokenGuardsAlive;
     }
     m_watched = m_watched && m_active;
     if (m_watched)
@@ -61,8 +60,11 @@ Transaction::~Transaction()
 {
     if (m_active)
         rollback();
-    if (m_broken && --brokenGuards()[m_db.connectionName()] <= 0)
-        brokenGuards().remove(m_db.connectionName());
+    if (m_broken) {
+        --db::detail::brokenGuardsAlive;
+        if (--brokenGuards()[m_db.connectionName()] <= 0)
+            brokenGuards().remove(m_db.connectionName());
+    }
 }
 
 bool Transaction::commit()
