@@ -26,6 +26,26 @@ db::FailureInjector &injector()
     return f;
 }
 
+// A statement on a connection that is not open fails before anything else.
+bool notOpen(const QSqlDatabase &db, DbError *err)
+{
+    if (db.isOpen())
+        return false;
+    db::detail::setError(err, DbError{21, QStringLiteral("database is not open")});
+    return true;
+}
+
+// Readies a statement the cache lends (runStatement's prepare).
+auto lentStatement(std::optional<db::detail::Lease> &lease, const QSqlDatabase &db, const QString &sql,
+                   int paramCount, bool forwardOnly, DbError *err)
+{
+    return [&lease, &db, &sql, paramCount, forwardOnly, err](sqlite3_stmt *&statement) {
+        lease = db::detail::acquire(db, sql, paramCount, forwardOnly, err);
+        statement = lease ? db::detail::statementOf(lease->query) : nullptr;
+        return lease.has_value();
+    };
+}
+
 bool bindAndRun(QSqlQuery &q, const QVariantList &params, DbError *err)
 {
     for (int i = 0; i < params.size(); ++i)
@@ -104,22 +124,20 @@ bool outsideTransaction(const QSqlDatabase &db)
 
 bool execUncached(const QString &sql, DbError *err, QSqlDatabase db)
 {
-    if (!db.isOpen()) {
-        setError(err, DbError{21, QStringLiteral("database is not open")});
-        return false;
-    }
-    if (injectedFailure(sql, err) || refusedByBrokenGuard(db, err))
+    if (notOpen(db, err))
         return false;
     QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        setError(err, errorOf(q.lastError()));
-        return false;
-    }
-    beforeWrite(statementOf(q));
-    const size_t mark = waitingMark();
-    const bool ok = bindAndRun(q, {}, err);
-    afterStatement(ok, mark);
-    return ok;
+    return runStatement(
+        sql, db, Purpose::Exec, err,
+        [&](sqlite3_stmt *&statement) {
+            if (!q.prepare(sql)) {
+                setError(err, errorOf(q.lastError()));
+                return false;
+            }
+            statement = statementOf(q);
+            return true;
+        },
+        [&] { return bindAndRun(q, {}, err); });
 }
 
 } // namespace db::detail
@@ -301,42 +319,27 @@ void setFailureInjector(FailureInjector f)
 
 bool exec(const QString &sql, const QVariantList &params, DbError *err, QSqlDatabase db)
 {
-    if (!db.isOpen()) {
-        setError(err, DbError{21, QStringLiteral("database is not open")});
+    if (notOpen(db, err))
         return false;
-    }
-    if (injectedFailure(sql, err) || refusedByBrokenGuard(db, err))
-        return false;
-    std::optional<Lease> lease = acquire(db, sql, int(params.size()), true, err);
-    if (!lease)
-        return false;
-    beforeWrite(statementOf(lease->query));
-    const size_t mark = waitingMark();
-    if (!bindAndRun(lease->query, params, err)) {
-        afterStatement(false, mark);
-        return false; // a statement that failed is not kept
-    }
-    keep(std::move(*lease));
-    afterStatement(true, mark);
-    return true;
+    std::optional<Lease> lease;
+    return runStatement(sql, db, Purpose::Exec, err, lentStatement(lease, db, sql, int(params.size()), true, err),
+                        [&] {
+                            if (!bindAndRun(lease->query, params, err))
+                                return false; // a statement that failed is not kept
+                            keep(std::move(*lease));
+                            return true;
+                        });
 }
+
 std::optional<Query> select(const QString &sql, const QVariantList &params, DbError *err,
                             QSqlDatabase db, bool forwardOnly)
 {
-    if (!db.isOpen()) {
-        setError(err, DbError{21, QStringLiteral("database is not open")});
+    if (notOpen(db, err))
         return std::nullopt;
-    }
-    if (injectedFailure(sql, err))
-        return std::nullopt;
-    std::optional<Lease> lease = acquire(db, sql, int(params.size()), forwardOnly, err);
-    if (!lease)
-        return std::nullopt;
-    beforeWrite(statementOf(lease->query));
-    const size_t mark = waitingMark();
-    const bool ok = bindAndRun(lease->query, params, err);
-    afterStatement(ok, mark);
-    if (!ok)
+    std::optional<Lease> lease;
+    if (!runStatement(sql, db, Purpose::Query, err,
+                      lentStatement(lease, db, sql, int(params.size()), forwardOnly, err),
+                      [&] { return bindAndRun(lease->query, params, err); }))
         return std::nullopt;
     return std::optional<Query>(std::in_place, std::move(lease->query), db.connectionName(),
                                 generationOf(*lease), lease->schema);

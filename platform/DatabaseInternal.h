@@ -8,11 +8,18 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace db {
+// The test seam's check (platform/Database.h).
+bool injectedFailure(const QString &sql, DbError *err);
+} // namespace db
 
 namespace db::detail {
 
@@ -84,7 +91,8 @@ void forgetProgramConnection();
 // --- Pending reads (DatabasePendingRead.cpp) ------------------------------
 
 // Before a statement that may write (null: one that is not known): readers
-// that must not see the change finish first.
+// that must not see the change finish first. Entered through runStatement
+// only.
 void beforeWrite(sqlite3_stmt *statement);
 
 // --- The transaction guard (DatabaseTransaction.cpp) ----------------------
@@ -92,6 +100,10 @@ void beforeWrite(sqlite3_stmt *statement);
 // While a guard of the connection could not begin, no statement writes on
 // it: false with the reason then.
 bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err);
+// The guards that could not begin, alive on any connection: while there are
+// none, no statement asks refusedByBrokenGuard (which looks its connection
+// up by name).
+inline std::atomic<int> brokenGuardsAlive{0};
 
 // --- The journal (DatabaseJournal.cpp) ------------------------------------
 
@@ -116,5 +128,46 @@ bool keepIndexInMemory(const QSqlDatabase &db, DbError *err);
 
 // Finalises the Prepared statements of a connection (its close).
 void releasePreparedOf(const QString &connection);
+
+// --- One statement's way through the layer --------------------------------
+
+// What a guard of the connection that could not begin does with the
+// statement: one run for what it does (exec, the guard's own statements, a
+// Prepared's exec and run) is refused; a query (select, a Prepared's open)
+// reads on.
+enum class Purpose { Exec, Query };
+
+// Takes one statement of exec, select, the transaction guard or a Prepared
+// through what every statement goes through, in this order: the test's
+// injected failure; the refusal of a guard that could not begin
+// (Purpose::Exec); prepare(statement), which readies the statement (made or
+// lent, values bound) and names its engine statement (null: not known); the
+// readers that must not see a write finish first; step() runs it; what a
+// commit stored goes to its owners, and the rows of a statement that failed
+// go with it. prepare and step fill err themselves when they fail. A query
+// stepped later (a Prepared's open: its next() steps and hands on what a
+// commit stored) passes nullptr for step and is readied only.
+template <typename Prepare, typename Step>
+bool runStatement(const QString &sql, const QSqlDatabase &db, Purpose purpose, DbError *err, Prepare &&prepare,
+                  Step &&step)
+{
+    if (injectedFailure(sql, err))
+        return false;
+    if (purpose == Purpose::Exec && brokenGuardsAlive.load(std::memory_order_relaxed) > 0
+        && refusedByBrokenGuard(db, err))
+        return false;
+    sqlite3_stmt *statement = nullptr;
+    if (!prepare(statement))
+        return false;
+    beforeWrite(statement);
+    if constexpr (std::is_null_pointer_v<std::remove_cvref_t<Step>>) {
+        return true;
+    } else {
+        const size_t mark = waitingMark();
+        const bool ok = step();
+        afterStatement(ok, mark);
+        return ok;
+    }
+}
 
 } // namespace db::detail

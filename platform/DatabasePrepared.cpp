@@ -115,43 +115,50 @@ int Prepared::bindOne(int index, const QVariant &v)
     }
 }
 
-bool Prepared::bindAll(const QVariantList &values, DbError *err)
+// ready() and step() are inline: a builder runs them for every row.
+inline bool Prepared::ready(DbError *err) const
 {
-    if (db::injectedFailure(m_sql, err))
-        return false;
-    if (!m_stmt) {
-        if (err)
-            *err = m_prepareError;
-        return false;
-    }
-    sqlite3_reset(m_stmt);
-    detail::beforeWrite(m_stmt);
-    for (int i = 0; i < values.size(); ++i) {
-        if (bindOne(i, values.at(i)) != SQLITE_OK) {
-            if (err)
-                *err = lastError();
+    if (m_stmt)
+        return true;
+    if (err)
+        *err = m_prepareError;
+    return false;
+}
+
+// runStatement's prepare for exec() and open(): the statement reset, with
+// the values bound.
+auto Prepared::bound(const QVariantList &values, DbError *err)
+{
+    return [this, &values, err](sqlite3_stmt *&statement) {
+        statement = m_stmt;
+        if (!ready(err))
             return false;
+        sqlite3_reset(m_stmt);
+        for (int i = 0; i < values.size(); ++i) {
+            if (bindOne(i, values.at(i)) != SQLITE_OK) {
+                if (err)
+                    *err = lastError();
+                return false;
+            }
         }
-    }
-    return true;
+        return true;
+    };
+}
+
+inline bool Prepared::step(DbError *err)
+{
+    const int rc = sqlite3_step(m_stmt);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok && err)
+        *err = lastError();
+    sqlite3_reset(m_stmt);
+    return ok;
 }
 
 bool Prepared::exec(const QVariantList &values, DbError *err)
 {
-    if (!bindAll(values, err))
-        return false;
-    const size_t mark = detail::waitingMark();
-    const int rc = sqlite3_step(m_stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        if (err)
-            *err = lastError();
-        sqlite3_reset(m_stmt);
-        detail::afterStatement(false, mark);
-        return false;
-    }
-    sqlite3_reset(m_stmt);
-    detail::afterStatement(true, mark);
-    return true;
+    return detail::runStatement(m_sql, m_db, detail::Purpose::Exec, err, bound(values, err),
+                                [&] { return step(err); });
 }
 
 void Prepared::keep(int rc)
@@ -182,34 +189,27 @@ void Prepared::bindColumn(int index, const Prepared &source, int column)
 
 bool Prepared::run(DbError *err)
 {
-    if (db::injectedFailure(m_sql, err))
-        return false;
-    if (!m_stmt) {
-        if (err)
-            *err = m_prepareError;
-        return false;
-    }
-    if (m_bindError.isError()) {
-        if (err)
-            *err = m_bindError;
-        m_bindError = DbError();
-        sqlite3_reset(m_stmt);
-        return false;
-    }
-    detail::beforeWrite(m_stmt);
-    const size_t mark = detail::waitingMark();
-    const int rc = sqlite3_step(m_stmt);
-    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok && err)
-        *err = lastError();
-    sqlite3_reset(m_stmt);
-    detail::afterStatement(ok, mark);
-    return ok;
+    return detail::runStatement(
+        m_sql, m_db, detail::Purpose::Exec, err,
+        [&](sqlite3_stmt *&statement) {
+            statement = m_stmt;
+            if (!ready(err))
+                return false;
+            if (m_bindError.isError()) {
+                if (err)
+                    *err = m_bindError;
+                m_bindError = DbError();
+                sqlite3_reset(m_stmt);
+                return false;
+            }
+            return true;
+        },
+        [&] { return step(err); });
 }
 
 bool Prepared::open(const QVariantList &values, DbError *err)
 {
-    return bindAll(values, err);
+    return detail::runStatement(m_sql, m_db, detail::Purpose::Query, err, bound(values, err), nullptr);
 }
 
 bool Prepared::first(const QVariantList &values, DbError *err)

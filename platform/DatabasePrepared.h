@@ -3,8 +3,10 @@
 // updates and line queries. It talks to SQLite directly on the connection's
 // handle (the same connection and transaction as g_DB), as binding through
 // Qt costs more than a builder's whole work; the failure injector sees every
-// run. exec()/select() serve statements run now and then; use Prepared where
-// one statement runs once per row of a loop:
+// run, and a transaction guard that could not begin refuses its exec() and
+// run() as it refuses db::exec (platform/DatabaseTransaction.h); open()
+// reads on, as db::select does. exec()/select() serve statements run now and
+// then; use Prepared where one statement runs once per row of a loop:
 //
 //     db::Prepared append(QStringLiteral("INSERT INTO 印刷用給食 (月日, 順番) VALUES (?, ?)"));
 //     for (...) if (!append.exec({db::toDbDate(day), n}, err)) return false;
@@ -83,8 +85,12 @@ private:
     friend void detail::releasePreparedOf(const QString& connection);
     // Finalises the statement and lets the connection go (its close).
     void release();
-    bool bindAll(const QVariantList& values, DbError* err);
+    // The statement, or the reason there is none.
+    bool ready(DbError* err) const;
+    auto bound(const QVariantList& values, DbError* err);
     int bindOne(int index, const QVariant& value);
+    // Runs the statement to its end (or its first row) and resets it.
+    bool step(DbError* err);
     void keep(int rc);
     DbError lastError() const;
 

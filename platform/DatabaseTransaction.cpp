@@ -49,6 +49,7 @@ Transaction::Transaction(QSqlDatabase db, Lock lock) : m_db(std::move(db))
     if (!m_active) {
         m_broken = true;
         ++brokenGuards()[m_db.connectionName()];
+        ++db::detail::brokenGuardsAlive;
     }
     m_watched = m_watched && m_active;
     if (m_watched)
@@ -59,8 +60,11 @@ Transaction::~Transaction()
 {
     if (m_active)
         rollback();
-    if (m_broken && --brokenGuards()[m_db.connectionName()] <= 0)
-        brokenGuards().remove(m_db.connectionName());
+    if (m_broken) {
+        --db::detail::brokenGuardsAlive;
+        if (--brokenGuards()[m_db.connectionName()] <= 0)
+            brokenGuards().remove(m_db.connectionName());
+    }
 }
 
 bool Transaction::commit()

@@ -8,9 +8,9 @@
 // sees) under a guard waits for the outermost commit and goes with the
 // guard's rollback (platform/DatabaseRowWatch.h): the one guard of every
 // write, notices included. A guard that could not begin (isActive() false)
-// makes every write on its connection fail until it is destroyed, so code
-// that goes on regardless writes nothing rather than saving statement by
-// statement.
+// makes every write on its connection (db::exec, a db::Prepared's exec and
+// run) fail until it is destroyed, so code that goes on regardless writes
+// nothing rather than saving statement by statement; queries read on.
 
 #include "platform/DatabaseBasics.h"
 

@@ -381,8 +381,6 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
     }
 
-    // A guard that could not begin lets nothing be written while it lives,
-    // nested guards included; afterwards writes go through again.
     // A write to a file that was renamed over the database since it was
     // opened (another copy's backup or restore) is refused with a message
     // that asks for a restart, not the engine's bare read-only error.
@@ -500,6 +498,8 @@ private slots:
         }
     }
 
+    // A guard that could not begin lets nothing be written while it lives,
+    // nested guards included; afterwards writes go through again.
     void guardThatCannotBeginWritesNothing()
     {
         TestDatabase t;
@@ -518,6 +518,45 @@ private slots:
         }
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 0);
         QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"), {1, QStringLiteral("朝食")}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 1);
+    }
+
+    // A prepared statement inside a guard that could not begin writes
+    // nothing either, run whole or value by value, while a prepared query
+    // reads on; once the guard is gone the same statement writes.
+    void preparedStatementInABrokenGuardWritesNothing_data()
+    {
+        QTest::addColumn<bool>("valueByValue");
+        QTest::newRow("exec") << false;
+        QTest::newRow("bind and run") << true;
+    }
+    void preparedStatementInABrokenGuardWritesNothing()
+    {
+        QFETCH(bool, valueByValue);
+        TestDatabase t;
+        db::Prepared insert(QStringLiteral("INSERT INTO \"食事名\" VALUES (?, ?)"));
+        const auto write = [&](DbError *err) {
+            if (!valueByValue)
+                return insert.exec({1, QStringLiteral("朝食")}, err);
+            insert.bind(0, 1);
+            insert.bind(1, QStringLiteral("朝食"));
+            return insert.run(err);
+        };
+        db::Prepared count(QStringLiteral("SELECT count(*) FROM \"食事名\""));
+        db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("SAVEPOINT")); });
+        {
+            Transaction tx;
+            QVERIFY(!tx.isActive());
+            db::setFailureInjector({});
+            DbError err;
+            QVERIFY(!write(&err));
+            QVERIFY(err.isError());
+            QVERIFY2(count.first({}, &err), qPrintable(err.text()));
+            QCOMPARE(count.integer(0), 0);
+            count.finish();
+        }
+        DbError err;
+        QVERIFY2(write(&err), qPrintable(err.text()));
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM \"食事名\"")).toInt(), 1);
     }
 
