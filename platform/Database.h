@@ -42,7 +42,7 @@ namespace db {
 // or its log, its close moves nothing from the log into the file, and it
 // leaves no file beside them that was not there (the checks of a file
 // before it is used; the log's index may be brought up to date). The program's connection moves its
-// log into the file after every transaction (platform/DatabaseJournal.h).
+// log into the file within moments of every transaction (platform/DatabaseJournal.h).
 enum class Access { ReadWrite, ReadOnly };
 bool open(const QString& path, DbError* err = nullptr,
           const QString& connection = QString::fromLatin1(kProgramConnection), Access access = Access::ReadWrite);

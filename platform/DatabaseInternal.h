@@ -95,9 +95,12 @@ bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err);
 
 // --- The journal (DatabaseJournal.cpp) ------------------------------------
 
-// The program's connection moves the log into the file after every
-// transaction it commits.
+// The program's connection: what it commits is moved from the log into the
+// file within moments.
 void keepFileCurrent(sqlite3 *handle);
+// Before a connection closes: the program's moves what it committed into
+// the file.
+void beforeClose(const QSqlDatabase &db);
 // A connection other than the program's has closed: the checkpoint it may
 // have held back is finished.
 void readerClosed();

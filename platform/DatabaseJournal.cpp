@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -73,7 +75,33 @@ QString setMode(const QSqlDatabase &db, Journal journal)
 
 // --- Keeping the file current ----------------------------------------------
 
-bool s_retryQueued = false;
+// The program connection's commits that the file may not hold yet.
+struct Behind {
+    bool commits = false;  // committed since the last checkpoint that moved the whole log
+    QElapsedTimer since;   // the first of them, or the last checkpoint a reader held back
+};
+Behind s_behind;
+// The connection whose commits are kept (the program's), while it is open.
+sqlite3 *s_kept = nullptr;
+// The checkpoint waiting for the program to have nothing to do.
+QPointer<QTimer> s_timer;
+
+void moveLogIn();
+
+// The checkpoint in ms, restarted by every later call: when the event loop
+// gets to it.
+void checkpointIn(int ms)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || !detail::inMainThread())
+        return;
+    if (!s_timer) {
+        s_timer = new QTimer(app);
+        s_timer->setSingleShot(true);
+        QObject::connect(s_timer, &QTimer::timeout, app, [] { moveLogIn(); });
+    }
+    s_timer->start(ms);
+}
 
 // A checkpoint that waits for nobody (PASSIVE): what no reader still reads
 // goes into the file. True when the file holds all the log holds.
@@ -85,38 +113,59 @@ bool checkpointHandle(sqlite3 *handle)
     return rc == SQLITE_OK && logged == moved;
 }
 
-void checkpointProgramConnection();
-
-// A checkpoint a reader held back (or one the connection could not make, a
-// statement of its own still reading) is tried again a second later, when
-// the event loop gets to it, and so on while any of the log is left out.
-void retryLater()
+// A checkpoint of the kept connection. One that a reader held back (or that
+// the connection could not make: a transaction or a statement of its own
+// still open) is tried again
+// kCheckpointRetryMs later, and so on while any of the log is left out.
+bool moveLogIn(sqlite3 *handle)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (s_retryQueued || !app || !detail::inMainThread())
-        return;
-    s_retryQueued = true;
-    QTimer::singleShot(kCheckpointRetryMs, app, [] {
-        s_retryQueued = false;
-        checkpointProgramConnection();
-    });
+    if (s_timer)
+        s_timer->stop();
+    if (checkpointHandle(handle)) {
+        s_behind.commits = false;
+        return true;
+    }
+    s_behind.since.start();
+    checkpointIn(kCheckpointRetryMs);
+    return false;
 }
 
-void checkpointProgramConnection()
+void moveLogIn()
 {
-    const QSqlDatabase program = detail::programConnection();
-    if (program.isOpen() && !checkpoint(program))
-        retryLater();
+    if (s_kept)
+        moveLogIn(s_kept);
 }
 
-// After every transaction the program's connection commits with the log.
+// After every transaction the program's connection commits with the log:
+// the checkpoint waits until the program has had nothing to do for
+// kCheckpointIdleMs, so that a burst of saves is moved in once and no save
+// waits for it; but the file is never left behind for more than
+// kCheckpointLagMs while commits keep coming, also where no event loop runs.
 int onLogCommit(void *, sqlite3 *handle, const char *, int)
 {
-    if (!checkpointHandle(handle))
-        retryLater();
+    if (!s_behind.commits) {
+        s_behind.commits = true;
+        s_behind.since.start();
+    }
+    const qint64 behind = s_behind.since.elapsed();
+    if (behind >= kCheckpointLagMs)
+        moveLogIn(handle);
+    else
+        checkpointIn(int(qMin<qint64>(kCheckpointIdleMs, kCheckpointLagMs - behind)));
     // The commit is done whatever the checkpoint did: anything else would
     // report the statement as failed.
     return SQLITE_OK;
+}
+
+// The program's end: what the program committed goes into the file before
+// the engine closes it (which moves the log in itself only where no other
+// program has the file open).
+void atApplicationEnd()
+{
+    if (s_kept && s_behind.commits)
+        checkpointHandle(s_kept);
+    if (s_timer)
+        s_timer->stop();
 }
 
 } // namespace
@@ -125,14 +174,36 @@ namespace detail {
 
 void keepFileCurrent(sqlite3 *handle)
 {
-    if (handle)
-        sqlite3_wal_hook(handle, onLogCommit, nullptr);
+    if (!handle)
+        return;
+    static const bool ending = [] {
+        qAddPostRoutine(atApplicationEnd);
+        return true;
+    }();
+    Q_UNUSED(ending);
+    s_kept = handle;
+    s_behind = Behind{};
+    sqlite3_wal_hook(handle, onLogCommit, nullptr);
+}
+
+void beforeClose(const QSqlDatabase &db)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle || handle != s_kept)
+        return;
+    if (s_behind.commits)
+        checkpointHandle(handle);
+    if (s_timer)
+        s_timer->stop();
+    sqlite3_wal_hook(handle, nullptr, nullptr);
+    s_kept = nullptr;
+    s_behind = Behind{};
 }
 
 void readerClosed()
 {
-    if (inMainThread())
-        checkpointProgramConnection();
+    if (inMainThread() && s_kept)
+        moveLogIn(s_kept);
 }
 
 } // namespace detail
@@ -140,7 +211,9 @@ void readerClosed()
 bool checkpoint(const QSqlDatabase &db)
 {
     sqlite3 *handle = db.isOpen() ? detail::handleOf(db) : nullptr;
-    return handle && checkpointHandle(handle);
+    if (!handle)
+        return false;
+    return handle == s_kept ? moveLogIn(handle) : checkpointHandle(handle);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,6 +329,10 @@ bool settleJournal(QString *why)
             *why = QString::fromUtf8(kLogInUseMessage);
         return false;
     }
+    // A copy killed while it moved the log into the file left the file
+    // torn, whole only with its log: the file alone is made whole now.
+    if (kept == Journal::WriteAhead)
+        checkpoint(db);
     return true;
 }
 

@@ -1,0 +1,215 @@
+#include "support/TestSupport.h"
+
+#include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtEndian>
+
+namespace {
+
+const QString kSaves = QStringLiteral("SELECT count(DISTINCT 保存) FROM テスト保存");
+
+// The file kept with the log, as the start leaves it on a local folder, and
+// the table the saves go to.
+bool keptAsTheStartKeepsIt()
+{
+    QString why;
+    return db::settleJournal(&why)
+        && db::exec(QStringLiteral("CREATE TABLE テスト保存 (保存 INTEGER, 行 INTEGER, 時 INTEGER, 文 TEXT)"))
+        && db::checkpoint();
+}
+
+// One save: a transaction of a dozen rows, as an editor stores a dish; at
+// (milliseconds) goes into each row, and text makes the rows as long.
+bool save(int number, qint64 at = 0, const QString &text = QString(), DbError *err = nullptr)
+{
+    Transaction t;
+    for (int line = 1; line <= 12; ++line)
+        if (!db::exec(QStringLiteral("INSERT INTO テスト保存 (保存, 行, 時, 文) VALUES (?, ?, ?, ?)"),
+                      {number, line, at, text}, err))
+            return false;
+    return t.commit(err);
+}
+
+// How the saves stand in a copy of the file alone: "whole, 3 saves", or the
+// quick check's answer.
+QString savesAlone(const QString &path)
+{
+    const FileAlone alone = readFileAlone(path, kSaves);
+    return alone.whole() ? QStringLiteral("whole, %1 saves").arg(alone.value.toInt()) : alone.check;
+}
+
+QString wholeWith(int saves)
+{
+    return QStringLiteral("whole, %1 saves").arg(saves);
+}
+
+// How often the log has begun anew: the checkpoint count its header keeps
+// (each write after a checkpoint that moved the whole log into the file
+// starts the log over).
+quint32 logBegunAnew(const QString &path)
+{
+    QFile log(path + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = log.read(32);
+    return header.size() == 32 ? qFromBigEndian<quint32>(header.constData() + 12) : 0;
+}
+
+QString anotherCopy()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/another_copy");
+}
+
+// Waits for a line from the process; false when it ends or does not answer.
+bool lineFrom(QProcess &process, const QByteArray &expected)
+{
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(30000))
+            return false;
+    return process.readLine().trimmed() == expected;
+}
+
+} // namespace
+
+class TestDatabaseJournal : public QObject {
+    Q_OBJECT
+private slots:
+    // A burst of saves is moved into the file once, when the program has
+    // had nothing to do for a moment: the saves wait for no checkpoint, and
+    // the file alone holds them all soon after.
+    void burstOfSavesIsMovedInOnceAfterIt()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        const quint32 before = logBegunAnew(t.path());
+        for (int i = 1; i <= 10; ++i)
+            QVERIFY(save(i));
+        // The first save begins the log anew after the checkpoint before
+        // it; the others go on in it.
+        QVERIFY2(logBegunAnew(t.path()) - before <= 1,
+                 qPrintable(QStringLiteral("the log began anew %1 times").arg(logBegunAnew(t.path()) - before)));
+        QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(10), 2000);
+    }
+
+    // Saves made while the event loop does not run (a long builder, a
+    // command-line tool) reach the file alone within about a second all the
+    // same, at a later commit.
+    void fileKeepsUpWithoutTheEventLoop()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        for (int i = 1; i <= 25; ++i) {
+            last = clock.elapsed();
+            QVERIFY(save(i, last));
+            QThread::msleep(100);
+        }
+        const FileAlone alone = readFileAlone(t.path(), QStringLiteral("SELECT max(時) FROM テスト保存"));
+        QCOMPARE(alone.check, QStringLiteral("ok"));
+        QVERIFY2(alone.value.isValid() && alone.value.toLongLong() >= last - 1500,
+                 qPrintable(QStringLiteral("the file alone holds the saves up to %1 ms, the last was made at %2 ms")
+                                .arg(alone.value.toLongLong())
+                                .arg(last)));
+    }
+
+    // When the program lets go of the file, by closing its connection (a
+    // backup or restore closes it before replacing the file) or by ending,
+    // the file alone holds every save, also while another program keeps the
+    // file open (the engine's own close then leaves the log as it is).
+    void fileHoldsEverySaveWhenTheProgramLetsGo_data()
+    {
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("the connection closed") << false;
+        QTest::newRow("the program ends") << true;
+    }
+    void fileHoldsEverySaveWhenTheProgramLetsGo()
+    {
+        QFETCH(bool, ends);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        const auto closeOther = qScopeGuard([&] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        });
+        other.setDatabaseName(t.path());
+        QVERIFY(other.open());
+        {
+            QSqlQuery read(other);
+            QVERIFY(read.exec(kSaves) && read.next());
+        }
+        if (ends) {
+            db::close();
+            QProcess copy;
+            copy.start(anotherCopy(), {QStringLiteral("save"), t.path(), QStringLiteral("5")});
+            QVERIFY2(copy.waitForFinished(60000), qPrintable(copy.errorString()));
+            QCOMPARE(copy.exitCode(), 0);
+            QCOMPARE(copy.readAllStandardOutput().trimmed(), QByteArray("saved"));
+        } else {
+            for (int i = 1; i <= 5; ++i)
+                QVERIFY(save(i));
+            db::close();
+        }
+        QCOMPARE(savesAlone(t.path()), wholeWith(5));
+    }
+
+    // A reader the program does not own (another copy on the same PC, a
+    // database browser, a copying tool) holds its snapshot across a save:
+    // the save and the program go on at once (the checkpoint waits for
+    // nobody), and once the reader has ended the file alone holds the save
+    // within seconds, however many times the reader held the checkpoint
+    // back, save after save.
+    void readerElsewhereHoldsASaveBackOnlyWhileItReads_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("a read that ends before the retry") << 0;
+        QTest::newRow("a read held across retries") << 2 * db::kCheckpointRetryMs + 500;
+    }
+    void readerElsewhereHoldsASaveBackOnlyWhileItReads()
+    {
+        QFETCH(int, holdMs);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        for (int round = 1; round <= 2; ++round) {
+            QProcess reader;
+            reader.start(anotherCopy(), {QStringLiteral("read"), t.path()});
+            QVERIFY2(lineFrom(reader, "reading"), reader.readAllStandardError().constData());
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(save(round));
+            // The checkpoint after the save is tried while the reader
+            // holds its snapshot: the event loop goes on meanwhile.
+            const int waitMs = db::kCheckpointIdleMs + 200 + holdMs;
+            QTest::qWait(waitMs);
+            QVERIFY2(clock.elapsed() < waitMs + 2000,
+                     qPrintable(QStringLiteral("the save and %1 ms of the event loop took %2 ms")
+                                    .arg(waitMs)
+                                    .arg(clock.elapsed())));
+            QCOMPARE(savesAlone(t.path()), wholeWith(round - 1));
+            reader.write("\n");
+            QVERIFY(lineFrom(reader, "ended"));
+            QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(round), 3000);
+            reader.closeWriteChannel();
+            QVERIFY(reader.waitForFinished(30000));
+            QCOMPARE(reader.exitCode(), 0);
+        }
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestDatabaseJournal)
+#include "tst_databasejournal.moc"
