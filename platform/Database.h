@@ -8,7 +8,8 @@
 //   DatabaseTransaction     the guard of every write
 //   DatabaseRowWatch        the notices of what was stored (whenStored, RowWatch)
 //   DatabasePendingRead     readers that finish before a write or a close
-//   DatabaseTempFiles       the watch on SQLite's temporary files
+//   DatabaseTempFiles       the watch on SQLite's temporary files and on the
+//                           database files' checkpoints
 //   DatabaseValues          dates and Yes/No values as the file keeps them
 // and, included where they are needed: DatabaseJournal (the log or the
 // rollback journal, and the checkpoints that keep the file current) and

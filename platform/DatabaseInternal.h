@@ -12,6 +12,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace db::detail {
@@ -104,6 +105,15 @@ void beforeClose(const QSqlDatabase &db);
 // A connection other than the program's has closed: the checkpoint it may
 // have held back is finished.
 void readerClosed();
+// What a checkpoint into a database file has found so far. The program's
+// VFS (DatabaseTempFiles.cpp) passes every control of a database file
+// through databaseFileControl, and refuses the file's writes while full.
+struct CheckpointRoom {
+    bool inCheckpoint = false;
+    bool full = false; // the checkpoint could not grow the file: it writes nothing
+    int chunk = 0;     // the connection's own chunk size (SQLITE_FCNTL_CHUNK_SIZE)
+};
+int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg);
 
 // --- Prepared statements (DatabasePrepared.cpp) ---------------------------
 

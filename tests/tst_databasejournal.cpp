@@ -1,3 +1,4 @@
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
 #include "platform/Database.h"
@@ -11,6 +12,9 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,6 +212,88 @@ private slots:
             QVERIFY(reader.waitForFinished(30000));
             QCOMPARE(reader.exitCode(), 0);
         }
+    }
+
+    // The data folder's disk fills during saves: the saves it has no room
+    // for are refused, and a checkpoint that would grow the file past the
+    // room left is not made, so that a copy of the file alone holds a whole
+    // earlier state at every moment; once room is freed the file holds every
+    // save within seconds. (A file system of a few hundred pages of its
+    // own, in a child process.)
+    void fullDiskLeavesTheFileAloneWhole()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        runFixture(QStringLiteral("CREATE TABLE テスト保存 (保存 INTEGER, 行 INTEGER, 時 INTEGER, 文 TEXT)"));
+        const QString small = t.folder() + QStringLiteral("small");
+        QVERIFY(QDir().mkpath(small));
+        QString why;
+        const QByteArray answer = inSmallFileSystem(small, [&] {
+            // A connection does not cross a fork: the child opens its own.
+            db::close();
+            const QString path = small + QStringLiteral("/Menudex5.mdb");
+            DbError err;
+            QString why;
+            if (!QFile::copy(t.path(), path) || !db::open(path, &err) || !db::settleJournal(&why))
+                return QByteArray("no database: ") + err.text().toUtf8() + why.toUtf8();
+            // A file takes all the room but a few pages.
+            const QByteArray filler = QFile::encodeName(small + QStringLiteral("/filler"));
+            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const QByteArray block(4096, 'x');
+            qint64 size = 0;
+            while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) == block.size())
+                size += block.size();
+            if (fd < 0 || ::ftruncate(fd, size - 20 * 4096) != 0)
+                return QByteArray("no filler");
+            ::close(fd);
+            QStringList lines;
+            int committed = 0;
+            int refused = 0;
+            for (int i = 1; i <= 100 && refused < 3; ++i) {
+                err = DbError{};
+                if (save(i, 0, QString(1000, QLatin1Char('a' + i % 26)), &err))
+                    committed = i;
+                else
+                    ++refused;
+                // The checkpoint after the save; after a refused one, its
+                // retry too.
+                QTest::qWait(db::kCheckpointIdleMs + 200 + (committed < i ? db::kCheckpointRetryMs : 0));
+                lines << QStringLiteral("%1 %2 %3 (%4)").arg(i).arg(committed).arg(savesAlone(path), err.isError() ? err.text() : QStringLiteral("saved"));
+            }
+            // Room again.
+            ::unlink(filler.constData());
+            QElapsedTimer clock;
+            clock.start();
+            QString alone;
+            while ((alone = savesAlone(path)) != wholeWith(committed) && clock.elapsed() < 5000)
+                QTest::qWait(50);
+            lines << QStringLiteral("freed %1 %2 ms %3").arg(committed).arg(clock.elapsed()).arg(alone);
+            return lines.join(QLatin1Char('\n')).toUtf8();
+        }, &why, "1m");
+        if (answer.isNull())
+            QSKIP(qPrintable(why));
+        const QStringList lines = QString::fromUtf8(answer).split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() > 3, answer.constData());
+        // Each line: the save, the saves committed, the file alone, the
+        // save's error.
+        bool refusedOne = false;
+        bool heldBack = false;
+        for (const QString &line : lines.mid(0, lines.size() - 1)) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            QVERIFY2(f.size() >= 3, qPrintable(line));
+            const int committed = f.at(1).toInt();
+            refusedOne = refusedOne || committed < f.at(0).toInt();
+            const QString alone = f.mid(2).join(QLatin1Char(' '));
+            QVERIFY2(alone.startsWith(QStringLiteral("whole, ")), qPrintable(answer));
+            const int saves = alone.section(QLatin1Char(' '), 1, 1).toInt();
+            QVERIFY2(saves <= committed, qPrintable(answer));
+            heldBack = heldBack || saves < committed;
+        }
+        QVERIFY2(refusedOne && heldBack, answer.constData());
+        const QStringList freed = lines.last().split(QLatin1Char(' '));
+        QVERIFY2(freed.size() >= 4 && freed.at(0) == QStringLiteral("freed"), answer.constData());
+        QVERIFY2(lines.last().endsWith(wholeWith(freed.at(1).toInt())) && freed.at(2).toInt() < 3000,
+                 answer.constData());
     }
 };
 
