@@ -200,7 +200,7 @@ private slots:
             // holds its snapshot: the event loop goes on meanwhile.
             const int waitMs = db::kCheckpointIdleMs + 200 + holdMs;
             QTest::qWait(waitMs);
-            QVERIFY2(clock.elapsed() < waitMs + 2000,
+            QVERIFY2(clock.elapsed() < waitMs + 1000,
                      qPrintable(QStringLiteral("the save and %1 ms of the event loop took %2 ms")
                                     .arg(waitMs)
                                     .arg(clock.elapsed())));
