@@ -1,11 +1,20 @@
 // What a save costs with the file kept current: each save a transaction of
 // a dozen rows (a dish's ingredient lines rewritten and the dish renamed, as
 // the menu editor stores a dish), on a database opened as the start opens it
-// (a local folder: the write-ahead log, moved into the file after every
-// transaction). Against the same saves with the engine's own checkpoints
-// only (every 1,000 pages of log, the file not current), and with the
-// rollback journal (a network folder). Each figure is the median and the
-// slowest tenth of the saves' times, over the rounds.
+// (a local folder: the write-ahead log, moved into the file once the program
+// has had nothing to do for a moment, or by the commit that finds the file a
+// second behind). Two ways the saves come:
+//   - one after another, the event loop turning between them (a burst: the
+//     log is moved in by the commit once a second, and that save waits for
+//     it);
+//   - each after a pause, the log moved into the file before it, as the
+//     program does while nobody types (the move itself is not timed: nobody
+//     waits for it; the save after it starts the log anew, which costs a
+//     disk sync of the log's header).
+// Against the same saves with the engine's own checkpoints only (every 1,000
+// pages of log, the file not current), and with the rollback journal (a
+// network folder). Each figure is the median and the slowest tenth of the
+// saves' times, over the rounds.
 //
 // Run: build/bench/bench_saves [saves] [rounds] [folder]
 //      (defaults: 200 saves, 3 rounds, a temporary folder; give a folder on
@@ -28,7 +37,7 @@
 
 namespace {
 
-enum class Mode { Current, EngineCheckpoints, Rollback };
+enum class Mode { Burst, Paced, EngineCheckpoints, Rollback };
 
 // One save: the dish's lines deleted and written again, the dish renamed.
 bool save(int dish, int round)
@@ -50,7 +59,8 @@ bool save(int dish, int round)
 QList<double> timedSaves(Mode mode, int saves, int round)
 {
     switch (mode) {
-    case Mode::Current:
+    case Mode::Burst:
+    case Mode::Paced:
         if (db::journal() != db::Journal::WriteAhead)
             return {};
         break;
@@ -67,10 +77,13 @@ QList<double> timedSaves(Mode mode, int saves, int round)
     QList<double> times;
     QElapsedTimer timer;
     for (int i = 0; i < saves; ++i) {
+        if (mode == Mode::Paced && !db::checkpoint())
+            return {};
         timer.start();
         if (!save(1 + i % 50, round))
             return {};
         times << timer.nsecsElapsed() / 1e6;
+        QCoreApplication::processEvents();
     }
     return times;
 }
@@ -97,7 +110,8 @@ int main(int argc, char *argv[])
         Mode mode;
         const char *name;
     } modes[] = {
-        {Mode::Current, "the file kept current (the program)"},
+        {Mode::Burst, "kept current, saves one after another"},
+        {Mode::Paced, "kept current, each save after a pause"},
         {Mode::EngineCheckpoints, "the engine's own checkpoints"},
         {Mode::Rollback, "the rollback journal"},
     };
