@@ -218,8 +218,10 @@ private slots:
     // for are refused, and a checkpoint that would grow the file past the
     // room left is not made, so that a copy of the file alone holds a whole
     // earlier state at every moment; once room is freed the file holds every
-    // save within seconds. (A file system of a few hundred pages of its
-    // own, in a child process.)
+    // save within seconds. A save that writes its rows over in place needs
+    // no room, in the log or in the file, and reaches the file alone on a
+    // disk full to the last block. (A file system of a few hundred pages of
+    // its own, in a child process.)
     void fullDiskLeavesTheFileAloneWhole()
     {
         TestDatabase t;
@@ -236,20 +238,10 @@ private slots:
             QString why;
             if (!QFile::copy(t.path(), path) || !db::open(path, &err) || !db::settleJournal(&why))
                 return QByteArray("no database: ") + err.text().toUtf8() + why.toUtf8();
-            // A file takes all the room but a few pages.
-            const QByteArray filler = QFile::encodeName(small + QStringLiteral("/filler"));
-            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            const QByteArray block(4096, 'x');
-            qint64 size = 0;
-            while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) == block.size())
-                size += block.size();
-            if (fd < 0 || ::ftruncate(fd, size - 20 * 4096) != 0)
-                return QByteArray("no filler");
-            ::close(fd);
             QStringList lines;
             int committed = 0;
             int refused = 0;
-            for (int i = 1; i <= 100 && refused < 3; ++i) {
+            const auto saveAndWait = [&](int i) {
                 err = DbError{};
                 if (save(i, 0, QString(1000, QLatin1Char('a' + i % 26)), &err))
                     committed = i;
@@ -258,8 +250,42 @@ private slots:
                 // The checkpoint after the save; after a refused one, its
                 // retry too.
                 QTest::qWait(db::kCheckpointIdleMs + 200 + (committed < i ? db::kCheckpointRetryMs : 0));
-                lines << QStringLiteral("%1 %2 %3 (%4)").arg(i).arg(committed).arg(savesAlone(path), err.isError() ? err.text() : QStringLiteral("saved"));
+                lines << QStringLiteral("%1 %2 %3 (%4)")
+                             .arg(i)
+                             .arg(committed)
+                             .arg(savesAlone(path), err.isError() ? err.text() : QStringLiteral("saved"));
+            };
+            saveAndWait(1);
+            saveAndWait(2);
+            // A file takes all the room.
+            const QByteArray filler = QFile::encodeName(small + QStringLiteral("/filler"));
+            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const QByteArray block(4096, 'x');
+            qint64 size = 0;
+            while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) == block.size())
+                size += block.size();
+            // The first save's rows written over with text of their length.
+            bool rewritten = false;
+            {
+                Transaction tx;
+                rewritten = db::exec(QStringLiteral("UPDATE テスト保存 SET 文 = ? WHERE 保存 = 1"),
+                                     {QString(1000, QLatin1Char('z'))}, &err)
+                            && tx.commit(&err);
             }
+            QTest::qWait(db::kCheckpointIdleMs + 200);
+            const FileAlone over =
+                readFileAlone(path, QStringLiteral("SELECT count(*) FROM テスト保存 WHERE substr(文, 1, 1) = 'z'"));
+            const QString overLine = QStringLiteral("rewritten %1 %2 %3 (%4)")
+                                         .arg(rewritten)
+                                         .arg(over.check)
+                                         .arg(over.value.toInt())
+                                         .arg(err.isError() ? err.text() : QStringLiteral("saved"));
+            // Then the room of a few saves.
+            if (fd < 0 || ::ftruncate(fd, size - 10 * 4096) != 0)
+                return QByteArray("no filler");
+            ::close(fd);
+            for (int i = 3; i <= 100 && refused < 3; ++i)
+                saveAndWait(i);
             // Room again.
             ::unlink(filler.constData());
             QElapsedTimer clock;
@@ -268,17 +294,19 @@ private slots:
             while ((alone = savesAlone(path)) != wholeWith(committed) && clock.elapsed() < 5000)
                 QTest::qWait(50);
             lines << QStringLiteral("freed %1 %2 ms %3").arg(committed).arg(clock.elapsed()).arg(alone);
+            lines.prepend(overLine);
             return lines.join(QLatin1Char('\n')).toUtf8();
         }, &why, "1m");
         if (answer.isNull())
             QSKIP(qPrintable(why));
         const QStringList lines = QString::fromUtf8(answer).split(QLatin1Char('\n'));
-        QVERIFY2(lines.size() > 3, answer.constData());
+        QVERIFY2(lines.size() > 4, answer.constData());
+        QVERIFY2(lines.first().startsWith(QStringLiteral("rewritten 1 ok 12 ")), answer.constData());
         // Each line: the save, the saves committed, the file alone, the
         // save's error.
         bool refusedOne = false;
         bool heldBack = false;
-        for (const QString &line : lines.mid(0, lines.size() - 1)) {
+        for (const QString &line : lines.mid(1, lines.size() - 2)) {
             const QStringList f = line.split(QLatin1Char(' '));
             QVERIFY2(f.size() >= 3, qPrintable(line));
             const int committed = f.at(1).toInt();
