@@ -1,5 +1,6 @@
 #include "bench/FacilityGenerator.h"
 
+#include "platform/DatabaseJournal.h"
 #include "platform/PlanPeriod.h"
 #include "platform/Schema.h"
 
@@ -199,6 +200,15 @@ bool createGenerated(const QString &path, const FacilitySizes &sizes, FacilityCo
         return false;
     }
     return generateOrReport(sizes, counts);
+}
+
+bool journalAsTheStartKeepsIt()
+{
+    QString why;
+    if (db::settleJournal(&why))
+        return true;
+    std::fprintf(stderr, "journal: %s\n", qPrintable(why));
+    return false;
 }
 
 FacilitySizes foodsOnly(int foods)

@@ -45,6 +45,12 @@ bool generateOrReport(const FacilitySizes &sizes, FacilityCounts *counts = nullp
 // facility into it, telling a failure on stderr. The database stays open
 // on success; the caller closes it.
 bool createGenerated(const QString &path, const FacilitySizes &sizes, FacilityCounts *counts = nullptr);
+// Gives the open database (g_DB) the journal the program's start gives it
+// (db::settleJournal: on a local disk the write-ahead log, moved into the
+// file as the program moves it), telling a failure on stderr. A benchmark
+// that writes calls it before it measures, so that it measures the
+// program's own path.
+bool journalAsTheStartKeepsIt();
 // The sizes of a database of foods alone: `foods` foods, one department,
 // one diet kind and one day.
 FacilitySizes foodsOnly(int foods);

@@ -57,6 +57,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "fixture: %s\n", qPrintable(err.text()));
         return 1;
     }
+    if (!bench::journalAsTheStartKeepsIt())
+        return 1;
     std::printf("facility: %d meals, %d dishes, %d lines\n", counts.mealRows, counts.dishRows, counts.lineRows);
     QSettings settings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain"));
     for (int allBumon : {0, 1}) {

@@ -44,6 +44,8 @@ int childImport(const QStringList &a)
     DbError err;
     if (!QFile::copy(a[1], target) || !db::open(target, &err))
         return bench::fail(QStringLiteral("target: ") + err.text());
+    if (!bench::journalAsTheStartKeepsIt())
+        return 1;
     const int foods = a[3].toInt();
     QElapsedTimer timer;
     timer.start();

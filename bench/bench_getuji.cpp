@@ -45,6 +45,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "facility: %s\n", qPrintable(err.text()));
         return 1;
     }
+    if (!bench::journalAsTheStartKeepsIt())
+        return 1;
     std::printf("facility: %d meals, %d dishes, %d lines\n", counts.mealRows, counts.dishRows, counts.lineRows);
     const auto rows = getuji::monthCostRows(2026, 4);
     getuji::addMissingCosts(*rows, getuji::monthKey(2026, 4));

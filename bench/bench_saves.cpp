@@ -1,11 +1,21 @@
 // What a save costs with the file kept current: each save a transaction of
 // a dozen rows (a dish's ingredient lines rewritten and the dish renamed, as
 // the menu editor stores a dish), on a database opened as the start opens it
-// (a local folder: the write-ahead log, moved into the file after every
-// transaction). Against the same saves with the engine's own checkpoints
-// only (every 1,000 pages of log, the file not current), and with the
-// rollback journal (a network folder). Each figure is the median and the
-// slowest tenth of the saves' times, over the rounds.
+// (a local folder: the write-ahead log, moved into the file once the program
+// has had nothing to do for a moment, or by the commit that finds the file a
+// second behind). Two ways the saves come:
+//   - one after another, the event loop turning between them (a burst: the
+//     log is moved in by the commit once a second, and that save waits for
+//     it);
+//   - each after a pause, the log moved into the file before it, as the
+//     program does while nobody types (the move itself is not timed: nobody
+//     waits for it; the save after it starts the log anew, which costs a
+//     disk sync of the log's header).
+// Against the same saves with the engine's own checkpoints only (every 1,000
+// pages of log, the file not current), and with the rollback journal (a
+// network folder). Each figure is the median and the slowest tenth of the
+// saves' times, over the rounds (each round on a new database, after the
+// same saves made once untimed).
 //
 // Run: build/bench/bench_saves [saves] [rounds] [folder]
 //      (defaults: 200 saves, 3 rounds, a temporary folder; give a folder on
@@ -24,11 +34,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 namespace {
 
-enum class Mode { Current, EngineCheckpoints, Rollback };
+enum class Mode { Burst, Paced, EngineCheckpoints, Rollback };
 
 // One save: the dish's lines deleted and written again, the dish renamed.
 bool save(int dish, int round)
@@ -50,7 +61,8 @@ bool save(int dish, int round)
 QList<double> timedSaves(Mode mode, int saves, int round)
 {
     switch (mode) {
-    case Mode::Current:
+    case Mode::Burst:
+    case Mode::Paced:
         if (db::journal() != db::Journal::WriteAhead)
             return {};
         break;
@@ -67,10 +79,13 @@ QList<double> timedSaves(Mode mode, int saves, int round)
     QList<double> times;
     QElapsedTimer timer;
     for (int i = 0; i < saves; ++i) {
+        if (mode == Mode::Paced && !db::checkpoint())
+            return {};
         timer.start();
         if (!save(1 + i % 50, round))
             return {};
         times << timer.nsecsElapsed() / 1e6;
+        QCoreApplication::processEvents();
     }
     return times;
 }
@@ -97,15 +112,18 @@ int main(int argc, char *argv[])
         Mode mode;
         const char *name;
     } modes[] = {
-        {Mode::Current, "the file kept current (the program)"},
+        {Mode::Burst, "kept current, saves one after another"},
+        {Mode::Paced, "kept current, each save after a pause"},
         {Mode::EngineCheckpoints, "the engine's own checkpoints"},
         {Mode::Rollback, "the rollback journal"},
     };
     std::printf("%d saves of a dozen rows, %d rounds, in %s:\n", saves, rounds, qPrintable(folder));
-    for (const auto &m : modes) {
-        QList<double> all;
-        for (int round = 0; round < rounds; ++round) {
-            // A new database for each round, opened as the start opens it.
+    // The ways take turns round by round, so that a machine that drifts
+    // does not favour one of them.
+    QList<QList<double>> all(std::size(modes));
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t m = 0; m < std::size(modes); ++m) {
+            // A new database each time, opened as the start opens it.
             const QString path = folder + QStringLiteral("/bench_saves.mdb");
             QFile::remove(path);
             DbError err;
@@ -120,17 +138,29 @@ int main(int argc, char *argv[])
                     std::fprintf(stderr, "cannot make the dishes\n");
                     return 1;
                 }
-            const QList<double> times = timedSaves(m.mode, saves, round);
+            // The same saves first, untimed, moved into the file after
+            // them: the log file is then as large as the saves need, as in
+            // a program that has run for a while (a new log file grows with
+            // each save, which costs a save more than writing over it).
+            const bool warm = !timedSaves(modes[m].mode, saves, round).isEmpty() && db::checkpoint();
+            const QList<double> times = warm ? timedSaves(modes[m].mode, saves, round) : QList<double>();
             db::close();
             QFile::remove(path);
             if (times.isEmpty()) {
-                std::fprintf(stderr, "a save failed (%s)\n", m.name);
+                std::fprintf(stderr, "a save failed (%s)\n", modes[m].name);
                 return 1;
             }
-            all << times;
+            all[m] << times;
         }
-        std::printf("  %-40s median %6.2f ms, slowest tenth from %6.2f ms\n", m.name, bench::median(all),
-                    slowestTenth(all));
+    }
+    double engine = 0;
+    for (size_t m = 0; m < std::size(modes); ++m)
+        if (modes[m].mode == Mode::EngineCheckpoints)
+            engine = bench::median(all[m]);
+    for (size_t m = 0; m < std::size(modes); ++m) {
+        const double ms = bench::median(all[m]);
+        std::printf("  %-40s median %6.2f ms (%.2f x the engine's own), slowest tenth from %6.2f ms\n",
+                    modes[m].name, ms, ms / engine, slowestTenth(all[m]));
     }
     return 0;
 }

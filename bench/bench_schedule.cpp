@@ -25,7 +25,7 @@ bool makeFacility(bench::FacilityCounts *counts)
     sizes.dishes = 4;
     sizes.days = 760;
     sizes.firstDay = QDate(2024, 4, 1);
-    if (!bench::generateOrReport(sizes, counts))
+    if (!bench::generateOrReport(sizes, counts) || !bench::journalAsTheStartKeepsIt())
         return false;
     DbError err;
     return db::exec(QStringLiteral("UPDATE 給食 SET 区 = '固定' WHERE 月日 < '2026-04-01'"), {}, &err)

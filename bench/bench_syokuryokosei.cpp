@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
         return 1;
     const bench::FacilitySizes sizes = bench::yearOf400Beds();
     bench::FacilityCounts counts;
-    if (!bench::generateOrReport(sizes, &counts))
+    if (!bench::generateOrReport(sizes, &counts) || !bench::journalAsTheStartKeepsIt())
         return 1;
     std::printf("facility: %d meals, %d dishes, %d lines\n", counts.mealRows, counts.dishRows, counts.lineRows);
     DbError err;

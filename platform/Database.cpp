@@ -260,8 +260,10 @@ void close(const QString &connection)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
-        if (inMainThread())
+        if (inMainThread()) {
+            beforeClose(db);
             unhookProgramConnection(db);
+        }
         if (db.isOpen())
             db.close();
     }

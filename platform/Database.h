@@ -8,7 +8,8 @@
 //   DatabaseTransaction     the guard of every write
 //   DatabaseRowWatch        the notices of what was stored (whenStored, RowWatch)
 //   DatabasePendingRead     readers that finish before a write or a close
-//   DatabaseTempFiles       the watch on SQLite's temporary files
+//   DatabaseTempFiles       the watch on SQLite's temporary files and on the
+//                           database files' checkpoints
 //   DatabaseValues          dates and Yes/No values as the file keeps them
 // and, included where they are needed: DatabaseJournal (the log or the
 // rollback journal, and the checkpoints that keep the file current) and
@@ -42,7 +43,8 @@ namespace db {
 // the connection writes nothing to the file, its log or the log's index,
 // its close moves nothing from the log into the file, and it leaves no file
 // beside them that was not there. The program's connection moves its log
-// into the file after every transaction (platform/DatabaseJournal.h).
+// into the file within moments of every transaction
+// (platform/DatabaseJournal.h).
 enum class Access { ReadWrite, ReadOnly };
 bool open(const QString& path, DbError* err = nullptr,
           const QString& connection = QString::fromLatin1(kProgramConnection), Access access = Access::ReadWrite);

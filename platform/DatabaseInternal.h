@@ -14,6 +14,7 @@
 #include <type_traits>
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace db {
@@ -107,9 +108,12 @@ inline std::atomic<int> brokenGuardsAlive{0};
 
 // --- The journal (DatabaseJournal.cpp) ------------------------------------
 
-// The program's connection moves the log into the file after every
-// transaction it commits.
+// The program's connection: what it commits is moved from the log into the
+// file within moments.
 void keepFileCurrent(sqlite3 *handle);
+// Before a connection closes: the program's moves what it committed into
+// the file.
+void beforeClose(const QSqlDatabase &db);
 // A connection other than the program's has closed: the checkpoint it may
 // have held back is finished.
 void readerClosed();
@@ -123,6 +127,15 @@ struct ReadOnlyOpening {
 };
 ReadOnlyOpening readOnlyOpening(const QString &file);
 bool keepIndexInMemory(const QSqlDatabase &db, DbError *err);
+// What a checkpoint into a database file has found so far. The program's
+// VFS (DatabaseTempFiles.cpp) passes every control of a database file
+// through databaseFileControl, and refuses the file's writes while full.
+struct CheckpointRoom {
+    bool inCheckpoint = false;
+    bool full = false; // the checkpoint could not grow the file: it writes nothing
+    int chunk = 0;     // the connection's own chunk size (SQLITE_FCNTL_CHUNK_SIZE)
+};
+int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg);
 
 // --- Prepared statements (DatabasePrepared.cpp) ---------------------------
 

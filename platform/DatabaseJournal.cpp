@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -78,7 +80,33 @@ QString setMode(const QSqlDatabase &db, Journal journal)
 
 // --- Keeping the file current ----------------------------------------------
 
-bool s_retryQueued = false;
+// The program connection's commits that the file may not hold yet.
+struct Behind {
+    bool commits = false;  // committed since the last checkpoint that moved the whole log
+    QElapsedTimer since;   // the first of them, or the last checkpoint a reader held back
+};
+Behind s_behind;
+// The connection whose commits are kept (the program's), while it is open.
+sqlite3 *s_kept = nullptr;
+// The checkpoint waiting for the program to have nothing to do.
+QPointer<QTimer> s_timer;
+
+void moveLogIn();
+
+// The checkpoint in ms, restarted by every later call: when the event loop
+// gets to it.
+void checkpointIn(int ms)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || !detail::inMainThread())
+        return;
+    if (!s_timer) {
+        s_timer = new QTimer(app);
+        s_timer->setSingleShot(true);
+        QObject::connect(s_timer, &QTimer::timeout, app, [] { moveLogIn(); });
+    }
+    s_timer->start(ms);
+}
 
 // A checkpoint that waits for nobody (PASSIVE): what no reader still reads
 // goes into the file. True when the file holds all the log holds.
@@ -90,38 +118,82 @@ bool checkpointHandle(sqlite3 *handle)
     return rc == SQLITE_OK && logged == moved;
 }
 
-void checkpointProgramConnection();
-
-// A checkpoint a reader held back (or one the connection could not make, a
-// statement of its own still reading) is tried again a second later, when
-// the event loop gets to it, and so on while any of the log is left out.
-void retryLater()
+// A checkpoint of the kept connection. One that a reader held back (or that
+// the connection could not make: a transaction or a statement of its own
+// still open, a disk without room for the file to grow) is tried again
+// kCheckpointRetryMs later, and so on while any of the log is left out.
+bool moveLogIn(sqlite3 *handle)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (s_retryQueued || !app || !detail::inMainThread())
-        return;
-    s_retryQueued = true;
-    QTimer::singleShot(kCheckpointRetryMs, app, [] {
-        s_retryQueued = false;
-        checkpointProgramConnection();
-    });
+    if (s_timer)
+        s_timer->stop();
+    if (checkpointHandle(handle)) {
+        s_behind.commits = false;
+        return true;
+    }
+    s_behind.since.start();
+    checkpointIn(kCheckpointRetryMs);
+    return false;
 }
 
-void checkpointProgramConnection()
+void moveLogIn()
 {
-    const QSqlDatabase program = detail::programConnection();
-    if (program.isOpen() && !checkpoint(program))
-        retryLater();
+    if (s_kept)
+        moveLogIn(s_kept);
 }
 
-// After every transaction the program's connection commits with the log.
+// After every transaction the program's connection commits with the log:
+// the checkpoint waits until the program has had nothing to do for
+// kCheckpointIdleMs, so that a burst of saves is moved in once and no save
+// waits for it; but the file is never left behind for more than
+// kCheckpointLagMs while commits keep coming, also where no event loop runs.
 int onLogCommit(void *, sqlite3 *handle, const char *, int)
 {
-    if (!checkpointHandle(handle))
-        retryLater();
+    if (!s_behind.commits) {
+        s_behind.commits = true;
+        s_behind.since.start();
+    }
+    const qint64 behind = s_behind.since.elapsed();
+    if (behind >= kCheckpointLagMs)
+        moveLogIn(handle);
+    else
+        checkpointIn(int(qMin<qint64>(kCheckpointIdleMs, kCheckpointLagMs - behind)));
     // The commit is done whatever the checkpoint did: anything else would
     // report the statement as failed.
     return SQLITE_OK;
+}
+
+// The program's end: what the program committed goes into the file before
+// the engine closes it (which moves the log in itself only where no other
+// program has the file open).
+void atApplicationEnd()
+{
+    if (s_kept && s_behind.commits)
+        checkpointHandle(s_kept);
+    if (s_timer)
+        s_timer->stop();
+}
+
+// --- Room for a checkpoint --------------------------------------------------
+
+// A checkpoint writes the log's pages into the file in place, the file's
+// first page (with the number of pages) among the first; one that grows the
+// file and finds the disk full half-way would leave the file alone torn.
+// Such a checkpoint first has the file grown to its new size, every new
+// block of it taken from the disk (the engine's size hint with a chunk of
+// one byte, which writes into each new block, or has the system allocate
+// them), while it holds the checkpoint's lock, before it writes any page;
+// when that fails it writes nothing, and is tried again later. The file
+// grown past its pages is sound: its first page says how many it has.
+// Pages written over in place take no new room (but on a copy-on-write file
+// system, which this does not cover).
+bool growForCheckpoint(sqlite3_file *file, int chunk, sqlite3_int64 size)
+{
+    int exact = 1;
+    if (file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &exact) != SQLITE_OK)
+        return true; // a file that cannot be grown ahead: as the engine does
+    const int rc = file->pMethods->xFileControl(file, SQLITE_FCNTL_SIZE_HINT, &size);
+    file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    return rc == SQLITE_OK || rc == SQLITE_NOTFOUND;
 }
 
 } // namespace
@@ -130,14 +202,63 @@ namespace detail {
 
 void keepFileCurrent(sqlite3 *handle)
 {
-    if (handle)
-        sqlite3_wal_hook(handle, onLogCommit, nullptr);
+    if (!handle)
+        return;
+    static const bool ending = [] {
+        qAddPostRoutine(atApplicationEnd);
+        return true;
+    }();
+    Q_UNUSED(ending);
+    s_kept = handle;
+    s_behind = Behind{};
+    sqlite3_wal_hook(handle, onLogCommit, nullptr);
+}
+
+void beforeClose(const QSqlDatabase &db)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle || handle != s_kept)
+        return;
+    if (s_behind.commits)
+        checkpointHandle(handle);
+    if (s_timer)
+        s_timer->stop();
+    sqlite3_wal_hook(handle, nullptr, nullptr);
+    s_kept = nullptr;
+    s_behind = Behind{};
 }
 
 void readerClosed()
 {
-    if (inMainThread())
-        checkpointProgramConnection();
+    if (inMainThread() && s_kept)
+        moveLogIn(s_kept);
+}
+
+int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg)
+{
+    switch (op) {
+    case SQLITE_FCNTL_CKPT_START:
+        room.inCheckpoint = true;
+        room.full = false;
+        break;
+    case SQLITE_FCNTL_CKPT_DONE:
+        room.inCheckpoint = false;
+        room.full = false;
+        break;
+    case SQLITE_FCNTL_CHUNK_SIZE:
+        room.chunk = *static_cast<int *>(arg);
+        break;
+    case SQLITE_FCNTL_SIZE_HINT:
+        // The engine tells a checkpoint's new size before its first write.
+        if (room.inCheckpoint) {
+            room.full = !growForCheckpoint(file, room.chunk, *static_cast<sqlite3_int64 *>(arg));
+            return room.full ? SQLITE_FULL : SQLITE_OK;
+        }
+        break;
+    default:
+        break;
+    }
+    return file->pMethods->xFileControl(file, op, arg);
 }
 
 ReadOnlyOpening readOnlyOpening(const QString &file)
@@ -186,7 +307,9 @@ bool keepIndexInMemory(const QSqlDatabase &db, DbError *err)
 bool checkpoint(const QSqlDatabase &db)
 {
     sqlite3 *handle = db.isOpen() ? detail::handleOf(db) : nullptr;
-    return handle && checkpointHandle(handle);
+    if (!handle)
+        return false;
+    return handle == s_kept ? moveLogIn(handle) : checkpointHandle(handle);
 }
 
 // ---------------------------------------------------------------------------
@@ -302,6 +425,10 @@ bool settleJournal(QString *why)
             *why = logInUseMessage(path);
         return false;
     }
+    // A copy killed while it moved the log into the file left the file
+    // torn, whole only with its log: the file alone is made whole now.
+    if (kept == Journal::WriteAhead)
+        checkpoint(db);
     return true;
 }
 

@@ -12,12 +12,32 @@
 //
 // The file alone is what an office copies (to a USB stick, a nightly copy)
 // while the program runs, so the program's connection moves the log into it
-// after every transaction it commits (keepFileCurrent): a checkpoint that
-// waits for nobody. What a reader on another connection still reads stays
-// in the log until that reader ends; the reader's close finishes the
-// checkpoint, and while any of the log is left out of the file the
-// checkpoint is tried again every kCheckpointRetryMs, when the event loop
-// gets to it.
+// within moments of every transaction it commits: a checkpoint that waits
+// for nobody. Not inside the commit, where each save would wait for its
+// writes and disk syncs (three more than the commit's own), but once the
+// program has had nothing to do for kCheckpointIdleMs after a commit, so
+// that a burst of saves (a builder's, an editor's rows) is moved in once;
+// while commits keep coming the commit that finds the file
+// kCheckpointLagMs behind makes it itself, so the file keeps up where no
+// event loop runs (a long builder, a tool run from the command line). At
+// once, too, when the program lets go of the file: the close of its
+// connection (a backup or a restore closes it before it replaces the file)
+// and the program's end (whose close of the file moves the log in itself
+// only where no other program has the file open). The start makes the file
+// whole at once (settleJournal): a copy killed while it moved the log in
+// left it torn, whole only with its log.
+//
+// What a reader on another connection, or another program, still reads
+// stays in the log until that reader ends; the close of a reader of the
+// program's own finishes the checkpoint, and while any of the log is left
+// out of the file the checkpoint is tried again every kCheckpointRetryMs,
+// when the event loop gets to it.
+//
+// A checkpoint that must grow the file first has the disk give it the new
+// size; on a disk without that room it writes nothing into the file (which
+// keeps its earlier, whole state) and is tried again later, the saves that
+// reached the log safe in it (the watch on the database files,
+// DatabaseTempFiles.cpp).
 //
 // The log's index is memory shared through "-shm", which only works among
 // the programs of one PC. On a network folder (NFS, SMB/CIFS and the like) the
@@ -75,16 +95,24 @@ QString whyNotWritable(const QString &path);
 
 // Gives the file of the program's connection the journal its folder calls
 // for, changed only while no other copy uses the file (this copy holds it to
-// itself, or can for the moment). False, with why, only when the file keeps
-// the log on a network folder and cannot be changed: the program must not
-// work on it.
+// itself, or can for the moment), and with the log moves the log into the
+// file. False, with why, only when the file keeps the log on a network
+// folder and cannot be changed: the program must not work on it.
 bool settleJournal(QString *why);
 
+// How long the program has had nothing to do after a commit before the log
+// is moved into the file: longer than the moments between the commits of a
+// burst (a builder's, rows stored one after another), short beside the
+// time anyone takes to copy the file.
+inline constexpr int kCheckpointIdleMs = 250;
+// How far behind the file may fall while commits keep coming.
+inline constexpr int kCheckpointLagMs = 1000;
 // How often a checkpoint that a reader held back is tried again.
 inline constexpr int kCheckpointRetryMs = 1000;
 // Moves what the log holds into the file now, as far as no reader holds it
 // back: true when the file holds every committed write (always true with
-// the rollback journal).
+// the rollback journal). On the program's connection, a checkpoint that
+// falls short is tried again later.
 bool checkpoint(const QSqlDatabase &db = g_DB());
 
 // Before a database file this program has closed is renamed over or

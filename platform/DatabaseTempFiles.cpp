@@ -22,8 +22,12 @@ namespace {
 // program's VFS is the system's own with these files watched (files SQLite
 // opens without a name): when a write or a size change of one fails with
 // SQLITE_FULL, the thread notes the folder, and the error's text then names
-// it (noteTempFull, takeTempFull). The database's own files keep the
-// system's VFS methods untouched.
+// it (noteTempFull, takeTempFull).
+//
+// The database files themselves go through the same watch, for their
+// checkpoints: a checkpoint that finds no room to grow the file writes
+// nothing into it (databaseFileControl, DatabaseJournal.cpp). Their logs,
+// indexes and journals keep the system's VFS methods untouched.
 
 thread_local QByteArray t_tempFullFolder; // set by a temporary file that found its folder full
 std::atomic<bool> s_failTempWrites{false};  // test seam
@@ -34,11 +38,18 @@ sqlite3_vfs s_watchVfs;
 // A watched file: the system's file follows this header.
 struct WatchedFile {
     sqlite3_file base;
+    bool database;                    // a database file, else a temporary one
+    db::detail::CheckpointRoom room;  // a database file's checkpoint
 };
+
+WatchedFile *watched(sqlite3_file *file)
+{
+    return reinterpret_cast<WatchedFile *>(file);
+}
 
 sqlite3_file *systemFile(sqlite3_file *file)
 {
-    return reinterpret_cast<sqlite3_file *>(reinterpret_cast<WatchedFile *>(file) + 1);
+    return reinterpret_cast<sqlite3_file *>(watched(file) + 1);
 }
 
 // The folder SQLite makes its temporary files in: the folder of the name
@@ -56,10 +67,10 @@ void noteTempFull(sqlite3_file *real)
     }
 }
 
-int watchResult(sqlite3_file *real, int rc)
+int watchResult(sqlite3_file *f, int rc)
 {
-    if ((rc & 0xff) == SQLITE_FULL)
-        noteTempFull(real);
+    if ((rc & 0xff) == SQLITE_FULL && !watched(f)->database)
+        noteTempFull(systemFile(f));
     return rc;
 }
 
@@ -77,17 +88,17 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
         sqlite3_file *real = systemFile(f);
-        if (s_failTempWrites.load())
-            return watchResult(real, SQLITE_FULL);
-        return watchResult(real, real->pMethods->xWrite(real, buffer, amount, offset));
+        if (watched(f)->database ? watched(f)->room.full : s_failTempWrites.load())
+            return watchResult(f, SQLITE_FULL);
+        return watchResult(f, real->pMethods->xWrite(real, buffer, amount, offset));
     },
     [](sqlite3_file *f, sqlite3_int64 size) {
         sqlite3_file *real = systemFile(f);
-        return watchResult(real, real->pMethods->xTruncate(real, size));
+        return watchResult(f, real->pMethods->xTruncate(real, size));
     },
     [](sqlite3_file *f, int flags) {
         sqlite3_file *real = systemFile(f);
-        return watchResult(real, real->pMethods->xSync(real, flags));
+        return watchResult(f, real->pMethods->xSync(real, flags));
     },
     [](sqlite3_file *f, sqlite3_int64 *size) {
         sqlite3_file *real = systemFile(f);
@@ -107,7 +118,9 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, int op, void *arg) {
         sqlite3_file *real = systemFile(f);
-        return watchResult(real, real->pMethods->xFileControl(real, op, arg));
+        if (watched(f)->database)
+            return db::detail::databaseFileControl(real, watched(f)->room, op, arg);
+        return watchResult(f, real->pMethods->xFileControl(real, op, arg));
     },
     [](sqlite3_file *f) {
         sqlite3_file *real = systemFile(f);
@@ -157,13 +170,18 @@ const sqlite3_io_methods s_watchedMethods = {
 
 int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
-    if (name)
+    const bool database = name && (flags & SQLITE_OPEN_MAIN_DB);
+    if (name && !database)
         return s_systemVfs->xOpen(s_systemVfs, name, file, flags, outFlags);
-    // A temporary file: the system's file behind the watched one.
-    t_tempFullFolder.clear();
+    // A temporary file or a database file: the system's file behind the
+    // watched one.
+    if (!database)
+        t_tempFullFolder.clear();
+    watched(file)->database = database;
+    watched(file)->room = {};
     sqlite3_file *real = systemFile(file);
     real->pMethods = nullptr;
-    const int rc = s_systemVfs->xOpen(s_systemVfs, nullptr, real, flags, outFlags);
+    const int rc = s_systemVfs->xOpen(s_systemVfs, name, real, flags, outFlags);
     file->pMethods = real->pMethods ? &s_watchedMethods : nullptr;
     return rc;
 }

@@ -684,6 +684,8 @@ private slots:
             QVERIFY(db::exec(change, {}, nullptr, QSqlDatabase::database(QStringLiteral("later"), false)));
         db::close(QStringLiteral("later"));
         addFood(2, QStringLiteral("食パン"));
+        // The live file as it stands with every save moved into it.
+        QVERIFY(db::checkpoint());
         const QByteArray live = readAll(t.path());
         const QByteArray backupBytes = readAll(f.paths.backupFile());
 

@@ -26,9 +26,11 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -188,6 +190,37 @@ bool leaveWritesInTheLog(const QString &path, const QStringList &writes)
     for (const QString &f : files)
         ok = ok && (!QFile::exists(f) || QFile::remove(f)) && QFile::rename(f + QStringLiteral(".killed"), f);
     return ok;
+}
+
+// Leaves the file as a checkpoint killed after its n-th write into it leaves
+// it (n < 0: all but the last -n writes): the log whole beside it, and the
+// first pages the log holds, in the order the engine writes them (by page
+// number, each page's last copy in the log), written into the file.
+bool tearCheckpoint(const QString &path, int n)
+{
+    QFile log(path + QStringLiteral("-wal"));
+    QFile file(path);
+    if (!log.open(QIODevice::ReadOnly) || !file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bytes = log.readAll();
+    if (bytes.size() < 32)
+        return false;
+    const auto number = [&](qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    const qsizetype pageSize = number(8);
+    std::map<quint32, qsizetype> lastCopy; // page number -> its page in the log
+    for (qsizetype at = 32; at + 24 + pageSize <= bytes.size(); at += 24 + pageSize) {
+        if (bytes.mid(at + 8, 8) != bytes.mid(16, 8)) // a frame of an earlier log
+            break;
+        lastCopy[number(at)] = at + 24;
+    }
+    const qsizetype writes = n < 0 ? qsizetype(lastCopy.size()) + n : n;
+    if (writes <= 0 || writes >= qsizetype(lastCopy.size()))
+        return false;
+    auto page = lastCopy.begin();
+    for (qsizetype i = 0; i < writes; ++i, ++page)
+        if (!file.seek(qint64(page->first - 1) * pageSize) || file.write(bytes.mid(page->second, pageSize)) != pageSize)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -937,6 +970,45 @@ private slots:
         // (Any box would abort the test.)
         QCOMPARE(Main(folder), int(kStartRunning));
         QCOMPARE(db::journal(), logAfter ? db::Journal::WriteAhead : db::Journal::Rollback);
+    }
+
+    // A copy killed while it moved the log into the file left the file torn
+    // (some pages of the log written into it, the others not) and the log
+    // whole beside it. The next start, once it has the file, moves the log
+    // into it: a copy of the file alone, taken while the program has nothing
+    // to do, is whole and holds every save.
+    void startAfterAKillInsideACheckpoint_data()
+    {
+        QTest::addColumn<int>("written");
+        QTest::newRow("killed after the first write") << 1;
+        QTest::newRow("killed halfway") << 4;
+        QTest::newRow("killed before the last write") << -1;
+    }
+    void startAfterAKillInsideACheckpoint()
+    {
+        QFETCH(int, written);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        QStringList saves;
+        for (int i = 1; i <= 20; ++i)
+            saves << QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (%1, '保存%1%2', %1)")
+                         .arg(i)
+                         .arg(QString(200, QChar(0x3042 + i)));
+        QVERIFY(leaveWritesInTheLog(dbFile, saves));
+        QVERIFY(tearCheckpoint(dbFile, written));
+        const QString savesInFile = QStringLiteral("SELECT count(*) FROM 食品 WHERE 食品名 LIKE '保存%'");
+        const FileAlone torn = readFileAlone(dbFile, savesInFile);
+        QVERIFY2(!torn.whole() || torn.value.toInt() < 20, qPrintable(torn.check));
+        QCOMPARE(Main(folder), int(kStartRunning));
+        const auto alone = [&] {
+            const FileAlone f = readFileAlone(dbFile, savesInFile);
+            return f.whole() ? QStringLiteral("whole, %1 saves").arg(f.value.toInt()) : f.check;
+        };
+        QTest::qWait(2000);
+        QCOMPARE(alone(), QStringLiteral("whole, 20 saves"));
     }
 
     // Over a network share, a file kept with the log is not read while

@@ -2,9 +2,16 @@
 
 #include "platform/Schema.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 TestDatabase::TestDatabase()
 {
@@ -68,4 +75,59 @@ QStringList queryPlan(const QString &sql)
     while (q.next())
         lines << q.value(detail).toString();
     return lines;
+}
+
+namespace {
+
+// Copies a file by a process of its own ("cp"), as an office's copying tool
+// does: a file this process opened and closed itself would lose the locks
+// the engine's connections in this process hold on it (the system's record
+// locks belong to the process, and any close of the file drops them).
+bool copyElsewhere(const QString &from, const QString &to)
+{
+    QByteArray source = QFile::encodeName(from);
+    QByteArray target = QFile::encodeName(to);
+    char program[] = "cp";
+    char *argv[] = {program, source.data(), target.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+FileAlone readFileAlone(const QString &path, const QString &query)
+{
+    FileAlone out;
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+    if (!dir.isValid() || !copyElsewhere(path, copy)) {
+        out.check = QStringLiteral("<not copied>");
+        return out;
+    }
+    const QString connection = QStringLiteral("file-alone");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        c.setDatabaseName(copy);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!c.open()) {
+            out.check = c.lastError().text();
+        } else {
+            QSqlQuery q(c);
+            if (q.exec(QStringLiteral("PRAGMA quick_check")) && q.next())
+                out.check = q.value(0).toString();
+            else
+                out.check = q.lastError().text();
+            if (q.exec(query) && q.next())
+                out.value = q.value(0);
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return out;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <QVariantList>
 
 // A database made by the setup's own function in a temporary folder, opened
@@ -47,3 +48,16 @@ void runFixtureElsewhere(const QString &sql, const QVariantList &params = {});
 // parameter bound as Null (the plan does not depend on the values); one line
 // "<prepare failed> ..." or "<exec failed> ..." when the statement fails.
 QStringList queryPlan(const QString &sql);
+
+// What a copy of a database file alone holds, as an office copies it while
+// the program runs (to a USB stick, a nightly copy): the file copied without
+// its log, by a process of its own, and read on a connection the database
+// layer does not know, which moves nothing into the live file. check is the engine's quick check of the
+// copy ("ok" when it is whole, else its answer or the error); value is the
+// answer of query on the copy (invalid when it fails).
+struct FileAlone {
+    QString check;
+    QVariant value;
+    bool whole() const { return check == QLatin1String("ok"); }
+};
+FileAlone readFileAlone(const QString &path, const QString &query);

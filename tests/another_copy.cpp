@@ -1,0 +1,90 @@
+// Another process on a database file, for the tests of the file kept current
+// (tst_databasejournal). Not a test itself.
+//
+//   another_copy read <file>
+//       A reader the program does not own (a database browser, a copying
+//       tool): opens the file, begins a read and reads, so that it holds
+//       what it saw; says "reading". A line on its input ends the read
+//       ("ended"); the end of its input closes the file.
+//   another_copy save <file> <saves>
+//       A copy of the program: opens the file as the program's start does,
+//       stores <saves> saves in テスト保存 (保存 1, 2, ...) and ends as the
+//       program ends, leaving the close of the file to the end of the
+//       process.
+
+#include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
+
+#include <QCoreApplication>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int fail(const char *what, sqlite3 *handle = nullptr)
+{
+    std::fprintf(stderr, "another_copy: %s%s%s\n", what, handle ? ": " : "", handle ? sqlite3_errmsg(handle) : "");
+    return 1;
+}
+
+int holdRead(const char *file)
+{
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(file, &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail("open", handle);
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_stmt *read = nullptr;
+    if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_master", -1, &read, nullptr) != SQLITE_OK
+        || sqlite3_step(read) != SQLITE_ROW)
+        return fail("read", handle);
+    sqlite3_finalize(read);
+    std::cout << "reading" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("end of the read", handle);
+    std::cout << "ended" << std::endl;
+    while (std::getline(std::cin, line)) {
+    }
+    sqlite3_close(handle);
+    return 0;
+}
+
+int save(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    const int saves = std::atoi(argv[3]);
+    DbError err;
+    QString why;
+    if (!db::open(file, &err) || !db::settleJournal(&why))
+        return fail(qPrintable(err.text() + why));
+    for (int i = 1; i <= saves; ++i) {
+        Transaction t;
+        for (int line = 1; line <= 12; ++line)
+            if (!db::exec(QStringLiteral("INSERT INTO テスト保存 (保存, 行) VALUES (?, ?)"), {i, line}, &err))
+                return fail(qPrintable(err.text()));
+        if (!t.commit(&err))
+            return fail(qPrintable(err.text()));
+    }
+    std::cout << "saved" << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "read") == 0)
+        return holdRead(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "save") == 0)
+        return save(argc, argv);
+    std::fprintf(stderr, "usage: another_copy read <file> | save <file> <saves>\n");
+    return 2;
+}

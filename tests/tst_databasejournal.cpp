@@ -1,0 +1,329 @@
+#include "support/SmallFileSystem.h"
+#include "support/TestSupport.h"
+
+#include "platform/Database.h"
+#include "platform/DatabaseJournal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSaves = QStringLiteral("SELECT count(DISTINCT 保存) FROM テスト保存");
+
+// The file kept with the log, as the start leaves it on a local folder, and
+// the table the saves go to.
+bool keptAsTheStartKeepsIt()
+{
+    QString why;
+    return db::settleJournal(&why)
+        && db::exec(QStringLiteral("CREATE TABLE テスト保存 (保存 INTEGER, 行 INTEGER, 時 INTEGER, 文 TEXT)"))
+        && db::checkpoint();
+}
+
+// One save: a transaction of a dozen rows, as an editor stores a dish; at
+// (milliseconds) goes into each row, and text makes the rows as long.
+bool save(int number, qint64 at = 0, const QString &text = QString(), DbError *err = nullptr)
+{
+    Transaction t;
+    for (int line = 1; line <= 12; ++line)
+        if (!db::exec(QStringLiteral("INSERT INTO テスト保存 (保存, 行, 時, 文) VALUES (?, ?, ?, ?)"),
+                      {number, line, at, text}, err))
+            return false;
+    return t.commit(err);
+}
+
+// How the saves stand in a copy of the file alone: "whole, 3 saves", or the
+// quick check's answer.
+QString savesAlone(const QString &path)
+{
+    const FileAlone alone = readFileAlone(path, kSaves);
+    return alone.whole() ? QStringLiteral("whole, %1 saves").arg(alone.value.toInt()) : alone.check;
+}
+
+QString wholeWith(int saves)
+{
+    return QStringLiteral("whole, %1 saves").arg(saves);
+}
+
+// How often the log has begun anew: the checkpoint count its header keeps
+// (each write after a checkpoint that moved the whole log into the file
+// starts the log over).
+quint32 logBegunAnew(const QString &path)
+{
+    QFile log(path + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = log.read(32);
+    return header.size() == 32 ? qFromBigEndian<quint32>(header.constData() + 12) : 0;
+}
+
+QString anotherCopy()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/another_copy");
+}
+
+// Waits for a line from the process; false when it ends or does not answer.
+bool lineFrom(QProcess &process, const QByteArray &expected)
+{
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(30000))
+            return false;
+    return process.readLine().trimmed() == expected;
+}
+
+} // namespace
+
+class TestDatabaseJournal : public QObject {
+    Q_OBJECT
+private slots:
+    // A burst of saves is moved into the file once, when the program has
+    // had nothing to do for a moment: the saves wait for no checkpoint, and
+    // the file alone holds them all soon after.
+    void burstOfSavesIsMovedInOnceAfterIt()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        const quint32 before = logBegunAnew(t.path());
+        for (int i = 1; i <= 10; ++i)
+            QVERIFY(save(i));
+        // The first save begins the log anew after the checkpoint before
+        // it; the others go on in it.
+        QVERIFY2(logBegunAnew(t.path()) - before <= 1,
+                 qPrintable(QStringLiteral("the log began anew %1 times").arg(logBegunAnew(t.path()) - before)));
+        QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(10), 2000);
+    }
+
+    // Saves made while the event loop does not run (a long builder, a
+    // command-line tool) reach the file alone within about a second all the
+    // same, at a later commit.
+    void fileKeepsUpWithoutTheEventLoop()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        for (int i = 1; i <= 25; ++i) {
+            last = clock.elapsed();
+            QVERIFY(save(i, last));
+            QThread::msleep(100);
+        }
+        const FileAlone alone = readFileAlone(t.path(), QStringLiteral("SELECT max(時) FROM テスト保存"));
+        QCOMPARE(alone.check, QStringLiteral("ok"));
+        QVERIFY2(alone.value.isValid() && alone.value.toLongLong() >= last - 1500,
+                 qPrintable(QStringLiteral("the file alone holds the saves up to %1 ms, the last was made at %2 ms")
+                                .arg(alone.value.toLongLong())
+                                .arg(last)));
+    }
+
+    // When the program lets go of the file, by closing its connection (a
+    // backup or restore closes it before replacing the file) or by ending,
+    // the file alone holds every save, also while another program keeps the
+    // file open (the engine's own close then leaves the log as it is).
+    void fileHoldsEverySaveWhenTheProgramLetsGo_data()
+    {
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("the connection closed") << false;
+        QTest::newRow("the program ends") << true;
+    }
+    void fileHoldsEverySaveWhenTheProgramLetsGo()
+    {
+        QFETCH(bool, ends);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        const auto closeOther = qScopeGuard([&] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        });
+        other.setDatabaseName(t.path());
+        QVERIFY(other.open());
+        {
+            QSqlQuery read(other);
+            QVERIFY(read.exec(kSaves) && read.next());
+        }
+        if (ends) {
+            db::close();
+            QProcess copy;
+            copy.start(anotherCopy(), {QStringLiteral("save"), t.path(), QStringLiteral("5")});
+            QVERIFY2(copy.waitForFinished(60000), qPrintable(copy.errorString()));
+            QCOMPARE(copy.exitCode(), 0);
+            QCOMPARE(copy.readAllStandardOutput().trimmed(), QByteArray("saved"));
+        } else {
+            for (int i = 1; i <= 5; ++i)
+                QVERIFY(save(i));
+            db::close();
+        }
+        QCOMPARE(savesAlone(t.path()), wholeWith(5));
+    }
+
+    // A reader the program does not own (another copy on the same PC, a
+    // database browser, a copying tool) holds its snapshot across a save:
+    // the save and the program go on at once (the checkpoint waits for
+    // nobody), and once the reader has ended the file alone holds the save
+    // within seconds, however many times the reader held the checkpoint
+    // back, save after save.
+    void readerElsewhereHoldsASaveBackOnlyWhileItReads_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("a read that ends before the retry") << 0;
+        QTest::newRow("a read held across retries") << 2 * db::kCheckpointRetryMs + 500;
+    }
+    void readerElsewhereHoldsASaveBackOnlyWhileItReads()
+    {
+        QFETCH(int, holdMs);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        for (int round = 1; round <= 2; ++round) {
+            QProcess reader;
+            reader.start(anotherCopy(), {QStringLiteral("read"), t.path()});
+            QVERIFY2(lineFrom(reader, "reading"), reader.readAllStandardError().constData());
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(save(round));
+            // The checkpoint after the save is tried while the reader
+            // holds its snapshot: the event loop goes on meanwhile.
+            const int waitMs = db::kCheckpointIdleMs + 200 + holdMs;
+            QTest::qWait(waitMs);
+            QVERIFY2(clock.elapsed() < waitMs + 1000,
+                     qPrintable(QStringLiteral("the save and %1 ms of the event loop took %2 ms")
+                                    .arg(waitMs)
+                                    .arg(clock.elapsed())));
+            QCOMPARE(savesAlone(t.path()), wholeWith(round - 1));
+            reader.write("\n");
+            QVERIFY(lineFrom(reader, "ended"));
+            QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(round), 3000);
+            reader.closeWriteChannel();
+            QVERIFY(reader.waitForFinished(30000));
+            QCOMPARE(reader.exitCode(), 0);
+        }
+    }
+
+    // The data folder's disk fills during saves: the saves it has no room
+    // for are refused, and a checkpoint that would grow the file past the
+    // room left is not made, so that a copy of the file alone holds a whole
+    // earlier state at every moment; once room is freed the file holds every
+    // save within seconds. A save that writes its rows over in place needs
+    // no room, in the log or in the file, and reaches the file alone on a
+    // disk full to the last block. (A file system of a few hundred pages of
+    // its own, in a child process.)
+    void fullDiskLeavesTheFileAloneWhole()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        runFixture(QStringLiteral("CREATE TABLE テスト保存 (保存 INTEGER, 行 INTEGER, 時 INTEGER, 文 TEXT)"));
+        const QString small = t.folder() + QStringLiteral("small");
+        QVERIFY(QDir().mkpath(small));
+        QString why;
+        const QByteArray answer = inSmallFileSystem(small, [&] {
+            // A connection does not cross a fork: the child opens its own.
+            db::close();
+            const QString path = small + QStringLiteral("/Menudex5.mdb");
+            DbError err;
+            QString why;
+            if (!QFile::copy(t.path(), path) || !db::open(path, &err) || !db::settleJournal(&why))
+                return QByteArray("no database: ") + err.text().toUtf8() + why.toUtf8();
+            QStringList lines;
+            int committed = 0;
+            int refused = 0;
+            const auto saveAndWait = [&](int i) {
+                err = DbError{};
+                if (save(i, 0, QString(1000, QLatin1Char('a' + i % 26)), &err))
+                    committed = i;
+                else
+                    ++refused;
+                // The checkpoint after the save; after a refused one, its
+                // retry too.
+                QTest::qWait(db::kCheckpointIdleMs + 200 + (committed < i ? db::kCheckpointRetryMs : 0));
+                lines << QStringLiteral("%1 %2 %3 (%4)")
+                             .arg(i)
+                             .arg(committed)
+                             .arg(savesAlone(path), err.isError() ? err.text() : QStringLiteral("saved"));
+            };
+            saveAndWait(1);
+            saveAndWait(2);
+            // A file takes all the room.
+            const QByteArray filler = QFile::encodeName(small + QStringLiteral("/filler"));
+            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const QByteArray block(4096, 'x');
+            qint64 size = 0;
+            while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) == block.size())
+                size += block.size();
+            // The first save's rows written over with text of their length.
+            bool rewritten = false;
+            {
+                Transaction tx;
+                rewritten = db::exec(QStringLiteral("UPDATE テスト保存 SET 文 = ? WHERE 保存 = 1"),
+                                     {QString(1000, QLatin1Char('z'))}, &err)
+                            && tx.commit(&err);
+            }
+            QTest::qWait(db::kCheckpointIdleMs + 200);
+            const FileAlone over =
+                readFileAlone(path, QStringLiteral("SELECT count(*) FROM テスト保存 WHERE substr(文, 1, 1) = 'z'"));
+            const QString overLine = QStringLiteral("rewritten %1 %2 %3 (%4)")
+                                         .arg(rewritten)
+                                         .arg(over.check)
+                                         .arg(over.value.toInt())
+                                         .arg(err.isError() ? err.text() : QStringLiteral("saved"));
+            // Then the room of a few saves.
+            if (fd < 0 || ::ftruncate(fd, size - 10 * 4096) != 0)
+                return QByteArray("no filler");
+            ::close(fd);
+            for (int i = 3; i <= 100 && refused < 3; ++i)
+                saveAndWait(i);
+            // Room again.
+            ::unlink(filler.constData());
+            QElapsedTimer clock;
+            clock.start();
+            QString alone;
+            while ((alone = savesAlone(path)) != wholeWith(committed) && clock.elapsed() < 5000)
+                QTest::qWait(50);
+            lines << QStringLiteral("freed %1 %2 ms %3").arg(committed).arg(clock.elapsed()).arg(alone);
+            lines.prepend(overLine);
+            return lines.join(QLatin1Char('\n')).toUtf8();
+        }, &why, "1m");
+        if (answer.isNull())
+            QSKIP(qPrintable(why));
+        const QStringList lines = QString::fromUtf8(answer).split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() > 4, answer.constData());
+        QVERIFY2(lines.first().startsWith(QStringLiteral("rewritten 1 ok 12 ")), answer.constData());
+        // Each line: the save, the saves committed, the file alone, the
+        // save's error.
+        bool refusedOne = false;
+        bool heldBack = false;
+        for (const QString &line : lines.mid(1, lines.size() - 2)) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            QVERIFY2(f.size() >= 3, qPrintable(line));
+            const int committed = f.at(1).toInt();
+            refusedOne = refusedOne || committed < f.at(0).toInt();
+            const QString alone = f.mid(2).join(QLatin1Char(' '));
+            QVERIFY2(alone.startsWith(QStringLiteral("whole, ")), qPrintable(answer));
+            const int saves = alone.section(QLatin1Char(' '), 1, 1).toInt();
+            QVERIFY2(saves <= committed, qPrintable(answer));
+            heldBack = heldBack || saves < committed;
+        }
+        QVERIFY2(refusedOne && heldBack, answer.constData());
+        const QStringList freed = lines.last().split(QLatin1Char(' '));
+        QVERIFY2(freed.size() >= 4 && freed.at(0) == QStringLiteral("freed"), answer.constData());
+        QVERIFY2(lines.last().endsWith(wholeWith(freed.at(1).toInt())) && freed.at(2).toInt() < 3000,
+                 answer.constData());
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestDatabaseJournal)
+#include "tst_databasejournal.moc"
