@@ -46,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <functional>
@@ -348,9 +349,10 @@ QString binDir()
 
 // The child: the program started on the folder, the case's screen opened
 // and typed into; "ready" on the standard output once it waits in its
-// event loop. mode: "valid", "refused", "refused, box open" (the
-// refusal's box waiting for OK), or "refused, closing" (the main window's
-// close stopped at the refusal's box, which waits for OK).
+// event loop. mode: "valid" or "refused" (another program in front),
+// "refused, box open" (the refusal's box waiting for OK), or "refused,
+// closing" (the main window's close stopped at the refusal's box, which
+// waits for OK).
 int runChild(const QString &caseName, const QString &folder, const QString &mode)
 {
     QTextStream out(stdout);
@@ -382,7 +384,18 @@ int runChild(const QString &caseName, const QString &folder, const QString &mode
             MDIFormTop::instance()->close();
         });
     } else {
-        ready();
+        // Another program in front, as at a log-out or a kill from a
+        // terminal: the program's window is not active and none of its
+        // widgets holds the keyboard focus, so no focus change ends a cell
+        // edit as the screens close.
+        QTimer::singleShot(0, [ready] {
+            auto *other = new QWindow;
+            other->setTitle(QStringLiteral("another program"));
+            other->show();
+            other->requestActivate();
+            if (QTest::qWaitFor([other] { return QGuiApplication::focusWindow() == other; }))
+                ready();
+        });
     }
     return QApplication::exec();
 }
