@@ -115,15 +115,11 @@ protected:
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
-private:
-    bool filterKey(int row, int column, QChar key) const
-    {
-        return !m_view->hooks.keyPressEdit || m_view->hooks.keyPressEdit(row, column, key);
-    }
-
+public:
     // Checks the entry; on acceptance stores it and closes the editor, then
-    // passes a navigation key on to the grid.
-    void finish(QLineEdit *e, QKeyEvent *key, bool focusLost = false)
+    // passes a navigation key on to the grid. False when the entry was
+    // refused (the editor stays open with it).
+    bool finish(QLineEdit *e, QKeyEvent *key, bool focusLost = false)
     {
         const int row = e->property("row").toInt();
         const int column = e->property("column").toInt();
@@ -142,7 +138,7 @@ private:
                 QTimer::singleShot(0, e, [e] { e->setFocus(); });
             else
                 e->setFocus();
-            return;
+            return false;
         }
         e->setProperty("validated", true);
         QPointer<FoodGridView> view = m_view;
@@ -153,6 +149,13 @@ private:
         emit closeEditor(e, QAbstractItemDelegate::NoHint);
         if (view && pass && !focusLost)
             QCoreApplication::sendEvent(view, pass.get());
+        return true;
+    }
+
+private:
+    bool filterKey(int row, int column, QChar key) const
+    {
+        return !m_view->hooks.keyPressEdit || m_view->hooks.keyPressEdit(row, column, key);
     }
 
     FoodGridView *m_view;
@@ -282,6 +285,21 @@ bool FoodGridView::runValidate(int row, int column, QString &text)
     const bool refused = hooks.validateEdit(row, column, text);
     m_inHook = false;
     return refused;
+}
+
+bool FoodGridView::finishCellEdit()
+{
+    if (!isEditing())
+        return true;
+    // A check under way, its box waiting (the program ending meanwhile),
+    // decides the entry: it is not stored from here.
+    if (m_inHook)
+        return false;
+    auto *editor = qobject_cast<QLineEdit *>(indexWidget(currentIndex()));
+    auto *delegate = dynamic_cast<FoodCellDelegate *>(itemDelegate());
+    if (!editor || !delegate)
+        return true;
+    return delegate->finish(editor, nullptr);
 }
 
 bool FoodGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

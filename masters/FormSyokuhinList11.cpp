@@ -790,6 +790,15 @@ void FormSyokuhinList11::installGridHooks()
 
 void FormSyokuhinList11::closeEvent(QCloseEvent *event)
 {
+    // A cell still in its editor ends as Enter ends it, however the screen
+    // closes: 閉じる takes the focus, which ends it, but the main window's
+    // close, the window's close box and the system's end may come with no
+    // change of focus. A refused entry keeps the screen open with the
+    // cell's box.
+    if (!VSFlexGrid1->finishCellEdit()) {
+        event->ignore();
+        return;
+    }
     // Form_QueryUnload: a food row without its code cannot be left.
     const int row = VSFlexGrid1->currentRow();
     if (!VSFlexGrid1->isFilling() && row >= 0

@@ -9,6 +9,7 @@
 // (--child): the real start on a program folder made by the setup tool, a
 // screen opened and typed into, then the event loop until the signal.
 
+#include "support/FoodListControls.h"
 #include "support/KondateCardControls.h"
 #include "support/KondateControls.h"
 #include "support/TestSupport.h"
@@ -18,9 +19,12 @@
 #include "app/MainModule.h"
 #include "app/ProgramEnd.h"
 #include "app/RegisterScreens.h"
+#include "masters/FoodEditing.h"
+#include "masters/FoodGridColumns.h"
 #include "masters/FormBumon.h"
 #include "masters/FormSyokuhinBunrui.h"
 #include "masters/FormSyokuhinGun.h"
+#include "masters/FormSyokuhinList11.h"
 #include "masters/FormSyokusyu.h"
 #include "masters/FormSyoten.h"
 #include "menu/FormKondate.h"
@@ -46,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <functional>
@@ -102,6 +107,30 @@ void foods()
     runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (12, 120, '野菜', 1)"));
     runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, 熱量, 植物性蛋白) "
                               "VALUES (1, 201, 'キャベツ', 'ｷｬﾍﾞﾂ', 120, 23, 1.3)"));
+}
+
+// キャベツ and a food just added to its group, still without its code.
+void foodsWithNewFood()
+{
+    foods();
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品名, 群コード) VALUES (2, '新しい食品', 120)"));
+}
+
+// The food list showing the vegetables, as a click on their group shows
+// them; the grid row of the food with that record number (食品番号).
+int foodRow(QWidget *screen, int recordNo)
+{
+    auto *list = as<FormSyokuhinList11>(screen);
+    list->showGroupAtFood(120, 201);
+    for (int r = 0; r < list->foodRowCount(); ++r)
+        if (list->cellText(r, foodgrid::kColRecordNo) == QString::number(recordNo))
+            return r;
+    return -1;
+}
+
+FoodGridView *foodGrid(QWidget *screen)
+{
+    return FoodListControls(screen).VSFlexGrid1;
 }
 
 // A day of the plan period (2026 April, 中旬) with its meal slot.
@@ -244,6 +273,16 @@ const QList<ScreenCase> &screenCases()
                      typeRow(w->grid(), r, {{1, "80"}});
          },
          "SELECT 使用量 FROM 食品群別食料構成 WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID = 120", "80"},
+        // 熱量 2.5 is stored as its check makes it (2); 水分 101 is out of range.
+        {"食品の登録 (a name, and a nutrient in its cell editor)", screens::FormSyokuhinList11, {}, foods,
+         [](QWidget *s) { typeRow(foodGrid(s), foodRow(s, 1), {{foodgrid::kColName, "春キャベツ"}, {5, "2.5"}}); },
+         "SELECT 食品名 || '/' || 熱量 || '/' || ifnull(水分, '') FROM 食品 WHERE 食品番号 = 1", "春キャベツ/2/",
+         [](QWidget *s) { typeRow(foodGrid(s), foodRow(s, 1), {{7, "101"}}); }, foodedit::msgDecimalOutOfRange(),
+         [](QWidget *s) { pressEsc(foodGrid(s)); }},
+        // The code is stored before the close looks for a food without one.
+        {"食品の登録 (a new food's code in its cell editor)", screens::FormSyokuhinList11, {}, foodsWithNewFood,
+         [](QWidget *s) { typeRow(foodGrid(s), foodRow(s, 2), {{foodgrid::kColCode, "305"}}); },
+         "SELECT 食品ID FROM 食品 WHERE 食品番号 = 2", "305"},
     };
     static const QList<ScreenCase> cases(std::begin(table), std::end(table));
     return cases;
@@ -260,6 +299,18 @@ const ScreenCase *caseNamed(const QString &name)
 QString stored(const QString &query)
 {
     return db::scalar(query).toString();
+}
+
+// Leaves the refused entry as a user does, so that its box shows (and
+// waits): the shared grid's row, or the food grid's cell by Enter.
+void leaveRefusedEntry(QWidget *screen)
+{
+    if (auto *grid = screen->findChild<MasterGrid *>()) {
+        grid->leaveCurrentRow();
+        return;
+    }
+    FoodGridView *food = foodGrid(screen);
+    QTest::keyClick(food->indexWidget(food->currentIndex()), Qt::Key_Return);
 }
 
 // The shown screen of that name (a window of its own or a sub-window's).
@@ -348,9 +399,10 @@ QString binDir()
 
 // The child: the program started on the folder, the case's screen opened
 // and typed into; "ready" on the standard output once it waits in its
-// event loop. mode: "valid", "refused", "refused, box open" (the
-// refusal's box waiting for OK), or "refused, closing" (the main window's
-// close stopped at the refusal's box, which waits for OK).
+// event loop. mode: "valid" or "refused" (another program in front),
+// "refused, box open" (the refusal's box waiting for OK), or "refused,
+// closing" (the main window's close stopped at the refusal's box, which
+// waits for OK).
 int runChild(const QString &caseName, const QString &folder, const QString &mode)
 {
     QTextStream out(stdout);
@@ -374,7 +426,7 @@ int runChild(const QString &caseName, const QString &folder, const QString &mode
         // The box shows as the row is left, and waits.
         QTimer::singleShot(0, screen, [screen, ready] {
             QTimer::singleShot(200, ready);
-            screen->findChild<MasterGrid *>()->leaveCurrentRow();
+            leaveRefusedEntry(screen);
         });
     } else if (mode == QLatin1String("refused, closing")) {
         QTimer::singleShot(0, [ready] {
@@ -382,7 +434,18 @@ int runChild(const QString &caseName, const QString &folder, const QString &mode
             MDIFormTop::instance()->close();
         });
     } else {
-        ready();
+        // Another program in front, as at a log-out or a kill from a
+        // terminal: the program's window is not active and none of its
+        // widgets holds the keyboard focus, so no focus change ends a cell
+        // edit as the screens close.
+        QTimer::singleShot(0, [ready] {
+            auto *other = new QWindow;
+            other->setTitle(QStringLiteral("another program"));
+            other->show();
+            other->requestActivate();
+            if (QTest::qWaitFor([other] { return QGuiApplication::focusWindow() == other; }))
+                ready();
+        });
     }
     return QApplication::exec();
 }
@@ -583,30 +646,53 @@ private slots:
     // With no one to answer, a row the screen refuses is not stored and the
     // program ends all the same, also while the refusal's box waits (left
     // by the user, or by the main window's close); the standard error says
-    // so, and shows a box that is not shown.
+    // so, and shows a box that is not shown. The food list's refused cell
+    // ends the same way.
     void signalEndsWithoutRefusedRow_data()
     {
+        QTest::addColumn<QString>("kase");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("refused row") << QStringLiteral("refused");
-        QTest::newRow("refused row, its box open") << QStringLiteral("refused, box open");
-        QTest::newRow("the main window's close waiting at the refusal's box") << QStringLiteral("refused, closing");
+        QTest::addColumn<QString>("caption"); // the screen's, on the standard error
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("unchanged"); // its answer: nothing of the refused row stored
+        const QString kinds = QStringLiteral("食種・食数の登録");
+        const QString kindsCount = QStringLiteral("SELECT count(*) FROM 食種 WHERE 部門ID = 1");
+        const QString food = QStringLiteral("食品の登録 (a name, and a nutrient in its cell editor)");
+        const QString foodCaption = QStringLiteral("食品の登録");
+        const QString foodQuery = caseNamed(food)->query;
+        const QString foodBefore = QStringLiteral("キャベツ/23/");
+        QTest::newRow("refused row") << kinds << QStringLiteral("refused") << kinds << kindsCount << QStringLiteral("1");
+        QTest::newRow("refused row, its box open")
+            << kinds << QStringLiteral("refused, box open") << kinds << kindsCount << QStringLiteral("1");
+        QTest::newRow("the main window's close waiting at the refusal's box")
+            << kinds << QStringLiteral("refused, closing") << kinds << kindsCount << QStringLiteral("1");
+        QTest::newRow("食品の登録: refused cell")
+            << food << QStringLiteral("refused") << foodCaption << foodQuery << foodBefore;
+        QTest::newRow("食品の登録: refused cell, its box open")
+            << food << QStringLiteral("refused, box open") << foodCaption << foodQuery << foodBefore;
+        QTest::newRow("食品の登録: the main window's close waiting at the cell's box")
+            << food << QStringLiteral("refused, closing") << foodCaption << foodQuery << foodBefore;
     }
     void signalEndsWithoutRefusedRow()
     {
+        QFETCH(QString, kase);
         QFETCH(QString, mode);
-        const QString kase = QStringLiteral("食種・食数の登録");
+        QFETCH(QString, caption);
+        QFETCH(QString, query);
+        QFETCH(QString, unchanged);
         const ScreenCase &c = *caseNamed(kase);
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         QVERIFY(makeProgramFolder(folder, c.fixture));
         const ChildEnd end = signalChild(kase, folder, mode, SIGTERM);
         QVERIFY2(end.normalExit && end.exitCode == 0, qPrintable(end.errors));
-        QVERIFY2(end.errors.contains(QStringLiteral("not stored: what 「食種・食数の登録」 refused")), qPrintable(end.errors));
+        QVERIFY2(end.errors.contains(QStringLiteral("not stored: what 「%1」 refused").arg(caption)),
+                 qPrintable(end.errors));
         if (mode == QLatin1String("refused"))
             QVERIFY2(end.errors.contains(c.box), qPrintable(end.errors));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("ZenbakoMain.lock")));
         QVERIFY(db::open(folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName)));
-        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM 食種 WHERE 部門ID = 1")), QStringLiteral("1"));
+        QCOMPARE(stored(query), unchanged);
         db::close();
     }
 };
