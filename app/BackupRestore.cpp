@@ -1,8 +1,8 @@
 #include "app/BackupRestore.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/NoticeBox.h"
-#include "platform/WinLib.h"
+#include "ui/BusyWindow.h"
+#include "ui/NoticeBox.h"
+#include "ui/WinLib.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -2,13 +2,13 @@
 
 #include "app/ProgramDatabase.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseJournal.h"
-#include "platform/DatabaseUse.h"
-#include "platform/Globals.h"
-#include "platform/Module2.h"
-#include "platform/SaveFile.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "db/DatabaseJournal.h"
+#include "db/DatabaseUse.h"
+#include "base/Globals.h"
+#include "base/Module2.h"
+#include "base/SaveFile.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,14 +12,14 @@
 // while the busy window keeps painting.
 // A restore checks that the backup file is a database of this system before
 // it replaces the live file. g_DB is open again on every way out.
-// Both need the database to themselves (platform/DatabaseUse.h): while
+// Both need the database to themselves (db/DatabaseUse.h): while
 // another running copy uses it they say so and change nothing.
 // The screen's part (app/BackupRestore.h) is the boxes and the busy window:
 // runBackup and runRestore ask for them through a Screen at the moment a
 // step needs them, while the database is still held.
 
-#include "platform/Database.h"
-#include "platform/Notice.h"
+#include "db/Database.h"
+#include "base/Notice.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "app/DbUpgrade.h"
 
-#include "platform/Database.h"
-#include "platform/Globals.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "base/Globals.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

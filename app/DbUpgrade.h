@@ -24,9 +24,9 @@
 // to show, when it is to be shown. DBUp5 (UI library, DbUpgradeMessages.cpp)
 // shows the boxes and the log viewer.
 
-#include "platform/Logger.h"
-#include "platform/Notice.h"
-#include "platform/SchemaFunctions.h"
+#include "base/Logger.h"
+#include "base/Notice.h"
+#include "db/SchemaFunctions.h"
 
 #include <QString>
 #include <QStringList>

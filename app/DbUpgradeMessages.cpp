@@ -2,7 +2,7 @@
 // the core library, DbUpgrade.cpp).
 #include "app/DbUpgrade.h"
 
-#include "platform/NoticeBox.h"
+#include "ui/NoticeBox.h"
 
 qint16 DBUp5()
 {

@@ -1,6 +1,6 @@
 #include "app/FormBackUp.h"
-#include "platform/FormBuilder.h"
-#include "platform/ScreenNames.h"
+#include "ui/FormBuilder.h"
+#include "ui/ScreenNames.h"
 
 #include "app/BackupRestore.h"
 #include "app/TitlePictures.h"

@@ -3,10 +3,10 @@
 #include "app/MenuButton.h"
 #include "app/TitlePictures.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/Globals.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "base/Globals.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "app/FormMent1.h"
-#include "platform/FormBuilder.h"
-#include "platform/ScreenNames.h"
+#include "ui/FormBuilder.h"
+#include "ui/ScreenNames.h"
 
 #include "app/Maintenance.h"
 #include "app/TitlePictures.h"
-#include "platform/PlanPeriod.h"
-#include "platform/WinLib.h"
+#include "db/PlanPeriod.h"
+#include "ui/WinLib.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -5,15 +5,15 @@
 #include "app/TitlePictures.h"
 #include "app/TableFixups.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/Database.h"
-#include "platform/Globals.h"
-#include "platform/Module2.h"
-#include "platform/PrinterControl.h"
-#include "platform/ReportFilePrint.h"
-#include "platform/Screens.h"
-#include "platform/StatusLine.h"
-#include "platform/WinLib.h"
+#include "ui/BusyWindow.h"
+#include "db/Database.h"
+#include "base/Globals.h"
+#include "base/Module2.h"
+#include "report/PrinterControl.h"
+#include "report/ReportFilePrint.h"
+#include "ui/Screens.h"
+#include "ui/StatusLine.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 // CmdJissi, CmdGetuji, CmdZuiji, CmdKurikosi and CmdSystem.
 
 #include "app/MenuButton.h"
-#include "platform/ReportControl.h"
+#include "report/ReportControl.h"
 
 #include <QList>
 #include <QString>

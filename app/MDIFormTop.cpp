@@ -4,10 +4,10 @@
 #include "app/TableFixups.h"
 #include "app/TitlePictures.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/PrinterControl.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "report/PrinterControl.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

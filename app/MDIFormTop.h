@@ -7,12 +7,12 @@
 // programEnd), once every open window has closed through its own close
 // path: windows of their own (商店の登録, a preview) and the screens inside
 // it, the one in front first. Each writes what was typed and can be stored
-// and asks nothing (platform/Screens.h, programEnding: none goes back to a
+// and asks nothing (ui/Screens.h, programEnding: none goes back to a
 // menu). A screen that refuses (a row it cannot store: its box says why)
 // stops the close; the program runs on with that screen open in front, to
 // mend the row or drop it with Esc.
 
-#include "platform/StatusLine.h"
+#include "ui/StatusLine.h"
 
 #include <QMainWindow>
 

@@ -6,9 +6,9 @@
 #include "app/RegisterScreens.h"
 #include "app/UseWait.h"
 
-#include "platform/Globals.h"
-#include "platform/IniFile.h"
-#include "platform/WinLib.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "ui/WinLib.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "app/Maintenance.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseUse.h"
-#include "platform/PlanPeriod.h"
+#include "db/Database.h"
+#include "db/DatabaseUse.h"
+#include "db/PlanPeriod.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #pragma once
 // The data work of the main menu, callable without a screen.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QString>
 #include <QStringList>

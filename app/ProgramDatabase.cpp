@@ -1,9 +1,9 @@
 #include "app/ProgramDatabase.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseJournal.h"
-#include "platform/DatabaseUse.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "db/DatabaseJournal.h"
+#include "db/DatabaseUse.h"
+#include "db/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>

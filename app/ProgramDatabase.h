@@ -1,7 +1,7 @@
 #pragma once
 // The database side of start-up, without a screen: the program folder's
 // single-instance lock, and the opening of the program's database with this
-// copy's mark of its use (platform/DatabaseUse.h). Start-up (app/MainModule.h)
+// copy's mark of its use (db/DatabaseUse.h). Start-up (app/MainModule.h)
 // shows the messages and the waiting window.
 
 #include <QString>

@@ -9,7 +9,7 @@
 #include "masters/RegisterScreens.h"
 #include "menu/FormKondate.h"
 #include "menu/MenuIndexScreens.h"
-#include "platform/Screens.h"
+#include "ui/Screens.h"
 #include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/MenuPrintScreens.h"

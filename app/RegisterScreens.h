@@ -1,3 +1,3 @@
 #pragma once
-// Fills the registry of screens (platform/Screens.h) at start.
+// Fills the registry of screens (ui/Screens.h) at start.
 void RegisterScreens();

@@ -1,8 +1,8 @@
 #include "app/TableFixups.h"
 
-#include "platform/Database.h"
-#include "platform/Schema.h"
-#include "platform/SchemaFunctions.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/SchemaFunctions.h"
 
 #include <QDebug>
 

@@ -7,5 +7,5 @@
 
 QIcon programIcon();
 QPixmap menuTitlePicture();
-// colorFromBgr is in platform/WinLib.h.
-#include "platform/WinLib.h"
+// colorFromBgr is in ui/WinLib.h.
+#include "ui/WinLib.h"

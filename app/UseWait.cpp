@@ -1,8 +1,8 @@
 #include "app/UseWait.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/BusyWindow.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #pragma once
 // The wait of a starting copy for its mark of the database's use
-// (platform/DatabaseUse.h, app/ProgramDatabase.h): while another copy's
+// (db/DatabaseUse.h, app/ProgramDatabase.h): while another copy's
 // backup, restore or clear holds the database to itself, start-up shows this
 // window, which looks like the busy window and has a button to give up, and
 // tries the mark again every kRetryMs until it is taken.

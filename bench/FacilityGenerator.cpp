@@ -1,8 +1,8 @@
 #include "bench/FacilityGenerator.h"
 
-#include "platform/DatabaseJournal.h"
-#include "platform/PlanPeriod.h"
-#include "platform/Schema.h"
+#include "db/DatabaseJournal.h"
+#include "db/PlanPeriod.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

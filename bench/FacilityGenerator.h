@@ -6,7 +6,7 @@
 // (same sizes, same rows) and mix the cases the builders meet: per-person and
 // total quantities, fractions, waste, cooking factors, weighed and bulk foods.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QString>

@@ -18,7 +18,7 @@
 #include "support/TestSupport.h"
 
 #include "app/BackupRestore.h"
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 
 #include "printing/CardPrintData.h"
 #include "printing/Rep_KondateCardItiranHyo.h"
-#include "platform/ReportOutput.h"
+#include "report/ReportOutput.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -12,7 +12,7 @@
 #include "printing/SheetProcedures.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"
-#include "platform/ReportOutput.h"
+#include "report/ReportOutput.h"
 
 #include <QElapsedTimer>
 #include <QSettings>

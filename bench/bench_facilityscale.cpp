@@ -28,8 +28,8 @@
 #include "bench/ChildRun.h"
 
 #include "app/MenuData.h"
-#include "platform/Database.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/SheetProcedures.h"
 #include "printing/KondateMeisaiBuilder.h"

@@ -17,7 +17,7 @@
 #include "bench/FacilityGenerator.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/WholeFile.h"
-#include "platform/Schema.h"
+#include "db/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -19,7 +19,7 @@
 #include "exchange/FoodDataReader.h"
 #include "exchange/WholeFile.h"
 #include "exchange/WorkFolder.h"
-#include "platform/Schema.h"
+#include "db/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFile>

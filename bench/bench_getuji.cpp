@@ -11,7 +11,7 @@
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
-#include "platform/ReportOutput.h"
+#include "report/ReportOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

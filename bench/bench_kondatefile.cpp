@@ -19,9 +19,9 @@
 #include "exchange/KondateImport.h"
 #include "exchange/WholeFile.h"
 #include "menu/MenuStore.h"
-#include "platform/DatabaseJournal.h"
-#include "platform/Globals.h"
-#include "platform/Schema.h"
+#include "db/DatabaseJournal.h"
+#include "base/Globals.h"
+#include "db/Schema.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -22,8 +22,8 @@
 //       --toggle-collect='*measuredWrite*' build/bench/bench_report_pdf --engine
 
 #include "bench/ChildRun.h"
-#include "platform/Report.h"
-#include "platform/ReportOutput.h"
+#include "report/Report.h"
+#include "report/ReportOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -24,8 +24,8 @@
 #include "support/TestSupport.h"
 
 #include "bench/ChildRun.h"
-#include "platform/DatabaseJournal.h"
-#include "platform/Schema.h"
+#include "db/DatabaseJournal.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 
 #include "bench/ChildRun.h"
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -9,7 +9,7 @@
 
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
-#include "platform/ReportOutput.h"
+#include "report/ReportOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -16,8 +16,8 @@ endfunction()
 # builders, SQL, computations), given as base names ("OrderBuilders" takes
 # OrderBuilders.cpp and OrderBuilders.h). They go into a second library,
 # <name>_core, built without Qt Widgets (Core, Gui, Sql only) and linking
-# only the core libraries of the folders it depends on (platform_core for
-# platform, rules as it is): a core file that includes a widget header
+# only the core libraries of the folders it depends on (the ground floor's
+# widget-free libraries: report_core, ui_core, db and base; rules as it is): a core file that includes a widget header
 # (zenbako_widget_free), or a header of the folder's screens, fails to
 # compile. The folder library links its core library, so `<name>` stays the
 # one name the other folders link.
@@ -55,7 +55,7 @@ function(zenbako_folder_library name)
         set(core_target ${name}_core)
         add_library(${core_target} STATIC ${core_sources})
         target_include_directories(${core_target} PUBLIC ${PROJECT_SOURCE_DIR})
-        target_link_libraries(${core_target} PUBLIC ${core_depends} platform_core Qt6::Core Qt6::Gui Qt6::Sql)
+        target_link_libraries(${core_target} PUBLIC ${core_depends} report_core ui_core Qt6::Core Qt6::Gui Qt6::Sql)
         target_compile_options(${core_target} PRIVATE -Wall -Wextra)
         zenbako_widget_free(${core_target})
         set_target_properties(${core_target} PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -4,9 +4,9 @@
 #include "exchange/FormKondateOut.h"
 #include "exchange/FormSyokuhinRead.h"
 #include "exchange/FormSyokuhinWrite.h"
-#include "platform/ScreenArgs.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenArgs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 void registerExchangeScreens()
 {

@@ -1,6 +1,6 @@
 #include "exchange/ExchangeWidgets.h"
 
-#include "platform/FileDialogs.h"
+#include "ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "exchange/FoodDataExport.h"
 
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

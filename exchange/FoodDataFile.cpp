@@ -1,7 +1,7 @@
 #include "exchange/FoodDataFile.h"
 
-#include "platform/Cp932.h"
-#include "platform/Database.h"
+#include "base/Cp932.h"
+#include "db/Database.h"
 
 #include <cmath>
 #include <cstdio>

@@ -13,7 +13,7 @@
 // The writer is pure: columns in, the header's bytes out; a row in, its
 // line appended to a text.
 
-#include "platform/Schema.h"
+#include "db/Schema.h"
 
 #include <QByteArray>
 #include <QList>

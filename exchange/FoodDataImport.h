@@ -12,7 +12,7 @@
 // their values (an added food gets the table's defaults there).
 
 #include "exchange/FoodDataReader.h"
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <functional>
 

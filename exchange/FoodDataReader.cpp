@@ -1,6 +1,6 @@
 #include "exchange/FoodDataReader.h"
 
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -5,15 +5,15 @@
 
 #include "masters/DepartmentData.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/FileDialogs.h"
-#include "platform/Globals.h"
-#include "platform/Logger.h"
-#include "platform/PlanPeriod.h"
-#include "platform/PlanRowBoxes.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/FileDialogs.h"
+#include "base/Globals.h"
+#include "base/Logger.h"
+#include "db/PlanPeriod.h"
+#include "ui/PlanRowBoxes.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 #include "exchange/ExchangeWidgets.h"
 #include "exchange/WholeFile.h"
 
-#include "platform/FileDialogs.h"
-#include "platform/WinLib.h"
+#include "ui/FileDialogs.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

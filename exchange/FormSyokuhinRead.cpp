@@ -4,10 +4,10 @@
 #include "exchange/FoodDataImport.h"
 #include "exchange/FoodDataReader.h"
 #include "exchange/WorkFolder.h"
-#include "platform/FileDialogs.h"
-#include "platform/Globals.h"
-#include "platform/Logger.h"
-#include "platform/WinLib.h"
+#include "ui/FileDialogs.h"
+#include "base/Globals.h"
+#include "base/Logger.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

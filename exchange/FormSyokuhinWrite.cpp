@@ -3,7 +3,7 @@
 #include "exchange/ExchangeWidgets.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/WholeFile.h"
-#include "platform/WinLib.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

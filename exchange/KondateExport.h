@@ -6,7 +6,7 @@
 
 #include "exchange/KondateFile.h"
 #include "exchange/WholeFile.h"
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "exchange/KondateFile.h"
 
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
 
 #include <QBuffer>
 #include <QtEndian>

@@ -3,9 +3,9 @@
 #include "exchange/KondateLimits.h"
 #include "menu/KondateData.h"
 
-#include "platform/Globals.h"
-#include "platform/Logger.h"
-#include "platform/WorkTables.h"
+#include "base/Globals.h"
+#include "base/Logger.h"
+#include "db/WorkTables.h"
 
 #include <QFile>
 

@@ -13,7 +13,7 @@
 // indexes (bench/bench_kondatefile.cpp).
 
 #include "exchange/KondateFile.h"
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "exchange/KondateLimits.h"
 
-#include "platform/SchemaFunctions.h"
+#include "db/SchemaFunctions.h"
 
 namespace kondatelimits {
 

@@ -1,7 +1,7 @@
 #include "exchange/SchemaIni.h"
 
-#include "platform/Database.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 namespace workfolder {
 

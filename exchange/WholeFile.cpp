@@ -1,6 +1,6 @@
 #include "exchange/WholeFile.h"
 
-#include "platform/SaveFile.h"
+#include "base/SaveFile.h"
 
 #include <QSaveFile>
 

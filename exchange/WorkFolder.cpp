@@ -1,8 +1,8 @@
 #include "exchange/WorkFolder.h"
 
 #include "exchange/SchemaIni.h"
-#include "platform/Cp932.h"
-#include "platform/WinLib.h"
+#include "base/Cp932.h"
+#include "ui/WinLib.h"
 
 #include <QDir>
 #include <QFile>

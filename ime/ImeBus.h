@@ -1,7 +1,7 @@
 #pragma once
 // Switching the desktop's running input method on and off for the program's
 // focused window, over D-Bus. The input-method layer's handler
-// (platform/ImeSwitch.cpp) calls it when a form's state is applied to the
+// (ui/ImeSwitch.cpp) calls it when a form's state is applied to the
 // focused widget.
 //
 // Which framework: the one Qt's input-method module talks to, named by

@@ -6,7 +6,7 @@
 //
 // The layer keeps whether the input method is enabled at all, hands out the
 // 32-byte message blocks and passes every message to the handler that the
-// program installs (platform/ImeSwitch.cpp turns them into Qt input-method
+// program installs (ui/ImeSwitch.cpp turns them into Qt input-method
 // state). A window is the program's own QWidget pointer, passed through
 // unchanged: nothing else crosses between the program and the library.
 

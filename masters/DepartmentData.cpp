@@ -1,6 +1,6 @@
 #include "masters/DepartmentData.h"
 
-#include "platform/Quantity.h"
+#include "base/Quantity.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Their lists, and the diet kinds the grid shows, are read in MasterLists.h.
 
 #include "masters/MasterLists.h"
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

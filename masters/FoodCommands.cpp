@@ -1,6 +1,6 @@
 #include "masters/FoodCommands.h"
 
-#include "platform/Format.h"
+#include "base/Format.h"
 #include "rules/PrintRules.h"
 
 #include <QSqlRecord>

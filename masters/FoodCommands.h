@@ -3,7 +3,7 @@
 // Each runs in one transaction: the next record number is read just before
 // its insert, inside the same transaction.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,7 @@
 // functions on g_DB; the detail editor FormSyokuhin calls them, and tests
 // call them without a screen.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "masters/FoodEditing.h"
 
 #include "masters/FoodGridColumns.h"
-#include "platform/Format.h"
-#include "platform/Quantity.h"
+#include "base/Format.h"
+#include "base/Quantity.h"
 
 #include <QRegularExpression>
 

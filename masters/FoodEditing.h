@@ -4,7 +4,7 @@
 // then shows, the food-code rules, and the write of one cell with the date
 // of the change.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "masters/FoodGridColumns.h"
 
-#include "platform/Database.h"
-#include "platform/Format.h"
+#include "db/Database.h"
+#include "base/Format.h"
 
 namespace foodgrid {
 

@@ -3,8 +3,8 @@
 #include "masters/FoodGridColumns.h"
 #include "masters/FoodGridHeader.h"
 #include "masters/FoodGridModel.h"
-#include "platform/FormBuilder.h"
-#include "platform/ImeSwitch.h"
+#include "ui/FormBuilder.h"
+#include "ui/ImeSwitch.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // Reading the foods of one food group for the food list's grid: one query,
 // every cell formatted as the grid shows it.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // the move dialog offers, the check of the chosen node and the move itself.
 // Plain functions on g_DB; FormSyokuhinListMove calls them.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "masters/FoodPrint.h"
 
 #include "masters/FoodDetail.h"
-#include "platform/Database.h"
-#include "platform/Format.h"
+#include "db/Database.h"
+#include "base/Format.h"
 #include "rules/PrintRules.h"
 
 #include <QFont>

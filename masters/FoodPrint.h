@@ -5,8 +5,8 @@
 //   Rep_Syokuhin2 - the register data (units, factors, shops, flags) of the
 //                   foods of one group.
 
-#include "platform/Report.h"
-#include "platform/ReportHeadings.h"
+#include "report/Report.h"
+#include "report/ReportHeadings.h"
 
 #include <QDate>
 #include <QList>
@@ -81,7 +81,7 @@ private:
 // smaller when it does not, so that no digit of a value is ever cut off.
 double fittingSize(const QString &text, const QString &family, double designSize, int boxWidth);
 
-// Heading cells (platform/ReportHeadings.h), in the sheets' gothic by default.
+// Heading cells (report/ReportHeadings.h), in the sheets' gothic by default.
 using report::addHeading;
 using report::joinedHeading;
 

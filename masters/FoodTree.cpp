@@ -1,6 +1,6 @@
 #include "masters/FoodTree.h"
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,11 +1,11 @@
 #include "masters/FormBumon.h"
 
 #include "masters/DepartmentData.h"
-#include "platform/FormBuilder.h"
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,10 +4,10 @@
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/HalfWidthKana.h"
-#include "platform/Database.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "base/HalfWidthKana.h"
+#include "db/Database.h"
+#include "ui/WinLib.h"
 #include "rules/PrintRules.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "masters/FormSyokuhinBunrui.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
+#include "ui/FormBuilder.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 #include "masters/SmallMasterData.h"
-#include "platform/Screens.h"
+#include "ui/Screens.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #include "masters/FormSyokuhinGun.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
+#include "ui/FormBuilder.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 #include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -11,11 +11,11 @@
 #include "masters/FoodTree.h"
 #include "masters/FormSyokuhin.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/Database.h"
-#include "platform/ImeSwitch.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "db/Database.h"
+#include "ui/ImeSwitch.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "masters/FoodClassIcons.h"
 #include "masters/FoodMove.h"
-#include "platform/WinLib.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "masters/FormSyokusyu.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 // and then takes its meals and standards with it.
 
 #include "masters/DepartmentData.h"
-#include "platform/MasterGrid.h"
+#include "ui/MasterGrid.h"
 
 #include <QWidget>
 
@@ -13,7 +13,7 @@
 
 class QComboBox;
 
-// The diet kinds of one department in the shared grid (platform/MasterGrid.h):
+// The diet kinds of one department in the shared grid (ui/MasterGrid.h):
 // the department is a parent key, and deleting a kind takes its meals along.
 class SyokusyuModel : public MasterGridModel {
     Q_OBJECT

@@ -2,9 +2,9 @@
 
 #include "masters/Rep_HattyuShopList.h"
 #include "masters/SmallMasterData.h"
-#include "platform/FormBuilder.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QComboBox>
 #include <QLabel>

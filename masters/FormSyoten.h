@@ -18,8 +18,8 @@
 // The screen keeps its opener itself; no flag left behind by an earlier
 // opening decides where a later one returns.
 
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "masters/FormTani.h"
-#include "platform/FormBuilder.h"
-#include "platform/ScreenNames.h"
+#include "ui/FormBuilder.h"
+#include "ui/ScreenNames.h"
 
 #include "masters/SmallMasterData.h"
-#include "platform/WinLib.h"
+#include "ui/WinLib.h"
 
 #include <QPushButton>
 

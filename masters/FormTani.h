@@ -9,8 +9,8 @@
 // 閉 じ る is pressed, before the screen closes. The caller's unit lists are
 // not refreshed here: it reads them again when it loads a food.
 
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 // 食ID; and the names they give those keys, for the sheets and lists that
 // print names in place of numbers. Plain functions on g_DB, without widgets.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QHash>
 #include <QList>

@@ -11,8 +11,8 @@
 #include "masters/FormTani.h"
 #include "masters/Rep_Syokuhin.h"
 #include "masters/Rep_Syokuhin2.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 void registerDepartmentScreens()
 {

@@ -1,7 +1,7 @@
 #pragma once
-// The screens of masters/ in the registry of screens (platform/Screens.h),
+// The screens of masters/ in the registry of screens (ui/Screens.h),
 // registered here and nowhere else in this folder. Names and argument lists
-// are in platform/ScreenNames.h. The program calls registerMastersScreens();
+// are in ui/ScreenNames.h. The program calls registerMastersScreens();
 // tests may register one group.
 //
 // - FormSyoten: {1} (or {"FormKakusyu"}) from the registration sub-menu:

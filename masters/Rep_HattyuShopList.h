@@ -4,7 +4,7 @@
 // transfer data. A4 landscape, print width 15366 twips; the preview's
 // caption is "発注商店一覧表印刷".
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 class Rep_HattyuShopList : public report::Layout {
 public:

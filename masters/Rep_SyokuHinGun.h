@@ -5,7 +5,7 @@
 // A4 portrait, print width 10667 twips; page number and print date in the
 // page header.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 class Rep_SyokuHinGun : public report::Layout {
 public:

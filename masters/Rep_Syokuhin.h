@@ -10,7 +10,7 @@
 // MeShow(source) prints given rows and waits until the preview is closed.
 
 #include "masters/FoodPrint.h"
-#include "platform/Report.h"
+#include "report/Report.h"
 
 class Rep_Syokuhin : public report::Layout {
     Q_OBJECT

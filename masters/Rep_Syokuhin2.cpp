@@ -1,7 +1,7 @@
 #include "masters/Rep_Syokuhin2.h"
 
 #include "masters/Rep_Syokuhin.h"
-#include "platform/WinLib.h"
+#include "ui/WinLib.h"
 
 using namespace foodprint;
 

@@ -10,7 +10,7 @@
 // until the preview is closed and returns 0.
 
 #include "masters/FoodPrint.h"
-#include "platform/Report.h"
+#include "report/Report.h"
 
 class Rep_Syokuhin2 : public report::Layout {
     Q_OBJECT

@@ -5,7 +5,7 @@
 // order shops of a group's foods. Plain functions on g_DB; the screens
 // FormSyokuhinBunrui, FormSyokuhinGun, FormSyoten and FormTani call them.
 
-#include "platform/MasterTable.h"
+#include "db/MasterTable.h"
 
 #include <QList>
 #include <QPair>

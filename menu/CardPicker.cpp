@@ -5,8 +5,8 @@
 #include "menu/KondateData.h"
 #include "menu/MenuMasters.h"
 #include "menu/MenuStore.h"
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QEvent>
 #include <QLabel>

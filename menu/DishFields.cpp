@@ -1,8 +1,8 @@
 #include "menu/DishFields.h"
 
 #include "menu/FocusChain.h"
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

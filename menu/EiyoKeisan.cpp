@@ -1,6 +1,6 @@
 #include "menu/EiyoKeisan.h"
 
-#include "platform/Format.h"
+#include "base/Format.h"
 #include "rules/PrintRules.h"
 
 namespace eiyo {

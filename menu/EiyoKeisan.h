@@ -17,7 +17,7 @@
 // complete when it is not.
 
 #include "menu/IngredientLines.h"
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "menu/EntryCombo.h"
 
-#include "platform/WinLib.h"
+#include "ui/WinLib.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -2,7 +2,7 @@
 // The days with closed meals (給食 rows of 区 "固定"), for the calendar of
 // fixed days.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 

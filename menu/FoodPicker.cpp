@@ -3,8 +3,8 @@
 #include "menu/FocusChain.h"
 #include "menu/FoodPickers.h"
 #include "menu/KondateData.h"
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QHeaderView>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // groups of the known classes, a group's foods in reading order narrowed by
 // the kana row, and the texts the food grid shows.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

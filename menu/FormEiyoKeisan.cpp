@@ -1,8 +1,8 @@
 #include "menu/FormEiyoKeisan.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/Format.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "base/Format.h"
+#include "ui/WinLib.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -3,13 +3,13 @@
 #include "masters/FoodListNotifier.h"
 #include "menu/FocusChain.h"
 #include "menu/FormKondateCalender.h"
-#include "platform/FormBuilder.h"
-#include "platform/NoticeBox.h"
-#include "platform/ScreenPage.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/StatusLine.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/NoticeBox.h"
+#include "ui/ScreenPage.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/StatusLine.h"
+#include "ui/WinLib.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "menu/FixedDays.h"
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

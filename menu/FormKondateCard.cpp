@@ -6,12 +6,12 @@
 #include "menu/FormEiyoKeisan.h"
 #include "menu/MenuMasters.h"
 #include "menu/SyokuhinPages.h"
-#include "platform/FormBuilder.h"
-#include "platform/NoticeBox.h"
-#include "platform/ScreenPage.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/NoticeBox.h"
+#include "ui/ScreenPage.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -5,8 +5,8 @@
 #include "menu/KondateCards.h"
 #include "menu/MenuMasters.h"
 #include "menu/MenuStore.h"
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -4,9 +4,9 @@
 #include "menu/KondateSession.h"
 #include "menu/KondateData.h"
 #include "menu/MenuStore.h"
-#include "platform/FormBuilder.h"
-#include "platform/ImeSwitch.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/ImeSwitch.h"
+#include "ui/WinLib.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

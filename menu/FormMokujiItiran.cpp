@@ -4,9 +4,9 @@
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "menu/MokujiItiran.h"
-#include "platform/FormBuilder.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

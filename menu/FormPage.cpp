@@ -1,11 +1,11 @@
 #include "menu/FormPage.h"
 
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 #include "menu/MenuMasters.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 #include "menu/FormSyokuhinList.h"
 
 #include "menu/SyokuhinPages.h"
-#include "platform/FormBuilder.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 #include "menu/IngredientGrid.h"
 
-#include "platform/CellEditing.h"
-#include "platform/FormBuilder.h"
-#include "platform/ImeSwitch.h"
-#include "platform/NoticeBox.h"
-#include "platform/Quantity.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/CellEditing.h"
+#include "ui/FormBuilder.h"
+#include "ui/ImeSwitch.h"
+#include "ui/NoticeBox.h"
+#include "base/Quantity.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QHeaderView>

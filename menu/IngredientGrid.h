@@ -4,7 +4,7 @@
 // an IngredientLineSet, the shown dish's or card's, and one empty input row
 // at the end) under one header row. The current cell stands only on 項 (3)
 // or 数量 (7); only a row holding a food takes typing, and the cell editor
-// takes the typing characters of a quantity only (platform/Quantity.h),
+// takes the typing characters of a quantity only (base/Quantity.h),
 // pasted text too. Every edit goes to the line set; what it says back is
 // shown in message boxes.
 

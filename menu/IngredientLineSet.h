@@ -9,7 +9,7 @@
 // menu editor's session and the card editor each hold one.
 
 #include "menu/IngredientLines.h"
-#include "platform/Notice.h"
+#include "base/Notice.h"
 
 #include <QList>
 #include <QObject>

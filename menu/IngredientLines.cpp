@@ -1,6 +1,6 @@
 #include "menu/IngredientLines.h"
 
-#include "platform/Quantity.h"
+#include "base/Quantity.h"
 #include "rules/PrintRules.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 // in one transaction and ends with distinct 行 1..n in the order given, also
 // when one food stands on two lines (lines are told apart by their rowid).
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>
@@ -37,7 +37,7 @@ bool loadLines(Table table, int kondateId, QList<Line> *out, DbError *err = null
 // A 項 as typed: blank → 1, a whole number ≥ 1 (full-width digits narrowed);
 // anything else is refused (no value).
 std::optional<int> acceptKou(const QString &typed);
-// A 数量 as typed, read by quantity::readTyped (platform/Quantity.h): a
+// A 数量 as typed, read by quantity::readTyped (base/Quantity.h): a
 // number or a fraction "a/b" of digits with one "." → the narrowed, trimmed
 // text; blank → Null. Anything else is refused (no value).
 std::optional<QVariant> acceptSuryo(const QString &typed);

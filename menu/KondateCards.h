@@ -5,7 +5,7 @@
 // registering a dish as a card. Every value is bound; every command that
 // writes more than one row runs in one transaction.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 // the slot lists. Every write runs in one transaction with bound values; a
 // failure leaves the database as it was and reports the engine's error.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

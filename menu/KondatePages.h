@@ -2,7 +2,7 @@
 // The recipe-card pages (献立ｾﾚｸﾀ) as the screens that offer a page list read
 // them, without a screen.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

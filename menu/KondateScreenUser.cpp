@@ -8,9 +8,9 @@
 #include "menu/KondateEditorLink.h"
 #include "menu/MealSlotBar.h"
 #include "menu/PickerPanel.h"
-#include "platform/NoticeBox.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/NoticeBox.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 KondateScreenUser::KondateScreenUser(KondateEditorLink *editor, QWidget *window, MealSlotBar *slotBar,
                                      DishFields *dish, DishCommandBar *bar, PickerPanel *pickers)

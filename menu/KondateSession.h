@@ -7,7 +7,7 @@
 //
 // Each operation has one name, the design's where it names one
 // (ShowKyusyoku, LoadKyusyoku, SaveKyusyoku, CopyKondateCard, ...). Those
-// that say something take a list of notices (platform/Notice.h): given one,
+// that say something take a list of notices (base/Notice.h): given one,
 // they hand their messages back in it and move no focus; without one they
 // tell them, and move the focus, through the session's KondateUser
 // (menu/KondateUser.h), which the screen implements. Questions are always

@@ -4,7 +4,7 @@
 
 #include "menu/KondateSession.h"
 
-#include "platform/ScreenNames.h"
+#include "ui/ScreenNames.h"
 
 namespace {
 Notice critical(const QString &text, const QString &title)

@@ -7,7 +7,7 @@
 // with message boxes and its controls (menu/KondateScreenUser.h); a test
 // without a screen records what is asked and answers it.
 
-#include "platform/Notice.h"
+#include "base/Notice.h"
 
 #include <QLatin1StringView>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
 #include "menu/KondateSession.h"
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -24,7 +24,7 @@ class QPushButton;
 class MealSlotBar : public QWidget {
     Q_OBJECT
 public:
-    // Builds the bar on `page` (the screen's page, platform/ScreenPage.h) at
+    // Builds the bar on `page` (the screen's page, ui/ScreenPage.h) at
     // the design's places; `screen` is the editor, whose input method the
     // boxes switch.
     MealSlotBar(KondateSession *session, QWidget *screen, QWidget *page);

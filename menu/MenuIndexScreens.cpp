@@ -4,7 +4,7 @@
 #include "menu/FormMokujiItiran.h"
 #include "menu/FormSyokuhinList.h"
 #include "menu/KondateEditorLink.h"
-#include "platform/Screens.h"
+#include "ui/Screens.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "menu/MenuMasters.h"
 
-#include "platform/WinLib.h"
+#include "ui/WinLib.h"
 
 #include <QListWidget>
 

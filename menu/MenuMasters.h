@@ -5,7 +5,7 @@
 // by menu/KondatePages.h).
 
 #include "menu/KondatePages.h"
-#include "platform/MasterTable.h"
+#include "db/MasterTable.h"
 
 #include <QList>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "menu/FormKondateList.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
-#include "platform/ScreenArgs.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenArgs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 void registerMenuScreens()
 {

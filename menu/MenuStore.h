@@ -23,7 +23,7 @@
 //     if (!store->renameDish(kondateId, name, &err))   // dishEdited({kondateId, name})
 //         ...
 //
-// Changes made together go into one Transaction (platform/Database.h):
+// Changes made together go into one Transaction (db/Database.h):
 // every notice waits for the outermost commit and is dropped with a
 // rollback, so no screen is told of a change the file does not hold. A
 // writer that follows its own change itself declares itself with an Origin;
@@ -32,7 +32,7 @@
 #include "menu/IngredientLines.h"
 #include "menu/KondateCards.h"
 #include "menu/KondateData.h"
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

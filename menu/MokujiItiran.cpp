@@ -1,6 +1,6 @@
 #include "menu/MokujiItiran.h"
 
-#include "platform/Format.h"
+#include "base/Format.h"
 
 namespace mokuji {
 

@@ -8,9 +8,9 @@
 #include "menu/FoodPickers.h"
 #include "menu/IngredientGrid.h"
 #include "menu/KondateSession.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QSignalBlocker>
 #include <QTabWidget>

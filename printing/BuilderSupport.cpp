@@ -1,6 +1,6 @@
 #include "printing/BuilderSupport.h"
 
-#include "platform/JapaneseDate.h"
+#include "base/JapaneseDate.h"
 
 #include <QSettings>
 

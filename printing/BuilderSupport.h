@@ -3,11 +3,11 @@
 // report, the error notice of a failed build and the list of lines whose
 // amount could not be computed. No widgets: a builder reports progress
 // through a callback and hands its messages back as notices
-// (platform/Notice.h); the screen drives the busy window and shows them.
+// (base/Notice.h); the screen drives the busy window and shows them.
 
 #include "masters/MasterLists.h"
-#include "platform/Database.h"
-#include "platform/Notice.h"
+#include "db/Database.h"
+#include "base/Notice.h"
 #include "rules/PrintRules.h"
 
 #include <QHash>

@@ -7,8 +7,8 @@
 // two fixed ORDER BY texts. Readings sort with the Japanese collation the
 // food list uses, then by card number, so equal readings keep a fixed order.
 
-#include "platform/Database.h"
-#include "platform/Report.h"
+#include "db/Database.h"
+#include "report/Report.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "printing/CardPrintScreens.h"
 
-#include "platform/ScreenArgs.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenArgs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "printing/FormSyokuhinPrint.h"
 #include "printing/Rep_Recipe.h"
 

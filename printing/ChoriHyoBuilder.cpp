@@ -1,8 +1,8 @@
 #include "printing/ChoriHyoBuilder.h"
 
-#include "platform/Database.h"
-#include "platform/Quantity.h"
-#include "platform/WorkTables.h"
+#include "db/Database.h"
+#include "base/Quantity.h"
+#include "db/WorkTables.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 

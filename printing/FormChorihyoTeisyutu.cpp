@@ -1,7 +1,7 @@
 #include "printing/FormChorihyoTeisyutu.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 #include "printing/BuilderSupport.h"
 
 #include <QCheckBox>

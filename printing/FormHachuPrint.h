@@ -13,7 +13,7 @@
 // Handlers keep the names of the controls they serve: CmdPrint_Click is
 // onCmdPrintClicked, CommandEnd_Click onCommandEndClicked.
 
-#include "platform/ReportControl.h"
+#include "report/ReportControl.h"
 
 #include <QPointer>
 #include <QWidget>

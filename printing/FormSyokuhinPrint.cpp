@@ -1,9 +1,9 @@
 #include "printing/FormSyokuhinPrint.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 #include "printing/CardPrintData.h"
 #include "printing/Rep_KondateCardItiranHyo.h"
 #include "printing/Rep_KondateCardTourokuItiranHyo.h"

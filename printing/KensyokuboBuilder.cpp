@@ -1,7 +1,7 @@
 #include "printing/KensyokuboBuilder.h"
 
-#include "platform/Format.h"
-#include "platform/WorkTables.h"
+#include "base/Format.h"
+#include "db/WorkTables.h"
 #include "rules/PrintRules.h"
 
 

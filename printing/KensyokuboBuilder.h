@@ -16,7 +16,7 @@
 // printed stays Null and writes no filling); the twelfth name gets no
 // carriage return when it is appended to an existing row.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 #include "printing/MenuPrintData.h"
 
 #include <QDate>

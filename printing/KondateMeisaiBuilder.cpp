@@ -1,9 +1,9 @@
 #include "printing/KondateMeisaiBuilder.h"
 
-#include "platform/Database.h"
-#include "platform/Format.h"
-#include "platform/JapaneseDate.h"
-#include "platform/WorkTables.h"
+#include "db/Database.h"
+#include "base/Format.h"
+#include "base/JapaneseDate.h"
+#include "db/WorkTables.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 

@@ -1,8 +1,8 @@
 #include "printing/MenuPrintData.h"
 
 #include "printing/OrderPrintSteps.h"
-#include "platform/PlanPeriod.h"
-#include "platform/WorkTables.h"
+#include "db/PlanPeriod.h"
+#include "db/WorkTables.h"
 #include "rules/PrintRules.h"
 
 #include <QFileInfo>

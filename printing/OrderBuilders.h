@@ -34,7 +34,7 @@
 // factor missing: totalUnitIssue) is ordered as typed and named in a second
 // warning. The screens run them through printing/SheetProcedures.h.
 
-#include "platform/Notice.h"
+#include "base/Notice.h"
 #include "printing/BuilderSupport.h"
 
 #include <QString>

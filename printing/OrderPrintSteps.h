@@ -1,7 +1,7 @@
 #pragma once
 // The database steps of the order print screen, kept apart from its widgets.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QStringList>
 

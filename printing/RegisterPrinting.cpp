@@ -1,9 +1,9 @@
 #include "printing/RegisterPrinting.h"
 
-#include "platform/ReportControl.h"
-#include "platform/ScreenArgs.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "report/ReportControl.h"
+#include "ui/ScreenArgs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "printing/SheetProcedures.h"
 #include "printing/FormChoriHyo.h"
 #include "printing/FormChorihyoTeisyutu.h"

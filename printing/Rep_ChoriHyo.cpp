@@ -1,9 +1,9 @@
 #include "printing/Rep_ChoriHyo.h"
 
-#include "platform/Database.h"
-#include "platform/JapaneseDate.h"
-#include "platform/PlanPeriod.h"
-#include "platform/Quantity.h"
+#include "db/Database.h"
+#include "base/JapaneseDate.h"
+#include "db/PlanPeriod.h"
+#include "base/Quantity.h"
 #include "rules/PrintRules.h"
 
 using report::Band;

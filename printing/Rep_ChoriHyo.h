@@ -10,7 +10,7 @@
 // Both take the title shown on every page. Groups break on tuples of key
 // values.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 namespace cookingsheets {
 

@@ -1,7 +1,7 @@
 #include "printing/Rep_ChoriHyo1.h"
 
-#include "platform/Database.h"
-#include "platform/Quantity.h"
+#include "db/Database.h"
+#include "base/Quantity.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 #include "printing/Rep_ChoriHyo.h"

@@ -11,7 +11,7 @@
 //     lines made of one cooking line marked with their department's and
 //     diet kind's first characters.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 class Rep_ChoriHyo1 : public report::Layout {
 public:

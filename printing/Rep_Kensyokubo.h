@@ -10,7 +10,7 @@
 // and the recorder, the weather, the servings by texture and the day's
 // events and messages.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QStringList>
 

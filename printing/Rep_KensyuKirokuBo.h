@@ -6,7 +6,7 @@
 // the 27th of a page gets the closing rule, a shorter day ends with the
 // footer's rule. The page group keys on the pair (department, day).
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QVariantList>
 

@@ -7,7 +7,7 @@
 // and every card page ends its sheet. A card without ingredient lines does
 // not print.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 class Rep_KondateCardItiranHyo : public report::Layout {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // all pages, A4 portrait, in two columns (down the left, then down the
 // right); every card page ends its sheet under its page name.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 class Rep_KondateCardTourokuItiranHyo : public report::Layout {
     Q_OBJECT

@@ -4,7 +4,7 @@
 // with the date and its weekday, then the dish names in five meal columns,
 // the k-th dish of each meal in the k-th row.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QStringList>
 

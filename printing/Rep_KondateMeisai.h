@@ -10,7 +10,7 @@
 // at the top right. The paper is the program printer's, which the main menu
 // switches to "A4横" around the print.
 
-#include "platform/ReportControl.h"
+#include "report/ReportControl.h"
 
 class Rep_KondateMeisai : public report::ReportFileLayout {
 public:

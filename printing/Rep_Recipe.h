@@ -4,7 +4,7 @@
 // ingredient lines in two columns (across, then down), then the cooking
 // method and the notes. A card without lines prints all but the lines.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 class Rep_Recipe : public report::Layout {
     Q_OBJECT

@@ -7,7 +7,7 @@
 // and three approval stamp boxes captioned with the names passed to MeShow.
 // Reads 印刷用給食 (renumbered by the cooking-sheet builder) with the masters.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QStringList>
 

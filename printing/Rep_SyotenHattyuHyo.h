@@ -14,7 +14,7 @@
 // Groups break on tuples of key values (department 1 / shop 12 and
 // department 11 / shop 2 stay apart).
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QStringList>
 

@@ -7,7 +7,7 @@
 // meal columns are captioned by the formulas Syokubetu1 .. Syokubetu5
 // (meal n names the column 食別n発注量).
 
-#include "platform/ReportControl.h"
+#include "report/ReportControl.h"
 
 #include <QVariantList>
 

@@ -1,7 +1,7 @@
 #include "printing/Rep_SyunkanKondateHyo.h"
 
-#include "platform/Cp932.h"
-#include "platform/WinLib.h"
+#include "base/Cp932.h"
+#include "ui/WinLib.h"
 #include "printing/MenuPrintData.h"
 
 using report::Band;

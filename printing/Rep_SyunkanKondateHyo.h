@@ -7,7 +7,7 @@
 // paper's right and bottom edges; it is read once when the report starts,
 // and one that cannot be read is left out (the user is told).
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QImage>
 #include <QVariantList>

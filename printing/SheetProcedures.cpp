@@ -1,7 +1,7 @@
 #include "printing/SheetProcedures.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/NoticeBox.h"
+#include "ui/BusyWindow.h"
+#include "ui/NoticeBox.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/OrderBuilders.h"

@@ -1,7 +1,7 @@
 #include "reports/GetujiBuilder.h"
 
-#include "platform/Database.h"
-#include "platform/Format.h"
+#include "db/Database.h"
+#include "base/Format.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 

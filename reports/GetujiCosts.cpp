@@ -1,6 +1,6 @@
 #include "reports/GetujiCosts.h"
 
-#include "platform/Format.h"
+#include "base/Format.h"
 #include "reports/GetujiBuilder.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // closed meals, the diet kinds served in a month with their stored meal
 // costs (給食費), the check of a typed cost, and the writes of 給食費.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

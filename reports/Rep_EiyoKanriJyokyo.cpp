@@ -1,7 +1,7 @@
 #include "reports/Rep_EiyoKanriJyokyo.h"
 
-#include "platform/Format.h"
-#include "platform/Nutrition.h"
+#include "base/Format.h"
+#include "base/Nutrition.h"
 #include "reports/GetujiBuilder.h"
 
 namespace {

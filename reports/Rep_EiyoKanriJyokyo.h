@@ -7,7 +7,7 @@
 // monthly builder left them; only diet kinds with a 給食費 row of the month
 // print. A4 landscape; the preview is modeless.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "reports/Rep_Suito.h"
 
-#include "platform/Format.h"
-#include "platform/Globals.h"
-#include "platform/WinLib.h"
+#include "base/Format.h"
+#include "base/Globals.h"
+#include "ui/WinLib.h"
 #include "reports/SuitoBuilder.h"
 
 namespace {

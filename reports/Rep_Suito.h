@@ -9,7 +9,7 @@
 // rows; the preview is modal.
 
 #include "masters/MasterLists.h"
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo.h"
 
-#include "platform/Database.h"
-#include "platform/Format.h"
-#include "platform/ReportHeadings.h"
+#include "db/Database.h"
+#include "base/Format.h"
+#include "report/ReportHeadings.h"
 #include "reports/GetujiBuilder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // No screen opens it: MeShow stays public for callers that have run the
 // monthly builder and filled 給食費 for the month.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QHash>
 #include <QList>

@@ -7,7 +7,7 @@
 // per person and day). Reads the work tables of the monthly builder.
 // The preview is modeless.
 
-#include "platform/Report.h"
+#include "report/Report.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "reports/ReportScreens.h"
 
-#include "platform/Screens.h"
+#include "ui/Screens.h"
 #include "reports/FormGetujiPrint.h"
 #include "reports/FormSuitoPrint.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"

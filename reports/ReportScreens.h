@@ -1,4 +1,4 @@
 #pragma once
 // Registers the screens of the ledgers and periodic reports by their names
-// (platform/ScreenNames.h).
+// (ui/ScreenNames.h).
 void registerReportScreens();

@@ -13,8 +13,8 @@
 // (formatted) day cells. The whole build is one transaction: a database
 // error rolls everything back and gives Failed with the error message.
 
-#include "platform/Database.h"
-#include "platform/Notice.h"
+#include "db/Database.h"
+#include "base/Notice.h"
 
 #include <QDate>
 #include <QHash>

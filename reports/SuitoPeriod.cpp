@@ -1,7 +1,7 @@
 #include "reports/SuitoPeriod.h"
 
-#include "platform/Format.h"
-#include "platform/PlanPeriod.h"
+#include "base/Format.h"
+#include "db/PlanPeriod.h"
 
 namespace suito {
 

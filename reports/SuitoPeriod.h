@@ -3,7 +3,7 @@
 // plan period of 現在予定処理月 and the next two, in served mode the period
 // that holds the newest served day. No widgets.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "rules/PrintRules.h"
 
-#include "platform/Database.h"
-#include "platform/Format.h"
-#include "platform/JapaneseDate.h"
-#include "platform/Quantity.h"
+#include "db/Database.h"
+#include "base/Format.h"
+#include "base/JapaneseDate.h"
+#include "base/Quantity.h"
 
 #include <QHash>
 

@@ -11,7 +11,7 @@
 // nothing.
 //
 // Values come in as QVariant (Null, a number or text) as they come from the
-// database. Quantities are read by platform/Quantity.h ("1/2", " 1 / 2 ",
+// database. Quantities are read by base/Quantity.h ("1/2", " 1 / 2 ",
 // full-width digits, "若干量" = 0).
 //
 // Lines whose amount cannot be computed give 0, never the amount of the line
@@ -25,10 +25,10 @@
 // Rounding (both rules) works on the decimal value: x + 0.9 and x × 100 are
 // floored with a small relative tolerance, so 2.01 gives 2.1 under
 // roundTenth() although 2.01 × 100 is 200.999… in binary. Number texts go
-// through Format() (platform/Format.h), which rounds half away from zero on
+// through Format() (base/Format.h), which rounds half away from zero on
 // the decimal value.
 
-#include "platform/Quantity.h"
+#include "base/Quantity.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -74,7 +74,7 @@ struct LineAmount {
 // food made before the column had its default may hold an empty flag: the
 // food detail editor shows it unticked, so it counts as a total everywhere,
 // and it stays empty in the file. SQL that needs the reading takes
-// schema::totalQuantitySql (platform/Schema.h), which the saved views use.
+// schema::totalQuantitySql (db/Schema.h), which the saved views use.
 bool isTotalQuantity(const QVariant &tanSou);
 inline bool isPerPersonQuantity(const QVariant &tanSou)
 {
@@ -85,7 +85,7 @@ inline bool isPerPersonQuantity(const QVariant &tanSou)
 // ("実量"): True, a total keeps its tenth (RoundTenth); False or empty, it
 // is rounded to steps for buying (RoundSuryo), on every sheet alike and as
 // the food detail editor shows the box. Like every flag it is read by
-// fromDbBool (platform/Database.h; in SQL schema::isTrueSql): any number
+// fromDbBool (db/Database.h; in SQL schema::isTrueSql): any number
 // but 0 is True.
 bool isExactAmount(const QVariant &jikkatsu);
 

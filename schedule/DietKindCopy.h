@@ -6,7 +6,7 @@
 // department and diet kind, all in one transaction with bound values (Null
 // stays Null, Yes/No as 0/1). A failure leaves the database as it was.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 

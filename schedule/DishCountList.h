@@ -3,7 +3,7 @@
 // one department, diet kind and meal (or all meals) over a range of days,
 // each with its number of dishes, and the range of the planned meals.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

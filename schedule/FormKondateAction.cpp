@@ -1,8 +1,8 @@
 #include "schedule/FormKondateAction.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/JapaneseDate.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "base/JapaneseDate.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -5,11 +5,11 @@
 #include "masters/MasterLists.h"
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
-#include "platform/FormBuilder.h"
-#include "platform/JapaneseDate.h"
-#include "platform/PlanPeriod.h"
-#include "platform/PlanRowBoxes.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "base/JapaneseDate.h"
+#include "db/PlanPeriod.h"
+#include "ui/PlanRowBoxes.h"
+#include "ui/WinLib.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -2,12 +2,12 @@
 
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
-#include "platform/FormBuilder.h"
-#include "platform/PlanPeriod.h"
-#include "platform/PlanRowBoxes.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "db/PlanPeriod.h"
+#include "ui/PlanRowBoxes.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 #include "schedule/DietKindCopy.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
 

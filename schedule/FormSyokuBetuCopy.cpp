@@ -5,9 +5,9 @@
 #include "masters/MasterLists.h"
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
-#include "platform/FormBuilder.h"
-#include "platform/PlanPeriod.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "db/PlanPeriod.h"
+#include "ui/WinLib.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "schedule/KondateMokujiData.h"
 
 #include "menu/MenuStore.h"
-#include "platform/Format.h"
+#include "base/Format.h"
 
 #include <QSqlError>
 

@@ -6,7 +6,7 @@
 // store's, menu/MenuStore.h). Every write binds its values and runs
 // in one transaction; a failure leaves the database as it was.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "schedule/KondateMokujiModel.h"
 
-#include "platform/Format.h"
-#include "platform/WinLib.h"
+#include "base/Format.h"
+#include "ui/WinLib.h"
 
 #include <QBrush>
 #include <QHash>

@@ -9,7 +9,7 @@
 // day (食ID). Every change runs in one transaction with bound values and
 // ISO dates; a failure rolls everything back and tells which step failed.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

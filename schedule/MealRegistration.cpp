@@ -1,6 +1,6 @@
 #include "schedule/MealRegistration.h"
 
-#include "platform/PlanPeriod.h"
+#include "db/PlanPeriod.h"
 
 namespace schedule {
 

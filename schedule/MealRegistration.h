@@ -9,8 +9,8 @@
 // it was and hands the error back. Dates are bound as ISO text, never written
 // into statements.
 
-#include "platform/Database.h"
-#include "platform/PlanPeriod.h"
+#include "db/Database.h"
+#include "db/PlanPeriod.h"
 
 #include <QDate>
 #include <QString>

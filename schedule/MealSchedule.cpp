@@ -8,13 +8,13 @@
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/MealRegistration.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/PlanPeriod.h"
-#include "platform/ScreenArgs.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/StatusLine.h"
-#include "platform/WinLib.h"
+#include "ui/BusyWindow.h"
+#include "db/PlanPeriod.h"
+#include "ui/ScreenArgs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/StatusLine.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QLabel>

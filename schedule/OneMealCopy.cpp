@@ -1,6 +1,6 @@
 #include "schedule/OneMealCopy.h"
 
-#include "platform/PlanPeriod.h"
+#include "db/PlanPeriod.h"
 
 #include <QRegularExpression>
 

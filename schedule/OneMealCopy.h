@@ -5,7 +5,7 @@
 // the destination slot holds in one transaction.
 
 #include "menu/KondateData.h"
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

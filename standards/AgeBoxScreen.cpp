@@ -1,6 +1,6 @@
 #include "standards/AgeBoxScreen.h"
 
-#include "platform/WinLib.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 
 #include "standards/TargetTables.h"
 
-#include "platform/Format.h"
+#include "base/Format.h"
 
 namespace standards {
 

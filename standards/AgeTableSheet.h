@@ -6,7 +6,7 @@
 
 #include "standards/NutrientTables.h"
 
-#include "platform/ReportControl.h"
+#include "report/ReportControl.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "standards/CompositionGrid.h"
 
-#include "platform/CellEditing.h"
-#include "platform/Format.h"
-#include "platform/WinLib.h"
+#include "ui/CellEditing.h"
+#include "base/Format.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 
 #include "standards/FoodComposition.h"
 
-#include "platform/MasterGrid.h"
+#include "ui/MasterGrid.h"
 
 #include <QHash>
 

@@ -3,8 +3,8 @@
 #include "standards/RowWriter.h"
 #include "standards/TargetTables.h"
 
-#include "platform/Format.h"
-#include "platform/Nutrition.h"
+#include "base/Format.h"
+#include "base/Nutrition.h"
 
 #include <QStringList>
 

@@ -14,7 +14,7 @@
 
 #include "standards/NutrientTables.h"
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

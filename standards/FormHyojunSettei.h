@@ -6,7 +6,7 @@
 
 #include "standards/AgeBoxScreen.h"
 
-#include "platform/ReportControl.h"
+#include "report/ReportControl.h"
 
 #include <optional>
 

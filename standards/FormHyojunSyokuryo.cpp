@@ -1,10 +1,10 @@
 #include "standards/FormHyojunSyokuryo.h"
 
 #include "masters/MasterLists.h"
-#include "platform/Format.h"
-#include "platform/ImeSwitch.h"
-#include "platform/ScreenNames.h"
-#include "platform/WinLib.h"
+#include "base/Format.h"
+#include "ui/ImeSwitch.h"
+#include "ui/ScreenNames.h"
+#include "ui/WinLib.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -5,11 +5,11 @@
 #include "standards/WeightedRequirement.h"
 
 #include "masters/MasterLists.h"
-#include "platform/Format.h"
-#include "platform/ImeSwitch.h"
-#include "platform/ReportFilePrint.h"
-#include "platform/ScreenNames.h"
-#include "platform/WinLib.h"
+#include "base/Format.h"
+#include "ui/ImeSwitch.h"
+#include "report/ReportFilePrint.h"
+#include "ui/ScreenNames.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "standards/CompositionGrid.h"
 #include "standards/StandardsScreen.h"
 
-#include "platform/ReportControl.h"
+#include "report/ReportControl.h"
 
 #include <optional>
 

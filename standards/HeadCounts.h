@@ -5,7 +5,7 @@
 
 #include "standards/NutrientTables.h"
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QStringList>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "standards/NutrientTables.h"
 
-#include "platform/Format.h"
-#include "platform/Globals.h"
+#include "base/Format.h"
+#include "base/Globals.h"
 
 #include <QRegularExpression>
 

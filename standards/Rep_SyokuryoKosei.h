@@ -4,7 +4,7 @@
 // their planned grams and what these supply, the pair's totals and its
 // 基準量 row.
 
-#include "platform/ReportControl.h"
+#include "report/ReportControl.h"
 
 namespace standards {
 

@@ -5,7 +5,7 @@
 // Every value is bound; table and column names come from the program's own
 // tables and are quoted.
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "standards/StandardsScreen.h"
 
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QCloseEvent>
 #include <QLabel>

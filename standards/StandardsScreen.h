@@ -6,7 +6,7 @@
 // value boxes with the focus colour and their whole text selected on entry,
 // and the caption labels of the value boxes.
 
-#include "platform/FormBuilder.h"
+#include "ui/FormBuilder.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "standards/FormSyokuryoKosei.h"
 #include "standards/Rep_SyokuryoKosei.h"
 
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 namespace {
 template <class T> void showScreen()

@@ -1,6 +1,6 @@
 #include "standards/TargetTables.h"
 
-#include "platform/Format.h"
+#include "base/Format.h"
 
 namespace standards {
 

@@ -8,7 +8,7 @@
 #include "standards/NutrientTables.h"
 #include "standards/RowWriter.h"
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>

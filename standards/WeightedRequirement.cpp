@@ -3,7 +3,7 @@
 #include "standards/HeadCounts.h"
 #include "standards/TargetTables.h"
 
-#include "platform/Nutrition.h"
+#include "base/Nutrition.h"
 
 #include <QSqlRecord>
 

@@ -12,8 +12,8 @@
 //       program ends, leaving the close of the file to the end of the
 //       process.
 
-#include "platform/Database.h"
-#include "platform/DatabaseJournal.h"
+#include "db/Database.h"
+#include "db/DatabaseJournal.h"
 
 #include <QCoreApplication>
 

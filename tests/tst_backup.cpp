@@ -5,10 +5,10 @@
 #include "app/FormMent1.h"
 #include "app/Maintenance.h"
 #include "app/UseWait.h"
-#include "platform/DatabaseJournal.h"
-#include "platform/DatabaseUse.h"
-#include "platform/Globals.h"
-#include "platform/Schema.h"
+#include "db/DatabaseJournal.h"
+#include "db/DatabaseUse.h"
+#include "base/Globals.h"
+#include "db/Schema.h"
 
 #include <QComboBox>
 #include <QDir>

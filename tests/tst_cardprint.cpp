@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/FormSyokuhinPrint.h"
 #include "printing/CardPrintData.h"

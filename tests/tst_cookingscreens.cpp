@@ -1,9 +1,9 @@
 #include "support/TestSupport.h"
 
 #include "app/MenuData.h"
-#include "platform/BusyWindow.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/BusyWindow.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "printing/FormChoriHyo.h"
 #include "printing/FormChorihyoTeisyutu.h"
 #include "printing/RegisterPrinting.h"

@@ -1,9 +1,9 @@
 #include "support/TestSupport.h"
 
 #include "app/MenuData.h"
-#include "platform/Database.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "db/Database.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/SheetProcedures.h"
 #include "printing/RegisterPrinting.h"

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
 
 class TestCp932 : public QObject {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseJournal.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "db/DatabaseJournal.h"
+#include "db/Schema.h"
 
 #include <QDir>
 #include <QElapsedTimer>

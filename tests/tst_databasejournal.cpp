@@ -1,8 +1,8 @@
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseJournal.h"
+#include "db/Database.h"
+#include "db/DatabaseJournal.h"
 
 #include <QDir>
 #include <QElapsedTimer>

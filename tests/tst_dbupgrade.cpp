@@ -2,11 +2,11 @@
 
 #include "app/DbUpgrade.h"
 #include "masters/FoodCommands.h"
-#include "platform/Database.h"
-#include "platform/Globals.h"
-#include "platform/Logger.h"
-#include "platform/Schema.h"
-#include "platform/SchemaFunctions.h"
+#include "db/Database.h"
+#include "base/Globals.h"
+#include "base/Logger.h"
+#include "db/Schema.h"
+#include "db/SchemaFunctions.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -6,9 +6,9 @@
 
 #include "app/FormMent1.h"
 #include "masters/FormSyokuhinBunrui.h"
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
-#include "platform/Screens.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
+#include "ui/Screens.h"
 
 #include <QDialog>
 #include <QFileInfo>

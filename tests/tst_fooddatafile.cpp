@@ -7,7 +7,7 @@
 #include "exchange/FoodDataFile.h"
 #include "exchange/FormSyokuhinWrite.h"
 #include "exchange/WholeFile.h"
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
 
 #include <QLabel>
 #include <QLineEdit>

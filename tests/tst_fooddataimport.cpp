@@ -9,10 +9,10 @@
 #include "exchange/FormSyokuhinRead.h"
 #include "exchange/SchemaIni.h"
 #include "exchange/WorkFolder.h"
-#include "platform/Cp932.h"
-#include "platform/Logger.h"
+#include "base/Cp932.h"
+#include "base/Logger.h"
 
-#include "platform/Globals.h"
+#include "base/Globals.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -3,7 +3,7 @@
 #include "masters/FormSyokuhin.h"
 #include "masters/FoodDetail.h"
 #include "masters/RegisterScreens.h"
-#include "platform/Screens.h"
+#include "ui/Screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -14,7 +14,7 @@
 #include "masters/FoodListFill.h"
 #include "masters/FormSyokuhinList11.h"
 
-#include "platform/Database.h"
+#include "db/Database.h"
 
 #include <QComboBox>
 #include <QLineEdit>

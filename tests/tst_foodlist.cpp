@@ -15,9 +15,9 @@
 #include "masters/FormSyokuhinList11.h"
 #include "masters/RegisterScreens.h"
 
-#include "platform/Database.h"
-#include "platform/JapaneseCollation.h"
-#include "platform/Screens.h"
+#include "db/Database.h"
+#include "db/JapaneseCollation.h"
+#include "ui/Screens.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "platform/Format.h"
-#include "platform/JapaneseDate.h"
+#include "base/Format.h"
+#include "base/JapaneseDate.h"
 
 #include <QDateTime>
 

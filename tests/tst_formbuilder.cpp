@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "platform/FormBuilder.h"
-#include "platform/WinLib.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/NoticeBox.h"
+#include "ui/NoticeBox.h"
 #include "printing/BuilderSupport.h"
 #include "reports/GetujiBuilder.h"
 

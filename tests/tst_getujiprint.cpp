@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "platform/ReportPreview.h"
-#include "platform/Screens.h"
+#include "report/ReportPreview.h"
+#include "ui/Screens.h"
 #include "reports/FormGetujiPrint.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"

@@ -17,8 +17,8 @@
 #include "masters/SmallMasterData.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "platform/Cp932.h"
-#include "platform/HalfWidthKana.h"
+#include "base/Cp932.h"
+#include "base/HalfWidthKana.h"
 
 class TestHalfWidthKana : public QObject {
     Q_OBJECT

@@ -4,10 +4,10 @@
 #include "support/StandardsScreenFixture.h"
 #include "support/TestSupport.h"
 
-#include "platform/Globals.h"
-#include "platform/PrinterControl.h"
-#include "platform/ReportFilePrint.h"
-#include "platform/ScreenNames.h"
+#include "base/Globals.h"
+#include "report/PrinterControl.h"
+#include "report/ReportFilePrint.h"
+#include "ui/ScreenNames.h"
 #include "standards/FormHyojunSettei.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 
 #include "support/TestSupport.h"
 
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "standards/FormHyojunSyokuryo.h"
 
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "menu/FormKondate.h"
 #include "menu/IngredientLines.h"
 
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QBrush>
 #include <QComboBox>

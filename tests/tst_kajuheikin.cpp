@@ -4,8 +4,8 @@
 #include "support/StandardsScreenFixture.h"
 #include "support/TestSupport.h"
 
-#include "platform/Globals.h"
-#include "platform/ScreenNames.h"
+#include "base/Globals.h"
+#include "ui/ScreenNames.h"
 #include "standards/FormKajuHeikin.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "ime/ImeLayer.h"
-#include "platform/Globals.h"
-#include "platform/ImeSwitch.h"
+#include "base/Globals.h"
+#include "ui/ImeSwitch.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>

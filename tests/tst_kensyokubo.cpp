@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/Database.h"
+#include "db/Database.h"
 #include "printing/KensyokuboBuilder.h"
 #include "printing/Rep_Kensyokubo.h"
 

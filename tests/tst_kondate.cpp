@@ -9,8 +9,8 @@
 #include "app/MenuButton.h"
 #include "app/RegisterScreens.h"
 
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>

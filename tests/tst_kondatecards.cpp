@@ -4,8 +4,8 @@
 #include "menu/FoodPickers.h"
 #include "menu/FormKondateCard.h"
 #include "menu/KondateCards.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 
 #include "menu/FormKondate.h"
 
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QComboBox>
 #include <QHash>

@@ -8,8 +8,8 @@
 #include "exchange/KondateFile.h"
 #include "exchange/KondateImport.h"
 #include "exchange/WholeFile.h"
-#include "platform/SaveFile.h"
-#include "platform/SchemaFunctions.h"
+#include "base/SaveFile.h"
+#include "db/SchemaFunctions.h"
 
 #include <QComboBox>
 #include <QFile>

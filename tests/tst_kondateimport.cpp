@@ -10,9 +10,9 @@
 #include "exchange/KondateImport.h"
 #include "menu/MenuStore.h"
 
-#include "platform/Globals.h"
-#include "platform/Logger.h"
-#include "platform/Screens.h"
+#include "base/Globals.h"
+#include "base/Logger.h"
+#include "ui/Screens.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 #include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "schedule/FormKondateMokuji.h"
 #include "schedule/KondateMokujiModel.h"
 #include "schedule/MealSchedule.h"

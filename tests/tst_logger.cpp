@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
-#include "platform/Cp932.h"
-#include "platform/LogViewer.h"
-#include "platform/Logger.h"
+#include "base/Cp932.h"
+#include "report/LogViewer.h"
+#include "base/Logger.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -7,10 +7,10 @@
 #include "app/MenuData.h"
 #include "app/RegisterScreens.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/Globals.h"
-#include "platform/Screens.h"
-#include "platform/StatusLine.h"
+#include "ui/BusyWindow.h"
+#include "base/Globals.h"
+#include "ui/Screens.h"
+#include "ui/StatusLine.h"
 #include "printing/RegisterPrinting.h"
 
 #include <QLabel>

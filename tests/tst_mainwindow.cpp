@@ -21,10 +21,10 @@
 #include "bench/FacilityGenerator.h"
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCard.h"
-#include "platform/BusyWindow.h"
-#include "platform/Database.h"
-#include "platform/ReportPreview.h"
-#include "platform/Screens.h"
+#include "ui/BusyWindow.h"
+#include "db/Database.h"
+#include "report/ReportPreview.h"
+#include "ui/Screens.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

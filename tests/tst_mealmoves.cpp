@@ -2,8 +2,8 @@
 #include "support/KondateControls.h"
 
 #include "menu/FormKondate.h"
-#include "platform/Globals.h"
-#include "platform/Screens.h"
+#include "base/Globals.h"
+#include "ui/Screens.h"
 #include "schedule/MealSchedule.h"
 #include "schedule/FormKondateAction.h"
 #include "schedule/FormKondateItiran.h"

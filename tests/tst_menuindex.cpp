@@ -8,7 +8,7 @@
 #include "menu/MenuIndexScreens.h"
 #include "menu/MokujiItiran.h"
 
-#include "platform/Screens.h"
+#include "ui/Screens.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "support/TestSupport.h"
 
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "menu/MenuMasters.h"
 
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QListWidget>
 

@@ -1,9 +1,9 @@
 #include "support/TestSupport.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/FileDialogs.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "ui/BusyWindow.h"
+#include "ui/FileDialogs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "printing/FormKondatePrint.h"
 #include "printing/MenuPrintData.h"
 #include "printing/Rep_KondateHyoList.h"

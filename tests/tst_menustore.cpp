@@ -14,7 +14,7 @@
 #include "menu/FormKondateCopy.h"
 #include "menu/FormKondateList.h"
 #include "menu/MenuStore.h"
-#include "platform/Globals.h"
+#include "base/Globals.h"
 #include "schedule/FormKondateMokuji.h"
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/KondateMokujiModel.h"

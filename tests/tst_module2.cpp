@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/Module2.h"
+#include "base/Module2.h"
 
 #include <QDir>
 #include <QFile>

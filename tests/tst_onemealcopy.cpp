@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "menu/FormKondate.h"
-#include "platform/Screens.h"
+#include "ui/Screens.h"
 #include "schedule/FormKondateSousu.h"
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/MealSchedule.h"

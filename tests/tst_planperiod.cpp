@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/PlanPeriod.h"
+#include "db/PlanPeriod.h"
 
 using namespace planperiod;
 

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/PrinterControl.h"
+#include "report/PrinterControl.h"
 
 #include <QPageSize>
 #include <QPrinterInfo>

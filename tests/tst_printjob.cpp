@@ -6,7 +6,7 @@
 #include "support/TestSpooler.h"
 #include "support/TestSupport.h"
 
-#include "platform/ReportOutput.h"
+#include "report/ReportOutput.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
-#include "platform/NoticeBox.h"
-#include "platform/Schema.h"
-#include "platform/Format.h"
+#include "ui/NoticeBox.h"
+#include "db/Schema.h"
+#include "base/Format.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 

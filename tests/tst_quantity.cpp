@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
-#include "platform/Quantity.h"
-#include "platform/Schema.h"
-#include "platform/WorkTables.h"
+#include "base/Quantity.h"
+#include "db/Schema.h"
+#include "db/WorkTables.h"
 
 using quantity::Kind;
 

@@ -2,17 +2,17 @@
 
 #include "app/BackupRestore.h"
 
-#include "platform/Cp932.h"
-#include "platform/DatabaseJournal.h"
-#include "platform/Format.h"
-#include "platform/Globals.h"
-#include "platform/PrinterControl.h"
-#include "platform/Report.h"
-#include "platform/ReportControl.h"
-#include "platform/ReportOutput.h"
-#include "platform/ReportPages.h"
-#include "platform/ReportPreview.h"
-#include "platform/SaveFile.h"
+#include "base/Cp932.h"
+#include "db/DatabaseJournal.h"
+#include "base/Format.h"
+#include "base/Globals.h"
+#include "report/PrinterControl.h"
+#include "report/Report.h"
+#include "report/ReportControl.h"
+#include "report/ReportOutput.h"
+#include "report/ReportPages.h"
+#include "report/ReportPreview.h"
+#include "base/SaveFile.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "platform/PlanPeriod.h"
-#include "platform/BusyWindow.h"
+#include "db/PlanPeriod.h"
+#include "ui/BusyWindow.h"
 #include "schedule/MealRegistration.h"
 #include "schedule/MealSchedule.h"
 

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "platform/Database.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

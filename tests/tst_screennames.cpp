@@ -6,8 +6,8 @@
 #include "app/MenuButton.h"
 #include "app/RegisterScreens.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/Screens.h"
+#include "ui/BusyWindow.h"
+#include "ui/Screens.h"
 
 #include <QSet>
 

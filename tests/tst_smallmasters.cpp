@@ -4,15 +4,15 @@
 #include "masters/FormSyokuhinGun.h"
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
-#include "platform/MasterGrid.h"
-#include "platform/MasterTableModel.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 #include "masters/Rep_HattyuShopList.h"
 #include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
 #include "masters/RegisterScreens.h"
-#include "platform/Globals.h"
-#include "platform/ReportPreview.h"
-#include "platform/Screens.h"
+#include "base/Globals.h"
+#include "report/ReportPreview.h"
+#include "ui/Screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "support/TestSupport.h"
 
 #include "app/MainModule.h"
-#include "platform/Format.h"
-#include "platform/Globals.h"
+#include "base/Format.h"
+#include "base/Globals.h"
 #include "standards/HeadCounts.h"
 #include "standards/Requirements.h"
 #include "standards/TargetTables.h"

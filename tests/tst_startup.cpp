@@ -5,14 +5,14 @@
 #include "app/MainModule.h"
 #include "app/Maintenance.h"
 #include "app/UseWait.h"
-#include "platform/Cp932.h"
-#include "platform/DatabaseJournal.h"
-#include "platform/DatabaseUse.h"
-#include "platform/Globals.h"
-#include "platform/IniFile.h"
-#include "platform/SaveFile.h"
-#include "platform/Schema.h"
-#include "platform/Screens.h"
+#include "base/Cp932.h"
+#include "db/DatabaseJournal.h"
+#include "db/DatabaseUse.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "base/SaveFile.h"
+#include "db/Schema.h"
+#include "ui/Screens.h"
 
 #include <QDir>
 #include <QDirIterator>

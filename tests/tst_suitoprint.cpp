@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
-#include "platform/BusyWindow.h"
-#include "platform/ReportPreview.h"
-#include "platform/Screens.h"
+#include "ui/BusyWindow.h"
+#include "report/ReportPreview.h"
+#include "ui/Screens.h"
 #include "reports/FormSuitoPrint.h"
 #include "reports/Rep_Suito.h"
 #include "reports/ReportScreens.h"

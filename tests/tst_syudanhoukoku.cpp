@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
-#include "platform/ReportPreview.h"
-#include "platform/Screens.h"
-#include "platform/ReportHeadings.h"
+#include "report/ReportPreview.h"
+#include "ui/Screens.h"
+#include "report/ReportHeadings.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"

@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "app/TableFixups.h"
-#include "platform/Database.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
-#include "platform/Globals.h"
-#include "platform/Screens.h"
-#include "platform/WinLib.h"
+#include "base/Globals.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QClipboard>
 #include <QComboBox>

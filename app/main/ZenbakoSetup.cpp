@@ -12,10 +12,10 @@
 // shell's history would see it.
 
 #include "app/Maintenance.h"
-#include "platform/Database.h"
-#include "platform/Globals.h"
-#include "platform/IniFile.h"
-#include "platform/Schema.h"
+#include "db/Database.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

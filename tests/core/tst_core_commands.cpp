@@ -6,7 +6,7 @@
 #include "support/core/CoreTestSupport.h"
 
 #include "menu/KondateSession.h"
-#include "platform/ScreenNames.h"
+#include "ui/ScreenNames.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

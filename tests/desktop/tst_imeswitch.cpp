@@ -15,7 +15,7 @@
 #include "menu/FormKondateList.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
-#include "platform/MasterGrid.h"
+#include "ui/MasterGrid.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

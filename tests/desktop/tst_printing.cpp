@@ -21,9 +21,9 @@
 #include "app/MDIFormTop.h"
 #include "app/RegisterScreens.h"
 #include "bench/FacilityGenerator.h"
-#include "platform/ReportPreview.h"
-#include "platform/Screens.h"
-#include "platform/ScreenNames.h"
+#include "report/ReportPreview.h"
+#include "ui/Screens.h"
+#include "ui/ScreenNames.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // loaded, and a shown push button of it by its caption.
 
 #include "app/MenuButton.h"
-#include "platform/Screens.h"
+#include "ui/Screens.h"
 
 #include <QList>
 #include <QPushButton>

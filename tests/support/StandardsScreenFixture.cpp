@@ -1,9 +1,9 @@
 #include "support/StandardsScreenFixture.h"
 
 #include "app/MainModule.h"
-#include "platform/Globals.h"
-#include "platform/ScreenNames.h"
-#include "platform/Screens.h"
+#include "base/Globals.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 #include "standards/StandardsScreens.h"
 
 void StandardsScreenFixture::initTestCase()

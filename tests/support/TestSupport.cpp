@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "platform/Globals.h"
-#include "platform/ReportOutput.h"
-#include "platform/Schema.h"
+#include "base/Globals.h"
+#include "report/ReportOutput.h"
+#include "db/Schema.h"
 
 #include <csignal>
 #include <sys/resource.h>

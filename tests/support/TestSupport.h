@@ -4,11 +4,11 @@
 // message boxes.
 
 #include "support/core/CoreTestSupport.h"
-#include "platform/Database.h"
-#include "platform/DesktopHabits.h"
-#include "platform/FileDialogs.h"
-#include "platform/Report.h"
-#include "platform/WinLib.h"
+#include "db/Database.h"
+#include "ui/DesktopHabits.h"
+#include "ui/FileDialogs.h"
+#include "report/Report.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "support/core/CoreTestSupport.h"
 
-#include "platform/Schema.h"
+#include "db/Schema.h"
 
 #include <QFile>
 #include <QSqlError>

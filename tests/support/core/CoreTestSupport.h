@@ -4,8 +4,8 @@
 // plans of statements. The tests of tests/core link only this and the core
 // libraries; the widget test support (support/TestSupport.h) includes it.
 
-#include "platform/Database.h"
-#include "platform/DatabaseJournal.h"
+#include "db/Database.h"
+#include "db/DatabaseJournal.h"
 
 #include <QString>
 #include <QStringList>

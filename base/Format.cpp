@@ -1,0 +1,730 @@
+#include "base/Format.h"
+
+#include "base/JapaneseDate.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Exact decimal form of a number. Rounding is done on these digits, never on
+// the binary double, so a half in the last shown place always goes away from
+// zero (2.25 -> "2.3", 1.005 -> "1.01", 2.01 * 100 -> 201).
+
+struct Decimal {
+    bool negative = false;
+    QByteArray intDigits;  // without leading zeros; empty for a zero whole part
+    QByteArray fracDigits; // without trailing zeros
+
+    bool isZero() const { return intDigits.isEmpty() && fracDigits.isEmpty(); }
+};
+
+// Adds one to a string of decimal digits ("199" gives "200", "99" gives "100").
+void addOne(QByteArray &digits)
+{
+    int i = int(digits.size()) - 1;
+    while (i >= 0 && digits[i] == '9')
+        digits[i--] = '0';
+    if (i < 0)
+        digits.prepend('1');
+    else
+        ++digits[i];
+}
+
+// digits: all significant digits; pointPos: how many of them stand before
+// the decimal point (may be negative or beyond the digits).
+Decimal makeDecimal(bool negative, QByteArray digits, int pointPos)
+{
+    Decimal d;
+    if (pointPos <= 0) {
+        d.fracDigits = QByteArray(-pointPos, '0') + digits;
+    } else if (pointPos >= digits.size()) {
+        d.intDigits = digits + QByteArray(pointPos - digits.size(), '0');
+    } else {
+        d.intDigits = digits.left(pointPos);
+        d.fracDigits = digits.mid(pointPos);
+    }
+    int lead = 0;
+    while (lead < d.intDigits.size() && d.intDigits[lead] == '0')
+        ++lead;
+    d.intDigits.remove(0, lead);
+    while (!d.fracDigits.isEmpty() && d.fracDigits.endsWith('0'))
+        d.fracDigits.chop(1);
+    d.negative = negative && !d.isZero();
+    return d;
+}
+
+// Parses "-1.2345e+02" (the output of std::to_chars in scientific form).
+Decimal fromScientific(const char *first, const char *last)
+{
+    bool negative = false;
+    if (first < last && *first == '-') {
+        negative = true;
+        ++first;
+    }
+    QByteArray digits;
+    int exponent = 0;
+    for (const char *p = first; p < last; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits.append(*p);
+        } else if (*p == 'e' || *p == 'E') {
+            std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), last, exponent);
+            break;
+        }
+    }
+    return makeDecimal(negative, digits, exponent + 1);
+}
+
+// A double holding a value read from a 32-bit single column: its binary value
+// is exactly a float's and it is not whole. Such a value is shown as the single
+// showed it (2.35f is 2.3499999046..., but shows and rounds as 2.35).
+bool isSingleOrigin(double v)
+{
+    if (!std::isfinite(v) || v == std::floor(v))
+        return false;
+    return double(float(v)) == v;
+}
+
+// The decimal form of a double: the shortest text of its single for values
+// read from single columns, otherwise 15 significant digits, which is the
+// shortest round-trip text for every value typed or stored with up to 15
+// digits and drops binary artefacts of arithmetic (0.1 + 0.2 -> 0.3).
+Decimal decimalOf(double v, int *exponent = nullptr)
+{
+    char buf[64];
+    std::to_chars_result r;
+    if (isSingleOrigin(v))
+        r = std::to_chars(buf, buf + sizeof buf, float(v), std::chars_format::scientific);
+    else
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    if (exponent) {
+        const char *e = std::find(buf, r.ptr, 'e');
+        *exponent = 0;
+        if (e != r.ptr)
+            std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, *exponent);
+    }
+    return fromScientific(buf, r.ptr);
+}
+
+// A text that reads as a number: optional sign, digits (with or without
+// thousands separators), optional decimals and exponent. Read exactly as
+// written, without going through a double.
+std::optional<Decimal> decimalOfText(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*([+-]?)(\d{1,3}(?:,\d{3})+|\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return std::nullopt;
+    QByteArray whole = m.captured(2).remove(QLatin1Char(',')).toLatin1();
+    const QByteArray frac = m.captured(3).toLatin1();
+    const int exponent = m.capturedLength(4) ? m.captured(4).toInt() : 0;
+    return makeDecimal(m.captured(1) == QLatin1String("-"), whole + frac,
+                       int(whole.size()) + exponent);
+}
+
+std::optional<Decimal> decimalOfValue(const QVariant &value, int *exponent = nullptr)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+        return decimalOf(value.toDouble(), exponent);
+    case QMetaType::Float:
+        return decimalOf(double(value.toFloat()), exponent);
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar: {
+        const qlonglong n = value.toLongLong();
+        const QByteArray digits = QByteArray::number(n < 0 ? -(n + 1) : n);
+        Decimal d = makeDecimal(n < 0, digits, int(digits.size()));
+        if (n < 0) { // |n| = -(n + 1) + 1 without overflow at the minimum
+            addOne(d.intDigits);
+            d.negative = true;
+        }
+        if (exponent)
+            *exponent = int(d.intDigits.size()) - 1;
+        return d;
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar: {
+        const QByteArray digits = QByteArray::number(value.toULongLong());
+        if (exponent)
+            *exponent = int(digits.size()) - 1;
+        return makeDecimal(false, digits, int(digits.size()));
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return decimalOfText(value.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+// Multiplies by 10^n (percent formats).
+void shift(Decimal &d, int n)
+{
+    const bool negative = d.negative;
+    const int pointPos = int(d.intDigits.size()) + n;
+    d = makeDecimal(negative, d.intDigits + d.fracDigits, pointPos);
+}
+
+// Rounds to the given number of decimals, a half going away from zero.
+void roundTo(Decimal &d, int places)
+{
+    if (d.fracDigits.size() <= places)
+        return;
+    const bool up = d.fracDigits[places] >= '5';
+    d.fracDigits.truncate(places);
+    QByteArray all = d.intDigits + d.fracDigits;
+    if (up)
+        addOne(all);
+    d = makeDecimal(d.negative, all, int(all.size()) - places);
+}
+
+QString plainText(const Decimal &d)
+{
+    QString s = d.intDigits.isEmpty() ? QStringLiteral("0") : QString::fromLatin1(d.intDigits);
+    if (!d.fracDigits.isEmpty())
+        s += QLatin1Char('.') + QString::fromLatin1(d.fracDigits);
+    return d.negative ? QLatin1Char('-') + s : s;
+}
+
+// The text of a value without a pattern: numbers as the platform writes them
+// when joined to a text (no separators, "0.5", exponent form such as 1E+15
+// or 1E-05 for very large or small magnitudes), dates as "yyyy/MM/dd".
+QString generalText(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+        QTime time;
+        const QDate date = dateOfValue(value, &time);
+        QString s = date.toString(QStringLiteral("yyyy/MM/dd"));
+        if (time.isValid() && time != QTime(0, 0))
+            s += time.toString(QStringLiteral(" H:mm:ss"));
+        return s;
+    }
+    if (type == QMetaType::QString || type == QMetaType::QByteArray)
+        return value.toString();
+    int exponent = 0;
+    const std::optional<Decimal> d = decimalOfValue(value, &exponent);
+    if (!d)
+        return value.toString();
+    const bool floating = type == QMetaType::Double || type == QMetaType::Float;
+    const int maxExponent = floating && isSingleOrigin(value.toDouble()) ? 7 : 15;
+    if (!floating || d->isZero() || (exponent < maxExponent && exponent >= -4))
+        return plainText(*d);
+    // Mantissa d.ddd, then E, the sign and at least two digits.
+    Decimal mantissa = *d;
+    shift(mantissa, -exponent);
+    return plainText(mantissa) + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------------------
+// Patterns.
+
+// Splits at ";" outside quoted text and backslash literals.
+QStringList sections(const QString &pattern)
+{
+    QStringList out;
+    QString current;
+    bool quoted = false;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            current += c;
+            current += pattern[++i];
+            continue;
+        } else if (!quoted && c == QLatin1Char(';')) {
+            out << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    out << current;
+    return out;
+}
+
+enum class PatternKind { Text, Number, Date, Literal };
+
+bool isDateLetter(QChar c)
+{
+    return QStringLiteral("ymdaeghns").contains(c.toLower());
+}
+
+PatternKind classify(const QString &pattern)
+{
+    bool quoted = false, number = false, date = false;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('@') || c == QLatin1Char('&')) {
+            return PatternKind::Text;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            number = true;
+        } else if (isDateLetter(c)) {
+            date = true;
+        }
+    }
+    return number ? PatternKind::Number : date ? PatternKind::Date : PatternKind::Literal;
+}
+
+// One literal or placeholder of a pattern section.
+struct Token {
+    enum Kind { Literal, Zero, Hash, Point, Separator, At, Amp } kind;
+    QString text;
+};
+
+// Reads quoted text and backslash literals; other characters come to
+// classify() one by one, which returns the token kind (or Literal).
+template <typename Classify>
+QList<Token> tokenize(const QString &section, Classify classifyChar)
+{
+    QList<Token> tokens;
+    auto literal = [&tokens](const QString &text) {
+        if (!tokens.isEmpty() && tokens.last().kind == Token::Literal)
+            tokens.last().text += text;
+        else
+            tokens.append({Token::Literal, text});
+    };
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('"')) {
+            const int end = section.indexOf(QLatin1Char('"'), i + 1);
+            const int stop = end < 0 ? int(section.size()) : end;
+            literal(section.mid(i + 1, stop - i - 1));
+            i = stop;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < section.size())
+                literal(QString(section[++i]));
+        } else {
+            const Token::Kind kind = classifyChar(c);
+            if (kind == Token::Literal)
+                literal(QString(c));
+            else
+                tokens.append({kind, QString(c)});
+        }
+    }
+    return tokens;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers: "0" and "#" digit places, "." decimal point, "," between whole-part
+// places for thousands separators, "%" percent, anything else literal.
+
+QString formatNumberSection(const QString &section, Decimal d, bool *roundedToZero)
+{
+    bool grouping = false, percent = false, seenPoint = false, seenDigit = false;
+    const QList<Token> tokens = tokenize(section, [&](QChar c) {
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            seenDigit = true;
+            return c == QLatin1Char('0') ? Token::Zero : Token::Hash;
+        }
+        if (c == QLatin1Char('.') && !seenPoint) {
+            seenPoint = true;
+            return Token::Point;
+        }
+        if (c == QLatin1Char(',') && seenDigit && !seenPoint) {
+            grouping = true;
+            return Token::Separator;
+        }
+        if (c == QLatin1Char('%'))
+            percent = true;
+        return Token::Literal;
+    });
+
+    int wholePlaces = 0, fracPlaces = 0;
+    bool afterPoint = false;
+    QList<Token::Kind> fracKinds;
+    for (const Token &t : tokens) {
+        if (t.kind == Token::Point)
+            afterPoint = true;
+        else if (t.kind == Token::Zero || t.kind == Token::Hash) {
+            if (afterPoint) {
+                ++fracPlaces;
+                fracKinds << t.kind;
+            } else {
+                ++wholePlaces;
+            }
+        }
+    }
+
+    if (percent)
+        shift(d, 2);
+    roundTo(d, fracPlaces);
+    *roundedToZero = d.isZero();
+
+    const QByteArray &digits = d.intDigits;
+    const int n = int(digits.size());
+    QByteArray frac = d.fracDigits.leftJustified(fracPlaces, '0');
+    int shownFrac = fracPlaces;
+    while (shownFrac > 0 && fracKinds[shownFrac - 1] == Token::Hash && frac[shownFrac - 1] == '0')
+        --shownFrac;
+
+    QString out;
+    auto emitDigit = [&](char digit, int position) {
+        out += QLatin1Char(digit);
+        if (grouping && position > 0 && position % 3 == 0)
+            out += QLatin1Char(',');
+    };
+    int wholeIndex = 0, fracIndex = 0;
+    afterPoint = false;
+    for (const Token &t : tokens) {
+        switch (t.kind) {
+        case Token::Literal:
+            out += t.text;
+            break;
+        case Token::Separator: // written by emitDigit where the digits need one
+        case Token::At:
+        case Token::Amp:
+            break;
+        case Token::Point:
+            if (wholePlaces == 0)
+                for (int i = 0; i < n; ++i)
+                    emitDigit(digits[i], n - 1 - i);
+            out += QLatin1Char('.');
+            afterPoint = true;
+            break;
+        case Token::Zero:
+        case Token::Hash:
+            if (afterPoint) {
+                if (fracIndex < shownFrac)
+                    out += QLatin1Char(frac[fracIndex]);
+                ++fracIndex;
+                break;
+            }
+            {
+                const int position = wholePlaces - 1 - wholeIndex;
+                if (wholeIndex == 0) // the first place takes every digit beyond the places
+                    for (int i = 0; i < n - wholePlaces; ++i)
+                        emitDigit(digits[i], n - 1 - i);
+                if (position < n)
+                    emitDigit(digits[n - 1 - position], position);
+                else if (t.kind == Token::Zero)
+                    emitDigit('0', position);
+                ++wholeIndex;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+QString formatNumber(Decimal d, const QString &pattern)
+{
+    const QStringList parts = sections(pattern);
+    const bool negative = d.negative;
+    d.negative = false;
+    QString section = parts[0];
+    bool minus = negative;
+    if (parts.size() >= 3 && d.isZero() && !parts[2].isEmpty()) {
+        section = parts[2];
+    } else if (negative && parts.size() >= 2 && !parts[1].isEmpty()) {
+        section = parts[1];
+        minus = false;
+    }
+    bool roundedToZero = false;
+    const QString out = formatNumberSection(section, d, &roundedToZero);
+    // A negative value that rounds to zero shows no minus sign ("0.0", not "-0.0").
+    return minus && !roundedToZero ? QLatin1Char('-') + out : out;
+}
+
+// ---------------------------------------------------------------------------
+// Dates: yyyy, yy, y (day of year), m, mm, mmm, mmmm, d, dd, ddd, dddd,
+// aaa (日), aaaa (日曜日), g (H), gg (平), ggg (平成), e, ee (era year), h, hh,
+// n, nn, s, ss; "m" right after an hour or before seconds means minutes.
+
+QString formatDate(const QDate &date, const QTime &time, const QString &pattern)
+{
+    static const char *const monthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char *const monthLong[] = {"January", "February", "March", "April",
+                                            "May", "June", "July", "August",
+                                            "September", "October", "November", "December"};
+    static const char *const dayShort[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char *const dayLong[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                          "Friday", "Saturday", "Sunday"};
+    const JapaneseEra era = japaneseEra(date);
+    const QTime clock = time.isValid() ? time : QTime(0, 0);
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+
+    const QString section = sections(pattern).first();
+    QString out;
+    QChar previousToken;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('"')) {
+            const int end = section.indexOf(QLatin1Char('"'), i + 1);
+            const int stop = end < 0 ? int(section.size()) : end;
+            out += section.mid(i + 1, stop - i - 1);
+            i = stop;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < section.size())
+                out += section[++i];
+            continue;
+        }
+        const QChar letter = c.toLower();
+        if (!isDateLetter(c)) {
+            out += c;
+            continue;
+        }
+        int run = 1;
+        while (i + run < section.size() && section[i + run].toLower() == letter)
+            ++run;
+        // Longest token the letter forms, the rest of the run is read again.
+        auto take = [&](std::initializer_list<int> lengths) {
+            for (int len : lengths)
+                if (run >= len)
+                    return len;
+            return 0;
+        };
+        int len = 0;
+        QString text;
+        switch (letter.unicode()) {
+        case 'y':
+            len = take({4, 2, 1});
+            text = len == 4 ? QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'))
+                 : len == 2 ? two(date.year() % 100)
+                            : QString::number(date.dayOfYear());
+            break;
+        case 'm': {
+            len = take({4, 3, 2, 1});
+            int next = i + len;
+            while (next < section.size() && !section[next].isLetter())
+                ++next;
+            const bool minutes = len <= 2
+                && (previousToken == QLatin1Char('h')
+                    || (next < section.size() && section[next].toLower() == QLatin1Char('s')));
+            if (minutes)
+                text = len == 2 ? two(clock.minute()) : QString::number(clock.minute());
+            else if (len == 4)
+                text = QLatin1String(monthLong[date.month() - 1]);
+            else if (len == 3)
+                text = QLatin1String(monthShort[date.month() - 1]);
+            else
+                text = len == 2 ? two(date.month()) : QString::number(date.month());
+            break;
+        }
+        case 'd':
+            len = take({4, 3, 2, 1});
+            text = len == 4 ? QLatin1String(dayLong[date.dayOfWeek() - 1])
+                 : len == 3 ? QLatin1String(dayShort[date.dayOfWeek() - 1])
+                 : len == 2 ? two(date.day())
+                            : QString::number(date.day());
+            break;
+        case 'a':
+            len = take({4, 3});
+            if (len)
+                text = len == 4 ? japaneseWeekdayLong(date) : japaneseWeekdayShort(date);
+            break;
+        case 'g':
+            len = take({3, 2, 1});
+            if (era.isValid())
+                text = len == 3 ? era.name : len == 2 ? era.name.left(1) : era.initial;
+            break;
+        case 'e': {
+            len = take({2, 1});
+            const int year = era.isValid() ? era.year : date.year();
+            text = len == 2 ? two(year) : QString::number(year);
+            break;
+        }
+        case 'h':
+            len = take({2, 1});
+            text = len == 2 ? two(clock.hour()) : QString::number(clock.hour());
+            break;
+        case 'n':
+            len = take({2, 1});
+            text = len == 2 ? two(clock.minute()) : QString::number(clock.minute());
+            break;
+        case 's':
+            len = take({2, 1});
+            text = len == 2 ? two(clock.second()) : QString::number(clock.second());
+            break;
+        }
+        if (len == 0) { // a letter that forms no token here ("a", "aa") is literal
+            out += section.mid(i, run);
+            i += run - 1;
+            continue;
+        }
+        out += text;
+        previousToken = letter;
+        i += len - 1;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Character places: "@" a character or a blank, "&" a character or nothing.
+// Places fill from the right; when the text is longer than the places, the
+// first place takes the surplus, so nothing is cut off.
+
+QString formatText(const QString &text, const QString &pattern)
+{
+    const QStringList parts = sections(pattern);
+    const QString section = text.isEmpty() && parts.size() >= 2 ? parts[1] : parts[0];
+    const QList<Token> tokens = tokenize(section, [](QChar c) {
+        return c == QLatin1Char('@') ? Token::At : c == QLatin1Char('&') ? Token::Amp : Token::Literal;
+    });
+    QStringList chars; // one entry per character, surrogate pairs kept whole
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size())
+            chars << text.mid(i++, 2);
+        else
+            chars << QString(text[i]);
+    }
+    int places = 0;
+    for (const Token &t : tokens)
+        places += t.kind == Token::At || t.kind == Token::Amp;
+    const int count = int(chars.size());
+    const int missing = places - count; // > 0: the leftmost places stay empty
+    QString out;
+    int place = 0;
+    for (const Token &t : tokens) {
+        if (t.kind == Token::Literal) {
+            out += t.text;
+            continue;
+        }
+        if (place == 0 && missing < 0)
+            for (int k = 0; k < -missing; ++k)
+                out += chars[k];
+        const int index = place - missing;
+        if (index >= 0 && index < count)
+            out += chars[index];
+        else if (t.kind == Token::At)
+            out += QLatin1Char(' ');
+        ++place;
+    }
+    return out;
+}
+
+// A number read as a date: days since 1899-12-30, the fraction the time of day.
+QDate dateOfSerial(const Decimal &d, QTime *time)
+{
+    const double v = plainText(d).toDouble();
+    if (!std::isfinite(v) || std::fabs(v) > 3e6)
+        return {};
+    const double days = std::floor(v);
+    *time = QTime(0, 0).addSecs(int(std::lround((v - days) * 86400.0)) % 86400);
+    return QDate(1899, 12, 30).addDays(qint64(days));
+}
+
+} // namespace
+
+QString Format(const QVariant &value, const QString &pattern)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (pattern.isEmpty() || pattern.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
+        return generalText(value);
+
+    const PatternKind kind = classify(pattern);
+    if (kind == PatternKind::Text)
+        return formatText(generalText(value), pattern);
+
+    QTime time;
+    const QDate date = dateOfValue(value, &time);
+    if (date.isValid() && kind != PatternKind::Number)
+        return formatDate(date, time, pattern);
+
+    if (const std::optional<Decimal> number = decimalOfValue(value)) {
+        if (kind == PatternKind::Date) {
+            const QDate serial = dateOfSerial(*number, &time);
+            return serial.isValid() ? formatDate(serial, time, pattern) : generalText(value);
+        }
+        return formatNumber(*number, pattern);
+    }
+    // A text that is neither number nor date (a typed fraction such as
+    // "1/2", a name) is returned as it is.
+    return generalText(value);
+}
+
+// ---------------------------------------------------------------------------
+// Full width: ASCII blank -> U+3000, "!".."~" -> U+FF01..U+FF5E, half-width
+// katakana -> katakana, a voiced or semi-voiced mark joined to its kana
+// ("ｶﾞ" -> "ガ", "ﾊﾟ" -> "パ", "ｳﾞ" -> "ヴ").
+
+QString toFullWidth(const QString &text)
+{
+    // U+FF61 .. U+FF9F
+    static const char16_t kana[] =
+        u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノ"
+        u"ハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+    static_assert(sizeof kana / sizeof kana[0] == 0xFF9F - 0xFF61 + 2);
+
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u' ') {
+            out += QChar(0x3000);
+        } else if (c >= 0x21 && c <= 0x7E) {
+            out += QChar(char16_t(c + 0xFEE0));
+        } else if (c >= 0xFF61 && c <= 0xFF9F) {
+            char16_t k = kana[c - 0xFF61];
+            const char16_t mark = i + 1 < text.size() ? text[i + 1].unicode() : 0;
+            const bool voicable = (k >= u'カ' && k <= u'ト') || (k >= u'ハ' && k <= u'ホ');
+            const bool semiVoicable = k >= u'ハ' && k <= u'ホ';
+            // In カ..ト and ハ..ホ every voiceless kana is followed by its voiced
+            // form (and in ハ..ホ by the semi-voiced one): ガ = カ + 1, パ = ハ + 2.
+            // ッ (small tsu) lies in that range but has no voiced form.
+            if (mark == 0xFF9E && k == u'ウ') {
+                k = u'ヴ';
+                ++i;
+            } else if (mark == 0xFF9E && voicable && k != u'ッ') {
+                ++k;
+                ++i;
+            } else if (mark == 0xFF9F && semiVoicable) {
+                k += 2;
+                ++i;
+            }
+            out += QChar(k);
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+QString singleText(double value)
+{
+    const double f = static_cast<double>(static_cast<float>(value));
+    if (f == 0.0)
+        return QStringLiteral("0");
+    QString s = QString::number(f, 'g', 7);
+    if (s.contains(QLatin1Char('e'))) {
+        // Plain digits, as a list shows them, for very large or small values.
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(f))));
+        const int decimals = std::max(0, 6 - exponent);
+        s = QString::number(f, 'f', decimals);
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+    }
+    return s;
+}

@@ -1,0 +1,441 @@
+#include "db/Database.h"
+
+#include "db/DatabaseInternal.h"
+#include "db/DatabaseJournal.h"
+#include "db/JapaneseCollation.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlResult>
+#include <QThread>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+db::FailureInjector &injector()
+{
+    static db::FailureInjector f;
+    return f;
+}
+
+// A statement on a connection that is not open fails before anything else.
+bool notOpen(const QSqlDatabase &db, DbError *err)
+{
+    if (db.isOpen())
+        return false;
+    db::detail::setError(err, DbError{21, QStringLiteral("database is not open")});
+    return true;
+}
+
+// Readies a statement the cache lends (runStatement's prepare).
+auto lentStatement(std::optional<db::detail::Lease> &lease, const QSqlDatabase &db, const QString &sql,
+                   int paramCount, bool forwardOnly, DbError *err)
+{
+    return [&lease, &db, &sql, paramCount, forwardOnly, err](sqlite3_stmt *&statement) {
+        lease = db::detail::acquire(db, sql, paramCount, forwardOnly, err);
+        statement = lease ? db::detail::statementOf(lease->query) : nullptr;
+        return lease.has_value();
+    };
+}
+
+bool bindAndRun(QSqlQuery &q, const QVariantList &params, DbError *err)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec()) {
+        db::detail::setError(err, db::errorOf(q.lastError()));
+        return false;
+    }
+    if (err)
+        *err = DbError{};
+    return true;
+}
+
+} // namespace
+
+namespace db::detail {
+
+void setError(DbError *err, const DbError &value)
+{
+    if (err)
+        *err = value;
+}
+
+// The program's connection as open() left it, so that g_DB() (called for
+// every statement) need not look it up by name. Main thread only: a
+// connection answers only in the thread that made it.
+QSqlDatabase &programConnection()
+{
+    static QSqlDatabase c;
+    return c;
+}
+
+// The statement cache and the hooks belong to the main thread: a connection
+// lives in one thread, and the program's connection lives in the main one.
+bool inMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void endWithApplication()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    qAddPostRoutine([] {
+        clearAllStatementCaches();
+        forgetProgramConnection();
+        programConnection() = QSqlDatabase();
+    });
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+sqlite3_stmt *statementOf(const QSqlQuery &q)
+{
+    const QSqlResult *r = q.result();
+    const QVariant h = r ? r->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(h.constData());
+}
+
+bool outsideTransaction(const QSqlDatabase &db)
+{
+    sqlite3 *handle = handleOf(db);
+    return handle && sqlite3_get_autocommit(handle) != 0;
+}
+
+bool execUncached(const QString &sql, DbError *err, QSqlDatabase db)
+{
+    if (notOpen(db, err))
+        return false;
+    QSqlQuery q(db);
+    return runStatement(
+        sql, db, Purpose::Exec, err,
+        [&](sqlite3_stmt *&statement) {
+            if (!q.prepare(sql)) {
+                setError(err, errorOf(q.lastError()));
+                return false;
+            }
+            statement = statementOf(q);
+            return true;
+        },
+        [&] { return bindAndRun(q, {}, err); });
+}
+
+} // namespace db::detail
+
+QSqlDatabase g_DB()
+{
+    if (db::detail::programConnection().isValid() && db::detail::inMainThread())
+        return db::detail::programConnection();
+    return QSqlDatabase::database(QString::fromLatin1(db::kProgramConnection), false);
+}
+
+namespace db {
+
+using namespace detail;
+
+const char *const kFileReplacedMessage =
+    "データベースのファイルが、このプログラムの起動後に置き換えられました"
+    "（別に起動しているプログラムでのバックアップや復元など）。\r\n"
+    "このプログラムを終了して、起動しなおしてください。";
+
+DbError errorOf(const QSqlError &e)
+{
+    DbError out;
+    if (e.type() == QSqlError::NoError)
+        return out;
+    bool ok = false;
+    out.number = e.nativeErrorCode().toInt(&ok);
+    if (!ok || out.number == 0)
+        out.number = 1; // SQLITE_ERROR: a failure without a number of its own
+    // A write to a file that was renamed over or deleted since the open
+    // ("attempt to write a readonly database"): say what happened.
+    const bool replaced = out.number == SQLITE_READONLY_DBMOVED;
+    out.number &= 0xff; // the primary result code (19 for every constraint)
+    out.description = replaced ? QString::fromUtf8(kFileReplacedMessage)
+                     : e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    nameTempFolder(out);
+    return out;
+}
+
+bool fileReplaced(const QSqlDatabase &db)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    int moved = 0;
+    return sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+bool open(const QString &path, DbError *err, const QString &connection, Access access)
+{
+    installTempWatch();
+    finishPendingReads(connection == QLatin1String(kProgramConnection) ? PendingRead::Until::BeforeClose
+                                                                        : PendingRead::Until::BeforeWrites);
+    close(connection);
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        setError(err, DbError{14, QStringLiteral("unable to open database file: ") + path});
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    // mode=rw: SQLite must not create the file when it vanished meanwhile.
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    const ReadOnlyOpening readOnly =
+        access == Access::ReadOnly ? readOnlyOpening(info.absoluteFilePath()) : ReadOnlyOpening{};
+    url.setQuery(access == Access::ReadWrite ? QStringLiteral("mode=rw") : readOnly.query);
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    bool opened = db.open();
+    if (!opened)
+        setError(err, errorOf(db.lastError()));
+    else if (readOnly.indexInMemory)
+        opened = keepIndexInMemory(db, err);
+    if (!opened) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        return false;
+    }
+    // A file that is not a database opens but fails on the first read.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        setError(err, errorOf(probe.lastError()));
+        probe = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        return false;
+    }
+    probe = QSqlQuery();
+    configureConnection(db);
+    if (connection == QLatin1String(kProgramConnection) && inMainThread()) {
+        endWithApplication();
+        programConnection() = db;
+        hookProgramConnection(db);
+        keepFileCurrent(handleOf(db));
+    }
+    return true;
+}
+
+bool isJetFile(const QString &path)
+{
+    // The engine's name follows the page's first four bytes (00 01 00 00).
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray name = file.read(19).mid(4);
+    return name == "Standard Jet DB" || name == "Standard ACE DB";
+}
+
+void close(const QString &connection)
+{
+    finishPendingReads(connection == QLatin1String(kProgramConnection) ? PendingRead::Until::BeforeClose
+                                                                        : PendingRead::Until::BeforeWrites);
+    clearStatementCache(connection);
+    releasePreparedOf(connection);
+    if (connection == QLatin1String(kProgramConnection) && inMainThread())
+        programConnection() = QSqlDatabase();
+    if (!QSqlDatabase::contains(connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (inMainThread()) {
+            beforeClose(db);
+            unhookProgramConnection(db);
+        }
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    // A reader of its own may have held back the log's checkpoint.
+    if (connection != QLatin1String(kProgramConnection))
+        readerClosed();
+}
+
+bool isOpen(const QString &connection)
+{
+    return QSqlDatabase::contains(connection)
+        && QSqlDatabase::database(connection, false).isOpen();
+}
+
+QString filePath(const QSqlDatabase &db)
+{
+    QString name = db.databaseName();
+    if (name.startsWith(QLatin1String("file:"))) {
+        QUrl url(name);
+        return url.toLocalFile();
+    }
+    return name;
+}
+
+void configureConnection(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    // No foreign keys are declared; the program deletes children itself.
+    q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Reading order of kana texts: "ORDER BY 食品よみ COLLATE JAPANESE".
+    if (sqlite3 *handle = handleOf(db))
+        registerJapaneseCollation(handle);
+}
+
+bool injectedFailure(const QString &sql, DbError *err)
+{
+    if (injector() && injector()(sql)) {
+        setError(err, DbError{9999, QStringLiteral("injected failure")});
+        return true;
+    }
+    return false;
+}
+
+bool inTransaction(const QSqlDatabase &db)
+{
+    return db.isOpen() && !outsideTransaction(db);
+}
+
+void setFailureInjector(FailureInjector f)
+{
+    injector() = std::move(f);
+}
+
+bool exec(const QString &sql, const QVariantList &params, DbError *err, QSqlDatabase db)
+{
+    if (notOpen(db, err))
+        return false;
+    std::optional<Lease> lease;
+    return runStatement(sql, db, Purpose::Exec, err, lentStatement(lease, db, sql, int(params.size()), true, err),
+                        [&] {
+                            if (!bindAndRun(lease->query, params, err))
+                                return false; // a statement that failed is not kept
+                            keep(std::move(*lease));
+                            return true;
+                        });
+}
+
+std::optional<Query> select(const QString &sql, const QVariantList &params, DbError *err,
+                            QSqlDatabase db, bool forwardOnly)
+{
+    if (notOpen(db, err))
+        return std::nullopt;
+    std::optional<Lease> lease;
+    if (!runStatement(sql, db, Purpose::Query, err,
+                      lentStatement(lease, db, sql, int(params.size()), forwardOnly, err),
+                      [&] { return bindAndRun(lease->query, params, err); }))
+        return std::nullopt;
+    return std::optional<Query>(std::in_place, std::move(lease->query), db.connectionName(),
+                                generationOf(*lease), lease->schema);
+}
+
+QVariant scalar(const QString &sql, const QVariantList &params, DbError *err, QSqlDatabase db)
+{
+    auto q = select(sql, params, err, db);
+    if (!q || !q->next())
+        return {};
+    return q->value(0);
+}
+
+bool tableExists(const QString &table, QSqlDatabase db)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                  {table}, nullptr, db).toInt() > 0;
+}
+
+bool viewExists(const QString &view, QSqlDatabase db)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = ?"),
+                  {view}, nullptr, db).toInt() > 0;
+}
+
+QStringList columnNames(const QString &table, QSqlDatabase db)
+{
+    QStringList names;
+    // table_info as a table-valued function takes the name as a bound value.
+    auto q = select(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table},
+                    nullptr, db);
+    if (!q)
+        return names;
+    while (q->next())
+        names << q->value(0).toString();
+    return names;
+}
+
+bool columnExists(const QString &table, const QString &column, QSqlDatabase db)
+{
+    // Column names match regardless of ASCII case: databases written by
+    // earlier versions and their statements spell them either way.
+    const QStringList names = columnNames(table, db);
+    for (const QString &n : names)
+        if (n.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isSystemDatabase(QSqlDatabase c, Check depth, QString *why)
+{
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    DbError err;
+    const QString pragma = depth == Check::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                : QStringLiteral("PRAGMA quick_check");
+    auto q = select(pragma, {}, &err, c);
+    if (!q)
+        return refuse(QStringLiteral("データベースとして読めません（%1）").arg(err.text()));
+    const QString first = q->next() ? q->value(0).toString() : QString();
+    q.reset();
+    if (first != QLatin1String("ok"))
+        return refuse(QStringLiteral("ファイルが壊れています（%1）").arg(first));
+    // The tables every screen relies on.
+    for (const char *t : {"食品", "食品群", "食品分類", "部門マスター", "食種", "給食", "給食内訳", "献立内訳"}) {
+        const QString table = QString::fromUtf8(t);
+        if (!tableExists(table, c))
+            return refuse(QStringLiteral("このシステムのデータベースではありません（表「%1」がありません）").arg(table));
+    }
+    return true;
+}
+
+bool isSystemDatabaseFile(const QString &file, Check depth, QString *why)
+{
+    static std::atomic<int> counter{0};
+    const QString connection = QStringLiteral("zenbako_check_%1").arg(++counter);
+    bool ok = false;
+    DbError err;
+    if (open(file, &err, connection))
+        ok = isSystemDatabase(QSqlDatabase::database(connection, false), depth, why);
+    else if (why)
+        *why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
+    close(connection);
+    return ok;
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+} // namespace db

@@ -1,0 +1,186 @@
+#pragma once
+// Inside the database layer only: what its parts ask of one another. No file
+// outside db/Database*.cpp includes this header.
+
+#include "db/DatabaseBasics.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <type_traits>
+
+struct sqlite3;
+struct sqlite3_file;
+struct sqlite3_stmt;
+
+namespace db {
+// The test seam's check (db/Database.h).
+bool injectedFailure(const QString &sql, DbError *err);
+} // namespace db
+
+namespace db::detail {
+
+// --- The connections (Database.cpp) ---------------------------------------
+
+void setError(DbError *err, const DbError &value);
+// The program's connection as open() left it (main thread only).
+QSqlDatabase &programConnection();
+bool inMainThread();
+// Statements and the kept connection end before the application (and with
+// it the database driver) does.
+void endWithApplication();
+// The engine's handles behind a Qt connection and a Qt query (null when the
+// driver is not SQLite's).
+sqlite3 *handleOf(const QSqlDatabase &db);
+sqlite3_stmt *statementOf(const QSqlQuery &q);
+// Whether the connection has no transaction open (SQLite's autocommit mode).
+bool outsideTransaction(const QSqlDatabase &db);
+// A statement run once, outside the statement cache (the transaction
+// guard's statements).
+bool execUncached(const QString &sql, DbError *err, QSqlDatabase db);
+
+// --- SQLite's temporary files (DatabaseTempFiles.cpp) ---------------------
+
+// Makes the watching VFS the default, once, before the first connection.
+void installTempWatch();
+// SQLITE_FULL of SQLite's temporary files says so, naming their folder.
+void nameTempFolder(DbError &e);
+
+// --- The statement cache (DatabaseStatementCache.cpp) ---------------------
+
+struct ConnectionCache;
+struct CacheSlot;
+
+// A prepared statement on loan from the cache (or made for the caller).
+// cache null: it does not go back to a cache.
+struct Lease {
+    QSqlQuery query;
+    ConnectionCache *cache = nullptr;
+    CacheSlot *slot = nullptr; // valid until the next statement is kept
+    qint64 schema = -1;
+};
+// An idle statement for sql from the cache, or a new one.
+std::optional<Lease> acquire(const QSqlDatabase &db, const QString &sql, int paramCount, bool forwardOnly,
+                             DbError *err);
+// Gives a statement that has run back for the next run of its text.
+void keep(Lease &&lease);
+// The cache generation a lent statement goes back to (0: none).
+quint64 generationOf(const Lease &lease);
+// Empties every connection's cache (the application's end).
+void clearAllStatementCaches();
+
+// --- What the program's connection has stored (DatabaseRowWatch.cpp) -----
+
+inline constexpr size_t kNoMark = size_t(-1);
+// After a statement: what a commit stored goes to its owners.
+void settleStored();
+// Where what waits for the commit stands now, and dropping what came after.
+size_t waitingMark();
+void dropWaitingSince(size_t mark);
+// After a statement the layer ran: a failed one takes its rows with it.
+void afterStatement(bool ok, size_t mark);
+bool watchedConnection(const QSqlDatabase &db);
+void hookProgramConnection(const QSqlDatabase &db);
+void unhookProgramConnection(const QSqlDatabase &db);
+// The hooks' connection is no longer there (the application's end).
+void forgetProgramConnection();
+
+// --- Pending reads (DatabasePendingRead.cpp) ------------------------------
+
+// Before a statement that may write (null: one that is not known): readers
+// that must not see the change finish first. Entered through runStatement
+// only.
+void beforeWrite(sqlite3_stmt *statement);
+
+// --- The transaction guard (DatabaseTransaction.cpp) ----------------------
+
+// While a guard of the connection could not begin, no statement writes on
+// it: false with the reason then.
+bool refusedByBrokenGuard(const QSqlDatabase &db, DbError *err);
+// The guards that could not begin, alive on any connection: while there are
+// none, no statement asks refusedByBrokenGuard (which looks its connection
+// up by name).
+inline std::atomic<int> brokenGuardsAlive{0};
+
+// --- The journal (DatabaseJournal.cpp) ------------------------------------
+
+// The program's connection: what it commits is moved from the log into the
+// file within moments.
+void keepFileCurrent(sqlite3 *handle);
+// Before a connection closes: the program's moves what it committed into
+// the file.
+void beforeClose(const QSqlDatabase &db);
+// A connection other than the program's has closed: the checkpoint it may
+// have held back is finished.
+void readerClosed();
+// How a connection that cannot write reads the file and its log without
+// writing to them or to the log's index, and without making a file beside
+// them: the query of its URI, and whether the log's index is to be kept in
+// the connection's own memory (keepIndexInMemory before its first read).
+struct ReadOnlyOpening {
+    QString query;
+    bool indexInMemory = false;
+};
+ReadOnlyOpening readOnlyOpening(const QString &file);
+bool keepIndexInMemory(const QSqlDatabase &db, DbError *err);
+// What a checkpoint into a database file has found so far. The program's
+// VFS (DatabaseTempFiles.cpp) passes every control of a database file
+// through databaseFileControl, and refuses the file's writes while full.
+struct CheckpointRoom {
+    bool inCheckpoint = false;
+    bool full = false; // the checkpoint could not grow the file: it writes nothing
+    int chunk = 0;     // the connection's own chunk size (SQLITE_FCNTL_CHUNK_SIZE)
+};
+int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg);
+
+// --- Prepared statements (DatabasePrepared.cpp) ---------------------------
+
+// Finalises the Prepared statements of a connection (its close).
+void releasePreparedOf(const QString &connection);
+
+// --- One statement's way through the layer --------------------------------
+
+// What a guard of the connection that could not begin does with the
+// statement: one run for what it does (exec, the guard's own statements, a
+// Prepared's exec and run) is refused; a query (select, a Prepared's open)
+// reads on.
+enum class Purpose { Exec, Query };
+
+// Takes one statement of exec, select, the transaction guard or a Prepared
+// through what every statement goes through, in this order: the test's
+// injected failure; the refusal of a guard that could not begin
+// (Purpose::Exec); prepare(statement), which readies the statement (made or
+// lent, values bound) and names its engine statement (null: not known); the
+// readers that must not see a write finish first; step() runs it; what a
+// commit stored goes to its owners, and the rows of a statement that failed
+// go with it. prepare and step fill err themselves when they fail. A query
+// stepped later (a Prepared's open: its next() steps and hands on what a
+// commit stored) passes nullptr for step and is readied only.
+template <typename Prepare, typename Step>
+bool runStatement(const QString &sql, const QSqlDatabase &db, Purpose purpose, DbError *err, Prepare &&prepare,
+                  Step &&step)
+{
+    if (injectedFailure(sql, err))
+        return false;
+    if (purpose == Purpose::Exec && brokenGuardsAlive.load(std::memory_order_relaxed) > 0
+        && refusedByBrokenGuard(db, err))
+        return false;
+    sqlite3_stmt *statement = nullptr;
+    if (!prepare(statement))
+        return false;
+    beforeWrite(statement);
+    if constexpr (std::is_null_pointer_v<std::remove_cvref_t<Step>>) {
+        return true;
+    } else {
+        const size_t mark = waitingMark();
+        const bool ok = step();
+        afterStatement(ok, mark);
+        return ok;
+    }
+}
+
+} // namespace db::detail

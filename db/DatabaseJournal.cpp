@@ -1,0 +1,443 @@
+#include "db/DatabaseJournal.h"
+
+#include "db/DatabaseInternal.h"
+#include "db/DatabaseUse.h"
+#include "base/SaveFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace db {
+
+QString logInUseMessage(const QString &path)
+{
+    return QStringLiteral("このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
+                          "%1\r\n"
+                          "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
+                          "そのプログラムを終了してから、もう一度起動してください。")
+        .arg(path);
+}
+
+namespace {
+
+bool s_allNetwork = false;
+
+// File systems whose files are on another machine (linux/magic.h and the
+// file systems' own headers).
+constexpr unsigned long kNetworkFileSystems[] = {
+    0x6969,     // NFS
+    0x517B,     // SMB
+    0xFF534D42, // CIFS
+    0xFE534D42, // SMB2
+    0x01021997, // 9P
+    0x00C36400, // Ceph
+    0x5346414F, // AFS
+    0x73757245, // Coda
+    0x0BD00BD0, // Lustre
+    0x47504653, // GPFS
+    0x013111A8, // IBRIX
+    0x65735546, // FUSE (sshfs and the like: the PC that keeps the files may be another)
+};
+
+// The journal the file keeps ("wal", "delete", ...); empty when it cannot be
+// read. A query of its own, not the statement cache: the connection may be
+// any, and is closed by whoever made it.
+QString modeOf(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next())
+        return q.value(0).toString().toLower();
+    return {};
+}
+
+// Sets the journal; the engine answers with the journal the file keeps
+// after it (the old one when it could not change).
+QString setMode(const QSqlDatabase &db, Journal journal)
+{
+    QSqlQuery q(db);
+    const QString sql = journal == Journal::WriteAhead ? QStringLiteral("PRAGMA journal_mode = WAL")
+                                                       : QStringLiteral("PRAGMA journal_mode = DELETE");
+    if (q.exec(sql) && q.next())
+        return q.value(0).toString().toLower();
+    return modeOf(db);
+}
+
+// --- Keeping the file current ----------------------------------------------
+
+// The program connection's commits that the file may not hold yet.
+struct Behind {
+    bool commits = false;  // committed since the last checkpoint that moved the whole log
+    QElapsedTimer since;   // the first of them, or the last checkpoint a reader held back
+};
+Behind s_behind;
+// The connection whose commits are kept (the program's), while it is open.
+sqlite3 *s_kept = nullptr;
+// The checkpoint waiting for the program to have nothing to do.
+QPointer<QTimer> s_timer;
+
+void moveLogIn();
+
+// The checkpoint in ms, restarted by every later call: when the event loop
+// gets to it.
+void checkpointIn(int ms)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || !detail::inMainThread())
+        return;
+    if (!s_timer) {
+        s_timer = new QTimer(app);
+        s_timer->setSingleShot(true);
+        QObject::connect(s_timer, &QTimer::timeout, app, [] { moveLogIn(); });
+    }
+    s_timer->start(ms);
+}
+
+// A checkpoint that waits for nobody (PASSIVE): what no reader still reads
+// goes into the file. True when the file holds all the log holds.
+bool checkpointHandle(sqlite3 *handle)
+{
+    int logged = -1;
+    int moved = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &moved);
+    return rc == SQLITE_OK && logged == moved;
+}
+
+// A checkpoint of the kept connection. One that a reader held back (or that
+// the connection could not make: a transaction or a statement of its own
+// still open, a disk without room for the file to grow) is tried again
+// kCheckpointRetryMs later, and so on while any of the log is left out.
+bool moveLogIn(sqlite3 *handle)
+{
+    if (s_timer)
+        s_timer->stop();
+    if (checkpointHandle(handle)) {
+        s_behind.commits = false;
+        return true;
+    }
+    s_behind.since.start();
+    checkpointIn(kCheckpointRetryMs);
+    return false;
+}
+
+void moveLogIn()
+{
+    if (s_kept)
+        moveLogIn(s_kept);
+}
+
+// After every transaction the program's connection commits with the log:
+// the checkpoint waits until the program has had nothing to do for
+// kCheckpointIdleMs, so that a burst of saves is moved in once and no save
+// waits for it; but the file is never left behind for more than
+// kCheckpointLagMs while commits keep coming, also where no event loop runs.
+int onLogCommit(void *, sqlite3 *handle, const char *, int)
+{
+    if (!s_behind.commits) {
+        s_behind.commits = true;
+        s_behind.since.start();
+    }
+    const qint64 behind = s_behind.since.elapsed();
+    if (behind >= kCheckpointLagMs)
+        moveLogIn(handle);
+    else
+        checkpointIn(int(qMin<qint64>(kCheckpointIdleMs, kCheckpointLagMs - behind)));
+    // The commit is done whatever the checkpoint did: anything else would
+    // report the statement as failed.
+    return SQLITE_OK;
+}
+
+// The program's end: what the program committed goes into the file before
+// the engine closes it (which moves the log in itself only where no other
+// program has the file open).
+void atApplicationEnd()
+{
+    if (s_kept && s_behind.commits)
+        checkpointHandle(s_kept);
+    if (s_timer)
+        s_timer->stop();
+}
+
+// --- Room for a checkpoint --------------------------------------------------
+
+// A checkpoint writes the log's pages into the file in place, the file's
+// first page (with the number of pages) among the first; one that grows the
+// file and finds the disk full half-way would leave the file alone torn.
+// Such a checkpoint first has the file grown to its new size, every new
+// block of it taken from the disk (the engine's size hint with a chunk of
+// one byte, which writes into each new block, or has the system allocate
+// them), while it holds the checkpoint's lock, before it writes any page;
+// when that fails it writes nothing, and is tried again later. The file
+// grown past its pages is sound: its first page says how many it has.
+// Pages written over in place take no new room (but on a copy-on-write file
+// system, which this does not cover).
+bool growForCheckpoint(sqlite3_file *file, int chunk, sqlite3_int64 size)
+{
+    int exact = 1;
+    if (file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &exact) != SQLITE_OK)
+        return true; // a file that cannot be grown ahead: as the engine does
+    const int rc = file->pMethods->xFileControl(file, SQLITE_FCNTL_SIZE_HINT, &size);
+    file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    return rc == SQLITE_OK || rc == SQLITE_NOTFOUND;
+}
+
+} // namespace
+
+namespace detail {
+
+void keepFileCurrent(sqlite3 *handle)
+{
+    if (!handle)
+        return;
+    static const bool ending = [] {
+        qAddPostRoutine(atApplicationEnd);
+        return true;
+    }();
+    Q_UNUSED(ending);
+    s_kept = handle;
+    s_behind = Behind{};
+    sqlite3_wal_hook(handle, onLogCommit, nullptr);
+}
+
+void beforeClose(const QSqlDatabase &db)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle || handle != s_kept)
+        return;
+    if (s_behind.commits)
+        checkpointHandle(handle);
+    if (s_timer)
+        s_timer->stop();
+    sqlite3_wal_hook(handle, nullptr, nullptr);
+    s_kept = nullptr;
+    s_behind = Behind{};
+}
+
+void readerClosed()
+{
+    if (inMainThread() && s_kept)
+        moveLogIn(s_kept);
+}
+
+int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg)
+{
+    switch (op) {
+    case SQLITE_FCNTL_CKPT_START:
+        room.inCheckpoint = true;
+        room.full = false;
+        break;
+    case SQLITE_FCNTL_CKPT_DONE:
+        room.inCheckpoint = false;
+        room.full = false;
+        break;
+    case SQLITE_FCNTL_CHUNK_SIZE:
+        room.chunk = *static_cast<int *>(arg);
+        break;
+    case SQLITE_FCNTL_SIZE_HINT:
+        // The engine tells a checkpoint's new size before its first write.
+        if (room.inCheckpoint) {
+            room.full = !growForCheckpoint(file, room.chunk, *static_cast<sqlite3_int64 *>(arg));
+            return room.full ? SQLITE_FULL : SQLITE_OK;
+        }
+        break;
+    default:
+        break;
+    }
+    return file->pMethods->xFileControl(file, op, arg);
+}
+
+ReadOnlyOpening readOnlyOpening(const QString &file)
+{
+    // A file kept with the log and no log beside it (the program ended
+    // normally) is read as it stands: the engine would otherwise make an
+    // empty log and its index beside it, and leave them.
+    if (!QFileInfo::exists(file + QStringLiteral("-wal")))
+        return {fileKeepsLog(file) ? QStringLiteral("mode=ro&immutable=1") : QStringLiteral("mode=ro")};
+    // The index is read and never written (readonly_shm): while a copy uses
+    // the file, the connection reads by the index and takes its read locks
+    // in it as any reader does; while none does, the engine reads the log
+    // into memory of the connection's own, where a connection that may
+    // write would make the index anew.
+    if (QFileInfo::exists(file + QStringLiteral("-shm")))
+        return {QStringLiteral("mode=ro&readonly_shm=1")};
+    // A log without its index: no copy has the file open (each keeps the
+    // index beside the log while it does), and opening the log would make
+    // the index. In its exclusive locking mode the engine keeps the index
+    // in the connection's own memory instead; that mode takes the file's
+    // write lock, which a connection that cannot write cannot hold, so this
+    // one takes no lock on the file at all (the VFS unix-none): a copy that
+    // starts meanwhile and writes can make it read a file half-written.
+    return {QStringLiteral("mode=ro&vfs=unix-none"), true};
+}
+
+bool keepIndexInMemory(const QSqlDatabase &db, DbError *err)
+{
+    sqlite3 *handle = handleOf(db);
+    // Its close moves nothing from the log into the file: with no lock to
+    // take, the close would otherwise try.
+    if (!handle || sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
+        setError(err, DbError{1, QStringLiteral("the log's index cannot be kept in memory")});
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))) {
+        setError(err, errorOf(q.lastError()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace detail
+
+bool checkpoint(const QSqlDatabase &db)
+{
+    sqlite3 *handle = db.isOpen() ? detail::handleOf(db) : nullptr;
+    if (!handle)
+        return false;
+    return handle == s_kept ? moveLogIn(handle) : checkpointHandle(handle);
+}
+
+// ---------------------------------------------------------------------------
+
+void takeFoldersForNetworkOnesForTesting(bool on)
+{
+    s_allNetwork = on;
+}
+
+bool onNetworkFolder(const QString &path)
+{
+    if (s_allNetwork)
+        return true;
+    QFileInfo info(path);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    return isNetworkFileSystem(static_cast<unsigned long>(fs.f_type));
+}
+
+bool isNetworkFileSystem(unsigned long type)
+{
+    // statfs gives the magic numbers sign-extended on some platforms.
+    type &= 0xFFFFFFFFul;
+    for (const unsigned long network : kNetworkFileSystems)
+        if (type == network)
+            return true;
+    return false;
+}
+
+Journal journal(const QSqlDatabase &db)
+{
+    return modeOf(db) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+}
+
+bool fileKeepsLog(const QString &path)
+{
+    // The header: "SQLite format 3\0", then the page size (2 bytes) and the
+    // write and read versions, 2 for a file kept with the log.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3", 16)) && header[18] == 2
+        && header[19] == 2;
+}
+
+Journal journalFor(const QString &path)
+{
+    return onNetworkFolder(path) ? Journal::Rollback : Journal::WriteAhead;
+}
+
+bool logKeptElsewhereOverNetwork(const QString &path)
+{
+    return onNetworkFolder(path) && fileKeepsLog(path) && usedByAnotherCopy(path);
+}
+
+QString whyNotWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    const auto cannot = [&](const QString &what, int number) {
+        return QStringLiteral("%1に書き込めません（%2）．\r\n"
+                              "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
+                              "データフォルダに作ります．書き込めるフォルダを「給食.ini」の[KYUSYOKU]に指定するか，"
+                              "フォルダとファイルに書き込みの許可を与えて下さい．")
+            .arg(what, systemErrorText(number), info.fileName());
+    };
+    const QString inFolder =
+        QStringLiteral("データフォルダ %1 ").arg(QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/')));
+    // A file system mounted read-only (a CD, a read-only share), whoever
+    // runs the program.
+    struct statvfs fs {};
+    if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return cannot(inFolder, EROFS);
+    // The effective user's rights, as the engine's own opens will have them.
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const int number = errno;
+        return cannot(inFolder, number);
+    }
+    if (::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
+        const int number = errno;
+        return cannot(QStringLiteral("給食データベース %1 ").arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                      number);
+    }
+    return {};
+}
+
+bool settleJournal(QString *why)
+{
+    const QSqlDatabase db = g_DB();
+    const QString path = filePath(db);
+    const Journal wanted = journalFor(path);
+    QString mode = modeOf(db);
+    if (mode.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("データベースの書き込み方式（journal_mode）を読めません．");
+        return false;
+    }
+    Journal kept = mode == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+    if (kept != wanted) {
+        // Only while no other copy, perhaps on another PC, uses the file.
+        std::optional<ExclusiveUse> alone;
+        if (!heldExclusively(path))
+            alone.emplace(path);
+        if (!alone || alone->isTaken())
+            kept = setMode(db, wanted) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+    }
+    if (kept == Journal::WriteAhead && wanted == Journal::Rollback) {
+        if (why)
+            *why = logInUseMessage(path);
+        return false;
+    }
+    // A copy killed while it moved the log into the file left the file
+    // torn, whole only with its log: the file alone is made whole now.
+    if (kept == Journal::WriteAhead)
+        checkpoint(db);
+    return true;
+}
+
+bool journalGone(const QString &path)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return false;
+    QFile::remove(path + QStringLiteral("-shm"));
+    return true;
+}
+
+} // namespace db

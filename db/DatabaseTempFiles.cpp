@@ -1,0 +1,238 @@
+#include "db/DatabaseTempFiles.h"
+
+#include "db/DatabaseInternal.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+// The watch on SQLite's own temporary files.
+//
+// Sorts, temporary tables and indexes and statement journals go to files in
+// a temporary folder of SQLite's choosing (SQLITE_TMPDIR, TMPDIR, /var/tmp,
+// ...). A write that fills that folder fails as a full disk under the
+// database does, with SQLITE_FULL, "database or disk is full". The
+// program's VFS is the system's own with these files watched (files SQLite
+// opens without a name): when a write or a size change of one fails with
+// SQLITE_FULL, the thread notes the folder, and the error's text then names
+// it (noteTempFull, takeTempFull).
+//
+// The database files themselves go through the same watch, for their
+// checkpoints: a checkpoint that finds no room to grow the file writes
+// nothing into it (databaseFileControl, DatabaseJournal.cpp). Their logs,
+// indexes and journals keep the system's VFS methods untouched.
+
+thread_local QByteArray t_tempFullFolder; // set by a temporary file that found its folder full
+std::atomic<bool> s_failTempWrites{false};  // test seam
+
+sqlite3_vfs *s_systemVfs = nullptr;
+sqlite3_vfs s_watchVfs;
+
+// A watched file: the system's file follows this header.
+struct WatchedFile {
+    sqlite3_file base;
+    bool database;                    // a database file, else a temporary one
+    db::detail::CheckpointRoom room;  // a database file's checkpoint
+};
+
+WatchedFile *watched(sqlite3_file *file)
+{
+    return reinterpret_cast<WatchedFile *>(file);
+}
+
+sqlite3_file *systemFile(sqlite3_file *file)
+{
+    return reinterpret_cast<sqlite3_file *>(watched(file) + 1);
+}
+
+// The folder SQLite makes its temporary files in: the folder of the name
+// it would give the next one.
+void noteTempFull(sqlite3_file *real)
+{
+    char *name = nullptr;
+    if (real->pMethods->xFileControl(real, SQLITE_FCNTL_TEMPFILENAME, &name) == SQLITE_OK && name) {
+        const QByteArray path(name);
+        sqlite3_free(name);
+        const qsizetype slash = path.lastIndexOf('/');
+        t_tempFullFolder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    } else {
+        t_tempFullFolder = "?";
+    }
+}
+
+int watchResult(sqlite3_file *f, int rc)
+{
+    if ((rc & 0xff) == SQLITE_FULL && !watched(f)->database)
+        noteTempFull(systemFile(f));
+    return rc;
+}
+
+const sqlite3_io_methods s_watchedMethods = {
+    3,
+    [](sqlite3_file *f) {
+        sqlite3_file *real = systemFile(f);
+        const int rc = real->pMethods->xClose(real);
+        f->pMethods = nullptr;
+        return rc;
+    },
+    [](sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xRead(real, buffer, amount, offset);
+    },
+    [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
+        sqlite3_file *real = systemFile(f);
+        if (watched(f)->database ? watched(f)->room.full : s_failTempWrites.load())
+            return watchResult(f, SQLITE_FULL);
+        return watchResult(f, real->pMethods->xWrite(real, buffer, amount, offset));
+    },
+    [](sqlite3_file *f, sqlite3_int64 size) {
+        sqlite3_file *real = systemFile(f);
+        return watchResult(f, real->pMethods->xTruncate(real, size));
+    },
+    [](sqlite3_file *f, int flags) {
+        sqlite3_file *real = systemFile(f);
+        return watchResult(f, real->pMethods->xSync(real, flags));
+    },
+    [](sqlite3_file *f, sqlite3_int64 *size) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xFileSize(real, size);
+    },
+    [](sqlite3_file *f, int lock) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xLock(real, lock);
+    },
+    [](sqlite3_file *f, int lock) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xUnlock(real, lock);
+    },
+    [](sqlite3_file *f, int *reserved) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xCheckReservedLock(real, reserved);
+    },
+    [](sqlite3_file *f, int op, void *arg) {
+        sqlite3_file *real = systemFile(f);
+        if (watched(f)->database)
+            return db::detail::databaseFileControl(real, watched(f)->room, op, arg);
+        return watchResult(f, real->pMethods->xFileControl(real, op, arg));
+    },
+    [](sqlite3_file *f) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xSectorSize(real);
+    },
+    [](sqlite3_file *f) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xDeviceCharacteristics(real);
+    },
+    [](sqlite3_file *f, int region, int size, int extend, void volatile **out) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->iVersion >= 2 && real->pMethods->xShmMap
+                   ? real->pMethods->xShmMap(real, region, size, extend, out)
+                   : SQLITE_IOERR_SHMMAP;
+    },
+    [](sqlite3_file *f, int offset, int n, int flags) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->iVersion >= 2 && real->pMethods->xShmLock
+                   ? real->pMethods->xShmLock(real, offset, n, flags)
+                   : SQLITE_IOERR_SHMLOCK;
+    },
+    [](sqlite3_file *f) {
+        sqlite3_file *real = systemFile(f);
+        if (real->pMethods->iVersion >= 2 && real->pMethods->xShmBarrier)
+            real->pMethods->xShmBarrier(real);
+    },
+    [](sqlite3_file *f, int deleteFlag) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->iVersion >= 2 && real->pMethods->xShmUnmap
+                   ? real->pMethods->xShmUnmap(real, deleteFlag)
+                   : SQLITE_OK;
+    },
+    [](sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
+        sqlite3_file *real = systemFile(f);
+        if (real->pMethods->iVersion >= 3 && real->pMethods->xFetch)
+            return real->pMethods->xFetch(real, offset, amount, out);
+        *out = nullptr;
+        return SQLITE_OK;
+    },
+    [](sqlite3_file *f, sqlite3_int64 offset, void *page) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->iVersion >= 3 && real->pMethods->xUnfetch
+                   ? real->pMethods->xUnfetch(real, offset, page)
+                   : SQLITE_OK;
+    },
+};
+
+int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const bool database = name && (flags & SQLITE_OPEN_MAIN_DB);
+    if (name && !database)
+        return s_systemVfs->xOpen(s_systemVfs, name, file, flags, outFlags);
+    // A temporary file or a database file: the system's file behind the
+    // watched one.
+    if (!database)
+        t_tempFullFolder.clear();
+    watched(file)->database = database;
+    watched(file)->room = {};
+    sqlite3_file *real = systemFile(file);
+    real->pMethods = nullptr;
+    const int rc = s_systemVfs->xOpen(s_systemVfs, name, real, flags, outFlags);
+    file->pMethods = real->pMethods ? &s_watchedMethods : nullptr;
+    return rc;
+}
+
+// The folder of a temporary file that found it full since the last call
+// ("" when none did), once.
+QString takeTempFull()
+{
+    return QString::fromLocal8Bit(std::exchange(t_tempFullFolder, QByteArray()));
+}
+
+} // namespace
+
+namespace db {
+
+namespace detail {
+
+void installTempWatch()
+{
+    static const bool installed = [] {
+        s_systemVfs = sqlite3_vfs_find(nullptr);
+        if (!s_systemVfs)
+            return false;
+        s_watchVfs = *s_systemVfs;
+        s_watchVfs.zName = "zenbako";
+        s_watchVfs.pNext = nullptr;
+        s_watchVfs.szOsFile = int(sizeof(WatchedFile)) + s_systemVfs->szOsFile;
+        s_watchVfs.xOpen = watchOpen;
+        return sqlite3_vfs_register(&s_watchVfs, 1) == SQLITE_OK;
+    }();
+    Q_UNUSED(installed);
+}
+
+void nameTempFolder(DbError &e)
+{
+    if (e.number != SQLITE_FULL)
+        return;
+    const QString folder = takeTempFull();
+    if (folder.isEmpty())
+        return;
+    const QString where = folder == QLatin1String("?") ? QStringLiteral("一時フォルダ")
+                                                       : QStringLiteral("一時フォルダ %1 ").arg(QDir::toNativeSeparators(folder));
+    e.description = QStringLiteral("%1に空きがありません．データベースの作業用の一時ファイルを書き込めませんでした（%2）")
+                        .arg(where, e.description);
+}
+
+} // namespace detail
+
+void failTemporaryFileWritesForTesting(bool on)
+{
+    s_failTempWrites = on;
+}
+
+} // namespace db

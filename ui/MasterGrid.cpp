@@ -1,0 +1,451 @@
+#include "ui/MasterGrid.h"
+
+#include "ui/MasterTableModel.h"
+
+#include "ui/CellEditing.h"
+#include "ui/ImeSwitch.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolButton>
+
+MasterGridModel::MasterGridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    // A row's selector shows whether it holds changes: it follows the cells.
+    connect(this, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        emit headerDataChanged(Qt::Vertical, from.row(), to.row());
+    });
+    // The current row follows rows inserted or removed above it.
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (m_currentRow >= first)
+            m_currentRow += last - first + 1;
+    });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        if (m_currentRow > last)
+            m_currentRow -= last - first + 1;
+    });
+}
+
+QVariant MasterGridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Vertical || role != Qt::DisplayRole)
+        return {};
+    if (section == m_currentRow)
+        return isDirty(section) ? QStringLiteral("✎") : QStringLiteral("▶");
+    return isNewRowLine(section) ? QStringLiteral("*") : QString();
+}
+
+void MasterGridModel::setCurrentRow(int row)
+{
+    const int old = m_currentRow;
+    m_currentRow = row;
+    if (old >= 0 && old < rowCount())
+        emit headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0 && row < rowCount())
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+// ---------------------------------------------------------------------------
+
+MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(parent), m_model(model)
+{
+    setModel(model);
+    horizontalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setFixedWidth(kSelectorWidth);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    setTabKeyNavigation(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    celledit::setEditTriggers(this, QAbstractItemView::AllEditTriggers);
+    setWordWrap(false);
+    // A record selector clicked selects its row (then Delete deletes it).
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
+        if (moveToRow(row))
+            selectRow(row);
+    });
+}
+
+void MasterGrid::setColumnWidthsTwips(const QList<int> &twips)
+{
+    for (int c = 0; c < twips.size(); ++c) {
+        setColumnHidden(c, twips.at(c) == 0);
+        if (twips.at(c) > 0)
+            setColumnWidth(c, form::px(twips.at(c)));
+    }
+}
+
+int MasterGrid::placeWithCaptions(int x, int y, int height, const QList<int> &widthsTwips,
+                                  const QStringList &captions)
+{
+    setColumnWidthsTwips(widthsTwips);
+    int columnsTwips = 0;
+    for (int w : widthsTwips)
+        columnsTwips += w;
+    const int width = kSelectorWidth + form::px(columnsTwips) + 2 + 18;
+    setGeometry(x, y, width, height);
+
+    int left = x + kSelectorWidth + 1;
+    for (int c = 0; c < widthsTwips.size() && c < captions.size(); ++c) {
+        if (widthsTwips.at(c) == 0)
+            continue;
+        auto *label = new QLabel(captions.at(c), parentWidget());
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(left, y - 22, form::px(widthsTwips.at(c)), 20);
+        left += form::px(widthsTwips.at(c));
+    }
+    return width;
+}
+
+void MasterGrid::reload(const QStringList &orderBy)
+{
+    m_filling = true;
+    m_refusedRow = -1;
+    QString message;
+    if (!m_model->load(orderBy, &message))
+        MsgCritical(message, m_model->title());
+    int first = 0;
+    while (first < m_model->columnCount() && isColumnHidden(first))
+        ++first;
+    setCurrentIndex(m_model->index(0, first));
+    scrollToTop();
+    m_model->setCurrentRow(0);
+    m_filling = false;
+    emit rowChanged(0);
+}
+
+int MasterGrid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : m_model->storedRowCount();
+}
+
+bool MasterGrid::moveToRow(int row)
+{
+    row = qBound(0, row, m_model->rowCount() - 1);
+    const QModelIndex cur = currentIndex();
+    int column = cur.isValid() ? cur.column() : 0;
+    while (column < m_model->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    setCurrentIndex(m_model->index(row, column));
+    return currentRow() == row;
+}
+
+bool MasterGrid::leaveCurrentRow()
+{
+    if (state() == QAbstractItemView::EditingState) {
+        // The cell being typed goes into the row first.
+        if (QWidget *editor = indexWidget(currentIndex()))
+            commitData(editor);
+        else if (QWidget *focus = focusWidget(); focus && focus != this && isAncestorOf(focus))
+            commitData(focus);
+    }
+    const int row = currentRow();
+    if (!m_model->isDirty(row))
+        return true;
+    QString message;
+    if (m_model->commitRow(row, &message)) {
+        m_refusedRow = -1;
+        return true;
+    }
+    refused(row, message);
+    return false;
+}
+
+void MasterGrid::refused(int row, const QString &message)
+{
+    m_refusedRow = row;
+    ++m_refusals;
+    MsgCritical(message, m_model->title());
+}
+
+void MasterGrid::highlightCurrentCellAfterRefusal(int refusalsBefore)
+{
+    if (m_refusals != refusalsBefore && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+bool MasterGrid::viewportEvent(QEvent *event)
+{
+    const int refusals = m_refusals;
+    const bool handled = QTableView::viewportEvent(event);
+    highlightCurrentCellAfterRefusal(refusals);
+    return handled;
+}
+
+bool MasterGrid::deleteCurrentRow()
+{
+    const int row = currentRow();
+    if (row < 0 || m_model->isNewRowLine(row))
+        return false;
+    if (m_beforeDelete && m_model->isStored(row) && !m_beforeDelete(row))
+        return false;
+    QString message;
+    if (!m_model->deleteGridRow(row, &message)) {
+        MsgCritical(message, m_model->title());
+        return false;
+    }
+    const int now = qMin(row, m_model->rowCount() - 1);
+    m_reverting = true;
+    setCurrentIndex(m_model->index(now, qMax(0, currentIndex().column())));
+    m_reverting = false;
+    m_refusedRow = -1;
+    m_model->setCurrentRow(now);
+    if (!m_filling)
+        emit rowChanged(now);
+    return true;
+}
+
+void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_reverting || m_filling)
+        return;
+    if (previous.isValid() && current.row() != previous.row() && m_model->isDirty(previous.row())) {
+        QString message;
+        if (!m_model->commitRow(previous.row(), &message)) {
+            // Keep the refused row current and in edit.
+            m_reverting = true;
+            setCurrentIndex(previous);
+            m_reverting = false;
+            refused(previous.row(), message);
+            return;
+        }
+    }
+    if (previous.isValid() && current.row() != previous.row())
+        m_refusedRow = -1;
+    if (!current.isValid())
+        return;
+    if (!previous.isValid() || current.row() != previous.row()) {
+        m_model->setCurrentRow(current.row());
+        emit rowChanged(current.row());
+    }
+    emit columnEntered(current.column());
+    switchInputMethod(current.column());
+}
+
+void MasterGrid::switchInputMethod(int column)
+{
+    if (!m_imeForm || column < 0 || column >= m_inputModes.size())
+        return;
+    switch (m_inputModes.at(column)) {
+    case InputMode::Off:
+    case InputMode::Number:
+        ImeOff(m_imeForm);
+        break;
+    case InputMode::Hiragana:
+    case InputMode::HalfKatakana:
+        ImeOn(m_imeForm, kImeModeHiragana);
+        break;
+    case InputMode::Keep:
+        break;
+    }
+}
+
+void MasterGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The cell made current while the grid was filled switched nothing, and a
+    // click on it moves nothing: entering the grid switches for its column.
+    if (!m_filling)
+        switchInputMethod(currentIndex().column());
+}
+
+MasterTableModel *MasterGrid::masterModel() const
+{
+    return qobject_cast<MasterTableModel *>(m_model);
+}
+
+void MasterGrid::setCurrentCell(int row, int column)
+{
+    setCurrentIndex(m_model->index(row, column));
+}
+
+bool MasterGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (m_filling && trigger == QAbstractItemView::CurrentChanged)
+        return false;
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (index.column() < m_inputModes.size() && m_inputModes.at(index.column()) == InputMode::Number)
+        refuseComposedText(indexWidget(index));
+    return true;
+}
+
+void MasterGrid::setColumnInputModes(QWidget *form, const QList<InputMode> &modes)
+{
+    m_imeForm = form;
+    m_inputModes = modes;
+}
+
+void MasterGrid::setListMode(bool on)
+{
+    m_listMode = on;
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    celledit::setEditTriggers(this, on ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    verticalHeader()->setVisible(!on);
+    horizontalHeader()->setVisible(on);
+}
+
+void MasterGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int row = currentRow();
+    if (event->key() == Qt::Key_Delete && selectionModel()->isRowSelected(row, {})) {
+        deleteCurrentRow();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_model->isDirty(row)) {
+        revertCurrentRow();
+        return;
+    }
+    const int refusals = m_refusals;
+    QTableView::keyPressEvent(event);
+    highlightCurrentCellAfterRefusal(refusals);
+}
+
+void MasterGrid::keyboardSearch(const QString &search)
+{
+    if (m_listMode)
+        QTableView::keyboardSearch(search);
+}
+
+void MasterGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // Esc in the cell editor of a row whose write was refused drops the row.
+    const int row = currentRow();
+    if (hint == QAbstractItemDelegate::RevertModelCache && row == m_refusedRow && m_model->isDirty(row))
+        revertCurrentRow();
+}
+
+void MasterGrid::revertCurrentRow()
+{
+    const int row = currentRow();
+    const QModelIndex cur = currentIndex();
+    const int column = cur.isValid() ? cur.column() : 0;
+    // The row is being dropped: moving off it must not try to write it.
+    m_reverting = true;
+    m_model->revertRow(row);
+    const int now = qMin(row, m_model->rowCount() - 1);
+    setCurrentIndex(m_model->index(now, column));
+    m_reverting = false;
+    m_refusedRow = -1;
+    m_model->setCurrentRow(now);
+    emit rowChanged(now);
+}
+
+// ---------------------------------------------------------------------------
+
+DataControlBar::DataControlBar(const QString &caption, MasterGrid *grid, QWidget *parent)
+    : QWidget(parent), m_grid(grid)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto button = [this, layout](const QString &text, void (DataControlBar::*slot)()) {
+        auto *b = new QToolButton(this);
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(24);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        connect(b, &QToolButton::clicked, this, slot);
+        layout->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("|◀"), &DataControlBar::moveFirst);
+    button(QStringLiteral("◀"), &DataControlBar::movePrevious);
+    m_caption = new QLabel(caption, this);
+    m_caption->setFrameShape(QFrame::Panel);
+    m_caption->setFrameShadow(QFrame::Sunken);
+    m_caption->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(m_caption, 1);
+    button(QStringLiteral("▶"), &DataControlBar::moveNext);
+    button(QStringLiteral("▶|"), &DataControlBar::moveLast);
+    setToolTip(QStringLiteral("レコードを移動します"));
+}
+
+void DataControlBar::moveFirst()
+{
+    m_grid->moveToRow(0);
+}
+
+void DataControlBar::movePrevious()
+{
+    m_grid->moveToRow(qMax(0, m_grid->currentRow() - 1));
+}
+
+void DataControlBar::moveNext()
+{
+    // The data control stops at the last record; the new-row line is the grid's.
+    const int last = qMax(0, m_grid->gridModel()->storedRowCount() - 1);
+    m_grid->moveToRow(qMin(last, m_grid->currentRow() + 1));
+}
+
+void DataControlBar::moveLast()
+{
+    m_grid->moveToRow(qMax(0, m_grid->gridModel()->storedRowCount() - 1));
+}
+
+void unloadMasterScreen(QWidget *screen)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        sub->close();
+    else
+        screen->close();
+}
+
+void leaveRowsOnClose(QCloseEvent *event, std::initializer_list<MasterGrid *> grids)
+{
+    for (MasterGrid *grid : grids)
+        if (!grid->leaveCurrentRow()) {
+            event->ignore();
+            return;
+        }
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------
+
+MasterDialog::MasterDialog(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+}
+
+void MasterDialog::finish()
+{
+    m_closing = true;
+    if (isModal() || testAttribute(Qt::WA_ShowModal))
+        done(QDialog::Accepted);
+    else
+        close();
+}
+
+void MasterDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not close the screen; Enter presses no button.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MasterDialog::closeEvent(QCloseEvent *event)
+{
+    // The program's end closes the screen through its close button's steps.
+    if (!m_closing && !(programEnding() && prepareClose())) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+

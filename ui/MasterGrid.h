@@ -1,0 +1,234 @@
+#pragma once
+// The shared grid: a table edited in place (or a list picked from) the way
+// every master, standards, schedule and menu screen edits its rows. One
+// pattern, used by every such screen:
+//
+//   1. The rows: a model derived from MasterGridModel. For a plain table
+//      described by columns, MasterTableModel (ui/MasterTableModel.h)
+//      is the whole model:
+//          auto *model = new MasterTableModel(spec, this);   // spec: MasterTable.h
+//      A table with rules of its own (a parent key, a deletion that takes
+//      other rows along) derives from MasterGridModel and gives load,
+//      commitRow, revertRow and deleteGridRow (masters/FormSyokusyu.h).
+//   2. The grid:
+//          m_grid = new MasterGrid(model, this);
+//          m_grid->placeWithCaptions(x, y, height, {widths in twips}, {captions});
+//          m_grid->setColumnInputModes(this, {InputMode::Number, InputMode::Hiragana});
+//          m_grid->reload();                                  // fills, row 0 current
+//   3. Screen rules through hooks and signals: setBeforeDelete (ask or
+//      refuse before a stored row goes), rowChanged (a card follows the
+//      row), columnEntered. Before the screen closes, sorts or prints:
+//          if (!m_grid->leaveCurrentRow()) return;            // refused row stays
+//      and the screen's closeEvent (the main window's close at the program's
+//      end comes only through it): leaveRowsOnClose(event, {m_grid});
+//   4. A list to pick from (the card edits the row): setListMode(true) and a
+//      model without the new-row line (MasterTableModel::setReadOnly).
+//
+// The behaviour, decided once here: record selectors on the left, the
+// new-row line at the end, a changed row written when the user leaves it (a
+// refused write shows the message once, titled with the model's title(),
+// and the row stays current, highlighted and in edit, whether the user left
+// it by a click or by a key), Delete on a row selected through
+// its record selector deletes it at once, Esc drops the changes of the row in
+// edit (after a refused write one Esc does it, also from the open cell
+// editor; otherwise the first Esc drops the typing of the cell, the next one
+// the row), arrow keys move between cells and Tab between controls. A key
+// typed into the current cell opens its editor with that key, however soon
+// after a click on the cell (ui/CellEditing.h), and never searches
+// the rows. While the
+// grid is being filled (filling()) its signals are not emitted, so moving the
+// current cell by program triggers no checks and no input-method switching.
+// Message boxes go through WinLib's MsgCritical; the models show none.
+
+#include "ui/FormBuilder.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+
+class MasterTableModel;
+class QLabel;
+class QToolButton;
+
+// The rows of a shared grid: the stored rows and, unless the grid is a
+// pick list, the new-row line at the end. The record selectors (the vertical
+// header) are the same for every such model: "▶" on the current row, "✎" on
+// the current row while it holds changes not yet written (also after a
+// refused write), "*" on the new-row line, nothing on the other rows. They
+// follow every dataChanged of the model.
+class MasterGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit MasterGridModel(QObject *parent = nullptr);
+
+    // Title of the grid's message boxes (the screen's caption).
+    virtual QString title() const = 0;
+    virtual int storedRowCount() const = 0;
+    virtual bool hasNewRowLine() const { return true; }
+    bool isNewRowLine(int row) const { return hasNewRowLine() && row == storedRowCount(); }
+    virtual bool isDirty(int row) const = 0;
+    // The row is in the table (not a new row yet to be written).
+    virtual bool isStored(int row) const = 0;
+    // Reloads every row; false with the message of the box on an error.
+    virtual bool load(const QStringList &orderBy, QString *message) = 0;
+    // Writes a changed row; false with the message when refused.
+    virtual bool commitRow(int row, QString *message) = 0;
+    // Drops the unsaved changes of a row (a new row disappears).
+    virtual void revertRow(int row) = 0;
+    // Deletes a row (from the table when stored); false with the message.
+    virtual bool deleteGridRow(int row, QString *message) = 0;
+    // The row the grid shows as current (its record selector).
+    void setCurrentRow(int row);
+    // The record selectors (vertical); a model with a header row of its own
+    // gives the horizontal texts.
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+private:
+    int m_currentRow = -1;
+};
+
+class MasterGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit MasterGrid(MasterGridModel *model, QWidget *parent = nullptr);
+
+    static constexpr int kSelectorWidth = 18; // the record selectors, in pixels
+
+    MasterGridModel *gridModel() const { return m_model; }
+    // The model when it is a MasterTableModel (null otherwise).
+    MasterTableModel *masterModel() const;
+    // Reloads the rows (in the order given) and makes the first row current;
+    // a load error is shown.
+    void reload(const QStringList &orderBy = {});
+    // The number of rows shown (with the new-row line) and a move to a cell.
+    int rowCount() const { return m_model->rowCount(); }
+    void setCurrentCell(int row, int column);
+    bool filling() const { return m_filling; }
+
+    int currentRow() const;
+    // Moves to a row (its cell in the current column); the row left is
+    // written first. False when the write was refused (the row stays).
+    bool moveToRow(int row);
+    // Writes the current row if it changed; false (with the message shown)
+    // when refused. Screens call it before they close, sort or print.
+    bool leaveCurrentRow();
+    // Deletes the current row at once (stored rows from the table too).
+    bool deleteCurrentRow();
+    // Runs before a stored row is deleted: false keeps the row (the hook has
+    // told the user why, or the user said no).
+    void setBeforeDelete(std::function<bool(int row)> hook) { m_beforeDelete = std::move(hook); }
+    // The input mode of each column, switched on form as a cell of the
+    // column becomes current and as the grid takes the focus
+    // (InputMode::Keep leaves it); the cell editor of
+    // a Number column never takes composed text.
+    void setColumnInputModes(QWidget *form, const QList<InputMode> &modes);
+    // A pick list: whole rows selected, no editing, no record selectors, the
+    // model's header texts shown.
+    void setListMode(bool on);
+    // Widths of the columns in twips (0 hides a column).
+    void setColumnWidthsTwips(const QList<int> &twips);
+    // Sets the column widths and places the grid at (x, y), wide enough for
+    // the record selectors, its columns and a vertical scroll bar. The grids
+    // show no header row, so a caption label (centred, in the grid's parent)
+    // goes just above each visible column. Returns the grid's width.
+    int placeWithCaptions(int x, int y, int height, const QList<int> &widthsTwips, const QStringList &captions);
+    // A typed key opens the current cell's editor; in a grid edited in place
+    // it never searches the rows (on a cell that cannot be edited it does
+    // nothing). A pick list searches as Qt does.
+    void keyboardSearch(const QString &search) override;
+
+signals:
+    // The current row changed (also after a reload): cards follow it.
+    void rowChanged(int row);
+    // A cell became current: the input method follows its column.
+    void columnEntered(int column);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // While the grid is being filled, the cell made current opens no editor;
+    // the editor of a number column takes no composed text.
+    using QTableView::edit;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Mouse presses, moves and releases on the cells.
+    bool viewportEvent(QEvent *event) override;
+    // Entering the grid switches the input method for the current column.
+    void focusInEvent(QFocusEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    // Drops the unsaved changes of the current row; the cell stays current
+    // (a new row that disappears leaves the new-row line current).
+    void revertCurrentRow();
+    // Shows a refused write of a row, which stays current and in edit.
+    void refused(int row, const QString &message);
+    // After Qt's handling of a click or a key that tried to leave a row whose
+    // write was refused (refusals counted before it), the highlight is on
+    // the current cell again: Qt selects the cell clicked or moved to after
+    // the grid has put the current cell back on the refused row.
+    void highlightCurrentCellAfterRefusal(int refusalsBefore);
+    // ImeOn or ImeOff on the form for the column's input mode.
+    void switchInputMethod(int column);
+
+    MasterGridModel *m_model;
+    std::function<bool(int row)> m_beforeDelete;
+    QWidget *m_imeForm = nullptr;
+    QList<InputMode> m_inputModes;
+    bool m_filling = false;
+    bool m_reverting = false;
+    bool m_listMode = false;
+    int m_refusedRow = -1; // the row whose write was refused last, until it is left
+    int m_refusals = 0;    // refused writes so far
+};
+
+// The data control: first, previous, next and last record, with its caption.
+class DataControlBar : public QWidget {
+    Q_OBJECT
+public:
+    DataControlBar(const QString &caption, MasterGrid *grid, QWidget *parent = nullptr);
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+
+private:
+    MasterGrid *m_grid;
+    QLabel *m_caption;
+};
+
+// Unloads a master screen: its MDI sub-window when it is a child of the main
+// window, else the window itself.
+void unloadMasterScreen(QWidget *screen);
+
+// A master screen's closeEvent, however it closes (its own buttons, or the
+// main window closing every screen before the program ends): the edited row
+// of each grid is written first, a cell still in its editor with it; a
+// refused row (its box shown) keeps the screen open.
+void leaveRowsOnClose(QCloseEvent *event, std::initializer_list<MasterGrid *> grids);
+
+// A top-level master screen (shops, units): no control box, left only through
+// its own close button, so Esc and the window manager's close do nothing.
+// Shown modally (exec) over the food detail editor, or modeless. Only the
+// program's end (ui/Screens.h) closes it otherwise, through
+// prepareClose().
+class MasterDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit MasterDialog(QWidget *parent = nullptr);
+
+protected:
+    // The close button's steps before the screen goes (the edited row
+    // written, the opener enabled again); false keeps the screen open.
+    virtual bool prepareClose() { return true; }
+    // Closes the screen for good (the close button's last step).
+    void finish();
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_closing = false;
+};
