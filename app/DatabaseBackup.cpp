@@ -2,12 +2,12 @@
 
 #include "app/ProgramDatabase.h"
 
-#include "db/Database.h"
-#include "db/DatabaseJournal.h"
-#include "db/DatabaseUse.h"
 #include "base/Globals.h"
 #include "base/Module2.h"
 #include "base/SaveFile.h"
+#include "db/Database.h"
+#include "db/DatabaseJournal.h"
+#include "db/DatabaseUse.h"
 #include "db/Schema.h"
 
 #include <QCoreApplication>

@@ -18,8 +18,8 @@
 // runBackup and runRestore ask for them through a Screen at the moment a
 // step needs them, while the database is still held.
 
-#include "db/Database.h"
 #include "base/Notice.h"
+#include "db/Database.h"
 
 #include <QString>
 

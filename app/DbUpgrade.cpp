@@ -1,7 +1,8 @@
 #include "app/DbUpgrade.h"
 
-#include "db/Database.h"
 #include "base/Globals.h"
+#include "db/Database.h"
+#include "db/DatabaseTransaction.h"
 #include "db/Schema.h"
 
 #include <QCoreApplication>

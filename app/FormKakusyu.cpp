@@ -3,8 +3,8 @@
 #include "app/MenuButton.h"
 #include "app/TitlePictures.h"
 
-#include "ui/FormBuilder.h"
 #include "base/Globals.h"
+#include "ui/FormBuilder.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 

@@ -2,15 +2,15 @@
 
 #include "app/MenuButton.h"
 #include "app/MenuData.h"
-#include "app/TitlePictures.h"
 #include "app/TableFixups.h"
+#include "app/TitlePictures.h"
 
-#include "ui/BusyWindow.h"
-#include "db/Database.h"
 #include "base/Globals.h"
 #include "base/Module2.h"
+#include "db/Database.h"
 #include "report/PrinterControl.h"
 #include "report/ReportFilePrint.h"
+#include "ui/BusyWindow.h"
 #include "ui/Screens.h"
 #include "ui/StatusLine.h"
 #include "ui/WinLib.h"

@@ -4,8 +4,8 @@
 #include "app/TableFixups.h"
 #include "app/TitlePictures.h"
 
-#include "ui/FormBuilder.h"
 #include "report/PrinterControl.h"
+#include "ui/FormBuilder.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 

@@ -1,6 +1,7 @@
 #include "app/Maintenance.h"
 
 #include "db/Database.h"
+#include "db/DatabaseTransaction.h"
 #include "db/DatabaseUse.h"
 #include "db/PlanPeriod.h"
 

@@ -1,5 +1,7 @@
 #include "app/MenuData.h"
 
+#include "db/DatabaseTransaction.h"
+
 QString kondateModeState(qint16 mode)
 {
     return mode == 2 ? QStringLiteral("実施") : QStringLiteral("予定");

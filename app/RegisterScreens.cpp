@@ -1,21 +1,21 @@
 #include "app/RegisterScreens.h"
 
 #include "app/FormBackUp.h"
-#include "app/FormMent1.h"
 #include "app/FormKakusyu.h"
+#include "app/FormMent1.h"
 #include "app/FormMenu.h"
 
 #include "exchange/ExchangeScreens.h"
 #include "masters/RegisterScreens.h"
 #include "menu/FormKondate.h"
 #include "menu/MenuIndexScreens.h"
-#include "ui/Screens.h"
-#include "standards/StandardsScreens.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/MenuPrintScreens.h"
 #include "printing/RegisterPrinting.h"
 #include "reports/ReportScreens.h"
 #include "schedule/MealSchedule.h"
+#include "standards/StandardsScreens.h"
+#include "ui/Screens.h"
 
 namespace {
 void registerBackupScreens()

@@ -1,6 +1,7 @@
 #include "app/TableFixups.h"
 
 #include "db/Database.h"
+#include "db/DatabaseTransaction.h"
 #include "db/Schema.h"
 #include "db/SchemaFunctions.h"
 

@@ -1,6 +1,8 @@
 #include "bench/FacilityGenerator.h"
 
 #include "db/DatabaseJournal.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "db/PlanPeriod.h"
 #include "db/Schema.h"
 

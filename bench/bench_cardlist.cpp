@@ -5,6 +5,7 @@
 
 #include "support/TestSupport.h"
 
+#include "db/DatabaseTransaction.h"
 #include "printing/CardPrintData.h"
 #include "printing/Rep_KondateCardItiranHyo.h"
 #include "report/ReportOutput.h"

@@ -9,9 +9,9 @@
 #include "app/MenuData.h"
 #include "bench/FacilityGenerator.h"
 #include "printing/ChoriHyoBuilder.h"
-#include "printing/SheetProcedures.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"
+#include "printing/SheetProcedures.h"
 #include "report/ReportOutput.h"
 
 #include <QElapsedTimer>

@@ -15,9 +15,9 @@
 
 #include "bench/ChildRun.h"
 #include "bench/FacilityGenerator.h"
+#include "db/Schema.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/WholeFile.h"
-#include "db/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

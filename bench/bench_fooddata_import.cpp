@@ -14,12 +14,12 @@
 
 #include "bench/ChildRun.h"
 #include "bench/FacilityGenerator.h"
+#include "db/Schema.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/FoodDataImport.h"
 #include "exchange/FoodDataReader.h"
 #include "exchange/WholeFile.h"
 #include "exchange/WorkFolder.h"
-#include "db/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFile>

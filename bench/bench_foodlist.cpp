@@ -8,6 +8,7 @@
 #include "masters/FormSyokuhinList11.h"
 
 #include "db/Database.h"
+#include "db/DatabaseTransaction.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -8,10 +8,10 @@
 #include "FacilityGenerator.h"
 #include "support/TestSupport.h"
 
+#include "report/ReportOutput.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
-#include "report/ReportOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,15 +13,15 @@
 
 #include "support/TestSupport.h"
 
+#include "base/Globals.h"
 #include "bench/ChildRun.h"
 #include "bench/FacilityGenerator.h"
+#include "db/DatabaseJournal.h"
+#include "db/Schema.h"
 #include "exchange/KondateExport.h"
 #include "exchange/KondateImport.h"
 #include "exchange/WholeFile.h"
 #include "menu/MenuStore.h"
-#include "db/DatabaseJournal.h"
-#include "base/Globals.h"
-#include "db/Schema.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -9,9 +9,10 @@
 
 #include "app/MenuData.h"
 #include "bench/FacilityGenerator.h"
+#include "db/DatabaseTransaction.h"
 #include "printing/ChoriHyoBuilder.h"
-#include "printing/SheetProcedures.h"
 #include "printing/KondateMeisaiBuilder.h"
+#include "printing/SheetProcedures.h"
 
 #include <QElapsedTimer>
 #include <QSettings>

@@ -44,17 +44,18 @@
 #include "app/MenuData.h"
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
-#include "report/PrinterControl.h"
-#include "report/ReportControl.h"
-#include "report/ReportOutput.h"
-#include "report/ReportPages.h"
-#include "report/ReportPreview.h"
+#include "db/DatabaseTransaction.h"
 #include "db/Schema.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_KondateMeisai.h"
 #include "printing/SheetProcedures.h"
+#include "report/PrinterControl.h"
+#include "report/ReportControl.h"
+#include "report/ReportOutput.h"
+#include "report/ReportPages.h"
+#include "report/ReportPreview.h"
 
 #include <QApplication>
 #include <QDir>

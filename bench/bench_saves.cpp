@@ -25,6 +25,7 @@
 
 #include "bench/ChildRun.h"
 #include "db/DatabaseJournal.h"
+#include "db/DatabaseTransaction.h"
 #include "db/Schema.h"
 
 #include <QCoreApplication>

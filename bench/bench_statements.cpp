@@ -9,6 +9,7 @@
 #include "bench/ChildRun.h"
 
 #include "db/Database.h"
+#include "db/DatabaseTransaction.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -7,9 +7,9 @@
 #include "FacilityGenerator.h"
 #include "support/TestSupport.h"
 
+#include "report/ReportOutput.h"
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
-#include "report/ReportOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseInternal.h"
 #include "db/DatabaseJournal.h"
+#include "db/DatabasePendingRead.h"
 #include "db/JapaneseCollation.h"
 
 #include <QCoreApplication>

@@ -1,28 +1,23 @@
 #pragma once
 // The database layer: the program's one SQLite connection (g_DB), statement
 // execution with bound values only, catalogue look-ups and the checks of a
-// file. Each of its parts has a file of its own, which this header brings
-// in:
-//   DatabaseStatementCache  the prepared statements kept for the next run
+// file. Each of its other parts has a file of its own, which a caller
+// includes where it uses that part:
+//   DatabaseTransaction     the guard of every write (Transaction)
 //   DatabasePrepared        one statement run for many rows (builders)
-//   DatabaseTransaction     the guard of every write
+//   DatabaseValues          dates and Yes/No values as the file keeps them
 //   DatabaseRowWatch        the notices of what was stored (whenStored, RowWatch)
 //   DatabasePendingRead     readers that finish before a write or a close
 //   DatabaseTempFiles       the watch on SQLite's temporary files and on the
 //                           database files' checkpoints
-//   DatabaseValues          dates and Yes/No values as the file keeps them
-// and, included where they are needed: DatabaseJournal (the log or the
-// rollback journal, and the checkpoints that keep the file current) and
-// DatabaseUse (several copies of the program on one file).
+//   DatabaseStatementCache  the prepared statements kept for the next run
+//                           (included here: select() hands back its Query)
+//   DatabaseJournal         the log or the rollback journal, and the
+//                           checkpoints that keep the file current
+//   DatabaseUse             several copies of the program on one file
 
 #include "db/DatabaseBasics.h"
-#include "db/DatabasePendingRead.h"
-#include "db/DatabasePrepared.h"
-#include "db/DatabaseRowWatch.h"
 #include "db/DatabaseStatementCache.h"
-#include "db/DatabaseTempFiles.h"
-#include "db/DatabaseTransaction.h"
-#include "db/DatabaseValues.h"
 
 #include <QByteArray>
 #include <QList>

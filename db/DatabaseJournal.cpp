@@ -1,8 +1,8 @@
 #include "db/DatabaseJournal.h"
 
+#include "base/SaveFile.h"
 #include "db/DatabaseInternal.h"
 #include "db/DatabaseUse.h"
-#include "base/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "base/Cp932.h"
 #include "base/Quantity.h"
+#include "db/DatabaseTransaction.h"
 
 #include <cmath>
 #include <limits>

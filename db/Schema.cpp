@@ -1,7 +1,8 @@
 #include "db/Schema.h"
 
-#include "db/Database.h"
 #include "base/Nutrition.h"
+#include "db/Database.h"
+#include "db/DatabaseTransaction.h"
 #include "db/PlanPeriod.h"
 
 #include <QFile>

@@ -113,7 +113,7 @@ const QList<Index> &indexes();
 QStringList retiredIndexes();
 QStringList viewNames();
 
-// A Yes/No column in SQL as fromDbBool (db/Database.h) reads it, and
+// A Yes/No column in SQL as fromDbBool (db/DatabaseValues.h) reads it, and
 // as its check box shows it: a condition (1 or 0, never Null) that holds
 // when the flag is ticked, any number but 0 or the text "True"; empty, 0 and
 // any other text do not. Every statement that selects or counts by a flag

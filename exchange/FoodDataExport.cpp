@@ -1,6 +1,7 @@
 #include "exchange/FoodDataExport.h"
 
 #include "base/Cp932.h"
+#include "db/DatabaseValues.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

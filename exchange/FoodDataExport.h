@@ -4,9 +4,9 @@
 // the file written a food at a time (writeFile), and the file path. The
 // screen's folder dialog is exchangeui::GetFolderName (ExchangeWidgets.h).
 
+#include "db/Database.h"
 #include "exchange/FoodDataFile.h"
 #include "exchange/WholeFile.h"
-#include "db/Database.h"
 
 #include <QDate>
 

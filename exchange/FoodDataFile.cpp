@@ -2,6 +2,7 @@
 
 #include "base/Cp932.h"
 #include "db/Database.h"
+#include "db/DatabaseValues.h"
 
 #include <cmath>
 #include <cstdio>

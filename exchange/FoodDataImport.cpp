@@ -1,5 +1,10 @@
 #include "exchange/FoodDataImport.h"
 
+#include "db/DatabasePrepared.h"
+#include "db/DatabaseTransaction.h"
+
+#include <QDate>
+
 #include <memory>
 #include <optional>
 

@@ -11,8 +11,8 @@
 // shops, the three factors and the two copy columns of a replaced food keep
 // their values (an added food gets the table's defaults there).
 
-#include "exchange/FoodDataReader.h"
 #include "db/Database.h"
+#include "exchange/FoodDataReader.h"
 
 #include <functional>
 

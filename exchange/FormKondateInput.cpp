@@ -5,11 +5,11 @@
 
 #include "masters/DepartmentData.h"
 
-#include "ui/FormBuilder.h"
-#include "ui/FileDialogs.h"
 #include "base/Globals.h"
 #include "base/Logger.h"
 #include "db/PlanPeriod.h"
+#include "ui/FileDialogs.h"
+#include "ui/FormBuilder.h"
 #include "ui/PlanRowBoxes.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"

@@ -1,12 +1,12 @@
 #include "exchange/FormSyokuhinRead.h"
 
+#include "base/Globals.h"
+#include "base/Logger.h"
 #include "exchange/ExchangeWidgets.h"
 #include "exchange/FoodDataImport.h"
 #include "exchange/FoodDataReader.h"
 #include "exchange/WorkFolder.h"
 #include "ui/FileDialogs.h"
-#include "base/Globals.h"
-#include "base/Logger.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>

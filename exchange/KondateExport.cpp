@@ -1,5 +1,6 @@
 #include "exchange/KondateExport.h"
 
+#include "db/DatabaseValues.h"
 #include "exchange/KondateLimits.h"
 #include "menu/MokujiItiran.h"
 

@@ -4,9 +4,9 @@
 // written to the file as they are read (writeFile) or collected in memory
 // (collect, for a small selection).
 
+#include "db/Database.h"
 #include "exchange/KondateFile.h"
 #include "exchange/WholeFile.h"
-#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

@@ -5,6 +5,8 @@
 
 #include "base/Globals.h"
 #include "base/Logger.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "db/WorkTables.h"
 
 #include <QFile>

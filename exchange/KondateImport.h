@@ -12,8 +12,8 @@
 // append finds a meal's dishes and a dish's lines through the work tables'
 // indexes (bench/bench_kondatefile.cpp).
 
-#include "exchange/KondateFile.h"
 #include "db/Database.h"
+#include "exchange/KondateFile.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "exchange/WorkFolder.h"
 
-#include "exchange/SchemaIni.h"
 #include "base/Cp932.h"
+#include "exchange/SchemaIni.h"
 #include "ui/WinLib.h"
 
 #include <QDir>

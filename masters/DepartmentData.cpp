@@ -1,6 +1,7 @@
 #include "masters/DepartmentData.h"
 
 #include "base/Quantity.h"
+#include "db/DatabaseTransaction.h"
 
 namespace {
 

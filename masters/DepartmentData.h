@@ -4,8 +4,8 @@
 // Plain functions on g_DB; the screens FormBumon and FormSyokusyu call them.
 // Their lists, and the diet kinds the grid shows, are read in MasterLists.h.
 
-#include "masters/MasterLists.h"
 #include "db/Database.h"
+#include "masters/MasterLists.h"
 
 #include <QList>
 #include <QString>

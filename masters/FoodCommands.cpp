@@ -1,6 +1,8 @@
 #include "masters/FoodCommands.h"
 
 #include "base/Format.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "rules/PrintRules.h"
 
 #include <QSqlRecord>

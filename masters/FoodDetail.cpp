@@ -1,5 +1,7 @@
 #include "masters/FoodDetail.h"
 
+#include "db/DatabaseValues.h"
+
 #include <QHash>
 #include <QRegularExpression>
 

@@ -1,8 +1,10 @@
 #include "masters/FoodEditing.h"
 
-#include "masters/FoodGridColumns.h"
 #include "base/Format.h"
 #include "base/Quantity.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
+#include "masters/FoodGridColumns.h"
 
 #include <QRegularExpression>
 

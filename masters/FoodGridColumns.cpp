@@ -1,7 +1,8 @@
 #include "masters/FoodGridColumns.h"
 
-#include "db/Database.h"
 #include "base/Format.h"
+#include "db/Database.h"
+#include "db/DatabaseValues.h"
 
 namespace foodgrid {
 

@@ -1,5 +1,7 @@
 #include "masters/FoodMove.h"
 
+#include "db/DatabaseTransaction.h"
+
 #include <QHash>
 #include <QSet>
 

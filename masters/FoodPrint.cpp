@@ -1,8 +1,9 @@
 #include "masters/FoodPrint.h"
 
-#include "masters/FoodDetail.h"
-#include "db/Database.h"
 #include "base/Format.h"
+#include "db/Database.h"
+#include "db/DatabaseValues.h"
+#include "masters/FoodDetail.h"
 #include "rules/PrintRules.h"
 
 #include <QFont>

@@ -4,11 +4,12 @@
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
 
-#include "ui/FormBuilder.h"
 #include "base/HalfWidthKana.h"
 #include "db/Database.h"
-#include "ui/WinLib.h"
+#include "db/DatabaseValues.h"
 #include "rules/PrintRules.h"
+#include "ui/FormBuilder.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "masters/FormSyokuhinBunrui.h"
 
+#include "masters/SmallMasterData.h"
 #include "ui/FormBuilder.h"
 #include "ui/MasterGrid.h"
 #include "ui/MasterTableModel.h"
-#include "masters/SmallMasterData.h"
 #include "ui/Screens.h"
 
 #include <QCloseEvent>

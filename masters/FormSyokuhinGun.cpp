@@ -1,10 +1,10 @@
 #include "masters/FormSyokuhinGun.h"
 
+#include "masters/Rep_SyokuHinGun.h"
+#include "masters/SmallMasterData.h"
 #include "ui/FormBuilder.h"
 #include "ui/MasterGrid.h"
 #include "ui/MasterTableModel.h"
-#include "masters/Rep_SyokuHinGun.h"
-#include "masters/SmallMasterData.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 

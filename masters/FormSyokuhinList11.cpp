@@ -11,8 +11,8 @@
 #include "masters/FoodTree.h"
 #include "masters/FormSyokuhin.h"
 
-#include "ui/FormBuilder.h"
 #include "db/Database.h"
+#include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"

@@ -1,7 +1,7 @@
 #include "masters/Rep_Syokuhin.h"
 
-#include "masters/FormSyokuhinList11.h"
 #include "masters/FoodGridColumns.h"
+#include "masters/FormSyokuhinList11.h"
 
 
 using namespace foodprint;

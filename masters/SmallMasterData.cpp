@@ -1,5 +1,7 @@
 #include "masters/SmallMasterData.h"
 
+#include "db/DatabaseTransaction.h"
+
 namespace {
 
 MasterColumn col(const char *name, const char *caption, MasterColumn::Kind kind, int maxChars = 255)

@@ -1,6 +1,8 @@
 #include "menu/EiyoKeisan.h"
 
 #include "base/Format.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "rules/PrintRules.h"
 
 namespace eiyo {

@@ -16,8 +16,8 @@
 // nothing either, and is reported too, so a total is never shown as
 // complete when it is not.
 
-#include "menu/IngredientLines.h"
 #include "db/Database.h"
+#include "menu/IngredientLines.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "menu/FixedDays.h"
 
+#include "db/DatabaseValues.h"
+
 namespace fixeddays {
 
 bool countFixedMeals(const QDate &day, int *count, DbError *err)

@@ -1,7 +1,7 @@
 #include "menu/FormEiyoKeisan.h"
 
-#include "ui/FormBuilder.h"
 #include "base/Format.h"
+#include "ui/FormBuilder.h"
 #include "ui/WinLib.h"
 
 #include <QCloseEvent>

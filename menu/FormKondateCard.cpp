@@ -8,8 +8,8 @@
 #include "menu/SyokuhinPages.h"
 #include "ui/FormBuilder.h"
 #include "ui/NoticeBox.h"
-#include "ui/ScreenPage.h"
 #include "ui/ScreenNames.h"
+#include "ui/ScreenPage.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 

@@ -1,8 +1,8 @@
 #include "menu/FormKondateCopy.h"
 
+#include "menu/KondateCards.h"
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
-#include "menu/KondateCards.h"
 #include "menu/MenuMasters.h"
 #include "menu/MenuStore.h"
 #include "ui/FormBuilder.h"

@@ -1,8 +1,8 @@
 #include "menu/FormKondateList.h"
 
+#include "menu/KondateData.h"
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
-#include "menu/KondateData.h"
 #include "menu/MenuStore.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"

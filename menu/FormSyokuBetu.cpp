@@ -1,8 +1,8 @@
 #include "menu/FormSyokuBetu.h"
 
+#include "menu/MenuMasters.h"
 #include "ui/MasterGrid.h"
 #include "ui/MasterTableModel.h"
-#include "menu/MenuMasters.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"

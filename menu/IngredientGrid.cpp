@@ -1,10 +1,10 @@
 #include "menu/IngredientGrid.h"
 
+#include "base/Quantity.h"
 #include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
 #include "ui/NoticeBox.h"
-#include "base/Quantity.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 

@@ -8,8 +8,8 @@
 // read again too. The grid shows the lines and follows the signals; the
 // menu editor's session and the card editor each hold one.
 
-#include "menu/IngredientLines.h"
 #include "base/Notice.h"
+#include "menu/IngredientLines.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,7 @@
 #include "menu/IngredientLines.h"
 
 #include "base/Quantity.h"
+#include "db/DatabaseTransaction.h"
 #include "rules/PrintRules.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,6 @@
 #include "menu/KondateCards.h"
 
+#include "db/DatabaseTransaction.h"
 #include "menu/FoodPickers.h"
 
 namespace kondatecard {

@@ -1,5 +1,8 @@
 #include "menu/KondateData.h"
 
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
+
 #include <QRegularExpression>
 
 namespace kondate {

@@ -1,5 +1,6 @@
 #include "menu/KondateSession.h"
 
+#include "db/DatabaseTransaction.h"
 #include "menu/EiyoKeisan.h"
 #include "menu/KondateCards.h"
 #include "menu/MenuStore.h"

@@ -4,8 +4,8 @@
 // the recipe-card page list of the screens that offer one (its pages read
 // by menu/KondatePages.h).
 
-#include "menu/KondatePages.h"
 #include "db/MasterTable.h"
+#include "menu/KondatePages.h"
 
 #include <QList>
 #include <QString>

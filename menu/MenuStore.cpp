@@ -1,5 +1,8 @@
 #include "menu/MenuStore.h"
 
+#include "db/DatabaseRowWatch.h"
+#include "db/DatabaseValues.h"
+
 #include <QHash>
 #include <QSet>
 

@@ -23,16 +23,17 @@
 //     if (!store->renameDish(kondateId, name, &err))   // dishEdited({kondateId, name})
 //         ...
 //
-// Changes made together go into one Transaction (db/Database.h):
+// Changes made together go into one Transaction (db/DatabaseTransaction.h):
 // every notice waits for the outermost commit and is dropped with a
 // rollback, so no screen is told of a change the file does not hold. A
 // writer that follows its own change itself declares itself with an Origin;
 // a listener skips what it or its owner wrote (isOwn).
 
+#include "db/Database.h"
+#include "db/DatabaseRowWatch.h"
 #include "menu/IngredientLines.h"
 #include "menu/KondateCards.h"
 #include "menu/KondateData.h"
-#include "db/Database.h"
 
 #include <QDate>
 #include <QList>

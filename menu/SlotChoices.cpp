@@ -1,7 +1,7 @@
 #include "menu/SlotChoices.h"
 
-#include "menu/KondateSession.h"
 #include "db/PlanPeriod.h"
+#include "menu/KondateSession.h"
 
 #include <QSettings>
 

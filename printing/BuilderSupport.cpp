@@ -1,6 +1,7 @@
 #include "printing/BuilderSupport.h"
 
 #include "base/JapaneseDate.h"
+#include "db/DatabaseTransaction.h"
 
 #include <QSettings>
 

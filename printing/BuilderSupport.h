@@ -5,9 +5,9 @@
 // through a callback and hands its messages back as notices
 // (base/Notice.h); the screen drives the busy window and shows them.
 
-#include "masters/MasterLists.h"
-#include "db/Database.h"
 #include "base/Notice.h"
+#include "db/Database.h"
+#include "masters/MasterLists.h"
 #include "rules/PrintRules.h"
 
 #include <QHash>

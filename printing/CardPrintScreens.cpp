@@ -1,10 +1,10 @@
 #include "printing/CardPrintScreens.h"
 
+#include "printing/FormSyokuhinPrint.h"
+#include "printing/Rep_Recipe.h"
 #include "ui/ScreenArgs.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
-#include "printing/FormSyokuhinPrint.h"
-#include "printing/Rep_Recipe.h"
 
 void registerCardPrintScreens()
 {

@@ -1,7 +1,8 @@
 #include "printing/ChoriHyoBuilder.h"
 
-#include "db/Database.h"
 #include "base/Quantity.h"
+#include "db/Database.h"
+#include "db/DatabasePrepared.h"
 #include "db/WorkTables.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"

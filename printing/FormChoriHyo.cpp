@@ -1,13 +1,13 @@
 #include "printing/FormChoriHyo.h"
 
+#include "printing/Rep_ChoriHyo.h"
+#include "printing/Rep_SyokuHinHokanKiroku.h"
+#include "printing/SheetProcedures.h"
 #include "ui/BusyWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
-#include "printing/SheetProcedures.h"
-#include "printing/Rep_ChoriHyo.h"
-#include "printing/Rep_SyokuHinHokanKiroku.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "printing/FormChorihyoTeisyutu.h"
 
+#include "printing/BuilderSupport.h"
 #include "ui/FormBuilder.h"
 #include "ui/WinLib.h"
-#include "printing/BuilderSupport.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

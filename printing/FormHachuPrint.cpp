@@ -1,17 +1,17 @@
 #include "printing/FormHachuPrint.h"
 
-#include "ui/BusyWindow.h"
 #include "db/Database.h"
-#include "ui/FormBuilder.h"
-#include "report/ReportFilePrint.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
-#include "ui/WinLib.h"
-#include "printing/SheetProcedures.h"
 #include "printing/OrderPrintSteps.h"
 #include "printing/Rep_KensyuKirokuBo.h"
 #include "printing/Rep_SyotenHattyuHyo.h"
 #include "printing/Rep_SyotenHattyuHyo_Gyo2.h"
+#include "printing/SheetProcedures.h"
+#include "report/ReportFilePrint.h"
+#include "ui/BusyWindow.h"
+#include "ui/FormBuilder.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,15 +1,15 @@
 #include "printing/FormKondatePrint.h"
 
 #include "masters/DepartmentData.h"
+#include "printing/Rep_KondateHyoList.h"
+#include "printing/Rep_SyunkanKondateHyo.h"
 #include "ui/BusyWindow.h"
-#include "ui/NoticeBox.h"
 #include "ui/FileDialogs.h"
 #include "ui/FormBuilder.h"
+#include "ui/NoticeBox.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
-#include "printing/Rep_KondateHyoList.h"
-#include "printing/Rep_SyunkanKondateHyo.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #include "printing/FormSyokuhinPrint.h"
 
+#include "printing/CardPrintData.h"
+#include "printing/Rep_KondateCardItiranHyo.h"
+#include "printing/Rep_KondateCardTourokuItiranHyo.h"
 #include "ui/FormBuilder.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
-#include "printing/CardPrintData.h"
-#include "printing/Rep_KondateCardItiranHyo.h"
-#include "printing/Rep_KondateCardTourokuItiranHyo.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

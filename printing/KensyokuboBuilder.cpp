@@ -1,6 +1,8 @@
 #include "printing/KensyokuboBuilder.h"
 
 #include "base/Format.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "db/WorkTables.h"
 #include "rules/PrintRules.h"
 

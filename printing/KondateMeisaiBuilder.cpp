@@ -1,8 +1,10 @@
 #include "printing/KondateMeisaiBuilder.h"
 
-#include "db/Database.h"
 #include "base/Format.h"
 #include "base/JapaneseDate.h"
+#include "db/Database.h"
+#include "db/DatabasePrepared.h"
+#include "db/DatabaseValues.h"
 #include "db/WorkTables.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"

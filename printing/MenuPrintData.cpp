@@ -1,8 +1,11 @@
 #include "printing/MenuPrintData.h"
 
-#include "printing/OrderPrintSteps.h"
+#include "db/DatabasePrepared.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "db/PlanPeriod.h"
 #include "db/WorkTables.h"
+#include "printing/OrderPrintSteps.h"
 #include "rules/PrintRules.h"
 
 #include <QFileInfo>

@@ -13,8 +13,8 @@
 // the table changes and the error comes back. Rows of a group are written
 // in creation order with a running 順番, which the layouts sort by.
 
-#include "db/Database.h"
 #include "base/Notice.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QImage>

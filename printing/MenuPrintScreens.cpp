@@ -1,14 +1,14 @@
 #include "printing/MenuPrintScreens.h"
 
-#include "ui/ScreenArgs.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
-#include "ui/BusyWindow.h"
-#include "ui/NoticeBox.h"
-#include "ui/WinLib.h"
 #include "printing/FormKondatePrint.h"
 #include "printing/KensyokuboBuilder.h"
 #include "printing/Rep_Kensyokubo.h"
+#include "ui/BusyWindow.h"
+#include "ui/NoticeBox.h"
+#include "ui/ScreenArgs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>

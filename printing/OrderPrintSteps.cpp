@@ -1,5 +1,6 @@
 #include "printing/OrderPrintSteps.h"
 
+#include "db/DatabaseTransaction.h"
 #include "masters/MasterLists.h"
 
 namespace orderprint {

@@ -1,10 +1,5 @@
 #include "printing/RegisterPrinting.h"
 
-#include "report/ReportControl.h"
-#include "ui/ScreenArgs.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
-#include "printing/SheetProcedures.h"
 #include "printing/FormChoriHyo.h"
 #include "printing/FormChorihyoTeisyutu.h"
 #include "printing/FormHachuPrint.h"
@@ -12,6 +7,11 @@
 #include "printing/Rep_ChoriHyo1.h"
 #include "printing/Rep_KondateMeisai.h"
 #include "printing/Rep_SyotenHattyuHyo_Gyo2.h"
+#include "printing/SheetProcedures.h"
+#include "report/ReportControl.h"
+#include "ui/ScreenArgs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 void registerPrintingScreens()
 {

@@ -1,9 +1,9 @@
 #include "printing/Rep_ChoriHyo.h"
 
-#include "db/Database.h"
 #include "base/JapaneseDate.h"
-#include "db/PlanPeriod.h"
 #include "base/Quantity.h"
+#include "db/Database.h"
+#include "db/PlanPeriod.h"
 #include "rules/PrintRules.h"
 
 using report::Band;

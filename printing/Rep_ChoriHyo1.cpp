@@ -1,10 +1,11 @@
 #include "printing/Rep_ChoriHyo1.h"
 
-#include "db/Database.h"
 #include "base/Quantity.h"
+#include "db/Database.h"
+#include "db/DatabaseValues.h"
 #include "printing/BuilderSupport.h"
-#include "rules/PrintRules.h"
 #include "printing/Rep_ChoriHyo.h"
+#include "rules/PrintRules.h"
 
 #include <QHash>
 

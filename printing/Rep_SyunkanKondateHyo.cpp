@@ -1,8 +1,8 @@
 #include "printing/Rep_SyunkanKondateHyo.h"
 
 #include "base/Cp932.h"
-#include "ui/WinLib.h"
 #include "printing/MenuPrintData.h"
+#include "ui/WinLib.h"
 
 using report::Band;
 using report::kGothic;

@@ -1,10 +1,10 @@
 #include "printing/SheetProcedures.h"
 
-#include "ui/BusyWindow.h"
-#include "ui/NoticeBox.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/KondateMeisaiBuilder.h"
 #include "printing/OrderBuilders.h"
+#include "ui/BusyWindow.h"
+#include "ui/NoticeBox.h"
 
 #include <QCoreApplication>
 #include <QLabel>

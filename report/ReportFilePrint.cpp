@@ -1,7 +1,7 @@
 #include "report/ReportFilePrint.h"
 
-#include "db/Database.h"
 #include "base/Globals.h"
+#include "db/Database.h"
 #include "report/PrinterControl.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "report/ReportOutput.h"
 
+#include "base/SaveFile.h"
 #include "report/PrintJob.h"
 #include "report/PrinterControl.h"
-#include "base/SaveFile.h"
 
 #include <QGuiApplication>
 #include <QPdfWriter>

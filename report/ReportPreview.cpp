@@ -1,7 +1,7 @@
 #include "report/ReportPreview.h"
 
-#include "ui/FileDialogs.h"
 #include "report/ReportOutput.h"
+#include "ui/FileDialogs.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 

@@ -1,6 +1,8 @@
 #include "report/ReportRows.h"
 
 #include "db/DatabaseJournal.h"
+#include "db/DatabasePendingRead.h"
+#include "db/DatabasePrepared.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,6 +2,8 @@
 // The rows of a layout's query(), read as the run goes (Layout::RowStream).
 
 #include "db/Database.h"
+#include "db/DatabasePendingRead.h"
+#include "db/DatabasePrepared.h"
 #include "report/Report.h"
 #include "report/ReportPages.h"
 

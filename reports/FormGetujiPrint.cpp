@@ -1,16 +1,16 @@
 #include "reports/FormGetujiPrint.h"
 
 #include "menu/EntryCombo.h"
-#include "ui/CellEditing.h"
-#include "ui/FormBuilder.h"
-#include "ui/BusyWindow.h"
-#include "ui/NoticeBox.h"
-#include "ui/Screens.h"
-#include "ui/WinLib.h"
 #include "printing/BuilderSupport.h"
 #include "printing/SheetProcedures.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
+#include "ui/BusyWindow.h"
+#include "ui/CellEditing.h"
+#include "ui/FormBuilder.h"
+#include "ui/NoticeBox.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,16 +1,16 @@
 #include "reports/FormSuitoPrint.h"
 
-#include "menu/EntryCombo.h"
-#include "ui/FormBuilder.h"
-#include "ui/BusyWindow.h"
 #include "db/Database.h"
-#include "ui/NoticeBox.h"
-#include "ui/Screens.h"
-#include "ui/WinLib.h"
+#include "menu/EntryCombo.h"
 #include "printing/BuilderSupport.h"
 #include "printing/SheetProcedures.h"
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
+#include "ui/BusyWindow.h"
+#include "ui/FormBuilder.h"
+#include "ui/NoticeBox.h"
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -11,8 +11,8 @@
 // message. No widgets: progress goes to a callback and the messages come
 // back for the screen to show.
 
-#include "db/Database.h"
 #include "base/Notice.h"
+#include "db/Database.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,8 @@
 #include "reports/GetujiCosts.h"
 
 #include "base/Format.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "reports/GetujiBuilder.h"
 
 #include <QDate>

@@ -2,8 +2,8 @@
 
 #include "base/Format.h"
 #include "base/Globals.h"
-#include "ui/WinLib.h"
 #include "reports/SuitoBuilder.h"
+#include "ui/WinLib.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo.h"
 
-#include "db/Database.h"
 #include "base/Format.h"
+#include "db/Database.h"
 #include "report/ReportHeadings.h"
 #include "reports/GetujiBuilder.h"
 

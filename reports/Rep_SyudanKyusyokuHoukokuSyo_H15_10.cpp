@@ -1,8 +1,8 @@
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"
 
-#include "db/Database.h"
 #include "base/Format.h"
 #include "base/Nutrition.h"
+#include "db/Database.h"
 #include "reports/GetujiBuilder.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "reports/ReportScreens.h"
 
-#include "ui/Screens.h"
 #include "reports/FormGetujiPrint.h"
 #include "reports/FormSuitoPrint.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"
+#include "ui/Screens.h"
 
 void registerReportScreens()
 {

@@ -1,7 +1,10 @@
 #include "reports/SuitoBuilder.h"
 
-#include "db/Database.h"
 #include "base/Format.h"
+#include "db/Database.h"
+#include "db/DatabasePrepared.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
 

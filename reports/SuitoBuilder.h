@@ -13,8 +13,8 @@
 // (formatted) day cells. The whole build is one transaction: a database
 // error rolls everything back and gives Failed with the error message.
 
-#include "db/Database.h"
 #include "base/Notice.h"
+#include "db/Database.h"
 
 #include <QDate>
 #include <QHash>

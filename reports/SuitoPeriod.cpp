@@ -1,6 +1,7 @@
 #include "reports/SuitoPeriod.h"
 
 #include "base/Format.h"
+#include "db/DatabaseValues.h"
 #include "db/PlanPeriod.h"
 
 namespace suito {

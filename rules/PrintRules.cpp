@@ -1,9 +1,10 @@
 #include "rules/PrintRules.h"
 
-#include "db/Database.h"
 #include "base/Format.h"
 #include "base/JapaneseDate.h"
 #include "base/Quantity.h"
+#include "db/Database.h"
+#include "db/DatabaseValues.h"
 
 #include <QHash>
 

@@ -85,7 +85,7 @@ inline bool isPerPersonQuantity(const QVariant &tanSou)
 // ("実量"): True, a total keeps its tenth (RoundTenth); False or empty, it
 // is rounded to steps for buying (RoundSuryo), on every sheet alike and as
 // the food detail editor shows the box. Like every flag it is read by
-// fromDbBool (db/Database.h; in SQL schema::isTrueSql): any number
+// fromDbBool (db/DatabaseValues.h; in SQL schema::isTrueSql): any number
 // but 0 is True.
 bool isExactAmount(const QVariant &jikkatsu);
 

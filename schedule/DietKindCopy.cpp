@@ -1,5 +1,8 @@
 #include "schedule/DietKindCopy.h"
 
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
+
 #include <QList>
 
 namespace dietkindcopy {

@@ -1,5 +1,7 @@
 #include "schedule/DishCountList.h"
 
+#include "db/DatabaseValues.h"
+
 namespace dishcount {
 
 bool readDishCounts(const ListFilter &filter, QList<ListedMeal> *out, DbError *err)

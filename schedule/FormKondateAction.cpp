@@ -1,7 +1,7 @@
 #include "schedule/FormKondateAction.h"
 
-#include "ui/FormBuilder.h"
 #include "base/JapaneseDate.h"
+#include "ui/FormBuilder.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 
 #include "schedule/FormKondateAction.h"
 
+#include "base/JapaneseDate.h"
+#include "db/PlanPeriod.h"
 #include "masters/MasterLists.h"
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
 #include "ui/FormBuilder.h"
-#include "base/JapaneseDate.h"
-#include "db/PlanPeriod.h"
 #include "ui/PlanRowBoxes.h"
 #include "ui/WinLib.h"
 

@@ -3,14 +3,14 @@
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "menu/MenuStore.h"
+#include "schedule/FormKondateSyokusyuCopy.h"
+#include "schedule/KondateMokujiModel.h"
+#include "schedule/MealMoves.h"
 #include "ui/FormBuilder.h"
 #include "ui/ScreenArgs.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
-#include "schedule/FormKondateSyokusyuCopy.h"
-#include "schedule/KondateMokujiModel.h"
-#include "schedule/MealMoves.h"
 
 #include <QApplication>
 #include <QGroupBox>

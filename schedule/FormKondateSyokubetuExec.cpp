@@ -1,15 +1,15 @@
 #include "schedule/FormKondateSyokubetuExec.h"
 
+#include "db/PlanPeriod.h"
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
+#include "schedule/DietKindCopy.h"
+#include "schedule/FormKondateSyokusyuCopy.h"
 #include "ui/FormBuilder.h"
-#include "db/PlanPeriod.h"
 #include "ui/PlanRowBoxes.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
-#include "schedule/DietKindCopy.h"
-#include "schedule/FormKondateSyokusyuCopy.h"
 
 #include <QApplication>
 #include <QCheckBox>

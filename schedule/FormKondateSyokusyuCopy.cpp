@@ -1,17 +1,17 @@
 #include "schedule/FormKondateSyokusyuCopy.h"
 
-#include "menu/EntryCombo.h"
-#include "menu/KondateEditorLink.h"
-#include "menu/KondateSession.h"
-#include "menu/KondateData.h"
 #include "base/Format.h"
-#include "ui/FormBuilder.h"
 #include "base/Globals.h"
 #include "db/PlanPeriod.h"
+#include "menu/EntryCombo.h"
+#include "menu/KondateData.h"
+#include "menu/KondateEditorLink.h"
+#include "menu/KondateSession.h"
+#include "schedule/DishCountList.h"
+#include "ui/FormBuilder.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
-#include "schedule/DishCountList.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -2,11 +2,11 @@
 
 #include "schedule/OneMealCopy.h"
 
+#include "db/PlanPeriod.h"
 #include "masters/MasterLists.h"
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "ui/FormBuilder.h"
-#include "db/PlanPeriod.h"
 #include "ui/WinLib.h"
 
 #include <QCloseEvent>

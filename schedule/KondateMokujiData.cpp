@@ -1,7 +1,9 @@
 #include "schedule/KondateMokujiData.h"
 
-#include "menu/MenuStore.h"
 #include "base/Format.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
+#include "menu/MenuStore.h"
 
 #include <QSqlError>
 

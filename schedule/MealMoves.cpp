@@ -1,5 +1,7 @@
 #include "schedule/MealMoves.h"
 
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "menu/KondateData.h"
 
 #include <QSet>

@@ -1,5 +1,7 @@
 #include "schedule/MealRegistration.h"
 
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "db/PlanPeriod.h"
 
 namespace schedule {

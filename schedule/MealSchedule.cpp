@@ -1,15 +1,15 @@
 #include "schedule/MealSchedule.h"
 
+#include "schedule/FormKondateItiran.h"
 #include "schedule/FormKondateMokuji.h"
+#include "schedule/FormKondateSousu.h"
 #include "schedule/FormKondateSyokubetuExec.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
-#include "schedule/FormKondateItiran.h"
-#include "schedule/FormKondateSousu.h"
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/MealRegistration.h"
 
-#include "ui/BusyWindow.h"
 #include "db/PlanPeriod.h"
+#include "ui/BusyWindow.h"
 #include "ui/ScreenArgs.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"

@@ -1,5 +1,7 @@
 #include "schedule/OneMealCopy.h"
 
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "db/PlanPeriod.h"
 
 #include <QRegularExpression>

@@ -4,8 +4,8 @@
 // meals, the typed source date, and the copy itself, which replaces what
 // the destination slot holds in one transaction.
 
-#include "menu/KondateData.h"
 #include "db/Database.h"
+#include "menu/KondateData.h"
 
 #include <QDate>
 #include <QList>

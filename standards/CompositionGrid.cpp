@@ -1,7 +1,7 @@
 #include "standards/CompositionGrid.h"
 
-#include "ui/CellEditing.h"
 #include "base/Format.h"
+#include "ui/CellEditing.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>

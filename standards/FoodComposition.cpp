@@ -1,5 +1,7 @@
 #include "standards/FoodComposition.h"
 
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "standards/RowWriter.h"
 #include "standards/TargetTables.h"
 

@@ -3,10 +3,10 @@
 #include "standards/Requirements.h"
 #include "standards/TargetTables.h"
 
-#include "masters/MasterLists.h"
 #include "base/Format.h"
-#include "ui/ImeSwitch.h"
+#include "masters/MasterLists.h"
 #include "report/ReportFilePrint.h"
+#include "ui/ImeSwitch.h"
 #include "ui/ScreenNames.h"
 #include "ui/WinLib.h"
 

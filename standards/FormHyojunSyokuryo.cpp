@@ -1,7 +1,7 @@
 #include "standards/FormHyojunSyokuryo.h"
 
-#include "masters/MasterLists.h"
 #include "base/Format.h"
+#include "masters/MasterLists.h"
 #include "ui/ImeSwitch.h"
 #include "ui/ScreenNames.h"
 #include "ui/WinLib.h"

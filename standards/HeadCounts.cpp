@@ -1,5 +1,6 @@
 #include "standards/HeadCounts.h"
 
+#include "db/DatabaseTransaction.h"
 #include "standards/RowWriter.h"
 
 

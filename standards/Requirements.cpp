@@ -1,5 +1,6 @@
 #include "standards/Requirements.h"
 
+#include "db/DatabaseTransaction.h"
 #include "standards/RowWriter.h"
 
 #include "base/Format.h"

@@ -1,5 +1,7 @@
 #include "standards/RowWriter.h"
 
+#include "db/DatabaseTransaction.h"
+
 #include <QSqlRecord>
 #include <QStringList>
 

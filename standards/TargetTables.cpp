@@ -1,6 +1,7 @@
 #include "standards/TargetTables.h"
 
 #include "base/Format.h"
+#include "db/DatabaseTransaction.h"
 
 namespace standards {
 

@@ -1,5 +1,6 @@
 #include "standards/WeightedRequirement.h"
 
+#include "db/DatabaseTransaction.h"
 #include "standards/HeadCounts.h"
 #include "standards/TargetTables.h"
 

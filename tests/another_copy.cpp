@@ -14,6 +14,7 @@
 
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
+#include "db/DatabaseTransaction.h"
 
 #include <QCoreApplication>
 

@@ -5,9 +5,9 @@
 #include "app/FormMent1.h"
 #include "app/Maintenance.h"
 #include "app/UseWait.h"
+#include "base/Globals.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
-#include "base/Globals.h"
 #include "db/Schema.h"
 
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "support/TestSupport.h"
 
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
+#include "printing/CardPrintData.h"
 #include "printing/CardPrintScreens.h"
 #include "printing/FormSyokuhinPrint.h"
-#include "printing/CardPrintData.h"
 #include "printing/Rep_KondateCardItiranHyo.h"
 #include "printing/Rep_KondateCardTourokuItiranHyo.h"
 #include "printing/Rep_Recipe.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QLabel>
 #include <QListWidget>

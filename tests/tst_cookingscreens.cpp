@@ -1,14 +1,14 @@
 #include "support/TestSupport.h"
 
 #include "app/MenuData.h"
-#include "ui/BusyWindow.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
 #include "printing/FormChoriHyo.h"
 #include "printing/FormChorihyoTeisyutu.h"
 #include "printing/RegisterPrinting.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_SyokuHinHokanKiroku.h"
+#include "ui/BusyWindow.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QCheckBox>
 #include <QInputMethodEvent>

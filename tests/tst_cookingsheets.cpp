@@ -2,13 +2,13 @@
 
 #include "app/MenuData.h"
 #include "db/Database.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
 #include "printing/ChoriHyoBuilder.h"
-#include "printing/SheetProcedures.h"
 #include "printing/RegisterPrinting.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"
+#include "printing/SheetProcedures.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -3,6 +3,11 @@
 
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
+#include "db/DatabasePrepared.h"
+#include "db/DatabaseRowWatch.h"
+#include "db/DatabaseTempFiles.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "db/Schema.h"
 
 #include <QDir>

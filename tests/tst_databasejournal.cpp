@@ -3,6 +3,7 @@
 
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
+#include "db/DatabaseTransaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>

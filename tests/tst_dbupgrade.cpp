@@ -1,12 +1,12 @@
 #include "support/TestSupport.h"
 
 #include "app/DbUpgrade.h"
-#include "masters/FoodCommands.h"
-#include "db/Database.h"
 #include "base/Globals.h"
 #include "base/Logger.h"
+#include "db/Database.h"
 #include "db/Schema.h"
 #include "db/SchemaFunctions.h"
+#include "masters/FoodCommands.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

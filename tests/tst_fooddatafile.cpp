@@ -3,11 +3,11 @@
 
 #include "support/TestSupport.h"
 
+#include "base/Cp932.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/FoodDataFile.h"
 #include "exchange/FormSyokuhinWrite.h"
 #include "exchange/WholeFile.h"
-#include "base/Cp932.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,14 +3,14 @@
 
 #include "support/TestSupport.h"
 
+#include "base/Cp932.h"
+#include "base/Logger.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/FoodDataFile.h"
 #include "exchange/FoodDataReader.h"
 #include "exchange/FormSyokuhinRead.h"
 #include "exchange/SchemaIni.h"
 #include "exchange/WorkFolder.h"
-#include "base/Cp932.h"
-#include "base/Logger.h"
 
 #include "base/Globals.h"
 

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "masters/FormSyokuhin.h"
 #include "masters/FoodDetail.h"
+#include "masters/FormSyokuhin.h"
 #include "masters/RegisterScreens.h"
 #include "ui/Screens.h"
 

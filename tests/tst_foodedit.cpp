@@ -15,6 +15,7 @@
 #include "masters/FormSyokuhinList11.h"
 
 #include "db/Database.h"
+#include "db/DatabaseValues.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "masters/FormSyokuhinListMove.h"
 #include "masters/FoodMove.h"
+#include "masters/FormSyokuhinListMove.h"
 
 #include <QLabel>
 #include <QTreeWidget>

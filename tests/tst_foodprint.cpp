@@ -1,10 +1,10 @@
 #include "support/FoodListControls.h"
 #include "support/TestSupport.h"
 
+#include "masters/FoodPrint.h"
 #include "masters/FormSyokuhinList11.h"
 #include "masters/Rep_Syokuhin.h"
 #include "masters/Rep_Syokuhin2.h"
-#include "masters/FoodPrint.h"
 
 #include <QProcess>
 #include <QTreeWidget>

@@ -1,8 +1,9 @@
 #include "support/TestSupport.h"
 
-#include "ui/NoticeBox.h"
+#include "db/DatabaseValues.h"
 #include "printing/BuilderSupport.h"
 #include "reports/GetujiBuilder.h"
+#include "ui/NoticeBox.h"
 
 #include <QSqlQuery>
 

@@ -1,12 +1,12 @@
 #include "support/TestSupport.h"
 
 #include "report/ReportPreview.h"
-#include "ui/Screens.h"
 #include "reports/FormGetujiPrint.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
 #include "reports/ReportScreens.h"
+#include "ui/Screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>

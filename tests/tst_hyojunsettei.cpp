@@ -7,8 +7,8 @@
 #include "base/Globals.h"
 #include "report/PrinterControl.h"
 #include "report/ReportFilePrint.h"
-#include "ui/ScreenNames.h"
 #include "standards/FormHyojunSettei.h"
+#include "ui/ScreenNames.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,9 +3,9 @@
 
 #include "support/TestSupport.h"
 
+#include "standards/FormHyojunSyokuryo.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
-#include "standards/FormHyojunSyokuryo.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "support/TestSupport.h"
 
 #include "base/Globals.h"
-#include "ui/ScreenNames.h"
 #include "standards/FormKajuHeikin.h"
+#include "ui/ScreenNames.h"
 
 #include <QComboBox>
 #include <QLineEdit>

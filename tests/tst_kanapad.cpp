@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "ime/ImeLayer.h"
 #include "base/Globals.h"
+#include "ime/ImeLayer.h"
 #include "ui/ImeSwitch.h"
 
 #include <QLineEdit>

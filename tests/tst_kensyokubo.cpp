@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "db/Database.h"
+#include "db/DatabaseValues.h"
 #include "printing/KensyokuboBuilder.h"
 #include "printing/Rep_Kensyokubo.h"
 

@@ -3,13 +3,13 @@
 
 #include "support/TestSupport.h"
 
+#include "base/SaveFile.h"
+#include "db/SchemaFunctions.h"
 #include "exchange/FormKondateOut.h"
 #include "exchange/KondateExport.h"
 #include "exchange/KondateFile.h"
 #include "exchange/KondateImport.h"
 #include "exchange/WholeFile.h"
-#include "base/SaveFile.h"
-#include "db/SchemaFunctions.h"
 
 #include <QComboBox>
 #include <QFile>

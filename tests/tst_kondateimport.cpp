@@ -12,6 +12,8 @@
 
 #include "base/Globals.h"
 #include "base/Logger.h"
+#include "db/DatabaseTransaction.h"
+#include "db/DatabaseValues.h"
 #include "ui/Screens.h"
 
 #include <QComboBox>

@@ -1,12 +1,12 @@
-#include "support/TestSupport.h"
 #include "support/KondateControls.h"
+#include "support/TestSupport.h"
 
 #include "menu/FormKondate.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
 #include "schedule/FormKondateMokuji.h"
 #include "schedule/KondateMokujiModel.h"
 #include "schedule/MealSchedule.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QBrush>
 #include <QComboBox>

@@ -1,18 +1,18 @@
 #include "support/TestSupport.h"
 
 #include "app/MenuData.h"
-#include "db/Database.h"
 #include "base/Globals.h"
+#include "db/Database.h"
+#include "printing/BuilderSupport.h"
+#include "printing/ChoriHyoBuilder.h"
+#include "printing/KondateMeisaiBuilder.h"
+#include "printing/RegisterPrinting.h"
+#include "printing/Rep_KondateMeisai.h"
+#include "printing/SheetProcedures.h"
 #include "report/PrinterControl.h"
 #include "report/ReportControl.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
-#include "printing/ChoriHyoBuilder.h"
-#include "printing/SheetProcedures.h"
-#include "printing/BuilderSupport.h"
-#include "printing/KondateMeisaiBuilder.h"
-#include "printing/RegisterPrinting.h"
-#include "printing/Rep_KondateMeisai.h"
 
 #include <QProcess>
 #include <QScopeGuard>

@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "base/Cp932.h"
-#include "report/LogViewer.h"
 #include "base/Logger.h"
+#include "report/LogViewer.h"
 
 #include <QFile>
 #include <QPrinter>

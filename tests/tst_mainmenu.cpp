@@ -7,11 +7,11 @@
 #include "app/MenuData.h"
 #include "app/RegisterScreens.h"
 
-#include "ui/BusyWindow.h"
 #include "base/Globals.h"
+#include "printing/RegisterPrinting.h"
+#include "ui/BusyWindow.h"
 #include "ui/Screens.h"
 #include "ui/StatusLine.h"
-#include "printing/RegisterPrinting.h"
 
 #include <QLabel>
 #include <QMdiArea>

@@ -15,15 +15,15 @@
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
 #include "app/MDIFormTop.h"
-#include "app/MenuData.h"
 #include "app/MenuButton.h"
+#include "app/MenuData.h"
 #include "app/RegisterScreens.h"
 #include "bench/FacilityGenerator.h"
+#include "db/Database.h"
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCard.h"
-#include "ui/BusyWindow.h"
-#include "db/Database.h"
 #include "report/ReportPreview.h"
+#include "ui/BusyWindow.h"
 #include "ui/Screens.h"
 
 #include <QAbstractItemView>

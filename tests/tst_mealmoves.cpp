@@ -1,15 +1,16 @@
-#include "support/TestSupport.h"
 #include "support/KondateControls.h"
+#include "support/TestSupport.h"
 
-#include "menu/FormKondate.h"
 #include "base/Globals.h"
-#include "ui/Screens.h"
-#include "schedule/MealSchedule.h"
+#include "db/DatabaseValues.h"
+#include "menu/FormKondate.h"
 #include "schedule/FormKondateAction.h"
 #include "schedule/FormKondateItiran.h"
 #include "schedule/FormKondateMokuji.h"
 #include "schedule/KondateMokujiModel.h"
 #include "schedule/MealMoves.h"
+#include "schedule/MealSchedule.h"
+#include "ui/Screens.h"
 
 #include <QComboBox>
 #include <QLabel>

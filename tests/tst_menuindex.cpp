@@ -1,5 +1,5 @@
-#include "support/TestSupport.h"
 #include "support/KondateControls.h"
+#include "support/TestSupport.h"
 
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCalender.h"

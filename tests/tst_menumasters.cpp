@@ -1,10 +1,10 @@
 #include "support/TestSupport.h"
 
-#include "ui/MasterGrid.h"
-#include "ui/MasterTableModel.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "menu/MenuMasters.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"

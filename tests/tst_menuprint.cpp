@@ -1,13 +1,14 @@
 #include "support/TestSupport.h"
 
-#include "ui/BusyWindow.h"
-#include "ui/FileDialogs.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
+#include "db/DatabaseValues.h"
 #include "printing/FormKondatePrint.h"
 #include "printing/MenuPrintData.h"
 #include "printing/Rep_KondateHyoList.h"
 #include "printing/Rep_SyunkanKondateHyo.h"
+#include "ui/BusyWindow.h"
+#include "ui/FileDialogs.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,11 +1,12 @@
 #include "support/TestSupport.h"
 
+#include "db/DatabaseValues.h"
 #include "menu/FormKondate.h"
-#include "ui/Screens.h"
 #include "schedule/FormKondateSousu.h"
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/MealSchedule.h"
 #include "schedule/OneMealCopy.h"
+#include "ui/Screens.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,15 +1,15 @@
 #include "support/TestSupport.h"
 
-#include "ui/BusyWindow.h"
-#include "ui/FormBuilder.h"
-#include "report/PrinterControl.h"
-#include "report/ReportPreview.h"
-#include "ui/Screens.h"
 #include "printing/FormHachuPrint.h"
 #include "printing/OrderPrintSteps.h"
 #include "printing/Rep_KensyuKirokuBo.h"
 #include "printing/Rep_SyotenHattyuHyo.h"
 #include "printing/Rep_SyotenHattyuHyo_Gyo2.h"
+#include "report/PrinterControl.h"
+#include "report/ReportPreview.h"
+#include "ui/BusyWindow.h"
+#include "ui/FormBuilder.h"
+#include "ui/Screens.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

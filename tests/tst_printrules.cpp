@@ -1,10 +1,10 @@
 #include "support/TestSupport.h"
 
-#include "ui/NoticeBox.h"
-#include "db/Schema.h"
 #include "base/Format.h"
+#include "db/Schema.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
+#include "ui/NoticeBox.h"
 
 #include <QDate>
 

@@ -19,6 +19,7 @@
 #include "app/MainModule.h"
 #include "app/ProgramEnd.h"
 #include "app/RegisterScreens.h"
+#include "base/Globals.h"
 #include "masters/FoodEditing.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FormBumon.h"
@@ -31,13 +32,12 @@
 #include "menu/FormKondateCard.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
-#include "base/Globals.h"
-#include "ui/MasterGrid.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
 #include "standards/CompositionGrid.h"
 #include "standards/FormHyojunSyokuryo.h"
 #include "standards/FormSyokuryoKosei.h"
+#include "ui/MasterGrid.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,16 +3,18 @@
 #include "app/BackupRestore.h"
 
 #include "base/Cp932.h"
-#include "db/DatabaseJournal.h"
 #include "base/Format.h"
 #include "base/Globals.h"
+#include "base/SaveFile.h"
+#include "db/DatabaseJournal.h"
+#include "db/DatabasePrepared.h"
+#include "db/DatabaseTransaction.h"
 #include "report/PrinterControl.h"
 #include "report/Report.h"
 #include "report/ReportControl.h"
 #include "report/ReportOutput.h"
 #include "report/ReportPages.h"
 #include "report/ReportPreview.h"
-#include "base/SaveFile.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,9 +1,10 @@
 #include "support/TestSupport.h"
 
+#include "db/DatabaseValues.h"
 #include "db/PlanPeriod.h"
-#include "ui/BusyWindow.h"
 #include "schedule/MealRegistration.h"
 #include "schedule/MealSchedule.h"
+#include "ui/BusyWindow.h"
 
 // The meal schedule: the advance of the plan period, the registrations and
 // the purges of old meals.

@@ -1,17 +1,17 @@
 #include "support/TestSupport.h"
 
+#include "base/Globals.h"
 #include "masters/FormSyokuhinBunrui.h"
 #include "masters/FormSyokuhinGun.h"
 #include "masters/FormSyoten.h"
 #include "masters/FormTani.h"
-#include "ui/MasterGrid.h"
-#include "ui/MasterTableModel.h"
+#include "masters/RegisterScreens.h"
 #include "masters/Rep_HattyuShopList.h"
 #include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
-#include "masters/RegisterScreens.h"
-#include "base/Globals.h"
 #include "report/ReportPreview.h"
+#include "ui/MasterGrid.h"
+#include "ui/MasterTableModel.h"
 #include "ui/Screens.h"
 
 #include <QCheckBox>

@@ -6,11 +6,11 @@
 #include "app/Maintenance.h"
 #include "app/UseWait.h"
 #include "base/Cp932.h"
-#include "db/DatabaseJournal.h"
-#include "db/DatabaseUse.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/SaveFile.h"
+#include "db/DatabaseJournal.h"
+#include "db/DatabaseUse.h"
 #include "db/Schema.h"
 #include "ui/Screens.h"
 

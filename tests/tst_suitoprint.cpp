@@ -1,12 +1,12 @@
 #include "support/TestSupport.h"
 
-#include "ui/BusyWindow.h"
 #include "report/ReportPreview.h"
-#include "ui/Screens.h"
 #include "reports/FormSuitoPrint.h"
 #include "reports/Rep_Suito.h"
 #include "reports/ReportScreens.h"
 #include "reports/SuitoPeriod.h"
+#include "ui/BusyWindow.h"
+#include "ui/Screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>

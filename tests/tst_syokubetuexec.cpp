@@ -1,9 +1,9 @@
 #include "support/TestSupport.h"
 
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
 #include "schedule/FormKondateSyokubetuExec.h"
 #include "schedule/FormKondateSyokusyuCopy.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>

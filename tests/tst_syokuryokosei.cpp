@@ -6,9 +6,9 @@
 #include "support/TestSupport.h"
 
 #include "base/Globals.h"
-#include "ui/ScreenNames.h"
 #include "standards/FoodComposition.h"
 #include "standards/FormSyokuryoKosei.h"
+#include "ui/ScreenNames.h"
 
 #include <QComboBox>
 #include <QLabel>

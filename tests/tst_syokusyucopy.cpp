@@ -1,10 +1,10 @@
-#include "support/TestSupport.h"
 #include "support/KondateControls.h"
+#include "support/TestSupport.h"
 
 #include "menu/FormKondate.h"
+#include "schedule/FormKondateSyokusyuCopy.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
-#include "schedule/FormKondateSyokusyuCopy.h"
 
 #include <QComboBox>
 #include <QLabel>

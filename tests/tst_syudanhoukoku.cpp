@@ -1,12 +1,12 @@
 #include "support/TestSupport.h"
 
-#include "report/ReportPreview.h"
-#include "ui/Screens.h"
 #include "report/ReportHeadings.h"
+#include "report/ReportPreview.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"
 #include "reports/ReportScreens.h"
+#include "ui/Screens.h"
 
 #include <QProcess>
 

@@ -1,8 +1,8 @@
 #include "ui/ImeSwitch.h"
 
+#include "base/Globals.h"
 #include "ime/ImeBus.h"
 #include "ime/ImeLayer.h"
-#include "base/Globals.h"
 #include "ui/WinLib.h"
 
 #include <QAbstractItemView>

@@ -4,8 +4,8 @@
 // written by commitRow (the grid calls it when the user leaves the row) and
 // kept in edit when the write is refused.
 
-#include "ui/MasterGrid.h"
 #include "db/MasterTable.h"
+#include "ui/MasterGrid.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

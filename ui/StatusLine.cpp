@@ -1,6 +1,7 @@
 #include "ui/StatusLine.h"
 
 #include "base/Globals.h"
+#include "db/DatabaseValues.h"
 #include "db/PlanPeriod.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/WinLib.h"
 
-#include "ui/BusyWindow.h"
 #include "base/Cp932.h"
-#include "db/Database.h"
 #include "base/Globals.h"
+#include "db/Database.h"
+#include "ui/BusyWindow.h"
 #include "ui/Screens.h"
 
 #include <QApplication>

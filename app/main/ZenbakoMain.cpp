@@ -1,8 +1,8 @@
 #include "app/MainModule.h"
 #include "app/ProgramEnd.h"
-#include "ui/DesktopHabits.h"
 #include "report/ReportOutput.h"
 #include "report/SystemPrinter.h"
+#include "ui/DesktopHabits.h"
 
 #include <QApplication>
 #include <QFont>

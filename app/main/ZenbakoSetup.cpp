@@ -12,9 +12,9 @@
 // shell's history would see it.
 
 #include "app/Maintenance.h"
-#include "db/Database.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
+#include "db/Database.h"
 #include "db/Schema.h"
 
 #include <QCoreApplication>

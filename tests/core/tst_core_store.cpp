@@ -8,6 +8,8 @@
 
 #include "support/core/CoreTestSupport.h"
 
+#include "db/DatabaseRowWatch.h"
+#include "db/DatabaseTransaction.h"
 #include "menu/KondateSession.h"
 #include "menu/MenuStore.h"
 #include "schedule/MealRegistration.h"

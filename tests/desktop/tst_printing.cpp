@@ -22,8 +22,8 @@
 #include "app/RegisterScreens.h"
 #include "bench/FacilityGenerator.h"
 #include "report/ReportPreview.h"
-#include "ui/Screens.h"
 #include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include "app/MainModule.h"
+#include "base/Globals.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FoodGridView.h"
 #include "masters/FormSyokuhinBunrui.h"
@@ -27,10 +28,6 @@
 #include "menu/FormKondateCopy.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
-#include "base/Globals.h"
-#include "ui/MasterGrid.h"
-#include "ui/ScreenNames.h"
-#include "ui/Screens.h"
 #include "schedule/FormKondateMokuji.h"
 #include "schedule/KondateMokujiModel.h"
 #include "standards/CompositionGrid.h"
@@ -38,6 +35,9 @@
 #include "standards/FormHyojunSyokuryo.h"
 #include "standards/FormKajuHeikin.h"
 #include "standards/FormSyokuryoKosei.h"
+#include "ui/MasterGrid.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QLineEdit>
 #include <QListWidget>

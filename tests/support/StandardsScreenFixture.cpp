@@ -2,9 +2,9 @@
 
 #include "app/MainModule.h"
 #include "base/Globals.h"
+#include "standards/StandardsScreens.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
-#include "standards/StandardsScreens.h"
 
 void StandardsScreenFixture::initTestCase()
 {

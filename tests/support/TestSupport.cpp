@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "base/Globals.h"
-#include "report/ReportOutput.h"
 #include "db/Schema.h"
+#include "report/ReportOutput.h"
 
 #include <csignal>
 #include <sys/resource.h>

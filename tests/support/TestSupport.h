@@ -3,11 +3,11 @@
 // the program's connection (support/core/CoreTestSupport.h), and scripted
 // message boxes.
 
-#include "support/core/CoreTestSupport.h"
 #include "db/Database.h"
+#include "report/Report.h"
+#include "support/core/CoreTestSupport.h"
 #include "ui/DesktopHabits.h"
 #include "ui/FileDialogs.h"
-#include "report/Report.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>
