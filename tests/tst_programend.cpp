@@ -371,6 +371,8 @@ public:
         m_top = new MDIFormTop;
         m_top->resize(1366, 768);
         m_top->show();
+        // In front, as when a user presses its ×.
+        m_active = QTest::qWaitForWindowActive(m_top);
     }
     ~MainWindowRun()
     {
@@ -384,12 +386,13 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setProgramEnding(false);
     }
-    bool isValid() const { return m_db.isValid(); }
+    bool isValid() const { return m_db.isValid() && m_active; }
     MDIFormTop *top() const { return m_top; }
 
 private:
     TestDatabase m_db;
     QPointer<MDIFormTop> m_top;
+    bool m_active = false;
 };
 
 QString binDir()
