@@ -82,7 +82,11 @@ bool AgeBoxScreen::settlePendingBox()
 {
     QLineEdit *box = m_refused;
     if (!box) {
-        QWidget *focus = QApplication::focusWidget();
+        // The screen's own focus child, not the application's: while another
+        // program is in front (a log-out, a kill from a terminal) the
+        // application has no focus widget, yet the box still holds what was
+        // typed into it.
+        QWidget *focus = focusWidget();
         Sex sex;
         int index;
         if (focus && locate(focus, &sex, &index))

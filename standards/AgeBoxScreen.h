@@ -30,8 +30,9 @@ public:
     QLineEdit *textOnna(int i) const { return TextOnna.value(i); }
     QLineEdit *box(Sex sex, int i) const { return sex == Sex::Male ? textOtoko(i) : textOnna(i); }
 
-    // Accepts the box that refused its text or holds the focus; false (after
-    // the beep, with the focus back in the box) while it refuses.
+    // Accepts the box that refused its text or holds the screen's focus
+    // (whether or not its window is active); false (after the beep, with the
+    // focus back in the box) while it refuses.
     bool settlePendingBox();
 
 protected:

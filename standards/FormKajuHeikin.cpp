@@ -211,7 +211,8 @@ bool FormKajuHeikin::acceptRatio()
 
 bool FormKajuHeikin::settleAll()
 {
-    if (m_ratioRefused || (TextDoTanpaku->hasFocus() && TextDoTanpaku->isEnabled())) {
+    // The screen's focus child, which stays while another program is in front.
+    if (m_ratioRefused || (focusWidget() == TextDoTanpaku && TextDoTanpaku->isEnabled())) {
         m_acceptingRatio = true;
         const bool ok = acceptRatio();
         m_acceptingRatio = false;

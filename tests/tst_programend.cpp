@@ -33,12 +33,16 @@
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
 #include "standards/CompositionGrid.h"
+#include "standards/FormHyojunSettei.h"
 #include "standards/FormHyojunSyokuryo.h"
+#include "standards/FormKajuHeikin.h"
 #include "standards/FormSyokuryoKosei.h"
+#include "standards/HeadCounts.h"
 #include "ui/MasterGrid.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -176,6 +180,47 @@ void compositionPair()
     runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 201, '10')"));
 }
 
+// 蛋白質 of the department: 60 for the men aged 18 to 20 (one bracket).
+void proteinRequirement()
+{
+    departments();
+    runFixture(QStringLiteral("INSERT INTO 標準食料構成設定 (部門ID, 栄養ID, 印刷順, 男18, 男19, 男20) "
+                              "VALUES (1, 1, 2, 60, 60, 60)"));
+}
+
+// 蛋白質 chosen on 標準食料構成栄養量の設定, the text typed into the men's
+// age-18 box, which keeps the focus.
+void typeRequirement(QWidget *screen, const QString &text)
+{
+    auto *w = as<standards::FormHyojunSettei>(screen);
+    w->comboEiyo()->setCurrentIndex(w->comboEiyo()->findData(1));
+    w->onComboEiyoClick();
+    QLineEdit *box = w->textOtoko(17);
+    box->setFocus();
+    box->setText(text);
+}
+
+// 10 men aged 18 in the diet kind's head counts.
+void headCounts()
+{
+    departments();
+    runFixture(QStringLiteral("INSERT INTO 荷重平均栄養量 (部門ID, 食種ID, 男18) VALUES (1, 1, 10)"));
+}
+
+// The diet kind's share of animal protein, 40 %.
+void animalProteinRatio()
+{
+    departments();
+    runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 動物性蛋白比) VALUES (1, 1, 40)"));
+}
+
+// A text typed into a box of 荷重平均栄養所要量の算出, which keeps the focus.
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->setText(text);
+}
+
 // One screen where a user types: how it opens, what is typed (a row or a
 // change that can be stored, its last cell still in its editor), and where
 // it is stored. Some also have a row the screen refuses, with its box, and
@@ -189,7 +234,7 @@ struct ScreenCase {
     QString query;  // what the database holds of the typed work
     QString stored; // the query's answer once it is stored
     std::function<void(QWidget *)> typeRefused = {};
-    QString box = {}; // the boxes shown, "|" between
+    QString box = {}; // the boxes shown, "|" between; none: a beep only
     std::function<void(QWidget *)> drop = {};
 };
 
@@ -273,6 +318,26 @@ const QList<ScreenCase> &screenCases()
                      typeRow(w->grid(), r, {{1, "80"}});
          },
          "SELECT 使用量 FROM 食品群別食料構成 WHERE 部門ID = 1 AND 食種ID = 1 AND 食品群ID = 120", "80"},
+        // An age box still holding its text: rounded to 蛋白質's one decimal
+        // and copied through its bracket (18-20), as when the box is left.
+        {"標準食料構成栄養量の設定 (a value left in its age box)", screens::FormHyojunSettei, {}, proteinRequirement,
+         [](QWidget *s) { typeRequirement(s, QStringLiteral("65.26")); },
+         "SELECT 男18 || '/' || 男19 || '/' || 男20 FROM 標準食料構成設定 WHERE 部門ID = 1 AND 栄養ID = 1",
+         "65.3/65.3/65.3", [](QWidget *s) { typeRequirement(s, QStringLiteral("abc")); },
+         QString(), // a beep, no box
+         [](QWidget *s) { as<standards::FormHyojunSettei>(s)->textOtoko(17)->setText(QStringLiteral("60")); }},
+        {"荷重平均栄養所要量の算出 (a head count left in its box)", screens::FormKajuHeikin, {}, headCounts,
+         [](QWidget *s) { typeInto(as<standards::FormKajuHeikin>(s)->textOtoko(17), QStringLiteral("12.7")); },
+         "SELECT 男18 FROM 荷重平均栄養量 WHERE 部門ID = 1 AND 食種ID = 1", "13",
+         [](QWidget *s) { typeInto(as<standards::FormKajuHeikin>(s)->textOtoko(17), QStringLiteral("-3")); },
+         standards::kNegativeCountMessage,
+         [](QWidget *s) { as<standards::FormKajuHeikin>(s)->textOtoko(17)->setText(QStringLiteral("10")); }},
+        {"荷重平均栄養所要量の算出 (the ratio left in its box)", screens::FormKajuHeikin, {}, animalProteinRatio,
+         [](QWidget *s) { typeInto(as<standards::FormKajuHeikin>(s)->textDoTanpaku(), QStringLiteral("45")); },
+         "SELECT 動物性蛋白比 FROM 基準栄養量 WHERE 部門ID = 1 AND 食種ID = 1", "45",
+         [](QWidget *s) { typeInto(as<standards::FormKajuHeikin>(s)->textDoTanpaku(), QStringLiteral("abc")); },
+         QString(), // a beep, no box
+         [](QWidget *s) { as<standards::FormKajuHeikin>(s)->textDoTanpaku()->setText(QStringLiteral("40")); }},
         // 熱量 2.5 is stored as its check makes it (2); 水分 101 is out of range.
         {"食品の登録 (a name, and a nutrient in its cell editor)", screens::FormSyokuhinList11, {}, foods,
          [](QWidget *s) { typeRow(foodGrid(s), foodRow(s, 1), {{foodgrid::kColName, "春キャベツ"}, {5, "2.5"}}); },
@@ -371,6 +436,8 @@ public:
         m_top = new MDIFormTop;
         m_top->resize(1366, 768);
         m_top->show();
+        // In front, as when a user presses its ×.
+        m_active = QTest::qWaitForWindowActive(m_top);
     }
     ~MainWindowRun()
     {
@@ -384,12 +451,13 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setProgramEnding(false);
     }
-    bool isValid() const { return m_db.isValid(); }
+    bool isValid() const { return m_db.isValid() && m_active; }
     MDIFormTop *top() const { return m_top; }
 
 private:
     TestDatabase m_db;
     QPointer<MDIFormTop> m_top;
+    bool m_active = false;
 };
 
 QString binDir()
@@ -561,9 +629,9 @@ private slots:
     }
 
     // A row the screen cannot store stops the main window's close with the
-    // box the screen's own buttons give; the program runs on with the
-    // screen in front and the row in edit. Dropped (Esc), the close ends
-    // the program.
+    // box the screen's own buttons give (or their beep); the program runs on
+    // with the screen in front and the row in edit. Dropped (Esc, or the
+    // value put back), the close ends the program.
     void refusedRowKeepsTheProgramRunning_data()
     {
         QTest::addColumn<QString>("kase");
@@ -588,7 +656,7 @@ private slots:
         MenuWatch menus;
         {
             MessageScript boxes;
-            for (qsizetype i = c.box.count(u'|'); i >= 0; --i)
+            for (qsizetype i = c.box.isEmpty() ? -1 : c.box.count(u'|'); i >= 0; --i)
                 boxes.answer(QMessageBox::Ok);
             QVERIFY(!run.top()->close());
             QCOMPARE(boxes.texts().join(u'|'), c.box);
@@ -647,7 +715,7 @@ private slots:
     // program ends all the same, also while the refusal's box waits (left
     // by the user, or by the main window's close); the standard error says
     // so, and shows a box that is not shown. The food list's refused cell
-    // ends the same way.
+    // and a standards screen's refused box end the same way.
     void signalEndsWithoutRefusedRow_data()
     {
         QTest::addColumn<QString>("kase");
@@ -672,6 +740,20 @@ private slots:
             << food << QStringLiteral("refused, box open") << foodCaption << foodQuery << foodBefore;
         QTest::newRow("食品の登録: the main window's close waiting at the cell's box")
             << food << QStringLiteral("refused, closing") << foodCaption << foodQuery << foodBefore;
+        // A box still holding a text its screen refuses.
+        const struct {
+            const char *row, *kase, *caption, *unchanged;
+        } boxes[] = {
+            {"標準食料構成栄養量の設定: refused age box", "標準食料構成栄養量の設定 (a value left in its age box)",
+             "標準食料構成栄養量の設定", "60.0/60.0/60.0"},
+            {"荷重平均栄養所要量の算出: refused head count", "荷重平均栄養所要量の算出 (a head count left in its box)",
+             "荷重平均栄養所要量の算出", "10"},
+            {"荷重平均栄養所要量の算出: refused ratio", "荷重平均栄養所要量の算出 (the ratio left in its box)",
+             "荷重平均栄養所要量の算出", "40"},
+        };
+        for (const auto &b : boxes)
+            QTest::newRow(b.row) << QString::fromUtf8(b.kase) << QStringLiteral("refused") << QString::fromUtf8(b.caption)
+                                 << caseNamed(QString::fromUtf8(b.kase))->query << QString::fromUtf8(b.unchanged);
     }
     void signalEndsWithoutRefusedRow()
     {
