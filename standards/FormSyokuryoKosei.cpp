@@ -511,8 +511,10 @@ void FormSyokuryoKosei::onCommandPrintClick()
 
 bool FormSyokuryoKosei::prepareClose()
 {
+    // The screen's focus child, which stays while another program is in front
+    // (a log-out, a kill from a terminal), unlike the application's focus.
     for (int i = 0; i < m_ratioBoxes.size(); ++i)
-        if (m_ratioBoxes[i]->hasFocus())
+        if (focusWidget() == m_ratioBoxes[i])
             ratioBoxLeft(i);
     // The program's end asks nothing: the usage is stored with its row, and
     // the nutrients stay as last registered (栄養量登録 registers them).

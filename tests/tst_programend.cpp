@@ -338,6 +338,9 @@ const QList<ScreenCase> &screenCases()
          [](QWidget *s) { typeInto(as<standards::FormKajuHeikin>(s)->textDoTanpaku(), QStringLiteral("abc")); },
          QString(), // a beep, no box
          [](QWidget *s) { as<standards::FormKajuHeikin>(s)->textDoTanpaku()->setText(QStringLiteral("40")); }},
+        {"食品群別食料構成の設定 (a ratio left in its box)", screens::FormSyokuryoKosei, {}, compositionPair,
+         [](QWidget *s) { typeInto(as<standards::FormSyokuryoKosei>(s)->ratioBox(0), QStringLiteral("55")); },
+         "SELECT 穀類エネルギー比 FROM 基準栄養量 WHERE 部門ID = 1 AND 食種ID = 1", "55"},
         // 熱量 2.5 is stored as its check makes it (2); 水分 101 is out of range.
         {"食品の登録 (a name, and a nutrient in its cell editor)", screens::FormSyokuhinList11, {}, foods,
          [](QWidget *s) { typeRow(foodGrid(s), foodRow(s, 1), {{foodgrid::kColName, "春キャベツ"}, {5, "2.5"}}); },
