@@ -89,18 +89,31 @@ class TestDatabaseJournal : public QObject {
 private slots:
     // A burst of saves is moved into the file once, when the program has
     // had nothing to do for a moment: the saves wait for no checkpoint, and
-    // the file alone holds them all soon after.
+    // the file alone holds them all soon after. Also when the event loop runs
+    // between the saves, as between a user's rows, for less than that moment.
+    void burstOfSavesIsMovedInOnceAfterIt_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("one after another") << 0;
+        // 25 ms: a tenth of the moment the program waits for.
+        QTest::newRow("the event loop running between them") << 25;
+    }
     void burstOfSavesIsMovedInOnceAfterIt()
     {
+        QFETCH(int, pauseMs);
         TestDatabase t;
         QVERIFY(t.isValid());
         QVERIFY(keptAsTheStartKeepsIt());
         const quint32 before = logBegunAnew(t.path());
-        for (int i = 1; i <= 10; ++i)
+        for (int i = 1; i <= 10; ++i) {
             QVERIFY(save(i));
+            if (pauseMs > 0)
+                QTest::qWait(pauseMs);
+        }
         // The first save begins the log anew after the checkpoint before
-        // it; the others go on in it.
-        QVERIFY2(logBegunAnew(t.path()) - before <= 1,
+        // it; the others go on in it (one more allowed for a pause that a
+        // busy machine stretches past the moment).
+        QVERIFY2(logBegunAnew(t.path()) - before <= (pauseMs > 0 ? 2u : 1u),
                  qPrintable(QStringLiteral("the log began anew %1 times").arg(logBegunAnew(t.path()) - before)));
         QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(10), 2000);
     }
