@@ -29,6 +29,36 @@ function(zenbako_core_sources out_var library)
     set(${out_var} ${found_sources} PARENT_SCOPE)
 endfunction()
 
+# A library of the ground floor (base/, db/, ui/, report/) from every file of
+# its folder. WIDGET_FREE: the whole library is built without Qt Widgets.
+# CORE names the files that need no widget (as for zenbako_folder_library):
+# they make <name>_core, widget-free and linking CORE_LINKS, which <name>
+# links besides LINKS. LINKS may hold PRIVATE and a private part after it.
+function(zenbako_ground_library name)
+    cmake_parse_arguments(ARG "WIDGET_FREE" "" "CORE;CORE_LINKS;LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(links ${ARG_LINKS})
+    if(ARG_CORE)
+        zenbako_core_sources(core_sources ${name}_core ${ARG_CORE})
+        list(REMOVE_ITEM sources ${core_sources})
+        add_library(${name}_core STATIC ${core_sources})
+        target_include_directories(${name}_core PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name}_core PUBLIC ${ARG_CORE_LINKS})
+        target_compile_options(${name}_core PRIVATE -Wall -Wextra)
+        zenbako_widget_free(${name}_core)
+        set_target_properties(${name}_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        list(PREPEND links ${name}_core)
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${links})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    if(ARG_WIDGET_FREE)
+        zenbako_widget_free(${name})
+    endif()
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
 # One static library per source folder. Every .cpp/.h directly in the folder
 # belongs to it, so adding a file needs no edit here.
 #
