@@ -161,6 +161,9 @@ void FormSyokuhinList11::buildControls()
     Q_UNUSED(label1);
     LabelSyokuhinGun = new QLabel(picture);
     LabelSyokuhinGun->setGeometry(form::rect({1260, 105, 2115, 330}));
+    // The caption's box ends a pixel into the name's: the name starts clear
+    // of it, its first character whole.
+    LabelSyokuhinGun->setIndent(form::px(60));
     LabelSyokuhinGun->setObjectName(QStringLiteral("LabelSyokuhinGun"));
 
     captionLabel(this, QStringLiteral("並び替え"), 0x404000, {3780, 210, 1065, 330});
