@@ -421,9 +421,10 @@ void FormKondatePrint::onTxtImageFileChange()
 
 void FormKondatePrint::onCommand1Click()
 {
+    // The dialog opens with the box's file chosen in its folder, so 開く
+    // takes it again as it is.
     const QString current = m_txtImageFile->text();
-    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    QString chosen = getOpenFileName(this, QStringLiteral("画像ファイルの選択の選択"), folder,
+    QString chosen = getOpenFileName(this, QStringLiteral("画像ファイルの選択の選択"), current,
                                      QStringLiteral("画像ファイル (*.BMP *.DIB *.JPG *.GIF *.bmp *.dib *.jpg *.gif)"));
     // A cancelled dialog keeps the name it was given.
     if (chosen.isEmpty())

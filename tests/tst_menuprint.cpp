@@ -10,13 +10,17 @@
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -307,6 +311,58 @@ private slots:
             form.close();
         }
         registerScreen(screens::FormMenu, {});
+    }
+
+    // 参照 opens the real open dialog on the box's file: the folder shown,
+    // the file's name in its file-name box, so that Enter (開く) takes it
+    // again and the size boxes go back to the picture's own size.
+    void referenceOpensOnTheBoxFile()
+    {
+        TestDatabase tdb;
+        QVERIFY(tdb.isValid());
+        addMasters();
+        QTemporaryDir dir;
+        const QString picture = makePicture(dir.path() + QLatin1Char('/'), 120, 80);
+        makePicture(dir.path() + QStringLiteral("/other_"), 40, 30);
+        registerScreen(screens::FormMenu, {});
+        FormKondatePrint form(1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.txtImageFile()->setText(picture);
+        form.txtWidth()->setText(QStringLiteral("10"));
+
+        setFileDialogHook({}); // the real dialog
+        QString nameBox;
+        QStringList chosen;
+        bool answered = false;
+        // The dialog is looked for once it is up, its answer given by a key
+        // into it, as a user gives it.
+        auto *watch = new QTimer(&form);
+        watch->setInterval(20);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            watch->stop();
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nameBox = edit->text();
+            chosen = dialog->selectedFiles();
+            QWidget *keys = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+            QTest::keyClick(keys, Qt::Key_Return);
+            // With no file named, Enter takes nothing and the dialog waits.
+            answered = !dialog->isVisible();
+            if (!answered)
+                dialog->reject();
+        });
+        watch->start();
+        QTest::mouseClick(form.command1(), Qt::LeftButton);
+        QVERIFY(answered);
+        QCOMPARE(nameBox, QFileInfo(picture).fileName());
+        QCOMPARE(chosen, QStringList{picture});
+        QCOMPARE(form.txtImageFile()->text(), picture);
+        QVERIFY(!form.image1()->pixmap().isNull());
+        QCOMPARE(form.txtWidth()->text(), QStringLiteral("120"));
+        form.close();
     }
 
     void gridBuilder_data()

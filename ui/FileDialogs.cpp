@@ -42,10 +42,10 @@ FileDialogHook setFileDialogHook(FileDialogHook h)
     return old;
 }
 
-QString getOpenFileName(QWidget *parent, const QString &title, const QString &initialFolder,
+QString getOpenFileName(QWidget *parent, const QString &title, const QString &initialPath,
                         const QString &filter)
 {
-    return ask({FileDialogKind::Open, title, initialFolder, filter}, parent);
+    return ask({FileDialogKind::Open, title, initialPath, filter}, parent);
 }
 
 QString getSaveFileName(QWidget *parent, const QString &title, const QString &proposed,

@@ -18,8 +18,10 @@ enum class FileDialogKind { Open, Save, Folder };
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     QString title;
-    // The folder the dialog opens in, or for a save dialog the proposed file
-    // (a bare name or a path).
+    // The folder the dialog opens in; for an open dialog it may name a file,
+    // which the dialog opens in its folder with the file chosen (its name in
+    // the file-name box); for a save dialog the proposed file (a bare name or
+    // a path).
     QString initialPath;
     // Qt's filter text ("PDFファイル (*.pdf)"); empty for a folder dialog.
     QString filter;
@@ -31,7 +33,7 @@ using FileDialogHook = std::function<QString(const FileDialogRequest &)>;
 // Replaces the hook (an empty hook restores real dialogs). Returns the old one.
 FileDialogHook setFileDialogHook(FileDialogHook hook);
 
-QString getOpenFileName(QWidget *parent, const QString &title, const QString &initialFolder,
+QString getOpenFileName(QWidget *parent, const QString &title, const QString &initialPath,
                         const QString &filter);
 // A save dialog that asks no overwrite question of its own: the callers ask
 // theirs through the message hook.
