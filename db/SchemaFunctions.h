@@ -4,37 +4,32 @@
 // the menu-file import to check its work tables.
 //
 // Results: 1 exists or done, 0 does not exist, 9 an error occurred.
-// schemafn::tableExists, fieldExists and addField (core library) give the
-// error's message and show nothing; TableExists, FieldExists and AddField (UI
-// library, SchemaMessages.cpp) show it in the warning box titled with the
-// program's title.
+// schemafn::tableExists, fieldExists and addField give the error's message
+// and show nothing; TableExists, FieldExists and AddField (ui/SchemaMessages.h)
+// show it in the warning box titled with the program's title.
 
 #include "db/Database.h"
 
 #include <QString>
 #include <QtGlobal>
 
+namespace schemafn {
+
+// Each shows nothing: on 9, *message (when given) is the step that failed,
+// CR, the error number and description.
+
 // 1 when a table of g_DB has exactly this name (trimmed; case-sensitive).
-qint16 TableExists(const QString &tableName);
+qint16 tableExists(const QString &tableName, QString *message = nullptr);
 // 1 when the table has a column of exactly this name (both names trimmed).
 // The caller has checked that the table exists.
-qint16 FieldExists(const QString &tableName, const QString &fieldName);
+qint16 fieldExists(const QString &tableName, const QString &fieldName, QString *message = nullptr);
 // Appends one column at the end of the table: type is the catalogue's type
 // code, as databases written by earlier versions record it (1 Yes/No, 2 Byte,
 // 3 Integer, 4 Long, 5 Currency, 6 Single, 7 Double, 8 Date/Time, 10 Text,
-// 12 Memo); a Text column of size 1 or more
-// records its size in its declared type ("TEXT(50)"). The zero-length
-// permission is kept by the catalogue and checked by the writers: SQLite has
-// no such column property, so the flag changes nothing in the file.
-qint16 AddField(const QString &tableName, const QString &fieldName, qint16 type, qint16 size,
-                bool allowZeroLength);
-
-namespace schemafn {
-
-// The same, without a box: on 9, *message (when given) is the step that
-// failed, CR, the error number and description.
-qint16 tableExists(const QString &tableName, QString *message = nullptr);
-qint16 fieldExists(const QString &tableName, const QString &fieldName, QString *message = nullptr);
+// 12 Memo); a Text column of size 1 or more records its size in its declared
+// type ("TEXT(50)"). The zero-length permission is kept by the catalogue and
+// checked by the writers: SQLite has no such column property, so the flag
+// changes nothing in the file.
 qint16 addField(const QString &tableName, const QString &fieldName, qint16 type, qint16 size,
                 bool allowZeroLength, QString *message = nullptr);
 

@@ -1,5 +1,6 @@
 #include "masters/SmallMasterData.h"
 
+#include "db/Database.h"
 #include "db/DatabaseTransaction.h"
 
 namespace {

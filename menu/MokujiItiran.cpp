@@ -1,6 +1,7 @@
 #include "menu/MokujiItiran.h"
 
 #include "base/Format.h"
+#include "db/Database.h"
 #include "db/DatabaseValues.h"
 
 namespace mokuji {

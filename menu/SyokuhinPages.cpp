@@ -1,5 +1,7 @@
 #include "menu/SyokuhinPages.h"
 
+#include "db/Database.h"
+
 namespace syokuhinpage {
 
 namespace {

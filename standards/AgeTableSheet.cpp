@@ -3,6 +3,7 @@
 #include "standards/TargetTables.h"
 
 #include "base/Format.h"
+#include "db/Database.h"
 
 namespace standards {
 

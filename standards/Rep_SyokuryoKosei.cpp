@@ -2,6 +2,7 @@
 
 #include "standards/FoodComposition.h"
 
+#include "db/Database.h"
 
 #include <algorithm>
 #include <tuple>

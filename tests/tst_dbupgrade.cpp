@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/SchemaFunctions.h"
+#include "ui/SchemaMessages.h"
 #include "masters/FoodCommands.h"
 
 #include <QRegularExpression>

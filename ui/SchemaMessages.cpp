@@ -1,5 +1,7 @@
 // The schema functions with their standard box (the work is in the core
 // library, SchemaFunctions.cpp).
+#include "ui/SchemaMessages.h"
+
 #include "base/Globals.h"
 #include "db/SchemaFunctions.h"
 #include "ui/WinLib.h"
