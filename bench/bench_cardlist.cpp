@@ -9,6 +9,7 @@
 #include "printing/CardPrintData.h"
 #include "printing/Rep_KondateCardItiranHyo.h"
 #include "report/ReportOutput.h"
+#include "report/ReportRun.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
     timer.start();
     auto *rep = report::loaded<Rep_KondateCardItiranHyo>();
     rep->setArguments(cardprint::kTitleByReading, cardprint::kAllPages, 1);
-    const auto doc = rep->run();
+    const auto doc = report::run(*rep);
     const qint64 build = timer.elapsed();
     if (!doc)
         return 1;

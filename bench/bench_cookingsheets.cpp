@@ -13,6 +13,7 @@
 #include "printing/Rep_ChoriHyo1.h"
 #include "printing/SheetProcedures.h"
 #include "report/ReportOutput.h"
+#include "report/ReportRun.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -26,11 +27,11 @@ void measure(const char *name, report::Layout *rep, const QString &pdf)
 {
     QElapsedTimer t;
     t.start();
-    rep->run();
+    report::run(*rep);
     const double listMs = t.nsecsElapsed() / 1e6;
     const int pages = rep->document() ? int(rep->document()->pages.size()) : 0;
     t.restart();
-    const bool written = rep->renderToPdf(pdf);
+    const bool written = report::renderToPdf(*rep, pdf);
     const double pdfMs = t.nsecsElapsed() / 1e6;
     std::printf("%s: %d pages, page list %.0f ms, PDF (list and file) %.0f ms%s\n", name, pages, listMs, pdfMs,
                 written ? "" : " (PDF failed)");

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include "report/ReportOutput.h"
+#include "report/ReportRun.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
@@ -58,12 +59,12 @@ int main(int argc, char *argv[])
         const qint64 buildMs = timer.restart();
         Rep_EiyoKanriJyokyo rep;
         rep.setArguments(2026, 4, 0);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         const qint64 pagesMs = timer.elapsed();
         std::printf("run %d: build %s %lld ms, page list %d pages %lld ms, total %lld ms\n", run + 1,
                     built ? "ok" : "FAILED", buildMs, doc ? int(doc->pages.size()) : 0, pagesMs, buildMs + pagesMs);
         if (run == 0 && argc > 1)
-            rep.renderToPdf(QString::fromLocal8Bit(argv[1]));
+            report::renderToPdf(rep, QString::fromLocal8Bit(argv[1]));
     }
     return 0;
 }

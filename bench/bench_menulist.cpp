@@ -9,6 +9,7 @@
 #include "bench/FacilityGenerator.h"
 #include "printing/MenuPrintData.h"
 #include "printing/Rep_KondateHyoList.h"
+#include "report/ReportRun.h"
 
 #include <QElapsedTimer>
 
@@ -48,7 +49,7 @@ int main(int argc, char *argv[])
     }
     auto *rep = report::loaded<Rep_KondateHyoList>();
     rep->setArguments(menuprint::listTitle(2), {QStringLiteral("朝食"), QStringLiteral("昼食"), QStringLiteral("夕食"), QString()});
-    const auto doc = rep->run();
+    const auto doc = report::run(*rep);
     const qint64 total = timer.elapsed();
     if (!doc)
         return 1;

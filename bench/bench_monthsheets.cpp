@@ -13,7 +13,7 @@
 //   layout    build, then the layout with its pages thrown away: the page
 //             list alone;
 //   to PDF    build, then layout and PDF file page by page
-//             (Layout::renderToPdf): total time and peak memory;
+//             (report::renderToPdf): total time and peak memory;
 //   bare      build and layout as above, each page, as the run hands it
 //             over, drawn by a bare QPainter on a QPdfWriter (each text with
 //             drawText in its box, each line and box): the time of the
@@ -56,6 +56,7 @@
 #include "report/ReportOutput.h"
 #include "report/ReportPages.h"
 #include "report/ReportPreview.h"
+#include "report/ReportRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -328,7 +329,7 @@ int childMain(int argc, char *argv[])
     if (task == QStringLiteral("pdf")) {
         const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
         QString error;
-        if (!layout->renderToPdf(pdf, &error))
+        if (!report::renderToPdf(*layout, pdf, &error))
             return bench::fail(QStringLiteral("PDF: ") + error);
         const double ms = msSince(t);
         bench::reportFromChild({{QStringLiteral("ms"), number(buildMs + ms)},
@@ -347,9 +348,9 @@ int childMain(int argc, char *argv[])
         return 0;
     }
     if (task == QStringLiteral("preview")) {
-        if (!layout->showPreview())
+        if (!report::showPreview(*layout))
             return bench::fail(QStringLiteral("no preview"));
-        report::PreviewWindow *preview = layout->previewWindow();
+        report::PreviewWindow *preview = report::previewWindow(*layout);
         while (preview->pageCount() < 1)
             QCoreApplication::processEvents();
         preview->grab();

@@ -24,6 +24,7 @@
 #include "bench/ChildRun.h"
 #include "report/Report.h"
 #include "report/ReportOutput.h"
+#include "report/ReportRun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -192,7 +193,7 @@ int main(int argc, char *argv[])
     BenchLayout layout;
     QElapsedTimer timer;
     timer.start();
-    const auto doc = layout.run();
+    const auto doc = report::run(layout);
     const qint64 buildMs = timer.elapsed();
     if (!doc || doc->pages.size() != kPages) {
         std::fprintf(stderr, "unexpected page count %d\n", doc ? int(doc->pages.size()) : -1);

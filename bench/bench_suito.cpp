@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include "report/ReportOutput.h"
+#include "report/ReportRun.h"
 #include "reports/Rep_Suito.h"
 #include "reports/SuitoBuilder.h"
 
@@ -54,14 +55,14 @@ int main(int argc, char *argv[])
         const qint64 buildMs = timer.restart();
         Rep_Suito rep;
         rep.setArguments(QStringLiteral("予定・献立出納表"), first, last, 0);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         const qint64 pagesMs = timer.elapsed();
         const int rows = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 栄養出納表")).toInt();
         std::printf("run %d: build %s %d rows %lld ms, page list %d pages %lld ms, total %lld ms\n", run + 1,
                     built ? "ok" : "FAILED", rows, buildMs, doc ? int(doc->pages.size()) : 0, pagesMs,
                     buildMs + pagesMs);
         if (run == 0 && argc > 1)
-            rep.renderToPdf(QString::fromLocal8Bit(argv[1]));
+            report::renderToPdf(rep, QString::fromLocal8Bit(argv[1]));
     }
     return 0;
 }

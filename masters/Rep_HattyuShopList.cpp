@@ -1,5 +1,7 @@
 #include "masters/Rep_HattyuShopList.h"
 
+#include "report/ReportRun.h"
+
 using report::Band;
 
 namespace {
@@ -11,7 +13,7 @@ constexpr int kLine = 270;
 
 bool Rep_HattyuShopList::MeShow(bool modal)
 {
-    return report::loaded<Rep_HattyuShopList>()->showPreview(modal);
+    return report::showPreview(*report::loaded<Rep_HattyuShopList>(), modal);
 }
 
 QString Rep_HattyuShopList::sql()

@@ -1,5 +1,7 @@
 #include "masters/Rep_SyokuHinGun.h"
 
+#include "report/ReportRun.h"
+
 using report::Band;
 
 namespace {
@@ -13,7 +15,7 @@ bool Rep_SyokuHinGun::MeShow(qint16 arg, bool modal)
 {
     auto *rep = report::loaded<Rep_SyokuHinGun>();
     rep->m_arg = arg;
-    return rep->showPreview(modal);
+    return report::showPreview(*rep, modal);
 }
 
 QString Rep_SyokuHinGun::sql()

@@ -2,7 +2,7 @@
 
 #include "masters/FoodGridColumns.h"
 #include "masters/FormSyokuhinList11.h"
-
+#include "report/ReportRun.h"
 
 using namespace foodprint;
 
@@ -87,7 +87,7 @@ void Rep_Syokuhin::MeShow(const CompositionSource &source)
 {
     auto *rep = report::loaded<Rep_Syokuhin>();
     rep->setSource(source);
-    rep->showPreview(true);
+    report::showPreview(*rep, true);
 }
 
 CompositionSource Rep_Syokuhin::sourceFromFoodList()

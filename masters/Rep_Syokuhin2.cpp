@@ -1,6 +1,7 @@
 #include "masters/Rep_Syokuhin2.h"
 
 #include "masters/Rep_Syokuhin.h"
+#include "report/ReportRun.h"
 #include "ui/WinLib.h"
 
 using namespace foodprint;
@@ -51,7 +52,7 @@ qint16 Rep_Syokuhin2::MeShow(qint16 groupCode, qint16 sort, const QString &bunru
 {
     auto *rep = report::loaded<Rep_Syokuhin2>();
     rep->setArguments(groupCode, sort, bunrui, gun);
-    rep->showPreview(true);
+    report::showPreview(*rep, true);
     return 0;
 }
 

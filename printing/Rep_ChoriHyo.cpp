@@ -4,6 +4,7 @@
 #include "base/Quantity.h"
 #include "db/Database.h"
 #include "db/PlanPeriod.h"
+#include "report/ReportRun.h"
 #include "rules/PrintRules.h"
 
 using report::Band;
@@ -66,7 +67,7 @@ void Rep_ChoriHyo2::MeShow(const QString &title)
 {
     auto *rep = report::loaded<Rep_ChoriHyo2>();
     rep->setTitle(title);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 report::Query Rep_ChoriHyo2::query()
@@ -166,7 +167,7 @@ void Rep_KondateZairyouHyo::MeShow(const QString &title)
 {
     auto *rep = report::loaded<Rep_KondateZairyouHyo>();
     rep->setTitle(title);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 report::Query Rep_KondateZairyouHyo::query()

@@ -5,6 +5,7 @@
 #include "db/DatabaseValues.h"
 #include "printing/BuilderSupport.h"
 #include "printing/Rep_ChoriHyo.h"
+#include "report/ReportRun.h"
 #include "rules/PrintRules.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ QString part(const QVariant &v)
 
 void Rep_ChoriHyo1::MeShow()
 {
-    report::loaded<Rep_ChoriHyo1>()->showPreview();
+    report::showPreview(*report::loaded<Rep_ChoriHyo1>());
 }
 
 void Rep_ChoriHyo1::initialize()

@@ -1,5 +1,7 @@
 #include "printing/Rep_Kensyokubo.h"
 
+#include "report/ReportRun.h"
+
 using report::Band;
 using report::kGothic;
 using report::kMincho;
@@ -126,7 +128,7 @@ void Rep_Kensyokubo1::MeShow(qint16 syokusyu, const QStringList &stamps, const Q
 {
     auto *rep = report::loaded<Rep_Kensyokubo1>();
     rep->setArguments(0, syokusyu, stamps, titles, scales);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 report::Query Rep_Kensyokubo1::query()
@@ -177,7 +179,7 @@ void Rep_Kensyokubo2::MeShow(qint16 bumon, qint16 syokusyu, const QStringList &s
 {
     auto *rep = report::loaded<Rep_Kensyokubo2>();
     rep->setArguments(bumon, syokusyu, stamps, titles, scales);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 report::Query Rep_Kensyokubo2::query()

@@ -1,5 +1,7 @@
 #include "printing/Rep_KensyuKirokuBo.h"
 
+#include "report/ReportRun.h"
+
 using report::Band;
 
 namespace {
@@ -35,7 +37,7 @@ constexpr int kColumnCount = int(std::size(kColumns));
 
 bool Rep_KensyuKirokuBo::MeShow()
 {
-    return report::loaded<Rep_KensyuKirokuBo>()->showPreview();
+    return report::showPreview(*report::loaded<Rep_KensyuKirokuBo>());
 }
 
 int Rep_KensyuKirokuBo::rowsPerPage() const

@@ -1,6 +1,7 @@
 #include "printing/Rep_KondateCardItiranHyo.h"
 
 #include "printing/CardPrintData.h"
+#include "report/ReportRun.h"
 #include "rules/PrintRules.h"
 
 using report::Band;
@@ -16,7 +17,7 @@ void Rep_KondateCardItiranHyo::MeShow(const QString &title, qint16 page, qint16 
 {
     auto *rep = report::loaded<Rep_KondateCardItiranHyo>();
     rep->setArguments(title, page, order);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 void Rep_KondateCardItiranHyo::initialize()

@@ -1,6 +1,7 @@
 #include "printing/Rep_KondateCardTourokuItiranHyo.h"
 
 #include "printing/CardPrintData.h"
+#include "report/ReportRun.h"
 
 using report::Band;
 using report::kGothic;
@@ -13,7 +14,7 @@ void Rep_KondateCardTourokuItiranHyo::MeShow(qint16 page, qint16 order)
 {
     auto *rep = report::loaded<Rep_KondateCardTourokuItiranHyo>();
     rep->setArguments(page, order);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 void Rep_KondateCardTourokuItiranHyo::initialize()

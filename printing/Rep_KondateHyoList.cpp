@@ -1,5 +1,7 @@
 #include "printing/Rep_KondateHyoList.h"
 
+#include "report/ReportRun.h"
+
 using report::Band;
 using report::kGothic;
 using report::kMincho;
@@ -15,7 +17,7 @@ void Rep_KondateHyoList::MeShow(const QString &title, const QStringList &columnT
 {
     auto *rep = report::loaded<Rep_KondateHyoList>();
     rep->setArguments(title, columnTitles);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 void Rep_KondateHyoList::initialize()

@@ -1,6 +1,7 @@
 #include "printing/Rep_Recipe.h"
 
 #include "printing/CardPrintData.h"
+#include "report/ReportRun.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ void Rep_Recipe::MeShow(qint32 kondateId)
 {
     auto *rep = report::loaded<Rep_Recipe>();
     rep->setKondateId(kondateId);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 void Rep_Recipe::initialize()

@@ -1,5 +1,7 @@
 #include "printing/Rep_SyokuHinHokanKiroku.h"
 
+#include "report/ReportRun.h"
+
 using report::Band;
 
 namespace {
@@ -30,7 +32,7 @@ void Rep_SyokuHinHokanKiroku::MeShow(const QStringList &stampNames)
 {
     auto *rep = report::loaded<Rep_SyokuHinHokanKiroku>();
     rep->setStampNames(stampNames);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 report::Query Rep_SyokuHinHokanKiroku::query()

@@ -1,5 +1,7 @@
 #include "printing/Rep_SyotenHattyuHyo.h"
 
+#include "report/ReportRun.h"
+
 using report::Band;
 
 namespace {
@@ -55,7 +57,7 @@ bool Rep_SyotenHattyuHyo_Gyo::MeShow(const QStringList &mealNames)
 {
     auto *rep = report::loaded<Rep_SyotenHattyuHyo_Gyo>();
     rep->setMealNames(mealNames);
-    return rep->showPreview();
+    return report::showPreview(*rep);
 }
 
 report::Query Rep_SyotenHattyuHyo_Gyo::query()
@@ -180,7 +182,7 @@ void Rep_SyotenHattyuHyo_Gyo::beforePrint(Band &band)
 
 bool Rep_SyotenHattyuHyo_Gyousya::MeShow()
 {
-    return report::loaded<Rep_SyotenHattyuHyo_Gyousya>()->showPreview();
+    return report::showPreview(*report::loaded<Rep_SyotenHattyuHyo_Gyousya>());
 }
 
 report::Query Rep_SyotenHattyuHyo_Gyousya::query()
@@ -245,7 +247,7 @@ void Rep_SyotenHattyuHyo_Gyousya::fetchData()
 
 bool Rep_SyotenHattyuHyo_EiyoSi::MeShow()
 {
-    return report::loaded<Rep_SyotenHattyuHyo_EiyoSi>()->showPreview();
+    return report::showPreview(*report::loaded<Rep_SyotenHattyuHyo_EiyoSi>());
 }
 
 report::Query Rep_SyotenHattyuHyo_EiyoSi::query()

@@ -2,6 +2,7 @@
 
 #include "base/Cp932.h"
 #include "printing/MenuPrintData.h"
+#include "report/ReportRun.h"
 #include "ui/WinLib.h"
 
 using report::Band;
@@ -20,7 +21,7 @@ void Rep_SyunkanKondateHyo::MeShow(const QString &title, const QVariantList &col
 {
     auto *rep = report::loaded<Rep_SyunkanKondateHyo>();
     rep->setArguments(title, columnTitles, imageFile, imageWidth, imageHeight);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 void Rep_SyunkanKondateHyo::setArguments(const QString &title, const QVariantList &columnTitles,

@@ -16,7 +16,7 @@
 //       {
 //           auto *rep = report::loaded<Rep_Example>();   // one instance per layout
 //           rep->m_title = title;
-//           rep->showPreview();                            // modeless; returns at once
+//           report::showPreview(*rep);                     // modeless; returns at once
 //       }
 //   protected:
 //       void initialize() override                          // once, when loaded
@@ -45,7 +45,8 @@
 //   };
 //
 // The run of a report (Layout::execute, in the widget-free core library;
-// Layout::run and showPreview, in the UI library, add the standard boxes):
+// report::run and report::showPreview, report/ReportRun.h in the UI library,
+// add the standard boxes):
 //   1. initialize() once per loaded layout (design: caption, page set-up,
 //      fields, bands, groups, controls). The design is kept; before every run
 //      the controls and bands are put back to it, so a hook that changes a
@@ -76,7 +77,7 @@
 //
 // Pages: a run hands each page, as soon as it is finished, to a PageSink and
 // keeps none itself: execute() collects them into the document (tests),
-// renderToPdf() and the printer write them as they come (ReportOutput.h),
+// report::renderToPdf() and the printer write them as they come (ReportOutput.h),
 // and the preview spools them to a file and reads back the page it shows
 // (PageStore, ReportPages.h). The preview shows the first page as soon as it
 // is laid out and lays out the rest a slice at a time while it is open; its
@@ -86,7 +87,7 @@
 //   - execute() never shows a dialog: it returns RunResult::Pages,
 //     RunResult::NoData, RunResult::Error (with the message) or
 //     RunResult::Stopped (reportStart() said no, or the sink refused a page
-//     and tells why). run() and showPreview() show the standard box for
+//     and tells why). report::run() and showPreview() show the standard box for
 //     NoData and Error; a headless caller (a batch, a test) calls execute()
 //     and decides itself.
 //   - Empty data: the preview is not opened; the box "印刷するデータがありません．"
@@ -95,8 +96,8 @@
 //   - A database error at report start (missing table or column, failing
 //     query, a bound column the query does not return): MsgCritical with
 //     "印刷データの読み込み中にエラーが発生しました。", CR, the error number
-//     and description, title "印刷エラー"; no preview is opened and run()
-//     returns no document.
+//     and description, title "印刷エラー"; no preview is opened and
+//     report::run() returns no document.
 //   - Column names are matched regardless of character width and case
 //     ("献立名１" finds 献立名1). A qualified name "表.列" finds the column
 //     "表.列" if the query returns it, else the column "列". With joins, give
@@ -514,17 +515,9 @@ public:
     // finished; nothing is kept (document() stays as it was).
     RunResult execute(PageSink &sink);
 
-    // execute() and the standard box for no data or an error (UI library).
-    // Returns no document after a database error or, with
-    // EmptyData::Message, when there is no row (the box has been shown).
-    std::optional<Document> run();
+    // The runs with their boxes, the preview and the PDF file are in the UI
+    // library: report/ReportRun.h.
 
-    // Runs the report and shows it in this layout's preview window (one per
-    // layout: a second call rebuilds the open window). Modeless: returns at
-    // once; with modal, waits until the preview is closed. Returns false
-    // when nothing was shown (error or empty data).
-    bool showPreview(bool modal = false);
-    PreviewWindow *previewWindow() const;
     // Title of the preview window: the caption, or this override (the
     // report-control stand-in sets "Menudexプレビュー"); one that does not
     // name the sheet gets the sheet's name before it ("予定・献立明細表 -
@@ -532,15 +525,10 @@ public:
     void setWindowTitleOverride(const QString &title) { m_titleOverride = title; }
     QString previewTitle() const;
 
-    // Headless: runs the report and writes it to a PDF file page by page as
-    // the pages are laid out (no window; the standard box for no data or an
-    // error). The file is complete or not written. Keeps no pages.
-    bool renderToPdf(const QString &path, QString *error = nullptr);
-
-    // The last document built by execute(), run() or showPreview(), every
-    // page in memory (for tests: the preview itself reads one page at a time
-    // from its spool). A preview still laying out is laid out to its end
-    // first.
+    // The last document built by execute(), report::run() or
+    // report::showPreview(), every page in memory (for tests: the preview
+    // itself reads one page at a time from its spool). A preview still
+    // laying out is laid out to its end first.
     const std::optional<Document> &document() const;
 
     // Whether the preview's run is still laying out pages.
@@ -617,6 +605,7 @@ protected:
 
 private:
     friend class PreviewWindow;
+    friend class PreviewRun; // report/ReportRun.cpp
     struct Engine;
     class RowStream;
     void ensureInitialized();
@@ -654,8 +643,6 @@ private:
     int columnOf(const QString &name) const;
     QVariant rowValue(int column) const;
     void noteNewField() { ++m_bindGeneration; }
-    // The preview (UI library): its run goes on a slice at a time.
-    void continuePreviewRun();
 
     QString m_caption;
     QString m_sheetName;

@@ -1,4 +1,5 @@
 #include "report/ReportControl.h"
+#include "report/ReportRun.h"
 
 #include "ui/WinLib.h"
 
@@ -86,7 +87,7 @@ bool ReportControl::setAction(int action)
     layout->setRequest(request);
     layout->setWindowTitleOverride(WindowTitle);
     m_last = layout;
-    return layout->showPreview();
+    return report::showPreview(*layout);
 }
 
 } // namespace report

@@ -1,5 +1,7 @@
 // The dialog side of the report engine: the standard boxes around
 // Layout::execute(), the preview window and its run, and the PDF file.
+#include "report/ReportRun.h"
+
 #include "report/Report.h"
 #include "report/ReportOutput.h"
 #include "report/ReportPages.h"
@@ -38,24 +40,42 @@ void showRunResult(const RunResult &result)
     }
 }
 
-std::optional<Document> Layout::run()
+// The runs that reach into a layout: its preview window and the preview's
+// run, a slice at a time.
+class PreviewRun {
+public:
+    static std::optional<Document> run(Layout &layout);
+    static PreviewWindow *window(const Layout &layout)
+    {
+        return static_cast<PreviewWindow *>(layout.m_preview.data());
+    }
+    static bool show(Layout &layout, bool modal);
+    static void goOn(Layout &layout);
+};
+
+std::optional<Document> PreviewRun::run(Layout &layout)
 {
-    const RunResult result = execute();
+    const RunResult result = layout.execute();
     showRunResult(result);
     if (!result.hasPages())
         return std::nullopt;
-    return m_document;
+    return layout.m_document;
 }
 
-PreviewWindow *Layout::previewWindow() const
+std::optional<Document> run(Layout &layout)
 {
-    return static_cast<PreviewWindow *>(m_preview.data());
+    return PreviewRun::run(layout);
 }
 
-bool Layout::renderToPdf(const QString &path, QString *error)
+PreviewWindow *previewWindow(const Layout &layout)
+{
+    return PreviewRun::window(layout);
+}
+
+bool renderToPdf(Layout &layout, const QString &path, QString *error)
 {
     PdfOutput pdf(path);
-    const RunResult result = execute(pdf);
+    const RunResult result = layout.execute(pdf);
     showRunResult(result);
     if (result.hasPages())
         return true;
@@ -75,37 +95,42 @@ static void showRunEnd(const RunResult &result, const PageStore &pages)
         showRunResult(result);
 }
 
-bool Layout::showPreview(bool modal)
+bool showPreview(Layout &layout, bool modal)
 {
-    m_document.reset();
-    m_pages.reset();
+    return PreviewRun::show(layout, modal);
+}
+
+bool PreviewRun::show(Layout &layout, bool modal)
+{
+    layout.m_document.reset();
+    layout.m_pages.reset();
     auto pages = std::make_shared<PageStore>();
-    RunResult result = startRun(pages);
+    RunResult result = layout.startRun(pages);
     if (result.hasPages()) {
         QElapsedTimer timer;
         timer.start();
-        while (isRunning() && (pages->pageCount() == 0 || timer.elapsed() < kAtOnceMs))
-            stepRun(kSliceMs);
-        if (!isRunning())
-            result = m_runResult;
+        while (layout.isRunning() && (pages->pageCount() == 0 || timer.elapsed() < kAtOnceMs))
+            layout.stepRun(kSliceMs);
+        if (!layout.isRunning())
+            result = layout.m_runResult;
         else
             // The rest goes on between the user's events, on rows of its
             // own, copied first.
-            startRowCopy();
+            layout.startRowCopy();
     }
     if (!result.hasPages()) {
         showRunEnd(result, *pages);
         return false;
     }
-    m_pages = pages;
-    if (!m_preview)
-        m_preview = new PreviewWindow(this);
-    PreviewWindow *preview = previewWindow();
+    layout.m_pages = pages;
+    if (!layout.m_preview)
+        layout.m_preview = new PreviewWindow(&layout);
+    PreviewWindow *preview = window(layout);
     preview->setPages(pages);
-    preview->setWindowTitle(previewTitle());
+    preview->setWindowTitle(layout.previewTitle());
     preview->openMaximized();
-    if (isRunning())
-        QTimer::singleShot(0, this, [this] { continuePreviewRun(); });
+    if (layout.isRunning())
+        QTimer::singleShot(0, &layout, [&layout] { goOn(layout); });
     if (modal) {
         preview->exec();
     } else {
@@ -116,27 +141,28 @@ bool Layout::showPreview(bool modal)
     return true;
 }
 
-void Layout::continuePreviewRun()
+void PreviewRun::goOn(Layout &layout)
 {
-    if (!isRunning())
+    if (!layout.isRunning())
         return;
     DbError err;
     bool ended = false;
-    if (copyRows(kSliceMs, &err)) {
-        ended = stepRun(kSliceMs);
+    if (layout.copyRows(kSliceMs, &err)) {
+        ended = layout.stepRun(kSliceMs);
     } else if (err.isError()) {
-        stopRun();
-        m_runResult = RunResult{RunResult::Error, QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1")
-                                                      .arg(err.text().trimmed())};
-        markPartialPages();
+        layout.stopRun();
+        layout.m_runResult =
+            RunResult{RunResult::Error,
+                      QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r%1").arg(err.text().trimmed())};
+        layout.markPartialPages();
         ended = true;
     }
     if (!ended)
-        QTimer::singleShot(0, this, [this] { continuePreviewRun(); });
-    if (PreviewWindow *preview = previewWindow())
+        QTimer::singleShot(0, &layout, [&layout] { goOn(layout); });
+    if (PreviewWindow *preview = window(layout))
         preview->pagesChanged();
-    if (ended && !m_runResult.hasPages() && m_pages)
-        showRunEnd(m_runResult, *m_pages);
+    if (ended && !layout.m_runResult.hasPages() && layout.m_pages)
+        showRunEnd(layout.m_runResult, *layout.m_pages);
 }
 
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/Nutrition.h"
+#include "report/ReportRun.h"
 #include "reports/GetujiBuilder.h"
 
 namespace {
@@ -55,7 +56,7 @@ qint16 Rep_EiyoKanriJyokyo::MeShow(qint16 year, qint16 month, qint16 allMenus)
 {
     auto *rep = report::loaded<Rep_EiyoKanriJyokyo>();
     rep->setArguments(year, month, allMenus);
-    rep->showPreview();
+    report::showPreview(*rep);
     return 0;
 }
 

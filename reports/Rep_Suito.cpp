@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/Globals.h"
+#include "report/ReportRun.h"
 #include "reports/SuitoBuilder.h"
 #include "ui/WinLib.h"
 
@@ -30,7 +31,7 @@ qint16 Rep_Suito::MeShow(const QString &title, const QDate &startDate, const QDa
 {
     auto *rep = report::loaded<Rep_Suito>();
     rep->setArguments(title, startDate, endDate, allDishes);
-    rep->showPreview(true);
+    report::showPreview(*rep, true);
     return 0;
 }
 

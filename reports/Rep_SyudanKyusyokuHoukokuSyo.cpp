@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "db/Database.h"
 #include "report/ReportHeadings.h"
+#include "report/ReportRun.h"
 #include "reports/GetujiBuilder.h"
 
 namespace {
@@ -115,7 +116,7 @@ void Rep_SyudanKyusyokuHoukokuSyo::MeShow(const QString &eraMonth, qint16 year, 
 {
     auto *rep = report::loaded<Rep_SyudanKyusyokuHoukokuSyo>();
     rep->setArguments(eraMonth, year, month);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 void Rep_SyudanKyusyokuHoukokuSyo::setArguments(const QString &eraMonth, qint16 year, qint16 month)

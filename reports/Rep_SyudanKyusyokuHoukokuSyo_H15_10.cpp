@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/Nutrition.h"
 #include "db/Database.h"
+#include "report/ReportRun.h"
 #include "reports/GetujiBuilder.h"
 
 #include <cmath>
@@ -124,7 +125,7 @@ void Rep_SyudanKyusyokuHoukokuSyo_H15_10::MeShow(const QString &eraMonth, qint16
 {
     auto *rep = report::loaded<Rep_SyudanKyusyokuHoukokuSyo_H15_10>();
     rep->setArguments(eraMonth, year, month, printBumon);
-    rep->showPreview();
+    report::showPreview(*rep);
 }
 
 void Rep_SyudanKyusyokuHoukokuSyo_H15_10::setArguments(const QString &eraMonth, qint16 year, qint16 month, qint16 printBumon)

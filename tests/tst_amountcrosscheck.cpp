@@ -17,6 +17,7 @@
 #include "printing/MenuPrintData.h"
 #include "printing/OrderBuilders.h"
 #include "report/Report.h"
+#include "report/ReportRun.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"
 #include "reports/SuitoBuilder.h"
@@ -173,7 +174,7 @@ QStringList carrotFigures()
             << QStringLiteral("月次 熱量=") + cellOf(QStringLiteral("SELECT 熱量 FROM 栄養管理状況 WHERE 群ID = 120"));
         Rep_SyudanKyusyokuHoukokuSyo_H15_10 facility;
         facility.setArguments(QStringLiteral("令和６年４月"), 2024, 4, 1);
-        if (const auto doc = facility.run(); doc && !doc->pages.isEmpty()) {
+        if (const auto doc = report::run(facility); doc && !doc->pages.isEmpty()) {
             const report::Page &page = doc->pages.first();
             out << QStringLiteral("報告書 緑黄色野菜=") + page.textsOf(QStringLiteral("F緑黄色野菜2")).value(0)
                 << QStringLiteral("報告書 熱量=") + page.textsOf(QStringLiteral("F熱量計")).value(0);
@@ -260,7 +261,7 @@ QStringList porkFigures()
             << QStringLiteral("月次 熱量=") + cellOf(QStringLiteral("SELECT 熱量 FROM 栄養管理状況 WHERE 群ID = 90"));
         Rep_SyudanKyusyokuHoukokuSyo_H15_10 facility;
         facility.setArguments(QStringLiteral("令和６年４月"), 2024, 4, 1);
-        if (const auto doc = facility.run(); doc && !doc->pages.isEmpty())
+        if (const auto doc = report::run(facility); doc && !doc->pages.isEmpty())
             out << QStringLiteral("報告書 肉類=") + doc->pages.first().textsOf(QStringLiteral("F獣鳥鯨肉類2")).value(0).trimmed()
                 << QStringLiteral("報告書 熱量=") + doc->pages.first().textsOf(QStringLiteral("F熱量計")).value(0).trimmed();
     }

@@ -6,6 +6,7 @@
 #include "printing/Rep_KondateCardItiranHyo.h"
 #include "printing/Rep_KondateCardTourokuItiranHyo.h"
 #include "printing/Rep_Recipe.h"
+#include "report/ReportRun.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
@@ -291,7 +292,7 @@ private slots:
         // All pages by card number: a sheet per card page, page 9 (no 献立ｾﾚｸﾀ
         // row) under an empty page name; the card without lines is left out.
         rep->setArguments(cardprint::kTitleByNumber, cardprint::kAllPages, 0);
-        auto doc = rep->run();
+        auto doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("献立カード一覧印刷"));
         QCOMPARE(doc->setup.orientation, QPageLayout::Landscape);
@@ -334,7 +335,7 @@ private slots:
 
         // Reading order: equal readings (肉じゃが, 筑前煮) by card number.
         rep->setArguments(cardprint::kTitleByReading, 1, 1);
-        doc = rep->run();
+        doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 1);
         QCOMPARE(doc->pages[0].textsOf(QStringLiteral("Field21")),
@@ -354,7 +355,7 @@ private slots:
         }
         auto *rep = report::loaded<Rep_KondateCardItiranHyo>();
         rep->setArguments(cardprint::kTitleByNumber, cardprint::kAllPages, 0);
-        const auto doc = rep->run();
+        const auto doc = report::run(*rep);
         QVERIFY(doc);
         // Page 1's 30 cards need several sheets; page 2 starts a sheet of its own.
         QVERIFY(doc->pages.size() >= 3);
@@ -383,7 +384,7 @@ private slots:
 
         auto *rep = report::loaded<Rep_KondateCardTourokuItiranHyo>();
         rep->setArguments(cardprint::kAllPages, 0);
-        auto doc = rep->run();
+        auto doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("献立カード登録一覧表印刷"));
         QCOMPARE(doc->pages.size(), 3);
@@ -407,7 +408,7 @@ private slots:
 
         // Reading order, one page.
         rep->setArguments(1, 1);
-        doc = rep->run();
+        doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 1);
         QCOMPARE(doc->pages[0].itemsNamed(QStringLiteral("FKondateMei")).first()->text, QStringLiteral("   献立60"));
@@ -423,7 +424,7 @@ private slots:
         // Five lines: 1 and 2 side by side, 3 and 4 below, 5 alone at the left;
         // the missing food prints its item and quantity.
         rep->setKondateId(3);
-        auto doc = rep->run();
+        auto doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 1);
         const report::Page &p = doc->pages[0];
@@ -451,7 +452,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("recipe.pdf"));
-        QVERIFY(rep->renderToPdf(pdf));
+        QVERIFY(report::renderToPdf(*rep, pdf));
         const QString text = pdfText(pdf);
         for (const char *s : {"鯖の味噌煮", "主菜", "≪材", "しょうが", "1/2", "調理方法", "煮る", "塩分控えめ"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
@@ -462,7 +463,7 @@ private slots:
         runFixture(QStringLiteral("UPDATE 献立カード SET 調理方法 = ? WHERE 献立ID = 5"),
                    {QStringLiteral("茹でる\r絞る\r和える")});
         rep->setKondateId(5);
-        doc = rep->run();
+        doc = report::run(*rep);
         QVERIFY(doc);
         const report::Page &q = doc->pages[0];
         QCOMPARE(q.textsOf(QStringLiteral("FKondateMei")), QStringList{QStringLiteral("お浸し")});

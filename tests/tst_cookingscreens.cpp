@@ -6,6 +6,7 @@
 #include "printing/RegisterPrinting.h"
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_SyokuHinHokanKiroku.h"
+#include "report/ReportRun.h"
 #include "ui/BusyWindow.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
@@ -80,7 +81,7 @@ QStringList lineNames(const report::Page &page)
 
 QString pdfText(report::Layout *rep, const QString &path)
 {
-    if (!rep->renderToPdf(path))
+    if (!report::renderToPdf(*rep, path))
         return QString();
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
         QFile::copy(path, qEnvironmentVariable("LINES_KEEP_PDF"));
@@ -361,7 +362,7 @@ void TestCookingScreens::storageRecordPages()
     QVERIFY(RefillInsatuKyusyoku(1));
     auto *rep = report::loaded<Rep_SyokuHinHokanKiroku>();
     rep->setStampNames({});
-    rep->run();
+    report::run(*rep);
     QVERIFY(rep->document());
     const report::Document &doc = *rep->document();
     // Department, then diet kind, then day.

@@ -7,6 +7,7 @@
 #include "printing/Rep_ChoriHyo.h"
 #include "printing/Rep_ChoriHyo1.h"
 #include "printing/SheetProcedures.h"
+#include "report/ReportRun.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
@@ -53,7 +54,7 @@ class TestCookingSheets : public QObject {
     {
         auto *rep = report::loaded<T>();
         rep->setTitle(title);
-        rep->run();
+        report::run(*rep);
         return rep->document() ? &*rep->document() : nullptr;
     }
 
@@ -152,7 +153,7 @@ void TestCookingSheets::ingredientList()
         QCOMPARE(textsCutOnPage(p), QStringList());
 
     const QString pdf = m_db->folder() + QStringLiteral("zairyou.pdf");
-    QVERIFY(rep->renderToPdf(pdf));
+    QVERIFY(report::renderToPdf(*rep, pdf));
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_PDF"));
     report::unload<Rep_KondateZairyouHyo>();
@@ -160,7 +161,7 @@ void TestCookingSheets::ingredientList()
 
 static QString pdfText(report::Layout *rep, const QString &path)
 {
-    if (!rep->renderToPdf(path))
+    if (!report::renderToPdf(*rep, path))
         return QString();
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
         QFile::copy(path, qEnvironmentVariable("LINES_KEEP_PDF") + QFileInfo(path).fileName());
@@ -209,7 +210,7 @@ void TestCookingSheets::submissionAllDepartments()
     qint16 mode = 1;
     QVERIFY(MakeChoriHyo(mode));
     auto *rep = report::loaded<Rep_ChoriHyo1>();
-    rep->run();
+    report::run(*rep);
     const QString text = pdfText(rep, m_db->folder() + QStringLiteral("chori1-all.pdf"));
     settings.setValue(QStringLiteral("ChoriHyo/AllBumon"), 0);
     QVERIFY(rep->allDepartments());
@@ -279,11 +280,11 @@ void TestCookingSheets::totalInCookingUnits()
     QCOMPARE(list.textsOf(QStringLiteral("FHitoriSiyouTani")).at(m), QStringLiteral("g"));
     QCOMPARE(list.textsOf(QStringLiteral("FSouryou")).at(m), QStringLiteral("*"));
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF")) {
-        rep->renderToPdf(qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("zairyou-total.pdf"));
+        report::renderToPdf(*rep, qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("zairyou-total.pdf"));
         auto *sheet2 = report::loaded<Rep_ChoriHyo2>();
         sheet2->setTitle(QStringLiteral("予定・調理表２"));
-        sheet2->run();
-        sheet2->renderToPdf(qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("chori2-total.pdf"));
+        report::run(*sheet2);
+        report::renderToPdf(*sheet2, qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("chori2-total.pdf"));
         report::unload<Rep_ChoriHyo2>();
     }
     report::unload<Rep_KondateZairyouHyo>();
@@ -331,7 +332,7 @@ void TestCookingSheets::aMealOverPagesNamesItsDietKind()
     } else {
         rep.reset(new Rep_ChoriHyo1);
     }
-    QVERIFY(rep->run());
+    QVERIFY(report::run(*rep));
     const QList<report::Page> &pages = rep->document()->pages;
     // The long meal on the first two sheets (at least), then the three others.
     QVERIFY(pages.size() >= 5);

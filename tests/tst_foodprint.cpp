@@ -5,6 +5,7 @@
 #include "masters/FormSyokuhinList11.h"
 #include "masters/Rep_Syokuhin.h"
 #include "masters/Rep_Syokuhin2.h"
+#include "report/ReportRun.h"
 
 #include <QProcess>
 #include <QTreeWidget>
@@ -114,7 +115,7 @@ private slots:
         QFETCH(QList<int>, pages);
         auto *rep = report::loaded<Rep_Syokuhin>();
         rep->setSource(source(rows));
-        const auto doc = rep->run();
+        const auto doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(linesPerPage(*doc, QStringLiteral("Field2")), pages);
         QCOMPARE(doc->setup.paper, QPageSize::A3);
@@ -132,7 +133,7 @@ private slots:
     {
         auto *rep = report::loaded<Rep_Syokuhin>();
         rep->setSource(source(2));
-        const auto doc = rep->run();
+        const auto doc = report::run(*rep);
         QVERIFY(doc);
         const report::Page &p = doc->pages.first();
         QCOMPARE(p.textsOf(QStringLiteral("FBunrui")), QStringList{QStringLiteral("分　類: 穀類")});
@@ -173,7 +174,7 @@ private slots:
         s.rows[1][7] = QStringLiteral("9.5");
         auto *rep = report::loaded<Rep_Syokuhin>();
         rep->setSource(s);
-        const auto doc = rep->run();
+        const auto doc = report::run(*rep);
         QVERIFY(doc);
         const auto water = doc->pages.first().itemsNamed(QStringLiteral("Field6"));
         QCOMPARE(water.size(), 2);
@@ -204,7 +205,7 @@ private slots:
         auto *rep = report::loaded<Rep_Syokuhin>();
         rep->setSource(source(50));
         QString error;
-        QVERIFY2(rep->renderToPdf(pdf, &error), qPrintable(error));
+        QVERIFY2(report::renderToPdf(*rep, pdf, &error), qPrintable(error));
         const QString page1 = pdfText(pdf, 1);
         const QString page2 = pdfText(pdf, 2);
         QVERIFY(QString(page1).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("食品の登録")));
@@ -257,7 +258,7 @@ private slots:
         makeGroup(40);
         auto *rep = report::loaded<Rep_Syokuhin2>();
         rep->setArguments(10, 1, QStringLiteral("穀類"), QStringLiteral("パン"));
-        auto doc = rep->run();
+        auto doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(linesPerPage(*doc, QStringLiteral("Field1")), (QList<int>{32, 8}));
         QCOMPARE(doc->setup.paper, QPageSize::A4);
@@ -266,7 +267,7 @@ private slots:
         QCOMPARE(doc->pages.first().textsOf(QStringLiteral("Field1")).first(), QStringLiteral("000001"));
         // Sort 0: by reading, which runs against the codes here.
         rep->setArguments(10, 0, QStringLiteral("穀類"), QStringLiteral("パン"));
-        doc = rep->run();
+        doc = report::run(*rep);
         QCOMPARE(doc->pages.first().textsOf(QStringLiteral("Field1")).first(), QStringLiteral("000040"));
         QCOMPARE(doc->pages.first().textsOf(QStringLiteral("FBunrui")), QStringList{QStringLiteral("分　類: 穀類")});
         QCOMPARE(doc->pages.first().textsOf(QStringLiteral("FGun")), QStringList{QStringLiteral("食品群: パン")});
@@ -292,7 +293,7 @@ private slots:
             " (3, 14, 'ほかの群', NULL, 11, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0)"));
         auto *rep = report::loaded<Rep_Syokuhin2>();
         rep->setArguments(10, 1, {}, {});
-        const auto doc = rep->run();
+        const auto doc = report::run(*rep);
         QVERIFY(doc);
         const report::Page &p = doc->pages.first();
         QStringList first, second;
@@ -313,7 +314,7 @@ private slots:
         TestDatabase t;
         auto *rep = report::loaded<Rep_Syokuhin2>();
         rep->setArguments(10, 0, {}, {});
-        auto doc = rep->run();
+        auto doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(linesPerPage(*doc, QStringLiteral("Field1")), QList<int>{0});
         QCOMPARE(joinedHeading(doc->pages.first(), QStringLiteral("H2")), QStringLiteral("食　品　名"));
@@ -322,7 +323,7 @@ private slots:
         db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("商店マスター")); });
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        doc = rep->run();
+        doc = report::run(*rep);
         db::setFailureInjector({});
         VERIFY_MESSAGES(script);
         QVERIFY(script.texts().first().startsWith(QStringLiteral("食品明細印刷中にエラーが発生しました。\r9999")));
@@ -340,7 +341,7 @@ private slots:
         auto *rep = report::loaded<Rep_Syokuhin2>();
         rep->setArguments(10, 1, QStringLiteral("穀類"), QStringLiteral("パン"));
         QString error;
-        QVERIFY2(rep->renderToPdf(pdf, &error), qPrintable(error));
+        QVERIFY2(report::renderToPdf(*rep, pdf, &error), qPrintable(error));
         const QString page1 = pdfText(pdf, 1);
         const QString page2 = pdfText(pdf, 2);
         QVERIFY(page1.contains(QStringLiteral("食品群: パン")));

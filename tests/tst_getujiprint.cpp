@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "report/ReportPreview.h"
+#include "report/ReportRun.h"
 #include "reports/FormGetujiPrint.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/GetujiCosts.h"
@@ -226,7 +227,7 @@ private slots:
         QCOMPARE(costRows(1, 1, 202412), 1);
         QCOMPARE(costRows(1, 2, 202412), 1);
         QVERIFY(report::isLoaded<Rep_EiyoKanriJyokyo>());
-        report::PreviewWindow *w = report::loaded<Rep_EiyoKanriJyokyo>()->previewWindow();
+        report::PreviewWindow *w = report::previewWindow(*report::loaded<Rep_EiyoKanriJyokyo>());
         QVERIFY(w && !w->isModal());
         QCOMPARE(w->pageCount(), 2);
         QCOMPARE(w->document().pages[0].textsOf(QStringLiteral("FTitle")), QStringList{"（１２月分）給食管理状況報告書（全献立）"});
@@ -270,7 +271,7 @@ private slots:
         makeWorkTables();
         Rep_EiyoKanriJyokyo rep;
         rep.setArguments(2024, 12, 0);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 2);
         const report::Page &p1 = doc->pages[0];
@@ -308,7 +309,7 @@ private slots:
         QCOMPARE(doc->setup.orientation, QPageLayout::Landscape);
         QCOMPARE(doc->setup.left, 737);
         if (!qEnvironmentVariableIsEmpty("ZENBAKO_KEEP_PDF"))
-            rep.renderToPdf(qEnvironmentVariable("ZENBAKO_KEEP_PDF"));
+            report::renderToPdf(rep, qEnvironmentVariable("ZENBAKO_KEEP_PDF"));
     }
 
     // A diet kind of more food groups than a page holds: the next page is
@@ -325,7 +326,7 @@ private slots:
         }
         Rep_EiyoKanriJyokyo rep;
         rep.setArguments(2024, 12, 0);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 3);
         QStringList kinds, numbers;

@@ -7,6 +7,7 @@
 #include "base/Globals.h"
 #include "report/PrinterControl.h"
 #include "report/ReportFilePrint.h"
+#include "report/ReportRun.h"
 #include "standards/FormHyojunSettei.h"
 #include "ui/ScreenNames.h"
 
@@ -241,7 +242,7 @@ private slots:
         QCOMPARE(p1.textsOf(QStringLiteral("FSection")), (QStringList{QStringLiteral("男性"), QStringLiteral("女性")}));
         QVERIFY(doc.pages[1].texts().contains(QStringLiteral("部門 ： 【別館】")));
         QCOMPARE(doc.pages[1].textsOf(QStringLiteral("FAge0")), (QStringList{QStringLiteral("1000.0"), QStringLiteral("0.0")}));
-        QVERIFY(layout->renderToPdf(m_screens.database().folder() + QStringLiteral("sheet.pdf")));
+        QVERIFY(report::renderToPdf(*layout, m_screens.database().folder() + QStringLiteral("sheet.pdf")));
         report::unloadLayout(layout);
     }
 

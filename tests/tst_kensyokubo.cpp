@@ -4,6 +4,7 @@
 #include "db/DatabaseValues.h"
 #include "printing/KensyokuboBuilder.h"
 #include "printing/Rep_Kensyokubo.h"
+#include "report/ReportRun.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -226,7 +227,7 @@ private slots:
 
         auto *rep1 = report::loaded<Rep_Kensyokubo1>();
         rep1->setArguments(0, 2, stamps, titles, scales);
-        auto doc = rep1->run();
+        auto doc = report::run(*rep1);
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("検食簿印刷"));
         QCOMPARE(doc->pages.size(), 2);
@@ -260,14 +261,14 @@ private slots:
 
         // A long diet-kind name: whole between the asterisks in both forms.
         runFixture(QStringLiteral("UPDATE 食種 SET 食種名 = 'とても長い食種の名前' WHERE 種ID = 2"));
-        doc = rep1->run();
+        doc = report::run(*rep1);
         QVERIFY(doc);
         QCOMPARE(doc->pages.first().textsOf(QStringLiteral("FSyokusyuMei1")),
                  QStringList{"**** とても長い食種の名前 ****"});
 
         auto *rep2 = report::loaded<Rep_Kensyokubo2>();
         rep2->setArguments(1, 2, stamps, titles, scales);
-        doc = rep2->run();
+        doc = report::run(*rep2);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 3);
         QCOMPARE(doc->pages.at(2).textsOf(QStringLiteral("FSyokusyuMei")),
@@ -277,7 +278,7 @@ private slots:
 
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("kensyokubo2.pdf"));
-        QVERIFY(rep2->renderToPdf(pdf));
+        QVERIFY(report::renderToPdf(*rep2, pdf));
         const QString text = pdfText(pdf);
         for (const char *s : {"平成２１年７月３日 (金)", "部門名：本館", "栄養士", "D12", "ﾐｷｻｰ", "悪い4",
                               "天候", "記録者", "項目6"})
@@ -288,7 +289,7 @@ private slots:
         rep2->setArguments(11, 2, stamps, titles, scales);
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        QVERIFY(!rep2->run());
+        QVERIFY(!report::run(*rep2));
         VERIFY_MESSAGES(script);
     }
 };

@@ -11,6 +11,7 @@
 #include "printing/SheetProcedures.h"
 #include "report/PrinterControl.h"
 #include "report/ReportControl.h"
+#include "report/ReportRun.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
@@ -125,7 +126,7 @@ class TestLineBuilders : public QObject {
         const bool shown = built && control.setAction(1);
         auto *layout = qobject_cast<report::Layout *>(control.lastLayout());
         const QString pdf = m_db->folder() + pdfName;
-        const bool written = layout && layout->renderToPdf(pdf);
+        const bool written = layout && report::renderToPdf(*layout, pdf);
         RestorePrinterPaper();
         bool ok = false;
         [&] {

@@ -5,6 +5,7 @@
 #include "printing/MenuPrintData.h"
 #include "printing/Rep_KondateHyoList.h"
 #include "printing/Rep_SyunkanKondateHyo.h"
+#include "report/ReportRun.h"
 #include "ui/BusyWindow.h"
 #include "ui/FileDialogs.h"
 #include "ui/ScreenNames.h"
@@ -640,7 +641,7 @@ private slots:
 
         auto *rep = report::loaded<Rep_SyunkanKondateHyo>();
         rep->setArguments(gridTitle(1, d1), {QVariant(d1), QVariant(d2), QString()}, picture, 100, 50);
-        const auto doc = rep->run();
+        const auto doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("旬間献立表印刷"));
         QCOMPARE(doc->setup.paper, QPageSize::A3);
@@ -677,7 +678,7 @@ private slots:
 
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("grid.pdf"));
-        QVERIFY(rep->renderToPdf(pdf));
+        QVERIFY(report::renderToPdf(*rep, pdf));
         const QString text = pdfText(pdf);
         for (const char *s : {"７月 上 旬 予 定 献 立 表", "本館", "鶏肉の照り焼き", "7月 2日", "昼食"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
@@ -686,7 +687,7 @@ private slots:
         QFile::remove(picture);
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        const auto without = rep->run();
+        const auto without = report::run(*rep);
         VERIFY_MESSAGES(script);
         QVERIFY(without);
         for (const report::PageItem &i : without->pages[0].items)
@@ -706,7 +707,7 @@ private slots:
         QCOMPARE(MakeKondateHyo(1, QDate(2009, 7, 1), QDate(2009, 7, 10), 0, {}, &err), BuildResult::Ok);
         auto *rep = report::loaded<Rep_KondateHyoList>();
         rep->setArguments(listTitle(1), {"朝食", "昼食", "夕食", "間食", "夜食", ""});
-        const auto doc = rep->run();
+        const auto doc = report::run(*rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 2);
         QCOMPARE(doc->pages[0].textsOf(QStringLiteral("FSyokusyuMei")), QStringList{QStringLiteral("［常食〕")});

@@ -4,6 +4,7 @@
 #include "printing/OrderBuilders.h"
 #include "printing/Rep_SyotenHattyuHyo.h"
 #include "printing/SheetProcedures.h"
+#include "report/ReportRun.h"
 
 #include <QScopeGuard>
 
@@ -326,7 +327,7 @@ void TestOrderBuilders::totalsInOrderUnits()
     // amount beside the order unit.
     report::Layout *rep = which == 1 ? static_cast<report::Layout *>(report::loaded<Rep_SyotenHattyuHyo_Gyo>())
                                      : report::loaded<Rep_SyotenHattyuHyo_EiyoSi>();
-    rep->run();
+    report::run(*rep);
     QVERIFY(rep->document());
     const report::Page &page = rep->document()->pages.at(0);
     const int n = int(page.textsOf(QStringLiteral("FSyokuHinMei")).indexOf(QStringLiteral("豚ひき肉")));
@@ -335,7 +336,7 @@ void TestOrderBuilders::totalsInOrderUnits()
     QCOMPARE(page.textsOf(which == 1 ? QStringLiteral("FHattyuTani2") : QStringLiteral("FHattyuTani")).at(n),
              QStringLiteral("kg"));
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
-        rep->renderToPdf(qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("order%1.pdf").arg(which));
+        report::renderToPdf(*rep, qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral("order%1.pdf").arg(which));
     if (which == 1)
         report::unload<Rep_SyotenHattyuHyo_Gyo>();
     else

@@ -7,6 +7,7 @@
 #include "printing/Rep_SyotenHattyuHyo_Gyo2.h"
 #include "report/PrinterControl.h"
 #include "report/ReportPreview.h"
+#include "report/ReportRun.h"
 #include "ui/BusyWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/Screens.h"
@@ -388,8 +389,8 @@ void TestOrderPrint::receivingRecordPages()
     auto *rep = report::loaded<Rep_KensyuKirokuBo>();
     QCOMPARE(rep->rowsPerPage(), 27);
     if (qEnvironmentVariableIsSet("ORDERS_KEEP_PDF"))
-        rep->renderToPdf(qEnvironmentVariable("ORDERS_KEEP_PDF") + QStringLiteral("kensyu30.pdf"));
-    const auto &doc = rep->run();
+        report::renderToPdf(*rep, qEnvironmentVariable("ORDERS_KEEP_PDF") + QStringLiteral("kensyu30.pdf"));
+    const auto &doc = report::run(*rep);
     QVERIFY(doc);
     QCOMPARE(doc->title, QStringLiteral("検収記録簿印刷"));
     QCOMPARE(doc->pages.size(), 3);
@@ -420,7 +421,7 @@ void TestOrderPrint::receivingRecordPdf()
     QVERIFY(DeleteHiKensyu());
     auto *rep = report::loaded<Rep_KensyuKirokuBo>();
     const QString pdf = m_db->folder() + QStringLiteral("kensyu.pdf");
-    QVERIFY(rep->renderToPdf(pdf));
+    QVERIFY(report::renderToPdf(*rep, pdf));
     if (qEnvironmentVariableIsSet("ORDERS_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("ORDERS_KEEP_PDF") + QStringLiteral("kensyu.pdf"));
     QProcess p;
@@ -455,7 +456,7 @@ void TestOrderPrint::form2Pages()
     const bool shown = control.setAction(1);
     auto *layout = qobject_cast<report::Layout *>(control.lastLayout());
     const QString pdf = m_db->folder() + QStringLiteral("gyo2.pdf");
-    const bool written = layout && layout->renderToPdf(pdf);
+    const bool written = layout && report::renderToPdf(*layout, pdf);
     RestorePrinterPaper();
     QVERIFY(shown);
     QVERIFY(written);

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "printing/Rep_SyotenHattyuHyo.h"
+#include "report/ReportRun.h"
 
 #include <QProcess>
 
@@ -44,7 +45,7 @@ class TestOrderSheets : public QObject {
     template <class T> static const report::Document *run()
     {
         auto *rep = report::loaded<T>();
-        rep->run();
+        report::run(*rep);
         return rep->document() ? &*rep->document() : nullptr;
     }
 
@@ -67,7 +68,7 @@ void TestOrderSheets::supplierGridPages()
 {
     auto *rep = report::loaded<Rep_SyotenHattyuHyo_Gyo>();
     rep->setMealNames({QString(), QStringLiteral("朝食"), QStringLiteral("昼食"), QStringLiteral("夕食"), QString(), QString()});
-    const auto &doc = rep->run();
+    const auto &doc = report::run(*rep);
     QVERIFY(doc);
     QCOMPARE(doc->setup.orientation, QPageLayout::Landscape);
     // (1, 1) takes two pages, then (1, 12), (2, 1) and (11, 2) one each.
@@ -109,7 +110,7 @@ void TestOrderSheets::supplierGridPdf()
     auto *rep = report::loaded<Rep_SyotenHattyuHyo_Gyo>();
     rep->setMealNames({QString(), QStringLiteral("朝食"), QStringLiteral("昼食"), QStringLiteral("夕食"), QString(), QString()});
     const QString pdf = m_db->folder() + QStringLiteral("gyo.pdf");
-    QVERIFY(rep->renderToPdf(pdf));
+    QVERIFY(report::renderToPdf(*rep, pdf));
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("LINES_KEEP_PDF"));
     QProcess p;
@@ -148,7 +149,8 @@ void TestOrderSheets::supplierLinesPages()
     QCOMPARE(doc->pages.at(2).textsOf(QStringLiteral("FSyokusyuMei")).size(), 1);
     QVERIFY(!doc->pages.at(2).textsOf(QStringLiteral("FSyokusyuMei")).first().contains(QStringLiteral("食")));
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
-        report::loaded<Rep_SyotenHattyuHyo_Gyousya>()->renderToPdf(qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral(".3.pdf"));
+        report::renderToPdf(*report::loaded<Rep_SyotenHattyuHyo_Gyousya>(),
+                            qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral(".3.pdf"));
     report::unload<Rep_SyotenHattyuHyo_Gyousya>();
 }
 
@@ -166,7 +168,8 @@ void TestOrderSheets::dietitianPages()
     QCOMPARE(first.itemsNamed(QStringLiteral("Line3")).size(), 2);
     QCOMPARE(doc->pages.at(1).textsOf(QStringLiteral("Field17")), QStringList{QStringLiteral("  4月 2日 (水)")});
     if (qEnvironmentVariableIsSet("LINES_KEEP_PDF"))
-        report::loaded<Rep_SyotenHattyuHyo_EiyoSi>()->renderToPdf(qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral(".e.pdf"));
+        report::renderToPdf(*report::loaded<Rep_SyotenHattyuHyo_EiyoSi>(),
+                            qEnvironmentVariable("LINES_KEEP_PDF") + QStringLiteral(".e.pdf"));
     report::unload<Rep_SyotenHattyuHyo_EiyoSi>();
 }
 

@@ -15,6 +15,7 @@
 #include "report/ReportOutput.h"
 #include "report/ReportPages.h"
 #include "report/ReportPreview.h"
+#include "report/ReportRun.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -494,7 +495,7 @@ private slots:
     void pagesGroupsAndColumns()
     {
         TestDishLayout layout;
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         // Sheet per (department, kind): 101 dishes take two pages, then one
         // page each for (1,12) and (11,2); no blank page at the end.
@@ -569,7 +570,7 @@ private slots:
     void computedKeyIsATuple()
     {
         TestDishLayout layout;
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         // (1,12) and (11,2) would both read "112" run together: separate sheets.
         QCOMPARE(doc->pages[2].textsOf(QStringLiteral("FName")),
@@ -584,7 +585,7 @@ private slots:
     void downThenAcrossAndPageStart()
     {
         TestColumnsLayout layout;
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 2);  // day 2 does not fit under the full column
         QCOMPARE(layout.pageStarts, 2);
@@ -615,7 +616,7 @@ private slots:
         layout.options.columns = 1;
         layout.options.overlayDay = true;
         layout.options.perDay = {55, 2};
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         const int top = 566 + 585;
         const int rows = (16838 - 737 - top) / 283;
@@ -656,7 +657,7 @@ private slots:
         layout.options.top = top;
         layout.options.bottom = bottom;
         layout.options.perDay = {5};
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), (5 + perPage - 1) / perPage);
         for (const Page &p : doc->pages) {
@@ -673,7 +674,7 @@ private slots:
         layout.options.columns = 3;
         layout.options.order = report::ColumnOrder::AcrossThenDown;
         layout.options.perDay = {4, 2};
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 1);  // the hidden footer breaks no page
         const auto items = doc->pages[0].itemsNamed(QStringLiteral("FItem"));
@@ -713,7 +714,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QStringList, texts);
         TestDishLayout layout;
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         QCOMPARE(doc->pages[page].textsOf(control), texts);
     }
@@ -721,7 +722,7 @@ private slots:
     void tallRowFormats()
     {
         TestDishLayout layout;
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         const Page &p2 = doc->pages[1];
         QCOMPARE(p2.textsOf(QStringLiteral("FSyokusu")).last(), QStringLiteral("1,250"));
@@ -735,7 +736,7 @@ private slots:
         TestDishLayout layout;
         const QString pdf = m_db->folder() + QStringLiteral("テスト.pdf");
         QString error;
-        QVERIFY2(layout.renderToPdf(pdf, &error), qPrintable(error));
+        QVERIFY2(report::renderToPdf(layout, pdf, &error), qPrintable(error));
 
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -816,9 +817,9 @@ private slots:
     void previewKeepsTheWeightOfEachRecord()
     {
         TestWeightLayout layout;
-        QVERIFY(layout.showPreview());
+        QVERIFY(report::showPreview(layout));
         QTRY_VERIFY(!layout.isRunning());
-        const report::PageSource *pages = layout.previewWindow()->pages();
+        const report::PageSource *pages = report::previewWindow(layout)->pages();
         QCOMPARE(pages->pageCount(), 1);
         QStringList shown;
         const Page page = pages->page(0);
@@ -836,7 +837,7 @@ private slots:
         for (const QString &text : textWeights(pdf))
             printed << QString(text).remove(QStringLiteral(" BIZUDGothic"));
         QCOMPARE(printed, expected);
-        layout.previewWindow()->close();
+        report::previewWindow(layout)->close();
     }
 
     // A single-line text is drawn exactly where QPainter::drawText puts it
@@ -948,7 +949,7 @@ private slots:
         QFETCH(bool, earlierFile);
         QFETCH(bool, fromRun);
         TestDishLayout layout;
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         QTemporaryDir dir;
         const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
@@ -967,7 +968,7 @@ private slots:
         {
             const FileSizeLimit full(cut > 0 ? size - cut : size / 2);
             QVERIFY(full.isActive());
-            written = fromRun ? layout.renderToPdf(path, &error) : report::writePdf(*doc, path, &error);
+            written = fromRun ? report::renderToPdf(layout, path, &error) : report::writePdf(*doc, path, &error);
         }
 
         QVERIFY(!written);
@@ -989,8 +990,8 @@ private slots:
     {
         auto *layout = report::loaded<TestDishLayout>();
         QVERIFY(report::isLoaded<TestDishLayout>());
-        QVERIFY(layout->showPreview());
-        report::PreviewWindow *w = layout->previewWindow();
+        QVERIFY(report::showPreview(*layout));
+        report::PreviewWindow *w = report::previewWindow(*layout);
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(!w->isModal());
@@ -1019,8 +1020,8 @@ private slots:
 
         // A second show rebuilds the same window, at the size its user gave it.
         w->showNormal();
-        QVERIFY(layout->showPreview());
-        QCOMPARE(layout->previewWindow(), w);
+        QVERIFY(report::showPreview(*layout));
+        QCOMPARE(report::previewWindow(*layout), w);
         QCOMPARE(w->currentPage(), 0);
         QVERIFY(!(w->windowState() & Qt::WindowMaximized));
 
@@ -1113,8 +1114,8 @@ private slots:
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(QDir().mkpath(documents));
         TestDishLayout layout;
-        QVERIFY(layout.showPreview());
-        report::PreviewWindow *w = layout.previewWindow();
+        QVERIFY(report::showPreview(layout));
+        report::PreviewWindow *w = report::previewWindow(layout);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("献立.pdf"));
         {
@@ -1150,22 +1151,22 @@ private slots:
     void closeToolOnAnOwnedLayoutOnlyCloses()
     {
         TestDishLayout layout;  // not made by loaded<T>()
-        QVERIFY(layout.showPreview());
-        layout.previewWindow()->clickTool(report::kCloseToolId);
+        QVERIFY(report::showPreview(layout));
+        report::previewWindow(layout)->clickTool(report::kCloseToolId);
         processDeferredDeletes();
-        QVERIFY(layout.previewWindow());
-        QVERIFY(!layout.previewWindow()->isVisible());
+        QVERIFY(report::previewWindow(layout));
+        QVERIFY(!report::previewWindow(layout)->isVisible());
     }
 
     void modalPreviewReturnsOnClose()
     {
         auto *layout = report::loaded<TestDishLayout>();
         QTimer::singleShot(0, [layout] {
-            QVERIFY(layout->previewWindow()->isModal());
-            QVERIFY(layout->previewWindow()->windowState() & Qt::WindowMaximized);
-            layout->previewWindow()->clickTool(report::kCloseToolId);
+            QVERIFY(report::previewWindow(*layout)->isModal());
+            QVERIFY(report::previewWindow(*layout)->windowState() & Qt::WindowMaximized);
+            report::previewWindow(*layout)->clickTool(report::kCloseToolId);
         });
-        QVERIFY(layout->showPreview(true));
+        QVERIFY(report::showPreview(*layout, true));
         QVERIFY(!report::isLoaded<TestDishLayout>());
         processDeferredDeletes();
     }
@@ -1189,7 +1190,7 @@ private slots:
         QVERIFY(layout);
         QCOMPARE(layout->request().dataFiles.value(5), m_db->path());
         QCOMPARE(layout->request().formula(QStringLiteral("Title")), QStringLiteral("予定・献立明細表"));
-        report::PreviewWindow *w = layout->previewWindow();
+        report::PreviewWindow *w = report::previewWindow(*layout);
         QCOMPARE(w->windowTitle(), QStringLiteral("Menudexプレビュー"));
         QVERIFY(w->isMaximized() || w->windowState() & Qt::WindowMaximized);
         QCOMPARE(w->document().pages.first().textsOf(QStringLiteral("FTitle")),
@@ -1230,11 +1231,11 @@ private slots:
         layout->table = table;
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        QVERIFY(!layout->showPreview());
+        QVERIFY(!report::showPreview(*layout));
         VERIFY_MESSAGES(script);
         QCOMPARE(script.shown().first().title, title);
         QVERIFY2(script.shown().first().text.contains(text), qPrintable(script.shown().first().text));
-        QVERIFY(!layout->previewWindow());
+        QVERIFY(!report::previewWindow(*layout));
         report::unload<TestDishLayout>();
         processDeferredDeletes();
     }
@@ -1280,8 +1281,8 @@ private slots:
     {
         const int pages = TestLongLayout::kRows / TestLongLayout::kRowsPerPage;
         TestLongLayout layout;
-        QVERIFY(layout.showPreview());
-        report::PreviewWindow *w = layout.previewWindow();
+        QVERIFY(report::showPreview(layout));
+        report::PreviewWindow *w = report::previewWindow(layout);
         QVERIFY(layout.isRunning());
         QVERIFY(w->pageCount() >= 1 && w->pageCount() < pages);
         QCOMPARE(w->shownPage().number, 1);
@@ -1359,7 +1360,7 @@ private slots:
             return ok;
         };
         TestLongLayout layout;
-        QVERIFY(layout.showPreview());
+        QVERIFY(report::showPreview(layout));
         QVERIFY(layout.isRunning());
         DbError err;
         if (writer == QStringLiteral("statement")) {
@@ -1394,7 +1395,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
         QCOMPARE(readingConnections(), 0);
         QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '品' || 番号")));
-        report::PreviewWindow *w = layout.previewWindow();
+        report::PreviewWindow *w = report::previewWindow(layout);
         QCOMPARE(w->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
         w->clickTool(report::ToolLastPage);
         QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).last(),
@@ -1430,7 +1431,7 @@ private slots:
         QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '復元前' || 番号")));
 
         TestLongLayout layout;
-        QVERIFY(layout.showPreview());
+        QVERIFY(report::showPreview(layout));
         QVERIFY(layout.isRunning());
         {
             MessageScript none;
@@ -1443,7 +1444,7 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT 名前 FROM テスト長表 WHERE 番号 = 0")).toString(),
                  QStringLiteral("品0"));
         QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
-        report::PreviewWindow *w = layout.previewWindow();
+        report::PreviewWindow *w = report::previewWindow(layout);
         QCOMPARE(w->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
         w->clickTool(report::ToolLastPage);
         QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).last(),
@@ -1473,7 +1474,7 @@ private slots:
         std::optional<TestLongLayout> layout;
         if (preview) {
             layout.emplace();
-            QVERIFY(layout->showPreview());
+            QVERIFY(report::showPreview(*layout));
             QVERIFY(layout->isRunning());
         }
         // Each save a transaction of a dozen rows, as an editor stores a dish.
@@ -1512,7 +1513,7 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(savesInACopy(), kSaves, 5000);
         if (layout)
-            layout->previewWindow()->close();
+            report::previewWindow(*layout)->close();
     }
 
     // The rows a preview reads from its own spool are the values the
@@ -1524,7 +1525,7 @@ private slots:
         QCOMPARE(direct.valuesSeen.size(), TestLongLayout::kRows);
 
         TestLongValuesLayout previewed;
-        QVERIFY(previewed.showPreview());
+        QVERIFY(report::showPreview(previewed));
         QVERIFY(previewed.isRunning());
         QVERIFY(previewed.valuesSeen.size() < TestLongLayout::kRows);
         QTRY_VERIFY_WITH_TIMEOUT(!previewed.isRunning(), 60000);
@@ -1534,7 +1535,7 @@ private slots:
         QVERIFY(direct.valuesSeen.contains(QStringLiteral("double 0 0 19997.25")));
         QVERIFY(direct.valuesSeen.contains(QStringLiteral("qlonglong 0 0 19996000139972")));
         QVERIFY(direct.valuesSeen.contains(QStringLiteral("QString 0 0 品19999・ｶﾅ")));
-        previewed.previewWindow()->close();
+        report::previewWindow(previewed)->close();
     }
 
     // Closing a preview that is still laying out ends its run, by the frame
@@ -1544,9 +1545,9 @@ private slots:
     {
         {
             TestLongLayout layout;
-            QVERIFY(layout.showPreview());
+            QVERIFY(report::showPreview(layout));
             QVERIFY(layout.isRunning());
-            layout.previewWindow()->close();
+            report::previewWindow(layout)->close();
             QVERIFY(!layout.isRunning());
             const int seen = layout.recordsSeen;
             QTest::qWait(50);
@@ -1554,16 +1555,16 @@ private slots:
             QVERIFY(seen < TestLongLayout::kRows);
         }
         auto *layout = report::loaded<TestLongLayout>();
-        QVERIFY(layout->showPreview());
+        QVERIFY(report::showPreview(*layout));
         QVERIFY(layout->isRunning());
         QPointer<report::Layout> guard(layout);
-        layout->previewWindow()->clickTool(report::kCloseToolId);
+        report::previewWindow(*layout)->clickTool(report::kCloseToolId);
         processDeferredDeletes();
         QVERIFY(guard.isNull());
         QTest::qWait(50);
 
         TestLongLayout saved;
-        QVERIFY(saved.showPreview());
+        QVERIFY(report::showPreview(saved));
         QVERIFY(saved.isRunning());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("長い一覧.pdf"));
@@ -1572,18 +1573,18 @@ private slots:
             MessageScript notice;
             notice.answer(QMessageBox::Ok);
             dialogs.answer(path);
-            saved.previewWindow()->clickTool(report::ToolSavePdf);
+            report::previewWindow(saved)->clickTool(report::ToolSavePdf);
             VERIFY_FILE_DIALOGS(dialogs);
             VERIFY_MESSAGES(notice);
         }
         QVERIFY(!saved.isRunning());
-        QCOMPARE(saved.previewWindow()->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
+        QCOMPARE(report::previewWindow(saved)->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {path});
         QVERIFY(info.waitForFinished(30000));
         QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+500\\b"))));
-        saved.previewWindow()->close();
+        report::previewWindow(saved)->close();
     }
 
     // Each page read back from the preview's spool is the page as the run
@@ -1763,8 +1764,8 @@ private slots:
         QFETCH(int, firstTool);
         const bool rowCopy = fault != QStringLiteral("pages");
         std::unique_ptr<TestLongLayout> layout(rowCopy ? new TestLongLayout : new TestLongLoadedLayout);
-        QVERIFY(layout->showPreview());
-        report::PreviewWindow *w = layout->previewWindow();
+        QVERIFY(report::showPreview(*layout));
+        report::PreviewWindow *w = report::previewWindow(*layout);
         QVERIFY(layout->isRunning());
         const auto *store = dynamic_cast<const report::PageStore *>(w->pages());
         QVERIFY(store);
@@ -1865,7 +1866,7 @@ private slots:
         TestColumnsLayout layout;
         layout.options.perDay = {};
         layout.options.headerOnly = true;
-        const auto doc = layout.run();
+        const auto doc = report::run(layout);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 1);
         QCOMPARE(doc->pages[0].textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   1")});
@@ -1876,9 +1877,9 @@ private slots:
     void hooksDoNotLeakIntoTheNextRun()
     {
         TestDishLayout layout;
-        QVERIFY(layout.run());
+        QVERIFY(report::run(layout));
         // The detail height changed per record; a new run starts from the design.
-        QVERIFY(layout.run());
+        QVERIFY(report::run(layout));
         QCOMPARE(layout.document()->pages[0].itemsNamed(QStringLiteral("FName")).first()->rect.height(), 283);
         QCOMPARE(layout.document()->pages.size(), 4);
     }

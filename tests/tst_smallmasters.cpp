@@ -10,6 +10,7 @@
 #include "masters/Rep_SyokuHinGun.h"
 #include "masters/SmallMasterData.h"
 #include "report/ReportPreview.h"
+#include "report/ReportRun.h"
 #include "ui/MasterGrid.h"
 #include "ui/MasterTableModel.h"
 #include "ui/Screens.h"
@@ -631,7 +632,7 @@ private slots:
         TestDatabase t;
         makeFixture();
         Rep_SyokuHinGun rep;
-        auto doc = rep.run();
+        auto doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("食品群の設定"));
         QCOMPARE(doc->setup.orientation, QPageLayout::Portrait);
@@ -667,7 +668,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             runFixture(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\") VALUES (2, ?, ?, ?)"),
                 {1000 + i, QStringLiteral("群%1").arg(i), i});
-        doc = rep.run();
+        doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 2);
         QCOMPARE(doc->pages[1].textsOf(QStringLiteral("FPage")), QStringList{QStringLiteral("ﾍﾟｰｼﾞ：   2")});
@@ -685,7 +686,7 @@ private slots:
         runFixture(QStringLiteral("UPDATE \"商店マスター\" SET \"振込銀行名\" = 'みずほ', \"振込支店名\" = '本店', "
                            "\"口座種別\" = '普通', \"口座番号\" = '1234567', \"振込名義\" = 'ﾔｵﾔ' WHERE \"商店ID\" = 1"));
         Rep_HattyuShopList rep;
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(doc->title, QStringLiteral("発注商店一覧表印刷"));
         QCOMPARE(doc->setup.orientation, QPageLayout::Landscape);
@@ -712,7 +713,7 @@ private slots:
         // The PDF carries the headings and the rows.
         const QString pdf = t.folder() + QStringLiteral("shops.pdf");
         QString error;
-        QVERIFY2(rep.renderToPdf(pdf, &error), qPrintable(error));
+        QVERIFY2(report::renderToPdf(rep, pdf, &error), qPrintable(error));
         QProcess text;
         text.start(QStringLiteral("pdftotext"),
                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
@@ -739,7 +740,7 @@ private slots:
             form.show();
             form.dataControl()->moveNext(); // the first group's 検収 is written
             form.onCommandPrintClicked();
-            report::PreviewWindow *w = report::loaded<Rep_SyokuHinGun>()->previewWindow();
+            report::PreviewWindow *w = report::previewWindow(*report::loaded<Rep_SyokuHinGun>());
             QVERIFY(w && w->isVisible());
             QCOMPARE(w->pageCount(), 1);
             QVERIFY(w->tool(report::kCloseToolId));
@@ -750,7 +751,7 @@ private slots:
             FormSyoten form(1, nullptr);
             form.show();
             form.onCmdPrintClicked();
-            report::PreviewWindow *w = report::loaded<Rep_HattyuShopList>()->previewWindow();
+            report::PreviewWindow *w = report::previewWindow(*report::loaded<Rep_HattyuShopList>());
             QVERIFY(w && w->isVisible());
             QCOMPARE(w->windowTitle(), QStringLiteral("発注商店一覧表印刷"));
             w->clickTool(report::kCloseToolId);
@@ -766,8 +767,8 @@ private slots:
             form.onCommandPrintClicked();
             VERIFY_MESSAGES(ms);
             QVERIFY(ms.texts().first().contains(QStringLiteral("9999")));
-            QVERIFY(!report::loaded<Rep_SyokuHinGun>()->previewWindow()
-                    || !report::loaded<Rep_SyokuHinGun>()->previewWindow()->isVisible());
+            QVERIFY(!report::previewWindow(*report::loaded<Rep_SyokuHinGun>())
+                    || !report::previewWindow(*report::loaded<Rep_SyokuHinGun>())->isVisible());
         }
         db::setFailureInjector({});
     }

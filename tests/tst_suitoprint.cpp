@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "report/ReportPreview.h"
+#include "report/ReportRun.h"
 #include "reports/FormSuitoPrint.h"
 #include "reports/Rep_Suito.h"
 #include "reports/ReportScreens.h"
@@ -206,7 +207,7 @@ private slots:
             addBlock(b[0], b[1], b[2]);
         Rep_Suito rep;
         rep.setArguments(QStringLiteral("予定・献立出納表"), QDate(2024, 4, 1), QDate(2024, 4, 10), 0);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(pagesAndNames(*doc), pages);
     }
@@ -221,7 +222,7 @@ private slots:
         Rep_Suito rep;
         rep.setArguments(QStringLiteral("予定・献立出納表"), QDate(2024, 4, 1), QDate(2024, 4, 10), 1);
         MessageScript script;
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 4);
         QCOMPARE(doc->pages[0].textsOf(QStringLiteral("Field1")).size(), 49);
@@ -272,7 +273,7 @@ private slots:
         addBlock(1, 1, 1);
         Rep_Suito rep;
         rep.setArguments(QStringLiteral("実施・献立出納表"), start, end, 0);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         const QStringList titles = dayTitles(doc->pages[0]);
         QCOMPARE(titles.size(), count);
@@ -290,7 +291,7 @@ private slots:
         rep.setArguments(QStringLiteral("予定・献立出納表"), QDate(2024, 4, 1), QDate(2024, 4, 10), 0);
         MessageScript script;
         script.answer(QMessageBox::Ok);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         db::setFailureInjector({});
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 1);
@@ -305,7 +306,7 @@ private slots:
         Rep_Suito rep;
         rep.setArguments(QStringLiteral("予定・献立出納表"), QDate(2024, 4, 1), QDate(2024, 4, 10), 0);
         const QString pdf = m_db->folder() + QStringLiteral("suito.pdf");
-        QVERIFY(rep.renderToPdf(pdf));
+        QVERIFY(report::renderToPdf(rep, pdf));
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
@@ -372,7 +373,7 @@ private slots:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!report::isLoaded<Rep_Suito>())
                 return;
-            report::PreviewWindow *w = report::loaded<Rep_Suito>()->previewWindow();
+            report::PreviewWindow *w = report::previewWindow(*report::loaded<Rep_Suito>());
             if (!w || !w->isVisible())
                 return;
             poll.stop();

@@ -2,6 +2,7 @@
 
 #include "report/ReportHeadings.h"
 #include "report/ReportPreview.h"
+#include "report/ReportRun.h"
 #include "reports/GetujiBuilder.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo.h"
 #include "reports/Rep_SyudanKyusyokuHoukokuSyo_H15_10.h"
@@ -88,7 +89,7 @@ private slots:
     {
         Rep rep;
         rep.setArguments(QStringLiteral("令和６年４月"), 2024, 4, 1);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         // One page per department and diet kind with a cost row of the month.
         QCOMPARE(doc->pages.size(), 4);
@@ -173,7 +174,7 @@ private slots:
     {
         Rep rep;
         rep.setArguments(QStringLiteral("令和６年４月"), 2024, 4, 0);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         QVERIFY(doc->pages[0].textsOf(QStringLiteral("FBumonMei")).isEmpty());
     }
@@ -183,7 +184,7 @@ private slots:
         Rep rep;
         rep.setArguments(QStringLiteral("令和６年４月"), 2024, 4, 1);
         const QString pdf = m_db->folder() + QStringLiteral("houkoku.pdf");
-        QVERIFY(rep.renderToPdf(pdf));
+        QVERIFY(report::renderToPdf(rep, pdf));
         if (!qEnvironmentVariableIsEmpty("ZENBAKO_KEEP_PDF"))
             QFile::copy(pdf, qEnvironmentVariable("ZENBAKO_KEEP_PDF"));
         QProcess p;
@@ -207,7 +208,7 @@ private slots:
         QVERIFY(openScreen(screens::Rep_SyudanKyusyokuHoukokuSyo_H15_10,
                            {QStringLiteral("令和６年４月"), 2024, 4, QVariant::fromValue<qint16>(1)}));
         QVERIFY(report::isLoaded<Rep>());
-        auto *w = report::loaded<Rep>()->previewWindow();
+        auto *w = report::previewWindow(*report::loaded<Rep>());
         QVERIFY(w && !w->isModal());
         QCOMPARE(report::loaded<Rep>()->document()->pages.size(), 4);
         report::unload<Rep>();
@@ -238,7 +239,7 @@ private slots:
     {
         Rep_SyudanKyusyokuHoukokuSyo rep;
         rep.setArguments(QStringLiteral("令和６年４月"), 2024, 4);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 4);
         const report::Page &p1 = doc->pages[0];
@@ -275,7 +276,7 @@ private slots:
         QCOMPARE(doc->setup.top, 1900);
 
         const QString pdf = m_db->folder() + QStringLiteral("older.pdf");
-        QVERIFY(rep.renderToPdf(pdf));
+        QVERIFY(report::renderToPdf(rep, pdf));
         if (!qEnvironmentVariableIsEmpty("ZENBAKO_KEEP_OLD_PDF"))
             QFile::copy(pdf, qEnvironmentVariable("ZENBAKO_KEEP_OLD_PDF"));
         QProcess p;
@@ -301,7 +302,7 @@ private slots:
         QVERIFY(getuji::MakeEiyoKanriJyokyo(2024, 4, 0, 1));
         Rep_SyudanKyusyokuHoukokuSyo rep;
         rep.setArguments(QStringLiteral("令和６年４月"), 2024, 4);
-        const auto doc = rep.run();
+        const auto doc = report::run(rep);
         QVERIFY(doc);
         QCOMPARE(doc->pages.size(), 1);
         QCOMPARE(one(doc->pages[0], "F米1"), QStringLiteral("0.1 "));
