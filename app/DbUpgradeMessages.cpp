@@ -2,6 +2,7 @@
 // the core library, DbUpgrade.cpp).
 #include "app/DbUpgrade.h"
 
+#include "report/LogViewer.h"
 #include "ui/NoticeBox.h"
 
 qint16 DBUp5()

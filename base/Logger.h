@@ -9,16 +9,14 @@
 // them.
 //
 // The order of use within one log: LogInit, LogDateTime, any number of
-// LogWrite, then LogOpen when the user must see the log.
+// LogWrite, then LogOpen (report/LogViewer.h: the viewer is a window) when
+// the user must see the log.
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-#include <functional>
 #include <optional>
-
-class QWidget;
 
 class Logger {
 public:
@@ -29,23 +27,12 @@ public:
     // Adds text as one line at the end of the log. A character that code
     // page 932 cannot hold is written as "<U+XXXX>" so that nothing is lost.
     static qint16 LogOut(const QString &path, const QString &text);
-    // Shows the log in the viewer (modal, over owner; nullptr for none). The
-    // viewer can print the log. This and setViewerHook are in the UI library
-    // (LogViewer.cpp); the rest writes files only.
-    static qint16 OpenLogFile(QWidget *owner, const QString &path);
-
     // The lines of a log as text (CR LF or LF ends), or nothing when the file
     // cannot be read or is not code page 932.
     static std::optional<QStringList> readLines(const QString &path);
-
-    // Test seam: when set, OpenLogFile calls the hook instead of showing the
-    // viewer. Returns the previous hook.
-    using ViewerHook = std::function<void(QWidget *owner, const QString &path)>;
-    static ViewerHook setViewerHook(ViewerHook hook);
 };
 
 // The wrappers every caller uses; each returns the layer's result unchanged.
 qint16 LogInit(const QString &path);
 qint16 LogDateTime(const QString &path);
 qint16 LogWrite(const QString &path, const QString &text);
-qint16 LogOpen(QWidget *owner, const QString &path);

@@ -8,6 +8,7 @@
 #include "base/Globals.h"
 #include "base/Logger.h"
 #include "db/PlanPeriod.h"
+#include "report/LogViewer.h"
 #include "ui/FileDialogs.h"
 #include "ui/FormBuilder.h"
 #include "ui/PlanRowBoxes.h"

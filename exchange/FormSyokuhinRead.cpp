@@ -6,6 +6,7 @@
 #include "exchange/FoodDataImport.h"
 #include "exchange/FoodDataReader.h"
 #include "exchange/WorkFolder.h"
+#include "report/LogViewer.h"
 #include "ui/FileDialogs.h"
 #include "ui/WinLib.h"
 

@@ -106,14 +106,14 @@ void LogViewer::onCmdPrintClicked()
 // The log's dialog side (the writing is in the core library, Logger.cpp).
 
 namespace {
-Logger::ViewerHook &viewerHook()
+LogViewer::ViewerHook &viewerHook()
 {
-    static Logger::ViewerHook h;
+    static LogViewer::ViewerHook h;
     return h;
 }
 } // namespace
 
-qint16 Logger::OpenLogFile(QWidget *owner, const QString &path)
+qint16 LogViewer::OpenLogFile(QWidget *owner, const QString &path)
 {
     if (viewerHook()) {
         viewerHook()(owner, path);
@@ -124,7 +124,7 @@ qint16 Logger::OpenLogFile(QWidget *owner, const QString &path)
     return viewer.isLoaded() ? 1 : 0;
 }
 
-Logger::ViewerHook Logger::setViewerHook(ViewerHook hook)
+LogViewer::ViewerHook LogViewer::setViewerHook(ViewerHook hook)
 {
     ViewerHook old = std::move(viewerHook());
     viewerHook() = std::move(hook);
@@ -133,5 +133,5 @@ Logger::ViewerHook Logger::setViewerHook(ViewerHook hook)
 
 qint16 LogOpen(QWidget *owner, const QString &path)
 {
-    return Logger::OpenLogFile(owner, path);
+    return LogViewer::OpenLogFile(owner, path);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The viewer of a text log: the lines read through code page 932, read-only,
-// with a print action and a close button.
+// with a print action and a close button. The logs are written by the
+// logging layer (base/Logger.h); LogOpen shows one.
 
 #include <QDialog>
 #include <QString>
+
+#include <functional>
 
 class QPagedPaintDevice;
 class QPlainTextEdit;
@@ -22,6 +25,15 @@ public:
     // Prints the log on a printer or a PDF writer (no dialog).
     void printTo(QPagedPaintDevice *device) const;
 
+    // Shows the log in the viewer (modal, over owner; nullptr for none).
+    // 1 when the log could be read, else 0.
+    static qint16 OpenLogFile(QWidget *owner, const QString &path);
+
+    // Test seam: when set, OpenLogFile calls the hook instead of showing the
+    // viewer. Returns the previous hook.
+    using ViewerHook = std::function<void(QWidget *owner, const QString &path)>;
+    static ViewerHook setViewerHook(ViewerHook hook);
+
 private slots:
     void onCmdPrintClicked();
 
@@ -32,3 +44,6 @@ private:
     QPushButton *m_print = nullptr;
     QPushButton *m_close = nullptr;
 };
+
+// The logging layer's wrapper that shows a log: LogViewer::OpenLogFile.
+qint16 LogOpen(QWidget *owner, const QString &path);

@@ -6,8 +6,9 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/SchemaFunctions.h"
-#include "ui/SchemaMessages.h"
 #include "masters/FoodCommands.h"
+#include "report/LogViewer.h"
+#include "ui/SchemaMessages.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -359,13 +360,13 @@ UpgradeRun runUpgrade(int expectedBoxes)
     MessageScript script;
     for (int i = 0; i < expectedBoxes; ++i)
         script.answer(QMessageBox::Ok);
-    auto old = Logger::setViewerHook([&](QWidget *owner, const QString &path) {
+    auto old = LogViewer::setViewerHook([&](QWidget *owner, const QString &path) {
         Q_UNUSED(owner)
         ++result.viewerOpens;
         result.viewedPaths << path;
     });
     const qint16 rc = DBUp5();
-    Logger::setViewerHook(old);
+    LogViewer::setViewerHook(old);
     if (rc != 0)
         qWarning("DBUp5 returned %d", rc);
     result.boxes = script.shown();

@@ -11,6 +11,7 @@
 #include "exchange/FormSyokuhinRead.h"
 #include "exchange/SchemaIni.h"
 #include "exchange/WorkFolder.h"
+#include "report/LogViewer.h"
 
 #include "base/Globals.h"
 
@@ -87,7 +88,7 @@ ImportRun importThroughScreen(const QByteArray &bytes, int mode, int boxes = 1)
         qFatal("cannot write the fixture file");
     f.write(bytes);
     f.close();
-    auto oldViewer = Logger::setViewerHook([&run](QWidget *, const QString &p) { run.logsShown << p; });
+    auto oldViewer = LogViewer::setViewerHook([&run](QWidget *, const QString &p) { run.logsShown << p; });
     {
         FormSyokuhinRead form;
         form.option(mode)->setChecked(true);
@@ -109,7 +110,7 @@ ImportRun importThroughScreen(const QByteArray &bytes, int mode, int boxes = 1)
         if (!form.cmdInport()->isEnabled())
             fail(QStringLiteral("screen left disabled"));
     }
-    Logger::setViewerHook(oldViewer);
+    LogViewer::setViewerHook(oldViewer);
     return run;
 }
 

@@ -14,6 +14,7 @@
 #include "base/Logger.h"
 #include "db/DatabaseTransaction.h"
 #include "db/DatabaseValues.h"
+#include "report/LogViewer.h"
 #include "ui/Screens.h"
 
 #include <QComboBox>
@@ -404,7 +405,7 @@ private slots:
                                                         meal(2, QStringLiteral("2026/05/20"), 2, {0, 9999, 1002, 8888})});
         const QString before = tablesText().section(QStringLiteral("Temp_給食\n"), 0, 0);
         QStringList shownLogs;
-        auto oldViewer = Logger::setViewerHook([&shownLogs](QWidget *, const QString &p) { shownLogs << p; });
+        auto oldViewer = LogViewer::setViewerHook([&shownLogs](QWidget *, const QString &p) { shownLogs << p; });
         {
             FormKondateInput form(1);
             chooseTarget(form);
@@ -440,7 +441,7 @@ private slots:
             form.onCmdExec1Clicked();
             VERIFY_MESSAGES(boxes);
         }
-        Logger::setViewerHook(oldViewer);
+        LogViewer::setViewerHook(oldViewer);
         QCOMPARE(Logger::readLines(g_AppPath + QStringLiteral("InputErrLog1.txt"))->size(), 2);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食 WHERE 部門ID = 2")).toInt(), 1);
     }

@@ -93,9 +93,9 @@ private slots:
         QVERIFY(!missing.isLoaded());
 
         QStringList opened;
-        auto old = Logger::setViewerHook([&](QWidget *, const QString &p) { opened << p; });
+        auto old = LogViewer::setViewerHook([&](QWidget *, const QString &p) { opened << p; });
         QCOMPARE(LogOpen(nullptr, path), qint16(1));
-        Logger::setViewerHook(old);
+        LogViewer::setViewerHook(old);
         QCOMPARE(opened, QStringList{path});
     }
 };
