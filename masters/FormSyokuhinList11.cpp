@@ -457,15 +457,14 @@ qint16 FormSyokuhinList11::ViewGrid(qint16 groupCode)
     return 1;
 }
 
-void FormSyokuhinList11::focusGridRowOfRecord(const QString &recordNo, bool scrollToTop, int column)
+void FormSyokuhinList11::focusNewFood(const QString &recordNo, bool scrollToTop)
 {
     const int rows = foodRowCount();
     for (int r = 0; r < rows; ++r) {
         if (cellText(r, foodgrid::kColRecordNo).trimmed() == recordNo) {
             if (scrollToTop)
                 VSFlexGrid1->setTopRow(r);
-            VSFlexGrid1->setCurrentCell(r, column >= 0 ? column
-                                                   : std::max(VSFlexGrid1->currentColumn(), foodgrid::kColCode));
+            VSFlexGrid1->setCurrentCell(r, foodgrid::kColCode);
             VSFlexGrid1->scrollTo(VSFlexGrid1->currentIndex());
             VSFlexGrid1->setFocus();
             return;
@@ -634,8 +633,7 @@ void FormSyokuhinList11::onCmdTuikaClicked()
         return;
     }
     ViewGrid(static_cast<qint16>(group));
-    // The new row waits for its code: that cell is current and in view.
-    focusGridRowOfRecord(QString::number(added.recordNo), true, foodgrid::kColCode);
+    focusNewFood(QString::number(added.recordNo), true);
 }
 
 void FormSyokuhinList11::onCmdDelClicked()
@@ -710,7 +708,7 @@ void FormSyokuhinList11::onCmdCopyClicked()
     }
     const int top = VSFlexGrid1->topRow();
     ViewGrid(static_cast<qint16>(group));
-    focusGridRowOfRecord(QString::number(copied.recordNo), false);
+    focusNewFood(QString::number(copied.recordNo), false);
     if (cmbSort->currentText() == foodlist::sortText(foodlist::SortOrder::ByReading))
         VSFlexGrid1->setTopRow(top);
 }

@@ -98,8 +98,10 @@ private:
     void installGridHooks();
     void warn(const QString &text) const;
     bool openOther(const QString &screen, const QString &caption, const QVariantList &args = {});
-    // column -1: the current column, at least the code column.
-    void focusGridRowOfRecord(const QString &recordNo, bool scrollToTop, int column = -1);
+    // A food just added or copied (by its record number) waits for its
+    // code: its code cell becomes current and in view, and the grid takes
+    // the focus, so the keys typed next go into that cell.
+    void focusNewFood(const QString &recordNo, bool scrollToTop);
     // ViewGrid after foods left the group (moved or deleted).
     void refillAfterRemoval(qint16 groupCode);
 

@@ -19,10 +19,12 @@
 #include "db/JapaneseCollation.h"
 #include "ui/Screens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -67,6 +69,75 @@ QTreeWidgetItem *nodeOf(QTreeWidget *tree, const QString &key)
     }
     return nullptr;
 }
+
+// ---- gestures on the open list ---------------------------------------------
+
+void clickNode(QTreeWidget *tree, const QString &key)
+{
+    QTreeWidgetItem *item = nodeOf(tree, key);
+    QVERIFY2(item, qPrintable(key));
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QCoreApplication::processEvents(); // as between two clicks of a user
+}
+
+// Each key goes to the widget that has the focus when it is pressed: the
+// grid's first key opens the cell editor, the next ones go into it.
+void typeKeys(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        const Qt::Key key = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void pressKey(Qt::Key key)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, key);
+}
+
+int rowOfRecord(FormSyokuhinList11 *form, int recordNo)
+{
+    for (int r = 0; r < form->foodRowCount(); ++r)
+        if (form->cellText(r, foodgrid::kColRecordNo) == QString::number(recordNo))
+            return r;
+    return -1;
+}
+
+// 穀類 > 米 (精白米, code 100) and 乳類 > 牛乳 (普通牛乳, code 200, VD 7);
+// with a food without its code, the first of 牛乳 by its reading, when asked.
+// A main window's area, active; open() opens the list there, on no group.
+struct FoodListArea {
+    explicit FoodListArea(bool firstWithoutCode = false)
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 表示コード, 分類名) VALUES (1, 1, '穀類'), (13, 2, '乳類')"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1), (13, 130, '牛乳', 2)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, VD) VALUES "
+                                  "(1, 100, '精白米', 'ｾｲﾊｸﾏｲ', 10, 0), (2, 200, '普通牛乳', 'ｷﾞｭｳﾆｭｳ', 130, 7)"));
+        if (firstWithoutCode)
+            runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品名, 食品よみ, 群コード) VALUES (3, '新しい食品', 'ｱ', 130)"));
+        registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) {});
+        setMainMdiArea(&area);
+        area.resize(1200, 760);
+        area.show();
+        QApplication::setActiveWindow(&area);
+    }
+    ~FoodListArea() { setMainMdiArea(nullptr); }
+
+    void open()
+    {
+        form = FormSyokuhinList11::showScreen(0);
+        sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    }
+
+    QMdiArea area;
+    FormSyokuhinList11 *form = nullptr;
+    QMdiSubWindow *sub = nullptr;
+};
 
 } // namespace
 
@@ -535,6 +606,46 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!FormSyokuhinList11::instance());
         QCOMPARE(changed.count(), 1);
+    }
+
+    // A food just added or copied waits for its code in the cell that is
+    // current: the digits typed right after the click are its code, wherever
+    // the grid stood before (the fill leaves ﾋﾞﾀﾐﾝD current).
+    void newFoodTakesTheCodeTypedNext_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<int>("vd"); // the new food's ﾋﾞﾀﾐﾝD afterwards
+        QTest::newRow("追加") << "CmdTuika" << 0 << 0;
+        QTest::newRow("コピー, by reading") << "CmdCopy" << 0 << 7;
+        QTest::newRow("コピー, by code") << "CmdCopy" << 1 << 7;
+    }
+    void newFoodTakesTheCodeTypedNext()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, sort);
+        QFETCH(int, vd);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        FoodListArea list;
+        list.open();
+        QVERIFY(QTest::qWaitForWindowActive(&list.area));
+        FormSyokuhinList11 *form = list.form;
+        const FoodListControls ui(form);
+        ui.cmbSort->setCurrentIndex(sort);
+        clickNode(ui.TreeView1, QStringLiteral("G130"));
+        QCOMPARE(ui.VSFlexGrid1->currentColumn(), 24);
+
+        QTest::mouseClick(ui.button(qPrintable(command)), Qt::LeftButton);
+        typeKeys(QStringLiteral("55"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT 食品ID FROM 食品 WHERE 食品番号 = 3")).toInt(), 55);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT VD FROM 食品 WHERE 食品番号 = 3")).toInt(), vd);
+        QCOMPARE(form->cellText(rowOfRecord(form, 3), foodgrid::kColCode), QStringLiteral("000055"));
+        // The cell typed into is in view.
+        const QRect cell = ui.VSFlexGrid1->visualRect(
+            ui.VSFlexGrid1->model()->index(rowOfRecord(form, 3), foodgrid::kColCode));
+        QVERIFY(ui.VSFlexGrid1->viewport()->rect().contains(cell));
     }
 
     void closeRefusedOnRowWithoutCode()
