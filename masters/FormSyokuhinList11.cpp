@@ -9,6 +9,7 @@
 #include "masters/FoodListFill.h"
 #include "masters/FoodListNotifier.h"
 #include "masters/FoodTree.h"
+#include "masters/FoodTreeView.h"
 #include "masters/FormSyokuhin.h"
 
 #include "db/Database.h"
@@ -199,7 +200,7 @@ void FormSyokuhinList11::buildControls()
     // To the window's edge: the legend text needs a little more than its box.
     legend->setGeometry(form::rect({12075, 315, 14730 - 12075, 225}));
 
-    TreeView1 = new QTreeWidget(this);
+    TreeView1 = new FoodTreeView(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(form::rect({0, 735, 2955, 8520}));
     TreeView1->setHeaderHidden(true);
@@ -261,6 +262,16 @@ void FormSyokuhinList11::buildControls()
         }
         onTreeNodeClick(item);
     });
+    // While a food waits for its code the tree stays on its group: a click
+    // or a key that would show another group (or the same one afresh, which
+    // would take the current row off the food) is refused with the box the
+    // grid shows when it is left.
+    TreeView1->nodeChangeRefused = [this] {
+        if (!foodWaitsForCode())
+            return false;
+        warn(foodedit::msgCodeMissingOnGridLeave());
+        return true;
+    };
     setTabOrder(TreeView1, VSFlexGrid1);
 }
 
@@ -409,6 +420,8 @@ foodprint::CompositionSource FormSyokuhinList11::compositionSource() const
 
 void FormSyokuhinList11::showGroupAtFood(int groupCode, int foodCode)
 {
+    if (refuseGroupChange())
+        return;
     ViewGrid(qint16(groupCode));
     if (selectGroupNode(groupCode) && TreeView1->currentItem())
         LabelSyokuhinGun->setText(TreeView1->currentItem()->text(0).trimmed());
@@ -429,6 +442,10 @@ int FormSyokuhinList11::foodRowCount() const
 
 qint16 FormSyokuhinList11::ViewGrid(qint16 groupCode)
 {
+    // A food that waits for its code stays the current row of a refill (the
+    // sort box, a move, an import): the row cannot be left.
+    const QString waiting = foodWaitsForCode()
+        ? cellText(VSFlexGrid1->currentRow(), foodgrid::kColRecordNo) : QString();
     SetGridHeader();
     foodlist::SortOrder order;
     if (!foodlist::sortOrderOf(cmbSort->currentText(), &order)) {
@@ -452,20 +469,26 @@ qint16 FormSyokuhinList11::ViewGrid(qint16 groupCode)
     // The fill leaves the last highlighted cell of the last row current.
     VSFlexGrid1->setCurrentCell(static_cast<int>(foods.rows.size()) - 1,
                                 foodgrid::highlightedColumns().last());
+    for (int r = 0; !waiting.isEmpty() && r < foodRowCount(); ++r) {
+        if (cellText(r, foodgrid::kColRecordNo) == waiting) {
+            VSFlexGrid1->setCurrentCell(r, foodgrid::kColCode);
+            VSFlexGrid1->scrollTo(VSFlexGrid1->currentIndex());
+            break;
+        }
+    }
     VSFlexGrid1->setFilling(false);
     lblViewCount->setText(QString::number(foods.rows.size()));
     return 1;
 }
 
-void FormSyokuhinList11::focusGridRowOfRecord(const QString &recordNo, bool scrollToTop, int column)
+void FormSyokuhinList11::focusNewFood(const QString &recordNo, bool scrollToTop)
 {
     const int rows = foodRowCount();
     for (int r = 0; r < rows; ++r) {
         if (cellText(r, foodgrid::kColRecordNo).trimmed() == recordNo) {
             if (scrollToTop)
                 VSFlexGrid1->setTopRow(r);
-            VSFlexGrid1->setCurrentCell(r, column >= 0 ? column
-                                                   : std::max(VSFlexGrid1->currentColumn(), foodgrid::kColCode));
+            VSFlexGrid1->setCurrentCell(r, foodgrid::kColCode);
             VSFlexGrid1->scrollTo(VSFlexGrid1->currentIndex());
             VSFlexGrid1->setFocus();
             return;
@@ -490,7 +513,7 @@ bool FormSyokuhinList11::ViewSyokuhin(qint32 foodCode)
         warn(QStringLiteral("食品一覧から指定さてた食品がみつかりませんでした。"));
         return false;
     }
-    if (group == 0)
+    if (group == 0 || refuseGroupChange())
         return true;
     selectGroupNode(group);
     ViewGrid(static_cast<qint16>(group));
@@ -634,8 +657,7 @@ void FormSyokuhinList11::onCmdTuikaClicked()
         return;
     }
     ViewGrid(static_cast<qint16>(group));
-    // The new row waits for its code: that cell is current and in view.
-    focusGridRowOfRecord(QString::number(added.recordNo), true, foodgrid::kColCode);
+    focusNewFood(QString::number(added.recordNo), true);
 }
 
 void FormSyokuhinList11::onCmdDelClicked()
@@ -685,6 +707,21 @@ void FormSyokuhinList11::onCmdDelClicked()
     VSFlexGrid1->setTopRow(top);
 }
 
+bool FormSyokuhinList11::foodWaitsForCode() const
+{
+    const int row = VSFlexGrid1->currentRow();
+    return !VSFlexGrid1->isFilling() && row >= 0 && cellText(row, foodgrid::kColCode).isEmpty();
+}
+
+bool FormSyokuhinList11::refuseGroupChange()
+{
+    if (!foodWaitsForCode())
+        return false;
+    warn(foodedit::msgCodeMissingOnGridLeave());
+    VSFlexGrid1->setFocus();
+    return true;
+}
+
 void FormSyokuhinList11::refillAfterRemoval(qint16 groupCode)
 {
     // When the last food of the group went, the grid is empty and the count says 0.
@@ -710,7 +747,7 @@ void FormSyokuhinList11::onCmdCopyClicked()
     }
     const int top = VSFlexGrid1->topRow();
     ViewGrid(static_cast<qint16>(group));
-    focusGridRowOfRecord(QString::number(copied.recordNo), false);
+    focusNewFood(QString::number(copied.recordNo), false);
     if (cmbSort->currentText() == foodlist::sortText(foodlist::SortOrder::ByReading))
         VSFlexGrid1->setTopRow(top);
 }
@@ -766,19 +803,24 @@ void FormSyokuhinList11::installGridHooks()
         warn(foodedit::msgCodeMissingOnRowLeave());
         return true;
     };
-    grid->hooks.rowLocked = [this] {
-        const int row = VSFlexGrid1->currentRow();
-        return row >= 0 && cellText(row, foodgrid::kColCode).isEmpty();
-    };
+    grid->hooks.rowLocked = [this] { return foodWaitsForCode(); };
     grid->hooks.lostFocus = [this](QWidget *now) {
-        const int row = VSFlexGrid1->currentRow();
-        if (row < 0 || !cellText(row, foodgrid::kColCode).isEmpty())
+        if (!foodWaitsForCode())
             return;
         // 削除 removes a row that has no code yet: it may take the focus.
         if (now && now->objectName() == QLatin1String("CmdDel"))
             return;
         warn(foodedit::msgCodeMissingOnGridLeave());
-        QTimer::singleShot(0, VSFlexGrid1, [grid = VSFlexGrid1] { grid->setFocus(); });
+        // A click moved the focus: its press (and release) come next and
+        // would still act (open the sort box's list, show another group);
+        // they are swallowed until the grid has the focus back.
+        m_codeBoxShown = true;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, VSFlexGrid1, [this] {
+            m_codeBoxShown = false;
+            qApp->removeEventFilter(this);
+            VSFlexGrid1->setFocus();
+        });
     };
     grid->hooks.rowColChange = [this] {
         if (VSFlexGrid1->currentColumn() == foodgrid::kColName)
@@ -786,6 +828,25 @@ void FormSyokuhinList11::installGridHooks()
         else
             ImeOff(this);
     };
+}
+
+bool FormSyokuhinList11::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_codeBoxShown) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            if (auto *w = qobject_cast<QWidget *>(watched); w && isAncestorOf(w))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -803,9 +864,7 @@ void FormSyokuhinList11::closeEvent(QCloseEvent *event)
         return;
     }
     // Form_QueryUnload: a food row without its code cannot be left.
-    const int row = VSFlexGrid1->currentRow();
-    if (!VSFlexGrid1->isFilling() && row >= 0
-        && cellText(row, foodgrid::kColCode).isEmpty()) {
+    if (foodWaitsForCode()) {
         warn(QStringLiteral("食品番号は省略できません。食品番号を設定してください。"));
         VSFlexGrid1->setFocus();
         event->ignore();

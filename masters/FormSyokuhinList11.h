@@ -22,9 +22,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 class FoodGridView;
+class FoodTreeView;
 
 class FormSyokuhinList11 : public QWidget {
     Q_OBJECT
@@ -76,6 +76,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void onCmdCloseClicked();
@@ -98,14 +99,22 @@ private:
     void installGridHooks();
     void warn(const QString &text) const;
     bool openOther(const QString &screen, const QString &caption, const QVariantList &args = {});
-    // column -1: the current column, at least the code column.
-    void focusGridRowOfRecord(const QString &recordNo, bool scrollToTop, int column = -1);
+    // A food just added or copied (by its record number) waits for its
+    // code: its code cell becomes current and in view, and the grid takes
+    // the focus, so the keys typed next go into that cell.
+    void focusNewFood(const QString &recordNo, bool scrollToTop);
     // ViewGrid after foods left the group (moved or deleted).
     void refillAfterRemoval(qint16 groupCode);
+    // The grid's current row is a food without its code (食品ID): the row
+    // cannot be left, nor the group, nor the screen, until it is typed.
+    bool foodWaitsForCode() const;
+    // Refuses (with the box) a change of group asked from outside while a
+    // food waits for its code; the grid takes the focus.
+    bool refuseGroupChange();
 
     // The controls are the screen's own; other screens go through the methods
     // above, tests find them by object name (the names below).
-    QTreeWidget *TreeView1 = nullptr;
+    FoodTreeView *TreeView1 = nullptr;
     QLabel *LabelSyokuhinGun = nullptr;
     FoodGridView *VSFlexGrid1 = nullptr;
     QComboBox *cmbSort = nullptr;
@@ -116,6 +125,10 @@ private:
     bool m_skipNextClick = false;
     bool m_settingNode = false;
     bool m_unloaded = false;
+    // The grid has just shown its box at losing the focus to a control of
+    // this screen: the click that moved the focus is refused whole (the box
+    // answers it) until the grid has the focus back.
+    bool m_codeBoxShown = false;
     qint16 m_caller = 0;
 
     // The cell text before the last edit started.

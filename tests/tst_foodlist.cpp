@@ -2,8 +2,10 @@
 // classes and groups, and the screen's fill, sort and return to its opener.
 
 #include "support/FoodListControls.h"
+#include "support/KondateControls.h"
 #include "support/TestSupport.h"
 
+#include "masters/FoodEditing.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FoodGridHeader.h"
 #include "masters/FoodGridModel.h"
@@ -14,15 +16,20 @@
 #include "masters/FormSyokuhin.h"
 #include "masters/FormSyokuhinList11.h"
 #include "masters/RegisterScreens.h"
+#include "menu/FormKondate.h"
+#include "menu/IngredientGrid.h"
 
 #include "db/Database.h"
 #include "db/JapaneseCollation.h"
 #include "ui/Screens.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -67,6 +74,82 @@ QTreeWidgetItem *nodeOf(QTreeWidget *tree, const QString &key)
     }
     return nullptr;
 }
+
+// ---- gestures on the open list ---------------------------------------------
+
+void clickNode(QTreeWidget *tree, const QString &key)
+{
+    QTreeWidgetItem *item = nodeOf(tree, key);
+    QVERIFY2(item, qPrintable(key));
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QCoreApplication::processEvents(); // as between two clicks of a user
+}
+
+void clickCell(QTableView *grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// Each key goes to the widget that has the focus when it is pressed: the
+// grid's first key opens the cell editor, the next ones go into it.
+void typeKeys(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        const Qt::Key key = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void pressKey(Qt::Key key)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, key);
+}
+
+int rowOfRecord(FormSyokuhinList11 *form, int recordNo)
+{
+    for (int r = 0; r < form->foodRowCount(); ++r)
+        if (form->cellText(r, foodgrid::kColRecordNo) == QString::number(recordNo))
+            return r;
+    return -1;
+}
+
+// 穀類 > 米 (精白米, code 100) and 乳類 > 牛乳 (普通牛乳, code 200, VD 7);
+// with a food without its code, the first of 牛乳 by its reading, when asked.
+// A main window's area, active; open() opens the list there, on no group.
+struct FoodListArea {
+    explicit FoodListArea(bool firstWithoutCode = false)
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 表示コード, 分類名) VALUES (1, 1, '穀類'), (13, 2, '乳類')"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1), (13, 130, '牛乳', 2)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, VD) VALUES "
+                                  "(1, 100, '精白米', 'ｾｲﾊｸﾏｲ', 10, 0), (2, 200, '普通牛乳', 'ｷﾞｭｳﾆｭｳ', 130, 7)"));
+        if (firstWithoutCode)
+            runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品名, 食品よみ, 群コード) VALUES (3, '新しい食品', 'ｱ', 130)"));
+        registerScreen(QStringLiteral("FormMenu"), [](const QVariantList &) {});
+        setMainMdiArea(&area);
+        area.resize(1200, 760);
+        area.show();
+        QApplication::setActiveWindow(&area);
+    }
+    ~FoodListArea() { setMainMdiArea(nullptr); }
+
+    void open()
+    {
+        form = FormSyokuhinList11::showScreen(0);
+        sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    }
+
+    QMdiArea area;
+    FormSyokuhinList11 *form = nullptr;
+    QMdiSubWindow *sub = nullptr;
+};
 
 } // namespace
 
@@ -535,6 +618,219 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!FormSyokuhinList11::instance());
         QCOMPARE(changed.count(), 1);
+    }
+
+    // A food that waits for its code (just added, just copied, or the first
+    // food of the group shown) holds the list on its group and on its row: a
+    // click on the tree or a key that moves in it is refused with the box,
+    // and so is a click on the sort box that takes the focus from the grid;
+    // another order keeps the food current. The screen does not close. Once
+    // the code is typed the tree shows another group and the screen closes,
+    // no food without a code left behind.
+    void foodWithoutCodeHoldsTheList_data()
+    {
+        QTest::addColumn<QString>("start");   // 追加, コピー, 先頭: the group's first food
+        // A node's key: a click on it; 並び替え: a click on the sort box, and
+        // 並び替え:食品番号 that order picked from its list; a key's name; or
+        // text typed.
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("refused");    // with the box
+        QTest::newRow("追加, another group") << "追加" << "G10" << true;
+        QTest::newRow("追加, a class") << "追加" << "S1" << true;
+        QTest::newRow("追加, the root") << "追加" << "R" << true;
+        QTest::newRow("追加, the sort box") << "追加" << "並び替え" << true;
+        QTest::newRow("コピー, another group") << "コピー" << "G10" << true;
+        QTest::newRow("コピー, its own group") << "コピー" << "G130" << true;
+        QTest::newRow("first food, another group") << "先頭" << "G10" << true;
+        QTest::newRow("first food, its own group") << "先頭" << "G130" << true;
+        QTest::newRow("first food, Down") << "先頭" << "Down" << true;
+        QTest::newRow("first food, Up") << "先頭" << "Up" << true;
+        QTest::newRow("first food, Left to its class") << "先頭" << "Left" << true;
+        QTest::newRow("first food, End") << "先頭" << "End" << true;
+        QTest::newRow("first food, a name typed") << "先頭" << "米" << true;
+        QTest::newRow("first food, another order") << "先頭" << "並び替え:食品番号" << false;
+    }
+    void foodWithoutCodeHoldsTheList()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, gesture);
+        QFETCH(bool, refused);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        FoodListArea list(start == QStringLiteral("先頭"));
+        list.open();
+        QVERIFY(list.sub);
+        QVERIFY(QTest::qWaitForWindowActive(&list.area));
+        FormSyokuhinList11 *form = list.form;
+        const FoodListControls ui(form);
+        const QString box = foodedit::msgCodeMissingOnGridLeave();
+
+        clickNode(ui.TreeView1, QStringLiteral("G130"));
+        if (start == QStringLiteral("追加"))
+            QTest::mouseClick(ui.button("CmdTuika"), Qt::LeftButton);
+        else if (start == QStringLiteral("コピー"))
+            QTest::mouseClick(ui.button("CmdCopy"), Qt::LeftButton);
+        const int rows = form->foodRowCount();
+        QCOMPARE(rows, 2);
+        QCOMPARE(ui.VSFlexGrid1->currentRow(), rowOfRecord(form, 3));
+        QCOMPARE(form->cellText(ui.VSFlexGrid1->currentRow(), foodgrid::kColCode), QString());
+
+        static const QHash<QString, Qt::Key> keys{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},
+                                                  {"Left", Qt::Key_Left}, {"End", Qt::Key_End}};
+        {
+            MessageScript script;
+            if (refused)
+                script.answer(QMessageBox::Ok);
+            if (nodeOf(ui.TreeView1, gesture)) {
+                clickNode(ui.TreeView1, gesture);
+            } else if (gesture.startsWith(QStringLiteral("並び替え"))) {
+                QTest::mouseClick(ui.cmbSort, Qt::LeftButton);
+                const QString order = gesture.section(QLatin1Char(':'), 1);
+                if (!order.isEmpty()) {
+                    // The list ignores a release this soon after it opened.
+                    QAbstractItemView *items = ui.cmbSort->view();
+                    QTRY_VERIFY(items->isVisible());
+                    QTest::qWait(QApplication::doubleClickInterval() + 50);
+                    const int i = ui.cmbSort->findText(order);
+                    QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                                      items->visualRect(items->model()->index(i, 0)).center());
+                    QCOMPARE(ui.cmbSort->currentText(), order);
+                }
+            } else if (keys.contains(gesture)) {
+                pressKey(keys.value(gesture));
+            } else {
+                typeKeys(gesture);
+            }
+            QCoreApplication::processEvents(); // the grid may take the focus back
+            QCOMPARE(script.texts(), refused ? QStringList(box) : QStringList());
+            VERIFY_MESSAGES(script);
+        }
+        QVERIFY(!ui.cmbSort->view()->isVisible());
+        QCOMPARE(form->currentNodeKey(), QStringLiteral("G130"));
+        QCOMPARE(ui.LabelSyokuhinGun->text(), QStringLiteral("牛乳"));
+        QCOMPARE(form->foodRowCount(), rows);
+        QCOMPARE(ui.VSFlexGrid1->currentRow(), rowOfRecord(form, 3));
+
+        // Neither the window's close (its close box, the main window's end)
+        // nor 閉じる closes the screen.
+        for (const bool byButton : {false, true}) {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            if (byButton)
+                QTest::mouseClick(ui.button("CmdClose"), Qt::LeftButton);
+            else
+                QVERIFY(!list.sub->close());
+            QCoreApplication::processEvents();
+            QCOMPARE(script.texts(), QStringList(box));
+            VERIFY_MESSAGES(script);
+        }
+        QCOMPARE(list.area.subWindowList().size(), 1);
+        QCOMPARE(ui.VSFlexGrid1->currentRow(), rowOfRecord(form, 3));
+
+        // The code typed into its cell frees the tree and the screen.
+        clickCell(ui.VSFlexGrid1, ui.VSFlexGrid1->currentRow(), foodgrid::kColCode);
+        typeKeys(QStringLiteral("555"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT 食品ID FROM 食品 WHERE 食品番号 = 3")).toInt(), 555);
+        clickNode(ui.TreeView1, QStringLiteral("G10"));
+        QCOMPARE(ui.LabelSyokuhinGun->text(), QStringLiteral("米"));
+        QCOMPARE(form->cellText(0, foodgrid::kColCode), QStringLiteral("000100"));
+        QVERIFY(list.sub->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!FormSyokuhinList11::instance());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 食品 WHERE 食品ID IS NULL")).toInt(), 0);
+    }
+
+    // A food just added or copied waits for its code in the cell that is
+    // current: the digits typed right after the click are its code, wherever
+    // the grid stood before (the fill leaves ﾋﾞﾀﾐﾝD current).
+    void newFoodTakesTheCodeTypedNext_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<int>("vd"); // the new food's ﾋﾞﾀﾐﾝD afterwards
+        QTest::newRow("追加") << "CmdTuika" << 0 << 0;
+        QTest::newRow("コピー, by reading") << "CmdCopy" << 0 << 7;
+        QTest::newRow("コピー, by code") << "CmdCopy" << 1 << 7;
+    }
+    void newFoodTakesTheCodeTypedNext()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, sort);
+        QFETCH(int, vd);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        FoodListArea list;
+        list.open();
+        QVERIFY(QTest::qWaitForWindowActive(&list.area));
+        FormSyokuhinList11 *form = list.form;
+        const FoodListControls ui(form);
+        ui.cmbSort->setCurrentIndex(sort);
+        clickNode(ui.TreeView1, QStringLiteral("G130"));
+        QCOMPARE(ui.VSFlexGrid1->currentColumn(), 24);
+
+        QTest::mouseClick(ui.button(qPrintable(command)), Qt::LeftButton);
+        typeKeys(QStringLiteral("55"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT 食品ID FROM 食品 WHERE 食品番号 = 3")).toInt(), 55);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT VD FROM 食品 WHERE 食品番号 = 3")).toInt(), vd);
+        QCOMPARE(form->cellText(rowOfRecord(form, 3), foodgrid::kColCode), QStringLiteral("000055"));
+        // The cell typed into is in view.
+        const QRect cell = ui.VSFlexGrid1->visualRect(
+            ui.VSFlexGrid1->model()->index(rowOfRecord(form, 3), foodgrid::kColCode));
+        QVERIFY(ui.VSFlexGrid1->viewport()->rect().contains(cell));
+    }
+
+    // The menu editor's 食品登録 brings the list forward on the group of the
+    // editor's food; while a food added there waits for its code, the list
+    // stays on that food and its group, with the box.
+    void menuEditorLeavesTheWaitingFood()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        FoodListArea list;
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 40)"));
+        runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食')"));
+        runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+        runFixture(QStringLiteral("INSERT INTO 現在予定処理月 (ID, 現在予定処理年, 現在予定処理月, 現在予定処理旬) "
+                                  "VALUES (1, 2026, 4, '上旬')"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                  "VALUES (1, '2026-04-01', 1, 1, 1, 40, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 順番, 献立印刷) "
+                                  "VALUES (1, 1, 'ごはん', 'ｺﾞﾊﾝ', 40, 1, 0)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 100, '80')"));
+        registerMastersFoodList();
+        auto *editor = new FormKondate(1);
+        showChildScreen(editor);
+        QVERIFY(QTest::qWaitForWindowActive(&list.area));
+        const KondateControls k(editor);
+        IngredientGrid *lines = k.gridSyokuhinMeisai();
+        clickCell(lines, 0, IngredientGrid::ColName);
+        auto *foodList = editor->findChild<QPushButton *>(QStringLiteral("CmdSyokuhin0"));
+        QVERIFY(foodList);
+        QTRY_VERIFY(foodList->isVisible());
+
+        QTest::mouseClick(foodList, Qt::LeftButton);
+        FormSyokuhinList11 *form = FormSyokuhinList11::instance();
+        QVERIFY(form);
+        const FoodListControls ui(form);
+        QCOMPARE(ui.LabelSyokuhinGun->text(), QStringLiteral("米"));
+        clickNode(ui.TreeView1, QStringLiteral("G130"));
+        QTest::mouseClick(ui.button("CmdTuika"), Qt::LeftButton);
+        QCOMPARE(ui.VSFlexGrid1->currentRow(), rowOfRecord(form, 3));
+
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            QTest::mouseClick(foodList, Qt::LeftButton);
+            QCOMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnGridLeave()));
+            VERIFY_MESSAGES(script);
+        }
+        QCOMPARE(form->currentNodeKey(), QStringLiteral("G130"));
+        QCOMPARE(ui.LabelSyokuhinGun->text(), QStringLiteral("牛乳"));
+        QCOMPARE(ui.VSFlexGrid1->currentRow(), rowOfRecord(form, 3));
+        QCOMPARE(form->cellText(ui.VSFlexGrid1->currentRow(), foodgrid::kColCode), QString());
     }
 
     void closeRefusedOnRowWithoutCode()

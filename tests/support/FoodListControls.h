@@ -6,12 +6,14 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QWidget>
 
 struct FoodListControls {
     explicit FoodListControls(const QWidget *form)
-        : TreeView1(form->findChild<QTreeWidget *>(QStringLiteral("TreeView1"))),
+        : form(form),
+          TreeView1(form->findChild<QTreeWidget *>(QStringLiteral("TreeView1"))),
           LabelSyokuhinGun(form->findChild<QLabel *>(QStringLiteral("LabelSyokuhinGun"))),
           VSFlexGrid1(form->findChild<FoodGridView *>(QStringLiteral("VSFlexGrid1"))),
           cmbSort(form->findChild<QComboBox *>(QStringLiteral("cmbSort"))),
@@ -21,6 +23,16 @@ struct FoodListControls {
             qFatal("FoodListControls: a control of the food list is missing");
     }
 
+    // A command button by its name ("CmdTuika", "CmdCopy", ...).
+    QPushButton *button(const char *name) const
+    {
+        auto *b = form->findChild<QPushButton *>(QString::fromLatin1(name));
+        if (!b)
+            qFatal("FoodListControls: no button %s", name);
+        return b;
+    }
+
+    const QWidget *form;
     QTreeWidget *TreeView1;
     QLabel *LabelSyokuhinGun;
     FoodGridView *VSFlexGrid1;
