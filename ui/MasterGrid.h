@@ -126,7 +126,8 @@ public:
     // Writes the current row if it changed; false (with the message shown)
     // when refused. Screens call it before they close, sort or print.
     bool leaveCurrentRow();
-    // Deletes the current row at once (stored rows from the table too).
+    // Deletes the current row at once (stored rows from the table too); the
+    // row that takes its place is current with no cell editor open.
     bool deleteCurrentRow();
     // Runs before a stored row is deleted: false keeps the row (the hook has
     // told the user why, or the user said no).
@@ -196,7 +197,7 @@ private:
     bool m_reverting = false;
     bool m_listMode = false;
     int m_quietRow = -1;   // a cell of this row made current opens no editor
-    bool m_deleting = false;
+    bool m_deleting = false; // a row is being deleted: no cell opens its editor
     int m_refusedRow = -1; // the row whose write was refused last, until it is left
     int m_refusals = 0;    // refused writes so far
 };
