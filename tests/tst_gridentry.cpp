@@ -1,8 +1,10 @@
 // Entry in the grids: a refused row is shown once and one Esc drops it, and
 // it keeps the highlight however the user tried to leave it; the record
-// selectors mark the current and the edited row alike on every grid; full-
-// width digits count in every number cell; range messages say the range in
-// words.
+// selectors mark the current and the edited row alike on every grid; the
+// clicks and keys of every grid (a row deleted through its record selector,
+// Delete and Tab in a cell editor, ✎ from the first key) as the user gives
+// them; full-width digits count in every number cell; range messages say the
+// range in words.
 
 #include "support/TestSupport.h"
 
@@ -23,6 +25,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <memory>
@@ -50,15 +54,31 @@ void typeInto(const QString &text)
     QTest::keyClicks(w, text);
 }
 
-// A screen with a shared grid, shown, on a table holding one stored row
-// (the seed row where the new database has one).
+// A screen with a shared grid, shown, on a table holding two stored rows
+// (one of them the seed row where the new database has one).
 struct GridScreen {
     std::unique_ptr<QWidget> form;
     MasterGrid *grid = nullptr;
     int nameColumn = 1; // a column typed without the row's ID
+    int keyColumn = 0;  // the row's ID
+    QString table;      // the table the grid edits
 
     QAbstractItemModel *model() const { return grid->model(); }
     QString selector(int row) const { return model()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString(); }
+    QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
+    // Every row of the table, each as its values joined by "|".
+    QStringList stored() const
+    {
+        QStringList out;
+        auto q = db::select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1, 2").arg(table));
+        while (q && q->next()) {
+            QStringList values;
+            for (int c = 0; c < q->record().count(); ++c)
+                values << (q->isNull(c) ? QStringLiteral("NULL") : q->value(c).toString());
+            out << values.join(u'|');
+        }
+        return out;
+    }
 };
 
 void addGridScreens()
@@ -79,40 +99,51 @@ GridScreen showGridScreen(const QString &screen)
     GridScreen s;
     if (screen == QLatin1String("syokusyu")) {
         runFixture(QStringLiteral("INSERT INTO \"部門マスター\" (\"部門ID\", \"部門名\") VALUES (1, '本館')"));
-        runFixture(QStringLiteral("INSERT INTO \"食種\" (\"部門ID\", \"種ID\", \"食種名\", \"食数\") VALUES (1, 1, '常食', 40)"));
+        runFixture(QStringLiteral("INSERT INTO \"食種\" (\"部門ID\", \"種ID\", \"食種名\", \"食数\") VALUES (1, 1, '常食', 40), (1, 2, '軟食', 10)"));
         auto *f = new FormSyokusyu;
         s.form.reset(f);
         s.grid = f->grid();
         s.nameColumn = SyokusyuModel::ColName;
+        s.keyColumn = SyokusyuModel::ColSyuId;
+        s.table = QStringLiteral("食種");
     } else if (screen == QLatin1String("syokubetu")) {
-        runFixture(QStringLiteral("INSERT INTO \"食事名\" (\"食ID\", \"食事名\") VALUES (1, '朝食')"));
+        runFixture(QStringLiteral("INSERT INTO \"食事名\" (\"食ID\", \"食事名\") VALUES (1, '朝食'), (2, '昼食')"));
         auto *f = new FormSyokuBetu;
         s.form.reset(f);
         s.grid = f->grid();
+        s.table = QStringLiteral("食事名");
     } else if (screen == QLatin1String("bunrui")) {
+        runFixture(QStringLiteral("INSERT INTO \"食品分類\" VALUES (1, 1, '穀類')"));
         auto *f = new FormSyokuhinBunrui;
         s.form.reset(f);
         s.grid = f->grid();
         s.nameColumn = 2;
+        s.table = QStringLiteral("食品分類");
     } else if (screen == QLatin1String("gun")) {
+        runFixture(QStringLiteral("INSERT INTO \"食品群\" (\"分類ID\", \"群コード\", \"食品群名\", \"順\", \"検収\") VALUES (20, 10, '米', 1, 1)"));
         auto *f = new FormSyokuhinGun;
         s.form.reset(f);
         s.grid = f->grid();
         s.nameColumn = 2;
+        s.keyColumn = 1;
+        s.table = QStringLiteral("食品群");
     } else if (screen == QLatin1String("tani")) {
-        runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 50)"));
+        runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 50), (2, 'g', 1)"));
         auto *f = new FormTani;
         s.form.reset(f);
         s.grid = f->grid();
+        s.table = QStringLiteral("単位マスター");
     } else if (screen == QLatin1String("syoten")) {
-        runFixture(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, '八百屋')"));
+        runFixture(QStringLiteral("INSERT INTO \"商店マスター\" (\"商店ID\", \"商店名\") VALUES (1, '八百屋'), (2, '魚屋')"));
         auto *f = new FormSyoten(1, nullptr);
         s.form.reset(f);
         s.grid = f->grid();
+        s.table = QStringLiteral("商店マスター");
     } else {
         const bool kondate = screen == QLatin1String("kondatePage");
-        runFixture(kondate ? QStringLiteral("INSERT INTO \"献立ｾﾚｸﾀ\" (\"Pg\", \"ページ名\") VALUES (1, '主食')")
-                           : QStringLiteral("INSERT INTO \"ｾﾚｸﾀ品\" (\"Pg\", \"ページ名\") VALUES (1, '穀類')"));
+        s.table = kondate ? QStringLiteral("献立ｾﾚｸﾀ") : QStringLiteral("ｾﾚｸﾀ品");
+        runFixture(kondate ? QStringLiteral("INSERT INTO \"献立ｾﾚｸﾀ\" (\"Pg\", \"ページ名\") VALUES (1, '主食'), (2, '副食')")
+                           : QStringLiteral("INSERT INTO \"ｾﾚｸﾀ品\" (\"Pg\", \"ページ名\") VALUES (1, '穀類'), (2, '野菜')"));
         auto *f = new FormPage;
         s.form.reset(f);
         s.grid = kondate ? f->gridKondatePage() : f->gridSyokuhinPage();
@@ -122,6 +153,34 @@ GridScreen showGridScreen(const QString &screen)
     if (!QTest::qWaitForWindowActive(s.form.get()))
         qWarning("the screen did not become active");
     return s;
+}
+
+// The open cell editor of the grid (it has the focus), or null.
+QLineEdit *cellEditor(MasterGrid *grid)
+{
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return editor && grid->viewport()->isAncestorOf(editor) ? editor : nullptr;
+}
+
+// A cell editor is shown in the grid (with the focus or without).
+bool anyEditorShown(MasterGrid *grid)
+{
+    const QList<QLineEdit *> editors = grid->viewport()->findChildren<QLineEdit *>();
+    return std::any_of(editors.cbegin(), editors.cend(), [](QLineEdit *e) { return e->isVisible(); });
+}
+
+// A click on a cell, as the user gives it.
+void clickCell(MasterGrid *grid, int row, int column)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+}
+
+// A click on a row's record selector.
+void clickSelector(MasterGrid *grid, int row)
+{
+    QHeaderView *h = grid->verticalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->width() / 2, h->sectionViewportPosition(row) + h->sectionSize(row) / 2));
 }
 
 // Types a name into the new-row line's cell editor, leaving the row without
@@ -315,6 +374,186 @@ private slots:
         }
         QCOMPARE(s.selector(row), QStringLiteral("✎"));
         QCOMPARE(s.selector(0), QString());
+    }
+
+    // The clicks and keys of every shared grid, as the user gives them. A
+    // click on a record selector selects the whole row, with no cell editor
+    // open, and Delete deletes it at once, without a question and without
+    // emptying a cell of any row; a click on a cell goes back to editing
+    // cells, where Delete is a key of the text. Tab (Shift+Tab) in a cell
+    // editor puts the cell into its row and goes on to the next (previous)
+    // control, as Tab on the grid does; the row is written once it is left.
+    // The record selector shows ✎ from the first key typed into a cell.
+    void gesturesOnEveryGrid_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("gesture");
+        const char *screens[] = {"syokusyu", "syokubetu", "bunrui", "gun", "tani", "syoten", "kondatePage", "syokuhinPage"};
+        const char *gestures[] = {"selector of another row, Delete", "selector of the row in edit, Delete",
+                                  "selector of a new row in edit, Delete", "selector, then a cell, Delete", "Tab in the editor", "Shift+Tab in the editor",
+                                  "a key into the open editor", "a key on the selected row"};
+        for (const char *screen : screens)
+            for (const char *gesture : gestures)
+                QTest::addRow("%s: %s", screen, gesture) << screen << gesture;
+    }
+    void gesturesOnEveryGrid()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, gesture);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        const GridScreen s = showGridScreen(screen);
+        MasterGrid *g = s.grid;
+        QCOMPARE(g->gridModel()->storedRowCount(), 2);
+        const QStringList before = s.stored();
+        QCOMPARE(before.size(), 2);
+        MessageScript ms; // no box at all
+        const int name = s.nameColumn;
+        // A cell of the first row other than the current one: its editor opens.
+        clickCell(g, 0, name);
+        QTRY_VERIFY(cellEditor(g));
+        QCOMPARE(s.selector(0), QStringLiteral("▶"));
+
+        if (gesture.startsWith(QLatin1String("selector"))) {
+            const bool newRow = gesture == QLatin1String("selector of a new row in edit, Delete");
+            const bool inEdit = gesture == QLatin1String("selector of the row in edit, Delete");
+            int row = inEdit ? 0 : 1;
+            const QString deleted = s.cell(row, name);
+            if (inEdit) {
+                QTest::keyClicks(cellEditor(g), QStringLiteral("xyz"));
+            } else if (newRow) {
+                // A new row with its ID and a name, not written yet.
+                row = 2;
+                clickCell(g, row, s.keyColumn);
+                QTRY_VERIFY(cellEditor(g));
+                QTest::keyClicks(cellEditor(g), QStringLiteral("9"));
+                QTest::keyClick(cellEditor(g), Qt::Key_Return);
+                clickCell(g, row, name);
+                QTRY_VERIFY(cellEditor(g));
+                QTest::keyClicks(cellEditor(g), QStringLiteral("xyz"));
+            }
+            clickSelector(g, row);
+            QCOMPARE(g->currentRow(), row);
+            QVERIFY(!anyEditorShown(g));
+            QVERIFY(g->selectionModel()->isRowSelected(row, {}));
+            QCOMPARE(QApplication::focusWidget(), g);
+            if (gesture == QLatin1String("selector, then a cell, Delete")) {
+                clickCell(g, 0, name);
+                QLineEdit *editor = cellEditor(g);
+                QTRY_VERIFY((editor = cellEditor(g)));
+                QVERIFY(!g->selectionModel()->isRowSelected(1, {}));
+                QTest::keyClick(editor, Qt::Key_End);
+                QTest::keyClick(editor, Qt::Key_Left);
+                const QString text = editor->text();
+                QTest::keyClick(editor, Qt::Key_Delete);
+                QCOMPARE(editor->text(), text.left(text.size() - 1));
+                QCOMPARE(g->gridModel()->storedRowCount(), 2);
+                QTest::keyClick(editor, Qt::Key_Escape);
+                QCOMPARE(s.stored(), before);
+                VERIFY_MESSAGES(ms);
+                return;
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QCOMPARE(g->gridModel()->storedRowCount(), newRow ? 2 : 1);
+            // The row clicked has gone from the table (a new row never
+            // reaches it); the other rows are as they were.
+            const QStringList after = s.stored();
+            QCOMPARE(after.size(), newRow ? 2 : 1);
+            if (newRow)
+                QCOMPARE(after, before);
+            for (const QString &r : after) {
+                QVERIFY2(before.contains(r), qPrintable(r));
+                QVERIFY2(newRow || !r.contains(deleted), qPrintable(r));
+            }
+            // The row now current opens no editor: a second Delete empties no cell.
+            QVERIFY(!cellEditor(g));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QVERIFY(g->leaveCurrentRow());
+            g->moveToRow(g->rowCount() - 1);
+            QCOMPARE(s.stored(), after);
+        } else if (gesture.contains(QLatin1String("Tab"))) {
+            const bool forward = !gesture.startsWith(QLatin1String("Shift"));
+            // Where Tab goes from the grid without an editor.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!cellEditor(g));
+            QTest::keyClick(g, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+            QWidget *control = QApplication::focusWidget();
+            QVERIFY(control && control != g && !g->isAncestorOf(control));
+            clickCell(g, 1, name);
+            QTRY_VERIFY(cellEditor(g));
+            QTest::keyClicks(cellEditor(g), QStringLiteral("7"));
+            const QModelIndex cell = g->currentIndex();
+            QTest::keyClick(cellEditor(g), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), control);
+            QVERIFY(!cellEditor(g));
+            QCOMPARE(g->currentIndex(), cell);
+            QCOMPARE(s.cell(1, name), QStringLiteral("7"));
+            QVERIFY(g->gridModel()->isDirty(1));
+            // Keys now go to that control, not into another cell.
+            const QStringList shown = {s.cell(1, 0), s.cell(1, 1), s.cell(1, 2)};
+            QTest::keyClicks(control, QStringLiteral("9"));
+            QCOMPARE((QStringList{s.cell(1, 0), s.cell(1, 1), s.cell(1, 2)}), shown);
+            QCOMPARE(s.stored(), before);
+            // The row is written when it is left.
+            QVERIFY(g->leaveCurrentRow());
+            QVERIFY(s.stored() != before);
+            QVERIFY(s.stored().join(u',').contains(QStringLiteral("|7")));
+        } else {
+            if (gesture == QLatin1String("a key on the selected row")) {
+                QTest::keyClick(cellEditor(g), Qt::Key_Escape);
+                clickSelector(g, 1);
+                QVERIFY(!cellEditor(g));
+                QCOMPARE(s.selector(1), QStringLiteral("▶"));
+                QTest::keyClick(g, Qt::Key_X);
+                QTRY_VERIFY(cellEditor(g));
+                QCOMPARE(g->selectionModel()->selectedIndexes(), QModelIndexList{g->currentIndex()});
+            } else {
+                QTest::keyClick(cellEditor(g), Qt::Key_X);
+            }
+            const int row = g->currentRow();
+            QVERIFY(cellEditor(g));
+            QCOMPARE(s.selector(row), QStringLiteral("✎"));
+            QVERIFY(!g->gridModel()->isDirty(row));
+            // Esc drops the typing: the row holds no change.
+            QTest::keyClick(cellEditor(g), Qt::Key_Escape);
+            QVERIFY(!cellEditor(g));
+            QCOMPARE(s.selector(row), QStringLiteral("▶"));
+        }
+        VERIFY_MESSAGES(ms);
+    }
+
+    // The record selector and Delete on a diet kind that has meals: the
+    // question, No keeping the kind and its meals, Yes taking them along.
+    void selectorDeletesAKindWithMealsAfterTheQuestion_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void selectorDeletesAKindWithMealsAfterTheQuestion()
+    {
+        QFETCH(bool, yes);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        runFixture(QStringLiteral("INSERT INTO \"給食\" VALUES (1, '2026-12-01', 1, 2, 1, 10, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO \"給食内訳\" (\"献立ID\", \"給食ID\", \"献立名\", \"順番\") VALUES (10, 1, 'かゆ', 1)"));
+        const GridScreen s = showGridScreen(QStringLiteral("syokusyu"));
+        MasterGrid *g = s.grid;
+        clickSelector(g, 1);
+        {
+            MessageScript ms;
+            ms.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            VERIFY_MESSAGES(ms);
+            QCOMPARE(ms.texts(),
+                     QStringList{QStringLiteral("本館の軟食は献立が存在しています。削除すると立てた献立はすべて失われます。\r削除してもよろしいですか？")});
+        }
+        const QStringList kinds = s.stored();
+        QCOMPARE(kinds, yes ? QStringList{QStringLiteral("1|1|常食|40")}
+                            : (QStringList{QStringLiteral("1|1|常食|40"), QStringLiteral("1|2|軟食|10")}));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM \"給食\"")).toInt(), yes ? 0 : 1);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM \"給食内訳\"")).toInt(), yes ? 0 : 1);
+        QCOMPARE(g->gridModel()->storedRowCount(), yes ? 1 : 2);
     }
 
     // Full-width digits, as an input method in full-width mode types them,

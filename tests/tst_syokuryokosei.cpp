@@ -623,6 +623,15 @@ private slots:
         db::setFailureInjector({});
         QVERIFY(g->leaveCurrentRow());
         QCOMPARE(profile(1, 1, 10, QStringLiteral("使用量")).toDouble(), 99.0);
+        // Tab in a usage cell leaves the grid for the next control, and the
+        // amount typed is stored as the grid is left.
+        g->setFocus();
+        const int group = int(w.gridModel()->rows().at(g->currentRow()).groupCode);
+        type(g, QStringLiteral("4"));
+        QVERIFY(QApplication::focusWidget() != g && g->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != g && !g->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(profile(1, 1, group, QStringLiteral("使用量")).toDouble(), 4.0);
         MessageScript closing;
         closing.answer(QMessageBox::No);
         QVERIFY(w.leaveTo(QString(screens::FormKakusyu)));

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolButton>
@@ -38,8 +39,17 @@ QVariant MasterGridModel::headerData(int section, Qt::Orientation o, int role) c
     if (o != Qt::Vertical || role != Qt::DisplayRole)
         return {};
     if (section == m_currentRow)
-        return isDirty(section) ? QStringLiteral("✎") : QStringLiteral("▶");
+        return isDirty(section) || m_typing ? QStringLiteral("✎") : QStringLiteral("▶");
     return isNewRowLine(section) ? QStringLiteral("*") : QString();
+}
+
+void MasterGridModel::setTypingInEditor(bool on)
+{
+    if (m_typing == on)
+        return;
+    m_typing = on;
+    if (m_currentRow >= 0 && m_currentRow < rowCount())
+        emit headerDataChanged(Qt::Vertical, m_currentRow, m_currentRow);
 }
 
 void MasterGridModel::setCurrentRow(int row)
@@ -68,11 +78,23 @@ MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(par
     setSelectionMode(QAbstractItemView::SingleSelection);
     celledit::setEditTriggers(this, QAbstractItemView::AllEditTriggers);
     setWordWrap(false);
-    // A record selector clicked selects its row (then Delete deletes it).
-    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
-        if (moveToRow(row))
-            selectRow(row);
-    });
+    // A record selector clicked selects its row (then Delete deletes it). The
+    // press has given the grid the focus, so an editor that was open has
+    // put its cell into the row, as Enter does, and closed.
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, &MasterGrid::selectRowBySelector);
+}
+
+void MasterGrid::selectRowBySelector(int row)
+{
+    if (m_listMode || row < 0 || row >= m_model->rowCount())
+        return;
+    m_quietRow = row;
+    const bool moved = moveToRow(row);
+    m_quietRow = -1;
+    if (!moved)
+        return; // the row left was refused: it stays current, with its box shown
+    selectionModel()->select(QItemSelection(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1)),
+                             QItemSelectionModel::ClearAndSelect);
 }
 
 void MasterGrid::setColumnWidthsTwips(const QList<int> &twips)
@@ -189,15 +211,23 @@ bool MasterGrid::deleteCurrentRow()
         return false;
     if (m_beforeDelete && m_model->isStored(row) && !m_beforeDelete(row))
         return false;
+    // While the row goes, the cell made current in its place neither writes
+    // the row (it is being deleted) nor opens its editor, so that a second
+    // Delete does not go into a cell of the next row.
+    const int column = qMax(0, currentIndex().column());
     QString message;
-    if (!m_model->deleteGridRow(row, &message)) {
+    m_reverting = true;
+    m_deleting = true;
+    const bool deleted = m_model->deleteGridRow(row, &message);
+    const int now = qMin(row, m_model->rowCount() - 1);
+    if (deleted)
+        setCurrentIndex(m_model->index(now, column));
+    m_deleting = false;
+    m_reverting = false;
+    if (!deleted) {
         MsgCritical(message, m_model->title());
         return false;
     }
-    const int now = qMin(row, m_model->rowCount() - 1);
-    m_reverting = true;
-    setCurrentIndex(m_model->index(now, qMax(0, currentIndex().column())));
-    m_reverting = false;
     m_refusedRow = -1;
     m_model->setCurrentRow(now);
     if (!m_filling)
@@ -272,12 +302,22 @@ void MasterGrid::setCurrentCell(int row, int column)
 
 bool MasterGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    if (m_filling && trigger == QAbstractItemView::CurrentChanged)
+    if ((m_filling || m_deleting || index.row() == m_quietRow) && trigger == QAbstractItemView::CurrentChanged)
         return false;
     if (!QTableView::edit(index, trigger, event))
         return false;
     if (index.column() < m_inputModes.size() && m_inputModes.at(index.column()) == InputMode::Number)
         refuseComposedText(indexWidget(index));
+    // A row selected through its record selector gives way to the cell edited.
+    if (selectionModel()->isRowSelected(index.row(), {}))
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    // The record selector shows ✎ from the first change typed (the cells'
+    // editors are line edits): the key that opened the editor is already in it.
+    if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(index))) {
+        if (editor->text() != index.data(Qt::EditRole).toString())
+            m_model->setTypingInEditor(true);
+        connect(editor, &QLineEdit::textEdited, this, [this] { m_model->setTypingInEditor(true); });
+    }
     return true;
 }
 
@@ -320,7 +360,14 @@ void MasterGrid::keyboardSearch(const QString &search)
 
 void MasterGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTableView::closeEditor(editor, hint);
+    // Tab (Shift+Tab) in a cell editor: the cell is in its row by now, as
+    // after Enter; the focus goes on to the next (previous) control, not to
+    // another cell.
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, tab ? QAbstractItemDelegate::NoHint : hint);
+    m_model->setTypingInEditor(false);
+    if (tab && hasFocus())
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
     // Esc in the cell editor of a row whose write was refused drops the row.
     const int row = currentRow();
     if (hint == QAbstractItemDelegate::RevertModelCache && row == m_refusedRow && m_model->isDirty(row))

@@ -28,11 +28,16 @@
 // new-row line at the end, a changed row written when the user leaves it (a
 // refused write shows the message once, titled with the model's title(),
 // and the row stays current, highlighted and in edit, whether the user left
-// it by a click or by a key), Delete on a row selected through
-// its record selector deletes it at once, Esc drops the changes of the row in
+// it by a click or by a key). A click on a record selector selects the whole
+// row (the row left is written first; no cell editor opens) and Delete then
+// deletes it at once (setBeforeDelete may ask first); a click on a cell goes
+// back to editing cells, and Delete in an open cell editor is a key of its
+// text. Esc drops the changes of the row in
 // edit (after a refused write one Esc does it, also from the open cell
 // editor; otherwise the first Esc drops the typing of the cell, the next one
-// the row), arrow keys move between cells and Tab between controls. A key
+// the row), arrow keys move between cells and Tab between controls: Tab
+// (Shift+Tab) in a cell editor ends the edit as Enter does, the row kept in
+// edit until it is left, and goes on to the next (previous) control. A key
 // typed into the current cell opens its editor with that key, however soon
 // after a click on the cell (ui/CellEditing.h), and never searches
 // the rows. While the
@@ -58,8 +63,9 @@ class QToolButton;
 // pick list, the new-row line at the end. The record selectors (the vertical
 // header) are the same for every such model: "▶" on the current row, "✎" on
 // the current row while it holds changes not yet written (also after a
-// refused write), "*" on the new-row line, nothing on the other rows. They
-// follow every dataChanged of the model.
+// refused write) and from the first change typed into its open cell editor,
+// "*" on the new-row line, nothing on the other rows. They follow every
+// dataChanged of the model.
 class MasterGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -83,12 +89,16 @@ public:
     virtual bool deleteGridRow(int row, QString *message) = 0;
     // The row the grid shows as current (its record selector).
     void setCurrentRow(int row);
+    // The current row's open cell editor holds a change not yet in the row
+    // (the grid tells it; false again once the editor closes).
+    void setTypingInEditor(bool on);
     // The record selectors (vertical); a model with a header row of its own
     // gives the horizontal texts.
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
 private:
     int m_currentRow = -1;
+    bool m_typing = false;
 };
 
 class MasterGrid : public QTableView {
@@ -116,7 +126,8 @@ public:
     // Writes the current row if it changed; false (with the message shown)
     // when refused. Screens call it before they close, sort or print.
     bool leaveCurrentRow();
-    // Deletes the current row at once (stored rows from the table too).
+    // Deletes the current row at once (stored rows from the table too); the
+    // row that takes its place is current with no cell editor open.
     bool deleteCurrentRow();
     // Runs before a stored row is deleted: false keeps the row (the hook has
     // told the user why, or the user said no).
@@ -161,6 +172,10 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // A click on a row's record selector: the row left is written (a refusal
+    // keeps it, with its box), and the row clicked becomes current and wholly
+    // selected, with no cell editor open.
+    void selectRowBySelector(int row);
     // Drops the unsaved changes of the current row; the cell stays current
     // (a new row that disappears leaves the new-row line current).
     void revertCurrentRow();
@@ -181,6 +196,8 @@ private:
     bool m_filling = false;
     bool m_reverting = false;
     bool m_listMode = false;
+    int m_quietRow = -1;   // a cell of this row made current opens no editor
+    bool m_deleting = false; // a row is being deleted: no cell opens its editor
     int m_refusedRow = -1; // the row whose write was refused last, until it is left
     int m_refusals = 0;    // refused writes so far
 };

@@ -1,11 +1,14 @@
-// The shared grid takes every key typed into it, however soon after a click:
-// real clicks and keys on the unit screen, a grid built on MasterGrid.
+// The shared grid takes every key typed into it, however soon after a click;
+// its record selector and Delete delete a row, and Tab in a cell goes on to
+// the next control: real clicks and keys on the unit screen, a grid built on
+// MasterGrid.
 
 #include "RealInput.h"
 #include "support/TestSupport.h"
 
 #include "masters/FormTani.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 
 namespace {
@@ -29,6 +32,12 @@ QLineEdit *openEditor(MasterGrid *grid)
 QPoint cellCentre(MasterGrid *grid, int row, int column)
 {
     return grid->visualRect(grid->model()->index(row, column)).center();
+}
+
+QPoint selectorCentre(MasterGrid *grid, int row)
+{
+    QHeaderView *h = grid->verticalHeader();
+    return {h->width() / 2, h->sectionViewportPosition(row) + h->sectionSize(row) / 2};
 }
 
 } // namespace
@@ -93,6 +102,43 @@ private slots:
         input.key(Qt::Key_Return);
         input.key(Qt::Key_Down);
         QTRY_COMPARE_WITH_TIMEOUT(unitRows(), rows, 3000);
+    }
+
+    // A click on a record selector highlights the row and Delete deletes it,
+    // the other rows as they were, and a second Delete empties no cell of
+    // the row now current. A double-click on a cell, then Tab: the focus
+    // leaves the grid, so the keys after it change no cell.
+    void selectorDeleteAndTab()
+    {
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 50), (2, 'g', 1), (3, 'kg', 1000)"));
+        FormTani form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MasterGrid *grid = form.grid();
+        input.click(grid->verticalHeader()->viewport(), selectorCentre(grid, 1));
+        RealInput::wait(QApplication::doubleClickInterval() + 100);
+        QVERIFY(!openEditor(grid));
+        QVERIFY(grid->selectionModel()->isRowSelected(1, {}));
+        input.key(Qt::Key_Delete);
+        QTRY_COMPARE_WITH_TIMEOUT(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"), 3000);
+        input.key(Qt::Key_Delete);
+        RealInput::wait(100);
+        QVERIFY(grid->leaveCurrentRow());
+        QCOMPARE(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"));
+
+        input.doubleClick(grid->viewport(), cellCentre(grid, 0, 1));
+        RealInput::wait(100);
+        QVERIFY(openEditor(grid));
+        input.key(Qt::Key_Tab);
+        input.type(QStringLiteral("7"));
+        RealInput::wait(100);
+        QVERIFY(!openEditor(grid));
+        QVERIFY(!grid->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != grid);
+        QVERIFY(grid->leaveCurrentRow());
+        QCOMPARE(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"));
     }
 
     // A click on the current cell still opens its editor once the
