@@ -210,7 +210,9 @@ bool MDIFormTop::closeWindows()
             passed << w;
         }
     }
-    return passed.isEmpty();
+    // A window still open after the rounds (one that opens another as it
+    // closes) was not closed either.
+    return passed.isEmpty() && openWindows(this, m_area).isEmpty();
 }
 
 void MDIFormTop::waitForWork()

@@ -70,7 +70,8 @@ private:
     void MDIForm_Activate();
     // Closes every open window but this one, each through its own close
     // path; false when one refused (the close stops there, but for an
-    // unattended end, which passes it by).
+    // unattended end, which passes it by), or when a window is still open
+    // after the rounds.
     bool closeWindows();
     // The close asked while long work runs: run once the work is over.
     void waitForWork();

@@ -598,6 +598,19 @@ private:
     int m_shown = 0;
 };
 
+// A window of its own that opens another like it as it closes.
+class ReopeningWindow : public QWidget {
+public:
+    ReopeningWindow() { setAttribute(Qt::WA_DeleteOnClose); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        (new ReopeningWindow)->show();
+        event->accept();
+    }
+};
+
 int &endsCounted()
 {
     static int n = 0;
@@ -876,6 +889,18 @@ private slots:
         QCOMPARE(shownWindows(), QStringList());
         QCOMPARE(menus.shown(), 0);
         QCOMPARE(stored(c.query), c.stored);
+    }
+
+    // A window that opens another like it as it closes is still open after
+    // the close's rounds: the close says so, and the program runs on.
+    void windowStillOpenStopsTheClose()
+    {
+        MainWindowRun run;
+        QVERIFY(run.isValid());
+        (new ReopeningWindow)->show();
+        QVERIFY(!run.top()->close());
+        QCOMPARE(endsCounted(), 0);
+        QVERIFY(run.top()->isVisible());
     }
 
     // On the first day 部門の登録 opens with a new department in its panel:
