@@ -943,6 +943,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         MenuWatch menus;
+        // The main window in front, as the click on its × puts it: the
+        // close brings the refusing screen back, a window of its own too.
+        run.top()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.top()));
         {
             MessageScript boxes;
             for (qsizetype i = c.box.isEmpty() ? -1 : c.box.count(u'|'); i >= 0; --i)
