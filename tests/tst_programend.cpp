@@ -33,6 +33,7 @@
 #include "masters/FormBumon.h"
 #include "masters/FormSyokuhinBunrui.h"
 #include "masters/FormSyokuhinGun.h"
+#include "masters/FormSyokuhin.h"
 #include "masters/FormSyokuhinList11.h"
 #include "masters/FormSyokusyu.h"
 #include "masters/FormSyoten.h"
@@ -238,6 +239,15 @@ void typeInto(QLineEdit *box, const QString &text)
     box->setText(text);
 }
 
+// The food's detail dialog lists units and shops; with either master empty
+// it opens with a box.
+void foodDetail()
+{
+    foods();
+    runFixture(QStringLiteral("INSERT INTO 単位マスター VALUES (1, 'g', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '八百屋')"));
+}
+
 // One screen where a user types: how it opens, what is typed (a row or a
 // change that can be stored, its last cell still in its editor), and where
 // it is stored. Some also have a row the screen refuses, with its box, and
@@ -253,6 +263,7 @@ struct ScreenCase {
     std::function<void(QWidget *)> typeRefused = {};
     QString box = {}; // the boxes shown, "|" between; none: a beep only
     std::function<void(QWidget *)> drop = {};
+    bool modal = false; // waits in its own event loop once opened
 };
 
 const QList<ScreenCase> &screenCases()
@@ -368,6 +379,12 @@ const QList<ScreenCase> &screenCases()
         {"食品の登録 (a new food's code in its cell editor)", screens::FormSyokuhinList11, {}, foodsWithNewFood,
          [](QWidget *s) { typeRow(foodGrid(s), foodRow(s, 2), {{foodgrid::kColCode, "305"}}); },
          "SELECT 食品ID FROM 食品 WHERE 食品番号 = 2", "305"},
+        // A modal dialog: the main window's × cannot reach it, a log-out can.
+        {"食品の詳細登録 (a factor typed)", screens::FormSyokuhin, {201}, foodDetail,
+         [](QWidget *s) { as<FormSyokuhin>(s)->factorBox(0)->setText(QStringLiteral("2.5")); },
+         "SELECT ifnull(使用係数, '') FROM 食品 WHERE 食品ID = 201", "2.5",
+         [](QWidget *s) { as<FormSyokuhin>(s)->factorBox(0)->setText(QStringLiteral("2.5x")); },
+         QStringLiteral("使用係数の値が不正です。数値を設定してください。"), {}, true},
     };
     static const QList<ScreenCase> cases(std::begin(table), std::end(table));
     return cases;
@@ -856,11 +873,13 @@ private slots:
         FormMenu::programEnd() = [] { ++endsCounted(); };
     }
 
+    // The screens the main window's × closes (a modal dialog blocks it).
     void screenCases_data()
     {
         QTest::addColumn<QString>("kase");
         for (const ScreenCase &c : screenCases())
-            QTest::newRow(c.name) << QString::fromUtf8(c.name);
+            if (!c.modal)
+                QTest::newRow(c.name) << QString::fromUtf8(c.name);
     }
 
     // The main window's close: each open screen writes what was typed
@@ -925,7 +944,7 @@ private slots:
     {
         QTest::addColumn<QString>("kase");
         for (const ScreenCase &c : screenCases())
-            if (c.typeRefused)
+            if (c.typeRefused && !c.modal)
                 QTest::newRow(c.name) << QString::fromUtf8(c.name);
     }
     void refusedRowKeepsTheProgramRunning()
@@ -1047,6 +1066,10 @@ private slots:
         for (const auto &b : boxes)
             QTest::newRow(b.row) << QString::fromUtf8(b.kase) << QStringLiteral("refused") << QString::fromUtf8(b.caption)
                                  << caseNamed(QString::fromUtf8(b.kase))->query << QString::fromUtf8(b.unchanged);
+        const QString detail = QStringLiteral("食品の詳細登録 (a factor typed)");
+        QTest::newRow("食品の詳細登録: refused factor") << detail << QStringLiteral("refused")
+                                                  << QStringLiteral("食品の詳細登録") << caseNamed(detail)->query
+                                                  << QString();
     }
     void signalEndsWithoutRefusedRow()
     {
