@@ -514,6 +514,35 @@ const QList<WorkCase> &workCases()
              return file.open(QIODevice::ReadOnly) ? QString::number(file.readAll().count('\n')) : QString();
          },
          "201"}, // the header and every food
+        // The end comes while the question whether to replace the file
+        // waits: it is answered as Esc answers it (No), and nothing is
+        // written.
+        {"食品データのファイル出力 (its question waiting)", screens::FormSyokuhinWrite, {},
+         [](const QString &folder) {
+             manyFoods();
+             QDir(folder).mkpath(QStringLiteral("export"));
+             QFile old(fooddataexport::filePath(folder + QStringLiteral("export")));
+             if (old.open(QIODevice::WriteOnly))
+                 old.write("old\n");
+         },
+         [](QWidget *s, const QString &folder, const std::function<void()> &atQuestion) {
+             auto *w = as<FormSyokuhinWrite>(s);
+             setFileDialogHook([folder](const FileDialogRequest &) { return folder + QStringLiteral("export"); });
+             auto *poll = new QTimer(s);
+             QObject::connect(poll, &QTimer::timeout, poll, [poll, atQuestion] {
+                 if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                     poll->stop();
+                     atQuestion();
+                 }
+             });
+             poll->start(10);
+             QTest::mouseClick(w->cmdExport(), Qt::LeftButton);
+         },
+         [](const QString &folder) {
+             QFile file(fooddataexport::filePath(folder + QStringLiteral("export")));
+             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+         },
+         "old\n"},
         {"食品データのファイル入力", screens::FormSyokuhinRead, {}, foodFileToImport,
          [](QWidget *s, const QString &folder, const std::function<void()> &atProgress) {
              auto *w = as<FormSyokuhinRead>(s);
@@ -747,8 +776,8 @@ int runChild(const QString &caseName, const QString &folder, const QString &mode
 // started on its screen, and the end asked for from inside it once its
 // progress has begun: way "SIGTERM" or "SIGHUP" raised, "×" (the window
 // system's close of the main window), or the close of the work's screen
-// (its sub-window's ×) followed by that. A box the work shows while no end
-// is under way gets its default answer, as a user would give it.
+// (its sub-window's ×) followed by that. After the ×, a box the work shows
+// gets its default answer, as a user would give it.
 int runWorkChild(const QString &workName, const QString &folder, const QString &way)
 {
     const WorkCase *w = workNamed(workName);
@@ -761,10 +790,12 @@ int runWorkChild(const QString &workName, const QString &folder, const QString &
     // over the main window, as its child.
     if (!QTest::qWaitForWindowActive(MDIFormTop::instance()))
         return 94;
-    setMessageHook([](const MessageRequest &r) {
-        QTextStream(stderr) << "box answered: " << r.title << ": " << r.text << Qt::endl;
-        return r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok;
-    });
+    // After the ×, the user answers the work's boxes.
+    if (way.endsWith(QStringLiteral("×")))
+        setMessageHook([](const MessageRequest &r) {
+            QTextStream(stderr) << "box answered: " << r.title << ": " << r.text << Qt::endl;
+            return r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok;
+        });
     auto askEnd = [way, w] {
         if (way == QLatin1String("SIGTERM"))
             ::raise(SIGTERM);
