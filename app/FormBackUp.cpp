@@ -1,5 +1,6 @@
 #include "app/FormBackUp.h"
 #include "ui/FormBuilder.h"
+#include "ui/LongWork.h"
 #include "ui/ScreenNames.h"
 
 #include "app/BackupRestore.h"
@@ -136,8 +137,13 @@ void FormBackUp::onCommandExecClicked()
     m_exec->setEnabled(false);
     m_cancel->setEnabled(false);
     const backup::Paths paths = backup::programPaths();
-    const bool ok = m_restore ? backup::RestoreDatabase(paths, windowTitle())
-                              : backup::BackupDatabase(paths, windowTitle());
+    bool ok = false;
+    {
+        // The copies run while window events run: the program's end waits
+        // for them and their boxes.
+        const LongWork work(windowTitle());
+        ok = m_restore ? backup::RestoreDatabase(paths, windowTitle()) : backup::BackupDatabase(paths, windowTitle());
+    }
     if (ok) {
         accept();
         return;

@@ -11,6 +11,7 @@
 #include "report/PrinterControl.h"
 #include "report/ReportFilePrint.h"
 #include "ui/BusyWindow.h"
+#include "ui/LongWork.h"
 #include "ui/Screens.h"
 #include "ui/StatusLine.h"
 #include "ui/WinLib.h"
@@ -318,6 +319,8 @@ bool FormMenu::busySequence(const QString &builder, qint16 mode)
         showPlaceholderScreen(builder);
         return false;
     }
+    // The builder lets window events run: the program's end waits for it.
+    const LongWork work(windowTitle());
     setMainMousePointer(11);
     KeisanMsgShow();
     const bool found = callProcedure(builder, {QVariant::fromValue<qint16>(mode)}).toBool();
@@ -461,7 +464,9 @@ void FormMenu::onCmdJissiClicked(int index)
     case 2:
         openTask(screens::FormKondatePrint, {qint16(2)});
         break;
-    case 3:
+    case 3: {
+        // The events let run after the build are the build's too.
+        const LongWork work(windowTitle());
         g_ChoriHyoMode = 2;
         setMainMousePointer(11);
         SetReportDataFiles(5);
@@ -472,6 +477,7 @@ void FormMenu::onCmdJissiClicked(int index)
         }
         setMainMousePointer(0);
         break;
+    }
     case 4:
         setMainMousePointer(11);
         openScreenOrPlaceholder(screens::FormSuitoPrint, {QVariant::fromValue<qint16>(2)});

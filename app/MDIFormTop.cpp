@@ -6,6 +6,7 @@
 
 #include "report/PrinterControl.h"
 #include "ui/FormBuilder.h"
+#include "ui/LongWork.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTextStream>
 #include <QTimer>
@@ -93,6 +95,19 @@ void closeModalWindows(const QWidget *main)
             dialog->reject();
         else
             modal->hide();
+    }
+}
+
+// The boxes waiting for an answer above long work, answered as their Esc
+// answers them; the work's own dialog stays.
+void closeWaitingBoxes()
+{
+    for (int i = 0; i < 16; ++i) {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!box->close())
+            box->reject();
     }
 }
 } // namespace
@@ -195,11 +210,33 @@ bool MDIFormTop::closeWindows()
             passed << w;
         }
     }
-    return passed.isEmpty();
+    // A window still open after the rounds (one that opens another as it
+    // closes) was not closed either.
+    return passed.isEmpty() && openWindows(this, m_area).isEmpty();
+}
+
+void MDIFormTop::waitForWork()
+{
+    if (!m_endWaits) {
+        m_endWaits = true;
+        QTextStream(stderr) << "ZenbakoMain: the end waits until the work under way is over: 「"
+                            << LongWork::current() << "」" << Qt::endl;
+    }
+    LongWork::afterWork(this, [this] {
+        m_endWaits = false;
+        close();
+    });
 }
 
 void MDIFormTop::closeEvent(QCloseEvent *event)
 {
+    if (LongWork::running()) {
+        // Its handler is on the stack under the events it lets run: the
+        // close waits for its end.
+        event->ignore();
+        waitForWork();
+        return;
+    }
     m_closing = true;
     setProgramEnding(true);
     const bool closed = closeWindows();
@@ -235,6 +272,13 @@ void MDIFormTop::endUnattended()
         // The close under way waits on a box: it is answered as its Esc
         // would answer it, and the close goes on unattended.
         closeModalWindows(this);
+        return;
+    }
+    if (LongWork::running()) {
+        // The work's boxes from now on go to the standard error; one that
+        // waits already is answered, and the end follows the work's end.
+        closeWaitingBoxes();
+        waitForWork();
         return;
     }
     close();

@@ -54,6 +54,11 @@ public:
     // log-out or shutdown up until the system kills the program, and the
     // rows the other screens can store would be lost with it. A close under
     // way, its box waiting, goes on so.
+    //
+    // While long work runs (ui/LongWork.h) the close and this end wait for
+    // it, a line on the standard error says so, and they run once it is
+    // over; at this end, the work's boxes from then on go to the standard
+    // error, and one that waits already is answered as its Esc answers it.
     void endUnattended();
 
 protected:
@@ -65,9 +70,13 @@ private:
     void MDIForm_Activate();
     // Closes every open window but this one, each through its own close
     // path; false when one refused (the close stops there, but for an
-    // unattended end, which passes it by).
+    // unattended end, which passes it by), or when a window is still open
+    // after the rounds.
     bool closeWindows();
+    // The close asked while long work runs: run once the work is over.
+    void waitForWork();
     QMdiArea *m_area = nullptr;
     bool m_closing = false;
     bool m_unattended = false;
+    bool m_endWaits = false;
 };

@@ -4,6 +4,7 @@
 #include "exchange/WholeFile.h"
 
 #include "ui/FileDialogs.h"
+#include "ui/LongWork.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>
@@ -209,7 +210,8 @@ void FormKondateOut::onCmdExecClicked()
         return;
     }
     // While the run lets pending events through, nothing on the screen can
-    // start a second one or close it.
+    // start a second one or close it, and the program's end waits for it.
+    const LongWork work(kTitle);
     m_running = true;
     setEnabled(false);
 

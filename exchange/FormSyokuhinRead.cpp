@@ -8,6 +8,7 @@
 #include "exchange/WorkFolder.h"
 #include "report/LogViewer.h"
 #include "ui/FileDialogs.h"
+#include "ui/LongWork.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>
@@ -136,24 +137,34 @@ void FormSyokuhinRead::onCmdInportClicked()
     if (chosen.isEmpty())
         return;
     setRunning(true);
-    runImport(chosen, mode);
+    ImportEnd end;
+    {
+        // The import lets window events run: the program's end waits for
+        // it and its boxes, not for the log the user reads afterwards.
+        const LongWork work(kTitle);
+        end = runImport(chosen, mode);
+    }
     setRunning(false);
+    if (end.showLog)
+        LogOpen(this, logPath());
+    if (end.close)
+        accept();
 }
 
-void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
+FormSyokuhinRead::ImportEnd FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
 {
     // A private work folder, removed on every way out of this function.
     const QString temp = GetTempFolder();
     if (temp.isEmpty()) {
         exclamation(QStringLiteral("一時フォルダが見つからないため、作業フォルダを作れません。"), kErrorTitle);
-        return;
+        return {};
     }
     QTemporaryDir work(temp + QStringLiteral("ZX_WORK_XXXXXX"));
     if (!work.isValid()) {
         exclamation(QStringLiteral("作業フォルダの初期化に失敗しました。読み取り専用になっていないか確認してください。\r%1\r%2")
                         .arg(temp + QStringLiteral("ZX_WORK"), work.errorString()),
                     kErrorTitle);
-        return;
+        return {};
     }
     const QString folder = work.path();
     m_lastWorkFolder = folder;
@@ -170,20 +181,20 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
                         .arg(source.error())
                         .arg(source.errorString()),
                     kErrorTitle);
-        return;
+        return {};
     }
     if (MakeSchemaIni(QStringLiteral("食品"), folder, kCsvName) != 0)
-        return;
+        return {};
     QString error;
     const auto columns = fooddatareader::readSchemaIni(folder, kCsvName, &error);
     if (!columns) {
         exclamation(QStringLiteral("食品データ読込中にエラーが発生しました。\r") + error);
-        return;
+        return {};
     }
     QFile file(csv);
     if (!file.open(QIODevice::ReadOnly)) {
         exclamation(QStringLiteral("食品データ読込中にエラーが発生しました。\r%1 %2").arg(file.error()).arg(file.errorString()));
-        return;
+        return {};
     }
     // Each row is stored as it is read; a fault of the file takes them all
     // back.
@@ -203,12 +214,12 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
     file.close();
     if (read.empty) {
         exclamation(QStringLiteral("指定されたファイルにデータがありませんでした。ファイルの内容を確認してください。"));
-        return;
+        return {};
     }
     if (!read.headerProblem.isEmpty()) {
         exclamation(QStringLiteral("ファイルの1行目の列名が食品データの列と合わないため、入力できません。何も登録していません。\r")
                     + read.headerProblem);
-        return;
+        return {};
     }
     if (!read.problems.isEmpty()) {
         m_progress->setValue(0);
@@ -221,15 +232,14 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
         if (read.problems.size() > 1)
             text += QStringLiteral("\rほか%1件の誤りは FoodInputErrLog.txt に記録しました。").arg(read.problems.size() - 1);
         exclamation(text);
-        LogOpen(this, logPath());
-        return;
+        return {.showLog = true};
     }
     const fooddataimport::Outcome &outcome = read.stored;
     if (!outcome.ok) {
         m_progress->setValue(0);
         exclamation(QStringLiteral("食品データ読込中にエラーが発生しました。\r%1\r取り込みは取り消しました。何も登録していません。")
                         .arg(outcome.error.text()));
-        return;
+        return {};
     }
     if (outcome.refused == 0) {
         MsgBox(QStringLiteral("正常に入力が完了しました!"), QMessageBox::Information, kTitle);
@@ -241,9 +251,9 @@ void FormSyokuhinRead::runImport(const QString &chosenFile, int mode)
                         .arg(outcome.replaced)
                         .arg(outcome.passedOver + read.passedOver)
                         .arg(outcome.refused));
-        LogOpen(this, logPath());
+        return {.showLog = true, .close = true};
     }
-    accept();
+    return {.close = true};
 }
 
 void FormSyokuhinRead::closeEvent(QCloseEvent *event)

@@ -40,7 +40,13 @@ protected:
 private:
     int chosenMode() const;
     void setRunning(bool running);
-    void runImport(const QString &chosenFile, int mode);
+    // What follows the import once it is over: its log shown, the dialog
+    // closed.
+    struct ImportEnd {
+        bool showLog = false;
+        bool close = false;
+    };
+    ImportEnd runImport(const QString &chosenFile, int mode);
 
     QRadioButton *m_options[3] = {};
     QProgressBar *m_progress = nullptr;

@@ -3,6 +3,7 @@
 #include "exchange/ExchangeWidgets.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/WholeFile.h"
+#include "ui/LongWork.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>
@@ -156,6 +157,9 @@ void FormSyokuhinWrite::onCmdExportClicked()
         return;
     const QString path = fooddataexport::filePath(folder);
 
+    // From here to the last box the export lets window events run: the
+    // program's end waits for it.
+    const LongWork work(kTitle);
     setRunning(true);
     QString error;
     std::optional<int> count;

@@ -105,6 +105,7 @@ struct FoodEdit {
     bool tandoku = false, hachu = false, jituryo = false;
     QString siyoTani, choriTani, hachuTani;
     qint32 shop1 = 0, shop2 = 0;
+    bool operator==(const FoodEdit &) const = default;
 };
 
 enum class SaveResult { Saved, NotFound, Failed, BadFactor };

@@ -2,6 +2,7 @@
 
 #include "masters/DepartmentData.h"
 #include "ui/FormBuilder.h"
+#include "ui/LongWork.h"
 #include "ui/MasterGrid.h"
 #include "ui/MasterTableModel.h"
 #include "ui/Screens.h"
@@ -306,6 +307,9 @@ void FormBumon::onCmdDeleteClicked()
             go = MsgYesNo(QStringLiteral("献立が登録されています。削除すると献立が失われます。\r\n削除を実行しますか？"),
                           kTitleDelete) == vbYes;
         if (go) {
+            // The deletion lets window events run: the program's end waits
+            // for it.
+            const LongWork work(kTitleDelete);
             if (meals) {
                 m_lblMsg->setText(QStringLiteral("部門の献立 削除中・・・"));
                 setEnabled(false);

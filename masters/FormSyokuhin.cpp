@@ -9,10 +9,12 @@
 #include "db/DatabaseValues.h"
 #include "rules/PrintRules.h"
 #include "ui/FormBuilder.h"
+#include "ui/Screens.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QListView>
 #include <QFocusEvent>
@@ -24,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
@@ -220,7 +223,8 @@ void FormSyokuhin::warn(const QString &text)
 
 void FormSyokuhin::Form_Load()
 {
-    LoadSyokuhin();
+    if (LoadSyokuhin())
+        m_loaded = currentEdit();
     m_textYomi->setFocus();
 }
 
@@ -353,12 +357,8 @@ bool FormSyokuhin::onFactorLostFocus(int index)
     return false;
 }
 
-void FormSyokuhin::onCmdOkClicked()
+FoodEdit FormSyokuhin::currentEdit() const
 {
-    for (int i = 0; i < 3; ++i) {
-        if (!onFactorLostFocus(i))
-            return;
-    }
     FoodEdit edit;
     edit.yomi = toHalfWidthKatakana(m_textYomi->text());
     edit.siyoKeisu = m_factorBox[0]->text();
@@ -372,22 +372,53 @@ void FormSyokuhin::onCmdOkClicked()
     edit.hachuTani = m_unitCombo[2]->currentText();
     edit.shop1 = m_cmbShop1->currentIndex() >= 0 ? m_cmbShop1->currentData().toInt() : 0;
     edit.shop2 = m_cmbShop2->currentIndex() >= 0 ? m_cmbShop2->currentData().toInt() : 0;
+    return edit;
+}
 
+std::optional<SaveResult> FormSyokuhin::save()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!onFactorLostFocus(i))
+            return std::nullopt;
+    }
     DbError err;
-    switch (saveFood(m_foodId, edit, &err)) {
+    const SaveResult result = saveFood(m_foodId, currentEdit(), &err);
+    switch (result) {
     case SaveResult::Saved:
+    case SaveResult::BadFactor:
         break;
     case SaveResult::NotFound:
         warn(kFoodNotFound);
         break;
-    case SaveResult::BadFactor:
-        return;
     case SaveResult::Failed:
         // Nothing was written: the dialog stays open so the input is not lost.
         warn(QStringLiteral("食品の登録中にエラーが発生しました。\r") + err.text());
-        return;
+        break;
     }
-    accept();
+    return result;
+}
+
+void FormSyokuhin::onCmdOkClicked()
+{
+    const auto result = save();
+    if (result == SaveResult::Saved || result == SaveResult::NotFound)
+        accept();
+}
+
+void FormSyokuhin::closeEvent(QCloseEvent *event)
+{
+    if (programEnding() && isVisible() && m_loaded && currentEdit() != *m_loaded) {
+        const auto result = save();
+        if (result != SaveResult::Saved && result != SaveResult::NotFound) {
+            event->ignore();
+            return;
+        }
+        if (result == SaveResult::Saved)
+            QTextStream(stderr) << "ZenbakoMain: at the end, stored as its OK stores it: 「" << kCaption << "」 of "
+                                << m_lblName->text() << Qt::endl;
+        accept();
+    }
+    QDialog::closeEvent(event);
 }
 
 void FormSyokuhin::onCmdCancelClicked()

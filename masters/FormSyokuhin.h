@@ -11,8 +11,14 @@
 // is open and enables it again when it closes; the dialog then carries on
 // where it was, its lists not refilled. g_SyotenCaller is not involved.
 //
+// At the program's end (the main window closing every window, a log-out)
+// the dialog closes as OK closes it: a change is stored, with a line on the
+// standard error; a factor OK refuses keeps it open, its box saying why.
+//
 // Handlers keep the names of the events they serve (CmdOk_Click is
 // onCmdOkClicked, the LostFocus of a factor box is onFactorLostFocus, ...).
+
+#include "masters/FoodDetail.h"
 
 #include <QDialog>
 
@@ -68,8 +74,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What the boxes hold, as OK writes it.
+    fooddetail::FoodEdit currentEdit() const;
+    // OK's checks and its write; nothing when a factor box is refused (its
+    // box shown).
+    std::optional<fooddetail::SaveResult> save();
     bool LoadSyokuhin();
     int LoadTaniCombo();
     int LoadSyotenCombo();
@@ -78,6 +90,7 @@ private:
 
     qint32 m_foodId = 0;
     qint16 m_result = 0;
+    std::optional<fooddetail::FoodEdit> m_loaded; // as the load showed it
     QLabel *m_lblNumber = nullptr;
     QLabel *m_lblName = nullptr;
     QLabel *m_labelId = nullptr;

@@ -5,6 +5,7 @@
 #include "printing/SheetProcedures.h"
 #include "ui/BusyWindow.h"
 #include "ui/FormBuilder.h"
+#include "ui/LongWork.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
@@ -132,6 +133,8 @@ void FormChoriHyo::onCommandPrintClicked()
     for (QLineEdit *box : m_kenin)
         names << box->text();
 
+    // The build lets window events run: the program's end waits for it.
+    const LongWork work(windowTitle());
     setMainMousePointer(11);
     KeisanMsgShow();
     bool found = false;

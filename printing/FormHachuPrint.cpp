@@ -9,6 +9,7 @@
 #include "report/ReportFilePrint.h"
 #include "ui/BusyWindow.h"
 #include "ui/FormBuilder.h"
+#include "ui/LongWork.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
@@ -153,6 +154,8 @@ void FormHachuPrint::onCmdPrintClicked()
         setMainMousePointer(0);
         return;
     }
+    // The build lets window events run: the program's end waits for it.
+    const LongWork work(windowTitle());
     BusyGuard guard;
     setMainMousePointer(11);
     KeisanMsgShow();

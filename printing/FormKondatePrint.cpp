@@ -6,6 +6,7 @@
 #include "ui/BusyWindow.h"
 #include "ui/FileDialogs.h"
 #include "ui/FormBuilder.h"
+#include "ui/LongWork.h"
 #include "ui/NoticeBox.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
@@ -72,9 +73,11 @@ QComboBox *dropDown(QWidget *parent, const QString &name, const form::Twips &at)
 }
 
 // Busy window, hourglass and progress for one build; released on every path.
+// The build lets window events run: while the scope lives the program's end
+// waits for it.
 class BusyScope {
 public:
-    BusyScope() { KeisanMsgShow(); }
+    BusyScope() : m_work(kCaption) { KeisanMsgShow(); }
     ~BusyScope() { release(); }
     void release()
     {
@@ -89,6 +92,7 @@ public:
     }
 
 private:
+    const LongWork m_work;
     bool m_active = true;
 };
 

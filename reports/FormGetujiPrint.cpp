@@ -8,6 +8,7 @@
 #include "ui/BusyWindow.h"
 #include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
+#include "ui/LongWork.h"
 #include "ui/NoticeBox.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
@@ -292,6 +293,8 @@ void FormGetujiPrint::onCmdPrintClicked()
     const qint16 allMenus = m_chkAllKeisan->isChecked() ? 1 : 0;
     const qint32 bumon = m_comboBumon->currentData().toInt();
 
+    // The build lets window events run: the program's end waits for it.
+    const LongWork work(kCaption);
     setMainMousePointer(11);
     KeisanMsgShow();
     printing::LineProblems problems;

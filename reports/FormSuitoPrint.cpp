@@ -8,6 +8,7 @@
 #include "reports/SuitoBuilder.h"
 #include "ui/BusyWindow.h"
 #include "ui/FormBuilder.h"
+#include "ui/LongWork.h"
 #include "ui/NoticeBox.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
@@ -203,7 +204,17 @@ void FormSuitoPrint::onCmdPrintClicked()
     const suito::PeriodOption period = m_options.at(i);
     const qint32 bumon = m_comboBumon->currentData().toInt();
     const qint16 allDishes = m_chkAllKeisan->isChecked() ? 1 : 0;
+    if (!buildLedger(period, bumon, allDishes))
+        return;
+    Rep_Suito::MeShow(m_printMode == 1 ? QStringLiteral("予定・献立出納表") : QStringLiteral("実施・献立出納表"),
+                      period.start, period.end, allDishes);
+}
 
+bool FormSuitoPrint::buildLedger(const suito::PeriodOption &period, qint32 bumon, qint16 allDishes)
+{
+    // The build lets window events run: the program's end waits for it and
+    // its boxes, not for the preview, which waits for the user.
+    const LongWork work(windowTitle());
     KeisanMsgShow();
     QApplication::processEvents();
     printing::LineProblems problems;
@@ -215,25 +226,24 @@ void FormSuitoPrint::onCmdPrintClicked()
 
     const suito::BuildResult built = outcome.result;
     if (built == suito::BuildResult::Failed)
-        return;
+        return false;
     if (built == suito::BuildResult::NotFound) {
         if (m_printMode == 1)
             MsgBox(kNoMenus, QMessageBox::Warning, windowTitle());
-        return;
+        return false;
     }
     DbError err;
     const int rows = suito::countLedgerRows(&err);
     if (rows < 0) {
         showDbError(QStringLiteral("印刷テーブルチェック中にエラーが発生しました。"), err, windowTitle(), QMessageBox::Warning);
-        return;
+        return false;
     }
     if (rows == 0) {
         MsgBox(kNoMenus, QMessageBox::Warning, windowTitle());
-        return;
+        return false;
     }
     showNotices(problems.notices(windowTitle(), printing::kIntakeTotalsLead));
-    Rep_Suito::MeShow(m_printMode == 1 ? QStringLiteral("予定・献立出納表") : QStringLiteral("実施・献立出納表"),
-                      period.start, period.end, allDishes);
+    return true;
 }
 
 void FormSuitoPrint::onCmdCloseClicked()

@@ -52,6 +52,9 @@ private:
     bool SetSuitoPeriod();
     int chosenOption() const;
     void updatePrintEnabled();
+    // The ledger built into the print table for the period, with its boxes;
+    // true when there is one to show.
+    bool buildLedger(const suito::PeriodOption &period, qint32 bumon, qint16 allDishes);
 
     qint16 m_printMode = 1;
     QList<suito::PeriodOption> m_options;

@@ -10,6 +10,7 @@
 
 #include "db/PlanPeriod.h"
 #include "ui/BusyWindow.h"
+#include "ui/LongWork.h"
 #include "ui/ScreenArgs.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
@@ -191,6 +192,8 @@ void CmdKurikosi_Click()
         != vbYes)
         return;
 
+    // The purge lets window events run: the program's end waits for it.
+    const LongWork work(QStringLiteral("給食データ更新"));
     formAbout *busy = formAbout::instance();
     busy->LabelMsg->setText(QStringLiteral("データの整理・更新中です．．．\n\r\n\rしばらくお待ち下さい．"));
     busy->showBusy();

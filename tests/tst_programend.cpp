@@ -7,24 +7,33 @@
 //
 // The signals are sent to this test's own executable run as the program
 // (--child): the real start on a program folder made by the setup tool, a
-// screen opened and typed into, then the event loop until the signal.
+// screen opened and typed into, then the event loop until the signal. An
+// end asked for while long work lets window events run (an export, an
+// import, a sheet built under the busy window) waits until the work is over;
+// the child asks for it from inside the work, once its progress has begun.
 
 #include "support/FoodListControls.h"
 #include "support/KondateCardControls.h"
 #include "support/KondateControls.h"
 #include "support/TestSupport.h"
 
+#include "app/DatabaseBackup.h"
+#include "app/FormBackUp.h"
 #include "app/FormMenu.h"
 #include "app/MDIFormTop.h"
 #include "app/MainModule.h"
 #include "app/ProgramEnd.h"
 #include "app/RegisterScreens.h"
 #include "base/Globals.h"
+#include "exchange/FoodDataExport.h"
+#include "exchange/FormSyokuhinRead.h"
+#include "exchange/FormSyokuhinWrite.h"
 #include "masters/FoodEditing.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FormBumon.h"
 #include "masters/FormSyokuhinBunrui.h"
 #include "masters/FormSyokuhinGun.h"
+#include "masters/FormSyokuhin.h"
 #include "masters/FormSyokuhinList11.h"
 #include "masters/FormSyokusyu.h"
 #include "masters/FormSyoten.h"
@@ -32,17 +41,22 @@
 #include "menu/FormKondateCard.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
+#include "reports/FormSuitoPrint.h"
 #include "standards/CompositionGrid.h"
 #include "standards/FormHyojunSettei.h"
 #include "standards/FormHyojunSyokuryo.h"
 #include "standards/FormKajuHeikin.h"
 #include "standards/FormSyokuryoKosei.h"
 #include "standards/HeadCounts.h"
+#include "ui/BusyWindow.h"
 #include "ui/MasterGrid.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -51,6 +65,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -58,6 +75,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -221,6 +239,15 @@ void typeInto(QLineEdit *box, const QString &text)
     box->setText(text);
 }
 
+// The food's detail dialog lists units and shops; with either master empty
+// it opens with a box.
+void foodDetail()
+{
+    foods();
+    runFixture(QStringLiteral("INSERT INTO 単位マスター VALUES (1, 'g', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '八百屋')"));
+}
+
 // One screen where a user types: how it opens, what is typed (a row or a
 // change that can be stored, its last cell still in its editor), and where
 // it is stored. Some also have a row the screen refuses, with its box, and
@@ -236,6 +263,7 @@ struct ScreenCase {
     std::function<void(QWidget *)> typeRefused = {};
     QString box = {}; // the boxes shown, "|" between; none: a beep only
     std::function<void(QWidget *)> drop = {};
+    bool modal = false; // waits in its own event loop once opened
 };
 
 const QList<ScreenCase> &screenCases()
@@ -351,6 +379,12 @@ const QList<ScreenCase> &screenCases()
         {"食品の登録 (a new food's code in its cell editor)", screens::FormSyokuhinList11, {}, foodsWithNewFood,
          [](QWidget *s) { typeRow(foodGrid(s), foodRow(s, 2), {{foodgrid::kColCode, "305"}}); },
          "SELECT 食品ID FROM 食品 WHERE 食品番号 = 2", "305"},
+        // A modal dialog: the main window's × cannot reach it, a log-out can.
+        {"食品の詳細登録 (a factor typed)", screens::FormSyokuhin, {201}, foodDetail,
+         [](QWidget *s) { as<FormSyokuhin>(s)->factorBox(0)->setText(QStringLiteral("2.5")); },
+         "SELECT ifnull(使用係数, '') FROM 食品 WHERE 食品ID = 201", "2.5",
+         [](QWidget *s) { as<FormSyokuhin>(s)->factorBox(0)->setText(QStringLiteral("2.5x")); },
+         QStringLiteral("使用係数の値が不正です。数値を設定してください。"), {}, true},
     };
     static const QList<ScreenCase> cases(std::begin(table), std::end(table));
     return cases;
@@ -367,6 +401,193 @@ const ScreenCase *caseNamed(const QString &name)
 QString stored(const QString &query)
 {
     return db::scalar(query).toString();
+}
+
+// キャベツ and 199 other foods of the vegetables' group, on a page of the
+// food list.
+void manyFoods()
+{
+    foods();
+    runFixture(QStringLiteral("UPDATE 食品 SET Pg = 1"));
+    runFixture(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                              "INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード, 熱量, Pg) "
+                              "SELECT i, 1000 + i, '食品' || i, 120, i, 1 FROM n"));
+}
+
+// The food data file of those 200 foods in import/ of the folder, and the
+// foods gone from the database, for the import to bring back.
+void foodFileToImport(const QString &folder)
+{
+    manyFoods();
+    QDir(folder).mkpath(QStringLiteral("import"));
+    exchange::WholeFileWriter file(fooddataexport::filePath(folder + QStringLiteral("import")));
+    if (fooddataexport::writeFile({}, file).outcome == fooddataexport::Written::Ok)
+        file.commit();
+    runFixture(QStringLiteral("DELETE FROM 食品"));
+}
+
+// Served meals of four diet kinds of one department: the food ledger of
+// their period is built a block (a diet kind) at a time under the busy
+// window.
+void servedMealsOfFourKinds()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 2, '軟食'), "
+                              "(1, 3, '五分粥'), (1, 4, '流動食')"));
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 群コード, 単総区分, 使用係数, 熱量) "
+                              "VALUES (101, '米', 200, 1, 1, 350)"));
+    for (int kind = 1; kind <= 4; ++kind) {
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                  "VALUES (?, '2024-04-02', 1, ?, 1, 10, '実施')"),
+                   {kind, kind});
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 食数, 献立印刷) VALUES (?, ?, 10, 0)"),
+                   {kind, kind});
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, 1, 1, 101, '100')"),
+                   {kind});
+    }
+}
+
+// Runs act once, the first time the bar shows progress.
+void atFirstProgress(QProgressBar *bar, const std::function<void()> &act)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [done, act](int value) {
+        if (value > 0 && !*done) {
+            *done = true;
+            act();
+        }
+    });
+}
+
+// Runs act once, the first time the busy window shows.
+void atBusyWindow(const std::function<void()> &act)
+{
+    class Watch : public QObject {
+    public:
+        explicit Watch(std::function<void()> act) : m_act(std::move(act)) {}
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && m_act)
+                std::exchange(m_act, {})();
+            return false;
+        }
+
+    private:
+        std::function<void()> m_act;
+    };
+    formAbout *busy = formAbout::instance();
+    busy->installEventFilter(new Watch(act));
+}
+
+// Long work that lets window events run, started on its screen as a user
+// starts it; atProgress runs inside the work once its progress has begun.
+// outcome reads, once the program has ended, what the work left (with the
+// database open): finished, when the work was done whole.
+struct WorkCase {
+    const char *name;
+    QString screen;
+    QVariantList args;
+    std::function<void(const QString &folder)> fixture;
+    std::function<void(QWidget *, const QString &folder, const std::function<void()> &atProgress)> start;
+    std::function<QString(const QString &folder)> outcome;
+    QString finished;
+};
+
+const QList<WorkCase> &workCases()
+{
+    static const WorkCase table[] = {
+        {"食品データのファイル出力", screens::FormSyokuhinWrite, {},
+         [](const QString &folder) {
+             manyFoods();
+             QDir(folder).mkpath(QStringLiteral("export"));
+         },
+         [](QWidget *s, const QString &folder, const std::function<void()> &atProgress) {
+             auto *w = as<FormSyokuhinWrite>(s);
+             setFileDialogHook([folder](const FileDialogRequest &) { return folder + QStringLiteral("export"); });
+             atFirstProgress(w->progressBar(), atProgress);
+             QTest::mouseClick(w->cmdExport(), Qt::LeftButton);
+         },
+         [](const QString &folder) {
+             QFile file(fooddataexport::filePath(folder + QStringLiteral("export")));
+             return file.open(QIODevice::ReadOnly) ? QString::number(file.readAll().count('\n')) : QString();
+         },
+         "201"}, // the header and every food
+        // The end comes while the question whether to replace the file
+        // waits: it is answered as Esc answers it (No), and nothing is
+        // written.
+        {"食品データのファイル出力 (its question waiting)", screens::FormSyokuhinWrite, {},
+         [](const QString &folder) {
+             manyFoods();
+             QDir(folder).mkpath(QStringLiteral("export"));
+             QFile old(fooddataexport::filePath(folder + QStringLiteral("export")));
+             if (old.open(QIODevice::WriteOnly))
+                 old.write("old\n");
+         },
+         [](QWidget *s, const QString &folder, const std::function<void()> &atQuestion) {
+             auto *w = as<FormSyokuhinWrite>(s);
+             setFileDialogHook([folder](const FileDialogRequest &) { return folder + QStringLiteral("export"); });
+             auto *poll = new QTimer(s);
+             QObject::connect(poll, &QTimer::timeout, poll, [poll, atQuestion] {
+                 if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                     poll->stop();
+                     atQuestion();
+                 }
+             });
+             poll->start(10);
+             QTest::mouseClick(w->cmdExport(), Qt::LeftButton);
+         },
+         [](const QString &folder) {
+             QFile file(fooddataexport::filePath(folder + QStringLiteral("export")));
+             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+         },
+         "old\n"},
+        {"食品データのファイル入力", screens::FormSyokuhinRead, {}, foodFileToImport,
+         [](QWidget *s, const QString &folder, const std::function<void()> &atProgress) {
+             auto *w = as<FormSyokuhinRead>(s);
+             QTest::mouseClick(w->option(1), Qt::LeftButton);
+             setFileDialogHook([folder](const FileDialogRequest &) {
+                 return fooddataexport::filePath(folder + QStringLiteral("import"));
+             });
+             atFirstProgress(w->progressBar(), atProgress);
+             QTest::mouseClick(w->cmdInport(), Qt::LeftButton);
+         },
+         [](const QString &) { return stored(QStringLiteral("SELECT count(*) FROM 食品")); }, "200"},
+        {"栄養出納帖印刷 (実施, 全ての献立を計算する)", screens::FormSuitoPrint, {qint16(2)},
+         [](const QString &) { servedMealsOfFourKinds(); },
+         [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
+             auto *w = as<FormSuitoPrint>(s);
+             QTest::mouseClick(w->chkAllKeisan(), Qt::LeftButton);
+             atFirstProgress(formAbout::instance()->ProgressBar1, atProgress);
+             QTest::mouseClick(w->cmdPrint(), Qt::LeftButton);
+         },
+         [](const QString &) { return stored(QStringLiteral("SELECT count(DISTINCT 食種ID) FROM 栄養出納表")); },
+         "4"}, // a block for each diet kind
+        // Its copies run on a thread of their own while the busy window
+        // shows.
+        {"データの控作成", screens::FormBackUp, {false}, [](const QString &) { foods(); },
+         [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
+             atBusyWindow(atProgress);
+             QTest::mouseClick(as<FormBackUp>(s)->commandExec(), Qt::LeftButton);
+         },
+         [](const QString &folder) {
+             const backup::Paths paths{folder, folder + QStringLiteral("DATABASE/"), folder + QStringLiteral("BUCKUP/")};
+             return backup::isSystemDatabase(paths.backupFile()) ? QStringLiteral("a whole backup")
+                                                                 : QStringLiteral("no whole backup");
+         },
+         "a whole backup"},
+    };
+    static const QList<WorkCase> cases(std::begin(table), std::end(table));
+    return cases;
+}
+
+const WorkCase *workNamed(const QString &name)
+{
+    for (const WorkCase &w : workCases())
+        if (QString::fromUtf8(w.name) == name)
+            return &w;
+    return nullptr;
 }
 
 // Leaves the refused entry as a user does, so that its box shows (and
@@ -423,6 +644,19 @@ private:
     int m_shown = 0;
 };
 
+// A window of its own that opens another like it as it closes.
+class ReopeningWindow : public QWidget {
+public:
+    ReopeningWindow() { setAttribute(Qt::WA_DeleteOnClose); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        (new ReopeningWindow)->show();
+        event->accept();
+    }
+};
+
 int &endsCounted()
 {
     static int n = 0;
@@ -468,31 +702,18 @@ QString binDir()
     return qEnvironmentVariable("ZENBAKO_BIN_DIR") + QLatin1Char('/');
 }
 
-// The child: the program started on the folder, the case's screen opened
-// and typed into; "ready" on the standard output once it waits in its
-// event loop. mode: "valid" or "refused" (another program in front),
-// "refused, box open" (the refusal's box waiting for OK), or "refused,
-// closing" (the main window's close stopped at the refusal's box, which
-// waits for OK).
-int runChild(const QString &caseName, const QString &folder, const QString &mode)
+// The case's screen, typed into as the mode says; "ready" on the standard
+// output once the program waits in its event loop. mode: "valid" or
+// "refused" (another program in front), "refused, box open" (the refusal's
+// box waiting for OK), or "refused, closing" (the main window's close
+// stopped at the refusal's box, which waits for OK).
+void typeForMode(const ScreenCase &c, QWidget *screen, const QString &mode)
 {
-    QTextStream out(stdout);
-    const ScreenCase *c = caseNamed(caseName);
-    if (!c || Main(folder) != kStartRunning)
-        return 90;
-    QString why;
-    if (!endOnSignals(&why))
-        return 91;
-    if (!openScreen(c->screen, c->args))
-        return 92;
-    QWidget *screen = shownScreen(c->screen);
-    if (!screen)
-        return 93;
     if (mode == QLatin1String("valid"))
-        c->type(screen);
+        c.type(screen);
     else
-        c->typeRefused(screen);
-    auto ready = [&out] { out << "ready" << Qt::endl; };
+        c.typeRefused(screen);
+    auto ready = [] { QTextStream(stdout) << "ready" << Qt::endl; };
     if (mode == QLatin1String("refused, box open")) {
         // The box shows as the row is left, and waits.
         QTimer::singleShot(0, screen, [screen, ready] {
@@ -518,6 +739,88 @@ int runChild(const QString &caseName, const QString &folder, const QString &mode
                 ready();
         });
     }
+}
+
+int runWorkChild(const QString &workName, const QString &folder, const QString &way);
+
+// The child: the program started on the folder, the case's screen opened
+// and typed into (typeForMode), then the event loop until the signal. The
+// screen opens from the event loop: a modal one waits in its own loop, and
+// is typed into from there.
+int runChild(const QString &caseName, const QString &folder, const QString &mode)
+{
+    if (workNamed(caseName))
+        return runWorkChild(caseName, folder, mode);
+    const ScreenCase *c = caseNamed(caseName);
+    if (!c || Main(folder) != kStartRunning)
+        return 90;
+    QString why;
+    if (!endOnSignals(&why))
+        return 91;
+    QTimer::singleShot(0, [c] {
+        if (!openScreen(c->screen, c->args))
+            QCoreApplication::exit(92);
+    });
+    QTimer::singleShot(0, [c, mode] {
+        QWidget *screen = shownScreen(c->screen);
+        if (!screen) {
+            QCoreApplication::exit(93);
+            return;
+        }
+        typeForMode(*c, screen, mode);
+    });
+    return QApplication::exec();
+}
+
+// The child of a work case: the program started on the folder, the work
+// started on its screen, and the end asked for from inside it once its
+// progress has begun: way "SIGTERM" or "SIGHUP" raised, "×" (the window
+// system's close of the main window), or the close of the work's screen
+// (its sub-window's ×) followed by that. After the ×, a box the work shows
+// gets its default answer, as a user would give it.
+int runWorkChild(const QString &workName, const QString &folder, const QString &way)
+{
+    const WorkCase *w = workNamed(workName);
+    if (!w || Main(folder) != kStartRunning)
+        return 90;
+    QString why;
+    if (!endOnSignals(&why))
+        return 91;
+    // In front, as when the user starts the work: the work's dialog opens
+    // over the main window, as its child.
+    if (!QTest::qWaitForWindowActive(MDIFormTop::instance()))
+        return 94;
+    // After the ×, the user answers the work's boxes.
+    if (way.endsWith(QStringLiteral("×")))
+        setMessageHook([](const MessageRequest &r) {
+            QTextStream(stderr) << "box answered: " << r.title << ": " << r.text << Qt::endl;
+            return r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok;
+        });
+    auto askEnd = [way, w] {
+        if (way == QLatin1String("SIGTERM"))
+            ::raise(SIGTERM);
+        else if (way == QLatin1String("SIGHUP"))
+            ::raise(SIGHUP);
+        else if (way == QStringLiteral("×"))
+            QCoreApplication::postEvent(MDIFormTop::instance()->windowHandle(), new QCloseEvent);
+        else if (way == QStringLiteral("the screen's ×, then the main window's ×")) {
+            auto *sub = qobject_cast<QMdiSubWindow *>(shownScreen(w->screen)->parentWidget());
+            QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
+            QCoreApplication::postEvent(MDIFormTop::instance()->windowHandle(), new QCloseEvent);
+        }
+    };
+    QTimer::singleShot(0, [w] {
+        if (!openScreen(w->screen, w->args))
+            QCoreApplication::exit(92);
+    });
+    QTimer::singleShot(0, [w, folder, askEnd] {
+        QWidget *screen = shownScreen(w->screen);
+        if (!screen) {
+            QCoreApplication::exit(93);
+            return;
+        }
+        w->start(screen, folder, askEnd);
+    });
     return QApplication::exec();
 }
 
@@ -570,6 +873,25 @@ ChildEnd signalChild(const QString &caseName, const QString &folder, const QStri
     return end;
 }
 
+// Runs the child of a work case on the folder and waits for its end.
+ChildEnd runWorkChildOn(const QString &workName, const QString &folder, const QString &way)
+{
+    ChildEnd end;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), workName, folder, way});
+    if (!child.waitForStarted(30000))
+        return end;
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        end.errors = QStringLiteral("the program did not end within 120 s; ");
+    }
+    end.normalExit = child.exitStatus() == QProcess::NormalExit;
+    end.exitCode = child.exitCode();
+    end.errors += QString::fromUtf8(child.readAllStandardError());
+    return end;
+}
+
 } // namespace
 
 class TestProgramEnd : public QObject {
@@ -582,11 +904,13 @@ private slots:
         FormMenu::programEnd() = [] { ++endsCounted(); };
     }
 
+    // The screens the main window's × closes (a modal dialog blocks it).
     void screenCases_data()
     {
         QTest::addColumn<QString>("kase");
         for (const ScreenCase &c : screenCases())
-            QTest::newRow(c.name) << QString::fromUtf8(c.name);
+            if (!c.modal)
+                QTest::newRow(c.name) << QString::fromUtf8(c.name);
     }
 
     // The main window's close: each open screen writes what was typed
@@ -617,6 +941,18 @@ private slots:
         QCOMPARE(stored(c.query), c.stored);
     }
 
+    // A window that opens another like it as it closes is still open after
+    // the close's rounds: the close says so, and the program runs on.
+    void windowStillOpenStopsTheClose()
+    {
+        MainWindowRun run;
+        QVERIFY(run.isValid());
+        (new ReopeningWindow)->show();
+        QVERIFY(!run.top()->close());
+        QCOMPARE(endsCounted(), 0);
+        QVERIFY(run.top()->isVisible());
+    }
+
     // On the first day 部門の登録 opens with a new department in its panel:
     // left untouched, it asks nothing and stores nothing.
     void untouchedNewDepartmentAsksNothing()
@@ -639,7 +975,7 @@ private slots:
     {
         QTest::addColumn<QString>("kase");
         for (const ScreenCase &c : screenCases())
-            if (c.typeRefused)
+            if (c.typeRefused && !c.modal)
                 QTest::newRow(c.name) << QString::fromUtf8(c.name);
     }
     void refusedRowKeepsTheProgramRunning()
@@ -657,6 +993,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         MenuWatch menus;
+        // The main window in front, as the click on its × puts it: the
+        // close brings the refusing screen back, a window of its own too.
+        run.top()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.top()));
         {
             MessageScript boxes;
             for (qsizetype i = c.box.isEmpty() ? -1 : c.box.count(u'|'); i >= 0; --i)
@@ -757,6 +1097,10 @@ private slots:
         for (const auto &b : boxes)
             QTest::newRow(b.row) << QString::fromUtf8(b.kase) << QStringLiteral("refused") << QString::fromUtf8(b.caption)
                                  << caseNamed(QString::fromUtf8(b.kase))->query << QString::fromUtf8(b.unchanged);
+        const QString detail = QStringLiteral("食品の詳細登録 (a factor typed)");
+        QTest::newRow("食品の詳細登録: refused factor") << detail << QStringLiteral("refused")
+                                                  << QStringLiteral("食品の詳細登録") << caseNamed(detail)->query
+                                                  << QString();
     }
     void signalEndsWithoutRefusedRow()
     {
@@ -779,6 +1123,48 @@ private slots:
         QVERIFY(db::open(folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName)));
         QCOMPARE(stored(query), unchanged);
         db::close();
+    }
+
+    // An end asked for while long work lets window events run (SIGTERM,
+    // SIGHUP, the main window's ×) waits until the work is over, as the
+    // standard error says, and then ends the program as it does otherwise:
+    // exit code 0, the work done whole, the lock given up, the log moved
+    // into the file. (The export's, import's and backup's dialogs are modal:
+    // the main window's × does not reach the program while they are open.)
+    void endDuringWork_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("way");
+        auto row = [](const QString &work, const QString &way) {
+            QTest::newRow(qPrintable(work + QStringLiteral(", ") + way)) << work << way;
+        };
+        for (const WorkCase &w : workCases())
+            row(QString::fromUtf8(w.name), QStringLiteral("SIGTERM"));
+        const QString build = QStringLiteral("栄養出納帖印刷 (実施, 全ての献立を計算する)");
+        row(build, QStringLiteral("SIGHUP"));
+        row(build, QStringLiteral("×"));
+        // The screen's × does nothing while its work runs.
+        row(build, QStringLiteral("the screen's ×, then the main window's ×"));
+    }
+    void endDuringWork()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, way);
+        const WorkCase &w = *workNamed(work);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(makeProgramFolder(folder, [&] { w.fixture(folder); }));
+        const ChildEnd end = runWorkChildOn(work, folder, way);
+        QVERIFY2(end.normalExit && end.exitCode == 0, qPrintable(end.errors));
+        QVERIFY2(end.errors.contains(QStringLiteral("the end waits until the work under way is over")),
+                 qPrintable(end.errors));
+        const QString file = folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("ZenbakoMain.lock")));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        QVERIFY(db::open(file));
+        const QString outcome = w.outcome(folder);
+        db::close();
+        QVERIFY2(outcome == w.finished, qPrintable(QStringLiteral("%1, not %2; %3").arg(outcome, w.finished, end.errors)));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/Screens.h"
 
 #include "ui/BusyWindow.h"
+#include "ui/LongWork.h"
 #include "ui/ScreenPage.h"
 #include "ui/WinLib.h"
 
@@ -62,6 +63,8 @@ bool &endingFlag()
 // A screen that closes itself (close() from its own button) takes its
 // sub-window with it, as unloadScreen() would: no empty frame stays behind.
 // The check waits for the close to be over, so a refused close keeps both.
+// While long work runs (ui/LongWork.h) the close does nothing: the work's
+// handler may be the screen's own, still on the stack.
 class ClosesWithScreen : public QObject {
 public:
     ClosesWithScreen(QMdiSubWindow *sub, QWidget *screen) : QObject(sub), m_sub(sub), m_screen(screen)
@@ -70,6 +73,10 @@ public:
     }
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() == QEvent::Close && LongWork::running()) {
+            event->ignore();
+            return true;
+        }
         if (event->type() == QEvent::Close)
             QTimer::singleShot(0, this, [this] {
                 if (m_sub->isVisible() && (!m_screen || m_screen->isHidden())) {

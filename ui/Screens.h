@@ -115,7 +115,8 @@ void bringScreenBack(QWidget *screen);
 // control, as far as the area needs; a screen whose page scrolls,
 // ui/ScreenPage.h, no larger than the area), and
 // closes with the screen: a screen may unload itself with close() as well as
-// with unloadScreen().
+// with unloadScreen(). While long work runs (ui/LongWork.h) a screen's
+// close (its ×) does nothing.
 QWidget *showChildScreen(QWidget *screen);
 // Shows a screen that is left only through its own buttons: an MDI child
 // without control box, minimise or maximise buttons (a top-level window when
