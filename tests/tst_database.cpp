@@ -5,7 +5,7 @@
 #include "db/DatabaseJournal.h"
 #include "db/DatabasePrepared.h"
 #include "db/DatabaseRowWatch.h"
-#include "db/DatabaseTempFiles.h"
+#include "db/DatabaseFileWatch.h"
 #include "db/DatabaseTransaction.h"
 #include "db/DatabaseValues.h"
 #include "db/Schema.h"

@@ -1,4 +1,4 @@
-#include "db/DatabaseTempFiles.h"
+#include "db/DatabaseFileWatch.h"
 
 #include "db/DatabaseInternal.h"
 
