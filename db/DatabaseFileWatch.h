@@ -1,10 +1,18 @@
 #pragma once
+// The program's VFS (the default of every connection): the system's own,
+// with the files the program must tell apart watched.
+//
 // SQLite's own temporary files (sorts, temporary tables and indexes,
 // statement journals) are in a temporary folder of their own. When a write
 // fills it, the error (SQLITE_FULL, 13) names that folder: "一時フォルダ
 // /var/tmp に空きがありません．データベースの作業用の一時ファイルを書き込め
 // ませんでした（database or disk is full）"; a full disk under the database
 // itself keeps SQLite's text.
+//
+// A checkpoint that must grow a database file has the disk give it the new
+// size before it writes any page: on a full disk it writes nothing into the
+// file, which keeps its earlier whole state while the log keeps the saves
+// (db/DatabaseJournal.h).
 
 namespace db {
 

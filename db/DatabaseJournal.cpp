@@ -173,29 +173,6 @@ void atApplicationEnd()
         s_timer->stop();
 }
 
-// --- Room for a checkpoint --------------------------------------------------
-
-// A checkpoint writes the log's pages into the file in place, the file's
-// first page (with the number of pages) among the first; one that grows the
-// file and finds the disk full half-way would leave the file alone torn.
-// Such a checkpoint first has the file grown to its new size, every new
-// block of it taken from the disk (the engine's size hint with a chunk of
-// one byte, which writes into each new block, or has the system allocate
-// them), while it holds the checkpoint's lock, before it writes any page;
-// when that fails it writes nothing, and is tried again later. The file
-// grown past its pages is sound: its first page says how many it has.
-// Pages written over in place take no new room (but on a copy-on-write file
-// system, which this does not cover).
-bool growForCheckpoint(sqlite3_file *file, int chunk, sqlite3_int64 size)
-{
-    int exact = 1;
-    if (file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &exact) != SQLITE_OK)
-        return true; // a file that cannot be grown ahead: as the engine does
-    const int rc = file->pMethods->xFileControl(file, SQLITE_FCNTL_SIZE_HINT, &size);
-    file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
-    return rc == SQLITE_OK || rc == SQLITE_NOTFOUND;
-}
-
 } // namespace
 
 namespace detail {
@@ -232,33 +209,6 @@ void readerClosed()
 {
     if (inMainThread() && s_kept)
         moveLogIn(s_kept);
-}
-
-int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg)
-{
-    switch (op) {
-    case SQLITE_FCNTL_CKPT_START:
-        room.inCheckpoint = true;
-        room.full = false;
-        break;
-    case SQLITE_FCNTL_CKPT_DONE:
-        room.inCheckpoint = false;
-        room.full = false;
-        break;
-    case SQLITE_FCNTL_CHUNK_SIZE:
-        room.chunk = *static_cast<int *>(arg);
-        break;
-    case SQLITE_FCNTL_SIZE_HINT:
-        // The engine tells a checkpoint's new size before its first write.
-        if (room.inCheckpoint) {
-            room.full = !growForCheckpoint(file, room.chunk, *static_cast<sqlite3_int64 *>(arg));
-            return room.full ? SQLITE_FULL : SQLITE_OK;
-        }
-        break;
-    default:
-        break;
-    }
-    return file->pMethods->xFileControl(file, op, arg);
 }
 
 ReadOnlyOpening readOnlyOpening(const QString &file)

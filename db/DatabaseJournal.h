@@ -36,8 +36,8 @@
 // A checkpoint that must grow the file first has the disk give it the new
 // size; on a disk without that room it writes nothing into the file (which
 // keeps its earlier, whole state) and is tried again later, the saves that
-// reached the log safe in it (the watch on the database files,
-// DatabaseTempFiles.cpp).
+// reached the log safe in it (the full-disk guard of the program's VFS,
+// DatabaseFileWatch.cpp).
 //
 // The log's index is memory shared through "-shm", which only works among
 // the programs of one PC. On a network folder (NFS, SMB/CIFS and the like) the
