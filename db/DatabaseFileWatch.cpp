@@ -11,6 +11,9 @@
 #include <atomic>
 #include <utility>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 // The program's VFS: the system's own, with the files the engine writes
@@ -27,11 +30,20 @@ namespace {
 // The database files themselves go through the watch for their checkpoints:
 // a checkpoint that must grow the file first has the disk give it the room
 // (the guard below, databaseFileControl), so that on a full disk it writes
-// nothing into the file. Their logs, indexes and journals keep the system's
-// VFS methods untouched.
+// nothing into the file. Their logs go through it too, for the tests' count
+// of what a save costs (takeFileEventsForTesting) and their kills
+// (endAtLogWriteForTesting); their indexes and rollback journals keep the
+// system's VFS methods untouched.
 
 thread_local QByteArray t_tempFullFolder; // set by a temporary file that found its folder full
 std::atomic<bool> s_failTempWrites{false};  // test seam
+
+// Test seams: what the database files and their logs went through, and the
+// write of a log that ends the process.
+std::atomic<int> s_syncs{0};
+std::atomic<int> s_logsBegun{0};
+std::atomic<int> s_checkpoints{0};
+std::atomic<int> s_endAtLogWrite{0};
 
 sqlite3_vfs *s_systemVfs = nullptr;
 sqlite3_vfs s_watchVfs;
@@ -97,10 +109,12 @@ int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *
 
 // --- The watch -------------------------------------------------------------
 
+enum class Kind : unsigned char { Temporary, Database, Log };
+
 // A watched file: the system's file follows this header.
 struct WatchedFile {
     sqlite3_file base;
-    bool database;       // a database file, else a temporary one
+    Kind kind;
     CheckpointRoom room; // a database file's checkpoint
 };
 
@@ -131,10 +145,21 @@ void noteTempFull(sqlite3_file *real)
 
 int watchResult(sqlite3_file *f, int rc)
 {
-    if ((rc & 0xff) == SQLITE_FULL && !watched(f)->database)
+    if ((rc & 0xff) == SQLITE_FULL && watched(f)->kind == Kind::Temporary)
         noteTempFull(systemFile(f));
     return rc;
 }
+
+// Before a write, a size change or a sync of a file: the test's kill.
+void beforeChange(sqlite3_file *f)
+{
+    if (watched(f)->kind == Kind::Log && s_endAtLogWrite.load() > 0 && --s_endAtLogWrite == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+// The checkpoint's lock of the log's index (the engine's WAL_CKPT_LOCK),
+// which every checkpoint takes first, whatever it then finds to move.
+constexpr int kCheckpointLock = 1;
 
 const sqlite3_io_methods s_watchedMethods = {
     3,
@@ -150,16 +175,25 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
         sqlite3_file *real = systemFile(f);
-        if (watched(f)->database ? watched(f)->room.full : s_failTempWrites.load())
+        const Kind kind = watched(f)->kind;
+        if (kind == Kind::Database ? watched(f)->room.full : kind == Kind::Temporary && s_failTempWrites.load())
             return watchResult(f, SQLITE_FULL);
+        beforeChange(f);
+        // A log begins with its header, written when the log begins anew.
+        if (kind == Kind::Log && offset == 0)
+            ++s_logsBegun;
         return watchResult(f, real->pMethods->xWrite(real, buffer, amount, offset));
     },
     [](sqlite3_file *f, sqlite3_int64 size) {
         sqlite3_file *real = systemFile(f);
+        beforeChange(f);
         return watchResult(f, real->pMethods->xTruncate(real, size));
     },
     [](sqlite3_file *f, int flags) {
         sqlite3_file *real = systemFile(f);
+        beforeChange(f);
+        if (watched(f)->kind != Kind::Temporary)
+            ++s_syncs;
         return watchResult(f, real->pMethods->xSync(real, flags));
     },
     [](sqlite3_file *f, sqlite3_int64 *size) {
@@ -180,7 +214,7 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, int op, void *arg) {
         sqlite3_file *real = systemFile(f);
-        if (watched(f)->database)
+        if (watched(f)->kind == Kind::Database)
             return databaseFileControl(real, watched(f)->room, op, arg);
         return watchResult(f, real->pMethods->xFileControl(real, op, arg));
     },
@@ -200,6 +234,8 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, int offset, int n, int flags) {
         sqlite3_file *real = systemFile(f);
+        if (offset == kCheckpointLock && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE))
+            ++s_checkpoints;
         return real->pMethods->iVersion >= 2 && real->pMethods->xShmLock
                    ? real->pMethods->xShmLock(real, offset, n, flags)
                    : SQLITE_IOERR_SHMLOCK;
@@ -232,14 +268,16 @@ const sqlite3_io_methods s_watchedMethods = {
 
 int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
-    const bool database = name && (flags & SQLITE_OPEN_MAIN_DB);
-    if (name && !database)
+    const Kind kind = !name                          ? Kind::Temporary
+                      : (flags & SQLITE_OPEN_MAIN_DB) ? Kind::Database
+                                                      : Kind::Log;
+    if (name && !(flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)))
         return s_systemVfs->xOpen(s_systemVfs, name, file, flags, outFlags);
-    // A temporary file or a database file: the system's file behind the
-    // watched one.
-    if (!database)
+    // A temporary file, a database file or its log: the system's file
+    // behind the watched one.
+    if (kind == Kind::Temporary)
         t_tempFullFolder.clear();
-    watched(file)->database = database;
+    watched(file)->kind = kind;
     watched(file)->room = {};
     sqlite3_file *real = systemFile(file);
     real->pMethods = nullptr;
@@ -295,6 +333,16 @@ void nameTempFolder(DbError &e)
 void failTemporaryFileWritesForTesting(bool on)
 {
     s_failTempWrites = on;
+}
+
+FileEvents takeFileEventsForTesting()
+{
+    return {s_syncs.exchange(0), s_logsBegun.exchange(0), s_checkpoints.exchange(0)};
+}
+
+void endAtLogWriteForTesting(int n)
+{
+    s_endAtLogWrite = n;
 }
 
 } // namespace db

@@ -20,4 +20,21 @@ namespace db {
 // folder.
 void failTemporaryFileWritesForTesting(bool on);
 
+// Test seam: what the database files and their logs went through in this
+// process since the last call, on every connection: syncs to the disk, logs
+// begun anew (a log's header written), checkpoints begun (each takes the
+// checkpoint's lock first, whatever a reader then leaves it to move).
+struct FileEvents {
+    int syncs = 0;
+    int logsBegun = 0;
+    int checkpoints = 0;
+    bool operator==(const FileEvents &) const = default;
+};
+FileEvents takeFileEventsForTesting();
+
+// Test seam: from now, the n-th write, size change or sync of a log ends the
+// process (SIGKILL) before it is made, as a kill at that moment would
+// (0: none).
+void endAtLogWriteForTesting(int n);
+
 } // namespace db
