@@ -290,7 +290,8 @@ private slots:
     // typed and left); a burst long after the file was first made current
     // (the checkpoint of every save would wait in its commit once the file
     // seemed a second behind); and while a reader holds a snapshot, which
-    // holds the checkpoint back (left to the retry, never to the saves).
+    // holds the checkpoint back (left to the retry every second, not tried
+    // by every save).
     void saveCostsOneSync_data()
     {
         QTest::addColumn<int>("way");
@@ -333,8 +334,12 @@ private slots:
             reader.start(anotherCopy(), {QStringLiteral("read"), t.path()});
             QVERIFY2(lineFrom(reader, "reading"), reader.readAllStandardError().constData());
             QCOMPARE(costOfSave(++saves), kOneSync);
-            // The checkpoint after it is held back, and tried again.
-            QTest::qWait(db::kCheckpointIdleMs + 2 * db::kCheckpointRetryMs + 200);
+            // The checkpoint after it is held back, and tried again every
+            // second: saves a second after it, right after a retry, leave
+            // the next try to the retry.
+            QTest::qWait(db::kCheckpointIdleMs + db::kCheckpointRetryMs);
+            db::takeFileEventsForTesting();
+            QVERIFY(QTest::qWaitFor([] { return db::takeFileEventsForTesting().checkpoints > 0; }, 5000));
             for (int i = 1; i <= 5; ++i)
                 QCOMPARE(costOfSave(++saves), kOneSync);
             QCOMPARE(savesAlone(t.path()), wholeWith(0));
