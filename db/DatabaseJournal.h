@@ -121,7 +121,9 @@ inline constexpr int kCheckpointRetryMs = 1000;
 // back: true when the file holds every committed write (always true with
 // the rollback journal). On the program's connection, a checkpoint that
 // falls short is tried again later, and one that moved the whole log in
-// begins the log anew, as the program does once it has nothing to do.
+// begins the log anew, as the program does once it has nothing to do (a
+// log that holds nothing of the program's since it began it anew is left as
+// it is).
 bool checkpoint(const QSqlDatabase &db = g_DB());
 
 // Before a database file this program has closed is renamed over or
