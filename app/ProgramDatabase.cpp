@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
 
@@ -48,7 +49,22 @@ struct DatabaseIdentity {
     FileIdentity file;
     FileIdentity log;
     bool operator==(const DatabaseIdentity &) const = default;
+    // Whether either was written at the time given or after it (ns since
+    // the epoch, as the system keeps a file's time).
+    bool writtenSince(qint64 time) const { return file.modified >= time || log.modified >= time; }
 };
+
+// The step in which a file system keeps a file's time: a write within one
+// step of the last may leave the time as it was (FAT keeps it in steps of
+// two seconds, others of one, ext4 on older systems of a clock tick).
+constexpr qint64 kFileTimeStepNs = 2'000'000'000;
+
+qint64 nowNs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 DatabaseIdentity identityOf(const QString &path)
 {
@@ -129,13 +145,19 @@ DatabaseStart checkFile(const QString &path, QString *why)
 // its index, a file kept with the log and no log beside it): another copy
 // that starts meanwhile and writes to it can make the check refuse a sound
 // file. A refusal made while the file or its log changed is made again, on
-// the file as it is now. *checked gets what the file was when the check
-// that gave the answer began.
+// the file as it is now: the file or its log is another file, of another
+// size or time than when the check began, or was written within a step of
+// the file system's time before the check began or since (a write that
+// keeps the size within that step may leave the time as it was). *checked
+// gets what the file was when the check that gave the answer began.
 DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, QString *why)
 {
+    const qint64 began = nowNs();
     *checked = identityOf(path);
     DatabaseStart result = checkFile(path, why);
-    if (const DatabaseIdentity now = identityOf(path); result != DatabaseStart::Open && now != *checked) {
+    if (result == DatabaseStart::Open)
+        return result;
+    if (const DatabaseIdentity now = identityOf(path); now != *checked || now.writtenSince(began - kFileTimeStepNs)) {
         *checked = now;
         result = checkFile(path, why);
     }

@@ -58,8 +58,10 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // any opening of the file does). Then marks this copy's use of it, waiting
 // again while another copy holds it; a file replaced meanwhile is checked
 // again. A check refused while the file or its log changed (another copy
-// wrote to it) is made again, as the file is then, the first check and the
-// one after a wait alike. Opens g_DB on it last (a missing file is never
+// wrote to it), or that began within moments of a write to either (a file
+// system may keep the time of a rewrite of the same size as it was), is
+// made again, as the file is then, the first check and the one after a wait
+// alike. Opens g_DB on it last (a missing file is never
 // created) and gives it the journal of its folder. On every way but Open
 // the connection is closed and the mark not held; *why gets the reason for
 // NotOpened and MarkFailed, the message for the others.

@@ -7,10 +7,10 @@
 //   - one after another, the event loop turning between them (a burst: the
 //     log is moved in by the commit once a second, and that save waits for
 //     it);
-//   - each after a pause, the log moved into the file before it, as the
-//     program does while nobody types (the move itself is not timed: nobody
-//     waits for it; the save after it starts the log anew, which costs a
-//     disk sync of the log's header).
+//   - each after a pause, the log moved into the file before it and begun
+//     anew, as the program does while nobody types (db::checkpoint does
+//     both; neither is timed: nobody waits for them, and the save goes on
+//     in the log begun anew).
 // Against the same saves with the engine's own checkpoints only (every 1,000
 // pages of log, the file not current), and with the rollback journal (a
 // network folder). Each figure is the median and the slowest tenth of the

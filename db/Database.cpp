@@ -190,7 +190,7 @@ bool fileReplaced(const QSqlDatabase &db)
 
 bool open(const QString &path, DbError *err, const QString &connection, Access access)
 {
-    installTempWatch();
+    installFileWatch();
     finishPendingReads(connection == QLatin1String(kProgramConnection) ? PendingRead::Until::BeforeClose
                                                                         : PendingRead::Until::BeforeWrites);
     close(connection);

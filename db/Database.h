@@ -8,8 +8,8 @@
 //   DatabaseValues          dates and Yes/No values as the file keeps them
 //   DatabaseRowWatch        the notices of what was stored (whenStored, RowWatch)
 //   DatabasePendingRead     readers that finish before a write or a close
-//   DatabaseTempFiles       the watch on SQLite's temporary files and on the
-//                           database files' checkpoints
+//   DatabaseFileWatch       the program's VFS: SQLite's temporary files told
+//                           apart, the full-disk guard of the checkpoints
 //   DatabaseStatementCache  the prepared statements kept for the next run
 //                           (included here: select() hands back its Query)
 //   DatabaseJournal         the log or the rollback journal, and the

@@ -14,7 +14,6 @@
 #include <type_traits>
 
 struct sqlite3;
-struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace db {
@@ -43,10 +42,10 @@ bool outsideTransaction(const QSqlDatabase &db);
 // guard's statements).
 bool execUncached(const QString &sql, DbError *err, QSqlDatabase db);
 
-// --- SQLite's temporary files (DatabaseTempFiles.cpp) ---------------------
+// --- The program's VFS (DatabaseFileWatch.cpp) ----------------------------
 
 // Makes the watching VFS the default, once, before the first connection.
-void installTempWatch();
+void installFileWatch();
 // SQLITE_FULL of SQLite's temporary files says so, naming their folder.
 void nameTempFolder(DbError &e);
 
@@ -127,15 +126,6 @@ struct ReadOnlyOpening {
 };
 ReadOnlyOpening readOnlyOpening(const QString &file);
 bool keepIndexInMemory(const QSqlDatabase &db, DbError *err);
-// What a checkpoint into a database file has found so far. The program's
-// VFS (DatabaseTempFiles.cpp) passes every control of a database file
-// through databaseFileControl, and refuses the file's writes while full.
-struct CheckpointRoom {
-    bool inCheckpoint = false;
-    bool full = false; // the checkpoint could not grow the file: it writes nothing
-    int chunk = 0;     // the connection's own chunk size (SQLITE_FCNTL_CHUNK_SIZE)
-};
-int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg);
 
 // --- Prepared statements (DatabasePrepared.cpp) ---------------------------
 

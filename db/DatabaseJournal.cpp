@@ -82,10 +82,13 @@ QString setMode(const QSqlDatabase &db, Journal journal)
 
 // The program connection's commits that the file may not hold yet.
 struct Behind {
-    bool commits = false;  // committed since the last checkpoint that moved the whole log
-    QElapsedTimer since;   // the first of them, or the last checkpoint a reader held back
+    bool commits = false;   // committed since the last checkpoint that moved the whole log
+    QElapsedTimer since;    // the first of them, or the last checkpoint a reader held back
+    bool begunAnew = false; // the log begun anew since that checkpoint, nothing committed since
 };
 Behind s_behind;
+// The write that begins the log anew is being made: it is no save.
+bool s_beginning = false;
 // The connection whose commits are kept (the program's), while it is open.
 sqlite3 *s_kept = nullptr;
 // The checkpoint waiting for the program to have nothing to do.
@@ -109,25 +112,89 @@ void checkpointIn(int ms)
 }
 
 // A checkpoint that waits for nobody (PASSIVE): what no reader still reads
-// goes into the file. True when the file holds all the log holds.
-bool checkpointHandle(sqlite3 *handle)
+// goes into the file. True when the file holds all the log holds; *logged
+// gets the frames the log holds (-1: the file keeps no log).
+bool checkpointHandle(sqlite3 *handle, int *logged = nullptr)
 {
-    int logged = -1;
+    int frames = -1;
     int moved = -1;
-    const int rc = sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &moved);
-    return rc == SQLITE_OK && logged == moved;
+    const int rc = sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &moved);
+    if (logged)
+        *logged = frames;
+    return rc == SQLITE_OK && frames == moved;
+}
+
+// One integer a statement of the engine's answers (a pragma's value).
+std::optional<int> integerOf(sqlite3 *handle, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    std::optional<int> value;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK && statement
+        && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// After a checkpoint that moved the whole log into the file, the next write
+// begins the log anew: it writes the log's new header and has the disk sync
+// it before its own pages, so that a disk that reorders writes cannot mix
+// the new log with the old, and then syncs its commit: two disk syncs where
+// a write that goes on in the log costs one. The program makes that first
+// write itself, at once after the checkpoint, off the path of any save: a
+// transaction that writes the schema revision back as it is (the file's
+// rows and schema stay as they were; the engine counts the write in the
+// file's first page). The save that follows goes on in the log begun anew.
+// The write waits for nobody: while another copy writes, it is left out,
+// and the next save begins the log as before. Past the database layer, so
+// that no test's injected failure and no notice of a save sees it.
+void beginLogAnew(sqlite3 *handle)
+{
+    if (!sqlite3_get_autocommit(handle))
+        return;
+    // What a commit made past the layer stored goes to its owners first:
+    // the write's rollback, were it to fail, drops what waits.
+    detail::settleStored();
+    const std::optional<int> timeout = integerOf(handle, "PRAGMA busy_timeout");
+    if (!timeout)
+        return;
+    sqlite3_busy_timeout(handle, 0);
+    s_beginning = true;
+    bool begun = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (begun) {
+        const std::optional<int> revision = integerOf(handle, "PRAGMA user_version");
+        begun = revision
+                && sqlite3_exec(handle, QByteArray("PRAGMA user_version = " + QByteArray::number(*revision)).constData(),
+                                nullptr, nullptr, nullptr)
+                       == SQLITE_OK
+                && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!sqlite3_get_autocommit(handle))
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    s_beginning = false;
+    sqlite3_busy_timeout(handle, *timeout);
+    s_behind.begunAnew = begun;
 }
 
 // A checkpoint of the kept connection. One that a reader held back (or that
 // the connection could not make: a transaction or a statement of its own
 // still open, a disk without room for the file to grow) is tried again
-// kCheckpointRetryMs later, and so on while any of the log is left out.
-bool moveLogIn(sqlite3 *handle)
+// kCheckpointRetryMs later, and so on while any of the log is left out. One
+// that moved the whole log in begins the log anew (beginLogAnew) where a
+// commit is not under way (inCommit: the commit of a save made it).
+bool moveLogIn(sqlite3 *handle, bool inCommit = false)
 {
     if (s_timer)
         s_timer->stop();
-    if (checkpointHandle(handle)) {
+    // The log holds nothing of the program's but the write that began it:
+    // the file holds every save.
+    if (!s_behind.commits && s_behind.begunAnew)
+        return true;
+    int logged = -1;
+    if (checkpointHandle(handle, &logged)) {
         s_behind.commits = false;
+        if (!inCommit && logged >= 0)
+            beginLogAnew(handle);
         return true;
     }
     s_behind.since.start();
@@ -148,13 +215,16 @@ void moveLogIn()
 // kCheckpointLagMs while commits keep coming, also where no event loop runs.
 int onLogCommit(void *, sqlite3 *handle, const char *, int)
 {
+    if (s_beginning)
+        return SQLITE_OK;
+    s_behind.begunAnew = false;
     if (!s_behind.commits) {
         s_behind.commits = true;
         s_behind.since.start();
     }
     const qint64 behind = s_behind.since.elapsed();
     if (behind >= kCheckpointLagMs)
-        moveLogIn(handle);
+        moveLogIn(handle, true);
     else
         checkpointIn(int(qMin<qint64>(kCheckpointIdleMs, kCheckpointLagMs - behind)));
     // The commit is done whatever the checkpoint did: anything else would
@@ -171,29 +241,6 @@ void atApplicationEnd()
         checkpointHandle(s_kept);
     if (s_timer)
         s_timer->stop();
-}
-
-// --- Room for a checkpoint --------------------------------------------------
-
-// A checkpoint writes the log's pages into the file in place, the file's
-// first page (with the number of pages) among the first; one that grows the
-// file and finds the disk full half-way would leave the file alone torn.
-// Such a checkpoint first has the file grown to its new size, every new
-// block of it taken from the disk (the engine's size hint with a chunk of
-// one byte, which writes into each new block, or has the system allocate
-// them), while it holds the checkpoint's lock, before it writes any page;
-// when that fails it writes nothing, and is tried again later. The file
-// grown past its pages is sound: its first page says how many it has.
-// Pages written over in place take no new room (but on a copy-on-write file
-// system, which this does not cover).
-bool growForCheckpoint(sqlite3_file *file, int chunk, sqlite3_int64 size)
-{
-    int exact = 1;
-    if (file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &exact) != SQLITE_OK)
-        return true; // a file that cannot be grown ahead: as the engine does
-    const int rc = file->pMethods->xFileControl(file, SQLITE_FCNTL_SIZE_HINT, &size);
-    file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
-    return rc == SQLITE_OK || rc == SQLITE_NOTFOUND;
 }
 
 } // namespace
@@ -232,33 +279,6 @@ void readerClosed()
 {
     if (inMainThread() && s_kept)
         moveLogIn(s_kept);
-}
-
-int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg)
-{
-    switch (op) {
-    case SQLITE_FCNTL_CKPT_START:
-        room.inCheckpoint = true;
-        room.full = false;
-        break;
-    case SQLITE_FCNTL_CKPT_DONE:
-        room.inCheckpoint = false;
-        room.full = false;
-        break;
-    case SQLITE_FCNTL_CHUNK_SIZE:
-        room.chunk = *static_cast<int *>(arg);
-        break;
-    case SQLITE_FCNTL_SIZE_HINT:
-        // The engine tells a checkpoint's new size before its first write.
-        if (room.inCheckpoint) {
-            room.full = !growForCheckpoint(file, room.chunk, *static_cast<sqlite3_int64 *>(arg));
-            return room.full ? SQLITE_FULL : SQLITE_OK;
-        }
-        break;
-    default:
-        break;
-    }
-    return file->pMethods->xFileControl(file, op, arg);
 }
 
 ReadOnlyOpening readOnlyOpening(const QString &file)

@@ -27,6 +27,14 @@
 // whole at once (settleJournal): a copy killed while it moved the log in
 // left it torn, whole only with its log.
 //
+// After a checkpoint that moved the whole log into the file, the next write
+// begins the log anew, and has the disk sync the log's new header before it
+// syncs its own commit. The program makes that write itself right after the
+// checkpoint (a transaction that writes the schema revision back as it is),
+// so that a save after a pause goes on in the log and costs the one sync of
+// its commit; a kill at any moment of it leaves the file alone whole, and
+// the file with its log whole.
+//
 // What a reader on another connection, or another program, still reads
 // stays in the log until that reader ends; the close of a reader of the
 // program's own finishes the checkpoint, and while any of the log is left
@@ -36,8 +44,8 @@
 // A checkpoint that must grow the file first has the disk give it the new
 // size; on a disk without that room it writes nothing into the file (which
 // keeps its earlier, whole state) and is tried again later, the saves that
-// reached the log safe in it (the watch on the database files,
-// DatabaseTempFiles.cpp).
+// reached the log safe in it (the full-disk guard of the program's VFS,
+// DatabaseFileWatch.cpp).
 //
 // The log's index is memory shared through "-shm", which only works among
 // the programs of one PC. On a network folder (NFS, SMB/CIFS and the like) the
@@ -112,7 +120,10 @@ inline constexpr int kCheckpointRetryMs = 1000;
 // Moves what the log holds into the file now, as far as no reader holds it
 // back: true when the file holds every committed write (always true with
 // the rollback journal). On the program's connection, a checkpoint that
-// falls short is tried again later.
+// falls short is tried again later, and one that moved the whole log in
+// begins the log anew, as the program does once it has nothing to do (a
+// log that holds nothing of the program's since it began it anew is left as
+// it is).
 bool checkpoint(const QSqlDatabase &db = g_DB());
 
 // Before a database file this program has closed is renamed over or

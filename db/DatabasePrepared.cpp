@@ -232,8 +232,11 @@ bool Prepared::next(DbError *err)
             *err = m_prepareError;
         return false;
     }
+    // A write stepped here (one with RETURNING writes all its rows at its
+    // first step) that fails takes the rows the engine undid with it.
+    const size_t mark = detail::waitingMark();
     const int rc = sqlite3_step(m_stmt);
-    detail::settleStored();
+    detail::afterStatement(rc == SQLITE_ROW || rc == SQLITE_DONE, mark);
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE && err)

@@ -11,16 +11,25 @@
 //       stores <saves> saves in テスト保存 (保存 1, 2, ...) and ends as the
 //       program ends, leaving the close of the file to the end of the
 //       process.
+//   another_copy pause <file> <saves> <n>
+//       A copy of the program that stores <saves> saves as above, then has
+//       nothing to do for a while (the program moves its log into the file
+//       and begins it anew); the n-th write or sync of the log after the
+//       last save kills it (0: none). Unkilled, says "paused" and ends
+//       without closing the file, as a kill leaves it.
 
 #include "db/Database.h"
+#include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseTransaction.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -57,7 +66,7 @@ int holdRead(const char *file)
     return 0;
 }
 
-int save(int argc, char *argv[])
+int save(int argc, char *argv[], int killAt = -1)
 {
     QCoreApplication app(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
@@ -74,6 +83,13 @@ int save(int argc, char *argv[])
         if (!t.commit(&err))
             return fail(qPrintable(err.text()));
     }
+    if (killAt >= 0) {
+        db::endAtLogWriteForTesting(killAt);
+        QTimer::singleShot(db::kCheckpointIdleMs + 500, &app, &QCoreApplication::quit);
+        app.exec();
+        std::cout << "paused" << std::endl;
+        std::_Exit(0);
+    }
     std::cout << "saved" << std::endl;
     return 0;
 }
@@ -86,6 +102,8 @@ int main(int argc, char *argv[])
         return holdRead(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "save") == 0)
         return save(argc, argv);
-    std::fprintf(stderr, "usage: another_copy read <file> | save <file> <saves>\n");
+    if (argc == 5 && std::strcmp(argv[1], "pause") == 0)
+        return save(argc, argv, std::atoi(argv[4]));
+    std::fprintf(stderr, "usage: another_copy read <file> | save <file> <saves> | pause <file> <saves> <n>\n");
     return 2;
 }

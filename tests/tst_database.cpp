@@ -5,7 +5,7 @@
 #include "db/DatabaseJournal.h"
 #include "db/DatabasePrepared.h"
 #include "db/DatabaseRowWatch.h"
-#include "db/DatabaseTempFiles.h"
+#include "db/DatabaseFileWatch.h"
 #include "db/DatabaseTransaction.h"
 #include "db/DatabaseValues.h"
 #include "db/Schema.h"
@@ -209,6 +209,67 @@ private slots:
         QVERIFY(bare.exec(QStringLiteral("COMMIT")));
         QCoreApplication::processEvents();
         QCOMPARE(told, (QStringList{QStringLiteral("row 朝食"), QStringLiteral("row 昼食"), QStringLiteral("stored")}));
+    }
+
+    // A statement that fails part-way inside a transaction that then
+    // commits: the engine undoes the rows it wrote before it failed, and no
+    // watch is told of them, so a screen never shows what the file does not
+    // hold; what the transaction wrote before and after it is told once
+    // stored. However the statement runs.
+    void failedStatementInACommittedTransactionIsNotTold_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("a statement") << 0;
+        QTest::newRow("a query") << 1;
+        QTest::newRow("a prepared statement") << 2;
+        QTest::newRow("a prepared query") << 3;
+    }
+    void failedStatementInACommittedTransactionIsNotTold()
+    {
+        QFETCH(int, way);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QStringList told;
+        db::RowWatch watch({QStringLiteral("食事名")}, [&told](const QList<db::RowChange> &rows) {
+            for (const db::RowChange &row : rows)
+                told << QStringLiteral("row %1").arg(row.valueAfter(QStringLiteral("食事名")).toString());
+        });
+        // The second row's key is taken: the first row goes with it.
+        const QString failing = QStringLiteral("INSERT INTO \"食事名\" VALUES (2, '昼食'), (1, '重複')");
+        const QString returning = failing + QStringLiteral(" RETURNING \"食ID\"");
+        {
+            Transaction tx;
+            QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (1, '朝食')")));
+            db::whenStored([&told] { told << QStringLiteral("stored"); });
+            DbError err;
+            bool ran = false;
+            switch (way) {
+            case 0:
+                ran = db::exec(failing, {}, &err);
+                break;
+            case 1:
+                ran = db::select(returning, {}, &err).has_value();
+                break;
+            case 2: {
+                db::Prepared insert(failing);
+                ran = insert.run(&err);
+                break;
+            }
+            default: {
+                db::Prepared insert(returning);
+                ran = insert.open({}, &err) && insert.next(&err);
+                break;
+            }
+            }
+            QVERIFY(!ran);
+            QCOMPARE(err.number, 19); // SQLITE_CONSTRAINT
+            QVERIFY(db::exec(QStringLiteral("INSERT INTO \"食事名\" VALUES (3, '夕食')")));
+            QVERIFY(tx.commit());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(told, (QStringList{QStringLiteral("row 朝食"), QStringLiteral("stored"), QStringLiteral("row 夕食")}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(\"食事名\") FROM \"食事名\"")).toString(),
+                 QStringLiteral("朝食,夕食"));
     }
 
     void errorsCarryNumberAndDescription()

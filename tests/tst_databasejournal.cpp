@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "db/Database.h"
+#include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseTransaction.h"
 
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 
@@ -55,6 +58,56 @@ QString wholeWith(int saves)
 {
     return QStringLiteral("whole, %1 saves").arg(saves);
 }
+
+// How the saves stand in a copy of the file with its log (without the log's
+// index), as the next start finds them after a kill.
+QString savesWithLog(const QString &path)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+    const QString log = path + QStringLiteral("-wal");
+    if (!dir.isValid() || !QFile::copy(path, copy)
+        || (QFile::exists(log) && !QFile::copy(log, copy + QStringLiteral("-wal"))))
+        return QStringLiteral("<not copied>");
+    const QString connection = QStringLiteral("with-log");
+    QString result;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        c.setDatabaseName(copy);
+        if (!c.open()) {
+            result = c.lastError().text();
+        } else {
+            QSqlQuery q(c);
+            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next())
+                result = q.lastError().text();
+            else if (q.value(0).toString() != QLatin1String("ok"))
+                result = q.value(0).toString();
+            else if (q.exec(kSaves) && q.next())
+                result = wholeWith(q.value(0).toInt());
+            else
+                result = q.lastError().text();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+// What one save cost the disk, as the program's VFS saw it: the syncs, the
+// log begun anew, the checkpoints tried.
+QString costOfSave(int number)
+{
+    db::takeFileEventsForTesting();
+    const bool saved = save(number);
+    const db::FileEvents e = db::takeFileEventsForTesting();
+    return QStringLiteral("%1syncs %2, log begun %3, checkpoints %4")
+        .arg(saved ? QString() : QStringLiteral("not saved: "))
+        .arg(e.syncs)
+        .arg(e.logsBegun)
+        .arg(e.checkpoints);
+}
+
+const QString kOneSync = QStringLiteral("syncs 1, log begun 0, checkpoints 0");
 
 // How often the log has begun anew: the checkpoint count its header keeps
 // (each write after a checkpoint that moved the whole log into the file
@@ -110,10 +163,11 @@ private slots:
             if (pauseMs > 0)
                 QTest::qWait(pauseMs);
         }
-        // The first save begins the log anew after the checkpoint before
-        // it; the others go on in it (one more allowed for a pause that a
-        // busy machine stretches past the moment).
-        QVERIFY2(logBegunAnew(t.path()) - before <= (pauseMs > 0 ? 2u : 1u),
+        // The saves go on in the log the program began anew after the
+        // checkpoint before them (one new beginning allowed for a pause
+        // that a busy machine stretches past the moment, after which the
+        // program moves the log in and begins it anew).
+        QVERIFY2(logBegunAnew(t.path()) - before <= (pauseMs > 0 ? 1u : 0u),
                  qPrintable(QStringLiteral("the log began anew %1 times").arg(logBegunAnew(t.path()) - before)));
         QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(10), 2000);
     }
@@ -225,6 +279,108 @@ private slots:
             reader.closeWriteChannel();
             QVERIFY(reader.waitForFinished(30000));
             QCOMPARE(reader.exitCode(), 0);
+        }
+    }
+
+    // A save costs the disk the one sync of its commit, however it comes:
+    // the program moves the log into the file while nobody saves and begins
+    // the log anew then, so that no save begins it (a new log's header costs
+    // a sync of its own) and no save tries a checkpoint itself. Measured
+    // save by save through the program's VFS: each after a pause (as rows
+    // typed and left); a burst long after the file was first made current
+    // (the checkpoint of every save would wait in its commit once the file
+    // seemed a second behind); and while a reader holds a snapshot, which
+    // holds the checkpoint back (left to the retry every second, not tried
+    // by every save).
+    void saveCostsOneSync_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("each after a pause") << 0;
+        QTest::newRow("one after another, long after the first checkpoint") << 1;
+        QTest::newRow("while a reader holds a snapshot") << 2;
+    }
+    void saveCostsOneSync()
+    {
+        QFETCH(int, way);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        QProcess reader;
+        const auto readerGone = qScopeGuard([&] {
+            reader.closeWriteChannel();
+            reader.waitForFinished(30000);
+        });
+        int saves = 0;
+        // The program has had nothing to do for a while after a save: the
+        // file alone holds it.
+        const auto pause = [&] {
+            return QTest::qWaitFor([&] { return savesAlone(t.path()) == wholeWith(saves); }, 5000);
+        };
+        switch (way) {
+        case 0:
+            for (int round = 1; round <= 3; ++round) {
+                QVERIFY(pause());
+                QCOMPARE(costOfSave(++saves), kOneSync);
+            }
+            break;
+        case 1:
+            QCOMPARE(costOfSave(++saves), kOneSync);
+            QVERIFY(pause());
+            QTest::qWait(db::kCheckpointLagMs + 200);
+            for (int i = 1; i <= 5; ++i)
+                QCOMPARE(costOfSave(++saves), kOneSync);
+            break;
+        default:
+            reader.start(anotherCopy(), {QStringLiteral("read"), t.path()});
+            QVERIFY2(lineFrom(reader, "reading"), reader.readAllStandardError().constData());
+            QCOMPARE(costOfSave(++saves), kOneSync);
+            // The checkpoint after it is held back, and tried again every
+            // second: saves a second after it, right after a retry, leave
+            // the next try to the retry.
+            QTest::qWait(db::kCheckpointIdleMs + db::kCheckpointRetryMs);
+            db::takeFileEventsForTesting();
+            QVERIFY(QTest::qWaitFor([] { return db::takeFileEventsForTesting().checkpoints > 0; }, 5000));
+            for (int i = 1; i <= 5; ++i)
+                QCOMPARE(costOfSave(++saves), kOneSync);
+            QCOMPARE(savesAlone(t.path()), wholeWith(0));
+            reader.write("\n");
+            QVERIFY(lineFrom(reader, "ended"));
+            QVERIFY(pause());
+            break;
+        }
+    }
+
+    // A kill at any moment of what the program does after a save while it
+    // has nothing to do (the log moved into the file, then begun anew)
+    // leaves the file alone whole, holding the saves or none of them, and
+    // the file with its log whole with every save, as the next start finds
+    // them: another copy killed at each write and sync of its log in turn,
+    // until that work ends unkilled.
+    void killWhileTheFileIsMadeCurrent()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        db::close();
+        const QString path = t.folder() + QStringLiteral("killed.mdb");
+        for (int n = 1;; ++n) {
+            for (const QString &f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+                QFile::remove(f);
+            QVERIFY(QFile::copy(t.path(), path));
+            QProcess copy;
+            copy.start(anotherCopy(), {QStringLiteral("pause"), path, QStringLiteral("3"), QString::number(n)});
+            QVERIFY2(copy.waitForFinished(60000), qPrintable(copy.errorString()));
+            const bool killed = copy.exitStatus() == QProcess::CrashExit;
+            const QString alone = savesAlone(path);
+            QVERIFY2(alone == wholeWith(0) || alone == wholeWith(3),
+                     qPrintable(QStringLiteral("killed at the log's write %1: the file alone %2").arg(n).arg(alone)));
+            QCOMPARE(savesWithLog(path), wholeWith(3));
+            if (!killed) {
+                QCOMPARE(copy.readAllStandardOutput().trimmed(), QByteArray("paused"));
+                QCOMPARE(alone, wholeWith(3));
+                break;
+            }
+            QVERIFY2(n < 50, "the work never ended unkilled");
         }
     }
 

@@ -30,6 +30,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <fcntl.h>
@@ -497,11 +498,11 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(current.path()));
         const QMap<QString, QByteArray> before = contentsUnder(folder);
-        // The revision read at the start fails once (the file busy).
+        // The revision read at the start fails (the file busy), also when
+        // the check is made again (the file was written moments before).
         if (file == QLatin1String("revision unreadable"))
-            db::setFailureInjector([failed = false](const QString &sql) mutable {
-                return sql.contains(QStringLiteral("user_version")) && !std::exchange(failed, true);
-            });
+            db::setFailureInjector(
+                [](const QString &sql) { return sql.contains(QStringLiteral("user_version")); });
         const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
         MessageScript script;
         script.answer(QMessageBox::Ok);
@@ -810,29 +811,61 @@ private slots:
     }
 
     // The start's checks read the file while no copy holds it, so another
-    // copy that starts meanwhile may write to it under them: a check refused
-    // while the file changed is made again on the file as it is then, the
-    // first check and the one after waiting for another copy alike. Here the
-    // check reads a file cut short, which another copy then writes whole
-    // (in the test's hook, once the check has read it); after waiting, the
-    // other copy's restore cut it short after the first check.
+    // copy that starts meanwhile may write to it or its log under them: a
+    // check refused while the file changed is made again on the file as it
+    // is then, the first check and the one after waiting for another copy
+    // alike. Here the check reads a file cut short, which another copy then
+    // writes whole (in the test's hook, once the check has read it); after
+    // waiting, the other copy's restore cut it short after the first check.
+    // Another copy's commit changes the log alone: the check reads a later
+    // revision in the log of a file written long ago, which the other copy's
+    // next commit writes back. A file system may keep a file's time in
+    // steps (FAT's are two seconds), so that a rewrite of the same size
+    // within one step leaves the file's size and time as they were: the
+    // check reads a page of the file damaged, which the other copy writes
+    // back, the file's time kept.
     void checkRefusedWhileTheFileChangedIsMadeAgain_data()
     {
-        QTest::addColumn<bool>("afterWaiting");
-        QTest::newRow("the first check") << false;
-        QTest::newRow("the check after waiting for another copy") << true;
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the first check") << QStringLiteral("cut short");
+        QTest::newRow("the check after waiting for another copy") << QStringLiteral("after waiting");
+        QTest::newRow("the log alone") << QStringLiteral("log");
+        QTest::newRow("rewritten at its size and time") << QStringLiteral("same size and time");
     }
     void checkRefusedWhileTheFileChangedIsMadeAgain()
     {
-        QFETCH(bool, afterWaiting);
+        QFETCH(QString, change);
+        const bool afterWaiting = change == QLatin1String("after waiting");
         const QString folder = folderOf(*m_dir);
         const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
         QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
         QVERIFY(schema::createDatabase(dbFile));
         QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
         const QByteArray whole = readFile(dbFile);
-        if (!afterWaiting)
-            QVERIFY(damage(dbFile, true));
+        // Another copy's connection, whose log holds a later revision.
+        std::optional<QSqlDatabase> writer;
+        const auto closeWriter = qScopeGuard([&] {
+            if (!writer)
+                return;
+            writer->close();
+            writer.reset();
+            QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        });
+        if (change == QLatin1String("log")) {
+            writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            writer->setDatabaseName(dbFile);
+            QVERIFY(writer->open());
+            QVERIFY(setJournal(db::Journal::WriteAhead, *writer));
+            QVERIFY(QSqlQuery(*writer).exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+            QVERIFY(schema::setFileRevision(*writer, schema::kRevision + 1));
+            const timespec hourAgo{::time(nullptr) - 3600, 0};
+            const timespec times[2] = {hourAgo, hourAgo};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(dbFile).constData(), times, 0) == 0);
+        } else if (!afterWaiting) {
+            QVERIFY(damage(dbFile, change == QLatin1String("cut short")));
+        }
+        struct stat damaged {};
+        QVERIFY(::stat(QFile::encodeName(dbFile).constData(), &damaged) == 0);
         std::unique_ptr<db::ExclusiveUse> other;
         int checks = 0;
         startup::setFileCheckedHookForTesting([&] {
@@ -843,7 +876,15 @@ private slots:
                 QVERIFY(other->isTaken());
                 QVERIFY(damage(dbFile, true));
             } else if (checks == (afterWaiting ? 2 : 1)) {
+                if (writer) {
+                    QVERIFY(schema::setFileRevision(*writer, schema::kRevision));
+                    return;
+                }
                 QVERIFY(writeFile(dbFile, whole));
+                if (change == QLatin1String("same size and time")) {
+                    const timespec times[2] = {damaged.st_atim, damaged.st_mtim};
+                    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(dbFile).constData(), times, 0) == 0);
+                }
             }
         });
         const auto noHook = qScopeGuard([] { startup::setFileCheckedHookForTesting({}); });

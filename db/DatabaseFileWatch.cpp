@@ -1,4 +1,4 @@
-#include "db/DatabaseTempFiles.h"
+#include "db/DatabaseFileWatch.h"
 
 #include "db/DatabaseInternal.h"
 
@@ -11,35 +11,111 @@
 #include <atomic>
 #include <utility>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
-// The watch on SQLite's own temporary files.
+// The program's VFS: the system's own, with the files the engine writes
+// that the program must tell apart watched.
 //
-// Sorts, temporary tables and indexes and statement journals go to files in
-// a temporary folder of SQLite's choosing (SQLITE_TMPDIR, TMPDIR, /var/tmp,
-// ...). A write that fills that folder fails as a full disk under the
-// database does, with SQLITE_FULL, "database or disk is full". The
-// program's VFS is the system's own with these files watched (files SQLite
-// opens without a name): when a write or a size change of one fails with
-// SQLITE_FULL, the thread notes the folder, and the error's text then names
+// SQLite's own temporary files (files it opens without a name: sorts,
+// temporary tables and indexes, statement journals) go to a temporary folder
+// of SQLite's choosing (SQLITE_TMPDIR, TMPDIR, /var/tmp, ...). A write that
+// fills that folder fails as a full disk under the database does, with
+// SQLITE_FULL, "database or disk is full": when a write or a size change of
+// one fails so, the thread notes the folder, and the error's text then names
 // it (noteTempFull, takeTempFull).
 //
-// The database files themselves go through the same watch, for their
-// checkpoints: a checkpoint that finds no room to grow the file writes
-// nothing into it (databaseFileControl, DatabaseJournal.cpp). Their logs,
-// indexes and journals keep the system's VFS methods untouched.
+// The database files themselves go through the watch for their checkpoints:
+// a checkpoint that must grow the file first has the disk give it the room
+// (the guard below, databaseFileControl), so that on a full disk it writes
+// nothing into the file. Their logs go through it too, for the tests' count
+// of what a save costs (takeFileEventsForTesting) and their kills
+// (endAtLogWriteForTesting); their indexes and rollback journals keep the
+// system's VFS methods untouched.
 
 thread_local QByteArray t_tempFullFolder; // set by a temporary file that found its folder full
 std::atomic<bool> s_failTempWrites{false};  // test seam
 
+// Test seams: what the database files and their logs went through, and the
+// write of a log that ends the process.
+std::atomic<int> s_syncs{0};
+std::atomic<int> s_logsBegun{0};
+std::atomic<int> s_checkpoints{0};
+std::atomic<int> s_endAtLogWrite{0};
+
 sqlite3_vfs *s_systemVfs = nullptr;
 sqlite3_vfs s_watchVfs;
+
+// --- The full-disk guard of a checkpoint ------------------------------------
+
+// A checkpoint writes the log's pages into the file in place, the file's
+// first page (with the number of pages) among the first; one that grows the
+// file and finds the disk full half-way would leave the file alone torn.
+// Such a checkpoint first has the file grown to its new size, every new
+// block of it taken from the disk (the engine's size hint with a chunk of
+// one byte, which writes into each new block, or has the system allocate
+// them), while it holds the checkpoint's lock, before it writes any page;
+// when that fails it writes nothing, and is tried again later. The file
+// grown past its pages is sound: its first page says how many it has.
+// Pages written over in place take no new room (but on a copy-on-write file
+// system, which this does not cover).
+bool growForCheckpoint(sqlite3_file *file, int chunk, sqlite3_int64 size)
+{
+    int exact = 1;
+    if (file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &exact) != SQLITE_OK)
+        return true; // a file that cannot be grown ahead: as the engine does
+    const int rc = file->pMethods->xFileControl(file, SQLITE_FCNTL_SIZE_HINT, &size);
+    file->pMethods->xFileControl(file, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    return rc == SQLITE_OK || rc == SQLITE_NOTFOUND;
+}
+
+// What a checkpoint into a database file has found so far.
+struct CheckpointRoom {
+    bool inCheckpoint = false;
+    bool full = false; // the checkpoint could not grow the file: it writes nothing
+    int chunk = 0;     // the connection's own chunk size (SQLITE_FCNTL_CHUNK_SIZE)
+};
+
+// Every control of a database file passes here: a checkpoint's size hint
+// grows the file first, and the file's writes are refused while it could not.
+int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg)
+{
+    switch (op) {
+    case SQLITE_FCNTL_CKPT_START:
+        room.inCheckpoint = true;
+        room.full = false;
+        break;
+    case SQLITE_FCNTL_CKPT_DONE:
+        room.inCheckpoint = false;
+        room.full = false;
+        break;
+    case SQLITE_FCNTL_CHUNK_SIZE:
+        room.chunk = *static_cast<int *>(arg);
+        break;
+    case SQLITE_FCNTL_SIZE_HINT:
+        // The engine tells a checkpoint's new size before its first write.
+        if (room.inCheckpoint) {
+            room.full = !growForCheckpoint(file, room.chunk, *static_cast<sqlite3_int64 *>(arg));
+            return room.full ? SQLITE_FULL : SQLITE_OK;
+        }
+        break;
+    default:
+        break;
+    }
+    return file->pMethods->xFileControl(file, op, arg);
+}
+
+// --- The watch -------------------------------------------------------------
+
+enum class Kind : unsigned char { Temporary, Database, Log };
 
 // A watched file: the system's file follows this header.
 struct WatchedFile {
     sqlite3_file base;
-    bool database;                    // a database file, else a temporary one
-    db::detail::CheckpointRoom room;  // a database file's checkpoint
+    Kind kind;
+    CheckpointRoom room; // a database file's checkpoint
 };
 
 WatchedFile *watched(sqlite3_file *file)
@@ -69,10 +145,21 @@ void noteTempFull(sqlite3_file *real)
 
 int watchResult(sqlite3_file *f, int rc)
 {
-    if ((rc & 0xff) == SQLITE_FULL && !watched(f)->database)
+    if ((rc & 0xff) == SQLITE_FULL && watched(f)->kind == Kind::Temporary)
         noteTempFull(systemFile(f));
     return rc;
 }
+
+// Before a write, a size change or a sync of a file: the test's kill.
+void beforeChange(sqlite3_file *f)
+{
+    if (watched(f)->kind == Kind::Log && s_endAtLogWrite.load() > 0 && --s_endAtLogWrite == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+// The checkpoint's lock of the log's index (the engine's WAL_CKPT_LOCK),
+// which every checkpoint takes first, whatever it then finds to move.
+constexpr int kCheckpointLock = 1;
 
 const sqlite3_io_methods s_watchedMethods = {
     3,
@@ -88,16 +175,25 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
         sqlite3_file *real = systemFile(f);
-        if (watched(f)->database ? watched(f)->room.full : s_failTempWrites.load())
+        const Kind kind = watched(f)->kind;
+        if (kind == Kind::Database ? watched(f)->room.full : kind == Kind::Temporary && s_failTempWrites.load())
             return watchResult(f, SQLITE_FULL);
+        beforeChange(f);
+        // A log begins with its header, written when the log begins anew.
+        if (kind == Kind::Log && offset == 0)
+            ++s_logsBegun;
         return watchResult(f, real->pMethods->xWrite(real, buffer, amount, offset));
     },
     [](sqlite3_file *f, sqlite3_int64 size) {
         sqlite3_file *real = systemFile(f);
+        beforeChange(f);
         return watchResult(f, real->pMethods->xTruncate(real, size));
     },
     [](sqlite3_file *f, int flags) {
         sqlite3_file *real = systemFile(f);
+        beforeChange(f);
+        if (watched(f)->kind != Kind::Temporary)
+            ++s_syncs;
         return watchResult(f, real->pMethods->xSync(real, flags));
     },
     [](sqlite3_file *f, sqlite3_int64 *size) {
@@ -118,8 +214,8 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, int op, void *arg) {
         sqlite3_file *real = systemFile(f);
-        if (watched(f)->database)
-            return db::detail::databaseFileControl(real, watched(f)->room, op, arg);
+        if (watched(f)->kind == Kind::Database)
+            return databaseFileControl(real, watched(f)->room, op, arg);
         return watchResult(f, real->pMethods->xFileControl(real, op, arg));
     },
     [](sqlite3_file *f) {
@@ -138,6 +234,8 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, int offset, int n, int flags) {
         sqlite3_file *real = systemFile(f);
+        if (offset == kCheckpointLock && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE))
+            ++s_checkpoints;
         return real->pMethods->iVersion >= 2 && real->pMethods->xShmLock
                    ? real->pMethods->xShmLock(real, offset, n, flags)
                    : SQLITE_IOERR_SHMLOCK;
@@ -170,14 +268,16 @@ const sqlite3_io_methods s_watchedMethods = {
 
 int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
-    const bool database = name && (flags & SQLITE_OPEN_MAIN_DB);
-    if (name && !database)
+    const Kind kind = !name                          ? Kind::Temporary
+                      : (flags & SQLITE_OPEN_MAIN_DB) ? Kind::Database
+                                                      : Kind::Log;
+    if (name && !(flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)))
         return s_systemVfs->xOpen(s_systemVfs, name, file, flags, outFlags);
-    // A temporary file or a database file: the system's file behind the
-    // watched one.
-    if (!database)
+    // A temporary file, a database file or its log: the system's file
+    // behind the watched one.
+    if (kind == Kind::Temporary)
         t_tempFullFolder.clear();
-    watched(file)->database = database;
+    watched(file)->kind = kind;
     watched(file)->room = {};
     sqlite3_file *real = systemFile(file);
     real->pMethods = nullptr;
@@ -199,7 +299,7 @@ namespace db {
 
 namespace detail {
 
-void installTempWatch()
+void installFileWatch()
 {
     static const bool installed = [] {
         s_systemVfs = sqlite3_vfs_find(nullptr);
@@ -233,6 +333,16 @@ void nameTempFolder(DbError &e)
 void failTemporaryFileWritesForTesting(bool on)
 {
     s_failTempWrites = on;
+}
+
+FileEvents takeFileEventsForTesting()
+{
+    return {s_syncs.exchange(0), s_logsBegun.exchange(0), s_checkpoints.exchange(0)};
+}
+
+void endAtLogWriteForTesting(int n)
+{
+    s_endAtLogWrite = n;
 }
 
 } // namespace db
