@@ -49,6 +49,7 @@
 #include "printing/FormChoriHyo.h"
 #include "printing/FormHachuPrint.h"
 #include "printing/FormKondatePrint.h"
+#include "reports/FormGetujiPrint.h"
 #include "reports/FormSuitoPrint.h"
 #include "standards/CompositionGrid.h"
 #include "standards/FormHyojunSettei.h"
@@ -681,9 +682,10 @@ const QList<WorkCase> &workCases()
          },
          "every meal", QStringLiteral("献立のファイル出力")},
         // The main menu's 献立材料表印刷 (予定献立) and 調理表印刷 (実施献立):
-        // the cooking sheet's rows of the state's meals. The end asked for
-        // as the served sheet's build ends, its preview still to open, waits
-        // for the preview too.
+        // the cooking sheet's rows of the state's meals. Asked for as the
+        // served sheet's build ends (the events let run before its preview
+        // opens are the build's too), the end waits until the preview has
+        // opened, and closes it with the other windows.
         {"献立材料表印刷 (予定献立)", screens::FormMenu, {}, [](const QString &) { kitchen(QStringLiteral("予定")); },
          [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
              atFirstProgress(formAbout::instance()->ProgressBar1, atProgress);
@@ -739,6 +741,15 @@ const QList<WorkCase> &workCases()
          },
          [](const QString &) { return stored(QStringLiteral("SELECT count(*) FROM 献立表")); }, "120",
          QStringLiteral("献立印刷")},
+        // 月次報告書 of the first department: the figures of each of its
+        // diet kinds from the month's fixed meals.
+        {"月次印刷", screens::FormGetujiPrint, {}, [](const QString &) { kitchen(QStringLiteral("固定")); },
+         [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
+             atFirstProgress(formAbout::instance()->ProgressBar1, atProgress);
+             QTest::mouseClick(as<FormGetujiPrint>(s)->cmdPrint(), Qt::LeftButton);
+         },
+         [](const QString &) { return stored(QStringLiteral("SELECT count(*) FROM 栄養管理状況ヘッダ")); }, "2",
+         QStringLiteral("月次印刷")},
         // A department with its meals, after its two questions.
         {"部門の削除", screens::FormBumon, {}, [](const QString &) { kitchen(QStringLiteral("予定")); },
          [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
