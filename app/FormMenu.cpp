@@ -313,14 +313,14 @@ bool FormMenu::refill(qint16 mode, const QString &operation)
 
 // Hourglass, busy window, builder; the busy window goes whatever the builder
 // returned. True when the builder found data.
-bool FormMenu::busySequence(const QString &builder, qint16 mode)
+bool FormMenu::busySequence(const QString &builder, qint16 mode, const QString &work)
 {
     if (!isProcedureRegistered(builder)) {
         showPlaceholderScreen(builder);
         return false;
     }
     // The builder lets window events run: the program's end waits for it.
-    const LongWork work(windowTitle());
+    const LongWork held(work);
     setMainMousePointer(11);
     KeisanMsgShow();
     const bool found = callProcedure(builder, {QVariant::fromValue<qint16>(mode)}).toBool();
@@ -351,11 +351,11 @@ void FormMenu::openTask(const QString &screen, const QVariantList &args)
 }
 
 // 献立明細表 of the planned (1) or served (2) menus.
-void FormMenu::printDetail(qint16 mode, const QString &title)
+void FormMenu::printDetail(qint16 mode, const QString &title, const QString &work)
 {
     setMainMousePointer(11);
     SetReportDataFiles(5);
-    if (busySequence(procs::MakeInsatuKondateMeisai, mode))
+    if (busySequence(procs::MakeInsatuKondateMeisai, mode, work))
         runDetailReport(title);
     setMainMousePointer(0);
 }
@@ -386,7 +386,7 @@ void FormMenu::onCmdYoteiClicked(int index)
         openTask(screens::FormKondate, {g_KondateMode});
         break;
     case 1:
-        if (busySequence(procs::MakeChoriHyo, 1))
+        if (busySequence(procs::MakeChoriHyo, 1, operation))
             openScreenOrPlaceholder(screens::Rep_KondateZairyouHyo, {QStringLiteral("予定・献立材料表")});
         setMainMousePointer(0);
         break;
@@ -400,7 +400,8 @@ void FormMenu::onCmdYoteiClicked(int index)
             showPlaceholderScreen(QStringLiteral("FormChorihyoTeisyutu"));
             break;
         }
-        if (ok.toBool() && busySequence(procs::MakeChoriHyo, 1))
+        // The button 提出用 under the heading 調理表印刷.
+        if (ok.toBool() && busySequence(procs::MakeChoriHyo, 1, QStringLiteral("調理表印刷（提出用）")))
             openScreenOrPlaceholder(screens::Rep_ChoriHyo1);
         setMainMousePointer(0);
         break;
@@ -415,7 +416,7 @@ void FormMenu::onCmdYoteiClicked(int index)
         setMainMousePointer(0);
         break;
     case 6:
-        printDetail(1, QStringLiteral("予定・献立明細表"));
+        printDetail(1, QStringLiteral("予定・献立明細表"), operation);
         break;
     case 7:
         openTask(screens::FormHachuPrint, {qint16(1)});
@@ -455,7 +456,7 @@ void FormMenu::onCmdJissiClicked(int index)
     case 1:
         setMainMousePointer(11);
         SetReportDataFiles(5);
-        if (busySequence(procs::MakeChoriHyo, 2)) {
+        if (busySequence(procs::MakeChoriHyo, 2, operation)) {
             openScreenOrPlaceholder(screens::Rep_KondateZairyouHyo, {QStringLiteral("実施・献立材料表")});
             RestorePrinterPaper();
         }
@@ -466,11 +467,11 @@ void FormMenu::onCmdJissiClicked(int index)
         break;
     case 3: {
         // The events let run after the build are the build's too.
-        const LongWork work(windowTitle());
+        const LongWork work(operation);
         g_ChoriHyoMode = 2;
         setMainMousePointer(11);
         SetReportDataFiles(5);
-        if (busySequence(procs::MakeChoriHyo, 2)) {
+        if (busySequence(procs::MakeChoriHyo, 2, operation)) {
             QApplication::processEvents();
             openScreenOrPlaceholder(screens::Rep_ChoriHyo2, {QStringLiteral("実施・調理表")});
             RestorePrinterPaper();
@@ -484,7 +485,7 @@ void FormMenu::onCmdJissiClicked(int index)
         setMainMousePointer(0);
         break;
     case 5:
-        printDetail(2, QStringLiteral("実施・献立明細表"));
+        printDetail(2, QStringLiteral("実施・献立明細表"), operation);
         break;
     case 6:
         registerMenus(QStringLiteral("実施"));

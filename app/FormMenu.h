@@ -66,12 +66,14 @@ private:
     void buildScreen();
     void unload();
     bool refill(qint16 mode, const QString &operation);
-    bool busySequence(const QString &builder, qint16 mode);
+    // work: the name of the work the program's end, asked meanwhile, says
+    // it waits for, as the menu shows it (the button's caption).
+    bool busySequence(const QString &builder, qint16 mode, const QString &work);
     void runDetailReport(const QString &title);
     // Opens a screen of the menu with its arguments (the mode first for a
     // screen that takes it) and closes the menu.
     void openTask(const QString &screen, const QVariantList &args = {});
-    void printDetail(qint16 mode, const QString &title);
+    void printDetail(qint16 mode, const QString &title, const QString &work);
     void registerMenus(const QString &kind);
     MenuButton *addButton(const QString &arrayName, int index, const QString &caption, QWidget *parent);
 

@@ -99,13 +99,18 @@ void closeModalWindows(const QWidget *main)
 }
 
 // The boxes waiting for an answer above long work, answered as their Esc
-// answers them; the work's own dialog stays.
+// answers them and written to the standard error, as the boxes after them
+// are (endUnattended); the work's own dialog stays.
 void closeWaitingBoxes()
 {
     for (int i = 0; i < 16; ++i) {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
+        QString text = box->text();
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QTextStream(stderr) << "ZenbakoMain: at the end, answered as its Esc answers it: " << box->windowTitle()
+                            << ": " << text << Qt::endl;
         if (!box->close())
             box->reject();
     }

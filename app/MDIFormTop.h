@@ -58,7 +58,8 @@ public:
     // While long work runs (ui/LongWork.h) the close and this end wait for
     // it, a line on the standard error says so, and they run once it is
     // over; at this end, the work's boxes from then on go to the standard
-    // error, and one that waits already is answered as its Esc answers it.
+    // error, and one that waits already is answered as its Esc answers it,
+    // which the standard error says too.
     void endUnattended();
 
 protected:

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 FormKondateCopy *FormKondateCopy::Show(KondateEditorLink *editor)
 {
@@ -24,7 +26,8 @@ FormKondateCopy *FormKondateCopy::Show(KondateEditorLink *editor)
     return dialog;
 }
 
-// No parent: the editor is disabled while the dialog is open.
+// No parent widget: the editor is disabled while the dialog is open, and a
+// child window of a disabled widget would be disabled with it.
 FormKondateCopy::FormKondateCopy(KondateEditorLink *editor)
     : QDialog(nullptr), m_editor(editor ? editor->editorWindow() : nullptr), m_link(editor)
 {
@@ -70,8 +73,10 @@ FormKondateCopy::FormKondateCopy(KondateEditorLink *editor)
 
     // Load.
     CenterForm(this);
-    if (m_editor)
+    if (m_editor) {
         m_editor->setEnabled(false);
+        keepInFrontOf(m_editor->window());
+    }
     if (m_editor) {
         const kondate::DishInput &shown = m_link->session()->dish();
         m_textKondate->setText(shown.name);
@@ -79,6 +84,18 @@ FormKondateCopy::FormKondateCopy(KondateEditorLink *editor)
     }
     m_labelHelp->setText(QStringLiteral("献立カードに登録します．\n\r登録する献立カードを選択して実行して下さい．"));
     KondatePageListSet(m_listKondatePage);
+}
+
+// The window manager keeps a transient window above the window it is
+// transient for, so a click on the disabled editor does not bring the main
+// window over the dialog; the click gives the dialog back its keys too.
+void FormKondateCopy::keepInFrontOf(QWidget *opener)
+{
+    m_opener = opener;
+    create();
+    if (QWindow *own = windowHandle(); own && opener->windowHandle())
+        own->setTransientParent(opener->windowHandle());
+    opener->installEventFilter(this);
 }
 
 FormKondateCopy::~FormKondateCopy()
@@ -169,6 +186,17 @@ void FormKondateCopy::onCommandDelClick()
 
 bool FormKondateCopy::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_opener) {
+        // Activated once the window system is done activating the opener.
+        if (event->type() == QEvent::WindowActivate)
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && m_opener && m_opener->isActiveWindow()) {
+                    raise();
+                    activateWindow();
+                }
+            });
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         close();
         return true;

@@ -6,6 +6,7 @@
 #include "ui/Screens.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,6 +363,44 @@ private slots:
         form.onUnitClick(2);
         QCOMPARE(form.factorBox(2)->text(), QStringLiteral("50"));
         form.cmdCancel()->click();
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QCOMPARE(row(12), before);
+    }
+
+    // Only OK writes: a factor typed and the dialog closed any other way
+    // (キャンセル, Esc, the title bar's ×) leaves the row as it was.
+    void closingWithoutOkLeavesTheRow_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("キャンセル") << QStringLiteral("キャンセル");
+        QTest::newRow("Esc") << QStringLiteral("Esc");
+        QTest::newRow("×") << QStringLiteral("×");
+    }
+    void closingWithoutOkLeavesTheRow()
+    {
+        QFETCH(QString, way);
+        TestDatabase t;
+        makeUnits();
+        makeShops();
+        makeFoods();
+        const QVariantList before = row(12);
+        FormSyokuhin form(12);
+        form.Form_Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QLineEdit *factor = form.factorBox(0);
+        QTest::mouseClick(factor, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(factor));
+        QTest::keyClick(factor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(factor, QStringLiteral("3"));
+        QCOMPARE(factor->text(), QStringLiteral("3"));
+        if (way == QLatin1String("キャンセル"))
+            QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
+        else if (way == QLatin1String("Esc"))
+            QTest::keyClick(factor, Qt::Key_Escape);
+        else // the window system's close, as the title bar's × sends it
+            QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
+        QTRY_VERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(row(12), before);
     }

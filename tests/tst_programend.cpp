@@ -15,7 +15,10 @@
 #include "support/FoodListControls.h"
 #include "support/KondateCardControls.h"
 #include "support/KondateControls.h"
+#include "support/MenuButtons.h"
 #include "support/TestSupport.h"
+
+#include "bench/FacilityGenerator.h"
 
 #include "app/DatabaseBackup.h"
 #include "app/FormBackUp.h"
@@ -26,8 +29,10 @@
 #include "app/RegisterScreens.h"
 #include "base/Globals.h"
 #include "exchange/FoodDataExport.h"
+#include "exchange/FormKondateOut.h"
 #include "exchange/FormSyokuhinRead.h"
 #include "exchange/FormSyokuhinWrite.h"
+#include "exchange/KondateExport.h"
 #include "masters/FoodEditing.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FormBumon.h"
@@ -41,6 +46,10 @@
 #include "menu/FormKondateCard.h"
 #include "menu/FormPage.h"
 #include "menu/FormSyokuBetu.h"
+#include "printing/FormChoriHyo.h"
+#include "printing/FormHachuPrint.h"
+#include "printing/FormKondatePrint.h"
+#include "reports/FormGetujiPrint.h"
 #include "reports/FormSuitoPrint.h"
 #include "standards/CompositionGrid.h"
 #include "standards/FormHyojunSettei.h"
@@ -447,6 +456,43 @@ void servedMealsOfFourKinds()
     }
 }
 
+// A kitchen's meals of the ten days of 2026年4月上旬, the plan period
+// (generated as the benchmarks make theirs): two departments of two diet
+// kinds, three meals of three dishes of three lines a day, in the state
+// given; the sheets build them a dish at a time under the busy window.
+void kitchen(const QString &state)
+{
+    bench::FacilitySizes s;
+    s.departments = 2;
+    s.dietKinds = 2;
+    s.meals = 3;
+    s.dishes = 3;
+    s.lines = 3;
+    s.days = 10;
+    s.foods = 30;
+    s.foodGroups = 4;
+    s.shops = 2;
+    s.firstDay = QDate(2026, 4, 1);
+    s.state = state;
+    bench::generateOrReport(s);
+}
+
+// "whole" when the work left as many rows as are due, and some; else
+// how many of how many.
+QString wholeIf(const QString &leftQuery, const QString &dueQuery)
+{
+    const QString left = stored(leftQuery), due = stored(dueQuery);
+    return left == due && left.toInt() > 0 ? QStringLiteral("whole") : left + QStringLiteral(" of ") + due;
+}
+
+// The cooking sheet's rows due: a row for each line of the state's meals.
+QString cookingLinesOf(const QString &state)
+{
+    return QStringLiteral("SELECT count(*) FROM 給食 JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+                          "LEFT JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID WHERE 給食.区 = '%1'")
+        .arg(state);
+}
+
 // Runs act once, the first time the bar shows progress.
 void atFirstProgress(QProgressBar *bar, const std::function<void()> &act)
 {
@@ -459,32 +505,64 @@ void atFirstProgress(QProgressBar *bar, const std::function<void()> &act)
     });
 }
 
-// Runs act once, the first time the busy window shows.
-void atBusyWindow(const std::function<void()> &act)
+// Runs act once, the first time the busy window shows, or (gone) as it is
+// unloaded: at the end of the build, not as it steps aside for a box.
+void atBusyWindow(const std::function<void()> &act, bool gone = false)
 {
     class Watch : public QObject {
     public:
-        explicit Watch(std::function<void()> act) : m_act(std::move(act)) {}
+        Watch(std::function<void()> act, bool gone) : m_act(std::move(act)), m_gone(gone) {}
 
     protected:
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::Show && m_act)
+            const bool now = m_gone ? event->type() == QEvent::Hide && !formAbout::isLoaded()
+                                    : event->type() == QEvent::Show;
+            if (now && m_act)
                 std::exchange(m_act, {})();
             return false;
         }
 
     private:
         std::function<void()> m_act;
+        bool m_gone;
     };
     formAbout *busy = formAbout::instance();
-    busy->installEventFilter(new Watch(act));
+    busy->installEventFilter(new Watch(act, gone));
+}
+
+// Runs act once, the first time a box waits for its answer.
+void atFirstBox(QObject *context, const std::function<void()> &act)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            act();
+        }
+    });
+    poll->start(10);
+}
+
+// Answers Yes to every question before the end (a user going on).
+void answerYes()
+{
+    setMessageHook([](const MessageRequest &r) {
+        return r.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+}
+
+// Clicks a button of the main menu's group (control array).
+void clickMenuButton(QWidget *menu, const QString &group, int index)
+{
+    QTest::mouseClick(as<FormMenu>(menu)->buttons(group).value(index), Qt::LeftButton);
 }
 
 // Long work that lets window events run, started on its screen as a user
 // starts it; atProgress runs inside the work once its progress has begun.
 // outcome reads, once the program has ended, what the work left (with the
-// database open): finished, when the work was done whole.
+// database open): finished, when the work was done whole. The end says it
+// waits for the work named waitsFor, and says too what says holds.
 struct WorkCase {
     const char *name;
     QString screen;
@@ -493,6 +571,8 @@ struct WorkCase {
     std::function<void(QWidget *, const QString &folder, const std::function<void()> &atProgress)> start;
     std::function<QString(const QString &folder)> outcome;
     QString finished;
+    QString waitsFor;
+    QString says = {};
 };
 
 const QList<WorkCase> &workCases()
@@ -513,7 +593,8 @@ const QList<WorkCase> &workCases()
              QFile file(fooddataexport::filePath(folder + QStringLiteral("export")));
              return file.open(QIODevice::ReadOnly) ? QString::number(file.readAll().count('\n')) : QString();
          },
-         "201"}, // the header and every food
+         "201", // the header and every food
+         QStringLiteral("食品データのファイル出力")},
         // The end comes while the question whether to replace the file
         // waits: it is answered as Esc answers it (No), and nothing is
         // written.
@@ -528,21 +609,16 @@ const QList<WorkCase> &workCases()
          [](QWidget *s, const QString &folder, const std::function<void()> &atQuestion) {
              auto *w = as<FormSyokuhinWrite>(s);
              setFileDialogHook([folder](const FileDialogRequest &) { return folder + QStringLiteral("export"); });
-             auto *poll = new QTimer(s);
-             QObject::connect(poll, &QTimer::timeout, poll, [poll, atQuestion] {
-                 if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                     poll->stop();
-                     atQuestion();
-                 }
-             });
-             poll->start(10);
+             atFirstBox(s, atQuestion);
              QTest::mouseClick(w->cmdExport(), Qt::LeftButton);
          },
          [](const QString &folder) {
              QFile file(fooddataexport::filePath(folder + QStringLiteral("export")));
              return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
          },
-         "old\n"},
+         "old\n", QStringLiteral("食品データのファイル出力"),
+         QStringLiteral("at the end, answered as its Esc answers it: 食品データのファイル出力: "
+                        "既に同名のファイルが存在します。上書きしますか？")},
         {"食品データのファイル入力", screens::FormSyokuhinRead, {}, foodFileToImport,
          [](QWidget *s, const QString &folder, const std::function<void()> &atProgress) {
              auto *w = as<FormSyokuhinRead>(s);
@@ -553,7 +629,8 @@ const QList<WorkCase> &workCases()
              atFirstProgress(w->progressBar(), atProgress);
              QTest::mouseClick(w->cmdInport(), Qt::LeftButton);
          },
-         [](const QString &) { return stored(QStringLiteral("SELECT count(*) FROM 食品")); }, "200"},
+         [](const QString &) { return stored(QStringLiteral("SELECT count(*) FROM 食品")); }, "200",
+         QStringLiteral("食品データのファイル入力")},
         {"栄養出納帖印刷 (実施, 全ての献立を計算する)", screens::FormSuitoPrint, {qint16(2)},
          [](const QString &) { servedMealsOfFourKinds(); },
          [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
@@ -563,7 +640,8 @@ const QList<WorkCase> &workCases()
              QTest::mouseClick(w->cmdPrint(), Qt::LeftButton);
          },
          [](const QString &) { return stored(QStringLiteral("SELECT count(DISTINCT 食種ID) FROM 栄養出納表")); },
-         "4"}, // a block for each diet kind
+         "4", // a block for each diet kind
+         QStringLiteral("栄養出納帖印刷 - [実施献立]")},
         // Its copies run on a thread of their own while the busy window
         // shows.
         {"データの控作成", screens::FormBackUp, {false}, [](const QString &) { foods(); },
@@ -576,7 +654,132 @@ const QList<WorkCase> &workCases()
              return backup::isSystemDatabase(paths.backupFile()) ? QStringLiteral("a whole backup")
                                                                  : QStringLiteral("no whole backup");
          },
-         "a whole backup"},
+         "a whole backup", QStringLiteral("データの控作成")},
+        // 献立出力 of the menu editor: the planned meals of the first
+        // department and diet kind into a menu file of the folder chosen.
+        {"献立のファイル出力", screens::FormKondateOut, {},
+         [](const QString &folder) {
+             kitchen(QStringLiteral("予定"));
+             QDir(folder).mkpath(QStringLiteral("export"));
+         },
+         [](QWidget *s, const QString &folder, const std::function<void()> &atProgress) {
+             setFileDialogHook([folder](const FileDialogRequest &) { return folder + QStringLiteral("export"); });
+             QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("CmdFolder")), Qt::LeftButton);
+             // At the first events the export lets run.
+             QTimer::singleShot(0, atProgress);
+             QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("CmdExec")), Qt::LeftButton);
+         },
+         [](const QString &folder) {
+             const QDir dir(folder + QStringLiteral("export"));
+             const QStringList files = dir.entryList({QStringLiteral("*.KDT")}, QDir::Files);
+             QFile file(dir.filePath(files.value(0)));
+             if (files.size() != 1 || !file.open(QIODevice::ReadOnly))
+                 return QStringLiteral("files: ") + files.join(u' ');
+             const auto kind = kondateexport::dietKinds(1);
+             const kondateexport::Collection meals = kondateexport::collect({1, kind ? kind->value(0).value : 0, 0});
+             const std::optional<QByteArray> due = kondateexport::encode(meals, nullptr);
+             return due && file.readAll() == *due ? QStringLiteral("every meal") : QStringLiteral("not every meal");
+         },
+         "every meal", QStringLiteral("献立のファイル出力")},
+        // The main menu's 献立材料表印刷 (予定献立) and 調理表印刷 (実施献立):
+        // the cooking sheet's rows of the state's meals. Asked for as the
+        // served sheet's build ends (the events let run before its preview
+        // opens are the build's too), the end waits until the preview has
+        // opened, and closes it with the other windows.
+        {"献立材料表印刷 (予定献立)", screens::FormMenu, {}, [](const QString &) { kitchen(QStringLiteral("予定")); },
+         [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
+             atFirstProgress(formAbout::instance()->ProgressBar1, atProgress);
+             clickMenuButton(s, QStringLiteral("CmdYotei"), 1);
+         },
+         [](const QString &) {
+             return wholeIf(QStringLiteral("SELECT count(*) FROM 印刷用予定・調理表"), cookingLinesOf(QStringLiteral("予定")));
+         },
+         "whole", QStringLiteral("献立材料表印刷")},
+        {"調理表印刷 (実施献立, as its build ends)", screens::FormMenu, {},
+         [](const QString &) { kitchen(QStringLiteral("実施")); },
+         [](QWidget *s, const QString &, const std::function<void()> &atBuildEnd) {
+             atBusyWindow(atBuildEnd, true);
+             clickMenuButton(s, QStringLiteral("CmdJissi"), 3);
+         },
+         [](const QString &) {
+             return wholeIf(QStringLiteral("SELECT count(*) FROM 印刷用予定・調理表"), cookingLinesOf(QStringLiteral("実施")));
+         },
+         "whole", QStringLiteral("調理表印刷")},
+        {"調理表印刷の選択", screens::FormChoriHyo, {qint16(1)}, [](const QString &) { kitchen(QStringLiteral("予定")); },
+         [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
+             atFirstProgress(formAbout::instance()->ProgressBar1, atProgress);
+             QTest::mouseClick(as<FormChoriHyo>(s)->commandPrint(), Qt::LeftButton);
+         },
+         [](const QString &) {
+             return wholeIf(QStringLiteral("SELECT count(*) FROM 印刷用予定・調理表"), cookingLinesOf(QStringLiteral("予定")));
+         },
+         "whole", QStringLiteral("調理表印刷の選択")},
+        // 形式１, a row for each day, department, shop and food ordered;
+        // the end comes while the box naming a line without an amount
+        // waits (the build itself lets no event run).
+        {"商店別発注印刷 (its box waiting)", screens::FormHachuPrint, {qint16(1)},
+         [](const QString &) {
+             kitchen(QStringLiteral("予定"));
+             runFixture(QStringLiteral("UPDATE 献立内訳 SET 数量 = 'x' WHERE rowid = (SELECT min(rowid) FROM 献立内訳)"));
+         },
+         [](QWidget *s, const QString &, const std::function<void()> &atBox) {
+             auto *w = as<FormHachuPrint>(s);
+             QTest::mouseClick(w->optionSel(0), Qt::LeftButton);
+             atFirstBox(s, atBox);
+             QTest::mouseClick(w->cmdPrint(), Qt::LeftButton);
+         },
+         [](const QString &) { return stored(QStringLiteral("SELECT count(DISTINCT 月日) FROM P_発注")); },
+         "10", QStringLiteral("商店別発注印刷")},
+        // 献立表 (一覧): for each day, department and diet kind a row for
+        // each dish of a meal (three).
+        {"献立印刷", screens::FormKondatePrint, {qint16(1)}, [](const QString &) { kitchen(QStringLiteral("予定")); },
+         [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
+             auto *w = as<FormKondatePrint>(s);
+             QTest::mouseClick(w->optionSel(1), Qt::LeftButton);
+             atFirstProgress(formAbout::instance()->ProgressBar1, atProgress);
+             QTest::mouseClick(w->cmdPrint(), Qt::LeftButton);
+         },
+         [](const QString &) { return stored(QStringLiteral("SELECT count(*) FROM 献立表")); }, "120",
+         QStringLiteral("献立印刷")},
+        // 月次報告書 of the first department: the figures of each of its
+        // diet kinds from the month's fixed meals.
+        {"月次印刷", screens::FormGetujiPrint, {}, [](const QString &) { kitchen(QStringLiteral("固定")); },
+         [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
+             atFirstProgress(formAbout::instance()->ProgressBar1, atProgress);
+             QTest::mouseClick(as<FormGetujiPrint>(s)->cmdPrint(), Qt::LeftButton);
+         },
+         [](const QString &) { return stored(QStringLiteral("SELECT count(*) FROM 栄養管理状況ヘッダ")); }, "2",
+         QStringLiteral("月次印刷")},
+        // A department with its meals, after its two questions.
+        {"部門の削除", screens::FormBumon, {}, [](const QString &) { kitchen(QStringLiteral("予定")); },
+         [](QWidget *s, const QString &, const std::function<void()> &atProgress) {
+             answerYes();
+             atFirstProgress(s->findChild<QProgressBar *>(), atProgress);
+             QTest::mouseClick(buttonOf(s, QStringLiteral("削　除")), Qt::LeftButton);
+         },
+         [](const QString &) {
+             return stored(QStringLiteral("SELECT (SELECT count(*) FROM 部門マスター WHERE 部門ID = 1) || '/' || "
+                                          "(SELECT count(*) FROM 給食 WHERE 部門ID = 1) || '/' || "
+                                          "(SELECT count(*) FROM 給食 WHERE 部門ID = 2)"));
+         },
+         "0/0/60", QStringLiteral("部門の削除")},
+        // 更新処理: the meals before the first day of the newest fixed
+        // meal's month a year earlier go, after the question.
+        {"給食データ更新", screens::FormMenu, {},
+         [](const QString &) {
+             kitchen(QStringLiteral("固定"));
+             runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                       "VALUES (9001, '2027-06-01', 1, 1, 1, 20, '固定')"));
+         },
+         [](QWidget *s, const QString &, const std::function<void()> &atBusy) {
+             answerYes();
+             atBusyWindow(atBusy);
+             clickMenuButton(s, QStringLiteral("CmdKurikosi"), 0);
+         },
+         [](const QString &) {
+             return stored(QStringLiteral("SELECT (SELECT count(*) FROM 給食) || '/' || (SELECT count(*) FROM 給食内訳)"));
+         },
+         "1/0", QStringLiteral("給食データ更新")},
     };
     static const QList<WorkCase> cases(std::begin(table), std::end(table));
     return cases;
@@ -1127,7 +1330,8 @@ private slots:
 
     // An end asked for while long work lets window events run (SIGTERM,
     // SIGHUP, the main window's ×) waits until the work is over, as the
-    // standard error says, and then ends the program as it does otherwise:
+    // standard error says, naming the work (and a question it answered as
+    // its Esc answers it), and then ends the program as it does otherwise:
     // exit code 0, the work done whole, the lock given up, the log moved
     // into the file. (The export's, import's and backup's dialogs are modal:
     // the main window's × does not reach the program while they are open.)
@@ -1156,8 +1360,11 @@ private slots:
         QVERIFY(makeProgramFolder(folder, [&] { w.fixture(folder); }));
         const ChildEnd end = runWorkChildOn(work, folder, way);
         QVERIFY2(end.normalExit && end.exitCode == 0, qPrintable(end.errors));
-        QVERIFY2(end.errors.contains(QStringLiteral("the end waits until the work under way is over")),
+        QVERIFY2(end.errors.contains(QStringLiteral("the end waits until the work under way is over: 「%1」")
+                                         .arg(w.waitsFor)),
                  qPrintable(end.errors));
+        if (!w.says.isEmpty())
+            QVERIFY2(end.errors.contains(w.says), qPrintable(end.errors));
         const QString file = folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName);
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("ZenbakoMain.lock")));
         QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
