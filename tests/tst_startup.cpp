@@ -9,6 +9,7 @@
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/SaveFile.h"
+#include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
@@ -239,11 +240,7 @@ private slots:
     }
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        db::close();
-        ReleaseInstanceLock();
+        endStart();
         m_dir.reset();
     }
 
@@ -386,9 +383,10 @@ private slots:
     // its log and the log's index are left byte for byte as they were, with
     // nothing beside them: also a later revision that a later copy, killed,
     // left in its log (a close of the file would move the log into it), with
-    // the log's index or without it. The revision is read before anything
-    // else: a later version may have renamed a table this one checks. A
-    // revision that cannot be read is no revision this copy knows.
+    // the log's index or without it, or with a log that the kill left
+    // holding its header alone. The revision is read before anything else: a
+    // later version may have renamed a table this one checks. A revision
+    // that cannot be read is no revision this copy knows.
     void refusedDatabase_data()
     {
         QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
@@ -419,6 +417,8 @@ private slots:
             << iniOk << "later, log, no index" << QString() << laterText;
         QTest::newRow("a later schema revision only in its log, no index beside it")
             << iniOk << "log later, no index" << QString() << laterText;
+        QTest::newRow("a later schema revision, its log holding the header alone, its index beside it")
+            << iniOk << "later, log header alone" << QString() << laterText;
         QTest::newRow("a later schema revision, ended with the log, an index left beside it")
             << iniOk << "later, ended with the log, index" << QString() << laterText;
         QTest::newRow("a later schema revision that renamed a table this version checks")
@@ -484,6 +484,10 @@ private slots:
             const QString food = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, '後の版', 9)");
             if (file.startsWith(QLatin1String("later, log")))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food}));
+            // Killed between the header of the log begun anew and its first
+            // page.
+            if (file == QLatin1String("later, log header alone"))
+                QVERIFY(QFile::resize(dbFile + QStringLiteral("-wal"), 32));
             if (file.startsWith(QLatin1String("log later")))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food, revisionLater}));
             if (file.endsWith(QLatin1String(", no index")))
@@ -1052,6 +1056,102 @@ private slots:
         QCOMPARE(alone(), QStringLiteral("whole, 20 saves"));
     }
 
+    // A kill at any moment of the start (a power cut, the system ending a
+    // frozen desktop) costs nothing. The program's start, in a process of
+    // its own, is killed at each write and sync of the database file and
+    // its log in turn, until it ends unkilled. After every kill the next
+    // start opens the file at once: without a box, the engine waiting for
+    // nothing (a log that the kill left holding its header alone had the
+    // check read it again and again for 20 s and refuse the file), with
+    // every save; and what that start leaves, as a kill at that moment
+    // leaves it, does not trip a third start either. The file new (its
+    // rollback journal, which the start changes for the log), as the
+    // program's end leaves it (no log beside it), or as a copy killed after
+    // its saves leaves it (the saves in the log, its index beside it).
+    void startAfterAKillDuringTheStart_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("a new file, never started on") << QStringLiteral("new");
+        QTest::newRow("the program ended before") << QStringLiteral("ended");
+        QTest::newRow("a copy killed after its saves") << QStringLiteral("killed");
+    }
+    void startAfterAKillDuringTheStart()
+    {
+        QFETCH(QString, before);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        QStringList saves;
+        for (int i = 1; i <= 20; ++i)
+            saves << QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (%1, '保存%1%2', %1)")
+                         .arg(i)
+                         .arg(QString(200, QChar(0x3042 + i)));
+        if (before == QLatin1String("new")) {
+            // Its rollback journal, as the setup makes it.
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("new")));
+            for (const QString &save : saves)
+                QVERIFY(db::exec(save, {}, nullptr, QSqlDatabase::database(QStringLiteral("new"), false)));
+            db::close(QStringLiteral("new"));
+        } else {
+            QVERIFY(leaveWritesInTheLog(dbFile, saves));
+        }
+        if (before == QLatin1String("ended")) {
+            // The program's end: the log moved into the file and removed.
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("ended")));
+            db::close(QStringLiteral("ended"));
+            QVERIFY(!QFile::exists(dbFile + QStringLiteral("-wal")));
+        }
+        const QStringList files{dbFile, dbFile + QStringLiteral("-wal"), dbFile + QStringLiteral("-shm")};
+        // The files as they are now, and put back so.
+        const auto take = [&] {
+            QMap<QString, QByteArray> taken;
+            for (const QString &f : files)
+                if (QFile::exists(f))
+                    taken.insert(f, readFile(f));
+            return taken;
+        };
+        const auto putBack = [&](const QMap<QString, QByteArray> &taken) {
+            for (const QString &f : files)
+                if (QFile::exists(f) && !QFile::remove(f))
+                    return false;
+            for (auto f = taken.cbegin(); f != taken.cend(); ++f)
+                if (!writeFile(f.key(), f.value()))
+                    return false;
+            return true;
+        };
+        const QMap<QString, QByteArray> left = take();
+        const QString savesInFile = QStringLiteral("SELECT count(*) FROM 食品 WHERE 食品名 LIKE '保存%'");
+        for (int n = 1;; ++n) {
+            const QString at = QStringLiteral("killed at the start's write %1: ").arg(n);
+            QVERIFY(putBack(left));
+            QProcess start;
+            start.start(QCoreApplication::applicationDirPath() + QStringLiteral("/program_start"),
+                        {folder, QString::number(n)});
+            QVERIFY2(start.waitForFinished(60000), qPrintable(at + start.errorString()));
+            const bool killed = start.exitStatus() == QProcess::CrashExit;
+            const QByteArray out = start.readAllStandardOutput();
+            QVERIFY2(killed ? out.isEmpty() : out == "started\n", qPrintable(at + QString::fromUtf8(out)));
+            for (int next = 2; next <= 3; ++next) {
+                const QString which = at + (next == 2 ? QStringLiteral("the next start") : QStringLiteral("a third start"));
+                db::takeFileEventsForTesting();
+                // (Any box would abort the test.)
+                QVERIFY2(Main(folder) == kStartRunning, qPrintable(which));
+                QVERIFY2(db::takeFileEventsForTesting().waits == 0, qPrintable(which + QStringLiteral(" waited")));
+                QVERIFY2(db::scalar(savesInFile).toInt() == 20, qPrintable(which));
+                // The files as a kill now leaves them.
+                const QMap<QString, QByteArray> now = take();
+                endStart();
+                if (next == 2)
+                    QVERIFY(putBack(now));
+            }
+            if (!killed)
+                break;
+            QVERIFY2(n < 200, "the start never ended unkilled");
+        }
+    }
+
     // Over a network share, a file kept with the log is not read while
     // another copy uses it (here a lock of this process's own, as another
     // process would hold it); this copy's own mark, which it holds when it
@@ -1123,6 +1223,17 @@ private slots:
     }
 
 private:
+    // What a start in this process left: its windows, its connection, its
+    // locks.
+    static void endStart()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db::close();
+        ReleaseInstanceLock();
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
