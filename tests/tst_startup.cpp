@@ -378,15 +378,17 @@ private slots:
     // Files that are not a sound database of this system, and data folders
     // that name none, are refused before anything is written, and no file of
     // the current folder is taken instead. A file that is there is named
-    // with the reason. The earlier program's Jet/Access file and a file of a
-    // later schema revision get a message of their own. Every refused file,
-    // its log and the log's index are left byte for byte as they were, with
-    // nothing beside them: also a later revision that a later copy, killed,
-    // left in its log (a close of the file would move the log into it), with
-    // the log's index or without it, or with a log that the kill left
-    // holding its header alone. The revision is read before anything else: a
-    // later version may have renamed a table this one checks. A revision
-    // that cannot be read is no revision this copy knows.
+    // with the reason, as a file found and left as it was (neither missing
+    // nor a matter of the ini). The earlier program's Jet/Access file and a
+    // file of a later schema revision get a message of their own. Every
+    // refused file, its log and the log's index are left byte for byte as
+    // they were, with nothing beside them: also a later revision that a
+    // later copy, killed, left in its log (a close of the file would move
+    // the log into it), with the log's index or without it, or with a log
+    // that the kill left holding its header alone. The revision is read
+    // before anything else: a later version may have renamed a table this
+    // one checks. A revision that cannot be read is no revision this copy
+    // knows.
     void refusedDatabase_data()
     {
         QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
@@ -523,9 +525,12 @@ private slots:
         } else if (reason.isEmpty()) {
             QCOMPARE(text, kNoDatabaseText);
         } else {
-            QVERIFY2(text.startsWith(kNoDatabaseText + QStringLiteral("\r\n（") + dbFile + QStringLiteral(" を開けませんでした：")),
+            QVERIFY2(text.startsWith(QStringLiteral("給食データベースを開けませんでした．\r\n") + dbFile + QStringLiteral("\r\n")),
                      qPrintable(text));
             QVERIFY2(text.contains(reason), qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral("\r\nファイルはそのままにしてあります．")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INI")),
+                     qPrintable(text));
         }
         QVERIFY(!db::isOpen());
         QMap<QString, QByteArray> after = contentsUnder(folder);
@@ -541,8 +546,7 @@ private slots:
     // share, a folder without write permission, a CD), after the program
     // ended normally (the file kept with the log, no log beside it): the
     // log cannot be kept there. The box says which cannot be written and
-    // why, below the two lines of a database that cannot be used, and the
-    // file stays as it was.
+    // why, and the file stays as it was.
     void unwritableDataFolderIsNamed_data()
     {
         QTest::addColumn<bool>("folder"); // the folder read-only; else the file
@@ -585,8 +589,7 @@ private slots:
         const QString text = script.texts().first();
         const QString which = folder ? QStringLiteral("データフォルダ %1 ").arg(dataFolder)
                                      : QStringLiteral("給食データベース %1 ").arg(dbFile);
-        QVERIFY2(text.startsWith(kNoDatabaseText + QStringLiteral("\r\n") + which
-                                 + QStringLiteral("に書き込めません（%1）．\r\n").arg(systemErrorText(EACCES))),
+        QVERIFY2(text.startsWith(which + QStringLiteral("に書き込めません（%1）．\r\n").arg(systemErrorText(EACCES))),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("[KYUSYOKU]")), qPrintable(text));
         QVERIFY(!db::isOpen());
