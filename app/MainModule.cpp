@@ -73,8 +73,8 @@ int Main(const QString &appPath)
     // there (or no data folder) sends the user to the ini. A file that is
     // there but unusable is named with what the check found, so that the
     // site sees the file was found and left as it was; a data folder (or
-    // file) that cannot be written, where the database's log cannot be
-    // kept, is named with the reason. The earlier program's
+    // file) that cannot be written, or that is full, where the database's
+    // log cannot be kept, is named with the reason. The earlier program's
     // Jet/Access file, and a file a later version of this program has
     // brought to a schema revision above this one's, are refused with their
     // own message, left as they are.

@@ -456,7 +456,7 @@ QString whyNotWritable(const QString &path)
     return {};
 }
 
-bool settleJournal(QString *why)
+bool settleJournal(QString *why, DbError *err)
 {
     const QSqlDatabase db = g_DB();
     const QString path = filePath(db);
@@ -481,11 +481,43 @@ bool settleJournal(QString *why)
             *why = logInUseMessage(path);
         return false;
     }
+    // The change to the log writes the file's header only: the engine makes
+    // the log and its index at the next read, which fails where the disk
+    // has no room for the index, and so does every later one.
+    {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const DbError failed = detail::diskErrorOf(db, probe.lastError());
+            if (err)
+                *err = failed;
+            if (why)
+                *why = QStringLiteral("データベースとして開けません（%1）").arg(failed.text());
+            return false;
+        }
+    }
     // A copy killed while it moved the log into the file left the file
     // torn, whole only with its log: the file alone is made whole now.
     if (kept == Journal::WriteAhead)
         checkpoint(db);
     return true;
+}
+
+JournalBeside journalBeside(const QString &path)
+{
+    return {QFileInfo::exists(path + QStringLiteral("-wal")), QFileInfo::exists(path + QStringLiteral("-shm"))};
+}
+
+void removeJournalMadeSince(const QString &path, const JournalBeside &before)
+{
+    const QString log = path + QStringLiteral("-wal");
+    const QString index = path + QStringLiteral("-shm");
+    const JournalBeside now = journalBeside(path);
+    if (now.index && indexHeld(index))
+        return;
+    if (now.log && !before.log && QFileInfo(log).size() <= kLogHeaderSize)
+        QFile::remove(log);
+    if (now.index && !before.index)
+        QFile::remove(index);
 }
 
 bool journalGone(const QString &path)

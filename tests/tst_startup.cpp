@@ -1,3 +1,4 @@
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
 #include "app/BackupRestore.h"
@@ -1153,6 +1154,91 @@ private slots:
                 break;
             QVERIFY2(n < 200, "the start never ended unkilled");
         }
+    }
+
+    // A data folder whose disk is full (a file system of a few pages of its
+    // own, in a child process, filled but for 24 KB): the start cannot make
+    // the log's index beside the file, when it opens a file the program has
+    // run on (kept with the log) or when it gives a new file the log. The
+    // box names the full folder with the system's reason, neither a file
+    // not found nor the ini; the saves in the file stay as they were (a new
+    // file is marked as kept with the log, no more), and the log and its
+    // index that the start made are gone again (the empty lock file on
+    // which copies mark their use stays, as it does beside a file any copy
+    // has started on).
+    void fullDataFolderIsNamed_data()
+    {
+        QTest::addColumn<bool>("runOn");
+        QTest::addColumn<QString>("fileAfter");
+        QTest::newRow("a file the program has run on") << true << QStringLiteral("as it was");
+        QTest::newRow("a new file") << false << QStringLiteral("its saves as they were");
+    }
+    void fullDataFolderIsNamed()
+    {
+        QFETCH(bool, runOn);
+        QFETCH(QString, fileAfter);
+        const QString folder = folderOf(*m_dir);
+        const QString dataFolder = folder + QStringLiteral("DATABASE/");
+        const QString dbFile = dataFolder + QStringLiteral("Menudex5.mdb");
+        const QString made = folder + QStringLiteral("made.mdb");
+        QVERIFY(QDir().mkpath(dataFolder));
+        QVERIFY(schema::createDatabase(made));
+        QVERIFY(db::open(made, nullptr, QStringLiteral("made")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '保存', 1)"), {}, nullptr,
+                         QSqlDatabase::database(QStringLiteral("made"), false)));
+        if (runOn)
+            QVERIFY(setJournal(db::Journal::WriteAhead, QSqlDatabase::database(QStringLiteral("made"), false)));
+        db::close(QStringLiteral("made"));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(dataFolder)));
+        const QByteArray size = QByteArray::number(QFileInfo(made).size() / 1024 + 256) + 'k';
+        QString why;
+        const QByteArray answer = inSmallFileSystem(dataFolder, [&] {
+            if (!QFile::copy(made, dbFile))
+                return QByteArray("not copied");
+            const QByteArray whole = readFile(dbFile);
+            // A file takes all the room, then gives 24 KB back.
+            const QByteArray filler = QFile::encodeName(dataFolder + QStringLiteral("filler"));
+            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const QByteArray block(4096, 'x');
+            qint64 written = 0;
+            while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) == block.size())
+                written += block.size();
+            if (fd < 0 || ::ftruncate(fd, written - 24 * 1024) != 0)
+                return QByteArray("not filled");
+            ::close(fd);
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            const int result = Main(folder);
+            const FileAlone saves = readFileAlone(dbFile, QStringLiteral("SELECT group_concat(食品名) FROM 食品"));
+            QStringList lines{QString::number(result),
+                              readFile(dbFile) == whole                            ? QStringLiteral("as it was")
+                              : saves.whole() && saves.value == QStringLiteral("保存") ? QStringLiteral("its saves as they were")
+                                                                                   : QStringLiteral("changed"),
+                              QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' '))};
+            for (const MessageRequest &box : script.shown())
+                lines << box.title << box.text;
+            return lines.join(QLatin1Char('\n')).toUtf8();
+        }, &why, size);
+        // A start that hangs (a window waiting) is a failure; a machine
+        // that gives a process no file system of its own is not.
+        if (answer.isNull() && why.startsWith(QLatin1String("the child")))
+            QFAIL(qPrintable(why));
+        if (answer.isNull())
+            QSKIP(qPrintable(why));
+        const QStringList lines = QString::fromUtf8(answer).split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() >= 5, answer.constData());
+        QCOMPARE(lines.at(0), QString::number(kStartNoDatabase));
+        QCOMPARE(lines.at(1), fileAfter);
+        QCOMPARE(lines.at(2), QStringLiteral("Menudex5.mdb Menudex5.mdb.lock filler"));
+        QCOMPARE(lines.at(3), kErrorTitle);
+        const QString text = lines.mid(4).join(QLatin1Char('\n'));
+        QVERIFY2(text.startsWith(QStringLiteral("データフォルダ %1 に空きがありません（%2）．\r\n")
+                                     .arg(dataFolder, systemErrorText(ENOSPC))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(dbFile), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INI"))
+                     && !text.contains(QStringLiteral("給食.ini")),
+                 qPrintable(text));
     }
 
     // Over a network share, a file kept with the log is not read while
