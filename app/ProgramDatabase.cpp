@@ -175,7 +175,7 @@ QString fullFolderMessage(const QString &path, int number)
     return QStringLiteral("データフォルダ %1 に空きがありません（%2）．\r\n"
                           "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
                           "データフォルダに作ります．\r\n"
-                          "給食データベース %4 は開けませんでした（保存された内容はそのままです）．"
+                          "給食データベース %4 は開けませんでした（保存された内容はそのままです）．\r\n"
                           "ディスクに空きを作ってから，もう一度起動して下さい．")
         .arg(QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/')), systemErrorText(number),
              info.fileName(), QDir::toNativeSeparators(info.absoluteFilePath()));
