@@ -69,13 +69,15 @@ int Main(const QString &appPath)
     // A missing file is never created (the open fails instead), an empty data
     // folder would name a file of the current folder, and a file that is not
     // this system's database gets nothing written into it: the upgrade would
-    // otherwise add its tables to any SQLite file. A file that is there but
-    // unusable is named with the reason, so that the site restores it rather
-    // than edit the ini; a data folder (or file) that cannot be written, where
-    // the database's log cannot be kept, is named with the reason, after the
-    // two lines above. The earlier program's Jet/Access file, and a file a
-    // later version of this program has brought to a schema revision above
-    // this one's, are refused with their own message, left as they are.
+    // otherwise add its tables to any SQLite file. Only a file that is not
+    // there (or no data folder) sends the user to the ini. A file that is
+    // there but unusable is named with what the check found, so that the
+    // site sees the file was found and left as it was; a data folder (or
+    // file) that cannot be written, or that is full, where the database's
+    // log cannot be kept, is named with the reason. The earlier program's
+    // Jet/Access file, and a file a later version of this program has
+    // brought to a schema revision above this one's, are refused with their
+    // own message, left as they are.
     const QString notFound = QStringLiteral("給食データベースが見つかりません．\r\n"
                                             "再度、INIファイルを確認して下さい．");
     const QString dbPath = g_DataPath + QLatin1String(kDatabaseFileName);
@@ -92,10 +94,13 @@ int Main(const QString &appPath)
     case startup::DatabaseStart::Open:
         break;
     case startup::DatabaseStart::NotOpened:
-        MsgCritical(notFound + QStringLiteral("\r\n（%1 を開けませんでした：%2）").arg(dbPath, why), kDatabaseErrorTitle);
+        MsgCritical(QStringLiteral("給食データベースを開けませんでした．\r\n%1\r\n%2\r\n"
+                                   "ファイルはそのままにしてあります．")
+                        .arg(dbPath, why),
+                    kDatabaseErrorTitle);
         return kStartNoDatabase;
     case startup::DatabaseStart::NotWritable:
-        MsgCritical(notFound + QStringLiteral("\r\n") + why, kDatabaseErrorTitle);
+        MsgCritical(why, kDatabaseErrorTitle);
         return kStartNoDatabase;
     case startup::DatabaseStart::MarkFailed:
         MsgCritical(QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1").arg(why),

@@ -1,15 +1,18 @@
 #include "app/ProgramDatabase.h"
 
+#include "base/SaveFile.h"
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QScopeGuard>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -164,6 +167,20 @@ DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, QS
     return result;
 }
 
+// The data folder has no room for the log and its index that the program
+// keeps beside the file.
+QString fullFolderMessage(const QString &path, int number)
+{
+    const QFileInfo info(path);
+    return QStringLiteral("データフォルダ %1 に空きがありません（%2）．\r\n"
+                          "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
+                          "データフォルダに作ります．\r\n"
+                          "給食データベース %4 は開けませんでした（保存された内容はそのままです）．\r\n"
+                          "ディスクに空きを作ってから，もう一度起動して下さい．")
+        .arg(QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/')), systemErrorText(number),
+             info.fileName(), QDir::toNativeSeparators(info.absoluteFilePath()));
+}
+
 // The text of the earlier program's file, found where this program's
 // database or backup is expected.
 QString earlierProgramText(const QString &subject, const QString &path, const QString &refusal)
@@ -288,19 +305,31 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
             return again;
         }
     }
+    // The open, or the change to the log, makes the log and its index beside
+    // the file; on a full disk the index cannot be made whole, and the file
+    // cannot be read: what they made goes again, and the full folder is
+    // named.
+    const db::JournalBeside before = db::journalBeside(path);
     DbError err;
-    if (!db::open(path, &err)) {
+    const auto notOpened = [&](DatabaseStart otherwise) {
+        db::removeJournalMadeSince(path, before);
         db::releaseUse();
-        *why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
-        return DatabaseStart::NotOpened;
+        if (err.system == ENOSPC || err.system == EDQUOT) {
+            *why = fullFolderMessage(path, err.system);
+            return DatabaseStart::NotWritable;
+        }
+        *why = reason;
+        return otherwise;
+    };
+    if (!db::open(path, &err)) {
+        reason = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
+        return notOpened(DatabaseStart::NotOpened);
     }
     // The journal its folder calls for, changed only while no other copy,
     // perhaps on another PC, uses the file.
-    if (!db::settleJournal(&reason)) {
+    if (!db::settleJournal(&reason, &err)) {
         db::close();
-        db::releaseUse();
-        *why = reason;
-        return DatabaseStart::LogInUse;
+        return notOpened(err.isError() ? DatabaseStart::NotOpened : DatabaseStart::LogInUse);
     }
     return DatabaseStart::Open;
 }

@@ -26,7 +26,7 @@ enum class DatabaseStart {
     EarlierProgram, // a Jet/Access file, the earlier program's database (why: the message)
     LaterRevision,  // a file of a later revision of the schema (why: the message)
     LogInUse,       // on a network folder, kept with the write-ahead log by a copy on the folder's PC, or its journal unreadable (why: the message)
-    NotWritable,    // the data folder or the file cannot be written (why: which, and the reason)
+    NotWritable,    // the data folder or the file cannot be written, or the folder is full (why: the message)
 };
 
 // The messages of the two refusals, for the file at path: what it is, that
@@ -62,7 +62,10 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // system may keep the time of a rewrite of the same size as it was), is
 // made again, as the file is then, the first check and the one after a wait
 // alike. Opens g_DB on it last (a missing file is never
-// created) and gives it the journal of its folder. On every way but Open
+// created) and gives it the journal of its folder; an open that fails takes
+// away the log and its index it made beside the file (on a full disk it
+// cannot make the index whole), and a full disk is named as such, with the
+// data folder. On every way but Open
 // the connection is closed and the mark not held; *why gets the reason for
 // NotOpened and MarkFailed, the message for the others.
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why);

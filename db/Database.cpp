@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -178,6 +179,24 @@ DbError errorOf(const QSqlError &e)
     return out;
 }
 
+namespace detail {
+
+DbError diskErrorOf(const QSqlDatabase &db, const QSqlError &e)
+{
+    DbError out = errorOf(e);
+    // The engine's "full" is the system's refusal of a write for want of
+    // room; of a failed read or write of the disk it keeps the system's
+    // number.
+    if (out.number == SQLITE_FULL)
+        out.system = ENOSPC;
+    else if (out.number == SQLITE_IOERR || out.number == SQLITE_CANTOPEN)
+        if (sqlite3 *handle = handleOf(db))
+            out.system = sqlite3_system_errno(handle);
+    return out;
+}
+
+} // namespace detail
+
 bool fileReplaced(const QSqlDatabase &db)
 {
     const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
@@ -221,7 +240,7 @@ bool open(const QString &path, DbError *err, const QString &connection, Access a
     // A file that is not a database opens but fails on the first read.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        setError(err, errorOf(probe.lastError()));
+        setError(err, diskErrorOf(db, probe.lastError()));
         probe = QSqlQuery();
         db.close();
         db = QSqlDatabase();

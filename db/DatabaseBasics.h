@@ -9,6 +9,10 @@
 struct DbError {
     int number = 0;
     QString description;
+    // The system's error number (errno) behind a failure of the disk, where
+    // the engine kept one (an open's: its index or log could not be made or
+    // grown); 0 otherwise.
+    int system = 0;
     bool isError() const { return number != 0 || !description.isEmpty(); }
     // "<number> <description>", as the error messages of the screens show it.
     QString text() const { return QString::number(number) + QLatin1Char(' ') + description; }

@@ -43,7 +43,9 @@ std::atomic<bool> s_failTempWrites{false};  // test seam
 std::atomic<int> s_syncs{0};
 std::atomic<int> s_logsBegun{0};
 std::atomic<int> s_checkpoints{0};
+std::atomic<int> s_waits{0};
 std::atomic<int> s_endAtLogWrite{0};
+std::atomic<int> s_endAtFileWrite{0};
 
 sqlite3_vfs *s_systemVfs = nullptr;
 sqlite3_vfs s_watchVfs;
@@ -153,7 +155,9 @@ int watchResult(sqlite3_file *f, int rc)
 // Before a write, a size change or a sync of a file: the test's kill.
 void beforeChange(sqlite3_file *f)
 {
-    if (watched(f)->kind == Kind::Log && s_endAtLogWrite.load() > 0 && --s_endAtLogWrite == 0)
+    const Kind kind = watched(f)->kind;
+    if ((kind == Kind::Log && s_endAtLogWrite.load() > 0 && --s_endAtLogWrite == 0)
+        || (kind != Kind::Temporary && s_endAtFileWrite.load() > 0 && --s_endAtFileWrite == 0))
         ::kill(::getpid(), SIGKILL);
 }
 
@@ -310,6 +314,10 @@ void installFileWatch()
         s_watchVfs.pNext = nullptr;
         s_watchVfs.szOsFile = int(sizeof(WatchedFile)) + s_systemVfs->szOsFile;
         s_watchVfs.xOpen = watchOpen;
+        s_watchVfs.xSleep = [](sqlite3_vfs *, int microseconds) {
+            ++s_waits;
+            return s_systemVfs->xSleep(s_systemVfs, microseconds);
+        };
         return sqlite3_vfs_register(&s_watchVfs, 1) == SQLITE_OK;
     }();
     Q_UNUSED(installed);
@@ -337,12 +345,17 @@ void failTemporaryFileWritesForTesting(bool on)
 
 FileEvents takeFileEventsForTesting()
 {
-    return {s_syncs.exchange(0), s_logsBegun.exchange(0), s_checkpoints.exchange(0)};
+    return {s_syncs.exchange(0), s_logsBegun.exchange(0), s_checkpoints.exchange(0), s_waits.exchange(0)};
 }
 
 void endAtLogWriteForTesting(int n)
 {
     s_endAtLogWrite = n;
+}
+
+void endAtFileWriteForTesting(int n)
+{
+    s_endAtFileWrite = n;
 }
 
 } // namespace db

@@ -23,11 +23,14 @@ void failTemporaryFileWritesForTesting(bool on);
 // Test seam: what the database files and their logs went through in this
 // process since the last call, on every connection: syncs to the disk, logs
 // begun anew (a log's header written), checkpoints begun (each takes the
-// checkpoint's lock first, whatever a reader then leaves it to move).
+// checkpoint's lock first, whatever a reader then leaves it to move), and
+// the engine's waits (a lock found busy, a read of the log tried again:
+// each pause of the engine).
 struct FileEvents {
     int syncs = 0;
     int logsBegun = 0;
     int checkpoints = 0;
+    int waits = 0;
     bool operator==(const FileEvents &) const = default;
 };
 FileEvents takeFileEventsForTesting();
@@ -36,5 +39,8 @@ FileEvents takeFileEventsForTesting();
 // process (SIGKILL) before it is made, as a kill at that moment would
 // (0: none).
 void endAtLogWriteForTesting(int n);
+// Test seam: the same for every write, size change or sync of a database
+// file or its log.
+void endAtFileWriteForTesting(int n);
 
 } // namespace db

@@ -38,6 +38,9 @@ sqlite3 *handleOf(const QSqlDatabase &db);
 sqlite3_stmt *statementOf(const QSqlQuery &q);
 // Whether the connection has no transaction open (SQLite's autocommit mode).
 bool outsideTransaction(const QSqlDatabase &db);
+// errorOf, with the system's error number behind a failure of the disk
+// (DbError::system) that the connection's last statement met.
+DbError diskErrorOf(const QSqlDatabase &db, const QSqlError &e);
 // A statement run once, outside the statement cache (the transaction
 // guard's statements).
 bool execUncached(const QString &sql, DbError *err, QSqlDatabase db);

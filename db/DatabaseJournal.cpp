@@ -78,6 +78,33 @@ QString setMode(const QSqlDatabase &db, Journal journal)
     return modeOf(db);
 }
 
+// The log's header: a log no longer than that holds no page.
+constexpr qint64 kLogHeaderSize = 32;
+
+// Whether a connection, of any program, holds the log's index: each holds a
+// shared lock on its "dead man's switch" (byte 128 of the index, after the
+// locks of its writer, checkpoint, recovery and readers from byte 120) for
+// as long as it has the index open, and a reader that reads the index
+// without writing it holds one of those while it reads. An index that no
+// connection holds is what a copy that was killed left. Asked with an
+// open-file-description lock, which sees this process's own locks too.
+// (Closing a descriptor of a file gives up the locks this process holds on
+// it: the start asks before it has a connection of its own to the file.)
+bool indexHeld(const QString &index)
+{
+    const int fd = ::open(QFile::encodeName(index).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // as before: the engine's own reading of the index
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 120;
+    fl.l_len = 9;
+    const bool asked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0;
+    ::close(fd);
+    return !asked || fl.l_type != F_UNLCK;
+}
+
 // --- Keeping the file current ----------------------------------------------
 
 // The program connection's commits that the file may not hold yet.
@@ -292,16 +319,25 @@ ReadOnlyOpening readOnlyOpening(const QString &file)
     // the file, the connection reads by the index and takes its read locks
     // in it as any reader does; while none does, the engine reads the log
     // into memory of the connection's own, where a connection that may
-    // write would make the index anew.
-    if (QFileInfo::exists(file + QStringLiteral("-shm")))
+    // write would make the index anew. That reading of the log goes wrong
+    // on a log that holds its header alone (a copy killed between the
+    // header of a log begun anew and its first page): SQLite 3.40 reads the
+    // header only from a longer log, finds it changed at every try and
+    // gives up after a hundred (SQLITE_PROTOCOL, some 20 s). Such a log
+    // holds nothing, and while no copy holds its index it is read as a log
+    // without its index is, below.
+    const QString index = file + QStringLiteral("-shm");
+    if (QFileInfo::exists(index)
+        && (QFileInfo(file + QStringLiteral("-wal")).size() > kLogHeaderSize || indexHeld(index)))
         return {QStringLiteral("mode=ro&readonly_shm=1")};
-    // A log without its index: no copy has the file open (each keeps the
-    // index beside the log while it does), and opening the log would make
-    // the index. In its exclusive locking mode the engine keeps the index
-    // in the connection's own memory instead; that mode takes the file's
-    // write lock, which a connection that cannot write cannot hold, so this
-    // one takes no lock on the file at all (the VFS unix-none): a copy that
-    // starts meanwhile and writes can make it read a file half-written.
+    // A log without its index (or one that no copy holds): no copy has the
+    // file open (each keeps the index beside the log, and holds it, while
+    // it does), and opening the log would make the index. In its exclusive
+    // locking mode the engine keeps the index in the connection's own
+    // memory instead; that mode takes the file's write lock, which a
+    // connection that cannot write cannot hold, so this one takes no lock
+    // on the file at all (the VFS unix-none): a copy that starts meanwhile
+    // and writes can make it read a file half-written.
     return {QStringLiteral("mode=ro&vfs=unix-none"), true};
 }
 
@@ -420,7 +456,7 @@ QString whyNotWritable(const QString &path)
     return {};
 }
 
-bool settleJournal(QString *why)
+bool settleJournal(QString *why, DbError *err)
 {
     const QSqlDatabase db = g_DB();
     const QString path = filePath(db);
@@ -445,11 +481,43 @@ bool settleJournal(QString *why)
             *why = logInUseMessage(path);
         return false;
     }
+    // The change to the log writes the file's header only: the engine makes
+    // the log and its index at the next read, which fails where the disk
+    // has no room for the index, and so does every later one.
+    {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const DbError failed = detail::diskErrorOf(db, probe.lastError());
+            if (err)
+                *err = failed;
+            if (why)
+                *why = QStringLiteral("データベースとして開けません（%1）").arg(failed.text());
+            return false;
+        }
+    }
     // A copy killed while it moved the log into the file left the file
     // torn, whole only with its log: the file alone is made whole now.
     if (kept == Journal::WriteAhead)
         checkpoint(db);
     return true;
+}
+
+JournalBeside journalBeside(const QString &path)
+{
+    return {QFileInfo::exists(path + QStringLiteral("-wal")), QFileInfo::exists(path + QStringLiteral("-shm"))};
+}
+
+void removeJournalMadeSince(const QString &path, const JournalBeside &before)
+{
+    const QString log = path + QStringLiteral("-wal");
+    const QString index = path + QStringLiteral("-shm");
+    const JournalBeside now = journalBeside(path);
+    if (now.index && indexHeld(index))
+        return;
+    if (now.log && !before.log && QFileInfo(log).size() <= kLogHeaderSize)
+        QFile::remove(log);
+    if (now.index && !before.index)
+        QFile::remove(index);
 }
 
 bool journalGone(const QString &path)

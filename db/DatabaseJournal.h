@@ -104,9 +104,11 @@ QString whyNotWritable(const QString &path);
 // Gives the file of the program's connection the journal its folder calls
 // for, changed only while no other copy uses the file (this copy holds it to
 // itself, or can for the moment), and with the log moves the log into the
-// file. False, with why, only when the file keeps the log on a network
-// folder and cannot be changed: the program must not work on it.
-bool settleJournal(QString *why);
+// file. False, with why, when the file keeps the log on a network folder and
+// cannot be changed: the program must not work on it; and, with why and
+// err too, when the file cannot be read with the journal it then keeps (a
+// disk without room for the log's index).
+bool settleJournal(QString *why, DbError *err = nullptr);
 
 // How long the program has had nothing to do after a commit before the log
 // is moved into the file: longer than the moments between the commits of a
@@ -125,6 +127,20 @@ inline constexpr int kCheckpointRetryMs = 1000;
 // log that holds nothing of the program's since it began it anew is left as
 // it is).
 bool checkpoint(const QSqlDatabase &db = g_DB());
+
+// The log and its index beside the file, as an open of the file may find
+// them and make them.
+struct JournalBeside {
+    bool log = false;
+    bool index = false;
+};
+JournalBeside journalBeside(const QString &path);
+// After an open of the file that failed, its connection closed: removes the
+// log and the index that the open made (they were not there before it,
+// before), as long as nothing needs them: no connection holds the index
+// (another program that opened the file meanwhile) and the log holds no
+// page. What was there before is left as it is.
+void removeJournalMadeSince(const QString &path, const JournalBeside &before);
 
 // Before a database file this program has closed is renamed over or
 // replaced: the last connection's close moves the log into the file and

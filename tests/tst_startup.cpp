@@ -1,3 +1,4 @@
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
 #include "app/BackupRestore.h"
@@ -9,6 +10,7 @@
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/SaveFile.h"
+#include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
@@ -239,11 +241,7 @@ private slots:
     }
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        db::close();
-        ReleaseInstanceLock();
+        endStart();
         m_dir.reset();
     }
 
@@ -381,14 +379,17 @@ private slots:
     // Files that are not a sound database of this system, and data folders
     // that name none, are refused before anything is written, and no file of
     // the current folder is taken instead. A file that is there is named
-    // with the reason. The earlier program's Jet/Access file and a file of a
-    // later schema revision get a message of their own. Every refused file,
-    // its log and the log's index are left byte for byte as they were, with
-    // nothing beside them: also a later revision that a later copy, killed,
-    // left in its log (a close of the file would move the log into it), with
-    // the log's index or without it. The revision is read before anything
-    // else: a later version may have renamed a table this one checks. A
-    // revision that cannot be read is no revision this copy knows.
+    // with the reason, as a file found and left as it was (neither missing
+    // nor a matter of the ini). The earlier program's Jet/Access file and a
+    // file of a later schema revision get a message of their own. Every
+    // refused file, its log and the log's index are left byte for byte as
+    // they were, with nothing beside them: also a later revision that a
+    // later copy, killed, left in its log (a close of the file would move
+    // the log into it), with the log's index or without it, or with a log
+    // that the kill left holding its header alone. The revision is read
+    // before anything else: a later version may have renamed a table this
+    // one checks. A revision that cannot be read is no revision this copy
+    // knows.
     void refusedDatabase_data()
     {
         QTest::addColumn<QByteArray>("ini");   // %1 stands for the program folder
@@ -419,6 +420,8 @@ private slots:
             << iniOk << "later, log, no index" << QString() << laterText;
         QTest::newRow("a later schema revision only in its log, no index beside it")
             << iniOk << "log later, no index" << QString() << laterText;
+        QTest::newRow("a later schema revision, its log holding the header alone, its index beside it")
+            << iniOk << "later, log header alone" << QString() << laterText;
         QTest::newRow("a later schema revision, ended with the log, an index left beside it")
             << iniOk << "later, ended with the log, index" << QString() << laterText;
         QTest::newRow("a later schema revision that renamed a table this version checks")
@@ -484,6 +487,10 @@ private slots:
             const QString food = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, '後の版', 9)");
             if (file.startsWith(QLatin1String("later, log")))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food}));
+            // Killed between the header of the log begun anew and its first
+            // page.
+            if (file == QLatin1String("later, log header alone"))
+                QVERIFY(QFile::resize(dbFile + QStringLiteral("-wal"), 32));
             if (file.startsWith(QLatin1String("log later")))
                 QVERIFY(leaveWritesInTheLog(dbFile, {food, revisionLater}));
             if (file.endsWith(QLatin1String(", no index")))
@@ -519,9 +526,12 @@ private slots:
         } else if (reason.isEmpty()) {
             QCOMPARE(text, kNoDatabaseText);
         } else {
-            QVERIFY2(text.startsWith(kNoDatabaseText + QStringLiteral("\r\n（") + dbFile + QStringLiteral(" を開けませんでした：")),
+            QVERIFY2(text.startsWith(QStringLiteral("給食データベースを開けませんでした．\r\n") + dbFile + QStringLiteral("\r\n")),
                      qPrintable(text));
             QVERIFY2(text.contains(reason), qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral("\r\nファイルはそのままにしてあります．")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INI")),
+                     qPrintable(text));
         }
         QVERIFY(!db::isOpen());
         QMap<QString, QByteArray> after = contentsUnder(folder);
@@ -537,8 +547,7 @@ private slots:
     // share, a folder without write permission, a CD), after the program
     // ended normally (the file kept with the log, no log beside it): the
     // log cannot be kept there. The box says which cannot be written and
-    // why, below the two lines of a database that cannot be used, and the
-    // file stays as it was.
+    // why, and the file stays as it was.
     void unwritableDataFolderIsNamed_data()
     {
         QTest::addColumn<bool>("folder"); // the folder read-only; else the file
@@ -581,8 +590,7 @@ private slots:
         const QString text = script.texts().first();
         const QString which = folder ? QStringLiteral("データフォルダ %1 ").arg(dataFolder)
                                      : QStringLiteral("給食データベース %1 ").arg(dbFile);
-        QVERIFY2(text.startsWith(kNoDatabaseText + QStringLiteral("\r\n") + which
-                                 + QStringLiteral("に書き込めません（%1）．\r\n").arg(systemErrorText(EACCES))),
+        QVERIFY2(text.startsWith(which + QStringLiteral("に書き込めません（%1）．\r\n").arg(systemErrorText(EACCES))),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("[KYUSYOKU]")), qPrintable(text));
         QVERIFY(!db::isOpen());
@@ -1052,6 +1060,187 @@ private slots:
         QCOMPARE(alone(), QStringLiteral("whole, 20 saves"));
     }
 
+    // A kill at any moment of the start (a power cut, the system ending a
+    // frozen desktop) costs nothing. The program's start, in a process of
+    // its own, is killed at each write and sync of the database file and
+    // its log in turn, until it ends unkilled. After every kill the next
+    // start opens the file at once: without a box, the engine waiting for
+    // nothing (a log that the kill left holding its header alone had the
+    // check read it again and again for 20 s and refuse the file), with
+    // every save; and what that start leaves, as a kill at that moment
+    // leaves it, does not trip a third start either. The file new (its
+    // rollback journal, which the start changes for the log), as the
+    // program's end leaves it (no log beside it), or as a copy killed after
+    // its saves leaves it (the saves in the log, its index beside it).
+    void startAfterAKillDuringTheStart_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("a new file, never started on") << QStringLiteral("new");
+        QTest::newRow("the program ended before") << QStringLiteral("ended");
+        QTest::newRow("a copy killed after its saves") << QStringLiteral("killed");
+    }
+    void startAfterAKillDuringTheStart()
+    {
+        QFETCH(QString, before);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        QStringList saves;
+        for (int i = 1; i <= 20; ++i)
+            saves << QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (%1, '保存%1%2', %1)")
+                         .arg(i)
+                         .arg(QString(200, QChar(0x3042 + i)));
+        if (before == QLatin1String("new")) {
+            // Its rollback journal, as the setup makes it.
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("new")));
+            for (const QString &save : saves)
+                QVERIFY(db::exec(save, {}, nullptr, QSqlDatabase::database(QStringLiteral("new"), false)));
+            db::close(QStringLiteral("new"));
+        } else {
+            QVERIFY(leaveWritesInTheLog(dbFile, saves));
+        }
+        if (before == QLatin1String("ended")) {
+            // The program's end: the log moved into the file and removed.
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("ended")));
+            db::close(QStringLiteral("ended"));
+            QVERIFY(!QFile::exists(dbFile + QStringLiteral("-wal")));
+        }
+        const QStringList files{dbFile, dbFile + QStringLiteral("-wal"), dbFile + QStringLiteral("-shm")};
+        // The files as they are now, and put back so.
+        const auto take = [&] {
+            QMap<QString, QByteArray> taken;
+            for (const QString &f : files)
+                if (QFile::exists(f))
+                    taken.insert(f, readFile(f));
+            return taken;
+        };
+        const auto putBack = [&](const QMap<QString, QByteArray> &taken) {
+            for (const QString &f : files)
+                if (QFile::exists(f) && !QFile::remove(f))
+                    return false;
+            for (auto f = taken.cbegin(); f != taken.cend(); ++f)
+                if (!writeFile(f.key(), f.value()))
+                    return false;
+            return true;
+        };
+        const QMap<QString, QByteArray> left = take();
+        const QString savesInFile = QStringLiteral("SELECT count(*) FROM 食品 WHERE 食品名 LIKE '保存%'");
+        for (int n = 1;; ++n) {
+            const QString at = QStringLiteral("killed at the start's write %1: ").arg(n);
+            QVERIFY(putBack(left));
+            QProcess start;
+            start.start(QCoreApplication::applicationDirPath() + QStringLiteral("/program_start"),
+                        {folder, QString::number(n)});
+            QVERIFY2(start.waitForFinished(60000), qPrintable(at + start.errorString()));
+            const bool killed = start.exitStatus() == QProcess::CrashExit;
+            const QByteArray out = start.readAllStandardOutput();
+            QVERIFY2(killed ? out.isEmpty() : out == "started\n", qPrintable(at + QString::fromUtf8(out)));
+            for (int next = 2; next <= 3; ++next) {
+                const QString which = at + (next == 2 ? QStringLiteral("the next start") : QStringLiteral("a third start"));
+                db::takeFileEventsForTesting();
+                // (Any box would abort the test.)
+                QVERIFY2(Main(folder) == kStartRunning, qPrintable(which));
+                QVERIFY2(db::takeFileEventsForTesting().waits == 0, qPrintable(which + QStringLiteral(" waited")));
+                QVERIFY2(db::scalar(savesInFile).toInt() == 20, qPrintable(which));
+                // The files as a kill now leaves them.
+                const QMap<QString, QByteArray> now = take();
+                endStart();
+                if (next == 2)
+                    QVERIFY(putBack(now));
+            }
+            if (!killed)
+                break;
+            QVERIFY2(n < 200, "the start never ended unkilled");
+        }
+    }
+
+    // A data folder whose disk is full (a file system of a few pages of its
+    // own, in a child process, filled but for 24 KB): the start cannot make
+    // the log's index beside the file, when it opens a file the program has
+    // run on (kept with the log) or when it gives a new file the log. The
+    // box names the full folder with the system's reason, neither a file
+    // not found nor the ini; the saves in the file stay as they were (a new
+    // file is marked as kept with the log, no more), and the log and its
+    // index that the start made are gone again (the empty lock file on
+    // which copies mark their use stays, as it does beside a file any copy
+    // has started on).
+    void fullDataFolderIsNamed_data()
+    {
+        QTest::addColumn<bool>("runOn");
+        QTest::addColumn<QString>("fileAfter");
+        QTest::newRow("a file the program has run on") << true << QStringLiteral("as it was");
+        QTest::newRow("a new file") << false << QStringLiteral("its saves as they were");
+    }
+    void fullDataFolderIsNamed()
+    {
+        QFETCH(bool, runOn);
+        QFETCH(QString, fileAfter);
+        const QString folder = folderOf(*m_dir);
+        const QString dataFolder = folder + QStringLiteral("DATABASE/");
+        const QString dbFile = dataFolder + QStringLiteral("Menudex5.mdb");
+        const QString made = folder + QStringLiteral("made.mdb");
+        QVERIFY(QDir().mkpath(dataFolder));
+        QVERIFY(schema::createDatabase(made));
+        QVERIFY(db::open(made, nullptr, QStringLiteral("made")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '保存', 1)"), {}, nullptr,
+                         QSqlDatabase::database(QStringLiteral("made"), false)));
+        if (runOn)
+            QVERIFY(setJournal(db::Journal::WriteAhead, QSqlDatabase::database(QStringLiteral("made"), false)));
+        db::close(QStringLiteral("made"));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(dataFolder)));
+        const QByteArray size = QByteArray::number(QFileInfo(made).size() / 1024 + 256) + 'k';
+        QString why;
+        const QByteArray answer = inSmallFileSystem(dataFolder, [&] {
+            if (!QFile::copy(made, dbFile))
+                return QByteArray("not copied");
+            const QByteArray whole = readFile(dbFile);
+            // A file takes all the room, then gives 24 KB back.
+            const QByteArray filler = QFile::encodeName(dataFolder + QStringLiteral("filler"));
+            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const QByteArray block(4096, 'x');
+            qint64 written = 0;
+            while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) == block.size())
+                written += block.size();
+            if (fd < 0 || ::ftruncate(fd, written - 24 * 1024) != 0)
+                return QByteArray("not filled");
+            ::close(fd);
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            const int result = Main(folder);
+            const FileAlone saves = readFileAlone(dbFile, QStringLiteral("SELECT group_concat(食品名) FROM 食品"));
+            QStringList lines{QString::number(result),
+                              readFile(dbFile) == whole                            ? QStringLiteral("as it was")
+                              : saves.whole() && saves.value == QStringLiteral("保存") ? QStringLiteral("its saves as they were")
+                                                                                   : QStringLiteral("changed"),
+                              QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' '))};
+            for (const MessageRequest &box : script.shown())
+                lines << box.title << box.text;
+            return lines.join(QLatin1Char('\n')).toUtf8();
+        }, &why, size);
+        // A start that hangs (a window waiting) is a failure; a machine
+        // that gives a process no file system of its own is not.
+        if (answer.isNull() && why.startsWith(QLatin1String("the child")))
+            QFAIL(qPrintable(why));
+        if (answer.isNull())
+            QSKIP(qPrintable(why));
+        const QStringList lines = QString::fromUtf8(answer).split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() >= 5, answer.constData());
+        QCOMPARE(lines.at(0), QString::number(kStartNoDatabase));
+        QCOMPARE(lines.at(1), fileAfter);
+        QCOMPARE(lines.at(2), QStringLiteral("Menudex5.mdb Menudex5.mdb.lock filler"));
+        QCOMPARE(lines.at(3), kErrorTitle);
+        const QString text = lines.mid(4).join(QLatin1Char('\n'));
+        QVERIFY2(text.startsWith(QStringLiteral("データフォルダ %1 に空きがありません（%2）．\r\n")
+                                     .arg(dataFolder, systemErrorText(ENOSPC))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(dbFile), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INI"))
+                     && !text.contains(QStringLiteral("給食.ini")),
+                 qPrintable(text));
+    }
+
     // Over a network share, a file kept with the log is not read while
     // another copy uses it (here a lock of this process's own, as another
     // process would hold it); this copy's own mark, which it holds when it
@@ -1123,6 +1312,17 @@ private slots:
     }
 
 private:
+    // What a start in this process left: its windows, its connection, its
+    // locks.
+    static void endStart()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db::close();
+        ReleaseInstanceLock();
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
