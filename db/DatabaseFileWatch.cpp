@@ -33,7 +33,9 @@ namespace {
 // nothing into the file. Their logs go through it too, for the tests' count
 // of what a save costs (takeFileEventsForTesting) and their kills
 // (endAtLogWriteForTesting); their indexes and rollback journals keep the
-// system's VFS methods untouched.
+// system's VFS methods untouched. The engine's pauses while it waits for a
+// lock (its busy handler sleeps through the VFS) are counted for the tests
+// too.
 
 thread_local QByteArray t_tempFullFolder; // set by a temporary file that found its folder full
 std::atomic<bool> s_failTempWrites{false};  // test seam
@@ -43,6 +45,7 @@ std::atomic<bool> s_failTempWrites{false};  // test seam
 std::atomic<int> s_syncs{0};
 std::atomic<int> s_logsBegun{0};
 std::atomic<int> s_checkpoints{0};
+std::atomic<int> s_waits{0};
 std::atomic<int> s_endAtLogWrite{0};
 
 sqlite3_vfs *s_systemVfs = nullptr;
@@ -310,6 +313,10 @@ void installFileWatch()
         s_watchVfs.pNext = nullptr;
         s_watchVfs.szOsFile = int(sizeof(WatchedFile)) + s_systemVfs->szOsFile;
         s_watchVfs.xOpen = watchOpen;
+        s_watchVfs.xSleep = [](sqlite3_vfs *, int microseconds) {
+            ++s_waits;
+            return s_systemVfs->xSleep(s_systemVfs, microseconds);
+        };
         return sqlite3_vfs_register(&s_watchVfs, 1) == SQLITE_OK;
     }();
     Q_UNUSED(installed);
@@ -337,7 +344,7 @@ void failTemporaryFileWritesForTesting(bool on)
 
 FileEvents takeFileEventsForTesting()
 {
-    return {s_syncs.exchange(0), s_logsBegun.exchange(0), s_checkpoints.exchange(0)};
+    return {s_syncs.exchange(0), s_logsBegun.exchange(0), s_checkpoints.exchange(0), s_waits.exchange(0)};
 }
 
 void endAtLogWriteForTesting(int n)

@@ -23,11 +23,14 @@ void failTemporaryFileWritesForTesting(bool on);
 // Test seam: what the database files and their logs went through in this
 // process since the last call, on every connection: syncs to the disk, logs
 // begun anew (a log's header written), checkpoints begun (each takes the
-// checkpoint's lock first, whatever a reader then leaves it to move).
+// checkpoint's lock first, whatever a reader then leaves it to move), and
+// the engine's waits for a lock another connection or program holds (each
+// pause of its busy handler).
 struct FileEvents {
     int syncs = 0;
     int logsBegun = 0;
     int checkpoints = 0;
+    int waits = 0;
     bool operator==(const FileEvents &) const = default;
 };
 FileEvents takeFileEventsForTesting();
