@@ -46,20 +46,19 @@ QPoint selectorCentre(MasterGrid *grid, int row)
     return {h->width() / 2, h->sectionViewportPosition(row) + h->sectionSize(row) / 2};
 }
 
-// Counts the events of a kind that reach an object (the application: every
-// widget's).
+// Counts the input events of a kind (of a key) that have reached the
+// program: each once, as the window system hands it to a window, before the
+// window passes it on to its widget.
 class Arrivals : public QObject {
 public:
-    Arrivals(QObject *watched, QEvent::Type type, int key = 0) : m_type(type), m_key(key)
-    {
-        watched->installEventFilter(this);
-    }
+    explicit Arrivals(QEvent::Type type, int key = 0) : m_type(type), m_key(key) { qApp->installEventFilter(this); }
     int count = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == m_type && (!m_key || static_cast<QKeyEvent *>(event)->key() == m_key))
+        if (event->type() == m_type && watched->isWindowType()
+            && (!m_key || static_cast<QKeyEvent *>(event)->key() == m_key))
             ++count;
         return false;
     }
@@ -75,7 +74,7 @@ private:
 // busy the machine.
 [[nodiscard]] bool handled(RealInput &input)
 {
-    Arrivals marker(qApp, QEvent::KeyRelease, Qt::Key_F12);
+    Arrivals marker(QEvent::KeyRelease, Qt::Key_F12);
     input.key(Qt::Key_F12);
     return QTest::qWaitFor([&] { return marker.count > 0; }, kSoonMs);
 }
@@ -193,10 +192,10 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         MasterGrid *grid = form.grid();
-        // The clicks' releases have reached the grid: each click has been
+        // The clicks' releases have reached the program: each click has been
         // handled (no key marks that here: a key opens the editor itself).
-        Arrivals releases(grid->viewport(), QEvent::MouseButtonRelease);
-        Arrivals doubleClicks(grid->viewport(), QEvent::MouseButtonDblClick);
+        Arrivals releases(QEvent::MouseButtonRelease);
+        Arrivals doubleClicks(QEvent::MouseButtonDblClick);
         const int interval = QApplication::doubleClickInterval();
         QElapsedTimer clock;
         clock.start();
