@@ -33,7 +33,9 @@ namespace {
 // nothing into the file. Their logs go through it too, for the tests' count
 // of what a save costs (takeFileEventsForTesting) and their kills
 // (endAtLogWriteForTesting); their indexes and rollback journals keep the
-// system's VFS methods untouched.
+// system's VFS methods untouched. The engine's pauses while it waits for a
+// lock (its busy handler sleeps through the VFS) are counted for the tests
+// too.
 
 thread_local QByteArray t_tempFullFolder; // set by a temporary file that found its folder full
 std::atomic<bool> s_failTempWrites{false};  // test seam

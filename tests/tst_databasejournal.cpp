@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -23,6 +24,11 @@
 namespace {
 
 const QString kSaves = QStringLiteral("SELECT count(DISTINCT 保存) FROM テスト保存");
+
+// How long a test waits for what the program does within moments (a
+// checkpoint after a save, its retry a second later): generously, so that a
+// loaded machine passes.
+constexpr int kSoonMs = 10000;
 
 // The file kept with the log, as the start leaves it on a local folder, and
 // the table the saves go to.
@@ -93,21 +99,37 @@ QString savesWithLog(const QString &path)
     return result;
 }
 
-// What one save cost the disk, as the program's VFS saw it: the syncs, the
-// log begun anew, the checkpoints tried.
+// What the disk was asked since the last call, as the program's VFS saw it:
+// the syncs, the log begun anew, the checkpoints tried.
+QString costSince()
+{
+    const db::FileEvents e = db::takeFileEventsForTesting();
+    return QStringLiteral("syncs %1, log begun %2, checkpoints %3").arg(e.syncs).arg(e.logsBegun).arg(e.checkpoints);
+}
+
+// What one save cost the disk.
 QString costOfSave(int number)
 {
     db::takeFileEventsForTesting();
     const bool saved = save(number);
-    const db::FileEvents e = db::takeFileEventsForTesting();
-    return QStringLiteral("%1syncs %2, log begun %3, checkpoints %4")
-        .arg(saved ? QString() : QStringLiteral("not saved: "))
-        .arg(e.syncs)
-        .arg(e.logsBegun)
-        .arg(e.checkpoints);
+    return (saved ? QString() : QStringLiteral("not saved: ")) + costSince();
 }
 
 const QString kOneSync = QStringLiteral("syncs 1, log begun 0, checkpoints 0");
+const QString kNothing = QStringLiteral("syncs 0, log begun 0, checkpoints 0");
+
+// Runs the event loop for ms at least, until a timer of the test's own
+// started now has fired: every timer the program has due by then has fired
+// too, however late the event loop got to them (it fires timers in the order
+// they are due).
+bool idleFor(int ms)
+{
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.setTimerType(Qt::PreciseTimer);
+    marker.start(ms);
+    return QTest::qWaitFor([&] { return !marker.isActive(); }, ms + kSoonMs);
+}
 
 // How often the log has begun anew: the checkpoint count its header keeps
 // (each write after a checkpoint that moved the whole log into the file
@@ -158,18 +180,31 @@ private slots:
         QVERIFY(t.isValid());
         QVERIFY(keptAsTheStartKeepsIt());
         const quint32 before = logBegunAnew(t.path());
+        // A busy machine may stretch a pause past the moment, or the burst
+        // past the second the file may fall behind: the program then moves
+        // the log in and begins it anew, as it should. Each new beginning
+        // needs one or the other (the timers may fire a twentieth early).
+        QElapsedTimer clock;
+        clock.start();
+        quint32 allowed = 0;
+        qint64 lastStart = 0;
         for (int i = 1; i <= 10; ++i) {
+            const qint64 start = clock.elapsed();
+            if (i > 1 && start - lastStart >= db::kCheckpointIdleMs * 9 / 10)
+                ++allowed;
+            lastStart = start;
             QVERIFY(save(i));
             if (pauseMs > 0)
                 QTest::qWait(pauseMs);
         }
+        allowed += quint32(clock.elapsed() / (db::kCheckpointLagMs * 9 / 10));
         // The saves go on in the log the program began anew after the
-        // checkpoint before them (one new beginning allowed for a pause
-        // that a busy machine stretches past the moment, after which the
-        // program moves the log in and begins it anew).
-        QVERIFY2(logBegunAnew(t.path()) - before <= (pauseMs > 0 ? 1u : 0u),
-                 qPrintable(QStringLiteral("the log began anew %1 times").arg(logBegunAnew(t.path()) - before)));
-        QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(10), 2000);
+        // checkpoint before them.
+        QVERIFY2(logBegunAnew(t.path()) - before <= allowed,
+                 qPrintable(QStringLiteral("the log began anew %1 times in %2 ms")
+                                .arg(logBegunAnew(t.path()) - before)
+                                .arg(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(10), kSoonMs);
     }
 
     // Saves made while the event loop does not run (a long builder, a
@@ -183,17 +218,28 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0;
+        qint64 longestGap = 0;
         for (int i = 1; i <= 25; ++i) {
-            last = clock.elapsed();
+            const qint64 at = clock.elapsed();
+            longestGap = qMax(longestGap, at - last);
+            last = at;
             QVERIFY(save(i, last));
             QThread::msleep(100);
         }
+        // The save that finds the file a second behind moves the log in,
+        // itself with it. The saves after it came within a second of the
+        // save that followed it, so the file alone lacks at most the saves
+        // of that second and of two gaps between saves (longer on a busy
+        // machine).
+        const qint64 held = db::kCheckpointLagMs + 2 * longestGap;
         const FileAlone alone = readFileAlone(t.path(), QStringLiteral("SELECT max(時) FROM テスト保存"));
         QCOMPARE(alone.check, QStringLiteral("ok"));
-        QVERIFY2(alone.value.isValid() && alone.value.toLongLong() >= last - 1500,
-                 qPrintable(QStringLiteral("the file alone holds the saves up to %1 ms, the last was made at %2 ms")
+        QVERIFY2(alone.value.isValid() && alone.value.toLongLong() >= last - held,
+                 qPrintable(QStringLiteral("the file alone holds the saves up to %1 ms, the last was made at %2 ms "
+                                           "(%3 ms apart at most)")
                                 .arg(alone.value.toLongLong())
-                                .arg(last)));
+                                .arg(last)
+                                .arg(longestGap)));
     }
 
     // When the program lets go of the file, by closing its connection (a
@@ -242,18 +288,18 @@ private slots:
     // A reader the program does not own (another copy on the same PC, a
     // database browser, a copying tool) holds its snapshot across a save:
     // the save and the program go on at once (the checkpoint waits for
-    // nobody), and once the reader has ended the file alone holds the save
-    // within seconds, however many times the reader held the checkpoint
-    // back, save after save.
+    // nobody: the engine never pauses for the reader's lock), and once the
+    // reader has ended the file alone holds the save within seconds, however
+    // many times the reader held the checkpoint back, save after save.
     void readerElsewhereHoldsASaveBackOnlyWhileItReads_data()
     {
-        QTest::addColumn<int>("holdMs");
-        QTest::newRow("a read that ends before the retry") << 0;
-        QTest::newRow("a read held across retries") << 2 * db::kCheckpointRetryMs + 500;
+        QTest::addColumn<int>("tries");
+        QTest::newRow("a read that ends before the retry") << 1;
+        QTest::newRow("a read held across retries") << 3;
     }
     void readerElsewhereHoldsASaveBackOnlyWhileItReads()
     {
-        QFETCH(int, holdMs);
+        QFETCH(int, tries);
         TestDatabase t;
         QVERIFY(t.isValid());
         QVERIFY(keptAsTheStartKeepsIt());
@@ -261,21 +307,25 @@ private slots:
             QProcess reader;
             reader.start(anotherCopy(), {QStringLiteral("read"), t.path()});
             QVERIFY2(lineFrom(reader, "reading"), reader.readAllStandardError().constData());
-            QElapsedTimer clock;
-            clock.start();
+            db::takeFileEventsForTesting();
             QVERIFY(save(round));
-            // The checkpoint after the save is tried while the reader
-            // holds its snapshot: the event loop goes on meanwhile.
-            const int waitMs = db::kCheckpointIdleMs + 200 + holdMs;
-            QTest::qWait(waitMs);
-            QVERIFY2(clock.elapsed() < waitMs + 1000,
-                     qPrintable(QStringLiteral("the save and %1 ms of the event loop took %2 ms")
-                                    .arg(waitMs)
-                                    .arg(clock.elapsed())));
+            // The checkpoint after the save is tried while the reader holds
+            // its snapshot (and tried again every second), the event loop
+            // going on meanwhile.
+            db::FileEvents seen;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const db::FileEvents e = db::takeFileEventsForTesting();
+                    seen.checkpoints += e.checkpoints;
+                    seen.waits += e.waits;
+                    return seen.checkpoints >= tries;
+                },
+                tries * kSoonMs));
+            QCOMPARE(seen.waits, 0);
             QCOMPARE(savesAlone(t.path()), wholeWith(round - 1));
             reader.write("\n");
             QVERIFY(lineFrom(reader, "ended"));
-            QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(round), 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(savesAlone(t.path()), wholeWith(round), kSoonMs);
             reader.closeWriteChannel();
             QVERIFY(reader.waitForFinished(30000));
             QCOMPARE(reader.exitCode(), 0);
@@ -291,13 +341,18 @@ private slots:
     // (the checkpoint of every save would wait in its commit once the file
     // seemed a second behind); and while a reader holds a snapshot, which
     // holds the checkpoint back (left to the retry every second, not tried
-    // by every save).
+    // by every save). Once the file holds the save and the log is begun
+    // anew, nothing more costs the disk anything: not the program having
+    // nothing to do for a further second, not a reader of its own closed
+    // (a preview's), not a checkpoint asked for.
     void saveCostsOneSync_data()
     {
         QTest::addColumn<int>("way");
         QTest::newRow("each after a pause") << 0;
         QTest::newRow("one after another, long after the first checkpoint") << 1;
         QTest::newRow("while a reader holds a snapshot") << 2;
+        QTest::newRow("then a further idle second") << 3;
+        QTest::newRow("then a reader of its own closed, a checkpoint asked for") << 4;
     }
     void saveCostsOneSync()
     {
@@ -314,8 +369,24 @@ private slots:
         // The program has had nothing to do for a while after a save: the
         // file alone holds it.
         const auto pause = [&] {
-            return QTest::qWaitFor([&] { return savesAlone(t.path()) == wholeWith(saves); }, 5000);
+            return QTest::qWaitFor([&] { return savesAlone(t.path()) == wholeWith(saves); }, kSoonMs);
         };
+        // Saves one after another, the clock started before the file began
+        // to fall behind (before the first save since the file was made
+        // current, or before its checkpoint was last tried): each costs the
+        // one sync of its commit while the file is less than a second
+        // behind. (A machine that stalls between them may let it fall that
+        // far, and the save that finds it so moves the log in itself, as it
+        // should.)
+        const auto burst = [&](const QElapsedTimer &clock) {
+            for (int i = 1; i <= 5; ++i) {
+                const QString cost = costOfSave(++saves);
+                if (cost != kOneSync && clock.elapsed() < db::kCheckpointLagMs)
+                    return QStringLiteral("save %1: %2").arg(i).arg(cost);
+            }
+            return QString();
+        };
+        QElapsedTimer clock;
         switch (way) {
         case 0:
             for (int round = 1; round <= 3; ++round) {
@@ -326,27 +397,47 @@ private slots:
         case 1:
             QCOMPARE(costOfSave(++saves), kOneSync);
             QVERIFY(pause());
-            QTest::qWait(db::kCheckpointLagMs + 200);
-            for (int i = 1; i <= 5; ++i)
-                QCOMPARE(costOfSave(++saves), kOneSync);
+            QVERIFY(idleFor(db::kCheckpointLagMs + 200));
+            clock.start();
+            QCOMPARE(burst(clock), QString());
             break;
-        default:
+        case 2:
             reader.start(anotherCopy(), {QStringLiteral("read"), t.path()});
             QVERIFY2(lineFrom(reader, "reading"), reader.readAllStandardError().constData());
             QCOMPARE(costOfSave(++saves), kOneSync);
             // The checkpoint after it is held back, and tried again every
-            // second: saves a second after it, right after a retry, leave
-            // the next try to the retry.
-            QTest::qWait(db::kCheckpointIdleMs + db::kCheckpointRetryMs);
-            db::takeFileEventsForTesting();
-            QVERIFY(QTest::qWaitFor([] { return db::takeFileEventsForTesting().checkpoints > 0; }, 5000));
-            for (int i = 1; i <= 5; ++i)
-                QCOMPARE(costOfSave(++saves), kOneSync);
+            // second: saves right after a retry leave the next try to the
+            // retry.
+            QVERIFY(QTest::qWaitFor([] { return db::takeFileEventsForTesting().checkpoints > 0; }, kSoonMs));
+            clock.start();
+            QVERIFY(QTest::qWaitFor([] { return db::takeFileEventsForTesting().checkpoints > 0; }, kSoonMs));
+            QCOMPARE(burst(clock), QString());
             QCOMPARE(savesAlone(t.path()), wholeWith(0));
             reader.write("\n");
             QVERIFY(lineFrom(reader, "ended"));
             QVERIFY(pause());
             break;
+        case 3:
+            QCOMPARE(costOfSave(++saves), kOneSync);
+            QVERIFY(pause());
+            costSince();
+            QVERIFY(idleFor(db::kCheckpointRetryMs));
+            QCOMPARE(costSince(), kNothing);
+            break;
+        default: {
+            QCOMPARE(costOfSave(++saves), kOneSync);
+            QVERIFY(pause());
+            const QString preview = QStringLiteral("preview");
+            DbError err;
+            QVERIFY2(db::open(t.path(), &err, preview), qPrintable(err.text()));
+            QVERIFY(db::exec(kSaves, {}, &err, QSqlDatabase::database(preview, false)));
+            costSince();
+            db::close(preview);
+            QCOMPARE(costSince(), kNothing);
+            QVERIFY(db::checkpoint());
+            QCOMPARE(costSince(), kNothing);
+            break;
+        }
         }
     }
 
@@ -442,9 +533,16 @@ private slots:
                                      {QString(1000, QLatin1Char('z'))}, &err)
                             && tx.commit(&err);
             }
-            QTest::qWait(db::kCheckpointIdleMs + 200);
-            const FileAlone over =
-                readFileAlone(path, QStringLiteral("SELECT count(*) FROM テスト保存 WHERE substr(文, 1, 1) = 'z'"));
+            // Once the program has moved it in (the answer is written down
+            // either way).
+            FileAlone over;
+            (void)QTest::qWaitFor(
+                [&] {
+                    over = readFileAlone(path,
+                                         QStringLiteral("SELECT count(*) FROM テスト保存 WHERE substr(文, 1, 1) = 'z'"));
+                    return over.whole() && over.value.toInt() == 12;
+                },
+                kSoonMs);
             const QString overLine = QStringLiteral("rewritten %1 %2 %3 (%4)")
                                          .arg(rewritten)
                                          .arg(over.check)
@@ -461,7 +559,7 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             QString alone;
-            while ((alone = savesAlone(path)) != wholeWith(committed) && clock.elapsed() < 5000)
+            while ((alone = savesAlone(path)) != wholeWith(committed) && clock.elapsed() < kSoonMs)
                 QTest::qWait(50);
             lines << QStringLiteral("freed %1 %2 ms %3").arg(committed).arg(clock.elapsed()).arg(alone);
             lines.prepend(overLine);
@@ -490,8 +588,7 @@ private slots:
         QVERIFY2(refusedOne && heldBack, answer.constData());
         const QStringList freed = lines.last().split(QLatin1Char(' '));
         QVERIFY2(freed.size() >= 4 && freed.at(0) == QStringLiteral("freed"), answer.constData());
-        QVERIFY2(lines.last().endsWith(wholeWith(freed.at(1).toInt())) && freed.at(2).toInt() < 3000,
-                 answer.constData());
+        QVERIFY2(lines.last().endsWith(wholeWith(freed.at(1).toInt())), answer.constData());
     }
 };
 

@@ -76,6 +76,10 @@ RealInput::RealInput()
         return;
     }
     m_display = d;
+    // A key held longer than the server's repeat delay types again. Its
+    // release is sent the hold later, which a busy machine can stretch past
+    // that delay: keys do not repeat on the test's display.
+    XAutoRepeatOff(d);
     int maxKeycode = 0;
     XDisplayKeycodes(d, &m_minKeycode, &maxKeycode);
     const int count = maxKeycode - m_minKeycode + 1;

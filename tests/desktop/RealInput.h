@@ -13,7 +13,8 @@
 //
 // Pace: the first key of type() comes 50 ms after the last click (or the last
 // key), the keys 30, 40 and 50 ms apart in turn, each held 15 ms; setPace
-// changes it. Every wait runs the event loop, so the program under test
+// changes it. No key repeats on the display, however late a busy machine
+// sends a key's release. Every wait runs the event loop, so the program under test
 // handles the events while they come, as it would on the desktop; events
 // queued in the X server are delivered in the order they were sent.
 //

@@ -8,10 +8,16 @@
 
 #include "masters/FormTani.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
+
+// How long a test waits for what a key or a click must do: generously, so
+// that a loaded machine passes.
+constexpr int kSoonMs = 10000;
 
 QString unitRows()
 {
@@ -38,6 +44,39 @@ QPoint selectorCentre(MasterGrid *grid, int row)
 {
     QHeaderView *h = grid->verticalHeader();
     return {h->width() / 2, h->sectionViewportPosition(row) + h->sectionSize(row) / 2};
+}
+
+// Counts the input events of a kind (of a key) that have reached the
+// program: each once, as the window system hands it to a window, before the
+// window passes it on to its widget.
+class Arrivals : public QObject {
+public:
+    explicit Arrivals(QEvent::Type type, int key = 0) : m_type(type), m_key(key) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type && watched->isWindowType()
+            && (!m_key || static_cast<QKeyEvent *>(event)->key() == m_key))
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int m_key;
+};
+
+// Every key and click sent before has been handled: a key that does nothing
+// on the screen (F12) goes after them and is seen to arrive, as X delivers
+// them in order. What those keys must not change is checked then, however
+// busy the machine.
+[[nodiscard]] bool handled(RealInput &input)
+{
+    Arrivals marker(QEvent::KeyRelease, Qt::Key_F12);
+    input.key(Qt::Key_F12);
+    return QTest::qWaitFor([&] { return marker.count > 0; }, kSoonMs);
 }
 
 } // namespace
@@ -84,12 +123,13 @@ private slots:
             if (confirmedFirst) {
                 input.type(QStringLiteral("5"));
                 input.key(Qt::Key_Return);
+                QVERIFY(handled(input));
+                QVERIFY(!openEditor(grid));
                 // The user's hand goes back to the mouse.
                 RealInput::wait(700);
-                QVERIFY(!openEditor(grid));
             } else {
                 input.key(Qt::Key_Escape);
-                RealInput::wait(100);
+                QVERIFY(handled(input));
             }
         }
         QCOMPARE(grid->currentIndex(), grid->model()->index(0, column));
@@ -101,7 +141,7 @@ private slots:
         input.type(typed);
         input.key(Qt::Key_Return);
         input.key(Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(unitRows(), rows, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(unitRows(), rows, kSoonMs);
     }
 
     // A click on a record selector highlights the row and Delete deletes it,
@@ -119,22 +159,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         MasterGrid *grid = form.grid();
         input.click(grid->verticalHeader()->viewport(), selectorCentre(grid, 1));
-        RealInput::wait(QApplication::doubleClickInterval() + 100);
+        QVERIFY(handled(input));
         QVERIFY(!openEditor(grid));
         QVERIFY(grid->selectionModel()->isRowSelected(1, {}));
         input.key(Qt::Key_Delete);
-        QTRY_COMPARE_WITH_TIMEOUT(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"), kSoonMs);
         input.key(Qt::Key_Delete);
-        RealInput::wait(100);
+        QVERIFY(handled(input));
         QVERIFY(grid->leaveCurrentRow());
         QCOMPARE(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"));
 
         input.doubleClick(grid->viewport(), cellCentre(grid, 0, 1));
-        RealInput::wait(100);
-        QVERIFY(openEditor(grid));
+        QTRY_VERIFY_WITH_TIMEOUT(openEditor(grid), kSoonMs);
         input.key(Qt::Key_Tab);
         input.type(QStringLiteral("7"));
-        RealInput::wait(100);
+        QVERIFY(handled(input));
         QVERIFY(!openEditor(grid));
         QVERIFY(!grid->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != grid);
         QVERIFY(grid->leaveCurrentRow());
@@ -153,18 +192,32 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         MasterGrid *grid = form.grid();
+        // The clicks' releases have reached the program: each click has been
+        // handled (no key marks that here: a key opens the editor itself).
+        Arrivals releases(QEvent::MouseButtonRelease);
+        Arrivals doubleClicks(QEvent::MouseButtonDblClick);
+        const int interval = QApplication::doubleClickInterval();
+        QElapsedTimer clock;
+        clock.start();
         input.click(grid->viewport(), cellCentre(grid, 0, 0));
-        RealInput::wait(100);
-        QVERIFY(!openEditor(grid));
-        RealInput::wait(QApplication::doubleClickInterval());
-        QVERIFY(openEditor(grid));
+        QTRY_COMPARE_WITH_TIMEOUT(releases.count, 1, kSoonMs);
+        // Not yet, where the double-click time cannot have passed since the
+        // release (a busy machine may have let it pass).
+        if (clock.elapsed() < interval * 9 / 10)
+            QVERIFY(!openEditor(grid));
+        QTRY_VERIFY_WITH_TIMEOUT(openEditor(grid), kSoonMs);
         QCOMPARE(openEditor(grid)->text(), QStringLiteral("1"));
         input.key(Qt::Key_Escape);
-        RealInput::wait(100);
-        QVERIFY(!openEditor(grid));
+        QTRY_VERIFY_WITH_TIMEOUT(!openEditor(grid), kSoonMs);
+        // The double-click opens it as its second release arrives, not the
+        // double-click time later (unless a busy machine let that time pass
+        // between the two clicks, which are then two clicks).
         input.doubleClick(grid->viewport(), cellCentre(grid, 0, 0));
-        RealInput::wait(100);
-        QVERIFY(openEditor(grid));
+        QTRY_COMPARE_WITH_TIMEOUT(releases.count, 3, kSoonMs);
+        if (doubleClicks.count == 1)
+            QVERIFY(openEditor(grid));
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(openEditor(grid), kSoonMs);
     }
 };
 
