@@ -1,5 +1,6 @@
 #include "standards/AgeBoxScreen.h"
 
+#include "ui/CellEditing.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>
@@ -75,7 +76,11 @@ void AgeBoxScreen::refuse(QLineEdit *box)
 {
     QApplication::beep();
     m_refused = box;
-    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+    // The refused text all selected: the next keys replace it.
+    QTimer::singleShot(0, box, [box] {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    });
 }
 
 bool AgeBoxScreen::settlePendingBox()
@@ -135,6 +140,8 @@ bool AgeBoxScreen::eventFilter(QObject *watched, QEvent *event)
         if ((m_refused && m_refused != box) || otherBoxRefused())
             break;
         FieldFocusOff(box);
+        // A box the check shows comes once the focus has moved on.
+        const celledit::FieldSave save(box);
         m_accepting = true;
         const bool ok = acceptBox(sex, index);
         m_accepting = false;
