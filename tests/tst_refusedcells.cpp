@@ -28,6 +28,8 @@
 #include "ui/Screens.h"
 
 #include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTimer>
@@ -469,7 +471,7 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("bad");        // typed into the cell ("\b" Backspace)
-    QTest::addColumn<QString>("way");        // how the edit ends: a key, or "click" on another row
+    QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, or a button
     QTest::addColumn<QString>("box");        // the box's text
     QTest::addColumn<QString>("correction"); // then typed into the focus
     QTest::addColumn<QString>("end");        // and its edit ended: Enter, Tab, or Down
@@ -502,6 +504,8 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
                                           << index.arg(25).arg(60);
     QTest::newRow("献立一覧表 食数, click") << "献立一覧表" << "食数" << "0" << "click" << count << "25" << "Enter"
                                            << index.arg(25).arg(60);
+    QTest::newRow("献立一覧表 食数, 閉じる") << "献立一覧表" << "食数" << "0" << "閉じる" << count << "25" << "Enter"
+                                            << index.arg(25).arg(60);
     QTest::newRow("献立一覧表 総数, Tab") << "献立一覧表" << "総数" << "0" << "Tab" << count << "55" << "Enter"
                                          << index.arg(40).arg(55);
 
@@ -545,12 +549,20 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
     typeIntoFocus(bad);
     if (QTest::currentTestFailed())
         return;
-    if (way == QStringLiteral("click"))
+    const QMap<QString, Qt::Key> keys{
+        {QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Tab"), Qt::Key_Tab}};
+    if (keys.contains(way)) {
+        keyIntoFocus(keys.value(way));
+    } else if (way == QStringLiteral("click")) {
         s->clickElsewhere(field);
-    else
-        keyIntoFocus(way == QStringLiteral("Enter") ? Qt::Key_Return
-                     : way == QStringLiteral("Down") ? Qt::Key_Down
-                                                     : Qt::Key_Tab);
+    } else {
+        QPushButton *button = nullptr;
+        for (QPushButton *b : s->window()->findChildren<QPushButton *>())
+            if (b->text() == way && b->isVisible())
+                button = b;
+        QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(way)));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     QTRY_COMPARE(boxes.shown().size(), 1);
     QVERIFY2(boxes.shown().first().endsWith(QLatin1Char('|') + box), qPrintable(boxes.shown().first()));
     QTRY_VERIFY(!boxes.open());
@@ -559,9 +571,7 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == s->window());
 
     typeIntoFocus(correction);
-    keyIntoFocus(end == QStringLiteral("Tab")    ? Qt::Key_Tab
-                 : end == QStringLiteral("Down") ? Qt::Key_Down
-                                                 : Qt::Key_Return);
+    keyIntoFocus(keys.value(end));
     if (QTest::currentTestFailed())
         return;
     // A cell editor stores its text once the Enter has been handled.
