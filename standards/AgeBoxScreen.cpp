@@ -135,11 +135,11 @@ bool AgeBoxScreen::eventFilter(QObject *watched, QEvent *event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_accepting
             || !box->isEnabled())
             break;
+        FieldFocusOff(box);
         // While a refused box takes the focus back, the box it passes through
-        // is not left by the user.
+        // is not left by the user (nor shown as the focused one).
         if ((m_refused && m_refused != box) || otherBoxRefused())
             break;
-        FieldFocusOff(box);
         // A box the check shows comes once the focus has moved on.
         const celledit::FieldSave save(box);
         m_accepting = true;

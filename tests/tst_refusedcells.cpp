@@ -187,6 +187,8 @@ public:
     virtual void enter(const QString &field) = 0;
     virtual void clickElsewhere(const QString &field) = 0;
     virtual QString stored() const = 0;
+    // The controls in the focus colour, where the screen colours them.
+    virtual QStringList focusColoured() const { return {}; }
 };
 
 // A screen whose fields are cells of one grid.
@@ -388,6 +390,14 @@ public:
     {
         return dump(QStringLiteral("SELECT 部門ID, 食種ID, 男1, 男2 FROM 荷重平均栄養量 ORDER BY 部門ID, 食種ID"));
     }
+    QStringList focusColoured() const override
+    {
+        QStringList coloured;
+        for (QLineEdit *box : m_form->findChildren<QLineEdit *>())
+            if (box->palette().color(QPalette::Base) == kFieldFocusOnColor)
+                coloured << box->objectName();
+        return coloured;
+    }
 
 private:
     std::unique_ptr<standards::FormKajuHeikin> m_form;
@@ -569,6 +579,7 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
     QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join(QLatin1Char('\n'))));
     // The screen is in front again: its focus takes the next keys.
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == s->window());
+    QVERIFY2(s->focusColoured().size() <= 1, qPrintable(s->focusColoured().join(QLatin1Char(' '))));
 
     typeIntoFocus(correction);
     keyIntoFocus(keys.value(end));
