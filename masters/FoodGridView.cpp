@@ -3,6 +3,7 @@
 #include "masters/FoodGridColumns.h"
 #include "masters/FoodGridHeader.h"
 #include "masters/FoodGridModel.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
 
@@ -14,6 +15,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -125,7 +128,15 @@ public:
         const int column = e->property("column").toInt();
         QString text = e->text();
         m_busy = true;
-        const bool refused = m_view->runValidate(row, column, text);
+        bool refused;
+        {
+            // Left by a click elsewhere: a box of the check comes once the
+            // click is over (ui/CellEditing.h).
+            std::optional<celledit::FieldSave> save;
+            if (focusLost)
+                save.emplace(e);
+            refused = m_view->runValidate(row, column, text);
+        }
         m_busy = false;
         if (text != e->text()) {
             // The check's form of the entry may be longer than typing allows.
@@ -134,10 +145,16 @@ public:
             e->setText(text);
         }
         if (refused) {
-            if (focusLost)
-                QTimer::singleShot(0, e, [e] { e->setFocus(); });
-            else
+            // The refused text all selected: the next keys replace it.
+            if (focusLost) {
+                QTimer::singleShot(0, e, [e] {
+                    e->setFocus();
+                    e->selectAll();
+                });
+            } else {
                 e->setFocus();
+                e->selectAll();
+            }
             return false;
         }
         e->setProperty("validated", true);

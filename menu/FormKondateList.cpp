@@ -4,10 +4,12 @@
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "menu/MenuStore.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
 #include "ui/WinLib.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,6 +38,8 @@ public:
         const QString before = model->data(index).toString();
         QStyledItemDelegate::setModelData(editor, model, index);
         const QString typed = model->data(index).toString();
+        // A refusal's box comes once the edit has ended.
+        const celledit::CellSave save(m_form->grid(), index, typed);
         if (typed != before && !m_form->cellEdited(index.row(), index.column(), typed))
             model->setData(index, before);
     }
@@ -232,15 +236,20 @@ void FormKondateList::onCommandEndClick()
 
 bool FormKondateList::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && !m_closing) {
+    // Activate: the list becoming active as it opens. Coming back to it from
+    // one of its own boxes (a refused cell's) or from another window is not
+    // that, and keeps the user's place.
+    if (e->type() == QEvent::WindowActivate && !m_closing && !m_activated) {
+        m_activated = true;
         if (LastRow() < m_grid->rowCount())
             m_grid->setCurrentCell(LastRow(), 1);
         else
             LastRow() = 0;
         m_grid->setFocus();
     } else if (e->type() == QEvent::WindowDeactivate && !m_closing && isVisible()) {
+        // The focus is taken back from other windows, never from a box.
         QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !m_closing) {
+            if (isVisible() && !m_closing && !QApplication::activeModalWidget()) {
                 raise();
                 activateWindow();
             }

@@ -43,8 +43,11 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
-        // The grid stores the entry and shows what was stored.
-        m_grid->cellEdited(index.row(), index.column(), static_cast<QLineEdit *>(editor)->text());
+        // The grid stores the entry and shows what was stored; a refusal's
+        // box comes once the edit has ended.
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        const celledit::CellSave save(m_grid, index, text);
+        m_grid->cellEdited(index.row(), index.column(), text);
     }
 
 private:

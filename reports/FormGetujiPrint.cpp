@@ -63,7 +63,10 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
-        m_form->commitCostEdit(index.row(), static_cast<QLineEdit *>(editor)->text());
+        // A refusal's box comes once the edit has ended.
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        const celledit::CellSave save(m_form->listGrid(), index, text);
+        m_form->commitCostEdit(index.row(), text);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "schedule/FormKondateSyokusyuCopy.h"
 #include "schedule/KondateMokujiModel.h"
 #include "schedule/MealMoves.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ScreenArgs.h"
 #include "ui/ScreenNames.h"
@@ -58,9 +59,12 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
-        if (auto *box = qobject_cast<QLineEdit *>(editor))
-            if (box->text() != index.data(Qt::EditRole).toString())
-                m_form->commitEdit(index, box->text());
+        auto *box = qobject_cast<QLineEdit *>(editor);
+        if (!box || box->text() == index.data(Qt::EditRole).toString())
+            return;
+        // A refusal's box comes once the edit has ended.
+        const celledit::CellSave save(m_form->grid(), index, box->text());
+        m_form->commitEdit(index, box->text());
     }
 
 private:

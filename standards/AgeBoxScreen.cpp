@@ -1,5 +1,6 @@
 #include "standards/AgeBoxScreen.h"
 
+#include "ui/CellEditing.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>
@@ -75,7 +76,11 @@ void AgeBoxScreen::refuse(QLineEdit *box)
 {
     QApplication::beep();
     m_refused = box;
-    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+    // The refused text all selected: the next keys replace it.
+    QTimer::singleShot(0, box, [box] {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    });
 }
 
 bool AgeBoxScreen::settlePendingBox()
@@ -130,11 +135,13 @@ bool AgeBoxScreen::eventFilter(QObject *watched, QEvent *event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_accepting
             || !box->isEnabled())
             break;
+        FieldFocusOff(box);
         // While a refused box takes the focus back, the box it passes through
-        // is not left by the user.
+        // is not left by the user (nor shown as the focused one).
         if ((m_refused && m_refused != box) || otherBoxRefused())
             break;
-        FieldFocusOff(box);
+        // A box the check shows comes once the focus has moved on.
+        const celledit::FieldSave save(box);
         m_accepting = true;
         const bool ok = acceptBox(sex, index);
         m_accepting = false;

@@ -1,6 +1,10 @@
 #include "ui/CellEditing.h"
 
+#include "ui/Screens.h"
+#include "ui/WinLib.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QTimer>
@@ -84,6 +88,85 @@ private:
     QPersistentModelIndex m_clicked;
 };
 
+// Closes the cell editor open in a view without storing it.
+void closeOpenEditor(QAbstractItemView *view)
+{
+    QWidget *editor = view->indexWidget(view->currentIndex());
+    if (QWidget *focus = QApplication::focusWidget(); !editor && focus && view->viewport()->isAncestorOf(focus))
+        editor = focus;
+    if (editor)
+        emit view->itemDelegateForIndex(view->currentIndex())->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// The boxes of a refused entry, shown once the edit that ended it is over
+// (the next pass of the event loop) and what the gesture left is settled
+// (settle), then the entry put back (putBack). Until then the keys and
+// clicks that reach the program are the rest of the gesture that ended the
+// edit, and are dropped. One per owner (the grid, or the box): a second
+// refusal before the boxes showed adds its boxes.
+class Refusal : public QObject {
+public:
+    static constexpr const char *kName = "celledit::Refusal";
+
+    static void add(QObject *owner, const QList<MessageRequest> &boxes, std::function<void()> settle,
+                    std::function<void()> putBack)
+    {
+        auto *refusal = owner->findChild<Refusal *>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+        if (!refusal)
+            refusal = new Refusal(owner, std::move(settle), std::move(putBack));
+        refusal->m_boxes << boxes;
+    }
+    ~Refusal() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    Refusal(QObject *owner, std::function<void()> settle, std::function<void()> putBack)
+        : QObject(owner), m_settle(std::move(settle)), m_putBack(std::move(putBack))
+    {
+        setObjectName(QString::fromLatin1(kName));
+        qApp->installEventFilter(this);
+        QMetaObject::invokeMethod(this, [this] { show(); }, Qt::QueuedConnection);
+    }
+
+    void show()
+    {
+        qApp->removeEventFilter(this);
+        // The owner may go while a box is up, and this object with it: what
+        // follows the boxes uses copies, and putBack checks its own pointers.
+        const std::function<void()> settle = m_settle;
+        const std::function<void()> putBack = m_putBack;
+        const QList<MessageRequest> boxes = m_boxes;
+        deleteLater();
+        if (settle)
+            settle();
+        for (const MessageRequest &box : boxes)
+            showMessage(box);
+        putBack();
+    }
+
+    std::function<void()> m_settle;
+    std::function<void()> m_putBack;
+    QList<MessageRequest> m_boxes;
+};
+
 } // namespace
 
 namespace celledit {
@@ -97,6 +180,67 @@ void setEditTriggers(QAbstractItemView *view, QAbstractItemView::EditTriggers tr
     if (clicks)
         clicks->enabled = triggers.testFlag(QAbstractItemView::SelectedClicked);
     view->setEditTriggers(triggers & ~QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked));
+}
+
+CellSave::CellSave(QAbstractItemView *view, const QModelIndex &index, const QString &typed)
+    : m_view(view), m_index(index), m_typed(typed)
+{
+    if (view && view->isVisible() && !programEnding())
+        m_hold = std::make_unique<MessageHold>();
+}
+
+CellSave::~CellSave()
+{
+    if (!m_hold)
+        return;
+    const QList<MessageRequest> boxes = m_hold->held();
+    m_hold.reset();
+    if (boxes.isEmpty() || !m_view)
+        return;
+    // An editor the gesture opened on another cell (Tab goes on to the next
+    // one) closes with nothing stored, before the boxes show.
+    const QPointer<QAbstractItemView> view = m_view;
+    auto settle = [view] {
+        if (view)
+            closeOpenEditor(view);
+    };
+    Refusal::add(m_view, boxes, settle, [view, index = m_index, typed = m_typed] {
+        if (!view || !index.isValid() || !view->isVisible() || !view->isEnabled())
+            return;
+        closeOpenEditor(view);
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
+        view->setFocus(Qt::OtherFocusReason);
+        if (view->currentIndex() != index || !(index.flags() & Qt::ItemIsEditable))
+            return;
+        view->edit(index);
+        if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) {
+            editor->setText(typed);
+            editor->selectAll();
+        }
+    });
+}
+
+FieldSave::FieldSave(QLineEdit *box) : m_box(box)
+{
+    if (box && box->isVisible() && !programEnding())
+        m_hold = std::make_unique<MessageHold>();
+}
+
+FieldSave::~FieldSave()
+{
+    if (!m_hold)
+        return;
+    const QList<MessageRequest> boxes = m_hold->held();
+    m_hold.reset();
+    if (boxes.isEmpty() || !m_box)
+        return;
+    Refusal::add(m_box, boxes, {}, [box = m_box] {
+        if (!box || !box->isVisible() || !box->isEnabled())
+            return;
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    });
 }
 
 } // namespace celledit

@@ -25,7 +25,23 @@ MessageHook &hook()
     static MessageHook h;
     return h;
 }
+
+MessageHold *&activeHold()
+{
+    static MessageHold *hold = nullptr;
+    return hold;
+}
 } // namespace
+
+MessageHold::MessageHold() : m_outer(activeHold())
+{
+    activeHold() = this;
+}
+
+MessageHold::~MessageHold()
+{
+    activeHold() = m_outer;
+}
 
 MessageHook setMessageHook(MessageHook h)
 {
@@ -43,6 +59,10 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
         const QWidget *screen = currentScreen();
         const QString caption = screen ? screen->windowTitle() : QString();
         r.title = caption.isEmpty() ? kProgramTitle : caption;
+    }
+    if (activeHold() && r.buttons == QMessageBox::Ok) {
+        activeHold()->keep(r);
+        return QMessageBox::Ok;
     }
     // A box never opens over the busy window: it steps aside meanwhile.
     const BusyWindowAside aside;

@@ -1,0 +1,594 @@
+// A value refused with a box, typed as a user types it: into the cell, the
+// edit ended by Enter, an arrow, Tab or a click on another row; the box is
+// shown as the program shows it and answered with Enter; then the correction
+// and Enter go into whatever has the focus. The file then holds the
+// correction in the refused cell and nothing else has changed.
+//
+// Runs on the offscreen platform and again on an X display under a window
+// manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
+// goes through the window manager.
+
+#include "support/KondateCardControls.h"
+#include "support/KondateControls.h"
+#include "support/TestSupport.h"
+
+#include "app/MainModule.h"
+#include "base/Globals.h"
+#include "masters/FoodGridColumns.h"
+#include "masters/FoodGridView.h"
+#include "masters/FormSyokuhinList11.h"
+#include "menu/FormKondate.h"
+#include "reports/FormGetujiPrint.h"
+#include "menu/FormKondateCard.h"
+#include "menu/FormKondateList.h"
+#include "schedule/FormKondateMokuji.h"
+#include "schedule/KondateMokujiModel.h"
+#include "standards/FormKajuHeikin.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The rows of a statement, values joined by " " and rows by " / ".
+QString dump(const QString &sql)
+{
+    QStringList rows;
+    auto q = db::select(sql);
+    if (!q)
+        return QStringLiteral("(error)");
+    while (q->next()) {
+        QStringList values;
+        for (int c = 0; c < q->record().count(); ++c)
+            values << (q->value(c).isNull() ? QStringLiteral("∅") : q->value(c).toString());
+        rows << values.join(QLatin1Char(' '));
+    }
+    return rows.join(QLatin1String(" / "));
+}
+
+// The program's boxes, shown as the program shows them (modal, over the
+// active window) and answered with Enter once the box has the focus, as a
+// user answers them: the box takes the focus from the screen and gives it
+// back as it closes (on the offscreen platform the hook gives it back, as a
+// window manager does). A box that never gets the focus is closed all the
+// same and counted as a problem.
+class ShownBoxes {
+public:
+    ShownBoxes()
+    {
+        m_previous = setMessageHook([this](const MessageRequest &r) { return show(r); });
+    }
+    ~ShownBoxes() { setMessageHook(m_previous); }
+    const QStringList &shown() const { return m_shown; }
+    const QStringList &problems() const { return m_problems; }
+    bool open() const { return m_open; }
+
+private:
+    QMessageBox::StandardButton show(const MessageRequest &r)
+    {
+        m_shown << r.title + QLatin1Char('|') + r.text;
+        QMessageBox box(r.icon, r.title, r.text, r.buttons, QApplication::activeWindow());
+        if (r.defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(r.defaultButton);
+        QElapsedTimer waited;
+        waited.start();
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, &box, [&] {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && focus->window() == &box) {
+                answer.stop();
+                QTest::keyClick(focus, Qt::Key_Return);
+            } else if (waited.elapsed() > 10000) {
+                answer.stop();
+                m_problems << QStringLiteral("the box 「%1」 never had the focus").arg(r.text);
+                box.done(QMessageBox::Ok);
+            }
+        });
+        answer.start();
+        const QPointer<QWidget> before = QApplication::activeWindow();
+        m_open = true;
+        const int answered = box.exec();
+        m_open = false;
+        // A window manager gives the activation back to the window the box
+        // stood over; the offscreen platform leaves no window active.
+        if (before && !QApplication::activeWindow())
+            before->activateWindow();
+        return QMessageBox::StandardButton(answered);
+    }
+
+    MessageHook m_previous;
+    QStringList m_shown;
+    QStringList m_problems;
+    bool m_open = false;
+};
+
+// Keys into whatever has the focus, one at a time (the first key may open a
+// cell's editor, which takes the next ones); "\b" is Backspace.
+void typeIntoFocus(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "nothing has the focus");
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(focus, Qt::Key_Backspace);
+        else
+            QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+void keyIntoFocus(Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus, "nothing has the focus");
+    QTest::keyClick(focus, key);
+}
+
+void clickCell(QAbstractItemView *grid, const QModelIndex &cell)
+{
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// A click into a text box after its last character, where a user adds to it.
+void clickBox(QLineEdit *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    QTRY_VERIFY(box->hasFocus());
+}
+
+// A meal of 1 April (本館, 常食, 朝食, 60 persons) with the dishes 卵焼き
+// (its lines 米みそ 5 and 牛乳 200) and 牛乳; the recipe card パン of the page
+// 主食 with the same two lines.
+void menuFixture()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 60)"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食')"));
+    runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+    runFixture(QStringLiteral("INSERT INTO 現在予定処理月 VALUES (1, 2026, 4, '上旬')"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                              "VALUES (1, '2026-04-01', 1, 1, 1, 60, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 順番, 献立印刷) VALUES "
+                              "(11, 1, '卵焼き', 'ﾀﾏｺﾞﾔｷ', 40, 1, 0), (12, 1, '牛乳', 'ｷﾞｭｳﾆｭｳ', 40, 2, 0)"));
+    runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '調味料', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 170, '調味料', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, Pg, 使用単位) VALUES "
+                              "(1, 101, '米みそ', 'ｺﾒﾐｿ', 170, 1, 'g'), (2, 102, '牛乳', 'ｷﾞｭｳﾆｭｳ', 170, 1, 'g')"));
+    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                              "(11, 1, 1, 101, '5'), (11, 2, 1, 102, '200')"));
+    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主食')"));
+    runFixture(QStringLiteral("INSERT INTO ｾﾚｸﾀ品 (Pg, ページ名) VALUES (1, '調味料')"));
+    runFixture(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (7, 'パン', 'ﾊﾟﾝ', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                              "(7, 1, 1, 101, '5'), (7, 2, 1, 102, '200')"));
+}
+
+const QString kDishes = QStringLiteral("SELECT 献立ID, 献立名, 食数, 順番 FROM 給食内訳 ORDER BY 献立ID");
+const QString kLines = QStringLiteral("SELECT 献立ID, 行, 食品ID, 数量 FROM 献立内訳 ORDER BY 献立ID, 行");
+const QString kCards = QStringLiteral("SELECT 献立ID, 献立名 FROM 献立カード ORDER BY 献立ID");
+const QString kCardLines = QStringLiteral("SELECT 献立ID, 行, 食品ID, 数量 FROM 献立明細 ORDER BY 献立ID, 行");
+
+// A screen of the table, on its fixture: its window, a click into a field
+// (the one refused) and on another row or field, and what the file holds of
+// what the screen edits.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual QWidget *window() const = 0;
+    virtual void enter(const QString &field) = 0;
+    virtual void clickElsewhere(const QString &field) = 0;
+    virtual QString stored() const = 0;
+    // The controls in the focus colour, where the screen colours them.
+    virtual QStringList focusColoured() const { return {}; }
+};
+
+// A screen whose fields are cells of one grid.
+class GridScreen : public Screen {
+public:
+    void enter(const QString &field) override
+    {
+        clickCell(grid(), cell(field));
+        QTRY_VERIFY(grid()->hasFocus());
+    }
+    void clickElsewhere(const QString &field) override { clickCell(grid(), otherRow(field)); }
+
+protected:
+    virtual QAbstractItemView *grid() const = 0;
+    virtual QModelIndex cell(const QString &field) const = 0;
+    virtual QModelIndex otherRow(const QString &field) const = 0;
+};
+
+// 献立リスト over the menu editor, opened after 献立変更 chose 卵焼き: the
+// refused cell is 牛乳's.
+class DishListScreen : public GridScreen {
+public:
+    DishListScreen()
+    {
+        menuFixture();
+        m_editor = std::make_unique<FormKondate>(1);
+        m_editor->show();
+        FormKondateList::LastRow() = 0;
+        m_list = std::make_unique<FormKondateList>(m_editor.get());
+    }
+    ~DishListScreen() override { m_list.reset(); }
+    QWidget *window() const override { return m_list.get(); }
+    QAbstractItemView *grid() const override { return m_list->grid(); }
+    QModelIndex cell(const QString &field) const override
+    {
+        return grid()->model()->index(1, field == QStringLiteral("食数") ? 2 : 3);
+    }
+    QModelIndex otherRow(const QString &) const override { return grid()->model()->index(0, 1); }
+    QString stored() const override { return dump(kDishes); }
+
+private:
+    std::unique_ptr<FormKondate> m_editor;
+    std::unique_ptr<FormKondateList> m_list;
+};
+
+// The ingredient lines of the menu editor (卵焼き) or of the recipe-card
+// editor (パン): the refused cell is the first line's.
+class MenuEditorScreen : public GridScreen {
+public:
+    MenuEditorScreen()
+    {
+        menuFixture();
+        m_form = std::make_unique<FormKondate>(1);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    // The meal's 総数 is a box above the dish; a click elsewhere goes into
+    // the ingredient grid.
+    void enter(const QString &field) override
+    {
+        if (field == QStringLiteral("総数"))
+            clickBox(KondateControls(*m_form).textSosu());
+        else
+            GridScreen::enter(field);
+    }
+    void clickElsewhere(const QString &field) override
+    {
+        if (field == QStringLiteral("総数"))
+            clickCell(grid(), cell(field));
+        else
+            GridScreen::clickElsewhere(field);
+    }
+    QAbstractItemView *grid() const override { return KondateControls(*m_form).gridSyokuhinMeisai(); }
+    QModelIndex cell(const QString &) const override { return grid()->model()->index(0, IngredientGrid::ColSuryo); }
+    QModelIndex otherRow(const QString &) const override
+    {
+        return grid()->model()->index(1, IngredientGrid::ColName);
+    }
+    QString stored() const override
+    {
+        return dump(kLines) + QStringLiteral(" | ") + dump(kDishes) + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT ID, 総数 FROM 給食"));
+    }
+
+private:
+    std::unique_ptr<FormKondate> m_form;
+};
+
+class CardEditorScreen : public GridScreen {
+public:
+    CardEditorScreen()
+    {
+        menuFixture();
+        m_form = std::make_unique<FormKondateCard>();
+        KondateCardControls(*m_form).listKondatePage()->setCurrentRow(0);
+        m_form->onListKondatePageClick();
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QAbstractItemView *grid() const override { return KondateCardControls(*m_form).gridSyokuhinMeisai(); }
+    QModelIndex cell(const QString &) const override { return grid()->model()->index(0, IngredientGrid::ColSuryo); }
+    QModelIndex otherRow(const QString &) const override
+    {
+        return grid()->model()->index(1, IngredientGrid::ColName);
+    }
+    QString stored() const override { return dump(kCardLines) + QStringLiteral(" | ") + dump(kCards); }
+
+private:
+    std::unique_ptr<FormKondateCard> m_form;
+};
+
+// 献立一覧表 with the meal open: 卵焼き's 食数 or the meal's 総数 is refused;
+// the row below is 牛乳's.
+class MenuIndexScreen : public GridScreen {
+public:
+    MenuIndexScreen()
+    {
+        menuFixture();
+        m_form = std::make_unique<FormKondateMokuji>(1);
+        for (const char *key : {"2026-04-01,1", "2026-04-01,1,1", "2026-04-01,1,1,1,1"})
+            m_form->grid()->setExpanded(m_form->model()->findRow(QString::fromUtf8(key)), true);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QAbstractItemView *grid() const override { return m_form->grid(); }
+    QModelIndex cell(const QString &field) const override
+    {
+        if (field == QStringLiteral("総数"))
+            return m_form->model()->findRow(QStringLiteral("2026-04-01,1,1,1,1")).siblingAtColumn(2);
+        return dish(11).siblingAtColumn(2);
+    }
+    QModelIndex otherRow(const QString &) const override { return dish(12).siblingAtColumn(1); }
+    QString stored() const override
+    {
+        return dump(kDishes) + QStringLiteral(" | ") + dump(QStringLiteral("SELECT ID, 総数 FROM 給食"));
+    }
+
+private:
+    QModelIndex dish(int id) const
+    {
+        for (const QModelIndex &row : m_form->model()->allRows())
+            if (m_form->model()->keys(row).level == mokuji::DishLevel && m_form->model()->keys(row).kondateId == id)
+                return row;
+        return {};
+    }
+
+    std::unique_ptr<FormKondateMokuji> m_form;
+};
+
+// 食品の登録 on the group 調味料: 米みそ's 水分 is refused; the row below is
+// 牛乳's.
+class FoodListScreen : public GridScreen {
+public:
+    FoodListScreen()
+    {
+        menuFixture();
+        m_form = std::make_unique<FormSyokuhinList11>();
+        m_form->selectGroupNode(170);
+        m_form->ViewGrid(170);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QAbstractItemView *grid() const override
+    {
+        return m_form->findChild<FoodGridView *>(QStringLiteral("VSFlexGrid1"));
+    }
+    QModelIndex cell(const QString &) const override { return grid()->model()->index(row(1), 7); }
+    QModelIndex otherRow(const QString &) const override { return grid()->model()->index(row(2), 3); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 食品番号, 食品名, 水分 FROM 食品 ORDER BY 食品番号"));
+    }
+
+private:
+    int row(int record) const
+    {
+        for (int r = 0; r < m_form->foodRowCount(); ++r)
+            if (m_form->cellText(r, foodgrid::kColRecordNo) == QString::number(record))
+                return r;
+        return -1;
+    }
+
+    std::unique_ptr<FormSyokuhinList11> m_form;
+};
+
+// 荷重平均栄養所要量の算出 for 本館 常食: the head count of 男 1 is refused;
+// a click elsewhere goes into 男 2's box.
+class HeadCountScreen : public Screen {
+public:
+    HeadCountScreen()
+    {
+        menuFixture();
+        m_form = std::make_unique<standards::FormKajuHeikin>();
+    }
+    QWidget *window() const override { return m_form.get(); }
+    void enter(const QString &) override { clickBox(m_form->textOtoko(0)); }
+    void clickElsewhere(const QString &) override
+    {
+        QLineEdit *other = m_form->textOtoko(1);
+        QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(other->width() - 4, other->height() / 2));
+    }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 部門ID, 食種ID, 男1, 男2 FROM 荷重平均栄養量 ORDER BY 部門ID, 食種ID"));
+    }
+    QStringList focusColoured() const override
+    {
+        QStringList coloured;
+        for (QLineEdit *box : m_form->findChildren<QLineEdit *>())
+            if (box->palette().color(QPalette::Base) == kFieldFocusOnColor)
+                coloured << box->objectName();
+        return coloured;
+    }
+
+private:
+    std::unique_ptr<standards::FormKajuHeikin> m_form;
+};
+
+// 月次印刷 on December 2024 (本館: 常食 and 軟食 closed): 常食's meal cost,
+// whose first write fails (a full disk, say); the row below is 軟食's.
+class MonthlyScreen : public GridScreen {
+public:
+    MonthlyScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 2, '軟食')"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                                  "(1, '2024-12-02', 1, 1, 1, 10, '固定'), (2, '2024-12-02', 1, 2, 1, 5, '固定')"));
+        FormGetujiPrint::Show();
+        m_form = FormGetujiPrint::loadedScreen();
+        db::setFailureInjector([failed = false](const QString &sql) mutable {
+            if (failed || !sql.contains(QStringLiteral("給食費")) || sql.startsWith(QStringLiteral("SELECT")))
+                return false;
+            failed = true;
+            return true;
+        });
+    }
+    ~MonthlyScreen() override
+    {
+        db::setFailureInjector({});
+        delete m_form.data();
+    }
+    QWidget *window() const override { return m_form.data(); }
+    QAbstractItemView *grid() const override { return m_form->listGrid(); }
+    QModelIndex cell(const QString &) const override { return grid()->model()->index(0, 2); }
+    QModelIndex otherRow(const QString &) const override { return grid()->model()->index(1, 2); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 部門ID, 食種ID, 年月, 給食費 FROM 給食費 ORDER BY 食種ID"));
+    }
+
+private:
+    QPointer<FormGetujiPrint> m_form;
+};
+
+std::unique_ptr<Screen> screenFor(const QString &name)
+{
+    if (name == QStringLiteral("月次印刷"))
+        return std::make_unique<MonthlyScreen>();
+    if (name == QStringLiteral("食品の登録"))
+        return std::make_unique<FoodListScreen>();
+    if (name == QStringLiteral("荷重平均栄養所要量の算出"))
+        return std::make_unique<HeadCountScreen>();
+    if (name == QStringLiteral("献立リスト"))
+        return std::make_unique<DishListScreen>();
+    if (name == QStringLiteral("献立を立てる"))
+        return std::make_unique<MenuEditorScreen>();
+    if (name == QStringLiteral("献立カードの登録"))
+        return std::make_unique<CardEditorScreen>();
+    if (name == QStringLiteral("献立一覧表"))
+        return std::make_unique<MenuIndexScreen>();
+    return nullptr;
+}
+
+} // namespace
+
+class TestRefusedCells : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        g_AgeSexList = MakeAgeSexList();
+        // The screens the standards go back to.
+        for (QLatin1StringView screen : {screens::FormKakusyu, screens::FormMenu})
+            registerScreen(screen, [](const QVariantList &) {});
+    }
+    void correctionGoesWhereTheValueWasRefused_data();
+    void correctionGoesWhereTheValueWasRefused();
+};
+
+void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("bad");        // typed into the cell ("\b" Backspace)
+    QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, or a button
+    QTest::addColumn<QString>("box");        // the box's text
+    QTest::addColumn<QString>("correction"); // then typed into the focus
+    QTest::addColumn<QString>("end");        // and its edit ended: Enter, Tab, or Down
+    QTest::addColumn<QString>("stored");     // what the file holds afterwards
+
+    const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 牛乳 %1 %2");
+    QTest::newRow("献立リスト 食数 emptied, Enter") << "献立リスト" << "食数" << "5\b" << "Enter"
+                                                 << "食数を入力して下さい．" << "30" << "Enter" << dishes.arg(30).arg(2);
+    QTest::newRow("献立リスト 順番 0, Enter") << "献立リスト" << "順番" << "0" << "Enter" << "行を入力して下さい．" << "1"
+                                            << "Enter" << QStringLiteral("11 卵焼き 40 2 / 12 牛乳 40 1");
+
+    const QString lines =
+        QStringLiteral("11 1 101 %1 / 11 2 102 200 | 11 卵焼き 40 1 / 12 牛乳 40 2 | 1 %2");
+    const QString quantity = QStringLiteral("数量は数字、小数または分数（例 1/2）で入力して下さい．");
+    QTest::newRow("献立を立てる 数量, Enter") << "献立を立てる" << "数量" << "1/2/3" << "Enter" << quantity << "150"
+                                             << "Enter" << lines.arg(150).arg(60);
+    QTest::newRow("献立を立てる 数量, click") << "献立を立てる" << "数量" << "1/2/3" << "click" << quantity << "150"
+                                             << "Enter" << lines.arg(150).arg(60);
+    QTest::newRow("献立を立てる 総数 emptied, Tab") << "献立を立てる" << "総数" << "\b\b" << "Tab"
+                                                   << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
+    QTest::newRow("献立を立てる 総数 emptied, click") << "献立を立てる" << "総数" << "\b\b" << "click"
+                                                     << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
+    QTest::newRow("献立カードの登録 数量, Enter")
+        << "献立カードの登録" << "数量" << "1/2/3" << "Enter" << quantity << "60" << "Enter"
+        << QStringLiteral("7 1 101 60 / 7 2 102 200 | 7 パン");
+
+    const QString count = QStringLiteral("1から32767までの数字を入力してください。");
+    const QString index = QStringLiteral("11 卵焼き %1 1 / 12 牛乳 40 2 | 1 %2");
+    QTest::newRow("献立一覧表 食数, Down") << "献立一覧表" << "食数" << "0" << "Down" << count << "25" << "Enter"
+                                          << index.arg(25).arg(60);
+    QTest::newRow("献立一覧表 食数, click") << "献立一覧表" << "食数" << "0" << "click" << count << "25" << "Enter"
+                                           << index.arg(25).arg(60);
+    QTest::newRow("献立一覧表 食数, 閉じる") << "献立一覧表" << "食数" << "0" << "閉じる" << count << "25" << "Enter"
+                                            << index.arg(25).arg(60);
+    QTest::newRow("献立一覧表 総数, Tab") << "献立一覧表" << "総数" << "0" << "Tab" << count << "55" << "Enter"
+                                         << index.arg(40).arg(55);
+
+    const QString range = QStringLiteral("入力された値が範囲を超えています。0以上100以下の数値を入力してくさい。");
+    const QString foods = QStringLiteral("1 米みそ %1 / 2 牛乳 ∅");
+    QTest::newRow("食品の登録 水分, Enter") << "食品の登録" << "水分" << "101" << "Enter" << range << "45.5" << "Down"
+                                           << foods.arg(45.5);
+    QTest::newRow("食品の登録 水分, click") << "食品の登録" << "水分" << "101" << "click" << range << "45.5" << "Down"
+                                           << foods.arg(45.5);
+
+    const QString costFailed = QStringLiteral("給食費の保存中にエラーが発生しました。\r9999 injected failure");
+    QTest::newRow("月次印刷 給食費 not written, Enter") << "月次印刷" << "給食費" << "250" << "Enter" << costFailed
+                                                       << "260" << "Enter" << "1 1 202412 260";
+
+    const QString negative = QStringLiteral("人数にマイナスの数は入力できません．0以上の数を入力してください．");
+    QTest::newRow("荷重平均栄養所要量の算出 人数, Enter") << "荷重平均栄養所要量の算出" << "男1" << "\b-5" << "Enter"
+                                                          << negative << "5" << "Enter" << "1 1 5 ∅";
+    QTest::newRow("荷重平均栄養所要量の算出 人数, click") << "荷重平均栄養所要量の算出" << "男1" << "\b-5" << "click"
+                                                          << negative << "5" << "Enter" << "1 1 5 ∅";
+}
+
+void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, bad);
+    QFETCH(QString, way);
+    QFETCH(QString, box);
+    QFETCH(QString, correction);
+    QFETCH(QString, end);
+    QFETCH(QString, stored);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    std::unique_ptr<Screen> s = screenFor(screen);
+    QVERIFY(s);
+    ShownBoxes boxes;
+    s->window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+
+    s->enter(field);
+    typeIntoFocus(bad);
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, Qt::Key> keys{
+        {QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Tab"), Qt::Key_Tab}};
+    if (keys.contains(way)) {
+        keyIntoFocus(keys.value(way));
+    } else if (way == QStringLiteral("click")) {
+        s->clickElsewhere(field);
+    } else {
+        QPushButton *button = nullptr;
+        for (QPushButton *b : s->window()->findChildren<QPushButton *>())
+            if (b->text() == way && b->isVisible())
+                button = b;
+        QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(way)));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    QVERIFY2(boxes.shown().first().endsWith(QLatin1Char('|') + box), qPrintable(boxes.shown().first()));
+    QTRY_VERIFY(!boxes.open());
+    QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join(QLatin1Char('\n'))));
+    // The screen is in front again: its focus takes the next keys.
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == s->window());
+    QVERIFY2(s->focusColoured().size() <= 1, qPrintable(s->focusColoured().join(QLatin1Char(' '))));
+
+    typeIntoFocus(correction);
+    keyIntoFocus(keys.value(end));
+    if (QTest::currentTestFailed())
+        return;
+    // A cell editor stores its text once the Enter has been handled.
+    QTRY_COMPARE(s->stored(), stored);
+    QCOMPARE(boxes.shown().size(), 1);
+}
+
+ZENBAKO_TEST_MAIN(TestRefusedCells)
+#include "tst_refusedcells.moc"
