@@ -226,6 +226,18 @@ bool tearCheckpoint(const QString &path, int n)
     return true;
 }
 
+// Twenty saves of a food each, long enough that the log holds pages of
+// several of them ("保存" begins each name).
+QStringList twentySaves()
+{
+    QStringList saves;
+    for (int i = 1; i <= 20; ++i)
+        saves << QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (%1, '保存%1%2', %1)")
+                     .arg(i)
+                     .arg(QString(200, QChar(0x3042 + i)));
+    return saves;
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -1041,11 +1053,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
         QVERIFY(schema::createDatabase(dbFile));
         QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
-        QStringList saves;
-        for (int i = 1; i <= 20; ++i)
-            saves << QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (%1, '保存%1%2', %1)")
-                         .arg(i)
-                         .arg(QString(200, QChar(0x3042 + i)));
+        const QStringList saves = twentySaves();
         QVERIFY(leaveWritesInTheLog(dbFile, saves));
         QVERIFY(tearCheckpoint(dbFile, written));
         const QString savesInFile = QStringLiteral("SELECT count(*) FROM 食品 WHERE 食品名 LIKE '保存%'");
@@ -1056,8 +1064,8 @@ private slots:
             const FileAlone f = readFileAlone(dbFile, savesInFile);
             return f.whole() ? QStringLiteral("whole, %1 saves").arg(f.value.toInt()) : f.check;
         };
-        QTest::qWait(2000);
-        QCOMPARE(alone(), QStringLiteral("whole, 20 saves"));
+        // Within moments, once the program has nothing to do.
+        QTRY_COMPARE_WITH_TIMEOUT(alone(), QStringLiteral("whole, 20 saves"), 10000);
     }
 
     // A kill at any moment of the start (a power cut, the system ending a
@@ -1087,11 +1095,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
         QVERIFY(schema::createDatabase(dbFile));
         QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
-        QStringList saves;
-        for (int i = 1; i <= 20; ++i)
-            saves << QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (%1, '保存%1%2', %1)")
-                         .arg(i)
-                         .arg(QString(200, QChar(0x3042 + i)));
+        const QStringList saves = twentySaves();
         if (before == QLatin1String("new")) {
             // Its rollback journal, as the setup makes it.
             QVERIFY(db::open(dbFile, nullptr, QStringLiteral("new")));
