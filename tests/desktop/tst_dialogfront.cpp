@@ -99,6 +99,24 @@ FormKondateCopy *shownCardDialog()
     return nullptr;
 }
 
+// Counts the times the window system has made a window the active one.
+class WindowActivations : public QObject {
+public:
+    explicit WindowActivations(QWidget *window) : m_window(window) { m_window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowActivate)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 } // namespace
 
 class TestDialogFront : public QObject {
@@ -149,8 +167,12 @@ private slots:
                 break;
             }
         QVERIFY(!onEditor.isNull());
+        // The window manager activates the main window for the click: only
+        // then can the dialog be seen to take the activation back, however
+        // late a busy machine delivers the click.
+        WindowActivations mainActivated(&top);
         input.click(editor, onEditor);
-        RealInput::wait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(mainActivated.count > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->isActiveWindow(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(above(dialog, &top), 10000);
 
