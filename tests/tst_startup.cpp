@@ -111,6 +111,15 @@ QByteArray iniFor(const QString &dataPath, const QString &backupPath = QString()
                               .arg(dataPath, backupPath));
 }
 
+// A program folder whose "給食.ini" names its folder DATABASE, which holds
+// a new database "Menudex5.mdb".
+bool newProgramFolder(const QString &folder)
+{
+    return QDir().mkpath(folder + QStringLiteral("DATABASE"))
+        && schema::createDatabase(folder + QStringLiteral("DATABASE/Menudex5.mdb"))
+        && writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/")));
+}
+
 QString binDir() { return qEnvironmentVariable("ZENBAKO_BIN_DIR") + QLatin1Char('/'); }
 
 // Damages a database made by the setup: the root page of 食品 filled with
@@ -858,9 +867,7 @@ private slots:
         const bool afterWaiting = change == QLatin1String("after waiting");
         const QString folder = folderOf(*m_dir);
         const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
-        QVERIFY(schema::createDatabase(dbFile));
-        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        QVERIFY(newProgramFolder(folder));
         const QByteArray whole = readFile(dbFile);
         // Another copy's connection, whose log holds a later revision.
         std::optional<QSqlDatabase> writer;
@@ -974,9 +981,7 @@ private slots:
         QFETCH(bool, logAfter);
         const QString folder = folderOf(*m_dir);
         const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
-        QVERIFY(schema::createDatabase(dbFile));
-        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        QVERIFY(newProgramFolder(folder));
         // The other copy's connection keeps the journal it found.
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         other.setDatabaseName(dbFile);
@@ -1050,9 +1055,7 @@ private slots:
         QFETCH(int, written);
         const QString folder = folderOf(*m_dir);
         const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
-        QVERIFY(schema::createDatabase(dbFile));
-        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        QVERIFY(newProgramFolder(folder));
         const QStringList saves = twentySaves();
         QVERIFY(leaveWritesInTheLog(dbFile, saves));
         QVERIFY(tearCheckpoint(dbFile, written));
@@ -1092,9 +1095,7 @@ private slots:
         QFETCH(QString, before);
         const QString folder = folderOf(*m_dir);
         const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
-        QVERIFY(schema::createDatabase(dbFile));
-        QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"))));
+        QVERIFY(newProgramFolder(folder));
         const QStringList saves = twentySaves();
         if (before == QLatin1String("new")) {
             // Its rollback journal, as the setup makes it.
