@@ -65,8 +65,8 @@ public:
     {
         // A refusal's box comes once the edit has ended.
         const QString text = static_cast<QLineEdit *>(editor)->text();
-        const celledit::CellSave save(m_form->listGrid(), index, text);
-        m_form->commitCostEdit(index.row(), text);
+        celledit::CellSave save(m_form->listGrid(), index, text);
+        save.setRefused(!m_form->commitCostEdit(index.row(), text));
     }
 
 private:
