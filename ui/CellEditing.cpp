@@ -104,6 +104,28 @@ int &pendingRefusals()
     return pending;
 }
 
+// Every entry a CellSave was told was refused, counted.
+int &cellRefusals()
+{
+    static int refusals = 0;
+    return refusals;
+}
+
+// Opens a cell's editor on a text, all of it selected.
+void openEditorOn(QAbstractItemView *view, const QModelIndex &index, const QString &typed)
+{
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
+    view->setFocus(Qt::OtherFocusReason);
+    if (view->currentIndex() != index || !(index.flags() & Qt::ItemIsEditable))
+        return;
+    view->edit(index);
+    if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) {
+        editor->setText(typed);
+        editor->selectAll();
+    }
+}
+
 // The boxes of an entry, shown once the edit that ended it is over (the
 // next pass of the event loop) and what the gesture left is settled
 // (settle), then, for a refused entry, the entry put back (putBack). Until
@@ -215,6 +237,8 @@ CellSave::CellSave(QAbstractItemView *view, const QModelIndex &index, const QStr
 
 CellSave::~CellSave()
 {
+    if (m_refused)
+        ++cellRefusals();
     if (!m_hold)
         return;
     const QList<MessageRequest> boxes = m_hold->held();
@@ -239,17 +263,29 @@ CellSave::~CellSave()
         if (!view || !index.isValid() || !view->isVisible() || !view->isEnabled())
             return;
         closeOpenEditor(view);
-        view->setCurrentIndex(index);
-        view->scrollTo(index);
-        view->setFocus(Qt::OtherFocusReason);
-        if (view->currentIndex() != index || !(index.flags() & Qt::ItemIsEditable))
-            return;
-        view->edit(index);
-        if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) {
-            editor->setText(typed);
-            editor->selectAll();
-        }
+        openEditorOn(view, index, typed);
     });
+}
+
+bool finishEdit(QAbstractItemView *view)
+{
+    if (!view)
+        return true;
+    const QPersistentModelIndex index = view->currentIndex();
+    QWidget *editor = view->indexWidget(index);
+    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
+    if (!editor || !delegate)
+        return true;
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const QString typed = line ? line->text() : QString();
+    const int refusals = cellRefusals();
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (cellRefusals() == refusals)
+        return true;
+    if (index.isValid() && view->isVisible() && view->isEnabled())
+        openEditorOn(view, index, typed);
+    return false;
 }
 
 FieldSave::FieldSave(QWidget *field) : m_field(field)

@@ -65,6 +65,13 @@ void setEditTriggers(QAbstractItemView *view, QAbstractItemView::EditTriggers tr
 // been put back.
 bool refusalPending();
 
+// Ends the edit of a cell still in its editor as Enter ends it, for a close
+// that comes with no change of focus (the main window's ×, the end of the
+// session): the delegate stores it through its CellSave. False when the
+// entry was refused: its boxes shown, the cell's editor open again on the
+// text typed, all of it selected.
+bool finishEdit(QAbstractItemView *view);
+
 class CellSave {
 public:
     CellSave(QAbstractItemView *view, const QModelIndex &index, const QString &typed);
