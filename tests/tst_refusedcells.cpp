@@ -19,6 +19,7 @@
 #include "base/Globals.h"
 #include "masters/FoodGridColumns.h"
 #include "standards/FormKajuHeikin.h"
+#include "ui/CellEditing.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
@@ -437,8 +438,8 @@ const QMap<QString, Qt::Key> &wayKeys()
 }
 
 // Ends the edit of the field as the way says (top: the main window, for its
-// ×), then waits for the one box, answered, and for the screen's focus,
-// which is on no button.
+// ×), then waits for the one box, answered (none: box is empty, a refusal
+// with a beep only), and for the screen's focus, which is on no button.
 void endEditAndAnswer(Screen &s, const QString &field, const QString &way, MDIFormTop *top, const ShownBoxes &boxes,
                       const QString &box)
 {
@@ -460,9 +461,14 @@ void endEditAndAnswer(Screen &s, const QString &field, const QString &way, MDIFo
         QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(way)));
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    QTRY_COMPARE(boxes.shown().size(), 1);
-    QVERIFY2(boxes.shown().first().endsWith(QLatin1Char('|') + box), qPrintable(boxes.shown().first()));
-    QTRY_VERIFY(!boxes.open());
+    if (box.isEmpty()) {
+        QTRY_VERIFY(!celledit::refusalPending());
+        QCOMPARE(boxes.shown(), QStringList());
+    } else {
+        QTRY_COMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.shown().first().endsWith(QLatin1Char('|') + box), qPrintable(boxes.shown().first()));
+        QTRY_VERIFY(!boxes.open());
+    }
     QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join(QLatin1Char('\n'))));
     // The screen is in front again: its focus takes the next keys.
     QTRY_VERIFY(QApplication::focusWidget() && s.window()->isAncestorOf(QApplication::focusWidget()));
@@ -499,7 +505,7 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     QTest::addColumn<QString>("bad");        // typed into the cell ("\b" Backspace)
     QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, "click column"
                                              // on another column, a button, or the main window's "×"
-    QTest::addColumn<QString>("box");        // the box's text
+    QTest::addColumn<QString>("box");        // the box's text ("" a beep only)
     QTest::addColumn<QString>("correction"); // then typed into the focus
     QTest::addColumn<QString>("end");        // and its edit ended: Enter, Tab, or Down
     QTest::addColumn<QString>("stored");     // what the file holds afterwards
@@ -564,6 +570,10 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     for (const char *way : {"Enter", "Tab", "Shift+Tab", "click", "click column", "人数印刷", "閉じる", "×"})
         QTest::addRow("荷重平均栄養所要量の算出 人数, %s", way) << "荷重平均栄養所要量の算出" << "男1" << "\b-5" << way
                                                              << negative << "5" << "Enter" << "1 1 5 ∅";
+    // A text that is no number is refused with a beep only.
+    for (const char *way : {"Shift+Tab", "click column"})
+        QTest::addRow("荷重平均栄養所要量の算出 人数 not a number, %s", way)
+            << "荷重平均栄養所要量の算出" << "男1" << "\ba" << way << "" << "5" << "Enter" << "1 1 5 ∅";
 }
 
 void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
@@ -619,7 +629,7 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
         return;
     // A cell editor stores its text once the Enter has been handled.
     QTRY_COMPARE(s->stored(), stored);
-    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().size(), box.isEmpty() ? 0 : 1);
 }
 
 // 荷重平均栄養所要量の算出 for a diet kind without a row yet (its 動物蛋白比
@@ -627,14 +637,20 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
 // counts typed; after 閉じる the file holds every count the boxes show.
 void TestRefusedCells::everyHeadCountShownIsStored_data()
 {
+    QTest::addColumn<QString>("bad");
     QTest::addColumn<QString>("way");
-    QTest::newRow("Shift+Tab") << "Shift+Tab";
-    QTest::newRow("click on 動物蛋白比") << "click column";
+    QTest::addColumn<QString>("box"); // "" a beep only
+    const QString negative = QStringLiteral("人数にマイナスの数は入力できません．0以上の数を入力してください．");
+    QTest::newRow("-5, Shift+Tab") << "\b-5" << "Shift+Tab" << negative;
+    QTest::newRow("-5, click on 動物蛋白比") << "\b-5" << "click column" << negative;
+    QTest::newRow("not a number, Shift+Tab") << "\ba" << "Shift+Tab" << "";
 }
 
 void TestRefusedCells::everyHeadCountShownIsStored()
 {
+    QFETCH(QString, bad);
     QFETCH(QString, way);
+    QFETCH(QString, box);
     TestDatabase t;
     QVERIFY(t.isValid());
     HeadCountScreen s;
@@ -642,9 +658,8 @@ void TestRefusedCells::everyHeadCountShownIsStored()
     s.window()->show();
     QVERIFY(QTest::qWaitForWindowActive(s.window()));
     s.enter(QStringLiteral("男1"));
-    typeIntoFocus(QStringLiteral("\b-5"));
-    endEditAndAnswer(s, QStringLiteral("男1"), way, nullptr, boxes,
-                     QStringLiteral("人数にマイナスの数は入力できません．0以上の数を入力してください．"));
+    typeIntoFocus(bad);
+    endEditAndAnswer(s, QStringLiteral("男1"), way, nullptr, boxes, box);
     if (QTest::currentTestFailed())
         return;
     // The correction, and two more counts: Enter goes on to the next box.
@@ -658,7 +673,7 @@ void TestRefusedCells::everyHeadCountShownIsStored()
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(!s.window()->isVisible());
     QCOMPARE(s.storedCounts(), s.shownCounts());
-    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().size(), box.isEmpty() ? 0 : 1);
 }
 
 ZENBAKO_TEST_MAIN(TestRefusedCells)

@@ -188,6 +188,8 @@ private:
     void show()
     {
         qApp->removeEventFilter(this);
+        // A refusal during the boxes or the put-back is one of its own.
+        setObjectName(QString());
         // The owner may go while a box is up, and this object with it: what
         // follows the boxes uses copies, and putBack checks its own
         // pointers. The refusal stays pending until its entry is back.
