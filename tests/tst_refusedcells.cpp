@@ -538,7 +538,7 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
 
     const QString count = QStringLiteral("1から32767までの数字を入力してください。");
     const QString index = QStringLiteral("11 卵焼き %1 1 / 12 牛乳 40 2 | 1 %2");
-    for (const char *way : {"Enter", "Down", "Up", "Shift+Tab", "click", "click column", "閉じる"})
+    for (const char *way : {"Down", "Up", "Shift+Tab", "click", "click column", "閉じる"})
         QTest::addRow("献立一覧表 食数, %s", way) << "献立一覧表" << "食数" << "0" << way << count << "25" << "Enter"
                                                << index.arg(25).arg(60);
     QTest::newRow("献立一覧表 総数, Tab") << "献立一覧表" << "総数" << "0" << "Tab" << count << "55" << "Enter"

@@ -38,16 +38,18 @@
 // taken (a box that tells of something else) leaves the focus where the
 // gesture put it. A grid not on screen, or the program's end, shows the
 // boxes at once and puts nothing back: the close that asked keeps the
-// editor open itself.
+// editor open itself (finishEdit, below).
 //
 // A control checked as it is left (a text box's focus-out handler, or a
 // grid that holds the focus until a row is complete) does the same with a
 // FieldSave around its check: the boxes come once the focus has moved on,
 // then a refused control has the focus again, a text box's text all
-// selected. The put-back is theirs alone: no caller sets the focus back
-// itself. While a refusal waits for its boxes and its put-back
-// (refusalPending), a control the focus passes through on its way back was
-// not left by the user: its focus-out check does nothing.
+// selected. The put-back after an edit or a departure is theirs alone: no
+// caller queues one of its own. (A check that a command's click or a
+// screen's close runs shows its boxes at once and may set the focus
+// itself: nothing moves it meanwhile.) While a refusal waits for its boxes
+// and its put-back (refusalPending), a control the focus passes through on
+// its way back was not left by the user: its focus-out check does nothing.
 
 #include <QAbstractItemView>
 #include <QPersistentModelIndex>
