@@ -11,11 +11,13 @@
 #include "support/TestSupport.h"
 #include "support/TypingScreens.h"
 
+#include "app/MDIFormTop.h"
 #include "app/MainModule.h"
 #include "base/Globals.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -385,7 +387,8 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("bad");        // typed into the cell ("\b" Backspace)
-    QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, or a button
+    QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, a button,
+                                             // or the main window's ×
     QTest::addColumn<QString>("box");        // the box's text
     QTest::addColumn<QString>("correction"); // then typed into the focus
     QTest::addColumn<QString>("end");        // and its edit ended: Enter, Tab, or Down
@@ -404,6 +407,9 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
                                              << "Enter" << lines.arg(150).arg(60);
     QTest::newRow("献立を立てる 数量, click") << "献立を立てる" << "数量" << "1/2/3" << "click" << quantity << "150"
                                              << "Enter" << lines.arg(150).arg(60);
+    // The main window's × closes the editor, which checks the quantity still in its cell.
+    QTest::newRow("献立を立てる 数量, main window's ×") << "献立を立てる" << "数量" << "1/2/3" << "main window's ×"
+                                                      << quantity << "150" << "Enter" << lines.arg(150).arg(60);
     QTest::newRow("献立を立てる 総数 emptied, Tab") << "献立を立てる" << "総数" << "\b\b" << "Tab"
                                                    << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
     QTest::newRow("献立を立てる 総数 emptied, click") << "献立を立てる" << "総数" << "\b\b" << "click"
@@ -456,6 +462,13 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
     std::unique_ptr<Screen> s = screenFor(screen);
     QVERIFY(s);
     ShownBoxes boxes;
+    const QString mainWindowsClose = QStringLiteral("main window's ×");
+    std::unique_ptr<MDIFormTop> top;
+    if (way == mainWindowsClose) {
+        top = std::make_unique<MDIFormTop>();
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top.get()));
+    }
     s->window()->show();
     QVERIFY(QTest::qWaitForWindowActive(s->window()));
 
@@ -469,6 +482,8 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
         keyIntoFocus(keys.value(way));
     } else if (way == QStringLiteral("click")) {
         s->clickElsewhere(field);
+    } else if (way == mainWindowsClose) {
+        QCoreApplication::postEvent(top->windowHandle(), new QCloseEvent);
     } else {
         QPushButton *button = nullptr;
         for (QPushButton *b : s->window()->findChildren<QPushButton *>())
