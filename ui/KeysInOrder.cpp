@@ -9,8 +9,9 @@ namespace {
 
 constexpr const char *kFollowed = "keysinorderFollowed";
 
-// The program's answer to a key is in when this event comes back through
-// the event loop with nothing queued behind it any more.
+// Goes round the event loop after a key (or click) into a followed grid:
+// the program's answer is in once a round has delivered no queued call, so
+// what the key queued, and what that queued in turn, have run.
 class AnswerMark : public QEvent {
 public:
     static QEvent::Type kind()
@@ -24,7 +25,8 @@ public:
 
 // One for the program, an application event filter. It sees the keys and
 // clicks as the window system hands them to a window, before the window
-// passes them on to its focus widget (or the widget clicked).
+// passes them on to its focus widget (or the widget clicked): one that comes
+// while an answer is awaited first has the queued events delivered.
 class KeyOrder : public QObject {
 public:
     static void ensure()
