@@ -7,9 +7,9 @@
 #include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
+#include "ui/OpenerLock.h"
 #include "ui/WinLib.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -125,17 +125,15 @@ FormKondateList::FormKondateList(KondateEditorLink *editor)
     connect(henko, &QPushButton::clicked, this, &FormKondateList::onCommandHenkoClick);
     connect(end, &QPushButton::clicked, this, &FormKondateList::onCommandEndClick);
 
-    // Load.
+    // Load. The editor is disabled while the list is open, which keeps the
+    // keys and stays in front of it, and gets its focus back as the list
+    // closes.
     CenterForm(this);
-    m_editor->setEnabled(false);
+    new OpenerLock(this, m_editor);
     reload();
 }
 
-FormKondateList::~FormKondateList()
-{
-    if (m_editor)
-        m_editor->setEnabled(true);
-}
+FormKondateList::~FormKondateList() = default;
 
 void FormKondateList::reload()
 {
@@ -246,23 +244,13 @@ bool FormKondateList::event(QEvent *e)
         else
             LastRow() = 0;
         m_grid->setFocus();
-    } else if (e->type() == QEvent::WindowDeactivate && !m_closing && isVisible()) {
-        // The focus is taken back from other windows, never from a box.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !m_closing && !QApplication::activeModalWidget()) {
-                raise();
-                activateWindow();
-            }
-        });
     }
     return QDialog::event(e);
 }
 
 void FormKondateList::closeEvent(QCloseEvent *e)
 {
-    // The window's close box closes it too; the editor comes back.
+    // The window's close box closes it too.
     m_closing = true;
-    if (m_editor)
-        m_editor->setEnabled(true);
     QDialog::closeEvent(e);
 }

@@ -2,7 +2,8 @@
 // 献立リスト: the dishes of the meal the menu editor shows, by 順番, with
 // their names, servings and order edited in place through the menu store,
 // which tells the editor. The editor is disabled while the list is open;
-// 献立変更 (or a double-click) moves the editor to the chosen dish.
+// 献立変更 (or a double-click) moves the editor to the chosen dish; as the
+// list closes, the editor's control that opened it has the focus again.
 
 #include <QDialog>
 #include <QList>
