@@ -167,6 +167,27 @@ void FormKondateList::reload()
 
 bool FormKondateList::cellEdited(int row, int column, const QString &text)
 {
+    const bool taken = storeCell(row, column, text);
+    if (!taken)
+        m_refused = true;
+    return taken;
+}
+
+bool FormKondateList::finishCellEdit()
+{
+    const QModelIndex index = m_grid->currentIndex();
+    QWidget *editor = m_grid->indexWidget(index);
+    if (!editor)
+        return true;
+    m_refused = false;
+    QAbstractItemDelegate *delegate = m_grid->itemDelegateForIndex(index);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !m_refused;
+}
+
+bool FormKondateList::storeCell(int row, int column, const QString &text)
+{
     if (m_filling || row < 0 || row >= m_grid->rowCount())
         return true;
     const int id = m_ids.value(row);
@@ -250,7 +271,13 @@ bool FormKondateList::event(QEvent *e)
 
 void FormKondateList::closeEvent(QCloseEvent *e)
 {
-    // The window's close box closes it too.
+    // The window's close box (or the program's end) may come with a cell
+    // still in its editor and no change of focus: it ends as Enter ends it,
+    // and a refused entry keeps the list open with the cell's box.
+    if (!finishCellEdit()) {
+        e->ignore();
+        return;
+    }
     m_closing = true;
     QDialog::closeEvent(e);
 }
