@@ -457,7 +457,9 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
     QVERIFY(s);
     ShownBoxes boxes;
     s->window()->show();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    // The window has the keys. (Qt's wait counts 献立リスト, a window that
+    // stays in front of the editor's, active as soon as the editor's is.)
+    QTRY_VERIFY(s->window()->isActiveWindow());
 
     s->enter(field);
     typeIntoFocus(bad);
