@@ -49,12 +49,16 @@ void OpenerLock::takeBack()
 {
     if (m_released || !m_window->isVisible() || m_window->isActiveWindow())
         return;
-    // A box keeps the keys until it is answered; its close activates a
-    // window again, and the window is taken back then.
+    // A box or a menu keeps the keys until it is answered.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
-    // Another program has the keys now: it keeps them.
-    if (!QApplication::activeWindow())
+    // Only from another window of the program that is shown: another
+    // program keeps the keys; a box that has just closed leaves them to the
+    // window system, which gives them to the window the box stood over, and
+    // the window is taken back then (taken back before, it would lose the
+    // keys again at once, and a cell editor open in it would end its edit).
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (!focus || !focus->isVisible() || focus == m_window->windowHandle())
         return;
     m_window->raise();
     m_window->activateWindow();

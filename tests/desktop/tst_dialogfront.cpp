@@ -366,7 +366,7 @@ private slots:
         input.type(QStringLiteral("30\n"));
         QTRY_COMPARE_WITH_TIMEOUT(dump(QStringLiteral("SELECT 献立ID, 献立名, 食数, 順番 FROM 給食内訳 ORDER BY 献立ID")),
                                   QStringLiteral("5 ご飯 40 1 / 6 みそ汁 30 2"), 10000);
-        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown.size() == 1, qPrintable(boxes.shown.join(QLatin1Char('\n'))));
         QVERIFY2(buttons.names.isEmpty(), qPrintable(buttons.names.join(QLatin1Char(' '))));
         QVERIFY(list->isVisible());
 
