@@ -6,17 +6,15 @@
 #include "menu/MenuMasters.h"
 #include "menu/MenuStore.h"
 #include "ui/FormBuilder.h"
+#include "ui/OpenerLock.h"
 #include "ui/WinLib.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QWindow>
 
 FormKondateCopy *FormKondateCopy::Show(KondateEditorLink *editor)
 {
@@ -71,12 +69,12 @@ FormKondateCopy::FormKondateCopy(KondateEditorLink *editor)
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
 
-    // Load.
+    // Load. The editor is disabled while the dialog is open, which keeps
+    // the keys and stays in front of it, and gets its focus back as the
+    // dialog closes.
     CenterForm(this);
-    if (m_editor) {
-        m_editor->setEnabled(false);
-        keepInFrontOf(m_editor->window());
-    }
+    if (m_editor)
+        new OpenerLock(this, m_editor);
     if (m_editor) {
         const kondate::DishInput &shown = m_link->session()->dish();
         m_textKondate->setText(shown.name);
@@ -86,23 +84,7 @@ FormKondateCopy::FormKondateCopy(KondateEditorLink *editor)
     KondatePageListSet(m_listKondatePage);
 }
 
-// The window manager keeps a transient window above the window it is
-// transient for, so a click on the disabled editor does not bring the main
-// window over the dialog; the click gives the dialog back its keys too.
-void FormKondateCopy::keepInFrontOf(QWidget *opener)
-{
-    m_opener = opener;
-    create();
-    if (QWindow *own = windowHandle(); own && opener->windowHandle())
-        own->setTransientParent(opener->windowHandle());
-    opener->installEventFilter(this);
-}
-
-FormKondateCopy::~FormKondateCopy()
-{
-    if (m_editor)
-        m_editor->setEnabled(true);
-}
+FormKondateCopy::~FormKondateCopy() = default;
 
 void FormKondateCopy::onListKondatePageClick()
 {
@@ -186,17 +168,6 @@ void FormKondateCopy::onCommandDelClick()
 
 bool FormKondateCopy::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_opener) {
-        // Activated once the window system is done activating the opener.
-        if (event->type() == QEvent::WindowActivate)
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible() && m_opener && m_opener->isActiveWindow()) {
-                    raise();
-                    activateWindow();
-                }
-            });
-        return false;
-    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         close();
         return true;
@@ -213,9 +184,3 @@ void FormKondateCopy::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void FormKondateCopy::closeEvent(QCloseEvent *event)
-{
-    if (m_editor)
-        m_editor->setEnabled(true);
-    QDialog::closeEvent(event);
-}

@@ -2,9 +2,10 @@
 // 献立カードの登録 (from the menu editor): the dish the editor shows becomes a
 // new recipe card on the page chosen here, with the dish's stored lines. A
 // card of the same name is replaced after a question; a card of the chosen
-// page can be deleted. The editor is disabled while the dialog is open, and
-// the dialog stays in front of the editor's window; the menu store tells its
-// card list of a registration or a delete.
+// page can be deleted. The editor is disabled while the dialog is open, the
+// dialog stays in front of the editor's window, and as it closes the
+// editor's control that opened it has the focus again; the menu store tells
+// its card list of a registration or a delete.
 
 #include <QDialog>
 #include <QPointer>
@@ -37,17 +38,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void keepInFrontOf(QWidget *opener);
-
     // The editor's window (null once it closed) and its link, used only
     // while the window is there.
     QPointer<QWidget> m_editor;
     KondateEditorLink *m_link = nullptr;
-    // The window the editor shows in (the main window's): the dialog stays in front of it.
-    QPointer<QWidget> m_opener;
     QLineEdit *m_textKondate = nullptr;
     QLineEdit *m_textKondateYomi = nullptr;
     QListWidget *m_listKondatePage = nullptr;

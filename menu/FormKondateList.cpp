@@ -7,9 +7,9 @@
 #include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
+#include "ui/OpenerLock.h"
 #include "ui/WinLib.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -129,17 +129,15 @@ FormKondateList::FormKondateList(KondateEditorLink *editor)
     connect(henko, &QPushButton::clicked, this, &FormKondateList::onCommandHenkoClick);
     connect(end, &QPushButton::clicked, this, &FormKondateList::onCommandEndClick);
 
-    // Load.
+    // Load. The editor is disabled while the list is open, which keeps the
+    // keys and stays in front of it, and gets its focus back as the list
+    // closes.
     CenterForm(this);
-    m_editor->setEnabled(false);
+    new OpenerLock(this, m_editor);
     reload();
 }
 
-FormKondateList::~FormKondateList()
-{
-    if (m_editor)
-        m_editor->setEnabled(true);
-}
+FormKondateList::~FormKondateList() = default;
 
 void FormKondateList::reload()
 {
@@ -172,6 +170,27 @@ void FormKondateList::reload()
 }
 
 bool FormKondateList::cellEdited(int row, int column, const QString &text)
+{
+    const bool taken = storeCell(row, column, text);
+    if (!taken)
+        m_refused = true;
+    return taken;
+}
+
+bool FormKondateList::finishCellEdit()
+{
+    const QModelIndex index = m_grid->currentIndex();
+    QWidget *editor = m_grid->indexWidget(index);
+    if (!editor)
+        return true;
+    m_refused = false;
+    QAbstractItemDelegate *delegate = m_grid->itemDelegateForIndex(index);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !m_refused;
+}
+
+bool FormKondateList::storeCell(int row, int column, const QString &text)
 {
     if (m_filling || row < 0 || row >= m_grid->rowCount())
         return true;
@@ -250,23 +269,19 @@ bool FormKondateList::event(QEvent *e)
         else
             LastRow() = 0;
         m_grid->setFocus();
-    } else if (e->type() == QEvent::WindowDeactivate && !m_closing && isVisible()) {
-        // The focus is taken back from other windows, never from a box.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !m_closing && !QApplication::activeModalWidget()) {
-                raise();
-                activateWindow();
-            }
-        });
     }
     return QDialog::event(e);
 }
 
 void FormKondateList::closeEvent(QCloseEvent *e)
 {
-    // The window's close box closes it too; the editor comes back.
+    // The window's close box (or the program's end) may come with a cell
+    // still in its editor and no change of focus: it ends as Enter ends it,
+    // and a refused entry keeps the list open with the cell's box.
+    if (!finishCellEdit()) {
+        e->ignore();
+        return;
+    }
     m_closing = true;
-    if (m_editor)
-        m_editor->setEnabled(true);
     QDialog::closeEvent(e);
 }

@@ -2,7 +2,8 @@
 // 献立リスト: the dishes of the meal the menu editor shows, by 順番, with
 // their names, servings and order edited in place through the menu store,
 // which tells the editor. The editor is disabled while the list is open;
-// 献立変更 (or a double-click) moves the editor to the chosen dish.
+// 献立変更 (or a double-click) moves the editor to the chosen dish; as the
+// list closes, the editor's control that opened it has the focus again.
 
 #include <QDialog>
 #include <QList>
@@ -28,6 +29,9 @@ public:
     void reload();
     // The end of a cell edit in the grid; false when the entry was refused.
     bool cellEdited(int row, int column, const QString &text);
+    // Ends the edit of the cell still in its editor, as Enter ends it;
+    // false when its entry was refused (its box comes once the edit is over).
+    bool finishCellEdit();
     void onCommandHenkoClick();
     void onCommandEndClick();
     void onGridColumn(int column);
@@ -37,6 +41,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool storeCell(int row, int column, const QString &text);
+
     // The editor's window (null once it closed) and its link, used only
     // while the window is there.
     QPointer<QWidget> m_editor;
@@ -45,6 +51,7 @@ private:
     bool m_closing = false;
     bool m_activated = false; // the Activate has run
     bool m_filling = false;
+    bool m_refused = false; // a cell's entry was refused since finishCellEdit began
     // 献立ID of the listed dishes, row by row, and their meal's 給食.ID.
     QList<int> m_ids;
     int m_mealId = 0;

@@ -679,7 +679,9 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         s->window()->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    QVERIFY(QTest::qWaitForWindowActive(s->window()->window()));
+    // The window has the keys. (Qt's wait counts 献立リスト, a window that
+    // stays in front of the editor's, active as soon as the editor's is.)
+    QTRY_VERIFY(s->window()->window()->isActiveWindow());
 
     s->enter(field);
     typeIntoFocus(bad);

@@ -277,6 +277,9 @@ private slots:
         QTableWidget *grid = list->grid();
         QCOMPARE(grid->rowCount(), 1);
         const auto cell = [grid](int c) { return grid->visualRect(grid->model()->index(0, c)).center(); };
+        // The list has the keys: Qt's wait above counts it active as soon as
+        // the editor's window is, which the list stays in front of.
+        QTRY_VERIFY(list->isActiveWindow());
 
         controller("Deactivate");
         input.click(grid->viewport(), cell(1));
