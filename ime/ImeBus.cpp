@@ -112,11 +112,11 @@ Step switchFcitx(const QDBusConnection &bus, const Request &r, const QString &pr
 
 // --- ibus ----------------------------------------------------------------------
 
-// The address of the ibus daemon's own bus: IBUS_ADDRESS, else the file ibus
-// writes for this display (where Qt's ibus module looks too).
-QString ibusAddress()
+// The file in which the ibus daemon writes its address: IBUS_ADDRESS_FILE,
+// else the one for this display (where Qt's ibus module looks too).
+QString ibusAddressFile()
 {
-    const QString env = qEnvironmentVariable("IBUS_ADDRESS");
+    const QString env = qEnvironmentVariable("IBUS_ADDRESS_FILE");
     if (!env.isEmpty())
         return env;
     const QByteArray display = qgetenv("DISPLAY");
@@ -128,9 +128,19 @@ QString ibusAddress()
         const int dot = display.indexOf('.', colon + 1);
         number = dot > 0 ? display.mid(colon + 1, dot - colon - 1) : display.mid(colon + 1);
     }
-    QFile file(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QLatin1String("/ibus/bus/")
-               + QString::fromLatin1(QDBusConnection::localMachineId()) + QLatin1Char('-')
-               + QString::fromLocal8Bit(host) + QLatin1Char('-') + QString::fromLocal8Bit(number));
+    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QLatin1String("/ibus/bus/")
+           + QString::fromLatin1(QDBusConnection::localMachineId()) + QLatin1Char('-') + QString::fromLocal8Bit(host)
+           + QLatin1Char('-') + QString::fromLocal8Bit(number);
+}
+
+// The address of the ibus daemon's own bus: IBUS_ADDRESS, else the one in
+// its file.
+QString ibusAddress()
+{
+    const QString env = qEnvironmentVariable("IBUS_ADDRESS");
+    if (!env.isEmpty())
+        return env;
+    QFile file(ibusAddressFile());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     while (!file.atEnd()) {
@@ -186,17 +196,23 @@ bool isJapaneseEngine(const EngineDesc &e)
 }
 
 // The engines whose modes we know: their component's bus name on the ibus
-// bus (the engine process owns it) and their properties for on in hiragana
-// and for off. Another engine keeps its own mode.
+// bus (the engine process owns it), the object path under which it serves
+// its engine objects (numbered children, one made per engine it is asked
+// for), and their properties for on in hiragana and for off. Another engine
+// keeps its own mode.
 struct KnownEngine {
     const char *prefix;
     const char *component;
+    const char *enginePath;
     const char *hiragana;
     const char *off;
 };
 constexpr KnownEngine kKnownEngines[] = {
-    {"mozc", "com.google.IBus.Mozc", "InputMode.Hiragana", "InputMode.Direct"},
-    {"anthy", "org.freedesktop.IBus.Anthy", "InputMode.Hiragana", "InputMode.Latin"},
+    // libibus's own factory path.
+    {"mozc", "com.google.IBus.Mozc", "/org/freedesktop/IBus/Engine", "InputMode.Hiragana", "InputMode.Direct"},
+    // ibus-anthy (a Python engine) names its engine objects itself.
+    {"anthy", "org.freedesktop.IBus.Anthy", "/com/redhat/IBus/engines/Anthy/Engine", "InputMode.Hiragana",
+     "InputMode.Latin"},
 };
 
 const KnownEngine *knownEngine(const QString &engine)
@@ -274,8 +290,9 @@ Step switchIBus(const Request &r)
     // engine, which ibus moves to the focused context: the newest engine
     // object its process serves.
     const QString component = QString::fromLatin1(known->component);
-    const QDBusMessage nodes = call(bus, component, QStringLiteral("/org/freedesktop/IBus/Engine"),
-                                    QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    const QString enginePath = QString::fromLatin1(known->enginePath);
+    const QDBusMessage nodes = call(bus, component, enginePath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                    QStringLiteral("Introspect"));
     if (!ok(nodes))
         return Step::Retry; // the engine is still starting
     static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
@@ -284,7 +301,7 @@ Step switchIBus(const Request &r)
         newest = std::max(newest, it.next().captured(1).toInt());
     if (newest < 0)
         return Step::Retry;
-    const QDBusMessage set = call(bus, component, QStringLiteral("/org/freedesktop/IBus/Engine/%1").arg(newest),
+    const QDBusMessage set = call(bus, component, enginePath + QLatin1Char('/') + QString::number(newest),
                                   QStringLiteral("org.freedesktop.IBus.Engine"), QStringLiteral("PropertyActivate"),
                                   {QString::fromLatin1(hiragana ? known->hiragana : known->off), QVariant::fromValue(1u)});
     return ok(set) ? Step::Done : Step::Failed;

@@ -10,7 +10,8 @@
 // and the Qt hints set by the handler are all there is. At each switch the
 // worker asks the session bus whether fcitx5's controller is there (fcitx5
 // also serves ibus clients); if not, and the module is ibus, it goes to the
-// ibus daemon on the bus that ibus publishes.
+// ibus daemon on the bus that ibus publishes (IBUS_ADDRESS, else the address
+// file Qt's ibus module reads: IBUS_ADDRESS_FILE or the display's).
 //
 // - fcitx5: the controller (org.fcitx.Fcitx5, /controller,
 //   org.fcitx.Fcitx.Controller1) switches its most recently focused input
@@ -23,7 +24,10 @@
 // - ibus: the engine the user chose stays (a keyboard layout is off
 //   already); a Japanese engine is switched between its own modes, on to
 //   hiragana and off to direct input (ibus-mozc "InputMode.Direct",
-//   ibus-anthy "InputMode.Latin"), through the engine's PropertyActivate:
+//   ibus-anthy "InputMode.Latin"), through the engine's PropertyActivate
+//   (each engine's process serves its engine objects under a path of its
+//   own: ibus-mozc under libibus's /org/freedesktop/IBus/Engine, ibus-anthy
+//   under /com/redhat/IBus/engines/Anthy/Engine):
 //   ibus serves an input context only on the connection that made it, Qt's
 //   module's, so the mode goes to the engine, which ibus moves to the
 //   focused context. Another engine keeps its mode.
