@@ -67,13 +67,12 @@ void DishCommandBar::buildFocusChain()
     for (Command c : {Previous, Next, KondateDel, KondateList, KondateSel, Mokuji, SosuHenko, SyokubetuCopy,
                       SyokubetuDel, EiyoKeisan, CardCopy}) {
         QPushButton *b = m_buttons[c];
-        ButtonFocusOff(b);
-        chain->gotFocus(b, [this, b, c] {
-            if (c == Previous || c == Next)
-                emit stepFocused();
-            ButtonFocusOn(b);
-        });
-        chain->lostFocus(b, [b] { ButtonFocusOff(b); });
+        // Coloured whenever it has the focus, also when the focus comes back
+        // to it from a box or from a window it opened (献立リスト,
+        // 献立カードの登録), which is no entry.
+        form::setFocusColours(b, form::FocusColours::Button);
+        if (c == Previous || c == Next)
+            chain->gotFocus(b, [this] { emit stepFocused(); });
     }
 }
 

@@ -16,6 +16,7 @@
 #include "menu/FormKondateList.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
+#include "ui/WinLib.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -427,6 +428,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!opened, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(top.isActiveWindow(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(opener), 10000);
+        // And the user sees it there: the focused button's colour.
+        QTRY_COMPARE(opener->palette().color(QPalette::Button), kButtonFocusOnColor);
 
         input.key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(shownWindow(), 10000);
