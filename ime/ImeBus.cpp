@@ -29,11 +29,10 @@ namespace {
 // Every call waits this long at most; a framework that answers later is
 // asked again at the next try.
 constexpr int kCallTimeoutMs = 300;
-// How long one request keeps trying: a new window's input context is made
-// by Qt's module after the window gets the focus, and a busy machine or an
-// input method loading its engine answers late. The pause between tries
-// starts short and grows.
-constexpr int kRequestDeadlineMs = 5000;
+// A request keeps trying for kRequestLimitMs: a new window's input context
+// is made by Qt's module after the window gets the focus, and a busy machine
+// or an input method loading its engine answers late. The pause between
+// tries starts short and grows.
 constexpr int kFirstRetryPauseMs = 40;
 constexpr int kLongestRetryPauseMs = 320;
 // How long fcitx5 may show this program's input contexts all without the
@@ -416,7 +415,7 @@ private:
     // Tries until done, failed, replaced by a newer request or out of time.
     void serve(const Request &r)
     {
-        const QDeadlineTimer deadline(kRequestDeadlineMs);
+        const QDeadlineTimer deadline(kRequestLimitMs);
         Outcome result{r.serial, Framework::None, false};
         int pause = kFirstRetryPauseMs;
         QElapsedTimer unfocused; // since fcitx5 showed ours all without the focus

@@ -53,6 +53,10 @@ bool enabled();
 // conversion mode, bits as the library passes them) or off. Returns at once.
 void request(bool open, int mode);
 
+// How long one request keeps trying at most; the worker then waits for the
+// next request.
+inline constexpr int kRequestLimitMs = 5000;
+
 // How the last request ended, for tests and the log: the framework it went
 // to (None when none answered) and whether the switch was confirmed.
 struct Outcome {
