@@ -38,6 +38,10 @@ using typingscreens::dump;
 using typingscreens::editorText;
 using typingscreens::shownValue;
 
+// How long a test waits for what the clicks and keys must do: generously, so
+// that a loaded machine passes.
+constexpr int kSoonMs = 20000;
+
 // Clicks a text box after its last character, where a user adds to it.
 void clickAtEnd(RealInput &input, QWidget *box)
 {
@@ -124,7 +128,7 @@ public:
         m_column = field.toInt();
         if (newRow) {
             input.click(m_s->addButton());
-            RealInput::wait(100);
+            QVERIFY(input.handled()); // the new row is there to click
             m_record = 3;
             if (m_column != foodgrid::kColCode) {
                 clickCell(input, m_grid, row(), foodgrid::kColCode);
@@ -173,9 +177,9 @@ public:
             if (newRow) {
                 m_row = grid()->rowCount() - 1; // the input row
                 clickCell(input, grid(), m_row, IngredientGrid::ColSuryo);
-                RealInput::wait(100);
+                QVERIFY(input.handled());
                 pickFood(input);
-                RealInput::wait(100);
+                QVERIFY(input.handled()); // the line is placed
                 if (m_gridColumn == IngredientGrid::ColSuryo)
                     return; // the placed line's 数量 is current, the grid has the focus
             }
@@ -184,7 +188,7 @@ public:
         }
         if (newRow) {
             input.click(addButton());
-            RealInput::wait(100);
+            QVERIFY(input.handled());
             // A new dish needs its name and servings, a new card its name.
             for (const auto &[other, text] : newFields()) {
                 if (m_field != other) {
@@ -302,10 +306,9 @@ protected:
         QListWidget *groups = m_s->foodPages();
         QVERIFY(groups->count() > 0);
         input.click(groups->viewport(), groups->visualItemRect(groups->item(0)).center());
-        RealInput::wait(100);
         QListWidget *foods = m_s->foods();
+        QTRY_VERIFY_WITH_TIMEOUT(!foods->findItems(QStringLiteral("玄米"), Qt::MatchExactly).isEmpty(), kSoonMs);
         const QList<QListWidgetItem *> found = foods->findItems(QStringLiteral("玄米"), Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
         input.doubleClick(foods->viewport(), foods->visualItemRect(found.first()).center());
     }
 
@@ -332,7 +335,7 @@ public:
     {
         QListWidget *pages = m_s->pages();
         input.click(pages->viewport(), pages->visualItemRect(pages->item(0)).center());
-        RealInput::wait(100);
+        QVERIFY(input.handled());
         m_shown = m_box->text();
         input.click(m_s->execButton());
     }
@@ -493,7 +496,7 @@ std::unique_ptr<Screen> openStandards(const QString &name)
         [tabs](RealInput &input, const QString &field) {
             if (field == QStringLiteral("熱量")) {
                 input.click(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
-                RealInput::wait(100);
+                QVERIFY(input.handled()); // the tab's boxes are shown to click
             }
         });
 }
@@ -755,7 +758,7 @@ void TestTyping::typing()
     std::unique_ptr<Screen> s = screenForTyping(screen);
     QVERIFY2(s, qPrintable(QStringLiteral("no screen %1").arg(screen)));
     s->window()->show();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QVERIFY(QTest::qWaitForWindowActive(s->window(), kSoonMs));
 
     MessageScript boxes;
     for (qsizetype i = 0; i < messages.size(); ++i)
@@ -767,10 +770,12 @@ void TestTyping::typing()
     input.type(typed);
     s->leave(input);
 
-    // A busy machine takes longer over the keys: what they change is waited for.
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), messages.size(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(s->stored(), stored, 5000);
-    RealInput::wait(50);
+    // A busy machine takes longer over the keys: what they change is waited
+    // for, and what they must not do (another box) is checked once every key
+    // has been handled.
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), messages.size(), kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(s->stored(), stored, kSoonMs);
+    QVERIFY(input.handled());
     VERIFY_MESSAGES(boxes);
     QCOMPARE(boxes.texts(), messages);
     QCOMPARE(s->shown(), shown);
