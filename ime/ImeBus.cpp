@@ -32,7 +32,8 @@ constexpr int kCallTimeoutMs = 300;
 // A request keeps trying for kRequestLimitMs: a new window's input context
 // is made by Qt's module after the window gets the focus, and a busy machine
 // or an input method loading its engine answers late. The pause between
-// tries starts short and grows.
+// tries starts short and grows (not while the program's input context only
+// waits for the focus to be given again).
 constexpr int kFirstRetryPauseMs = 40;
 constexpr int kLongestRetryPauseMs = 320;
 // How long fcitx5 may show this program's input contexts all without the
@@ -448,7 +449,9 @@ private:
                 m_wake.wait(&m_mutex, pause);
             if (m_hasPending || m_stopping)
                 break; // replaced: the newer request decides
-            pause = std::min(2 * pause, kLongestRetryPauseMs);
+            // Ours without the focus is mended soon: tried again as soon.
+            if (step != Step::Unfocused)
+                pause = std::min(2 * pause, kLongestRetryPauseMs);
         }
         QMutexLocker lock(&m_mutex);
         m_outcome = result;
