@@ -76,7 +76,8 @@ public:
     // Presses F12, which no screen uses, and waits until it has reached the
     // program, generously: X delivers in order, so every key and click sent
     // before has been handled then. What they must not change is checked
-    // after it, however busy the machine. False when F12 did not arrive.
+    // after it, however busy the machine. A window of the program must have
+    // the focus (the key goes there); false when F12 did not arrive.
     [[nodiscard]] bool handled();
 
     // Waits, running the event loop.

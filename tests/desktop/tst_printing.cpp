@@ -153,7 +153,8 @@ private:
         printers->setCurrentIndex(index);
         // The options are folded away at first. On a loaded machine the
         // dialog can still be moving into place when the click arrives, and
-        // the click is lost: click again while the button still unfolds.
+        // the click is lost: clicked again while they are still folded once
+        // the click before has been handled.
         auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
         QVERIFY(copies);
         for (int attempt = 0; attempt < 5 && !copies->isVisible(); ++attempt) {
@@ -162,8 +163,7 @@ private:
                     m_input->click(b);
                     break;
                 }
-            if (QTest::qWaitFor([copies] { return copies->isVisible(); }, 2000))
-                break;
+            QVERIFY(m_input->handled());
         }
         QVERIFY(copies->isVisible());
         copies->setValue(a.copies);
@@ -183,7 +183,18 @@ private:
         QVERIFY(print && print->isEnabled());
         if (a.beforePrint)
             a.beforePrint();
-        m_input->click(print);
+        // As with the options: a click that arrives while the dialog is
+        // still moving into place is lost. Clicked again where the dialog is
+        // still there once the click before has been handled (the dialog,
+        // still shown, takes the marker key; one that closed meanwhile does not).
+        const QPointer<QDialog> open(dialog);
+        const auto closed = [&open] { return !open || !open->isVisible(); };
+        for (int attempt = 0; attempt < 5 && !closed(); ++attempt) {
+            m_input->click(print);
+            if (QTest::qWaitFor(closed, 2000))
+                break;
+            QVERIFY(m_input->handled() || closed());
+        }
     }
     int m_dialogs = 0;
 

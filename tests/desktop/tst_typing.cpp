@@ -772,10 +772,12 @@ void TestTyping::typing()
 
     // A busy machine takes longer over the keys: what they change is waited
     // for, and what they must not do (another box) is checked once every key
-    // has been handled.
+    // has been handled: after the marker key, or, where the last click closed
+    // the screen and no window takes keys, as that click was.
     QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), messages.size(), kSoonMs);
     QTRY_COMPARE_WITH_TIMEOUT(s->stored(), stored, kSoonMs);
-    QVERIFY(input.handled());
+    if (QGuiApplication::focusWindow())
+        QVERIFY(input.handled());
     VERIFY_MESSAGES(boxes);
     QCOMPARE(boxes.texts(), messages);
     QCOMPARE(s->shown(), shown);
