@@ -311,6 +311,9 @@ private slots:
         QVERIFY2(preview, qPrintable(m_boxes.join(QStringLiteral(" / "))));
         QCOMPARE(preview->windowTitle(), title);
         QCOMPARE(preview->document().title, job);
+        // The preview shows its first pages while its run lays out the rest:
+        // the sheet's pages are counted once it is laid out whole.
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->layout() || !preview->layout()->isRunning(), 60000);
         const int pages = preview->pageCount();
         QVERIFY(pages > 0);
 

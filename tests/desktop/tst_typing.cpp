@@ -94,6 +94,7 @@ public:
         if (newRow && m_column != m_s->keyColumn) {
             clickCell(input, m_s->grid, m_row, m_s->keyColumn);
             input.type(m_s->newKey + QLatin1Char('\n'));
+            QVERIFY(input.handled()); // the row as the key left it, to click in
         }
         clickCell(input, m_s->grid, m_row, m_column);
     }
@@ -133,6 +134,7 @@ public:
             if (m_column != foodgrid::kColCode) {
                 clickCell(input, m_grid, row(), foodgrid::kColCode);
                 input.type(QStringLiteral("300\n"));
+                QVERIFY(input.handled());
             }
         }
         clickCell(input, m_grid, row(), m_column);
@@ -372,13 +374,15 @@ public:
     }
     void leave(RealInput &input) override
     {
+        QVERIFY(input.handled()); // every key typed has reached the box
         m_shown = m_box->text();
-        if (m_leave)
+        if (m_leave) {
             m_leave(input);
-        else
+        } else {
             input.key(Qt::Key_Tab);
-        if (!m_leave)
+            QVERIFY(input.handled());
             m_shown = m_box->text();
+        }
     }
     // What the box showed as the user left it (the target editor closes).
     QString shown() const override { return m_shown; }
@@ -774,7 +778,8 @@ void TestTyping::typing()
     // for, and what they must not do (another box) is checked once every key
     // has been handled: after the marker key, or, where the last click closed
     // the screen and no window takes keys, as that click was.
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), messages.size(), kSoonMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(boxes.shown().size() == messages.size(),
+                              qPrintable(QStringLiteral("boxes: ") + boxes.texts().join(QStringLiteral(" / "))), kSoonMs);
     QTRY_COMPARE_WITH_TIMEOUT(s->stored(), stored, kSoonMs);
     if (QGuiApplication::focusWindow())
         QVERIFY(input.handled());
