@@ -53,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QTreeView>
 
 #include <cmath>
@@ -488,11 +489,21 @@ QStringList checkWindowsOf(const QString &where, const std::function<void()> &op
     watch.start(20);
     open();
     // What open() left to the event loop done, and each window that stays
-    // on the screen there, before it is checked.
+    // on the screen there, before it is checked. The wait runs the event
+    // loop, where the watch closes a modal window (and one may be deleted):
+    // a window closed meanwhile is waited for no longer.
     QTest::qWait(0);
+    QList<QPointer<QWidget>> shown;
     for (QWidget *w : shownWindows())
-        if (!before.contains(w) && w->isWindow() && !QTest::qWaitForWindowExposed(w, kSoonMs))
+        if (!before.contains(w) && w->isWindow())
+            shown << w;
+    for (const QPointer<QWidget> &w : std::as_const(shown)) {
+        const auto onScreenOrGone = [&w] {
+            return !w || !w->isVisible() || (w->windowHandle() && w->windowHandle()->isExposed());
+        };
+        if (!QTest::qWaitFor(onScreenOrGone, kSoonMs))
             return {where + QStringLiteral(": ") + nameOf(w) + QStringLiteral(": never on the screen")};
+    }
     QCoreApplication::sendPostedEvents();
     inspectNew(false);
     watch.stop();
