@@ -105,7 +105,7 @@ private slots:
         if (column != 0) {
             // Another cell of the row becomes current (its editor opens).
             input.click(grid->viewport(), cellCentre(grid, 0, column));
-            RealInput::wait(100);
+            RealInput::wait(100); // the user's pause before the keys (pacing only: X keeps the order)
             if (confirmedFirst) {
                 input.type(QStringLiteral("5"));
                 input.key(Qt::Key_Return);
