@@ -9,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWaitCondition>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -25,12 +27,18 @@ namespace imebus {
 namespace {
 
 // Every call waits this long at most; a framework that answers later is
-// taken as not there for this attempt.
+// asked again at the next try.
 constexpr int kCallTimeoutMs = 300;
-// How long one request keeps trying (a new window's input context is made
-// by Qt's module after the window gets the focus), and the pause between tries.
-constexpr int kRequestDeadlineMs = 2000;
-constexpr int kRetryPauseMs = 40;
+// A request keeps trying for kRequestLimitMs: a new window's input context
+// is made by Qt's module after the window gets the focus, and a busy machine
+// or an input method loading its engine answers late. The pause between
+// tries starts short and grows (not while the program's input context only
+// waits for the focus to be given again).
+constexpr int kFirstRetryPauseMs = 40;
+constexpr int kLongestRetryPauseMs = 320;
+// How long fcitx5 may show this program's input contexts all without the
+// focus, and no other either, before Qt's module is asked to give it again.
+constexpr int kRefocusAfterMs = 150;
 // How long the end of the program waits for the worker to stop: longer than
 // the calls of one try (four at most, each kCallTimeoutMs).
 constexpr int kStopWaitMs = 3000;
@@ -48,7 +56,10 @@ struct Request {
     int mode = 0;
 };
 
-enum class Step { Done, Retry, Failed };
+// Retry: not yet (no input context of ours has the focus, an answer came
+// late); Unfocused: fcitx5 shows ours all without the focus and no other
+// program's with it.
+enum class Step { Done, Retry, Unfocused, Failed };
 
 // A method call with the short time-out; an error reply when it fails.
 QDBusMessage call(const QDBusConnection &bus, const QString &service, const QString &path,
@@ -66,6 +77,14 @@ bool ok(const QDBusMessage &reply)
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+// No answer within the call's time-out: the framework is there but busy.
+bool late(const QDBusMessage &reply)
+{
+    const QString name = reply.errorName();
+    return name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+           || name == QLatin1String("org.freedesktop.DBus.Error.Timeout");
+}
+
 bool hasOwner(const QDBusConnection &bus, const QString &name)
 {
     const QDBusMessage r = call(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -73,41 +92,91 @@ bool hasOwner(const QDBusConnection &bus, const QString &name)
     return ok(r) && r.arguments().value(0).toBool();
 }
 
-// fcitx5's debug listing has a line per input context:
+// Where fcitx5 has the focus, from its debug listing, which has a line per
+// input context:
 //   "  IC [uuid] program:ZenbakoMain frontend:dbus cap:... focus:1"
-// True when one of this program's is focused; also true when the listing has
-// no such lines at all in a form we know (a later fcitx5), so the switch is
-// not lost for a changed text.
-bool fcitxFocusIsOurs(const QString &listing, const QString &program)
+enum class FcitxFocus {
+    Ours,          // one of this program's input contexts (or a listing in a form we do not know)
+    OursUnfocused, // none: this program's are there, all without the focus
+    Elsewhere,     // another program's, or none and none of ours yet
+};
+
+FcitxFocus fcitxFocus(const QString &listing, const QString &program)
 {
     static const QRegularExpression line(QStringLiteral("^\\s*IC \\[[^\\]]*\\] program:(\\S*) .*focus:(\\d)"),
                                          QRegularExpression::MultilineOption);
-    bool anyLine = false;
+    bool anyLine = false, ours = false, anyFocused = false;
     for (auto it = line.globalMatch(listing); it.hasNext();) {
         const auto m = it.next();
         anyLine = true;
-        if (m.captured(1) == program && m.captured(2) == QLatin1String("1"))
-            return true;
+        const bool focused = m.captured(2) == QLatin1String("1");
+        if (m.captured(1) == program) {
+            if (focused)
+                return FcitxFocus::Ours;
+            ours = true;
+        }
+        anyFocused = anyFocused || focused;
     }
-    return !anyLine && !listing.contains(QLatin1String("IC ["));
+    // A later fcitx5 may list them otherwise: the switch is not lost for a
+    // changed text.
+    if (!anyLine && !listing.contains(QLatin1String("IC [")))
+        return FcitxFocus::Ours;
+    return ours && !anyFocused ? FcitxFocus::OursUnfocused : FcitxFocus::Elsewhere;
+}
+
+// A call that failed: late answers are tried again, anything else (fcitx5
+// gone, a method it lacks) ends the request.
+Step failedCall(const QDBusMessage &reply)
+{
+    return late(reply) ? Step::Retry : Step::Failed;
 }
 
 Step switchFcitx(const QDBusConnection &bus, const Request &r, const QString &program)
 {
     const QDBusMessage info = call(bus, kFcitxService, kFcitxPath, kFcitxController, QStringLiteral("DebugInfo"));
     if (!ok(info))
-        return Step::Failed;
-    if (!fcitxFocusIsOurs(info.arguments().value(0).toString(), program))
+        return failedCall(info);
+    switch (fcitxFocus(info.arguments().value(0).toString(), program)) {
+    case FcitxFocus::Ours:
+        break;
+    case FcitxFocus::OursUnfocused:
+        return Step::Unfocused;
+    case FcitxFocus::Elsewhere:
         return Step::Retry;
+    }
     const QDBusMessage set = call(bus, kFcitxService, kFcitxPath, kFcitxController,
                                   r.open ? QStringLiteral("Activate") : QStringLiteral("Deactivate"));
     if (!ok(set))
-        return Step::Failed;
+        return failedCall(set);
     const QDBusMessage state = call(bus, kFcitxService, kFcitxPath, kFcitxController, QStringLiteral("State"));
     if (!ok(state))
-        return Step::Failed;
+        return failedCall(state);
     // 0 no input context, 1 inactive, 2 active.
     return state.arguments().value(0).toInt() == (r.open ? 2 : 1) ? Step::Done : Step::Retry;
+}
+
+// fcitx5 can take the focus from the input context of a window that has it:
+// Qt's module tells it the context's display by an X message and the focus
+// over D-Bus, and fcitx5 takes the focus away as it moves a context to its
+// display's group, so when the X message is read second (a new window on a
+// busy machine) the context stays without the focus until Qt's focus object
+// changes, and a switch meanwhile would go nowhere. Qt's module tells the
+// input method the focus again whenever the focused window announces its
+// focus object, as Qt Widgets does when the focus moves inside a window: the
+// focused window announces it again, on the user-interface thread, where the
+// module lives. Nothing happens when no window of the program has the focus.
+void giveFocusAgain()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            if (QWindow *window = QGuiApplication::focusWindow())
+                emit window->focusObjectChanged(window->focusObject());
+        },
+        Qt::QueuedConnection);
 }
 
 // --- ibus ----------------------------------------------------------------------
@@ -364,8 +433,10 @@ private:
     // Tries until done, failed, replaced by a newer request or out of time.
     void serve(const Request &r)
     {
-        const QDeadlineTimer deadline(kRequestDeadlineMs);
+        const QDeadlineTimer deadline(kRequestLimitMs);
         Outcome result{r.serial, Framework::None, false};
+        int pause = kFirstRetryPauseMs;
+        QElapsedTimer unfocused; // since fcitx5 showed ours all without the focus
         for (;;) {
             Step step = Step::Failed;
             const QDBusConnection session = m_sessionBus ? QDBusConnection::sessionBus() : QDBusConnection(QString());
@@ -378,15 +449,26 @@ private:
             } else {
                 result.framework = Framework::None;
             }
-            if (step != Step::Retry || deadline.hasExpired()) {
+            if (step != Step::Unfocused) {
+                unfocused.invalidate();
+            } else if (!unfocused.isValid()) {
+                unfocused.start(); // the module may be about to give it
+            } else if (unfocused.elapsed() >= kRefocusAfterMs) {
+                giveFocusAgain();
+                unfocused.invalidate();
+            }
+            if (step == Step::Done || step == Step::Failed || deadline.hasExpired()) {
                 result.done = step == Step::Done;
                 break;
             }
             QMutexLocker lock(&m_mutex);
             if (!m_hasPending && !m_stopping)
-                m_wake.wait(&m_mutex, kRetryPauseMs);
+                m_wake.wait(&m_mutex, pause);
             if (m_hasPending || m_stopping)
                 break; // replaced: the newer request decides
+            // Ours without the focus is mended soon: tried again as soon.
+            if (step != Step::Unfocused)
+                pause = std::min(2 * pause, kLongestRetryPauseMs);
         }
         QMutexLocker lock(&m_mutex);
         m_outcome = result;

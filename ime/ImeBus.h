@@ -19,6 +19,11 @@
 //   listing names the program and the focus), so it never switches another
 //   program's window nor goes to nowhere while a new window's input context
 //   is still being made; then Activate or Deactivate, and State confirms.
+//   When fcitx5 shows the program's input contexts all without the focus
+//   and no other program's with it (fcitx5 takes the focus from a new
+//   window's context when the X message of Qt's module about the context
+//   arrives after the focus), the focused window has Qt's module give the
+//   focus again.
 //   fcitx5 has no conversion mode: the engine keeps its own (fcitx5-mozc and
 //   fcitx5-anthy start in hiragana).
 // - ibus: the engine the user chose stays (a keyboard layout is off
@@ -34,8 +39,9 @@
 //
 // Nothing here ever blocks the user interface: request() only hands the wish
 // to a thread of its own, which makes every call with a short time-out and
-// retries for a short while; a newer request replaces one not yet done. A
-// missing, hung or dying input method costs only the switch.
+// retries for a few seconds, also after an answer that came too late; a
+// newer request replaces one not yet done. A missing, hung or dying input
+// method costs only the switch.
 
 #include <QString>
 
@@ -50,6 +56,10 @@ bool enabled();
 // Asks for the input method of the program's focused window on (in the
 // conversion mode, bits as the library passes them) or off. Returns at once.
 void request(bool open, int mode);
+
+// How long one request keeps trying at most; the worker then waits for the
+// next request.
+inline constexpr int kRequestLimitMs = 5000;
 
 // How the last request ended, for tests and the log: the framework it went
 // to (None when none answered) and whether the switch was confirmed.

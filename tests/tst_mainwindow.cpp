@@ -53,12 +53,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QTreeView>
 
 #include <cmath>
 #include <functional>
 
 namespace {
+
+// How long a check waits for what must happen (a window shown, placed by the
+// window manager on X): generously, so that a loaded machine passes.
+constexpr int kSoonMs = 20000;
 
 // --- what "whole" means --------------------------------------------------
 
@@ -117,7 +122,7 @@ public:
                     return area.contains(window->geometry());
                 return area.contains(window->frameGeometry());
             };
-            (void)QTest::qWaitFor(inside, 2000);
+            (void)QTest::qWaitFor(inside, kSoonMs);
             if (!inside())
                 add(window, QStringLiteral("window %1 (inside %2, state %3) outside the screen's available area %4")
                                 .arg(str(window->frameGeometry()), str(window->geometry()))
@@ -455,7 +460,8 @@ void closeAll()
 }
 
 // Runs open(); every window it shows (modal ones while they wait) is checked
-// once it has been shown a moment, then modal ones are closed.
+// once it has been shown a moment (on the screen, for one that stays), then
+// modal ones are closed.
 QStringList checkWindowsOf(const QString &where, const std::function<void()> &open, bool windowExpected = true)
 {
     FitCheck check(where);
@@ -482,7 +488,23 @@ QStringList checkWindowsOf(const QString &where, const std::function<void()> &op
     });
     watch.start(20);
     open();
-    QTest::qWait(60);
+    // What open() left to the event loop done, and each window that stays
+    // on the screen there, before it is checked. The wait runs the event
+    // loop, where the watch closes a modal window (and one may be deleted):
+    // a window closed meanwhile is waited for no longer.
+    QTest::qWait(0);
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *w : shownWindows())
+        if (!before.contains(w) && w->isWindow())
+            shown << w;
+    for (const QPointer<QWidget> &w : std::as_const(shown)) {
+        const auto onScreenOrGone = [&w] {
+            return !w || !w->isVisible() || (w->windowHandle() && w->windowHandle()->isExposed());
+        };
+        if (!QTest::qWaitFor(onScreenOrGone, kSoonMs))
+            return {where + QStringLiteral(": ") + nameOf(w) + QStringLiteral(": never on the screen")};
+    }
+    QCoreApplication::sendPostedEvents();
     inspectNew(false);
     watch.stop();
     QStringList problems = check.problems();
@@ -747,7 +769,7 @@ private slots:
         formAbout::unload();
         if (!over.isEmpty()) {
             QVERIFY(openScreen(over, argsUnder(over)));
-            QTest::qWait(20);
+            QTRY_VERIFY_WITH_TIMEOUT(loaded(over) && loaded(over)->isVisible(), kSoonMs);
         }
         const QStringList problems = checkWindowsOf(name, [&] { QVERIFY(openScreen(name, args)); });
         if (!m_boxes.isEmpty())
@@ -771,9 +793,8 @@ private slots:
         auto press = [](const QString &screen, const QString &caption,
                         const std::function<void(QWidget *)> &first = {}) {
             QVERIFY(openScreen(screen, argsUnder(screen)));
-            QTest::qWait(20);
+            QTRY_VERIFY_WITH_TIMEOUT(!loadedScreens(screen).isEmpty(), kSoonMs);
             const QList<QWidget *> loaded = loadedScreens(screen);
-            QVERIFY(!loaded.isEmpty());
             if (first)
                 first(loaded.first());
             for (QPushButton *b : loaded.first()->findChildren<QPushButton *>())
@@ -1023,13 +1044,16 @@ private slots:
         QVERIFY(editor);
         auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
         QVERIFY(sub);
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), kSoonMs);
+        QCoreApplication::sendPostedEvents();
         const QRect areaRect = area()->viewport()->rect();
         const QString where = QStringLiteral("window %1,%2 %3x%4 in the area's %5x%6")
                                   .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
                                   .arg(areaRect.width()).arg(areaRect.height());
         QVERIFY2(areaRect.contains(sub->geometry()), qPrintable(where));
-        QVERIFY2(m_top->screen()->availableGeometry().contains(m_top->frameGeometry()), qPrintable(where));
+        // The main window's frame is the window manager's to place, on X.
+        QTRY_VERIFY2_WITH_TIMEOUT(m_top->screen()->availableGeometry().contains(m_top->frameGeometry()),
+                                  qPrintable(where), kSoonMs);
 
         // The part of a control that shows: its rectangle clipped by each
         // parent's up to the editor (a scrolled page's by its viewport).

@@ -1,10 +1,37 @@
 #include "RealInput.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
-// After the Qt headers: Xlib defines macros (None, KeyPress, Bool ...) that
-// Qt's names would meet.
+namespace {
+
+// Counts the releases of a key as the window system hands them to a window
+// of the program (once each, before the window passes them on).
+class KeyReleases : public QObject {
+public:
+    explicit KeyReleases(int key) : m_key(key) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease && watched->isWindowType()
+            && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++count;
+        return false;
+    }
+
+private:
+    int m_key;
+};
+
+} // namespace
+
+// After the Qt headers and the code above that names Qt's events: Xlib
+// defines macros (None, KeyPress, KeyRelease, Bool ...) that Qt's names would
+// meet.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -132,6 +159,13 @@ RealInput::~RealInput()
     }
     XSync(m_display, False);
     XCloseDisplay(m_display);
+}
+
+bool RealInput::handled()
+{
+    KeyReleases marker(Qt::Key_F12);
+    key(Qt::Key_F12);
+    return QTest::qWaitFor([&] { return marker.count > 0; }, 20000);
 }
 
 void RealInput::wait(int ms)

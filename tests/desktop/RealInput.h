@@ -73,6 +73,13 @@ public:
     // or a Latin-1 character) with modifiers, at the pace set.
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+    // Presses F12, which no screen uses, and waits until it has reached the
+    // program, generously: X delivers in order, so every key and click sent
+    // before has been handled then. What they must not change is checked
+    // after it, however busy the machine. A window of the program must have
+    // the focus (the key goes there); false when F12 did not arrive.
+    [[nodiscard]] bool handled();
+
     // Waits, running the event loop.
     static void wait(int ms);
 

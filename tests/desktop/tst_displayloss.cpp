@@ -13,6 +13,8 @@
 
 #include "support/TestSupport.h"
 
+#include "ime/ImeBus.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -216,14 +218,20 @@ private slots:
             QTest::qWait(1000);
             x.key(XK_Return);
             QTest::qWait(2000);
-            for (int i = 0; i < 40 && !hasThread(program.processId(), QStringLiteral("imebus")); ++i) {
+            // A Tab every half second until the thread runs, for a minute
+            // at most (Tabs that come before the editor has opened move
+            // the focus on the main menu).
+            QElapsedTimer tabbing;
+            tabbing.start();
+            while (!hasThread(program.processId(), QStringLiteral("imebus")) && tabbing.elapsed() < 60000) {
                 x.key(XK_Tab);
                 QTest::qWait(500);
             }
             QVERIFY2(hasThread(program.processId(), QStringLiteral("imebus")), "no switch started the switching thread");
-            // The switch done, the thread waits for the next one (a request
-            // tries for 2 s at most).
-            QTest::qWait(3000);
+            // The switch over, the thread waits for the next one: a request
+            // tries for imebus::kRequestLimitMs at most, however busy the
+            // machine.
+            QTest::qWait(imebus::kRequestLimitMs + 2000);
             server = x.serverPid();
         }
 

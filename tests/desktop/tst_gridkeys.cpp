@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -46,38 +45,25 @@ QPoint selectorCentre(MasterGrid *grid, int row)
     return {h->width() / 2, h->sectionViewportPosition(row) + h->sectionSize(row) / 2};
 }
 
-// Counts the input events of a kind (of a key) that have reached the
-// program: each once, as the window system hands it to a window, before the
-// window passes it on to its widget.
+// Counts the input events of a kind that have reached the program: each
+// once, as the window system hands it to a window, before the window passes
+// it on to its widget.
 class Arrivals : public QObject {
 public:
-    explicit Arrivals(QEvent::Type type, int key = 0) : m_type(type), m_key(key) { qApp->installEventFilter(this); }
+    explicit Arrivals(QEvent::Type type) : m_type(type) { qApp->installEventFilter(this); }
     int count = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == m_type && watched->isWindowType()
-            && (!m_key || static_cast<QKeyEvent *>(event)->key() == m_key))
+        if (event->type() == m_type && watched->isWindowType())
             ++count;
         return false;
     }
 
 private:
     QEvent::Type m_type;
-    int m_key;
 };
-
-// Every key and click sent before has been handled: a key that does nothing
-// on the screen (F12) goes after them and is seen to arrive, as X delivers
-// them in order. What those keys must not change is checked then, however
-// busy the machine.
-[[nodiscard]] bool handled(RealInput &input)
-{
-    Arrivals marker(QEvent::KeyRelease, Qt::Key_F12);
-    input.key(Qt::Key_F12);
-    return QTest::qWaitFor([&] { return marker.count > 0; }, kSoonMs);
-}
 
 } // namespace
 
@@ -119,17 +105,17 @@ private slots:
         if (column != 0) {
             // Another cell of the row becomes current (its editor opens).
             input.click(grid->viewport(), cellCentre(grid, 0, column));
-            RealInput::wait(100);
+            RealInput::wait(100); // the user's pause before the keys (pacing only: X keeps the order)
             if (confirmedFirst) {
                 input.type(QStringLiteral("5"));
                 input.key(Qt::Key_Return);
-                QVERIFY(handled(input));
+                QVERIFY(input.handled());
                 QVERIFY(!openEditor(grid));
                 // The user's hand goes back to the mouse.
                 RealInput::wait(700);
             } else {
                 input.key(Qt::Key_Escape);
-                QVERIFY(handled(input));
+                QVERIFY(input.handled());
             }
         }
         QCOMPARE(grid->currentIndex(), grid->model()->index(0, column));
@@ -159,13 +145,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         MasterGrid *grid = form.grid();
         input.click(grid->verticalHeader()->viewport(), selectorCentre(grid, 1));
-        QVERIFY(handled(input));
+        QVERIFY(input.handled());
         QVERIFY(!openEditor(grid));
         QVERIFY(grid->selectionModel()->isRowSelected(1, {}));
         input.key(Qt::Key_Delete);
         QTRY_COMPARE_WITH_TIMEOUT(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"), kSoonMs);
         input.key(Qt::Key_Delete);
-        QVERIFY(handled(input));
+        QVERIFY(input.handled());
         QVERIFY(grid->leaveCurrentRow());
         QCOMPARE(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"));
 
@@ -173,7 +159,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(openEditor(grid), kSoonMs);
         input.key(Qt::Key_Tab);
         input.type(QStringLiteral("7"));
-        QVERIFY(handled(input));
+        QVERIFY(input.handled());
         QVERIFY(!openEditor(grid));
         QVERIFY(!grid->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != grid);
         QVERIFY(grid->leaveCurrentRow());

@@ -19,12 +19,17 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
+
+// How long a test waits for what a click, a key or a switch must do:
+// generously, so that a loaded machine passes.
+constexpr int kSoonMs = 20000;
 
 QDBusMessage controller(const char *method)
 {
@@ -47,10 +52,46 @@ QString imListing()
     return controller("DebugInfo").arguments().value(0).toString();
 }
 
+// The id of the program's input context that fcitx5 shows with the focus,
+// from its listing ("IC [id] program:tst_imeswitch ... focus:1"); empty when
+// none has it.
+QByteArray focusedInputContext()
+{
+    const QRegularExpression line(
+        QStringLiteral("IC \\[([0-9a-f]{32})\\] program:%1 .*focus:1")
+            .arg(QRegularExpression::escape(QFileInfo(QCoreApplication::applicationFilePath()).fileName())));
+    const QRegularExpressionMatch m = line.match(imListing());
+    return m.hasMatch() ? QByteArray::fromHex(m.captured(1).toLatin1()) : QByteArray();
+}
+
+// Sends fcitx5's X window the message that moves an input context to the
+// group of the display (defined last, after Xlib's macros).
+bool sendToInputMethodWindow(const QByteArray &inputContext);
+
+// fcitx5 takes the focus from an input context as it moves it to the group
+// of its X display, which Qt's fcitx module asks for with an X message to
+// fcitx5's window once it has made the context, just before it gives the
+// focus over D-Bus. When that message is read second (a new window on a busy
+// machine), the context is left without the focus. The same message sent
+// again does that now, to the context with the focus.
+bool inputMethodTakesFocus()
+{
+    const QByteArray id = focusedInputContext();
+    return id.size() == 16 && sendToInputMethodWindow(id);
+}
+
 bool hasKana(const QString &text)
 {
     static const QRegularExpression kana(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{FF66}-\\x{FF9F}]"));
     return text.contains(kana);
+}
+
+QTreeWidgetItem *groupNode(QTreeWidget *tree, const QString &key)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    return nullptr;
 }
 
 // The menu editor's fixture: one department, diet kind and meal, a planned
@@ -77,16 +118,37 @@ struct MenuEditorOnScreen {
     bool show()
     {
         form.show();
-        return QTest::qWaitForWindowActive(&form);
+        return QTest::qWaitForWindowActive(&form, kSoonMs);
     }
 };
 
-QTreeWidgetItem *groupNode(QTreeWidget *tree, const QString &key)
+// The food list with one food in group 200, on its own database, its grid
+// showing the group.
+struct FoodGridOnScreen {
+    TestDatabase database;
+    const bool filled = (runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード) "
+                                                   "VALUES (1, 100, '精白米', 'ｾｲﾊｸﾏｲ', 200)")),
+                         true);
+    FormSyokuhinList11 form;
+    FoodListControls ui{&form};
+    bool show()
+    {
+        form.show();
+        if (!QTest::qWaitForWindowActive(&form, kSoonMs))
+            return false;
+        ui.TreeView1->setCurrentItem(groupNode(ui.TreeView1, QStringLiteral("G200")));
+        return form.foodRowCount() == 1;
+    }
+    QPoint cell(int column) const
+    {
+        return ui.VSFlexGrid1->visualRect(ui.VSFlexGrid1->model()->index(0, column)).center();
+    }
+};
+
+// The program's switches asked for so far have all been tried to the end.
+bool switchesSettled()
 {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key)
-            return *it;
-    return nullptr;
+    return imebus::lastOutcome().serial + 1 >= imebus::nextSerial();
 }
 
 } // namespace
@@ -116,18 +178,19 @@ private slots:
 
         controller("Deactivate");
         input.click(ui.textKondate());
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), kSoonMs);
         ui.textKondate()->selectAll();
         input.type(QStringLiteral("yasai"));
         input.key(Qt::Key_Return); // commits the composition only
-        QTRY_COMPARE(ui.textKondate()->text(), QStringLiteral("やさい"));
+        QTRY_COMPARE_WITH_TIMEOUT(ui.textKondate()->text(), QStringLiteral("やさい"), kSoonMs);
+        QVERIFY(input.handled());
         QVERIFY(ui.textKondate()->hasFocus());
 
         // A composition still pending when the focus moves stays in its field.
         input.type(QStringLiteral("niku"));
         input.click(ui.textSyokuSu());
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), 5000);
-        QTRY_VERIFY(ui.textSyokuSu()->hasFocus());
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), kSoonMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ui.textSyokuSu()->hasFocus(), kSoonMs);
         QVERIFY2(!hasKana(ui.textSyokuSu()->text()), qPrintable(ui.textSyokuSu()->text()));
         QVERIFY2(ui.textKondate()->text() == QStringLiteral("やさいにく")
                      || ui.textKondate()->text() == QStringLiteral("やさい"),
@@ -137,18 +200,18 @@ private slots:
         // arrive as typed and the box keeps its digits only.
         ui.textSyokuSu()->selectAll();
         input.type(QStringLiteral("60ka"));
-        RealInput::wait(200);
+        QVERIFY(input.handled());
         QCOMPARE(ui.textSyokuSu()->text(), QStringLiteral("60"));
         controller("Activate");
-        QTRY_COMPARE(imState(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(imState(), 2, kSoonMs);
         input.type(QStringLiteral("5ka"));
-        RealInput::wait(300);
+        QVERIFY(input.handled());
         QCOMPARE(ui.textSyokuSu()->text(), QStringLiteral("605"));
 
         // Back in a name field it is on again.
         controller("Deactivate");
         input.click(ui.textKondateYomi());
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), kSoonMs);
     }
 
     // The food grid switches per column: on in the name column, off in the
@@ -157,42 +220,53 @@ private slots:
     {
         RealInput input;
         QVERIFY2(input.isOpen(), qPrintable(input.problem()));
-        TestDatabase t;
-        QVERIFY(t.isValid());
-        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード) "
-                                  "VALUES (1, 100, '精白米', 'ｾｲﾊｸﾏｲ', 200)"));
-        FormSyokuhinList11 form;
-        const FoodListControls ui(&form);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        ui.TreeView1->setCurrentItem(groupNode(ui.TreeView1, QStringLiteral("G200")));
-        QCOMPARE(form.foodRowCount(), 1);
-        FoodGridView *grid = ui.VSFlexGrid1;
-        const auto cell = [grid](int column) { return grid->visualRect(grid->model()->index(0, column)).center(); };
+        FoodGridOnScreen list;
+        QVERIFY(list.show());
+        FoodGridView *grid = list.ui.VSFlexGrid1;
 
         controller("Deactivate");
-        input.click(grid->viewport(), cell(3)); // 食品名
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), 5000);
+        input.click(grid->viewport(), list.cell(3)); // 食品名
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), kSoonMs);
 
-        input.click(grid->viewport(), cell(5)); // 熱量
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), 5000);
+        input.click(grid->viewport(), list.cell(5)); // 熱量
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), kSoonMs);
         input.type(QStringLiteral("60ka"));
         input.key(Qt::Key_Return);
-        RealInput::wait(200);
-        QCOMPARE(form.cellText(0, 5), QStringLiteral("60"));
+        QTRY_COMPARE_WITH_TIMEOUT(list.form.cellText(0, 5), QStringLiteral("60"), kSoonMs);
         QCOMPARE(db::scalar(QStringLiteral("SELECT 熱量 FROM 食品 WHERE 食品番号 = 1")).toInt(), 60);
 
         // Switched on by the user in the cell: still digits only.
         controller("Activate");
-        QTRY_COMPARE(imState(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(imState(), 2, kSoonMs);
         input.type(QStringLiteral("5ka"));
-        RealInput::wait(300);
+        QVERIFY(input.handled());
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor && grid->isAncestorOf(editor));
         QCOMPARE(editor->text(), QStringLiteral("5"));
         input.key(Qt::Key_Return);
-        RealInput::wait(200);
-        QCOMPARE(form.cellText(0, 5), QStringLiteral("5"));
+        QTRY_COMPARE_WITH_TIMEOUT(list.form.cellText(0, 5), QStringLiteral("5"), kSoonMs);
+    }
+
+    // fcitx5 can leave the program's input context without the focus while
+    // the program's window has it (see inputMethodTakesFocus); the next
+    // switch still reaches the grid, with no other click or key.
+    void switchAfterTheInputMethodTookTheFocus()
+    {
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        FoodGridOnScreen list;
+        QVERIFY(list.show());
+        FoodGridView *grid = list.ui.VSFlexGrid1;
+        input.click(grid->viewport(), list.cell(5)); // 熱量
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1 && !focusedInputContext().isEmpty(), qPrintable(imListing()),
+                                  kSoonMs);
+        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
+
+        QVERIFY(inputMethodTakesFocus());
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInputContext().isEmpty(), qPrintable(imListing()), kSoonMs);
+        input.click(grid->viewport(), list.cell(3)); // 食品名
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 && !focusedInputContext().isEmpty(), qPrintable(imListing()),
+                                  kSoonMs);
     }
 
     // A master grid entered on the cell made current as it was filled (a
@@ -229,30 +303,34 @@ private slots:
         form->move(0, 50);
         window.resize(form->width() + 20, form->height() + 70);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kSoonMs));
         auto *grid = form->findChild<MasterGrid *>();
         QVERIFY(grid);
         const QModelIndex cell = grid->currentIndex();
         QVERIFY(cell.isValid());
         input.click(name);
-        QTRY_VERIFY(name->hasFocus());
-        // Its input context is made as the field takes the focus.
-        QTRY_VERIFY2_WITH_TIMEOUT((controller("Activate"), imState() == 2), qPrintable(imListing()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), kSoonMs);
+        // The program's switch for the grid, which had the focus first, is
+        // over before the name field's state is set; its input context is
+        // made as the window takes the focus.
+        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
+                                  kSoonMs);
 
         input.click(grid->viewport(), grid->visualRect(cell).center());
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), kSoonMs);
         QCOMPARE(grid->currentIndex(), cell);
         input.type(QStringLiteral("60"));
-        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), kSoonMs);
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(grid->isAncestorOf(editor));
         controller("Activate"); // the user's Ctrl+Space
-        RealInput::wait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(imState(), 2, kSoonMs);
         input.type(QStringLiteral("5ka"));
-        RealInput::wait(300);
-        QVERIFY2(editor->text().endsWith(QStringLiteral("605ka")), qPrintable(editor->text()));
+        QTRY_VERIFY2_WITH_TIMEOUT(editor->text().endsWith(QStringLiteral("605ka")), qPrintable(editor->text()),
+                                  kSoonMs);
         input.key(Qt::Key_Escape);
-        RealInput::wait(200);
+        QVERIFY(input.handled());
     }
 
     // The dish list of the menu editor: 食数 and 順番 are off once their cell
@@ -273,7 +351,7 @@ private slots:
         auto *list = new FormKondateList(&editor.form);
         list->setAttribute(Qt::WA_DeleteOnClose);
         list->show();
-        QVERIFY(QTest::qWaitForWindowActive(list));
+        QVERIFY(QTest::qWaitForWindowActive(list, kSoonMs));
         QTableWidget *grid = list->grid();
         QCOMPARE(grid->rowCount(), 1);
         const auto cell = [grid](int c) { return grid->visualRect(grid->model()->index(0, c)).center(); };
@@ -283,20 +361,19 @@ private slots:
 
         controller("Deactivate");
         input.click(grid->viewport(), cell(1));
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2, qPrintable(imListing()), kSoonMs);
         input.click(grid->viewport(), cell(column));
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 1, qPrintable(imListing()), kSoonMs);
         input.type(QStringLiteral("60"));
-        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), kSoonMs);
         auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(grid->isAncestorOf(box));
         controller("Activate"); // the user's Ctrl+Space
-        RealInput::wait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(imState(), 2, kSoonMs);
         input.type(QStringLiteral("5ka"));
-        RealInput::wait(300);
-        QVERIFY2(box->text().endsWith(QStringLiteral("605ka")), qPrintable(box->text()));
+        QTRY_VERIFY2_WITH_TIMEOUT(box->text().endsWith(QStringLiteral("605ka")), qPrintable(box->text()), kSoonMs);
         input.key(Qt::Key_Escape);
-        RealInput::wait(200);
+        QVERIFY(input.handled());
         list->close();
     }
 
@@ -310,21 +387,51 @@ private slots:
         QVERIFY(editor.show());
         const KondateControls ui(editor.form);
         controller("Exit");
-        QTRY_VERIFY(controller("State").type() == QDBusMessage::ErrorMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(controller("State").type() == QDBusMessage::ErrorMessage, kSoonMs);
 
         input.click(ui.textSyokuSu());
+        QVERIFY(input.handled());
         ui.textSyokuSu()->selectAll();
         input.type(QStringLiteral("12"));
+        QTRY_COMPARE_WITH_TIMEOUT(ui.textSyokuSu()->text(), QStringLiteral("12"), kSoonMs);
         input.click(ui.textKondate());
+        QVERIFY(input.handled());
         ui.textKondate()->selectAll();
         input.type(QStringLiteral("abc"));
-        RealInput::wait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(ui.textKondate()->text(), QStringLiteral("abc"), kSoonMs);
         QCOMPARE(ui.textSyokuSu()->text(), QStringLiteral("12"));
-        QCOMPARE(ui.textKondate()->text(), QStringLiteral("abc"));
-        QTRY_VERIFY(!imebus::lastOutcome().done);
+        QTRY_VERIFY_WITH_TIMEOUT(!imebus::lastOutcome().done, kSoonMs);
         QCOMPARE(imebus::lastOutcome().framework, imebus::Framework::None);
     }
 };
 
 ZENBAKO_TEST_MAIN(TestImeSwitch)
 #include "tst_imeswitch.moc"
+
+// Last: Xlib's macros (None, Bool ...) would meet Qt's names.
+#include <X11/Xlib.h>
+
+namespace {
+
+bool sendToInputMethodWindow(const QByteArray &inputContext)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Atom server = XInternAtom(display, "_FCITX_SERVER", False);
+    const Window owner = XGetSelectionOwner(display, server);
+    if (owner) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = owner;
+        message.xclient.message_type = server;
+        message.xclient.format = 8;
+        std::copy(inputContext.cbegin(), inputContext.cend(), message.xclient.data.b);
+        XSendEvent(display, owner, False, NoEventMask, &message);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return owner != 0;
+}
+
+} // namespace

@@ -77,11 +77,19 @@ report::PreviewWindow *shownPreview()
     return nullptr;
 }
 
+// How long a test waits for what a click or a print must do: generously, so
+// that a loaded machine passes.
+constexpr int kSoonMs = 20000;
+
+// With ZENBAKO_SHOTS set, the screen saved under the name, a moment after
+// what was just shown or changed (for the eye: no check follows from it).
 void saveShot(const QString &name)
 {
     const QString folder = qEnvironmentVariable("ZENBAKO_SHOTS");
-    if (!folder.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (folder.isEmpty())
+        return;
+    RealInput::wait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // Runs `act` on the first modal window that `matches`, once it shows (it
@@ -145,7 +153,8 @@ private:
         printers->setCurrentIndex(index);
         // The options are folded away at first. On a loaded machine the
         // dialog can still be moving into place when the click arrives, and
-        // the click is lost: click again while the button still unfolds.
+        // the click is lost: clicked again while they are still folded once
+        // the click before has been handled.
         auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
         QVERIFY(copies);
         for (int attempt = 0; attempt < 5 && !copies->isVisible(); ++attempt) {
@@ -154,8 +163,7 @@ private:
                     m_input->click(b);
                     break;
                 }
-            if (QTest::qWaitFor([copies] { return copies->isVisible(); }, 2000))
-                break;
+            QVERIFY(m_input->handled());
         }
         QVERIFY(copies->isVisible());
         copies->setValue(a.copies);
@@ -170,13 +178,23 @@ private:
             pagesRadio->setChecked(true);
             pagesEdit->setText(a.pageList);
         }
-        RealInput::wait(100);
         saveShot(QStringLiteral("print-dialog-") + QString::number(++m_dialogs));
         QPushButton *print = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
         QVERIFY(print && print->isEnabled());
         if (a.beforePrint)
             a.beforePrint();
-        m_input->click(print);
+        // As with the options: a click that arrives while the dialog is
+        // still moving into place is lost. Clicked again where the dialog is
+        // still there once the click before has been handled (the dialog,
+        // still shown, takes the marker key; one that closed meanwhile does not).
+        const QPointer<QDialog> open(dialog);
+        const auto closed = [&open] { return !open || !open->isVisible(); };
+        for (int attempt = 0; attempt < 5 && !closed(); ++attempt) {
+            m_input->click(print);
+            if (QTest::qWaitFor(closed, 2000))
+                break;
+            QVERIFY(m_input->handled() || closed());
+        }
     }
     int m_dialogs = 0;
 
@@ -194,8 +212,8 @@ private:
         QWidget *tool = preview->toolBar()->widgetForAction(preview->tool(report::ToolPrint));
         QVERIFY(tool);
         m_input->click(tool);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.done(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.done(), kSoonMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kSoonMs);
     }
 
     // printFrom, and with ZENBAKO_SHOTS set, the box that follows shown for
@@ -210,13 +228,12 @@ private:
         WhenModal box([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
                       [this, shot](QWidget *w) {
                           m_boxes << w->windowTitle() + QStringLiteral(": ") + static_cast<QMessageBox *>(w)->text();
-                          RealInput::wait(300);
                           saveShot(shot);
                           m_input->key(Qt::Key_Return);
                       });
         printFrom(preview, answer);
         if (!QTest::currentTestFailed())
-            QTRY_VERIFY(box.done());
+            QTRY_VERIFY_WITH_TIMEOUT(box.done(), kSoonMs);
     }
 
 private slots:
@@ -234,7 +251,7 @@ private slots:
         RegisterScreens();
         m_top = new MDIFormTop;
         m_top->showMaximized();
-        QVERIFY(QTest::qWaitForWindowActive(m_top));
+        QVERIFY(QTest::qWaitForWindowActive(m_top, kSoonMs));
     }
     void cleanupTestCase()
     {
@@ -294,6 +311,9 @@ private slots:
         QVERIFY2(preview, qPrintable(m_boxes.join(QStringLiteral(" / "))));
         QCOMPARE(preview->windowTitle(), title);
         QCOMPARE(preview->document().title, job);
+        // The preview shows its first pages while its run lays out the rest:
+        // the sheet's pages are counted once it is laid out whole.
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->layout() || !preview->layout()->isRunning(), 60000);
         const int pages = preview->pageCount();
         QVERIFY(pages > 0);
 
@@ -313,7 +333,7 @@ private slots:
         QCOMPARE(jobs.first().queue, QStringLiteral("office"));
         QCOMPARE(jobs.first().name, job);
         QCOMPARE(jobs.first().copies, copies);
-        QTRY_VERIFY(QFileInfo(jobs.first().document).size() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(jobs.first().document).size() > 0, kSoonMs);
         QCOMPARE(TestSpooler::pdfPageCount(jobs.first().document), pagesPrinted < 0 ? pages : pagesPrinted);
         QCOMPARE(jobs.first().pageRanges, QString()); // the document holds the chosen pages alone
         QCOMPARE(TestSpooler::pdfTitle(jobs.first().document), job);
@@ -420,7 +440,7 @@ private:
         report::PreviewWindow *preview = nullptr;
         for (int i = 0; i < 400 && !(preview = shownPreview()); ++i)
             QTest::qWait(50);
-        return preview && QTest::qWaitForWindowExposed(preview) ? preview : nullptr;
+        return preview && QTest::qWaitForWindowExposed(preview, kSoonMs) ? preview : nullptr;
     }
 };
 

@@ -11,6 +11,10 @@
 
 namespace {
 
+// How long a test waits for what a click or a key must do: generously, so
+// that a loaded machine passes.
+constexpr int kSoonMs = 20000;
+
 class DoubleClickBox : public QLineEdit {
 public:
     int doubleClicks = 0;
@@ -47,13 +51,12 @@ private slots:
         layout->addWidget(other);
         layout->addWidget(box);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kSoonMs));
         QVERIFY(other->hasFocus());
         // The click gives the box the focus; the keys follow at a typist's pace.
         input.click(box);
         input.type(text);
-        RealInput::wait(50);
-        QCOMPARE(box->text(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(box->text(), text, kSoonMs);
         QVERIFY(other->text().isEmpty());
     }
 
@@ -71,15 +74,15 @@ private slots:
         int pressed = 0;
         connect(button, &QPushButton::clicked, &window, [&] { ++pressed; });
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kSoonMs));
         // A window manager frames the window: the title bar sits above it.
         QVERIFY(window.frameGeometry().top() < window.geometry().top());
 
         input.click(button);
-        RealInput::wait(50);
+        QVERIFY(input.handled());
         QCOMPARE(pressed, 1);
         input.doubleClick(box);
-        RealInput::wait(50);
+        QVERIFY(input.handled());
         QCOMPARE(box->doubleClicks, 1);
         input.type(QStringLiteral("abc"));
         input.key(Qt::Key_Home);
@@ -88,12 +91,12 @@ private slots:
         input.key(Qt::Key_A, Qt::ControlModifier);
         input.key(Qt::Key_End);
         input.key(Qt::Key_Backspace);
-        RealInput::wait(50);
+        QVERIFY(input.handled());
         QCOMPARE(box->text(), QStringLiteral("Xb"));
         // Tab moves the focus on; Space presses the focused button.
         input.key(Qt::Key_Tab);
         input.key(Qt::Key_Space);
-        RealInput::wait(50);
+        QVERIFY(input.handled());
         QCOMPARE(pressed, 2);
     }
 };

@@ -38,6 +38,10 @@ using typingscreens::dump;
 using typingscreens::editorText;
 using typingscreens::shownValue;
 
+// How long a test waits for what the clicks and keys must do: generously, so
+// that a loaded machine passes.
+constexpr int kSoonMs = 20000;
+
 // Clicks a text box after its last character, where a user adds to it.
 void clickAtEnd(RealInput &input, QWidget *box)
 {
@@ -90,6 +94,7 @@ public:
         if (newRow && m_column != m_s->keyColumn) {
             clickCell(input, m_s->grid, m_row, m_s->keyColumn);
             input.type(m_s->newKey + QLatin1Char('\n'));
+            QVERIFY(input.handled()); // the row as the key left it, to click in
         }
         clickCell(input, m_s->grid, m_row, m_column);
     }
@@ -124,11 +129,12 @@ public:
         m_column = field.toInt();
         if (newRow) {
             input.click(m_s->addButton());
-            RealInput::wait(100);
+            QVERIFY(input.handled()); // the new row is there to click
             m_record = 3;
             if (m_column != foodgrid::kColCode) {
                 clickCell(input, m_grid, row(), foodgrid::kColCode);
                 input.type(QStringLiteral("300\n"));
+                QVERIFY(input.handled());
             }
         }
         clickCell(input, m_grid, row(), m_column);
@@ -173,9 +179,9 @@ public:
             if (newRow) {
                 m_row = grid()->rowCount() - 1; // the input row
                 clickCell(input, grid(), m_row, IngredientGrid::ColSuryo);
-                RealInput::wait(100);
+                QVERIFY(input.handled());
                 pickFood(input);
-                RealInput::wait(100);
+                QVERIFY(input.handled()); // the line is placed
                 if (m_gridColumn == IngredientGrid::ColSuryo)
                     return; // the placed line's 数量 is current, the grid has the focus
             }
@@ -184,7 +190,7 @@ public:
         }
         if (newRow) {
             input.click(addButton());
-            RealInput::wait(100);
+            QVERIFY(input.handled());
             // A new dish needs its name and servings, a new card its name.
             for (const auto &[other, text] : newFields()) {
                 if (m_field != other) {
@@ -302,10 +308,9 @@ protected:
         QListWidget *groups = m_s->foodPages();
         QVERIFY(groups->count() > 0);
         input.click(groups->viewport(), groups->visualItemRect(groups->item(0)).center());
-        RealInput::wait(100);
         QListWidget *foods = m_s->foods();
+        QTRY_VERIFY_WITH_TIMEOUT(!foods->findItems(QStringLiteral("玄米"), Qt::MatchExactly).isEmpty(), kSoonMs);
         const QList<QListWidgetItem *> found = foods->findItems(QStringLiteral("玄米"), Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
         input.doubleClick(foods->viewport(), foods->visualItemRect(found.first()).center());
     }
 
@@ -332,7 +337,7 @@ public:
     {
         QListWidget *pages = m_s->pages();
         input.click(pages->viewport(), pages->visualItemRect(pages->item(0)).center());
-        RealInput::wait(100);
+        QVERIFY(input.handled());
         m_shown = m_box->text();
         input.click(m_s->execButton());
     }
@@ -369,13 +374,15 @@ public:
     }
     void leave(RealInput &input) override
     {
+        QVERIFY(input.handled()); // every key typed has reached the box
         m_shown = m_box->text();
-        if (m_leave)
+        if (m_leave) {
             m_leave(input);
-        else
+        } else {
             input.key(Qt::Key_Tab);
-        if (!m_leave)
+            QVERIFY(input.handled());
             m_shown = m_box->text();
+        }
     }
     // What the box showed as the user left it (the target editor closes).
     QString shown() const override { return m_shown; }
@@ -493,7 +500,7 @@ std::unique_ptr<Screen> openStandards(const QString &name)
         [tabs](RealInput &input, const QString &field) {
             if (field == QStringLiteral("熱量")) {
                 input.click(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
-                RealInput::wait(100);
+                QVERIFY(input.handled()); // the tab's boxes are shown to click
             }
         });
 }
@@ -755,7 +762,7 @@ void TestTyping::typing()
     std::unique_ptr<Screen> s = screenForTyping(screen);
     QVERIFY2(s, qPrintable(QStringLiteral("no screen %1").arg(screen)));
     s->window()->show();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QVERIFY(QTest::qWaitForWindowActive(s->window(), kSoonMs));
 
     MessageScript boxes;
     for (qsizetype i = 0; i < messages.size(); ++i)
@@ -767,10 +774,15 @@ void TestTyping::typing()
     input.type(typed);
     s->leave(input);
 
-    // A busy machine takes longer over the keys: what they change is waited for.
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), messages.size(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(s->stored(), stored, 5000);
-    RealInput::wait(50);
+    // A busy machine takes longer over the keys: what they change is waited
+    // for, and what they must not do (another box) is checked once every key
+    // has been handled: after the marker key, or, where the last click closed
+    // the screen and no window takes keys, as that click was.
+    QTRY_VERIFY2_WITH_TIMEOUT(boxes.shown().size() == messages.size(),
+                              qPrintable(QStringLiteral("boxes: ") + boxes.texts().join(QStringLiteral(" / "))), kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(s->stored(), stored, kSoonMs);
+    if (QGuiApplication::focusWindow())
+        QVERIFY(input.handled());
     VERIFY_MESSAGES(boxes);
     QCOMPARE(boxes.texts(), messages);
     QCOMPARE(s->shown(), shown);
