@@ -16,12 +16,18 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -81,17 +87,55 @@ QString setMode(const QSqlDatabase &db, Journal journal)
 // The log's header: a log no longer than that holds no page.
 constexpr qint64 kLogHeaderSize = 32;
 
-// Whether a connection, of any program, holds the log's index: each holds a
-// shared lock on its "dead man's switch" (byte 128 of the index, after the
-// locks of its writer, checkpoint, recovery and readers from byte 120) for
-// as long as it has the index open, and a reader that reads the index
-// without writing it holds one of those while it reads. An index that no
-// connection holds is what a copy that was killed left. Asked with an
-// open-file-description lock, which sees this process's own locks too.
-// (Closing a descriptor of a file gives up the locks this process holds on
-// it: the start asks before it has a connection of its own to the file.)
-bool indexHeld(const QString &index)
+// Whether this process has a descriptor open on one of the files (by
+// device and inode, whatever name it was opened by).
+bool openInThisProcess(const QStringList &files)
 {
+    std::vector<std::pair<dev_t, ino_t>> wanted;
+    for (const QString &file : files) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) == 0)
+            wanted.emplace_back(st.st_dev, st.st_ino);
+    }
+    if (wanted.empty())
+        return false;
+    DIR *descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return true; // it cannot be told: as if it had
+    const int own = ::dirfd(descriptors);
+    bool open = false;
+    while (const dirent *entry = ::readdir(descriptors)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st {};
+        if (end == entry->d_name || *end != '\0' || fd == own || ::fstat(int(fd), &st) != 0)
+            continue;
+        if (std::find(wanted.cbegin(), wanted.cend(), std::pair(st.st_dev, st.st_ino)) != wanted.cend()) {
+            open = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return open;
+}
+
+// Whether a connection, of any program, holds the log's index of the file:
+// each holds a shared lock on its "dead man's switch" (byte 128 of the
+// index, after the locks of its writer, checkpoint, recovery and readers
+// from byte 120) for as long as it has the index open, and a reader that
+// reads the index without writing it holds one of those while it reads. An
+// index that no connection holds is what a copy that was killed left.
+// Asked with an open-file-description lock, which sees this process's own
+// locks too. But closing a descriptor of a file gives up every lock this
+// process holds on it, a connection's among them, the lock that tells the
+// other programs that the index is in use: while this process has the file
+// or its index open, the index is not opened here, and counts as held (by
+// that connection).
+bool indexHeld(const QString &file)
+{
+    const QString index = file + QStringLiteral("-shm");
+    if (openInThisProcess({file, index}))
+        return true;
     const int fd = ::open(QFile::encodeName(index).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return true; // as before: the engine's own reading of the index
@@ -328,7 +372,7 @@ ReadOnlyOpening readOnlyOpening(const QString &file)
     // without its index is, below.
     const QString index = file + QStringLiteral("-shm");
     if (QFileInfo::exists(index)
-        && (QFileInfo(file + QStringLiteral("-wal")).size() > kLogHeaderSize || indexHeld(index)))
+        && (QFileInfo(file + QStringLiteral("-wal")).size() > kLogHeaderSize || indexHeld(file)))
         return {QStringLiteral("mode=ro&readonly_shm=1")};
     // A log without its index (or one that no copy holds): no copy has the
     // file open (each keeps the index beside the log, and holds it, while
@@ -512,7 +556,7 @@ void removeJournalMadeSince(const QString &path, const JournalBeside &before)
     const QString log = path + QStringLiteral("-wal");
     const QString index = path + QStringLiteral("-shm");
     const JournalBeside now = journalBeside(path);
-    if (now.index && indexHeld(index))
+    if (now.index && indexHeld(path))
         return;
     if (now.log && !before.log && QFileInfo(log).size() <= kLogHeaderSize)
         QFile::remove(log);

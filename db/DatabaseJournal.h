@@ -138,8 +138,9 @@ JournalBeside journalBeside(const QString &path);
 // After an open of the file that failed, its connection closed: removes the
 // log and the index that the open made (they were not there before it,
 // before), as long as nothing needs them: no connection holds the index
-// (another program that opened the file meanwhile) and the log holds no
-// page. What was there before is left as it is.
+// (another program that opened the file meanwhile, or a connection of this
+// process) and the log holds no page. What was there before is left as it
+// is.
 void removeJournalMadeSince(const QString &path, const JournalBeside &before);
 
 // Before a database file this program has closed is renamed over or

@@ -175,35 +175,6 @@ private:
     bool m_lowered = false;
 };
 
-// Leaves the file as a copy that was killed leaves it: kept with the log,
-// whose writes (run on a connection of its own) are not yet in the file, and
-// the log's index beside it. The three files are taken while the writer
-// still holds them, and put back after it closed.
-bool leaveWritesInTheLog(const QString &path, const QStringList &writes)
-{
-    const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
-    bool ok = false;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed"));
-        c.setDatabaseName(path);
-        if (c.open()) {
-            QSqlQuery q(c);
-            ok = q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && q.next()
-                 && q.value(0).toString() == QLatin1String("wal")
-                 && q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-            for (const QString &write : writes)
-                ok = ok && q.exec(write);
-            for (const QString &f : files)
-                ok = ok && QFile::copy(f, f + QStringLiteral(".killed"));
-        }
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("killed"));
-    for (const QString &f : files)
-        ok = ok && (!QFile::exists(f) || QFile::remove(f)) && QFile::rename(f + QStringLiteral(".killed"), f);
-    return ok;
-}
-
 // Leaves the file as a checkpoint killed after its n-th write into it leaves
 // it (n < 0: all but the last -n writes): the log whole beside it, and the
 // first pages the log holds, in the order the engine writes them (by page
