@@ -1,11 +1,9 @@
 #include "db/DatabaseJournal.h"
 
-#include "base/SaveFile.h"
 #include "db/DatabaseInternal.h"
 #include "db/DatabaseUse.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -30,15 +28,6 @@
 #include <vector>
 
 namespace db {
-
-QString logInUseMessage(const QString &path)
-{
-    return QStringLiteral("このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
-                          "%1\r\n"
-                          "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
-                          "そのプログラムを終了してから、もう一度起動してください。")
-        .arg(path);
-}
 
 namespace {
 
@@ -73,14 +62,15 @@ QString modeOf(const QSqlDatabase &db)
 }
 
 // Sets the journal; the engine answers with the journal the file keeps
-// after it (the old one when it could not change).
-QString setMode(const QSqlDatabase &db, Journal journal)
+// after it (the old one when it could not change, and *err why).
+QString setMode(const QSqlDatabase &db, Journal journal, DbError *err)
 {
     QSqlQuery q(db);
     const QString sql = journal == Journal::WriteAhead ? QStringLiteral("PRAGMA journal_mode = WAL")
                                                        : QStringLiteral("PRAGMA journal_mode = DELETE");
     if (q.exec(sql) && q.next())
         return q.value(0).toString().toLower();
+    *err = detail::diskErrorOf(db, q.lastError());
     return modeOf(db);
 }
 
@@ -468,61 +458,76 @@ bool logKeptElsewhereOverNetwork(const QString &path)
     return onNetworkFolder(path) && fileKeepsLog(path) && usedByAnotherCopy(path);
 }
 
-QString whyNotWritable(const QString &path)
+std::optional<StartRefusal> whyNotWritable(const QString &path)
 {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    const auto cannot = [&](const QString &what, int number) {
-        return QStringLiteral("%1に書き込めません（%2）．\r\n"
-                              "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
-                              "データフォルダに作ります．書き込めるフォルダを「給食.ini」の[KYUSYOKU]に指定するか，"
-                              "フォルダとファイルに書き込みの許可を与えて下さい．")
-            .arg(what, systemErrorText(number), info.fileName());
+    const auto cannot = [&](const QString &where, int number) {
+        StartRefusal refusal;
+        refusal.kind = StartRefusal::Kind::NotWritable;
+        refusal.file = path;
+        refusal.where = where;
+        refusal.system = number;
+        return refusal;
     };
-    const QString inFolder =
-        QStringLiteral("データフォルダ %1 ").arg(QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/')));
     // A file system mounted read-only (a CD, a read-only share), whoever
     // runs the program.
     struct statvfs fs {};
     if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
-        return cannot(inFolder, EROFS);
+        return cannot(info.absolutePath(), EROFS);
     // The effective user's rights, as the engine's own opens will have them.
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
         const int number = errno;
-        return cannot(inFolder, number);
+        return cannot(info.absolutePath(), number);
     }
     if (::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
         const int number = errno;
-        return cannot(QStringLiteral("給食データベース %1 ").arg(QDir::toNativeSeparators(info.absoluteFilePath())),
-                      number);
+        return cannot(info.absoluteFilePath(), number);
     }
-    return {};
+    return std::nullopt;
 }
 
-bool settleJournal(QString *why, DbError *err)
+bool settleJournal(StartRefusal *why, DbError *err)
 {
     const QSqlDatabase db = g_DB();
     const QString path = filePath(db);
+    // The file is open on a connection that may write: the change of the
+    // journal writes the header of the file's first page, and the close of
+    // such a connection may move a log into the file. What was saved in it
+    // stays as it was, not the file itself.
+    const auto refuse = [&](const DbError &failed, const QString &found) {
+        if (err)
+            *err = failed;
+        if (why)
+            *why = refusalOfOpen(path, failed, found, false);
+        return false;
+    };
     const Journal wanted = journalFor(path);
     QString mode = modeOf(db);
-    if (mode.isEmpty()) {
-        if (why)
-            *why = QStringLiteral("データベースの書き込み方式（journal_mode）を読めません．");
-        return false;
-    }
+    if (mode.isEmpty())
+        return refuse(DbError{}, QStringLiteral("データベースの書き込み方式（journal_mode）を読めません"));
     Journal kept = mode == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
     if (kept != wanted) {
         // Only while no other copy, perhaps on another PC, uses the file.
         std::optional<ExclusiveUse> alone;
         if (!heldExclusively(path))
             alone.emplace(path);
-        if (!alone || alone->isTaken())
-            kept = setMode(db, wanted) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+        if (!alone || alone->isTaken()) {
+            DbError failed;
+            kept = setMode(db, wanted, &failed) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+            // A disk without room for the change itself (the rollback
+            // journal of the header's write) has none for a save either.
+            if (failed.system == ENOSPC || failed.system == EDQUOT)
+                return refuse(failed, QStringLiteral("データベースの書き込み方式を変えられません（%1）").arg(failed.text()));
+        }
     }
     if (kept == Journal::WriteAhead && wanted == Journal::Rollback) {
-        if (why)
-            *why = logInUseMessage(path);
+        if (why) {
+            *why = StartRefusal{};
+            why->kind = StartRefusal::Kind::LogInUse;
+            why->file = path;
+        }
         return false;
     }
     // The change to the log writes the file's header only: the engine makes
@@ -532,11 +537,7 @@ bool settleJournal(QString *why, DbError *err)
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const DbError failed = detail::diskErrorOf(db, probe.lastError());
-            if (err)
-                *err = failed;
-            if (why)
-                *why = QStringLiteral("データベースとして開けません（%1）").arg(failed.text());
-            return false;
+            return refuse(failed, QStringLiteral("データベースとして開けません（%1）").arg(failed.text()));
         }
     }
     // A copy killed while it moved the log into the file left the file
@@ -544,6 +545,16 @@ bool settleJournal(QString *why, DbError *err)
     if (kept == Journal::WriteAhead)
         checkpoint(db);
     return true;
+}
+
+bool settleJournal(QString *why, DbError *err)
+{
+    StartRefusal refusal;
+    if (settleJournal(&refusal, err))
+        return true;
+    if (why)
+        *why = startRefusalText(refusal);
+    return false;
 }
 
 JournalBeside journalBeside(const QString &path)
