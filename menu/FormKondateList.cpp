@@ -39,9 +39,11 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
         const QString typed = model->data(index).toString();
         // A refusal's box comes once the edit has ended.
-        const celledit::CellSave save(m_form->grid(), index, typed);
-        if (typed != before && !m_form->cellEdited(index.row(), index.column(), typed))
+        celledit::CellSave save(m_form->grid(), index, typed);
+        if (typed != before && !m_form->cellEdited(index.row(), index.column(), typed)) {
             model->setData(index, before);
+            save.setRefused(true);
+        }
     }
 
 private:
@@ -108,6 +110,8 @@ FormKondateList::FormKondateList(KondateEditorLink *editor)
         m_grid->setColumnWidth(1 + i, form::px(widths[i]));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setItemDelegate(new ListDelegate(this));
+    celledit::setEditTriggers(m_grid, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
         if (column != previous)
             onGridColumn(column);

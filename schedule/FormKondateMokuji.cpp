@@ -63,8 +63,8 @@ public:
         if (!box || box->text() == index.data(Qt::EditRole).toString())
             return;
         // A refusal's box comes once the edit has ended.
-        const celledit::CellSave save(m_form->grid(), index, box->text());
-        m_form->commitEdit(index, box->text());
+        celledit::CellSave save(m_form->grid(), index, box->text());
+        save.setRefused(!m_form->commitEdit(index, box->text()));
     }
 
 private:
@@ -180,8 +180,8 @@ void FormKondateMokuji::buildScreen()
     m_grid->setExpandsOnDoubleClick(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
+    celledit::setEditTriggers(m_grid, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed);
     m_grid->header()->setStretchLastSection(false);
     m_grid->header()->setSectionsMovable(false);
     // The tree column is widened by the indentation of its five levels (taken
