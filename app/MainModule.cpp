@@ -16,10 +16,10 @@
 namespace {
 
 // The start ends with the box of its refusal.
-int refuse(const db::StartRefusal &refusal)
+int refuse(const startup::Refusal &refusal)
 {
-    using Kind = db::StartRefusal::Kind;
-    MsgCritical(db::startRefusalText(refusal), QStringLiteral("データベースエラー"));
+    using Kind = startup::Refusal::Kind;
+    MsgCritical(startup::startRefusalText(refusal), QStringLiteral("データベースエラー"));
     switch (refusal.kind) {
     case Kind::NoIniFile:
         return kStartNoIniFile;
@@ -67,8 +67,8 @@ int Main(const QString &appPath)
     // 3. The configuration file, or the default one and the end.
     const QString iniPath = g_AppPath + kIniFileName;
     if (!QFileInfo::exists(iniPath)) {
-        db::StartRefusal refusal;
-        refusal.kind = db::StartRefusal::Kind::NoIniFile;
+        startup::Refusal refusal;
+        refusal.kind = startup::Refusal::Kind::NoIniFile;
         refusal.file = iniPath;
         if (!writeDefaultIni(iniPath, g_AppPath, &refusal.found))
             refusal.where = iniPath;
@@ -93,13 +93,13 @@ int Main(const QString &appPath)
     // program has brought to a schema revision above this one's, are refused
     // with their own message, left as they are.
     const QString dbPath = g_DataPath + QLatin1String(kDatabaseFileName);
-    if (const std::optional<db::StartRefusal> missing = startup::findDatabase(g_DataPath, dbPath))
+    if (const std::optional<startup::Refusal> missing = startup::findDatabase(g_DataPath, dbPath))
         return refuse(*missing);
     // This copy's use of the database, which backup, restore and the
     // maintenance clears respect: while another copy holds the database to
     // itself the start waits in a window with a button to give up, and a
     // mark that cannot be made ends the start with the reason.
-    db::StartRefusal refusal;
+    startup::Refusal refusal;
     switch (startup::openProgramDatabase(dbPath, UseWait::wait, &refusal)) {
     case startup::DatabaseStart::Open:
         break;

@@ -21,6 +21,11 @@ void ReleaseInstanceLock();
 
 namespace startup {
 
+// Why the start refuses to go on, and the text of its box, as the database
+// layer words them (db/StartRefusal.h), for the start, which shows the box.
+using Refusal = db::StartRefusal;
+using db::startRefusalText;
+
 enum class DatabaseStart {
     Open,    // g_DB open on the file, this copy's use marked
     Refused, // the file is refused, for the reason given (db/StartRefusal.h)
@@ -32,7 +37,7 @@ enum class DatabaseStart {
 // file of that name in it; FolderClosed, naming the folder and the system's
 // reason, when the data folder or a folder above it cannot be entered, so
 // that whether the file is there cannot be seen.
-std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QString &path);
+std::optional<Refusal> findDatabase(const QString &dataPath, const QString &path);
 
 // While another copy holds the database to itself: calls tryAgain now and
 // then until it returns true (the mark was taken, or cannot be made at all)
@@ -62,7 +67,7 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // data folder. On every way but Open
 // the connection is closed and the mark not held; *why gets the reason of
 // a refusal.
-DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, db::StartRefusal *why);
+DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, Refusal *why);
 
 // Test seam: called by every check of openProgramDatabase once it has read
 // the file (a test writes to the file there, as another copy would while the
