@@ -1,6 +1,6 @@
 #include "app/DatabaseBackup.h"
 
-#include "app/ProgramDatabase.h"
+#include "db/StartRefusal.h"
 
 #include "base/Globals.h"
 #include "base/Module2.h"
@@ -278,7 +278,7 @@ bool reopenLive(const QString &live, const Screen &screen)
     DbError err;
     // The file replaced keeps the journal its folder calls for (this copy
     // holds it alone).
-    if (!fails(Step::Reopen) && db::open(live, &err) && db::settleJournal(nullptr))
+    if (!fails(Step::Reopen) && db::open(live, &err) && db::settleJournal())
         return true;
     db::close();
     screen.show({Notice::Icon::Critical,
@@ -498,7 +498,7 @@ bool runRestore(const Paths &paths, const Screen &screen)
     // The earlier program's own backup gets the answer the start gives its
     // database.
     if (db::isJetFile(paths.backupFile())) {
-        screen.show({Notice::Icon::Critical, startup::earlierProgramBackupMessage(paths.backupFile()), title});
+        screen.show({Notice::Icon::Critical, db::earlierProgramBackupText(paths.backupFile()), title});
         return false;
     }
     // The backup is copied whole beside the live file, with the live file's

@@ -15,7 +15,21 @@
 
 namespace {
 
-const QString kDatabaseErrorTitle = QStringLiteral("データベースエラー");
+// The start ends with the box of its refusal.
+int refuse(const startup::Refusal &refusal)
+{
+    using Kind = startup::Refusal::Kind;
+    MsgCritical(startup::startRefusalText(refusal), QStringLiteral("データベースエラー"));
+    switch (refusal.kind) {
+    case Kind::NoIniFile:
+        return kStartNoIniFile;
+    case Kind::MarkFailed:
+    case Kind::LogInUse:
+        return kStartDatabaseInUse;
+    default:
+        return kStartNoDatabase;
+    }
+}
 
 } // namespace
 
@@ -53,13 +67,12 @@ int Main(const QString &appPath)
     // 3. The configuration file, or the default one and the end.
     const QString iniPath = g_AppPath + kIniFileName;
     if (!QFileInfo::exists(iniPath)) {
-        QString text = QStringLiteral("給食.INIが見つかりませんでした．\r\n"
-                                      "再度、INIファイルを登録して起動しなおして下さい．");
-        QString why;
-        if (!writeDefaultIni(iniPath, g_AppPath, &why))
-            text += QStringLiteral("\r\n（%1 を書き込めませんでした：%2）").arg(iniPath, why);
-        MsgCritical(text, kDatabaseErrorTitle);
-        return kStartNoIniFile;
+        startup::Refusal refusal;
+        refusal.kind = startup::Refusal::Kind::NoIniFile;
+        refusal.file = iniPath;
+        if (!writeDefaultIni(iniPath, g_AppPath, &refusal.found))
+            refusal.where = iniPath;
+        return refuse(refusal);
     }
     const IniSettings ini = readIniFile(iniPath);
     g_DataPath = ini.dataPath;
@@ -70,51 +83,30 @@ int Main(const QString &appPath)
     // folder would name a file of the current folder, and a file that is not
     // this system's database gets nothing written into it: the upgrade would
     // otherwise add its tables to any SQLite file. Only a file that is not
-    // there (or no data folder) sends the user to the ini. A file that is
-    // there but unusable is named with what the check found, so that the
-    // site sees the file was found and left as it was; a data folder (or
-    // file) that cannot be written, or that is full, where the database's
-    // log cannot be kept, is named with the reason. The earlier program's
-    // Jet/Access file, and a file a later version of this program has
-    // brought to a schema revision above this one's, are refused with their
-    // own message, left as they are.
-    const QString notFound = QStringLiteral("給食データベースが見つかりません．\r\n"
-                                            "再度、INIファイルを確認して下さい．");
+    // there (or no data folder) sends the user to the ini. A data folder that
+    // cannot be entered is named with the reason (the file may well be
+    // there). A file that is there but unusable is named with what the check
+    // found, so that the site sees the file was found and left as it was; a
+    // data folder (or file) that cannot be written, or that is full, where
+    // the database's log cannot be kept, is named with the reason. The
+    // earlier program's Jet/Access file, and a file a later version of this
+    // program has brought to a schema revision above this one's, are refused
+    // with their own message, left as they are.
     const QString dbPath = g_DataPath + QLatin1String(kDatabaseFileName);
-    if (g_DataPath.isEmpty() || !QFileInfo(dbPath).isFile()) {
-        MsgCritical(notFound, kDatabaseErrorTitle);
-        return kStartNoDatabase;
-    }
+    if (const std::optional<startup::Refusal> missing = startup::findDatabase(g_DataPath, dbPath))
+        return refuse(*missing);
     // This copy's use of the database, which backup, restore and the
     // maintenance clears respect: while another copy holds the database to
     // itself the start waits in a window with a button to give up, and a
     // mark that cannot be made ends the start with the reason.
-    QString why;
-    switch (startup::openProgramDatabase(dbPath, UseWait::wait, &why)) {
+    startup::Refusal refusal;
+    switch (startup::openProgramDatabase(dbPath, UseWait::wait, &refusal)) {
     case startup::DatabaseStart::Open:
         break;
-    case startup::DatabaseStart::NotOpened:
-        MsgCritical(QStringLiteral("給食データベースを開けませんでした．\r\n%1\r\n%2\r\n"
-                                   "ファイルはそのままにしてあります．")
-                        .arg(dbPath, why),
-                    kDatabaseErrorTitle);
-        return kStartNoDatabase;
-    case startup::DatabaseStart::NotWritable:
-        MsgCritical(why, kDatabaseErrorTitle);
-        return kStartNoDatabase;
-    case startup::DatabaseStart::MarkFailed:
-        MsgCritical(QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1").arg(why),
-                    kDatabaseErrorTitle);
-        return kStartDatabaseInUse;
+    case startup::DatabaseStart::Refused:
+        return refuse(refusal);
     case startup::DatabaseStart::GaveUp:
         return kStartDatabaseInUse;
-    case startup::DatabaseStart::LogInUse:
-        MsgCritical(why, kDatabaseErrorTitle);
-        return kStartDatabaseInUse;
-    case startup::DatabaseStart::EarlierProgram:
-    case startup::DatabaseStart::LaterRevision:
-        MsgCritical(why, kDatabaseErrorTitle);
-        return kStartNoDatabase;
     }
 
     // 5. No data source is registered and no credentials are kept: the

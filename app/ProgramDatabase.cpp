@@ -6,7 +6,6 @@
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -16,7 +15,9 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,22 +97,26 @@ bool hotJournalBeside(const QString &path)
 // system. The file is read on a connection that writes nothing to the
 // file, its log or the log's index, whose close moves nothing from the log
 // into the file.
-DatabaseStart checkFile(const QString &path, QString *why)
+DatabaseStart checkFile(const QString &path, db::StartRefusal *why)
 {
-    if (db::isJetFile(path)) {
-        *why = startup::earlierProgramMessage(path);
-        return DatabaseStart::EarlierProgram;
-    }
-    if (const QString reason = db::whyNotWritable(path); !reason.isEmpty()) {
-        *why = reason;
-        return DatabaseStart::NotWritable;
+    using Kind = db::StartRefusal::Kind;
+    const auto refuse = [&](Kind kind, const QString &found = {}) {
+        *why = db::StartRefusal{};
+        why->kind = kind;
+        why->file = path;
+        why->found = found;
+        return DatabaseStart::Refused;
+    };
+    if (db::isJetFile(path))
+        return refuse(Kind::EarlierProgram);
+    if (const std::optional<db::StartRefusal> unwritable = db::whyNotWritable(path)) {
+        *why = *unwritable;
+        return DatabaseStart::Refused;
     }
     // Over a network share the log's index does not work: such a file is
     // not read at all, as its view would be stale.
-    if (db::logKeptElsewhereOverNetwork(path)) {
-        *why = db::logInUseMessage(path);
-        return DatabaseStart::LogInUse;
-    }
+    if (db::logKeptElsewhereOverNetwork(path))
+        return refuse(Kind::LogInUse);
     const auto afterReading = qScopeGuard([] {
         if (fileCheckedHook())
             fileCheckedHook()();
@@ -122,24 +127,21 @@ DatabaseStart checkFile(const QString &path, QString *why)
     bool opened = db::open(path, &err, connection, db::Access::ReadOnly);
     if (!opened && hotJournalBeside(path))
         opened = db::open(path, &err, connection);
-    if (!opened) {
-        *why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
-        return DatabaseStart::NotOpened;
-    }
+    if (!opened)
+        return refuse(Kind::NotOpened, QStringLiteral("データベースとして開けません（%1）").arg(err.text()));
     const QSqlDatabase c = QSqlDatabase::database(connection, false);
     // A later version may have changed what this one would check or write
     // (a table renamed): its revision is read first.
     const int revision = schema::fileRevision(c, &err);
     if (revision > schema::kRevision) {
-        *why = startup::laterRevisionMessage(path, revision);
-        return DatabaseStart::LaterRevision;
+        refuse(Kind::LaterRevision);
+        why->revision = revision;
+        return DatabaseStart::Refused;
     }
-    if (revision < 0) {
-        *why = QStringLiteral("データベースとして読めません（%1）").arg(err.text());
-        return DatabaseStart::NotOpened;
-    }
-    if (!db::isSystemDatabase(c, db::Check::Quick, why))
-        return DatabaseStart::NotOpened;
+    if (revision < 0)
+        return refuse(Kind::NotOpened, QStringLiteral("データベースとして読めません（%1）").arg(err.text()));
+    if (QString found; !db::isSystemDatabase(c, db::Check::Quick, &found))
+        return refuse(Kind::NotOpened, found);
     return DatabaseStart::Open;
 }
 
@@ -153,7 +155,7 @@ DatabaseStart checkFile(const QString &path, QString *why)
 // the file system's time before the check began or since (a write that
 // keeps the size within that step may leave the time as it was). *checked
 // gets what the file was when the check that gave the answer began.
-DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, QString *why)
+DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, db::StartRefusal *why)
 {
     const qint64 began = nowNs();
     *checked = identityOf(path);
@@ -165,30 +167,6 @@ DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, QS
         result = checkFile(path, why);
     }
     return result;
-}
-
-// The data folder has no room for the log and its index that the program
-// keeps beside the file.
-QString fullFolderMessage(const QString &path, int number)
-{
-    const QFileInfo info(path);
-    return QStringLiteral("データフォルダ %1 に空きがありません（%2）．\r\n"
-                          "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
-                          "データフォルダに作ります．\r\n"
-                          "給食データベース %4 は開けませんでした（保存された内容はそのままです）．\r\n"
-                          "ディスクに空きを作ってから，もう一度起動して下さい．")
-        .arg(QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/')), systemErrorText(number),
-             info.fileName(), QDir::toNativeSeparators(info.absoluteFilePath()));
-}
-
-// The text of the earlier program's file, found where this program's
-// database or backup is expected.
-QString earlierProgramText(const QString &subject, const QString &path, const QString &refusal)
-{
-    return QStringLiteral("%1は以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%2\r\n"
-                          "%3\r\n"
-                          "データの移し方は，README の「%4」の節を見て下さい．")
-        .arg(subject, path, refusal, QString::fromLatin1(startup::kMovingDataSection));
 }
 
 } // namespace
@@ -223,34 +201,49 @@ void setFileCheckedHookForTesting(std::function<void()> hook)
     fileCheckedHook() = std::move(hook);
 }
 
-const char *const kMovingDataSection = "Moving a kitchen's data from the earlier program";
-
-QString earlierProgramMessage(const QString &path)
+std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QString &path)
 {
-    return earlierProgramText(QStringLiteral("給食データベース"), path,
-                              QStringLiteral("このプログラムはこの形式のファイルを開きません．ファイルはそのままにしてあります．"));
+    using Kind = db::StartRefusal::Kind;
+    db::StartRefusal refusal;
+    refusal.file = path;
+    if (dataPath.isEmpty())
+        return refusal; // NotFound
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode))
+            return std::nullopt;
+        return refusal;
+    }
+    const int number = errno;
+    if (number == ENOENT || number == ENOTDIR)
+        return refusal;
+    // The file cannot be looked at: the first folder on the way to it, from
+    // the top, that cannot be entered, with the system's reason.
+    const QString folder = QFileInfo(path).absolutePath();
+    refusal.kind = Kind::FolderClosed;
+    refusal.where = folder;
+    refusal.system = number;
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString at = QStringLiteral("/");
+    for (qsizetype i = 0; i <= parts.size(); ++i) {
+        if (::faccessat(AT_FDCWD, QFile::encodeName(at).constData(), X_OK, AT_EACCESS) != 0) {
+            refusal.where = at;
+            refusal.system = errno;
+            return refusal;
+        }
+        if (i < parts.size())
+            at += parts.at(i) + QLatin1Char('/');
+    }
+    // Every folder can be entered: the file itself cannot be looked at.
+    refusal.kind = Kind::NotOpened;
+    refusal.system = 0;
+    refusal.where.clear();
+    refusal.found = QStringLiteral("ファイルを調べられません（%1）").arg(systemErrorText(number));
+    return refusal;
 }
 
-QString earlierProgramBackupMessage(const QString &path)
+DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, db::StartRefusal *why)
 {
-    return earlierProgramText(QStringLiteral("バックアップファイル"), path,
-                              QStringLiteral("このプログラムはこの形式のファイルを復元できません．元のデータベースはそのままです．"));
-}
-
-QString laterRevisionMessage(const QString &path, int fileRevision)
-{
-    return QStringLiteral("給食データベースは，このプログラムより新しい版のプログラムで更新されています．\r\n%1\r\n"
-                          "データベースの版：%2　このプログラムの版：%3\r\n"
-                          "このプログラムでは開けません．ファイルはそのままにしてあります．"
-                          "新しい版のプログラムを使って下さい．")
-        .arg(path)
-        .arg(fileRevision)
-        .arg(schema::kRevision);
-}
-
-DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why)
-{
-    QString reason;
     // While another copy holds the database to itself (its backup or
     // restore, until the completion box is answered) the start waits, or the
     // user gives up. It waits holding nothing of the file, which would keep
@@ -264,13 +257,12 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
             return DatabaseStart::GaveUp;
     }
     DatabaseIdentity checked;
-    if (const DatabaseStart c = checkFileAsItIs(path, &checked, &reason); c != DatabaseStart::Open) {
-        *why = reason;
+    if (const DatabaseStart c = checkFileAsItIs(path, &checked, why); c != DatabaseStart::Open)
         return c;
-    }
     // A copy never runs unmarked: while another copy holds the database to
     // itself (it may have taken it since) the start waits for the mark, as
     // above.
+    QString reason;
     db::UseResult use = db::markUse(path, &reason);
     if (use == db::UseResult::InUse) {
         std::fprintf(stderr, "ZenbakoMain: another copy holds the database (%s); waiting for it\n",
@@ -291,45 +283,43 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     }
     if (use != db::UseResult::Taken) {
         if (use == db::UseResult::Failed) {
-            *why = reason;
-            return DatabaseStart::MarkFailed;
+            *why = db::StartRefusal{};
+            why->kind = db::StartRefusal::Kind::MarkFailed;
+            why->file = path;
+            why->found = reason;
+            return DatabaseStart::Refused;
         }
         return DatabaseStart::GaveUp;
     }
     // The file may have been replaced meanwhile (the other copy's restore):
     // it is checked again.
     if (waited || identityOf(path) != checked) {
-        if (const DatabaseStart again = checkFileAsItIs(path, &checked, &reason); again != DatabaseStart::Open) {
+        if (const DatabaseStart again = checkFileAsItIs(path, &checked, why); again != DatabaseStart::Open) {
             db::releaseUse();
-            *why = reason;
             return again;
         }
     }
     // The open, or the change to the log, makes the log and its index beside
     // the file; on a full disk the index cannot be made whole, and the file
     // cannot be read: what they made goes again, and the full folder is
-    // named.
+    // named. Past the checks the file is open on a connection that may
+    // write: what was saved in it stays as it was, the file itself perhaps
+    // not (a close moves a log into the file).
     const db::JournalBeside before = db::journalBeside(path);
-    DbError err;
-    const auto notOpened = [&](DatabaseStart otherwise) {
+    const auto refused = [&] {
         db::removeJournalMadeSince(path, before);
         db::releaseUse();
-        if (err.system == ENOSPC || err.system == EDQUOT) {
-            *why = fullFolderMessage(path, err.system);
-            return DatabaseStart::NotWritable;
-        }
-        *why = reason;
-        return otherwise;
+        return DatabaseStart::Refused;
     };
-    if (!db::open(path, &err)) {
-        reason = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
-        return notOpened(DatabaseStart::NotOpened);
+    if (DbError err; !db::open(path, &err)) {
+        *why = db::refusalOfOpen(path, err, QStringLiteral("データベースとして開けません（%1）").arg(err.text()), false);
+        return refused();
     }
     // The journal its folder calls for, changed only while no other copy,
     // perhaps on another PC, uses the file.
-    if (!db::settleJournal(&reason, &err)) {
+    if (!db::settleJournal(why)) {
         db::close();
-        return notOpened(err.isError() ? DatabaseStart::NotOpened : DatabaseStart::LogInUse);
+        return refused();
     }
     return DatabaseStart::Open;
 }

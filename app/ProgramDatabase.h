@@ -4,9 +4,12 @@
 // copy's mark of its use (db/DatabaseUse.h). Start-up (app/MainModule.h)
 // shows the messages and the waiting window.
 
+#include "db/StartRefusal.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The single-instance lock "ZenbakoMain.lock" in the program folder. Take
 // returns false when another running copy holds it; a lock file that cannot
@@ -18,27 +21,23 @@ void ReleaseInstanceLock();
 
 namespace startup {
 
+// Why the start refuses to go on, and the text of its box, as the database
+// layer words them (db/StartRefusal.h), for the start, which shows the box.
+using Refusal = db::StartRefusal;
+using db::startRefusalText;
+
 enum class DatabaseStart {
-    Open,           // g_DB open on the file, this copy's use marked
-    NotOpened,      // the file did not open as a database of this system (why)
-    MarkFailed,     // the mark of the use could not be made at all (why)
-    GaveUp,         // the user stopped waiting for another copy
-    EarlierProgram, // a Jet/Access file, the earlier program's database (why: the message)
-    LaterRevision,  // a file of a later revision of the schema (why: the message)
-    LogInUse,       // on a network folder, kept with the write-ahead log by a copy on the folder's PC, or its journal unreadable (why: the message)
-    NotWritable,    // the data folder or the file cannot be written, or the folder is full (why: the message)
+    Open,    // g_DB open on the file, this copy's use marked
+    Refused, // the file is refused, for the reason given (db/StartRefusal.h)
+    GaveUp,  // the user stopped waiting for another copy
 };
 
-// The messages of the two refusals, for the file at path: what it is, that
-// this program does not open it and has left it as it was, and where to go.
-// The section of the README on moving a kitchen's data from the earlier
-// program, which the first names.
-extern const char *const kMovingDataSection;
-QString earlierProgramMessage(const QString &path);
-QString laterRevisionMessage(const QString &path, int fileRevision);
-// The same for the earlier program's own backup file, which "データの復元"
-// does not restore.
-QString earlierProgramBackupMessage(const QString &path);
+// Whether the database file at path, in the data folder dataPath, is there
+// to be opened: none when it is; NotFound when there is no data folder or no
+// file of that name in it; FolderClosed, naming the folder and the system's
+// reason, when the data folder or a folder above it cannot be entered, so
+// that whether the file is there cannot be seen.
+std::optional<Refusal> findDatabase(const QString &dataPath, const QString &path);
 
 // While another copy holds the database to itself: calls tryAgain now and
 // then until it returns true (the mark was taken, or cannot be made at all)
@@ -66,9 +65,9 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // away the log and its index it made beside the file (on a full disk it
 // cannot make the index whole), and a full disk is named as such, with the
 // data folder. On every way but Open
-// the connection is closed and the mark not held; *why gets the reason for
-// NotOpened and MarkFailed, the message for the others.
-DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, QString *why);
+// the connection is closed and the mark not held; *why gets the reason of
+// a refusal.
+DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, Refusal *why);
 
 // Test seam: called by every check of openProgramDatabase once it has read
 // the file (a test writes to the file there, as another copy would while the

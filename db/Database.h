@@ -15,6 +15,7 @@
 //   DatabaseJournal         the log or the rollback journal, and the
 //                           checkpoints that keep the file current
 //   DatabaseUse             several copies of the program on one file
+//   StartRefusal            why the start refuses the file, and its box's text
 
 #include "db/DatabaseBasics.h"
 #include "db/DatabaseStatementCache.h"

@@ -1,11 +1,9 @@
 #include "db/DatabaseJournal.h"
 
-#include "base/SaveFile.h"
 #include "db/DatabaseInternal.h"
 #include "db/DatabaseUse.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,23 +14,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace db {
-
-QString logInUseMessage(const QString &path)
-{
-    return QStringLiteral("このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
-                          "%1\r\n"
-                          "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
-                          "そのプログラムを終了してから、もう一度起動してください。")
-        .arg(path);
-}
 
 namespace {
 
@@ -67,31 +62,70 @@ QString modeOf(const QSqlDatabase &db)
 }
 
 // Sets the journal; the engine answers with the journal the file keeps
-// after it (the old one when it could not change).
-QString setMode(const QSqlDatabase &db, Journal journal)
+// after it (the old one when it could not change, and *err why).
+QString setMode(const QSqlDatabase &db, Journal journal, DbError *err)
 {
     QSqlQuery q(db);
     const QString sql = journal == Journal::WriteAhead ? QStringLiteral("PRAGMA journal_mode = WAL")
                                                        : QStringLiteral("PRAGMA journal_mode = DELETE");
     if (q.exec(sql) && q.next())
         return q.value(0).toString().toLower();
+    *err = detail::diskErrorOf(db, q.lastError());
     return modeOf(db);
 }
 
 // The log's header: a log no longer than that holds no page.
 constexpr qint64 kLogHeaderSize = 32;
 
-// Whether a connection, of any program, holds the log's index: each holds a
-// shared lock on its "dead man's switch" (byte 128 of the index, after the
-// locks of its writer, checkpoint, recovery and readers from byte 120) for
-// as long as it has the index open, and a reader that reads the index
-// without writing it holds one of those while it reads. An index that no
-// connection holds is what a copy that was killed left. Asked with an
-// open-file-description lock, which sees this process's own locks too.
-// (Closing a descriptor of a file gives up the locks this process holds on
-// it: the start asks before it has a connection of its own to the file.)
-bool indexHeld(const QString &index)
+// Whether this process has a descriptor open on one of the files (by
+// device and inode, whatever name it was opened by).
+bool openInThisProcess(const QStringList &files)
 {
+    std::vector<std::pair<dev_t, ino_t>> wanted;
+    for (const QString &file : files) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) == 0)
+            wanted.emplace_back(st.st_dev, st.st_ino);
+    }
+    if (wanted.empty())
+        return false;
+    DIR *descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return true; // it cannot be told: as if it had
+    const int own = ::dirfd(descriptors);
+    bool open = false;
+    while (const dirent *entry = ::readdir(descriptors)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st {};
+        if (end == entry->d_name || *end != '\0' || fd == own || ::fstat(int(fd), &st) != 0)
+            continue;
+        if (std::find(wanted.cbegin(), wanted.cend(), std::pair(st.st_dev, st.st_ino)) != wanted.cend()) {
+            open = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return open;
+}
+
+// Whether a connection, of any program, holds the log's index of the file:
+// each holds a shared lock on its "dead man's switch" (byte 128 of the
+// index, after the locks of its writer, checkpoint, recovery and readers
+// from byte 120) for as long as it has the index open, and a reader that
+// reads the index without writing it holds one of those while it reads. An
+// index that no connection holds is what a copy that was killed left.
+// Asked with an open-file-description lock, which sees this process's own
+// locks too. But closing a descriptor of a file gives up every lock this
+// process holds on it, a connection's among them, the lock that tells the
+// other programs that the index is in use: while this process has the file
+// or its index open, the index is not opened here, and counts as held (by
+// that connection).
+bool indexHeld(const QString &file)
+{
+    const QString index = file + QStringLiteral("-shm");
+    if (openInThisProcess({file, index}))
+        return true;
     const int fd = ::open(QFile::encodeName(index).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return true; // as before: the engine's own reading of the index
@@ -328,7 +362,7 @@ ReadOnlyOpening readOnlyOpening(const QString &file)
     // without its index is, below.
     const QString index = file + QStringLiteral("-shm");
     if (QFileInfo::exists(index)
-        && (QFileInfo(file + QStringLiteral("-wal")).size() > kLogHeaderSize || indexHeld(index)))
+        && (QFileInfo(file + QStringLiteral("-wal")).size() > kLogHeaderSize || indexHeld(file)))
         return {QStringLiteral("mode=ro&readonly_shm=1")};
     // A log without its index (or one that no copy holds): no copy has the
     // file open (each keeps the index beside the log, and holds it, while
@@ -424,61 +458,76 @@ bool logKeptElsewhereOverNetwork(const QString &path)
     return onNetworkFolder(path) && fileKeepsLog(path) && usedByAnotherCopy(path);
 }
 
-QString whyNotWritable(const QString &path)
+std::optional<StartRefusal> whyNotWritable(const QString &path)
 {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    const auto cannot = [&](const QString &what, int number) {
-        return QStringLiteral("%1に書き込めません（%2）．\r\n"
-                              "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
-                              "データフォルダに作ります．書き込めるフォルダを「給食.ini」の[KYUSYOKU]に指定するか，"
-                              "フォルダとファイルに書き込みの許可を与えて下さい．")
-            .arg(what, systemErrorText(number), info.fileName());
+    const auto cannot = [&](const QString &where, int number) {
+        StartRefusal refusal;
+        refusal.kind = StartRefusal::Kind::NotWritable;
+        refusal.file = path;
+        refusal.where = where;
+        refusal.system = number;
+        return refusal;
     };
-    const QString inFolder =
-        QStringLiteral("データフォルダ %1 ").arg(QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/')));
     // A file system mounted read-only (a CD, a read-only share), whoever
     // runs the program.
     struct statvfs fs {};
     if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
-        return cannot(inFolder, EROFS);
+        return cannot(info.absolutePath(), EROFS);
     // The effective user's rights, as the engine's own opens will have them.
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
         const int number = errno;
-        return cannot(inFolder, number);
+        return cannot(info.absolutePath(), number);
     }
     if (::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
         const int number = errno;
-        return cannot(QStringLiteral("給食データベース %1 ").arg(QDir::toNativeSeparators(info.absoluteFilePath())),
-                      number);
+        return cannot(info.absoluteFilePath(), number);
     }
-    return {};
+    return std::nullopt;
 }
 
-bool settleJournal(QString *why, DbError *err)
+bool settleJournal(StartRefusal *why, DbError *err)
 {
     const QSqlDatabase db = g_DB();
     const QString path = filePath(db);
+    // The file is open on a connection that may write: the change of the
+    // journal writes the header of the file's first page, and the close of
+    // such a connection may move a log into the file. What was saved in it
+    // stays as it was, not the file itself.
+    const auto refuse = [&](const DbError &failed, const QString &found) {
+        if (err)
+            *err = failed;
+        if (why)
+            *why = refusalOfOpen(path, failed, found, false);
+        return false;
+    };
     const Journal wanted = journalFor(path);
     QString mode = modeOf(db);
-    if (mode.isEmpty()) {
-        if (why)
-            *why = QStringLiteral("データベースの書き込み方式（journal_mode）を読めません．");
-        return false;
-    }
+    if (mode.isEmpty())
+        return refuse(DbError{}, QStringLiteral("データベースの書き込み方式（journal_mode）を読めません"));
     Journal kept = mode == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
     if (kept != wanted) {
         // Only while no other copy, perhaps on another PC, uses the file.
         std::optional<ExclusiveUse> alone;
         if (!heldExclusively(path))
             alone.emplace(path);
-        if (!alone || alone->isTaken())
-            kept = setMode(db, wanted) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+        if (!alone || alone->isTaken()) {
+            DbError failed;
+            kept = setMode(db, wanted, &failed) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
+            // A disk without room for the change itself (the rollback
+            // journal of the header's write) has none for a save either.
+            if (failed.system == ENOSPC || failed.system == EDQUOT)
+                return refuse(failed, QStringLiteral("データベースの書き込み方式を変えられません（%1）").arg(failed.text()));
+        }
     }
     if (kept == Journal::WriteAhead && wanted == Journal::Rollback) {
-        if (why)
-            *why = logInUseMessage(path);
+        if (why) {
+            *why = StartRefusal{};
+            why->kind = StartRefusal::Kind::LogInUse;
+            why->file = path;
+        }
         return false;
     }
     // The change to the log writes the file's header only: the engine makes
@@ -488,11 +537,7 @@ bool settleJournal(QString *why, DbError *err)
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const DbError failed = detail::diskErrorOf(db, probe.lastError());
-            if (err)
-                *err = failed;
-            if (why)
-                *why = QStringLiteral("データベースとして開けません（%1）").arg(failed.text());
-            return false;
+            return refuse(failed, QStringLiteral("データベースとして開けません（%1）").arg(failed.text()));
         }
     }
     // A copy killed while it moved the log into the file left the file
@@ -500,6 +545,16 @@ bool settleJournal(QString *why, DbError *err)
     if (kept == Journal::WriteAhead)
         checkpoint(db);
     return true;
+}
+
+bool settleJournal(QString *why, DbError *err)
+{
+    StartRefusal refusal;
+    if (settleJournal(&refusal, err))
+        return true;
+    if (why)
+        *why = startRefusalText(refusal);
+    return false;
 }
 
 JournalBeside journalBeside(const QString &path)
@@ -512,7 +567,7 @@ void removeJournalMadeSince(const QString &path, const JournalBeside &before)
     const QString log = path + QStringLiteral("-wal");
     const QString index = path + QStringLiteral("-shm");
     const JournalBeside now = journalBeside(path);
-    if (now.index && indexHeld(index))
+    if (now.index && indexHeld(path))
         return;
     if (now.log && !before.log && QFileInfo(log).size() <= kLogHeaderSize)
         QFile::remove(log);

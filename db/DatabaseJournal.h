@@ -55,7 +55,7 @@
 // (db::ExclusiveUse, db/DatabaseUse.h): the other copies may run on
 // other PCs. A copy that finds, over the network, the file kept with the log
 // while a copy on the folder's own PC uses it does not open it at all
-// (logInUseMessage).
+// (StartRefusal::Kind::LogInUse).
 //
 // The log, its index and the journal are files beside the database: a data
 // folder that cannot be written can hold none of them, and the program does
@@ -64,7 +64,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 #include "db/Database.h"
+#include "db/StartRefusal.h"
 
 namespace db {
 
@@ -88,26 +91,28 @@ bool fileKeepsLog(const QString &path);
 // on a local folder, the rollback journal on a network one.
 Journal journalFor(const QString &path);
 
-// The refusal of the file at path while a copy on the folder's own PC keeps
-// it with the log, for a copy that opens it over the network.
-QString logInUseMessage(const QString &path);
-
 // Before anything opens the file: it is on a network folder, kept with the
 // log, and another copy uses it (a copy on the folder's own PC). Reading it
 // over the network would go by a stale index.
 bool logKeptElsewhereOverNetwork(const QString &path);
 
-// Why the data folder or the file cannot be written, for a message naming
-// which; empty when both can.
-QString whyNotWritable(const QString &path);
+// The refusal of the file at path when the data folder or the file cannot
+// be written (NotWritable, naming which and the system's reason); none when
+// both can.
+std::optional<StartRefusal> whyNotWritable(const QString &path);
 
 // Gives the file of the program's connection the journal its folder calls
 // for, changed only while no other copy uses the file (this copy holds it to
 // itself, or can for the moment), and with the log moves the log into the
 // file. False, with why, when the file keeps the log on a network folder and
-// cannot be changed: the program must not work on it; and, with why and
-// err too, when the file cannot be read with the journal it then keeps (a
-// disk without room for the log's index).
+// cannot be changed (LogInUse): the program must not work on it; and, with
+// why and err too, when the journal cannot be read, when the disk has no
+// room to change it, or when the file cannot be read with the journal it
+// then keeps (FolderFull on a disk without room for the change or the
+// log's index, else NotOpened; the change of the journal writes the header
+// of the file's first page, so neither is untouched).
+bool settleJournal(StartRefusal *why = nullptr, DbError *err = nullptr);
+// The same, with the text of the refusal (for a tool that prints it).
 bool settleJournal(QString *why, DbError *err = nullptr);
 
 // How long the program has had nothing to do after a commit before the log
@@ -138,8 +143,9 @@ JournalBeside journalBeside(const QString &path);
 // After an open of the file that failed, its connection closed: removes the
 // log and the index that the open made (they were not there before it,
 // before), as long as nothing needs them: no connection holds the index
-// (another program that opened the file meanwhile) and the log holds no
-// page. What was there before is left as it is.
+// (another program that opened the file meanwhile, or a connection of this
+// process) and the log holds no page. What was there before is left as it
+// is.
 void removeJournalMadeSince(const QString &path, const JournalBeside &before);
 
 // Before a database file this program has closed is renamed over or

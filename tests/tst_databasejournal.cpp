@@ -19,6 +19,7 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -155,6 +156,48 @@ bool lineFrom(QProcess &process, const QByteArray &expected)
         if (!process.waitForReadyRead(30000))
             return false;
     return process.readLine().trimmed() == expected;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Whether this process holds a record lock on the file that covers the byte
+// at offset, as the system shows the locks to every program (/proc/locks):
+// the lock by which a connection tells the others that it has the log's
+// index open. Read without opening the file, whose close would give the
+// locks up.
+bool lockedByThisProcess(const QString &file, qint64 offset)
+{
+    struct stat st {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        // "1: POSIX  ADVISORY  READ 1234 fd:01:56789 128 128"; a waiter's
+        // lines read "1: -> POSIX ...".
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 8 || f.at(1) != "POSIX" || f.at(4) != pid
+            || f.at(5).split(':').value(2).toULongLong() != quint64(st.st_ino))
+            continue;
+        if (f.at(6).toLongLong() <= offset && (f.at(7) == "EOF" || f.at(7).toLongLong() >= offset))
+            return true;
+    }
+    return false;
+}
+
+// The byte of the log's index on which every connection that has it open
+// holds a shared lock.
+constexpr qint64 kIndexInUse = 128;
+
+// How a connection opened by db::open reads the file: its name, with the
+// options it was opened with.
+QString openedAs(const QString &connection)
+{
+    return QSqlDatabase::database(connection, false).databaseName();
 }
 
 } // namespace
@@ -473,6 +516,113 @@ private slots:
             }
             QVERIFY2(n < 50, "the work never ended unkilled");
         }
+    }
+
+    // Another program on the file, and how the start's check and the
+    // clean-up after an open that failed take its log and the log's index. A
+    // program that has the file open holds the index, while the log may hold
+    // nothing (it opened the file and has written nothing yet) or its header
+    // alone (it opened a log that a copy killed as it began the log anew
+    // left); a copy killed after its saves left them in a log whose index no
+    // program holds. The check reads a held index as that program keeps it
+    // (readonly_shm), never by an index of its own in memory, blind to the
+    // other program's writes; the clean-up (called as if the log and the
+    // index had been made since the open began) leaves a held index and its
+    // log, and a log holding saves, where they are.
+    void anotherProgramsLogAndIndexStay_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::newRow("a program that opened the file, its log empty") << QStringLiteral("open");
+        QTest::newRow("a program that opened a log of its header alone") << QStringLiteral("header alone");
+        QTest::newRow("a copy killed after its saves, the index held by none") << QStringLiteral("killed");
+    }
+    void anotherProgramsLogAndIndexStay()
+    {
+        QFETCH(QString, other);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        db::close();
+        const QString path = t.path();
+        const QString log = path + QStringLiteral("-wal");
+        const QString index = path + QStringLiteral("-shm");
+        const bool held = other != QLatin1String("killed");
+        if (other == QLatin1String("header alone")) {
+            // Killed once its log was begun anew: the header of the new log
+            // alone.
+            QProcess copy;
+            copy.start(anotherCopy(), {QStringLiteral("pause"), path, QStringLiteral("3"), QStringLiteral("0")});
+            QVERIFY2(copy.waitForFinished(60000), qPrintable(copy.errorString()));
+            QCOMPARE(copy.readAllStandardOutput().trimmed(), QByteArray("paused"));
+            QVERIFY(QFile::resize(log, 32));
+        }
+        if (other == QLatin1String("killed"))
+            QVERIFY(leaveWritesInTheLog(path, {QStringLiteral("INSERT INTO テスト保存 (保存, 行) VALUES (1, 1)"),
+                                               QStringLiteral("INSERT INTO テスト保存 (保存, 行) VALUES (2, 1)"),
+                                               QStringLiteral("INSERT INTO テスト保存 (保存, 行) VALUES (3, 1)")}));
+        QProcess holder;
+        if (held) {
+            holder.start(anotherCopy(), {QStringLiteral("read"), path});
+            QVERIFY2(lineFrom(holder, "reading"), holder.readAllStandardError().constData());
+            holder.write("\n");
+            QVERIFY(lineFrom(holder, "ended"));
+        }
+        QVERIFY(QFile::exists(index));
+        QCOMPARE(QFileInfo(log).size() <= 32, held);
+        const QByteArray logBefore = bytesOf(log);
+
+        DbError err;
+        QVERIFY2(db::open(path, &err, QStringLiteral("check"), db::Access::ReadOnly), qPrintable(err.text()));
+        const QString check = openedAs(QStringLiteral("check"));
+        db::close(QStringLiteral("check"));
+        QVERIFY2(check.contains(QStringLiteral("readonly_shm=1")) && !check.contains(QStringLiteral("unix-none")),
+                 qPrintable(check));
+
+        db::removeJournalMadeSince(path, {});
+        QCOMPARE(bytesOf(log), logBefore);
+        if (held) {
+            QVERIFY(QFile::exists(index));
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(30000));
+            QCOMPARE(holder.exitCode(), 0);
+        } else {
+            QCOMPARE(savesWithLog(path), wholeWith(3));
+        }
+    }
+
+    // The probe of who holds the index opens the index and closes it again,
+    // and the close of a file gives up every lock this process holds on it:
+    // a connection of this process would lose the lock by which it tells
+    // every other program that it has the index open (the next program to
+    // open the file would make the index anew under it). While this process
+    // has a connection on the file, the probe leaves the index alone and
+    // answers that it is held, as it is: a check reads by it, the clean-up
+    // of a failed open leaves it and the log, and the connection's lock
+    // stays, as the system shows it to every program.
+    void probeLeavesTheLocksOfThisProcessesConnection()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(keptAsTheStartKeepsIt());
+        QVERIFY(t.reopen()); // the log empty
+        const QString path = t.path();
+        const QString index = path + QStringLiteral("-shm");
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() <= 32);
+        QVERIFY(lockedByThisProcess(index, kIndexInUse));
+
+        DbError err;
+        QVERIFY2(db::open(path, &err, QStringLiteral("check"), db::Access::ReadOnly), qPrintable(err.text()));
+        const QString check = openedAs(QStringLiteral("check"));
+        db::close(QStringLiteral("check"));
+        QVERIFY2(check.contains(QStringLiteral("readonly_shm=1")), qPrintable(check));
+        QVERIFY(lockedByThisProcess(index, kIndexInUse));
+
+        db::removeJournalMadeSince(path, {});
+        QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+        QVERIFY(QFile::exists(index));
+        QVERIFY(lockedByThisProcess(index, kIndexInUse));
+        QVERIFY(save(1));
+        QCOMPARE(db::scalar(kSaves).toInt(), 1);
     }
 
     // The data folder's disk fills during saves: the saves it has no room

@@ -642,6 +642,18 @@ const QList<WorkCase> &workCases()
          [](const QString &) { return stored(QStringLiteral("SELECT count(DISTINCT 食種ID) FROM 栄養出納表")); },
          "4", // a block for each diet kind
          QStringLiteral("栄養出納帖印刷 - [実施献立]")},
+        // Asked for as its busy window first shows, in the events the build
+        // lets run before its first step.
+        {"栄養出納帖印刷 (実施, 全ての献立を計算する, as its busy window first shows)", screens::FormSuitoPrint, {qint16(2)},
+         [](const QString &) { servedMealsOfFourKinds(); },
+         [](QWidget *s, const QString &, const std::function<void()> &atBusy) {
+             auto *w = as<FormSuitoPrint>(s);
+             QTest::mouseClick(w->chkAllKeisan(), Qt::LeftButton);
+             atBusyWindow(atBusy);
+             QTest::mouseClick(w->cmdPrint(), Qt::LeftButton);
+         },
+         [](const QString &) { return stored(QStringLiteral("SELECT count(DISTINCT 食種ID) FROM 栄養出納表")); },
+         "4", QStringLiteral("栄養出納帖印刷 - [実施献立]")},
         // Its copies run on a thread of their own while the busy window
         // shows.
         {"データの控作成", screens::FormBackUp, {false}, [](const QString &) { foods(); },

@@ -36,7 +36,9 @@
 #include <map>
 #include <optional>
 #include <fcntl.h>
+#include <csignal>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -174,35 +176,6 @@ private:
     __user_cap_data_struct m_saved[2]{};
     bool m_lowered = false;
 };
-
-// Leaves the file as a copy that was killed leaves it: kept with the log,
-// whose writes (run on a connection of its own) are not yet in the file, and
-// the log's index beside it. The three files are taken while the writer
-// still holds them, and put back after it closed.
-bool leaveWritesInTheLog(const QString &path, const QStringList &writes)
-{
-    const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
-    bool ok = false;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed"));
-        c.setDatabaseName(path);
-        if (c.open()) {
-            QSqlQuery q(c);
-            ok = q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && q.next()
-                 && q.value(0).toString() == QLatin1String("wal")
-                 && q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-            for (const QString &write : writes)
-                ok = ok && q.exec(write);
-            for (const QString &f : files)
-                ok = ok && QFile::copy(f, f + QStringLiteral(".killed"));
-        }
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("killed"));
-    for (const QString &f : files)
-        ok = ok && (!QFile::exists(f) || QFile::remove(f)) && QFile::rename(f + QStringLiteral(".killed"), f);
-    return ok;
-}
 
 // Leaves the file as a checkpoint killed after its n-th write into it leaves
 // it (n < 0: all but the last -n writes): the log whole beside it, and the
@@ -619,6 +592,67 @@ private slots:
         QCOMPARE(filesUnder(dataFolder), filesBefore);
     }
 
+    // A data folder the program cannot enter (another user's, which only
+    // its owner may enter), or a folder above it so: whether the file is
+    // there cannot be seen, and neither "給食.ini" nor the file is at fault.
+    // The box names the folder that cannot be entered with the system's
+    // reason, and the file; it does not send the user to the INI file.
+    void closedDataFolderIsNamed_data()
+    {
+        QTest::addColumn<QString>("closed"); // in the program folder
+        QTest::newRow("the data folder") << QStringLiteral("DATA/DATABASE/");
+        QTest::newRow("a folder above it") << QStringLiteral("DATA/");
+    }
+    void closedDataFolderIsNamed()
+    {
+        QFETCH(QString, closed);
+        const QString programFolder = folderOf(*m_dir);
+        const QString dataFolder = programFolder + QStringLiteral("DATA/DATABASE/");
+        const QString dbFile = dataFolder + QStringLiteral("Menudex5.mdb");
+        QVERIFY(QDir().mkpath(dataFolder));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(programFolder + kIniFileName, iniFor(dataFolder)));
+        const QMap<QString, QByteArray> before = contentsUnder(programFolder + QStringLiteral("DATA"));
+        // Another user's folder, mode 700 (not running as root: a folder
+        // its owner may not enter either).
+        const QByteArray folder = QFile::encodeName(programFolder + closed);
+        struct stat owner {};
+        QVERIFY(::stat(folder.constData(), &owner) == 0);
+        const bool root = ::geteuid() == 0;
+        int result = -1;
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        {
+            // (Given back once the rights are back.)
+            const auto reopen = qScopeGuard([&] {
+                if (root)
+                    (void)::chown(folder.constData(), owner.st_uid, owner.st_gid);
+                ::chmod(folder.constData(), 0755);
+            });
+            QVERIFY(root ? ::chown(folder.constData(), 65534, 65534) == 0 && ::chmod(folder.constData(), 0700) == 0
+                         : ::chmod(folder.constData(), 0) == 0);
+            const OrdinaryFileRights ordinary;
+            QVERIFY(ordinary.isOrdinary());
+            result = Main(programFolder);
+        }
+        QCOMPARE(result, int(kStartNoDatabase));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().first().title, kErrorTitle);
+        const QString text = script.texts().first();
+        const QString reason = systemErrorText(EACCES);
+        const QString which = programFolder + closed == dataFolder
+                                  ? QStringLiteral("データフォルダ %1 に入れません（%2）．").arg(dataFolder, reason)
+                                  : QStringLiteral("データフォルダ %1 の上のフォルダ %2 に入れません（%3）．")
+                                        .arg(dataFolder, programFolder + closed, reason);
+        QVERIFY2(text.startsWith(which + QStringLiteral("\r\n")), qPrintable(text));
+        QVERIFY2(text.contains(dbFile), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INIファイル")),
+                 qPrintable(text));
+        QVERIFY(!db::isOpen());
+        QCOMPARE(contentsUnder(programFolder + QStringLiteral("DATA")), before);
+    }
+
     void unreadableIniLeavesFoldersEmpty()
     {
         const QString folder = folderOf(*m_dir);
@@ -1023,7 +1057,12 @@ private slots:
             QCOMPARE(Main(folder), int(kStartDatabaseInUse));
             VERIFY_MESSAGES(script);
             QCOMPARE(script.shown().first().title, kErrorTitle);
-            QCOMPARE(script.texts().first(), db::logInUseMessage(dbFile));
+            QCOMPARE(script.texts().first(),
+                     QStringLiteral("このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
+                                    "%1\r\n"
+                                    "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
+                                    "そのプログラムを終了してから、もう一度起動してください。")
+                         .arg(dbFile));
             QVERIFY2(script.texts().first().contains(QStringLiteral("\r\n") + dbFile + QStringLiteral("\r\n")),
                      qPrintable(script.texts().first()));
             QCOMPARE(run, QStringList());
@@ -1162,64 +1201,97 @@ private slots:
     }
 
     // A data folder whose disk is full (a file system of a few pages of its
-    // own, in a child process, filled but for 24 KB): the start cannot make
-    // the log's index beside the file, when it opens a file the program has
-    // run on (kept with the log) or when it gives a new file the log. The
-    // box names the full folder with the system's reason, neither a file
-    // not found nor the ini; the saves in the file stay as they were (a new
-    // file is marked as kept with the log, no more), and the log and its
-    // index that the start made are gone again (the empty lock file on
-    // which copies mark their use stays, as it does beside a file any copy
-    // has started on).
+    // own, in a child process, filled but for 24 KB, or to the last block):
+    // the start cannot make the log's index beside the file, when it opens a
+    // file the program has run on (kept with the log) or a file whose saves
+    // a killed copy left in the log (its index lost: with its index, the
+    // start has the room of the index it makes anew), nor give a new file
+    // the log (or, with no room at all, even change its journal). The box
+    // names the full folder with the system's reason, neither a file not
+    // found nor the ini; the saves stay as they were, in the file (a new
+    // file is marked as kept with the log, no more) and in the log the
+    // killed copy left, which stays as it was; the log and its index that
+    // the start made are gone again (the empty lock file on which copies
+    // mark their use stays, as it does beside a file any copy has started
+    // on).
     void fullDataFolderIsNamed_data()
     {
-        QTest::addColumn<bool>("runOn");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("room"); // KB left free
         QTest::addColumn<QString>("fileAfter");
-        QTest::newRow("a file the program has run on") << true << QStringLiteral("as it was");
-        QTest::newRow("a new file") << false << QStringLiteral("its saves as they were");
+        QTest::addColumn<QString>("files");
+        const QString alone = QStringLiteral("Menudex5.mdb Menudex5.mdb.lock filler");
+        QTest::newRow("a file the program has run on") << QStringLiteral("run on") << 24 << QStringLiteral("as it was") << alone;
+        QTest::newRow("a new file") << QStringLiteral("new") << 24 << QStringLiteral("its saves as they were") << alone;
+        QTest::newRow("a new file, no room at all") << QStringLiteral("new") << 0 << QStringLiteral("as it was") << alone;
+        QTest::newRow("saves in the log, as a killed copy left it, its index lost")
+            << QStringLiteral("killed, no index") << 24 << QStringLiteral("as it was")
+            << QStringLiteral("Menudex5.mdb Menudex5.mdb-wal Menudex5.mdb.lock filler");
     }
     void fullDataFolderIsNamed()
     {
-        QFETCH(bool, runOn);
+        QFETCH(QString, before);
+        QFETCH(int, room);
         QFETCH(QString, fileAfter);
+        QFETCH(QString, files);
         const QString folder = folderOf(*m_dir);
         const QString dataFolder = folder + QStringLiteral("DATABASE/");
         const QString dbFile = dataFolder + QStringLiteral("Menudex5.mdb");
         const QString made = folder + QStringLiteral("made.mdb");
+        const bool killed = before == QLatin1String("killed, no index");
         QVERIFY(QDir().mkpath(dataFolder));
         QVERIFY(schema::createDatabase(made));
         QVERIFY(db::open(made, nullptr, QStringLiteral("made")));
-        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '保存', 1)"), {}, nullptr,
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (99, '保存', 99)"), {}, nullptr,
                          QSqlDatabase::database(QStringLiteral("made"), false)));
-        if (runOn)
+        if (before != QLatin1String("new"))
             QVERIFY(setJournal(db::Journal::WriteAhead, QSqlDatabase::database(QStringLiteral("made"), false)));
         db::close(QStringLiteral("made"));
+        if (killed) {
+            QVERIFY(leaveWritesInTheLog(made, twentySaves()));
+            QVERIFY(QFile::remove(made + QStringLiteral("-shm")));
+        }
         QVERIFY(writeFile(folder + kIniFileName, iniFor(dataFolder)));
-        const QByteArray size = QByteArray::number(QFileInfo(made).size() / 1024 + 256) + 'k';
+        qint64 taken = 0;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            taken += QFileInfo(made + suffix).size();
+        const QByteArray size = QByteArray::number(taken / 1024 + 256) + 'k';
+        const QString savesWithLog = QStringLiteral("SELECT count(*) FROM 食品 WHERE 食品名 LIKE '保存%'");
         QString why;
         const QByteArray answer = inSmallFileSystem(dataFolder, [&] {
-            if (!QFile::copy(made, dbFile))
-                return QByteArray("not copied");
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                if (QFile::exists(made + suffix) && !QFile::copy(made + suffix, dbFile + suffix))
+                    return QByteArray("not copied");
             const QByteArray whole = readFile(dbFile);
-            // A file takes all the room, then gives 24 KB back.
+            const QByteArray log = readFile(dbFile + QStringLiteral("-wal"));
+            // A file takes all the room, then gives some back.
             const QByteArray filler = QFile::encodeName(dataFolder + QStringLiteral("filler"));
             const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             const QByteArray block(4096, 'x');
             qint64 written = 0;
             while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) == block.size())
                 written += block.size();
-            if (fd < 0 || ::ftruncate(fd, written - 24 * 1024) != 0)
+            if (fd < 0 || ::ftruncate(fd, written - room * 1024) != 0)
                 return QByteArray("not filled");
             ::close(fd);
             MessageScript script;
             script.answer(QMessageBox::Ok);
             const int result = Main(folder);
             const FileAlone saves = readFileAlone(dbFile, QStringLiteral("SELECT group_concat(食品名) FROM 食品"));
+            // Every save, read with the log as the checks read it.
+            QString withLog = QStringLiteral("<not read>");
+            if (db::open(dbFile, nullptr, QStringLiteral("after"), db::Access::ReadOnly))
+                withLog = db::scalar(savesWithLog, {}, nullptr, QSqlDatabase::database(QStringLiteral("after"), false))
+                              .toString();
+            db::close(QStringLiteral("after"));
+            const QByteArray logNow = readFile(dbFile + QStringLiteral("-wal"));
             QStringList lines{QString::number(result),
                               readFile(dbFile) == whole                            ? QStringLiteral("as it was")
                               : saves.whole() && saves.value == QStringLiteral("保存") ? QStringLiteral("its saves as they were")
                                                                                    : QStringLiteral("changed"),
-                              QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' '))};
+                              QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')),
+                              logNow == log ? QStringLiteral("log as it was") : QStringLiteral("log changed"),
+                              withLog};
             for (const MessageRequest &box : script.shown())
                 lines << box.title << box.text;
             return lines.join(QLatin1Char('\n')).toUtf8();
@@ -1231,12 +1303,14 @@ private slots:
         if (answer.isNull())
             QSKIP(qPrintable(why));
         const QStringList lines = QString::fromUtf8(answer).split(QLatin1Char('\n'));
-        QVERIFY2(lines.size() >= 5, answer.constData());
+        QVERIFY2(lines.size() >= 7, answer.constData());
         QCOMPARE(lines.at(0), QString::number(kStartNoDatabase));
         QCOMPARE(lines.at(1), fileAfter);
-        QCOMPARE(lines.at(2), QStringLiteral("Menudex5.mdb Menudex5.mdb.lock filler"));
-        QCOMPARE(lines.at(3), kErrorTitle);
-        const QString text = lines.mid(4).join(QLatin1Char('\n'));
+        QCOMPARE(lines.at(2), files);
+        QCOMPARE(lines.at(3), QStringLiteral("log as it was"));
+        QCOMPARE(lines.at(4), killed ? QStringLiteral("21") : QStringLiteral("1"));
+        QCOMPARE(lines.at(5), kErrorTitle);
+        const QString text = lines.mid(6).join(QLatin1Char('\n'));
         QVERIFY2(text.startsWith(QStringLiteral("データフォルダ %1 に空きがありません（%2）．\r\n")
                                      .arg(dataFolder, systemErrorText(ENOSPC))),
                  qPrintable(text));
@@ -1244,6 +1318,41 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INI"))
                      && !text.contains(QStringLiteral("給食.ini")),
                  qPrintable(text));
+    }
+
+    // A start refused once it has changed the file's journal for the log,
+    // which writes the header of the file's first page, does not say that
+    // the file was left as it was: what was saved in it was. Here the
+    // system refuses the log's index for another reason than room: the start
+    // runs in a process of its own whose files may not grow past 16 KB.
+    void refusalAfterTheJournalChangedKeepsOnlyTheSaves()
+    {
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(newProgramFolder(folder));
+        QVERIFY(db::open(dbFile, nullptr, QStringLiteral("new")));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '保存', 1)"), {}, nullptr,
+                         QSqlDatabase::database(QStringLiteral("new"), false)));
+        db::close(QStringLiteral("new"));
+        QVERIFY(!db::fileKeepsLog(dbFile));
+        QProcess start;
+        start.setChildProcessModifier([] {
+            const struct rlimit limit {16384, 16384};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        });
+        start.start(QCoreApplication::applicationDirPath() + QStringLiteral("/program_start"), {folder, QStringLiteral("0")});
+        QVERIFY2(start.waitForFinished(60000), qPrintable(start.errorString()));
+        const QString out = QString::fromUtf8(start.readAllStandardOutput());
+        QVERIFY2(out.endsWith(QStringLiteral("ended %1\n").arg(kStartNoDatabase)), qPrintable(out));
+        QVERIFY2(out.startsWith(QStringLiteral("box: %1: 給食データベースを開けませんでした．|%2|データベースとして開けません（")
+                                    .arg(kErrorTitle, dbFile)),
+                 qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("）|保存された内容はそのままです．\n")), qPrintable(out));
+        QVERIFY2(!out.contains(QStringLiteral("ファイルはそのままにしてあります")), qPrintable(out));
+        QVERIFY(db::fileKeepsLog(dbFile));
+        QCOMPARE(readFileAlone(dbFile, QStringLiteral("SELECT group_concat(食品名) FROM 食品")).value.toString(),
+                 QStringLiteral("保存"));
     }
 
     // Over a network share, a file kept with the log is not read while

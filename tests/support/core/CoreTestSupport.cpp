@@ -131,3 +131,28 @@ FileAlone readFileAlone(const QString &path, const QString &query)
     QSqlDatabase::removeDatabase(connection);
     return out;
 }
+
+bool leaveWritesInTheLog(const QString &path, const QStringList &writes)
+{
+    const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    bool ok = false;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed"));
+        c.setDatabaseName(path);
+        if (c.open()) {
+            QSqlQuery q(c);
+            ok = q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && q.next()
+                 && q.value(0).toString() == QLatin1String("wal")
+                 && q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            for (const QString &write : writes)
+                ok = ok && q.exec(write);
+            for (const QString &f : files)
+                ok = ok && QFile::copy(f, f + QStringLiteral(".killed"));
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed"));
+    for (const QString &f : files)
+        ok = ok && (!QFile::exists(f) || QFile::remove(f)) && QFile::rename(f + QStringLiteral(".killed"), f);
+    return ok;
+}

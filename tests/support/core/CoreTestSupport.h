@@ -61,3 +61,9 @@ struct FileAlone {
     bool whole() const { return check == QLatin1String("ok"); }
 };
 FileAlone readFileAlone(const QString &path, const QString &query);
+
+// Leaves the file as a copy that was killed leaves it: kept with the log,
+// whose writes (run on a connection of its own) are not yet in the file, and
+// the log's index beside it. The three files are taken while the writer
+// still holds them, and put back after it closed.
+[[nodiscard]] bool leaveWritesInTheLog(const QString &path, const QStringList &writes);
