@@ -441,9 +441,8 @@ void FormSyokuryoKosei::onListBunruiClick()
             LabelMokuhyo->setText(*target.line);
         LabelComment->setText(target.comment);
         if (!target.message.isEmpty())
-            MsgCritical(target.message, QStringLiteral("入力エラー"));
-        if (target.focusBox >= 0)
-            m_ratioBoxes[target.focusBox]->setFocus();
+            refuseEntry(m_ratioBoxes.value(target.focusBox),
+                        {QMessageBox::Critical, target.message, QStringLiteral("入力エラー"), QMessageBox::Ok, QMessageBox::Ok});
     }
 
     m_model->setSource(pair, group);
