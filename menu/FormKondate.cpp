@@ -3,6 +3,7 @@
 #include "masters/FoodListNotifier.h"
 #include "menu/FocusChain.h"
 #include "menu/FormKondateCalender.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/NoticeBox.h"
 #include "ui/ScreenNames.h"
@@ -112,7 +113,14 @@ void FormKondate::buildScreen()
     // Handlers.
     connect(m_slotBar, &MealSlotBar::entered, this, &FormKondate::onSlotGotFocus);
     connect(m_slotBar, &MealSlotBar::headCountEntered, m_pickers, &PickerPanel::hide);
-    connect(m_slotBar, &MealSlotBar::headCountLeft, m_session, [this] { m_session->SaveKyusyoku(); });
+    connect(m_slotBar, &MealSlotBar::headCountLeft, m_session, [this] {
+        // A refused 総数 gets its box once the focus has moved on; the box
+        // 総数 then takes the correction.
+        const celledit::FieldSave save(m_slotBar->headCountBox());
+        Notices told;
+        m_session->SaveKyusyoku(&told);
+        m_user->tell(told);
+    });
     connect(m_commands, &DishCommandBar::clicked, m_session, &KondateSession::run);
     connect(m_commands, &DishCommandBar::stepFocused, m_session, &KondateSession::CheckDate);
     connect(m_commandEnd, &QPushButton::clicked, this, &FormKondate::onCommandEndClick);

@@ -195,7 +195,7 @@ const QWidget *MealSlotBar::periodButton(int index) const
 
 void MealSlotBar::focusDays()
 {
-    m_textdate->setFocus();
+    focusRefusedEntry(m_textdate);
 }
 
 void MealSlotBar::focusSyokusyu()
@@ -205,7 +205,7 @@ void MealSlotBar::focusSyokusyu()
 
 void MealSlotBar::focusHeadCount()
 {
-    m_textSosu->setFocus();
+    focusRefusedEntry(m_textSosu);
 }
 
 void MealSlotBar::leaveDays()
