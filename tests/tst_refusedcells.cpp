@@ -8,51 +8,24 @@
 // manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
 // goes through the window manager.
 
-#include "support/KondateCardControls.h"
-#include "support/KondateControls.h"
 #include "support/TestSupport.h"
+#include "support/TypingScreens.h"
 
 #include "app/MainModule.h"
 #include "base/Globals.h"
-#include "masters/FoodGridColumns.h"
-#include "masters/FoodGridView.h"
-#include "masters/FormSyokuhinList11.h"
-#include "menu/FormKondate.h"
-#include "reports/FormGetujiPrint.h"
-#include "menu/FormKondateCard.h"
-#include "menu/FormKondateList.h"
-#include "schedule/FormKondateMokuji.h"
-#include "schedule/KondateMokujiModel.h"
-#include "standards/FormKajuHeikin.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
-#include <QSqlRecord>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <memory>
 
 namespace {
 
-// The rows of a statement, values joined by " " and rows by " / ".
-QString dump(const QString &sql)
-{
-    QStringList rows;
-    auto q = db::select(sql);
-    if (!q)
-        return QStringLiteral("(error)");
-    while (q->next()) {
-        QStringList values;
-        for (int c = 0; c < q->record().count(); ++c)
-            values << (q->value(c).isNull() ? QStringLiteral("∅") : q->value(c).toString());
-        rows << values.join(QLatin1Char(' '));
-    }
-    return rows.join(QLatin1String(" / "));
-}
+using typingscreens::dump;
 
 // The program's boxes, shown as the program shows them (modal, over the
 // active window) and answered with Enter once the box has the focus, as a
@@ -145,33 +118,6 @@ void clickBox(QLineEdit *box)
     QTRY_VERIFY(box->hasFocus());
 }
 
-// A meal of 1 April (本館, 常食, 朝食, 60 persons) with the dishes 卵焼き
-// (its lines 米みそ 5 and 牛乳 200) and 牛乳; the recipe card パン of the page
-// 主食 with the same two lines.
-void menuFixture()
-{
-    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
-    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 60)"));
-    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食')"));
-    runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
-    runFixture(QStringLiteral("INSERT INTO 現在予定処理月 VALUES (1, 2026, 4, '上旬')"));
-    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
-                              "VALUES (1, '2026-04-01', 1, 1, 1, 60, '予定')"));
-    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 順番, 献立印刷) VALUES "
-                              "(11, 1, '卵焼き', 'ﾀﾏｺﾞﾔｷ', 40, 1, 0), (12, 1, '牛乳', 'ｷﾞｭｳﾆｭｳ', 40, 2, 0)"));
-    runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '調味料', 1)"));
-    runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 170, '調味料', 1)"));
-    runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, Pg, 使用単位) VALUES "
-                              "(1, 101, '米みそ', 'ｺﾒﾐｿ', 170, 1, 'g'), (2, 102, '牛乳', 'ｷﾞｭｳﾆｭｳ', 170, 1, 'g')"));
-    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
-                              "(11, 1, 1, 101, '5'), (11, 2, 1, 102, '200')"));
-    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主食')"));
-    runFixture(QStringLiteral("INSERT INTO ｾﾚｸﾀ品 (Pg, ページ名) VALUES (1, '調味料')"));
-    runFixture(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (7, 'パン', 'ﾊﾟﾝ', 1)"));
-    runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES "
-                              "(7, 1, 1, 101, '5'), (7, 2, 1, 102, '200')"));
-}
-
 const QString kDishes = QStringLiteral("SELECT 献立ID, 献立名, 食数, 順番 FROM 給食内訳 ORDER BY 献立ID");
 const QString kLines = QStringLiteral("SELECT 献立ID, 行, 食品ID, 数量 FROM 献立内訳 ORDER BY 献立ID, 行");
 const QString kCards = QStringLiteral("SELECT 献立ID, 献立名 FROM 献立カード ORDER BY 献立ID");
@@ -213,25 +159,17 @@ class DishListScreen : public GridScreen {
 public:
     DishListScreen()
     {
-        menuFixture();
-        m_editor = std::make_unique<FormKondate>(1);
-        m_editor->show();
-        FormKondateList::LastRow() = 0;
-        m_list = std::make_unique<FormKondateList>(m_editor.get());
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::DishListScreen>();
     }
-    ~DishListScreen() override { m_list.reset(); }
-    QWidget *window() const override { return m_list.get(); }
-    QAbstractItemView *grid() const override { return m_list->grid(); }
-    QModelIndex cell(const QString &field) const override
-    {
-        return grid()->model()->index(1, field == QStringLiteral("食数") ? 2 : 3);
-    }
-    QModelIndex otherRow(const QString &) const override { return grid()->model()->index(0, 1); }
+    QWidget *window() const override { return m_s->list(); }
+    QAbstractItemView *grid() const override { return m_s->grid(); }
+    QModelIndex cell(const QString &field) const override { return m_s->cell(1, field); }
+    QModelIndex otherRow(const QString &) const override { return m_s->cell(0, QStringLiteral("献立名")); }
     QString stored() const override { return dump(kDishes); }
 
 private:
-    std::unique_ptr<FormKondate> m_editor;
-    std::unique_ptr<FormKondateList> m_list;
+    std::unique_ptr<typingscreens::DishListScreen> m_s;
 };
 
 // The ingredient lines of the menu editor (卵焼き) or of the recipe-card
@@ -240,16 +178,16 @@ class MenuEditorScreen : public GridScreen {
 public:
     MenuEditorScreen()
     {
-        menuFixture();
-        m_form = std::make_unique<FormKondate>(1);
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::MenuEditorScreen>();
     }
-    QWidget *window() const override { return m_form.get(); }
+    QWidget *window() const override { return m_s->form(); }
     // The meal's 総数 is a box above the dish; a click elsewhere goes into
     // the ingredient grid.
     void enter(const QString &field) override
     {
         if (field == QStringLiteral("総数"))
-            clickBox(KondateControls(*m_form).textSosu());
+            clickBox(qobject_cast<QLineEdit *>(m_s->box(field)));
         else
             GridScreen::enter(field);
     }
@@ -260,7 +198,7 @@ public:
         else
             GridScreen::clickElsewhere(field);
     }
-    QAbstractItemView *grid() const override { return KondateControls(*m_form).gridSyokuhinMeisai(); }
+    QAbstractItemView *grid() const override { return m_s->grid(); }
     QModelIndex cell(const QString &) const override { return grid()->model()->index(0, IngredientGrid::ColSuryo); }
     QModelIndex otherRow(const QString &) const override
     {
@@ -273,20 +211,18 @@ public:
     }
 
 private:
-    std::unique_ptr<FormKondate> m_form;
+    std::unique_ptr<typingscreens::MenuEditorScreen> m_s;
 };
 
 class CardEditorScreen : public GridScreen {
 public:
     CardEditorScreen()
     {
-        menuFixture();
-        m_form = std::make_unique<FormKondateCard>();
-        KondateCardControls(*m_form).listKondatePage()->setCurrentRow(0);
-        m_form->onListKondatePageClick();
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::CardEditorScreen>();
     }
-    QWidget *window() const override { return m_form.get(); }
-    QAbstractItemView *grid() const override { return KondateCardControls(*m_form).gridSyokuhinMeisai(); }
+    QWidget *window() const override { return m_s->form(); }
+    QAbstractItemView *grid() const override { return m_s->grid(); }
     QModelIndex cell(const QString &) const override { return grid()->model()->index(0, IngredientGrid::ColSuryo); }
     QModelIndex otherRow(const QString &) const override
     {
@@ -295,7 +231,7 @@ public:
     QString stored() const override { return dump(kCardLines) + QStringLiteral(" | ") + dump(kCards); }
 
 private:
-    std::unique_ptr<FormKondateCard> m_form;
+    std::unique_ptr<typingscreens::CardEditorScreen> m_s;
 };
 
 // 献立一覧表 with the meal open: 卵焼き's 食数 or the meal's 総数 is refused;
@@ -304,35 +240,25 @@ class MenuIndexScreen : public GridScreen {
 public:
     MenuIndexScreen()
     {
-        menuFixture();
-        m_form = std::make_unique<FormKondateMokuji>(1);
-        for (const char *key : {"2026-04-01,1", "2026-04-01,1,1", "2026-04-01,1,1,1,1"})
-            m_form->grid()->setExpanded(m_form->model()->findRow(QString::fromUtf8(key)), true);
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::MenuIndexScreen>(QStringLiteral("2026-04-01"));
     }
-    QWidget *window() const override { return m_form.get(); }
-    QAbstractItemView *grid() const override { return m_form->grid(); }
+    QWidget *window() const override { return m_s->form(); }
+    QAbstractItemView *grid() const override { return m_s->grid(); }
     QModelIndex cell(const QString &field) const override
     {
         if (field == QStringLiteral("総数"))
-            return m_form->model()->findRow(QStringLiteral("2026-04-01,1,1,1,1")).siblingAtColumn(2);
-        return dish(11).siblingAtColumn(2);
+            return m_s->mealCount();
+        return m_s->dishCell(11, field);
     }
-    QModelIndex otherRow(const QString &) const override { return dish(12).siblingAtColumn(1); }
+    QModelIndex otherRow(const QString &) const override { return m_s->dishCell(12, QStringLiteral("献立名")); }
     QString stored() const override
     {
         return dump(kDishes) + QStringLiteral(" | ") + dump(QStringLiteral("SELECT ID, 総数 FROM 給食"));
     }
 
 private:
-    QModelIndex dish(int id) const
-    {
-        for (const QModelIndex &row : m_form->model()->allRows())
-            if (m_form->model()->keys(row).level == mokuji::DishLevel && m_form->model()->keys(row).kondateId == id)
-                return row;
-        return {};
-    }
-
-    std::unique_ptr<FormKondateMokuji> m_form;
+    std::unique_ptr<typingscreens::MenuIndexScreen> m_s;
 };
 
 // 食品の登録 on the group 調味料: 米みそ's 水分 is refused; the row below is
@@ -341,33 +267,20 @@ class FoodListScreen : public GridScreen {
 public:
     FoodListScreen()
     {
-        menuFixture();
-        m_form = std::make_unique<FormSyokuhinList11>();
-        m_form->selectGroupNode(170);
-        m_form->ViewGrid(170);
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::FoodListScreen>(170);
     }
-    QWidget *window() const override { return m_form.get(); }
-    QAbstractItemView *grid() const override
-    {
-        return m_form->findChild<FoodGridView *>(QStringLiteral("VSFlexGrid1"));
-    }
-    QModelIndex cell(const QString &) const override { return grid()->model()->index(row(1), 7); }
-    QModelIndex otherRow(const QString &) const override { return grid()->model()->index(row(2), 3); }
+    QWidget *window() const override { return m_s->form(); }
+    QAbstractItemView *grid() const override { return m_s->grid(); }
+    QModelIndex cell(const QString &) const override { return grid()->model()->index(m_s->row(1), 7); }
+    QModelIndex otherRow(const QString &) const override { return grid()->model()->index(m_s->row(2), 3); }
     QString stored() const override
     {
         return dump(QStringLiteral("SELECT 食品番号, 食品名, 水分 FROM 食品 ORDER BY 食品番号"));
     }
 
 private:
-    int row(int record) const
-    {
-        for (int r = 0; r < m_form->foodRowCount(); ++r)
-            if (m_form->cellText(r, foodgrid::kColRecordNo) == QString::number(record))
-                return r;
-        return -1;
-    }
-
-    std::unique_ptr<FormSyokuhinList11> m_form;
+    std::unique_ptr<typingscreens::FoodListScreen> m_s;
 };
 
 // 荷重平均栄養所要量の算出 for 本館 常食: the head count of 男 1 is refused;
@@ -376,14 +289,14 @@ class HeadCountScreen : public Screen {
 public:
     HeadCountScreen()
     {
-        menuFixture();
-        m_form = std::make_unique<standards::FormKajuHeikin>();
+        typingscreens::menuOfApril1();
+        m_s = typingscreens::openStandards(QStringLiteral("人数"), false);
     }
-    QWidget *window() const override { return m_form.get(); }
-    void enter(const QString &) override { clickBox(m_form->textOtoko(0)); }
+    QWidget *window() const override { return m_s->form.get(); }
+    void enter(const QString &field) override { clickBox(m_s->boxes.value(field)); }
     void clickElsewhere(const QString &) override
     {
-        QLineEdit *other = m_form->textOtoko(1);
+        QLineEdit *other = m_s->boxes.value(QStringLiteral("男2"));
         QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(other->width() - 4, other->height() / 2));
     }
     QString stored() const override
@@ -393,14 +306,14 @@ public:
     QStringList focusColoured() const override
     {
         QStringList coloured;
-        for (QLineEdit *box : m_form->findChildren<QLineEdit *>())
+        for (QLineEdit *box : window()->findChildren<QLineEdit *>())
             if (box->palette().color(QPalette::Base) == kFieldFocusOnColor)
                 coloured << box->objectName();
         return coloured;
     }
 
 private:
-    std::unique_ptr<standards::FormKajuHeikin> m_form;
+    std::unique_ptr<typingscreens::BoxesScreen> m_s;
 };
 
 // 月次印刷 on December 2024 (本館: 常食 and 軟食 closed): 常食's meal cost,
@@ -409,12 +322,7 @@ class MonthlyScreen : public GridScreen {
 public:
     MonthlyScreen()
     {
-        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
-        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 2, '軟食')"));
-        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
-                                  "(1, '2024-12-02', 1, 1, 1, 10, '固定'), (2, '2024-12-02', 1, 2, 1, 5, '固定')"));
-        FormGetujiPrint::Show();
-        m_form = FormGetujiPrint::loadedScreen();
+        m_s = std::make_unique<typingscreens::MonthlyScreen>();
         db::setFailureInjector([failed = false](const QString &sql) mutable {
             if (failed || !sql.contains(QStringLiteral("給食費")) || sql.startsWith(QStringLiteral("SELECT")))
                 return false;
@@ -422,13 +330,9 @@ public:
             return true;
         });
     }
-    ~MonthlyScreen() override
-    {
-        db::setFailureInjector({});
-        delete m_form.data();
-    }
-    QWidget *window() const override { return m_form.data(); }
-    QAbstractItemView *grid() const override { return m_form->listGrid(); }
+    ~MonthlyScreen() override { db::setFailureInjector({}); }
+    QWidget *window() const override { return m_s->form(); }
+    QAbstractItemView *grid() const override { return m_s->grid(); }
     QModelIndex cell(const QString &) const override { return grid()->model()->index(0, 2); }
     QModelIndex otherRow(const QString &) const override { return grid()->model()->index(1, 2); }
     QString stored() const override
@@ -437,7 +341,7 @@ public:
     }
 
 private:
-    QPointer<FormGetujiPrint> m_form;
+    std::unique_ptr<typingscreens::MonthlyScreen> m_s;
 };
 
 std::unique_ptr<Screen> screenFor(const QString &name)

@@ -8,34 +8,14 @@
 // check said why not.
 
 #include "RealInput.h"
-#include "support/KondateCardControls.h"
-#include "support/KondateControls.h"
 #include "support/TestSupport.h"
+#include "support/TypingScreens.h"
 
 #include "app/MainModule.h"
 #include "base/Globals.h"
 #include "masters/FoodGridColumns.h"
-#include "masters/FoodGridView.h"
-#include "masters/FormSyokuhinBunrui.h"
-#include "masters/FormSyokuhinGun.h"
-#include "masters/FormSyokuhinList11.h"
-#include "masters/FormSyokusyu.h"
-#include "masters/FormSyoten.h"
-#include "masters/FormTani.h"
-#include "masters/SmallMasterData.h"
-#include "menu/FormKondate.h"
-#include "menu/FormKondateCard.h"
-#include "menu/FormKondateCopy.h"
-#include "menu/FormPage.h"
-#include "menu/FormSyokuBetu.h"
-#include "schedule/FormKondateMokuji.h"
-#include "schedule/KondateMokujiModel.h"
 #include "standards/CompositionGrid.h"
-#include "standards/FormHyojunSettei.h"
-#include "standards/FormHyojunSyokuryo.h"
-#include "standards/FormKajuHeikin.h"
 #include "standards/FormSyokuryoKosei.h"
-#include "ui/MasterGrid.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
@@ -43,7 +23,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -55,39 +34,9 @@ using namespace standards;
 
 namespace {
 
-// A value as the dumps show it: Null as "∅", the empty text as "''".
-QString shownValue(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("∅");
-    const QString text = v.toString();
-    return text.isEmpty() ? QStringLiteral("''") : text;
-}
-
-// The rows of a statement, values joined by " " and rows by " / ".
-QString dump(const QString &sql)
-{
-    QStringList rows;
-    auto q = db::select(sql);
-    if (!q)
-        return QStringLiteral("(error)");
-    while (q->next()) {
-        QStringList values;
-        for (int c = 0; c < q->record().count(); ++c)
-            values << shownValue(q->value(c));
-        rows << values.join(QLatin1Char(' '));
-    }
-    return rows.join(QLatin1String(" / "));
-}
-
-// The text of the cell editor open in a view, if any: what the user sees.
-std::optional<QString> editorText(QAbstractItemView *view)
-{
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (editor && view->viewport()->isAncestorOf(editor))
-        return editor->text();
-    return std::nullopt;
-}
+using typingscreens::dump;
+using typingscreens::editorText;
+using typingscreens::shownValue;
 
 // Clicks a text box after its last character, where a user adds to it.
 void clickAtEnd(RealInput &input, QWidget *box)
@@ -132,36 +81,27 @@ public:
 // A screen built on the shared grid; the field is the grid column.
 class MasterGridScreen : public Screen {
 public:
-    // select: the statement whose rows are the table as the grid edits it;
-    // newKey: the key typed into a new row before another of its cells.
-    MasterGridScreen(QWidget *form, MasterGrid *grid, int keyColumn, const QString &newKey, const QString &select)
-        : m_form(form), m_grid(grid), m_keyColumn(keyColumn), m_newKey(newKey), m_select(select)
-    {
-    }
-    QWidget *window() const override { return m_form.get(); }
+    explicit MasterGridScreen(std::unique_ptr<typingscreens::MasterGridScreen> s) : m_s(std::move(s)) {}
+    QWidget *window() const override { return m_s->form.get(); }
     void enter(RealInput &input, const QString &field, bool newRow) override
     {
         m_column = field.toInt();
-        m_row = newRow ? m_grid->gridModel()->storedRowCount() : 0;
-        if (newRow && m_column != m_keyColumn) {
-            clickCell(input, m_grid, m_row, m_keyColumn);
-            input.type(m_newKey + QLatin1Char('\n'));
+        m_row = newRow ? m_s->grid->gridModel()->storedRowCount() : 0;
+        if (newRow && m_column != m_s->keyColumn) {
+            clickCell(input, m_s->grid, m_row, m_s->keyColumn);
+            input.type(m_s->newKey + QLatin1Char('\n'));
         }
-        clickCell(input, m_grid, m_row, m_column);
+        clickCell(input, m_s->grid, m_row, m_column);
     }
     void leave(RealInput &input) override { input.key(m_row == 0 ? Qt::Key_Down : Qt::Key_Up); }
     QString shown() const override
     {
-        return m_grid->model()->index(m_row, m_column).data(Qt::DisplayRole).toString();
+        return m_s->grid->model()->index(m_row, m_column).data(Qt::DisplayRole).toString();
     }
-    QString stored() const override { return dump(m_select); }
+    QString stored() const override { return dump(m_s->select); }
 
 private:
-    std::unique_ptr<QWidget> m_form;
-    MasterGrid *m_grid;
-    int m_keyColumn;
-    QString m_newKey;
-    QString m_select;
+    std::unique_ptr<typingscreens::MasterGridScreen> m_s;
     int m_row = 0;
     int m_column = 0;
 };
@@ -174,17 +114,16 @@ public:
     {
         runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード) VALUES "
                                   "(1, 100, '精白米', 'ｾｲﾊｸﾏｲ', 200), (2, 101, '玄米', 'ｹﾞﾝﾏｲ', 200)"));
-        m_form = std::make_unique<FormSyokuhinList11>();
-        m_grid = m_form->findChild<FoodGridView *>(QStringLiteral("VSFlexGrid1"));
-        m_form->selectGroupNode(200);
-        m_form->ViewGrid(200);
+        m_s = std::make_unique<typingscreens::FoodListScreen>(200);
+        m_form = m_s->form();
+        m_grid = m_s->grid();
     }
-    QWidget *window() const override { return m_form.get(); }
+    QWidget *window() const override { return m_form; }
     void enter(RealInput &input, const QString &field, bool newRow) override
     {
         m_column = field.toInt();
         if (newRow) {
-            input.click(m_form->findChild<QPushButton *>(QStringLiteral("CmdTuika")));
+            input.click(m_s->addButton());
             RealInput::wait(100);
             m_record = 3;
             if (m_column != foodgrid::kColCode) {
@@ -208,44 +147,14 @@ public:
     }
 
 private:
-    int row() const
-    {
-        for (int r = 0; r < m_form->foodRowCount(); ++r)
-            if (m_form->cellText(r, foodgrid::kColRecordNo) == QString::number(m_record))
-                return r;
-        return -1;
-    }
+    int row() const { return m_s->row(m_record); }
 
-    std::unique_ptr<FormSyokuhinList11> m_form;
+    std::unique_ptr<typingscreens::FoodListScreen> m_s;
+    FormSyokuhinList11 *m_form = nullptr;
     FoodGridView *m_grid = nullptr;
     int m_record = 1;
     int m_column = 0;
 };
-
-// A meal of 2026-04-11 (本館, 常食, 朝食, 88 persons) with the dish ご飯 and
-// its line of 精白米 (80); the foods 精白米 and 玄米 of the group 200, on
-// the food page 1; the dish page 1 主食 and its card 和え物 with a line of
-// 玄米 (50).
-void menuFixture()
-{
-    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
-    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
-    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食')"));
-    runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
-    runFixture(QStringLiteral("INSERT INTO 現在予定処理月 (ID, 現在予定処理年, 現在予定処理月, 現在予定処理旬) "
-                              "VALUES (1, 2026, 4, '中旬')"));
-    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
-                              "VALUES (1, '2026-04-11', 1, 1, 1, 88, '予定')"));
-    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 順番, 献立印刷) "
-                              "VALUES (5, 1, 'ご飯', 'ｺﾞﾊﾝ', 40, 1, 0)"));
-    runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 食品よみ, 群コード, Pg, 使用単位) VALUES "
-                              "(1, 100, '精白米', 'ｾｲﾊｸﾏｲ', 200, 1, 'g'), (2, 101, '玄米', 'ｹﾞﾝﾏｲ', 200, 1, 'g')"));
-    runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (5, 1, 1, 100, '80')"));
-    runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主食')"));
-    runFixture(QStringLiteral("INSERT INTO ｾﾚｸﾀ品 (Pg, ページ名) VALUES (1, '穀類')"));
-    runFixture(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (7, '和え物', 'ｱｴﾓﾉ', 1)"));
-    runFixture(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES (7, 1, 1, 101, '50')"));
-}
 
 // The fields of a dish (menu editor) or a card (card editor): text boxes,
 // added to at their end (a new dish or card starts empty and gets its name
@@ -325,10 +234,10 @@ class MenuEditorScreen : public DishScreen {
 public:
     MenuEditorScreen()
     {
-        menuFixture();
-        m_form = std::make_unique<FormKondate>(1);
+        typingscreens::menuOfApril11();
+        m_s = std::make_unique<typingscreens::MenuEditorScreen>();
     }
-    QWidget *window() const override { return m_form.get(); }
+    QWidget *window() const override { return m_s->form(); }
     QString stored() const override
     {
         if (onGrid())
@@ -338,32 +247,16 @@ public:
     }
 
 protected:
-    IngredientGrid *grid() const override { return KondateControls(*m_form).gridSyokuhinMeisai(); }
-    QWidget *box(const QString &field) const override
-    {
-        const KondateControls c(*m_form);
-        if (field == QStringLiteral("献立名"))
-            return c.textKondate();
-        if (field == QStringLiteral("献立ﾖﾐ"))
-            return c.textKondateYomi();
-        if (field == QStringLiteral("食数"))
-            return c.textSyokuSu();
-        if (field == QStringLiteral("料理の説明"))
-            return c.textSetuMei();
-        if (field == QStringLiteral("調理方法"))
-            return c.textRyori();
-        if (field == QStringLiteral("備考"))
-            return c.textBiko();
-        return c.textSosu();
-    }
-    QPushButton *addButton() const override { return KondateControls(*m_form).commandTuika(); }
+    IngredientGrid *grid() const override { return m_s->grid(); }
+    QWidget *box(const QString &field) const override { return m_s->box(field); }
+    QPushButton *addButton() const override { return m_s->addButton(); }
     QList<std::pair<QString, QString>> newFields() const override
     {
         return {{QStringLiteral("献立名"), QStringLiteral("焼き魚")}, {QStringLiteral("食数"), QStringLiteral("45")}};
     }
     void pickFood(RealInput &input) override
     {
-        QTableWidget *foods = KondateControls(*m_form).gridSyokuhin();
+        QTableWidget *foods = m_s->foodPicker();
         for (int r = 0; r < foods->rowCount(); ++r) {
             if (foods->item(r, 0) && foods->item(r, 0)->text() == QStringLiteral("101")) {
                 input.doubleClick(foods->viewport(), foods->visualItemRect(foods->item(r, 1)).center());
@@ -382,19 +275,17 @@ protected:
     }
 
 private:
-    std::unique_ptr<FormKondate> m_form;
+    std::unique_ptr<typingscreens::MenuEditorScreen> m_s;
 };
 
 class CardEditorScreen : public DishScreen {
 public:
     CardEditorScreen()
     {
-        menuFixture();
-        m_form = std::make_unique<FormKondateCard>();
-        KondateCardControls(*m_form).listKondatePage()->setCurrentRow(0);
-        m_form->onListKondatePageClick();
+        typingscreens::menuOfApril11();
+        m_s = std::make_unique<typingscreens::CardEditorScreen>();
     }
-    QWidget *window() const override { return m_form.get(); }
+    QWidget *window() const override { return m_s->form(); }
     QString stored() const override
     {
         if (onGrid())
@@ -403,34 +294,23 @@ public:
     }
 
 protected:
-    IngredientGrid *grid() const override { return KondateCardControls(*m_form).gridSyokuhinMeisai(); }
-    QWidget *box(const QString &field) const override
-    {
-        if (field == QStringLiteral("献立名"))
-            return KondateCardControls(*m_form).textKondateMei();
-        if (field == QStringLiteral("献立ﾖﾐ"))
-            return KondateCardControls(*m_form).textKondateYomi();
-        if (field == QStringLiteral("料理の説明"))
-            return KondateCardControls(*m_form).textSetuMei();
-        if (field == QStringLiteral("調理方法"))
-            return KondateCardControls(*m_form).textRyori();
-        return KondateCardControls(*m_form).textBiko();
-    }
-    QPushButton *addButton() const override { return m_form->findChild<QPushButton *>(QStringLiteral("CommandTuika")); }
+    IngredientGrid *grid() const override { return m_s->grid(); }
+    QWidget *box(const QString &field) const override { return m_s->box(field); }
+    QPushButton *addButton() const override { return m_s->addButton(); }
     void pickFood(RealInput &input) override
     {
-        QListWidget *groups = KondateCardControls(*m_form).listSyokuhinPage();
+        QListWidget *groups = m_s->foodPages();
         QVERIFY(groups->count() > 0);
         input.click(groups->viewport(), groups->visualItemRect(groups->item(0)).center());
         RealInput::wait(100);
-        QListWidget *foods = KondateCardControls(*m_form).listSyokuhin();
+        QListWidget *foods = m_s->foods();
         const QList<QListWidgetItem *> found = foods->findItems(QStringLiteral("玄米"), Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
         input.doubleClick(foods->viewport(), foods->visualItemRect(found.first()).center());
     }
 
 private:
-    std::unique_ptr<FormKondateCard> m_form;
+    std::unique_ptr<typingscreens::CardEditorScreen> m_s;
 };
 
 // 献立カードの登録 over the menu editor: the dish ご飯 becomes a card of the
@@ -439,23 +319,22 @@ class CardRegistrationScreen : public Screen {
 public:
     CardRegistrationScreen()
     {
-        menuFixture();
-        m_editor = std::make_unique<FormKondate>(1);
-        m_dialog = std::make_unique<FormKondateCopy>(m_editor.get());
+        typingscreens::menuOfApril11();
+        m_s = std::make_unique<typingscreens::CardRegistrationScreen>();
     }
-    QWidget *window() const override { return m_dialog.get(); }
+    QWidget *window() const override { return m_s->dialog(); }
     void enter(RealInput &input, const QString &field, bool) override
     {
-        m_box = field == QStringLiteral("献立名") ? m_dialog->textKondate() : m_dialog->textKondateYomi();
+        m_box = m_s->box(field);
         clickAtEnd(input, m_box);
     }
     void leave(RealInput &input) override
     {
-        QListWidget *pages = m_dialog->listKondatePage();
+        QListWidget *pages = m_s->pages();
         input.click(pages->viewport(), pages->visualItemRect(pages->item(0)).center());
         RealInput::wait(100);
         m_shown = m_box->text();
-        input.click(m_dialog->findChild<QPushButton *>(QStringLiteral("CommandExec")));
+        input.click(m_s->execButton());
     }
     QString shown() const override { return m_shown; }
     QString stored() const override
@@ -464,8 +343,7 @@ public:
     }
 
 private:
-    std::unique_ptr<FormKondate> m_editor;
-    std::unique_ptr<FormKondateCopy> m_dialog;
+    std::unique_ptr<typingscreens::CardRegistrationScreen> m_s;
     QLineEdit *m_box = nullptr;
     QString m_shown;
 };
@@ -475,17 +353,15 @@ private:
 // screen's leave says.
 class BoxScreen : public Screen {
 public:
-    BoxScreen(QWidget *form, QMap<QString, QLineEdit *> boxes, const QString &select,
-              std::function<void(RealInput &)> leave = {},
+    BoxScreen(std::unique_ptr<typingscreens::BoxesScreen> s, std::function<void(RealInput &)> leave = {},
               std::function<void(RealInput &, const QString &)> toBox = {})
-        : m_form(form), m_boxes(std::move(boxes)), m_select(select), m_leave(std::move(leave)),
-          m_toBox(std::move(toBox))
+        : m_s(std::move(s)), m_leave(std::move(leave)), m_toBox(std::move(toBox))
     {
     }
-    QWidget *window() const override { return m_form.get(); }
+    QWidget *window() const override { return m_s->form.get(); }
     void enter(RealInput &input, const QString &field, bool) override
     {
-        m_box = m_boxes.value(field);
+        m_box = m_s->boxes.value(field);
         QVERIFY2(m_box, qPrintable(QStringLiteral("no box %1").arg(field)));
         if (m_toBox)
             m_toBox(input, field); // the way to where the box shows
@@ -503,12 +379,10 @@ public:
     }
     // What the box showed as the user left it (the target editor closes).
     QString shown() const override { return m_shown; }
-    QString stored() const override { return dump(m_select); }
+    QString stored() const override { return dump(m_s->select); }
 
 private:
-    std::unique_ptr<QWidget> m_form;
-    QMap<QString, QLineEdit *> m_boxes;
-    QString m_select;
+    std::unique_ptr<typingscreens::BoxesScreen> m_s;
     std::function<void(RealInput &)> m_leave;
     std::function<void(RealInput &, const QString &)> m_toBox;
     QLineEdit *m_box = nullptr;
@@ -578,25 +452,20 @@ class MenuIndexScreen : public Screen {
 public:
     MenuIndexScreen()
     {
-        menuFixture();
-        m_form = std::make_unique<FormKondateMokuji>(1);
-        for (const char *key : {"2026-04-11,1", "2026-04-11,1,1", "2026-04-11,1,1,1,1"})
-            m_form->grid()->setExpanded(m_form->model()->findRow(QString::fromUtf8(key)), true);
+        typingscreens::menuOfApril11();
+        m_s = std::make_unique<typingscreens::MenuIndexScreen>(QStringLiteral("2026-04-11"));
     }
-    QWidget *window() const override { return m_form.get(); }
+    QWidget *window() const override { return m_s->form(); }
     void enter(RealInput &input, const QString &field, bool) override
     {
-        const bool meal = field == QStringLiteral("総数");
-        m_cell = m_form->model()
-                     ->findRow(meal ? QStringLiteral("2026-04-11,1,1,1,1") : QStringLiteral("2026-04-11,1,1,1,1,5,1"))
-                     .siblingAtColumn(field == QStringLiteral("献立名") ? 1 : 2);
+        m_cell = field == QStringLiteral("総数") ? m_s->mealCount() : m_s->dishCell(5, field);
         QVERIFY(m_cell.isValid());
-        MokujiTreeView *tree = m_form->grid();
+        MokujiTreeView *tree = m_s->grid();
         tree->scrollTo(m_cell);
         input.click(tree->viewport(), tree->visualRect(m_cell).center());
     }
     void leave(RealInput &input) override { input.key(Qt::Key_Up); }
-    QString shown() const override { return editorText(m_form->grid()).value_or(m_cell.data().toString()); }
+    QString shown() const override { return editorText(m_s->grid()).value_or(m_cell.data().toString()); }
     QString stored() const override
     {
         return dump(QStringLiteral("SELECT 総数 FROM 給食 WHERE ID = 1")) + QStringLiteral(" | ")
@@ -604,39 +473,22 @@ public:
     }
 
 private:
-    std::unique_ptr<FormKondateMokuji> m_form;
+    std::unique_ptr<typingscreens::MenuIndexScreen> m_s;
     QPersistentModelIndex m_cell;
 };
 
 std::unique_ptr<Screen> openStandards(const QString &name)
 {
-    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
-    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
-    if (name == QStringLiteral("所要量")) {
-        auto *f = new FormHyojunSettei;
-        return std::make_unique<BoxScreen>(
-            f, QMap<QString, QLineEdit *>{{QStringLiteral("男1"), f->textOtoko(0)}, {QStringLiteral("女30"), f->textOnna(20)}},
-            QStringLiteral("SELECT 部門ID, 栄養ID, 男1, 男2, 女20, 女30, 女40 FROM 標準食料構成設定 ORDER BY 栄養ID"));
-    }
-    if (name == QStringLiteral("人数")) {
-        auto *f = new FormKajuHeikin;
-        return std::make_unique<BoxScreen>(
-            f,
-            QMap<QString, QLineEdit *>{{QStringLiteral("男1"), f->textOtoko(0)},
-                                       {QStringLiteral("女80"), f->textOnna(25)},
-                                       {QStringLiteral("動物性蛋白比"), f->textDoTanpaku()}},
-            QStringLiteral("SELECT 男1, 女80 FROM 荷重平均栄養量") + QStringLiteral(" UNION ALL ")
-                + QStringLiteral("SELECT '比', 動物性蛋白比 FROM 基準栄養量"));
-    }
+    std::unique_ptr<typingscreens::BoxesScreen> s = typingscreens::openStandards(name);
+    if (name != QStringLiteral("目標"))
+        return std::make_unique<BoxScreen>(std::move(s));
     // 標準食料構成設定: the pair's boxes are stored as the user goes back to
     // the sub-menu. The screen opens on the group amounts; the target row is
     // on the first tab.
-    auto *f = new FormHyojunSyokuryo;
+    QWidget *f = s->form.get();
     auto *tabs = f->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
     return std::make_unique<BoxScreen>(
-        f, QMap<QString, QLineEdit *>{{QStringLiteral("熱量"), f->textEiyo(0)}, {QStringLiteral("群200"), f->textGun(0)}},
-        QStringLiteral("SELECT 熱量 FROM 基準栄養量") + QStringLiteral(" UNION ALL ")
-            + QStringLiteral("SELECT 標準量 FROM 群別標準量 WHERE 群ID = 200"),
+        std::move(s),
         [f](RealInput &input) { input.click(f->findChild<QPushButton *>(QStringLiteral("CmdKakusyu"))); },
         [tabs](RealInput &input, const QString &field) {
             if (field == QStringLiteral("熱量")) {
@@ -662,59 +514,8 @@ std::unique_ptr<Screen> screenForTyping(const QString &name)
         return std::make_unique<CardRegistrationScreen>();
     if (name == QStringLiteral("食品"))
         return std::make_unique<FoodGridScreen>();
-    if (name == QStringLiteral("食品分類")) {
-        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 表示コード, 分類名) VALUES (1, 1, '穀類')"));
-        auto *f = new FormSyokuhinBunrui;
-        return std::make_unique<MasterGridScreen>(
-            f, f->grid(), 0, QStringLiteral("3"),
-            QStringLiteral("SELECT 分類ID, 表示コード, 分類名 FROM 食品分類 WHERE 分類ID <> 20 ORDER BY 分類ID"));
-    }
-    if (name == QStringLiteral("食品群")) {
-        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 表示コード, 分類名) VALUES (1, 1, '穀類')"));
-        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '八百屋'), (2, '肉屋')"));
-        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順, 商店1ID, 商店2ID, 検収) "
-                                  "VALUES (1, 10, '米', 3, 1, 2, 1)"));
-        auto *f = new FormSyokuhinGun;
-        return std::make_unique<MasterGridScreen>(
-            f, f->grid(), foodgroup::ColGun, QStringLiteral("12"),
-            QStringLiteral("SELECT 分類ID, 群コード, 食品群名, 順, 商店1ID, 商店2ID, 検収 FROM 食品群 "
-                           "WHERE 群コード <> 200 ORDER BY 群コード"));
-    }
-    if (name == QStringLiteral("商店")) {
-        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '八百屋')"));
-        auto *f = new FormSyoten(1, nullptr);
-        return std::make_unique<MasterGridScreen>(f, f->grid(), shop::ColId, QStringLiteral("5"),
-                                                  QStringLiteral("SELECT 商店ID, 商店名 FROM 商店マスター ORDER BY 商店ID"));
-    }
-    if (name == QStringLiteral("単位")) {
-        runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, '個', 50)"));
-        auto *f = new FormTani;
-        return std::make_unique<MasterGridScreen>(f, f->grid(), 0, QStringLiteral("4"),
-                                                  QStringLiteral("SELECT 単位ID, 単位名, 係数 FROM 単位マスター ORDER BY 単位ID"));
-    }
-    if (name == QStringLiteral("食種")) {
-        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
-        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
-        auto *f = new FormSyokusyu;
-        return std::make_unique<MasterGridScreen>(
-            f, f->grid(), SyokusyuModel::ColSyuId, QStringLiteral("2"),
-            QStringLiteral("SELECT 部門ID, 種ID, 食種名, 食数 FROM 食種 ORDER BY 部門ID, 種ID"));
-    }
-    if (name == QStringLiteral("食事名")) {
-        runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食')"));
-        auto *f = new FormSyokuBetu;
-        return std::make_unique<MasterGridScreen>(f, f->grid(), 0, QStringLiteral("4"),
-                                                  QStringLiteral("SELECT 食ID, 食事名 FROM 食事名 ORDER BY 食ID"));
-    }
-    if (name == QStringLiteral("献立ページ") || name == QStringLiteral("食品ページ")) {
-        runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主食')"));
-        runFixture(QStringLiteral("INSERT INTO ｾﾚｸﾀ品 (Pg, ページ名) VALUES (1, '野菜')"));
-        auto *f = new FormPage;
-        const bool dishes = name == QStringLiteral("献立ページ");
-        return std::make_unique<MasterGridScreen>(
-            f, dishes ? f->gridKondatePage() : f->gridSyokuhinPage(), 0, QStringLiteral("7"),
-            QStringLiteral("SELECT Pg, ページ名 FROM %1 ORDER BY Pg").arg(dishes ? QStringLiteral("献立ｾﾚｸﾀ") : QStringLiteral("ｾﾚｸﾀ品")));
-    }
+    if (std::unique_ptr<typingscreens::MasterGridScreen> master = typingscreens::openMasterGrid(name))
+        return std::make_unique<MasterGridScreen>(std::move(master));
     return nullptr;
 }
 
