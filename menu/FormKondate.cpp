@@ -114,12 +114,11 @@ void FormKondate::buildScreen()
     connect(m_slotBar, &MealSlotBar::entered, this, &FormKondate::onSlotGotFocus);
     connect(m_slotBar, &MealSlotBar::headCountEntered, m_pickers, &PickerPanel::hide);
     connect(m_slotBar, &MealSlotBar::headCountLeft, m_session, [this] {
-        // A refused 総数 gets its box once the focus has moved on; the box
-        // 総数 then takes the correction.
+        // A refused 総数 keeps the focus (the control the focus was going to
+        // is not entered, nor checked) and gets its box once the key or click
+        // is over; the box 総数 then takes the correction.
         const celledit::FieldSave save(m_slotBar->headCountBox());
-        Notices told;
-        m_session->SaveKyusyoku(&told);
-        m_user->tell(told);
+        m_session->SaveKyusyoku();
     });
     connect(m_commands, &DishCommandBar::clicked, m_session, &KondateSession::run);
     connect(m_commands, &DishCommandBar::stepFocused, m_session, &KondateSession::CheckDate);
