@@ -11,6 +11,7 @@
 // Runs on the offscreen platform and again on an X display under a window
 // manager (tests/desktop/CMakeLists.txt).
 
+#include "support/KondateControls.h"
 #include "support/ShownBoxes.h"
 #include "support/TestSupport.h"
 #include "support/TypingScreens.h"
@@ -391,8 +392,9 @@ private:
     QPointer<standards::FormHyojunSyokuryo> m_form;
 };
 
-// 献立を立てる on 卵焼き: its 食数; the command is a click on the
-// ingredient lines, which checks the dish first.
+// 献立を立てる on 卵焼き: its 食数 (the command is a click on the
+// ingredient lines, which checks the dish first) or the day typed (Enter in
+// it takes it).
 class MenuEditorScreen : public Screen {
 public:
     MenuEditorScreen()
@@ -401,8 +403,15 @@ public:
         m_s = std::make_unique<typingscreens::MenuEditorScreen>();
     }
     QWidget *window() const override { return m_s->form(); }
-    QWidget *box(const QString &name) const override { return m_s->box(name); }
-    QString stored() const override { return dump(QStringLiteral("SELECT 献立ID, 献立名, 食数 FROM 給食内訳 ORDER BY 献立ID")); }
+    QWidget *box(const QString &name) const override
+    {
+        return name == QStringLiteral("日付") ? KondateControls(*m_s->form()).textdate() : m_s->box(name);
+    }
+    QString stored() const override
+    {
+        return KondateControls(*m_s->form()).textdate()->currentText() + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT 献立ID, 献立名, 食数 FROM 給食内訳 ORDER BY 献立ID"));
+    }
     bool clickCommand(const QString &name) override
     {
         if (name != QStringLiteral("食品明細"))
@@ -512,7 +521,11 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
     const QString noServings = QStringLiteral("食数を入力して下さい．");
     QTest::newRow("献立を立てる 食数, click") << "献立を立てる" << "食数" << "\x01" "1.5" << "食品明細" << "click"
                                             << noServings << "30" << QList<QMessageBox::StandardButton>{}
-                                            << QStringList{noServings} << QStringLiteral("11 卵焼き 30 / 12 牛乳 40");
+                                            << QStringList{noServings} << QStringLiteral("04月01日 | 11 卵焼き 30 / 12 牛乳 40");
+    const QString noDay = QStringLiteral("日付を入力して下さい．");
+    QTest::newRow("献立を立てる 日付, Enter") << "献立を立てる" << "日付" << "\x01" "4/31" << "Enter" << "" << noDay
+                                            << "4/2" << QList<QMessageBox::StandardButton>{} << QStringList{noDay}
+                                            << QStringLiteral("04月02日 | 11 卵焼き 40 / 12 牛乳 40");
 
     const QString noName = QStringLiteral("部門名称は必ず入力してください。");
     QTest::newRow("部門の登録 部門名, click") << "部門の登録" << "部門名" << "" << "登　録" << "click" << noName << "east"
