@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 #include <optional>
 
@@ -127,16 +126,14 @@ public:
         const int row = e->property("row").toInt();
         const int column = e->property("column").toInt();
         QString text = e->text();
+        // Left by a click elsewhere: a box of the check, or of the write,
+        // comes once the click is over, and a refused entry takes the focus
+        // back then (ui/CellEditing.h).
+        std::optional<celledit::FieldSave> save;
+        if (focusLost)
+            save.emplace(e);
         m_busy = true;
-        bool refused;
-        {
-            // Left by a click elsewhere: a box of the check comes once the
-            // click is over (ui/CellEditing.h).
-            std::optional<celledit::FieldSave> save;
-            if (focusLost)
-                save.emplace(e);
-            refused = m_view->runValidate(row, column, text);
-        }
+        const bool refused = m_view->runValidate(row, column, text);
         m_busy = false;
         if (text != e->text()) {
             // The check's form of the entry may be longer than typing allows.
@@ -146,11 +143,8 @@ public:
         }
         if (refused) {
             // The refused text all selected: the next keys replace it.
-            if (focusLost) {
-                QTimer::singleShot(0, e, [e] {
-                    e->setFocus();
-                    e->selectAll();
-                });
+            if (save) {
+                save->setRefused(true);
             } else {
                 e->setFocus();
                 e->selectAll();
@@ -334,9 +328,23 @@ QModelIndex FoodGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
     const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
     if (!m_filling && cur.isValid() && next.isValid() && next.row() != cur.row()
         && hooks.beforeRowColChange
-        && hooks.beforeRowColChange(cur.row(), cur.column(), next.row(), next.column()))
+        && hooks.beforeRowColChange(cur.row(), cur.column(), next.row(), next.column())) {
+        m_moveRefused = true;
         return cur;
+    }
     return next;
+}
+
+void FoodGridView::keyPressEvent(QKeyEvent *event)
+{
+    m_moveRefused = false;
+    QTableView::keyPressEvent(event);
+    // A move the screen refused is the key's whole effect: Tab and Shift+Tab
+    // do not go on to the next control, which Qt does with a key the grid
+    // leaves unused.
+    if (m_moveRefused)
+        event->accept();
+    m_moveRefused = false;
 }
 
 void FoodGridView::mousePressEvent(QMouseEvent *event)

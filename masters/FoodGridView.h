@@ -82,6 +82,7 @@ public:
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -97,5 +98,6 @@ private:
     QPointer<QWidget> m_scope;
     bool m_filling = false;
     bool m_inHook = false;
+    bool m_moveRefused = false;
     std::optional<QPoint> m_pendingAfterEdit;
 };

@@ -13,6 +13,7 @@
 #include "masters/FormSyokuhin.h"
 
 #include "db/Database.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
 #include "ui/Screens.h"
@@ -810,17 +811,13 @@ void FormSyokuhinList11::installGridHooks()
         // 削除 removes a row that has no code yet: it may take the focus.
         if (now && now->objectName() == QLatin1String("CmdDel"))
             return;
+        // The box comes once the key or click that moved the focus is over,
+        // and that key or click does nothing else (it would open the sort
+        // box's list or show another group); then the grid has the focus
+        // again (ui/CellEditing.h).
+        celledit::FieldSave save(VSFlexGrid1);
         warn(foodedit::msgCodeMissingOnGridLeave());
-        // A click moved the focus: its press (and release) come next and
-        // would still act (open the sort box's list, show another group);
-        // they are swallowed until the grid has the focus back.
-        m_codeBoxShown = true;
-        qApp->installEventFilter(this);
-        QTimer::singleShot(0, VSFlexGrid1, [this] {
-            m_codeBoxShown = false;
-            qApp->removeEventFilter(this);
-            VSFlexGrid1->setFocus();
-        });
+        save.setRefused(true);
     };
     grid->hooks.rowColChange = [this] {
         if (VSFlexGrid1->currentColumn() == foodgrid::kColName)
@@ -828,25 +825,6 @@ void FormSyokuhinList11::installGridHooks()
         else
             ImeOff(this);
     };
-}
-
-bool FormSyokuhinList11::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_codeBoxShown) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-            if (auto *w = qobject_cast<QWidget *>(watched); w && isAncestorOf(w))
-                return true;
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------

@@ -76,7 +76,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void onCmdCloseClicked();
@@ -125,10 +124,6 @@ private:
     bool m_skipNextClick = false;
     bool m_settingNode = false;
     bool m_unloaded = false;
-    // The grid has just shown its box at losing the focus to a control of
-    // this screen: the click that moved the focus is refused whole (the box
-    // answers it) until the grid has the focus back.
-    bool m_codeBoxShown = false;
     qint16 m_caller = 0;
 
     // The cell text before the last edit started.

@@ -39,9 +39,11 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
         const QString typed = model->data(index).toString();
         // A refusal's box comes once the edit has ended.
-        const celledit::CellSave save(m_form->grid(), index, typed);
-        if (typed != before && !m_form->cellEdited(index.row(), index.column(), typed))
+        celledit::CellSave save(m_form->grid(), index, typed);
+        if (typed != before && !m_form->cellEdited(index.row(), index.column(), typed)) {
             model->setData(index, before);
+            save.setRefused(true);
+        }
     }
 
 private:

@@ -46,8 +46,8 @@ public:
         // The grid stores the entry and shows what was stored; a refusal's
         // box comes once the edit has ended.
         const QString text = static_cast<QLineEdit *>(editor)->text();
-        const celledit::CellSave save(m_grid, index, text);
-        m_grid->cellEdited(index.row(), index.column(), text);
+        celledit::CellSave save(m_grid, index, text);
+        save.setRefused(!m_grid->cellEdited(index.row(), index.column(), text));
     }
 
 private:

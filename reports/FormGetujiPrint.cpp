@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -65,8 +66,8 @@ public:
     {
         // A refusal's box comes once the edit has ended.
         const QString text = static_cast<QLineEdit *>(editor)->text();
-        const celledit::CellSave save(m_form->listGrid(), index, text);
-        m_form->commitCostEdit(index.row(), text);
+        celledit::CellSave save(m_form->listGrid(), index, text);
+        save.setRefused(!m_form->commitCostEdit(index.row(), text));
     }
 
 private:
@@ -95,6 +96,19 @@ void FormGetujiPrint::Show()
 FormGetujiPrint *FormGetujiPrint::loadedScreen()
 {
     return loaded().data();
+}
+
+void FormGetujiPrint::closeEvent(QCloseEvent *event)
+{
+    // A cost still in its cell is stored as Enter stores it, however the
+    // screen closes: 閉じる takes the focus, which ends it, but the main
+    // window's close comes with no change of focus. A refused cost keeps
+    // the screen open on its cell.
+    if (!celledit::finishEdit(m_grid)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 FormGetujiPrint::FormGetujiPrint()

@@ -63,8 +63,8 @@ public:
         if (!box || box->text() == index.data(Qt::EditRole).toString())
             return;
         // A refusal's box comes once the edit has ended.
-        const celledit::CellSave save(m_form->grid(), index, box->text());
-        m_form->commitEdit(index, box->text());
+        celledit::CellSave save(m_form->grid(), index, box->text());
+        save.setRefused(!m_form->commitEdit(index, box->text()));
     }
 
 private:

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace standards {
 
@@ -76,11 +75,6 @@ void AgeBoxScreen::refuse(QLineEdit *box)
 {
     QApplication::beep();
     m_refused = box;
-    // The refused text all selected: the next keys replace it.
-    QTimer::singleShot(0, box, [box] {
-        box->setFocus(Qt::OtherFocusReason);
-        box->selectAll();
-    });
 }
 
 bool AgeBoxScreen::settlePendingBox()
@@ -109,8 +103,10 @@ bool AgeBoxScreen::settlePendingBox()
     const bool ok = acceptBox(sex, index);
     m_accepting = false;
     if (!ok) {
+        // The refused text all selected: the next keys replace it.
         refuse(box);
         box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
         return false;
     }
     m_refused = nullptr;
@@ -129,22 +125,28 @@ bool AgeBoxScreen::eventFilter(QObject *watched, QEvent *event)
         enterBox(box);
         break;
     case QEvent::FocusOut: {
+        // The focus colour goes with the focus, also to another window: a
+        // refused box may take the focus back while the window is not active
+        // (after its box), and the box the focus was in then gets no other
+        // focus-out; its colour comes back with the window's activation.
+        FieldFocusOff(box);
         // A box is left only when the focus moves inside the screen; a
         // message box or another window taking it leaves the box as it is.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_accepting
             || !box->isEnabled())
             break;
-        FieldFocusOff(box);
         // While a refused box takes the focus back, the box it passes through
         // is not left by the user (nor shown as the focused one).
-        if ((m_refused && m_refused != box) || otherBoxRefused())
+        if (celledit::refusalPending())
             break;
-        // A box the check shows comes once the focus has moved on.
-        const celledit::FieldSave save(box);
+        // A box the check shows comes once the focus has moved on; a refused
+        // box then takes the focus back, its text all selected.
+        celledit::FieldSave save(box);
         m_accepting = true;
         const bool ok = acceptBox(sex, index);
         m_accepting = false;
+        save.setRefused(!ok);
         if (ok)
             m_refused = nullptr;
         else

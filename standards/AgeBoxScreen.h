@@ -45,9 +45,7 @@ protected:
     virtual QLineEdit *nextBox(Sex sex, int index) const = 0;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool prepareClose() override { return settlePendingBox(); }
-    // True while another box of the screen refused its text and takes the
-    // focus back: the boxes it passes through are not left by the user.
-    virtual bool otherBoxRefused() const { return false; }
+    // A box refused its text: the beep, and the box is the one to settle.
     void refuse(QLineEdit *box);
 
     QList<QLineEdit *> TextOtoko;

@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "masters/MasterLists.h"
 #include "report/ReportFilePrint.h"
+#include "ui/CellEditing.h"
 #include "ui/ImeSwitch.h"
 #include "ui/ScreenNames.h"
 #include "ui/WinLib.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace standards {
 
@@ -242,16 +242,20 @@ bool FormKajuHeikin::eventFilter(QObject *watched, QEvent *event)
             return true; // discarded, no beep
     } else if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Not left by the user while a refused box takes the focus back
+        // through it.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_acceptingRatio
-            && TextDoTanpaku->isEnabled()) {
+            && TextDoTanpaku->isEnabled() && !celledit::refusalPending()) {
+            // The box of a failed write comes once the focus has moved on; a
+            // refused text takes the focus back (ui/CellEditing.h).
+            celledit::FieldSave save(TextDoTanpaku);
             m_acceptingRatio = true;
             const bool ok = acceptRatio();
             m_acceptingRatio = false;
             m_ratioRefused = !ok;
-            if (!ok) {
+            save.setRefused(!ok);
+            if (!ok)
                 QApplication::beep();
-                QTimer::singleShot(0, TextDoTanpaku, [this] { TextDoTanpaku->setFocus(Qt::OtherFocusReason); });
-            }
         }
     }
     return AgeBoxScreen::eventFilter(watched, event);

@@ -41,7 +41,6 @@ protected:
     QLineEdit *nextBox(Sex sex, int index) const override;
     bool prepareClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool otherBoxRefused() const override { return m_ratioRefused; }
 
 private:
     void LoadBumon();

@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "masters/MasterLists.h"
 #include "report/ReportFilePrint.h"
+#include "ui/CellEditing.h"
 #include "ui/ImeSwitch.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
@@ -638,8 +639,13 @@ bool FormSyokuryoKosei::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                // A box of a failed write comes once the focus has moved on
+                // (ui/CellEditing.h); a text that is no number only beeps and
+                // stays, and the focus goes on.
+                const celledit::FieldSave save(qobject_cast<QWidget *>(watched));
                 ratioBoxLeft(group);
+            }
         }
     }
     return StandardsScreen::eventFilter(watched, event);

@@ -570,7 +570,8 @@ private slots:
         MessageScript script;
         script.answer(QMessageBox::Ok);
         ui.cmbSort->setFocus();
-        QCOMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnGridLeave()));
+        // The box comes once the move of the focus is over.
+        QTRY_COMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnGridLeave()));
         QTRY_VERIFY(ui.VSFlexGrid1->hasFocus());
         VERIFY_MESSAGES(script);
     }

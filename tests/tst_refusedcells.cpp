@@ -1,8 +1,10 @@
 // A value refused with a box, typed as a user types it: into the cell, the
-// edit ended by Enter, an arrow, Tab or a click on another row; the box is
-// shown as the program shows it and answered with Enter; then the correction
-// and Enter go into whatever has the focus. The file then holds the
-// correction in the refused cell and nothing else has changed.
+// edit ended by Enter, Tab, Shift+Tab, an arrow, a click on another row or
+// column, a button of the screen or the main window's ×; the box is shown as
+// the program shows it and answered with Enter; then the correction and
+// Enter go into whatever has the focus, never a button. The file then holds
+// the correction in the refused cell and nothing else has changed, and the
+// refusal showed one box.
 //
 // Runs on the offscreen platform and again on an X display under a window
 // manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
@@ -11,13 +13,20 @@
 #include "support/TestSupport.h"
 #include "support/TypingScreens.h"
 
+#include "app/FormMenu.h"
+#include "app/MDIFormTop.h"
 #include "app/MainModule.h"
 #include "base/Globals.h"
+#include "masters/FoodGridColumns.h"
+#include "standards/FormKajuHeikin.h"
+#include "ui/CellEditing.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMap>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -132,6 +141,8 @@ public:
     virtual QWidget *window() const = 0;
     virtual void enter(const QString &field) = 0;
     virtual void clickElsewhere(const QString &field) = 0;
+    // A click on another column of the field's row, or another kind of box.
+    virtual void clickOtherColumn(const QString &field) = 0;
     virtual QString stored() const = 0;
     // The controls in the focus colour, where the screen colours them.
     virtual QStringList focusColoured() const { return {}; }
@@ -146,11 +157,13 @@ public:
         QTRY_VERIFY(grid()->hasFocus());
     }
     void clickElsewhere(const QString &field) override { clickCell(grid(), otherRow(field)); }
+    void clickOtherColumn(const QString &field) override { clickCell(grid(), otherColumn(field)); }
 
 protected:
     virtual QAbstractItemView *grid() const = 0;
     virtual QModelIndex cell(const QString &field) const = 0;
     virtual QModelIndex otherRow(const QString &field) const = 0;
+    virtual QModelIndex otherColumn(const QString &field) const = 0;
 };
 
 // 献立リスト over the menu editor, opened after 献立変更 chose 卵焼き: the
@@ -166,6 +179,7 @@ public:
     QAbstractItemView *grid() const override { return m_s->grid(); }
     QModelIndex cell(const QString &field) const override { return m_s->cell(1, field); }
     QModelIndex otherRow(const QString &) const override { return m_s->cell(0, QStringLiteral("献立名")); }
+    QModelIndex otherColumn(const QString &) const override { return m_s->cell(1, QStringLiteral("献立名")); }
     QString stored() const override { return dump(kDishes); }
 
 private:
@@ -204,6 +218,7 @@ public:
     {
         return grid()->model()->index(1, IngredientGrid::ColName);
     }
+    QModelIndex otherColumn(const QString &) const override { return grid()->model()->index(0, IngredientGrid::ColKou); }
     QString stored() const override
     {
         return dump(kLines) + QStringLiteral(" | ") + dump(kDishes) + QStringLiteral(" | ")
@@ -228,6 +243,7 @@ public:
     {
         return grid()->model()->index(1, IngredientGrid::ColName);
     }
+    QModelIndex otherColumn(const QString &) const override { return grid()->model()->index(0, IngredientGrid::ColKou); }
     QString stored() const override { return dump(kCardLines) + QStringLiteral(" | ") + dump(kCards); }
 
 private:
@@ -252,6 +268,7 @@ public:
         return m_s->dishCell(11, field);
     }
     QModelIndex otherRow(const QString &) const override { return m_s->dishCell(12, QStringLiteral("献立名")); }
+    QModelIndex otherColumn(const QString &field) const override { return cell(field).siblingAtColumn(1); }
     QString stored() const override
     {
         return dump(kDishes) + QStringLiteral(" | ") + dump(QStringLiteral("SELECT ID, 総数 FROM 給食"));
@@ -261,8 +278,9 @@ private:
     std::unique_ptr<typingscreens::MenuIndexScreen> m_s;
 };
 
-// 食品の登録 on the group 調味料: 米みそ's 水分 is refused; the row below is
-// 牛乳's.
+// 食品の登録 on the group 調味料: 米みそ's 水分 is refused, or a food added
+// with 追加 (record 3) is left without its 食品番号; the row below 米みそ
+// is 牛乳's, the one above the new food too.
 class FoodListScreen : public GridScreen {
 public:
     FoodListScreen()
@@ -271,13 +289,30 @@ public:
         m_s = std::make_unique<typingscreens::FoodListScreen>(170);
     }
     QWidget *window() const override { return m_s->form(); }
+    void enter(const QString &field) override
+    {
+        if (field == kNewFood) {
+            QTest::mouseClick(m_s->addButton(), Qt::LeftButton);
+            QTRY_COMPARE(m_s->grid()->currentIndex(), cell(field));
+            QTRY_VERIFY(grid()->hasFocus());
+            return;
+        }
+        GridScreen::enter(field);
+    }
     QAbstractItemView *grid() const override { return m_s->grid(); }
-    QModelIndex cell(const QString &) const override { return grid()->model()->index(m_s->row(1), 7); }
+    QModelIndex cell(const QString &field) const override
+    {
+        if (field == kNewFood)
+            return grid()->model()->index(m_s->row(3), foodgrid::kColCode);
+        return grid()->model()->index(m_s->row(1), 7);
+    }
     QModelIndex otherRow(const QString &) const override { return grid()->model()->index(m_s->row(2), 3); }
+    QModelIndex otherColumn(const QString &field) const override { return cell(field).siblingAtColumn(3); }
     QString stored() const override
     {
-        return dump(QStringLiteral("SELECT 食品番号, 食品名, 水分 FROM 食品 ORDER BY 食品番号"));
+        return dump(QStringLiteral("SELECT 食品番号, 食品ID, 食品名, 水分 FROM 食品 ORDER BY 食品番号"));
     }
+    static inline const QString kNewFood = QStringLiteral("追加した食品の食品番号");
 
 private:
     std::unique_ptr<typingscreens::FoodListScreen> m_s;
@@ -294,14 +329,35 @@ public:
     }
     QWidget *window() const override { return m_s->form.get(); }
     void enter(const QString &field) override { clickBox(m_s->boxes.value(field)); }
-    void clickElsewhere(const QString &) override
-    {
-        QLineEdit *other = m_s->boxes.value(QStringLiteral("男2"));
-        QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(other->width() - 4, other->height() / 2));
-    }
+    void clickElsewhere(const QString &) override { clickAt(m_s->boxes.value(QStringLiteral("男2"))); }
+    // The ratio box 動物蛋白比 above the counts.
+    void clickOtherColumn(const QString &) override { clickAt(m_s->boxes.value(QStringLiteral("動物性蛋白比"))); }
     QString stored() const override
     {
         return dump(QStringLiteral("SELECT 部門ID, 食種ID, 男1, 男2 FROM 荷重平均栄養量 ORDER BY 部門ID, 食種ID"));
+    }
+    // The 52 head counts, men's first, as the boxes show them and as the
+    // file holds them (a count never written counts 0).
+    QStringList shownCounts() const
+    {
+        auto *form = static_cast<standards::FormKajuHeikin *>(window());
+        QStringList out;
+        for (standards::Sex sex : {standards::Sex::Male, standards::Sex::Female})
+            for (int i = 0; i < kAges.size(); ++i)
+                out << form->box(sex, i)->text();
+        return out;
+    }
+    QStringList storedCounts() const
+    {
+        QStringList out;
+        for (const QString sex : {QStringLiteral("男"), QStringLiteral("女")}) {
+            for (int age : kAges) {
+                const QVariant v = db::scalar(QStringLiteral("SELECT %1 FROM 荷重平均栄養量 WHERE 部門ID = 1 AND 食種ID = 1")
+                                                  .arg(sex + QString::number(age)));
+                out << (v.isNull() ? QStringLiteral("0") : v.toString());
+            }
+        }
+        return out;
     }
     QStringList focusColoured() const override
     {
@@ -313,6 +369,13 @@ public:
     }
 
 private:
+    static inline const QList<int> kAges{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                         14, 15, 16, 17, 18, 19, 20, 30, 40, 50, 60, 70, 80};
+    static void clickAt(QLineEdit *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    }
+
     std::unique_ptr<typingscreens::BoxesScreen> m_s;
 };
 
@@ -335,6 +398,7 @@ public:
     QAbstractItemView *grid() const override { return m_s->grid(); }
     QModelIndex cell(const QString &) const override { return grid()->model()->index(0, 2); }
     QModelIndex otherRow(const QString &) const override { return grid()->model()->index(1, 2); }
+    QModelIndex otherColumn(const QString &) const override { return grid()->model()->index(0, 1); }
     QString stored() const override
     {
         return dump(QStringLiteral("SELECT 部門ID, 食種ID, 年月, 給食費 FROM 給食費 ORDER BY 食種ID"));
@@ -363,6 +427,56 @@ std::unique_ptr<Screen> screenFor(const QString &name)
     return nullptr;
 }
 
+const QMap<QString, Qt::Key> &wayKeys()
+{
+    static const QMap<QString, Qt::Key> keys{{QStringLiteral("Enter"), Qt::Key_Return},
+                                             {QStringLiteral("Down"), Qt::Key_Down},
+                                             {QStringLiteral("Up"), Qt::Key_Up},
+                                             {QStringLiteral("Tab"), Qt::Key_Tab},
+                                             {QStringLiteral("Shift+Tab"), Qt::Key_Backtab}};
+    return keys;
+}
+
+// Ends the edit of the field as the way says (top: the main window, for its
+// ×), then waits for the one box, answered (none: box is empty, a refusal
+// with a beep only), and for the screen's focus, which is on no button.
+void endEditAndAnswer(Screen &s, const QString &field, const QString &way, MDIFormTop *top, const ShownBoxes &boxes,
+                      const QString &box)
+{
+    if (wayKeys().contains(way)) {
+        keyIntoFocus(wayKeys().value(way));
+    } else if (way == QStringLiteral("click")) {
+        s.clickElsewhere(field);
+    } else if (way == QStringLiteral("click column")) {
+        s.clickOtherColumn(field);
+    } else if (way == QStringLiteral("×")) {
+        // As the window system delivers the click on the title bar's ×.
+        QVERIFY(top);
+        QCoreApplication::postEvent(top->windowHandle(), new QCloseEvent);
+    } else {
+        QPushButton *button = nullptr;
+        for (QPushButton *b : s.window()->findChildren<QPushButton *>())
+            if (b->text() == way && b->isVisible())
+                button = b;
+        QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(way)));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    if (box.isEmpty()) {
+        QTRY_VERIFY(!celledit::refusalPending());
+        QCOMPARE(boxes.shown(), QStringList());
+    } else {
+        QTRY_COMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.shown().first().endsWith(QLatin1Char('|') + box), qPrintable(boxes.shown().first()));
+        QTRY_VERIFY(!boxes.open());
+    }
+    QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join(QLatin1Char('\n'))));
+    // The screen is in front again: its focus takes the next keys.
+    QTRY_VERIFY(QApplication::focusWidget() && s.window()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY2(!qobject_cast<QAbstractButton *>(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget()->objectName()));
+    QVERIFY2(s.focusColoured().size() <= 1, qPrintable(s.focusColoured().join(QLatin1Char(' '))));
+}
+
 } // namespace
 
 class TestRefusedCells : public QObject {
@@ -375,9 +489,13 @@ private slots:
         // The screens the standards go back to.
         for (QLatin1StringView screen : {screens::FormKakusyu, screens::FormMenu})
             registerScreen(screen, [](const QVariantList &) {});
+        // The main window's close ends no test.
+        FormMenu::programEnd() = [] {};
     }
     void correctionGoesWhereTheValueWasRefused_data();
     void correctionGoesWhereTheValueWasRefused();
+    void everyHeadCountShownIsStored_data();
+    void everyHeadCountShownIsStored();
 };
 
 void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
@@ -385,60 +503,77 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("bad");        // typed into the cell ("\b" Backspace)
-    QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, or a button
-    QTest::addColumn<QString>("box");        // the box's text
+    QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, "click column"
+                                             // on another column, a button, or the main window's "×"
+    QTest::addColumn<QString>("box");        // the box's text ("" a beep only)
     QTest::addColumn<QString>("correction"); // then typed into the focus
     QTest::addColumn<QString>("end");        // and its edit ended: Enter, Tab, or Down
     QTest::addColumn<QString>("stored");     // what the file holds afterwards
 
     const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 牛乳 %1 %2");
-    QTest::newRow("献立リスト 食数 emptied, Enter") << "献立リスト" << "食数" << "5\b" << "Enter"
-                                                 << "食数を入力して下さい．" << "30" << "Enter" << dishes.arg(30).arg(2);
+    const QString servings = QStringLiteral("食数を入力して下さい．");
+    QTest::newRow("献立リスト 食数 emptied, Enter") << "献立リスト" << "食数" << "5\b" << "Enter" << servings << "30"
+                                                 << "Enter" << dishes.arg(30).arg(2);
+    // (牛乳's is the last row: Up goes on to another)
+    for (const char *way : {"Tab", "Up", "click", "click column", "献立変更"})
+        QTest::addRow("献立リスト 食数 emptied, %s", way) << "献立リスト" << "食数" << "5\b" << way << servings << "30"
+                                                         << "Enter" << dishes.arg(30).arg(2);
     QTest::newRow("献立リスト 順番 0, Enter") << "献立リスト" << "順番" << "0" << "Enter" << "行を入力して下さい．" << "1"
                                             << "Enter" << QStringLiteral("11 卵焼き 40 2 / 12 牛乳 40 1");
 
     const QString lines =
         QStringLiteral("11 1 101 %1 / 11 2 102 200 | 11 卵焼き 40 1 / 12 牛乳 40 2 | 1 %2");
     const QString quantity = QStringLiteral("数量は数字、小数または分数（例 1/2）で入力して下さい．");
-    QTest::newRow("献立を立てる 数量, Enter") << "献立を立てる" << "数量" << "1/2/3" << "Enter" << quantity << "150"
-                                             << "Enter" << lines.arg(150).arg(60);
-    QTest::newRow("献立を立てる 数量, click") << "献立を立てる" << "数量" << "1/2/3" << "click" << quantity << "150"
-                                             << "Enter" << lines.arg(150).arg(60);
+    for (const char *way : {"Enter", "Tab", "Down", "click", "click column"})
+        QTest::addRow("献立を立てる 数量, %s", way) << "献立を立てる" << "数量" << "1/2/3" << way << quantity << "150"
+                                                 << "Enter" << lines.arg(150).arg(60);
     QTest::newRow("献立を立てる 総数 emptied, Tab") << "献立を立てる" << "総数" << "\b\b" << "Tab"
                                                    << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
     QTest::newRow("献立を立てる 総数 emptied, click") << "献立を立てる" << "総数" << "\b\b" << "click"
                                                      << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
-    QTest::newRow("献立カードの登録 数量, Enter")
-        << "献立カードの登録" << "数量" << "1/2/3" << "Enter" << quantity << "60" << "Enter"
-        << QStringLiteral("7 1 101 60 / 7 2 102 200 | 7 パン");
+    const QString card = QStringLiteral("7 1 101 60 / 7 2 102 200 | 7 パン");
+    for (const char *way : {"Enter", "Down", "click"})
+        QTest::addRow("献立カードの登録 数量, %s", way) << "献立カードの登録" << "数量" << "1/2/3" << way << quantity
+                                                     << "60" << "Enter" << card;
 
     const QString count = QStringLiteral("1から32767までの数字を入力してください。");
     const QString index = QStringLiteral("11 卵焼き %1 1 / 12 牛乳 40 2 | 1 %2");
-    QTest::newRow("献立一覧表 食数, Down") << "献立一覧表" << "食数" << "0" << "Down" << count << "25" << "Enter"
-                                          << index.arg(25).arg(60);
-    QTest::newRow("献立一覧表 食数, click") << "献立一覧表" << "食数" << "0" << "click" << count << "25" << "Enter"
-                                           << index.arg(25).arg(60);
-    QTest::newRow("献立一覧表 食数, 閉じる") << "献立一覧表" << "食数" << "0" << "閉じる" << count << "25" << "Enter"
-                                            << index.arg(25).arg(60);
+    for (const char *way : {"Down", "Up", "Shift+Tab", "click", "click column", "閉じる"})
+        QTest::addRow("献立一覧表 食数, %s", way) << "献立一覧表" << "食数" << "0" << way << count << "25" << "Enter"
+                                               << index.arg(25).arg(60);
     QTest::newRow("献立一覧表 総数, Tab") << "献立一覧表" << "総数" << "0" << "Tab" << count << "55" << "Enter"
                                          << index.arg(40).arg(55);
 
     const QString range = QStringLiteral("入力された値が範囲を超えています。0以上100以下の数値を入力してくさい。");
-    const QString foods = QStringLiteral("1 米みそ %1 / 2 牛乳 ∅");
-    QTest::newRow("食品の登録 水分, Enter") << "食品の登録" << "水分" << "101" << "Enter" << range << "45.5" << "Down"
-                                           << foods.arg(45.5);
-    QTest::newRow("食品の登録 水分, click") << "食品の登録" << "水分" << "101" << "click" << range << "45.5" << "Down"
-                                           << foods.arg(45.5);
+    const QString foods = QStringLiteral("1 101 米みそ %1 / 2 102 牛乳 ∅");
+    for (const char *way : {"Enter", "Tab", "Shift+Tab", "Up", "click", "click column", "成分印刷", "閉じる", "×"})
+        QTest::addRow("食品の登録 水分, %s", way) << "食品の登録" << "水分" << "101" << way << range << "45.5" << "Down"
+                                               << foods.arg(45.5);
+    // A food added with 追加 holds the cursor in its row until it has its
+    // 食品番号; 削除 is the other way out.
+    const QString noCode = QStringLiteral("食品番号は省略できません。食品番号を設定するか、削除してください。");
+    const QString noCodeLeaving = QStringLiteral("食品番号は省略できません。食品番号を設定してください。");
+    const QString added = QStringLiteral("1 101 米みそ ∅ / 2 102 牛乳 ∅ / 3 301 新しい食品 0");
+    for (const char *way : {"Shift+Tab", "Down", "click"})
+        QTest::addRow("食品の登録 new food without its code, %s", way)
+            << "食品の登録" << FoodListScreen::kNewFood << "" << way << noCode << "301" << "Enter" << added;
+    for (const char *way : {"成分印刷", "閉じる", "×"})
+        QTest::addRow("食品の登録 new food without its code, %s", way)
+            << "食品の登録" << FoodListScreen::kNewFood << "" << way << noCodeLeaving << "301" << "Enter" << added;
 
     const QString costFailed = QStringLiteral("給食費の保存中にエラーが発生しました。\r9999 injected failure");
-    QTest::newRow("月次印刷 給食費 not written, Enter") << "月次印刷" << "給食費" << "250" << "Enter" << costFailed
-                                                       << "260" << "Enter" << "1 1 202412 260";
+    for (const char *way : {"Enter", "Tab", "click", "印　　刷", "×"})
+        QTest::addRow("月次印刷 給食費 not written, %s", way) << "月次印刷" << "給食費" << "250" << way << costFailed
+                                                           << "260" << "Enter" << "1 1 202412 260";
 
     const QString negative = QStringLiteral("人数にマイナスの数は入力できません．0以上の数を入力してください．");
-    QTest::newRow("荷重平均栄養所要量の算出 人数, Enter") << "荷重平均栄養所要量の算出" << "男1" << "\b-5" << "Enter"
-                                                          << negative << "5" << "Enter" << "1 1 5 ∅";
-    QTest::newRow("荷重平均栄養所要量の算出 人数, click") << "荷重平均栄養所要量の算出" << "男1" << "\b-5" << "click"
-                                                          << negative << "5" << "Enter" << "1 1 5 ∅";
+    for (const char *way : {"Enter", "Tab", "Shift+Tab", "click", "click column", "人数印刷", "閉じる", "×"})
+        QTest::addRow("荷重平均栄養所要量の算出 人数, %s", way) << "荷重平均栄養所要量の算出" << "男1" << "\b-5" << way
+                                                             << negative << "5" << "Enter" << "1 1 5 ∅";
+    // A text that is no number is refused with a beep only.
+    for (const char *way : {"Shift+Tab", "click column"})
+        QTest::addRow("荷重平均栄養所要量の算出 人数 not a number, %s", way)
+            << "荷重平均栄養所要量の算出" << "男1" << "\ba" << way << "" << "5" << "Enter" << "1 1 5 ∅";
 }
 
 void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
@@ -453,45 +588,92 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
     QFETCH(QString, stored);
     TestDatabase t;
     QVERIFY(t.isValid());
+    // The main window's ×: the screen in the main window, as the program
+    // shows it.
+    const bool mainWindow = way == QStringLiteral("×");
+    std::unique_ptr<MDIFormTop> top;
+    if (mainWindow) {
+        top = std::make_unique<MDIFormTop>();
+        top->resize(1366, 768);
+        top->show();
+    }
     std::unique_ptr<Screen> s = screenFor(screen);
     QVERIFY(s);
     ShownBoxes boxes;
-    s->window()->show();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    if (!mainWindow)
+        s->window()->show();
+    else if (!qobject_cast<QMdiSubWindow *>(s->window()->parentWidget()))
+        showChildScreen(s->window());
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(s->window()->parentWidget())) {
+        // The screen is the test's: a close that goes through hides it.
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        s->window()->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QVERIFY(QTest::qWaitForWindowActive(s->window()->window()));
 
     s->enter(field);
     typeIntoFocus(bad);
     if (QTest::currentTestFailed())
         return;
-    const QMap<QString, Qt::Key> keys{
-        {QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Tab"), Qt::Key_Tab}};
-    if (keys.contains(way)) {
-        keyIntoFocus(keys.value(way));
-    } else if (way == QStringLiteral("click")) {
-        s->clickElsewhere(field);
-    } else {
-        QPushButton *button = nullptr;
-        for (QPushButton *b : s->window()->findChildren<QPushButton *>())
-            if (b->text() == way && b->isVisible())
-                button = b;
-        QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(way)));
-        QTest::mouseClick(button, Qt::LeftButton);
+    endEditAndAnswer(*s, field, way, top.get(), boxes, box);
+    if (QTest::currentTestFailed())
+        return;
+    if (mainWindow) {
+        QVERIFY(top->isVisible());
+        QVERIFY(!programEnding());
     }
-    QTRY_COMPARE(boxes.shown().size(), 1);
-    QVERIFY2(boxes.shown().first().endsWith(QLatin1Char('|') + box), qPrintable(boxes.shown().first()));
-    QTRY_VERIFY(!boxes.open());
-    QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join(QLatin1Char('\n'))));
-    // The screen is in front again: its focus takes the next keys.
-    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == s->window());
-    QVERIFY2(s->focusColoured().size() <= 1, qPrintable(s->focusColoured().join(QLatin1Char(' '))));
 
     typeIntoFocus(correction);
-    keyIntoFocus(keys.value(end));
+    keyIntoFocus(wayKeys().value(end));
     if (QTest::currentTestFailed())
         return;
     // A cell editor stores its text once the Enter has been handled.
     QTRY_COMPARE(s->stored(), stored);
-    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().size(), box.isEmpty() ? 0 : 1);
+}
+
+// 荷重平均栄養所要量の算出 for a diet kind without a row yet (its 動物蛋白比
+// empty): a count refused as the focus goes to that box, corrected, and more
+// counts typed; after 閉じる the file holds every count the boxes show.
+void TestRefusedCells::everyHeadCountShownIsStored_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("box"); // "" a beep only
+    const QString negative = QStringLiteral("人数にマイナスの数は入力できません．0以上の数を入力してください．");
+    QTest::newRow("-5, Shift+Tab") << "\b-5" << "Shift+Tab" << negative;
+    QTest::newRow("-5, click on 動物蛋白比") << "\b-5" << "click column" << negative;
+    QTest::newRow("not a number, Shift+Tab") << "\ba" << "Shift+Tab" << "";
+}
+
+void TestRefusedCells::everyHeadCountShownIsStored()
+{
+    QFETCH(QString, bad);
+    QFETCH(QString, way);
+    QFETCH(QString, box);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    HeadCountScreen s;
+    ShownBoxes boxes;
+    s.window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    s.enter(QStringLiteral("男1"));
+    typeIntoFocus(bad);
+    endEditAndAnswer(s, QStringLiteral("男1"), way, nullptr, boxes, box);
+    if (QTest::currentTestFailed())
+        return;
+    // The correction, and two more counts: Enter goes on to the next box.
+    for (const QString count : {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("8")}) {
+        typeIntoFocus(count);
+        keyIntoFocus(Qt::Key_Return);
+    }
+    QCOMPARE(s.shownCounts().mid(0, 4), (QStringList{"5", "7", "8", "0"}));
+    auto *close = s.window()->findChild<QPushButton *>(QStringLiteral("CommandEnd"));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!s.window()->isVisible());
+    QCOMPARE(s.storedCounts(), s.shownCounts());
+    QCOMPARE(boxes.shown().size(), box.isEmpty() ? 0 : 1);
 }
 
 ZENBAKO_TEST_MAIN(TestRefusedCells)

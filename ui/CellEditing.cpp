@@ -98,12 +98,40 @@ void closeOpenEditor(QAbstractItemView *view)
         emit view->itemDelegateForIndex(view->currentIndex())->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-// The boxes of a refused entry, shown once the edit that ended it is over
-// (the next pass of the event loop) and what the gesture left is settled
-// (settle), then the entry put back (putBack). Until then the keys and
-// clicks that reach the program are the rest of the gesture that ended the
-// edit, and are dropped. One per owner (the grid, or the box): a second
-// refusal before the boxes showed adds its boxes.
+int &pendingRefusals()
+{
+    static int pending = 0;
+    return pending;
+}
+
+// Every entry a CellSave was told was refused, counted.
+int &cellRefusals()
+{
+    static int refusals = 0;
+    return refusals;
+}
+
+// Opens a cell's editor on a text, all of it selected.
+void openEditorOn(QAbstractItemView *view, const QModelIndex &index, const QString &typed)
+{
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
+    view->setFocus(Qt::OtherFocusReason);
+    if (view->currentIndex() != index || !(index.flags() & Qt::ItemIsEditable))
+        return;
+    view->edit(index);
+    if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) {
+        editor->setText(typed);
+        editor->selectAll();
+    }
+}
+
+// The boxes of an entry, shown once the edit that ended it is over (the
+// next pass of the event loop) and what the gesture left is settled
+// (settle), then, for a refused entry, the entry put back (putBack). Until
+// then the keys and clicks that reach the program are the rest of the
+// gesture that ended the edit, and are dropped. One per owner (the grid, or
+// the field): a second refusal before the boxes showed adds its boxes.
 class Refusal : public QObject {
 public:
     static constexpr const char *kName = "celledit::Refusal";
@@ -111,12 +139,23 @@ public:
     static void add(QObject *owner, const QList<MessageRequest> &boxes, std::function<void()> settle,
                     std::function<void()> putBack)
     {
+        if (!owner)
+            owner = qApp;
         auto *refusal = owner->findChild<Refusal *>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
         if (!refusal)
-            refusal = new Refusal(owner, std::move(settle), std::move(putBack));
+            refusal = new Refusal(owner);
         refusal->m_boxes << boxes;
+        if (!refusal->m_settle)
+            refusal->m_settle = std::move(settle);
+        if (!refusal->m_putBack)
+            refusal->m_putBack = std::move(putBack);
     }
-    ~Refusal() override { qApp->removeEventFilter(this); }
+    ~Refusal() override
+    {
+        qApp->removeEventFilter(this);
+        if (m_counted)
+            --pendingRefusals();
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -138,10 +177,10 @@ protected:
     }
 
 private:
-    Refusal(QObject *owner, std::function<void()> settle, std::function<void()> putBack)
-        : QObject(owner), m_settle(std::move(settle)), m_putBack(std::move(putBack))
+    explicit Refusal(QObject *owner) : QObject(owner)
     {
         setObjectName(QString::fromLatin1(kName));
+        ++pendingRefusals();
         qApp->installEventFilter(this);
         QMetaObject::invokeMethod(this, [this] { show(); }, Qt::QueuedConnection);
     }
@@ -149,22 +188,31 @@ private:
     void show()
     {
         qApp->removeEventFilter(this);
+        // A refusal during the boxes or the put-back is one of its own.
+        setObjectName(QString());
         // The owner may go while a box is up, and this object with it: what
-        // follows the boxes uses copies, and putBack checks its own pointers.
+        // follows the boxes uses copies, and putBack checks its own
+        // pointers. The refusal stays pending until its entry is back.
         const std::function<void()> settle = m_settle;
         const std::function<void()> putBack = m_putBack;
         const QList<MessageRequest> boxes = m_boxes;
+        m_counted = false;
+        struct Pending {
+            ~Pending() { --pendingRefusals(); }
+        } pending;
         deleteLater();
         if (settle)
             settle();
         for (const MessageRequest &box : boxes)
             showMessage(box);
-        putBack();
+        if (putBack)
+            putBack();
     }
 
     std::function<void()> m_settle;
     std::function<void()> m_putBack;
     QList<MessageRequest> m_boxes;
+    bool m_counted = true;
 };
 
 } // namespace
@@ -191,11 +239,20 @@ CellSave::CellSave(QAbstractItemView *view, const QModelIndex &index, const QStr
 
 CellSave::~CellSave()
 {
+    if (m_refused)
+        ++cellRefusals();
     if (!m_hold)
         return;
     const QList<MessageRequest> boxes = m_hold->held();
     m_hold.reset();
-    if (boxes.isEmpty() || !m_view)
+    if (!m_refused) {
+        // Taken: its boxes (a write that failed and was put right, say) show
+        // once the edit is over; the focus goes where the gesture put it.
+        if (!boxes.isEmpty())
+            Refusal::add(m_view ? static_cast<QObject *>(m_view) : qApp, boxes, {}, {});
+        return;
+    }
+    if (!m_view)
         return;
     // An editor the gesture opened on another cell (Tab goes on to the next
     // one) closes with nothing stored, before the boxes show.
@@ -208,22 +265,34 @@ CellSave::~CellSave()
         if (!view || !index.isValid() || !view->isVisible() || !view->isEnabled())
             return;
         closeOpenEditor(view);
-        view->setCurrentIndex(index);
-        view->scrollTo(index);
-        view->setFocus(Qt::OtherFocusReason);
-        if (view->currentIndex() != index || !(index.flags() & Qt::ItemIsEditable))
-            return;
-        view->edit(index);
-        if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) {
-            editor->setText(typed);
-            editor->selectAll();
-        }
+        openEditorOn(view, index, typed);
     });
 }
 
-FieldSave::FieldSave(QLineEdit *box) : m_box(box)
+bool finishEdit(QAbstractItemView *view)
 {
-    if (box && box->isVisible() && !programEnding())
+    if (!view)
+        return true;
+    const QPersistentModelIndex index = view->currentIndex();
+    QWidget *editor = view->indexWidget(index);
+    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
+    if (!editor || !delegate)
+        return true;
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const QString typed = line ? line->text() : QString();
+    const int refusals = cellRefusals();
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (cellRefusals() == refusals)
+        return true;
+    if (index.isValid() && view->isVisible() && view->isEnabled())
+        openEditorOn(view, index, typed);
+    return false;
+}
+
+FieldSave::FieldSave(QWidget *field) : m_field(field)
+{
+    if (field && field->isVisible() && !programEnding())
         m_hold = std::make_unique<MessageHold>();
 }
 
@@ -233,14 +302,25 @@ FieldSave::~FieldSave()
         return;
     const QList<MessageRequest> boxes = m_hold->held();
     m_hold.reset();
-    if (boxes.isEmpty() || !m_box)
+    // The field's window holds them: a cell's editor closes meanwhile.
+    QObject *owner = m_field ? static_cast<QObject *>(m_field->window()) : qApp;
+    if (!m_refused) {
+        if (!boxes.isEmpty())
+            Refusal::add(owner, boxes, {}, {});
         return;
-    Refusal::add(m_box, boxes, {}, [box = m_box] {
-        if (!box || !box->isVisible() || !box->isEnabled())
+    }
+    Refusal::add(owner, boxes, {}, [field = m_field] {
+        if (!field || !field->isVisible() || !field->isEnabled())
             return;
-        box->setFocus(Qt::OtherFocusReason);
-        box->selectAll();
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto *box = qobject_cast<QLineEdit *>(field.data()))
+            box->selectAll();
     });
+}
+
+bool refusalPending()
+{
+    return pendingRefusals() > 0;
 }
 
 } // namespace celledit

@@ -13,34 +13,43 @@
 // the rows, so the key is lost without a word. The other triggers are Qt's.
 //
 // A cell checked and stored as its edit ends (the delegate's setModelData),
-// whose entry may be refused with a box:
+// whose entry may be refused:
 //
 //     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
 //     {
 //         const QString text = static_cast<QLineEdit *>(editor)->text();
-//         const celledit::CellSave save(m_view, index, text);
-//         m_form->cellEdited(index.row(), index.column(), text); // may refuse with a box
+//         celledit::CellSave save(m_view, index, text);
+//         save.setRefused(!m_form->cellEdited(index.row(), index.column(), text)); // may show a box
 //     }
 //
 // A box shown while the editor is being saved takes the focus from the
 // editor as it closes, and when the box closes the focus falls to the
 // window's first control; the key or click that ended the edit (Enter, an
 // arrow, Tab, a click on another row) takes effect all the same, so the next
-// keys go into another cell, field or button. Instead, the
-// boxes that only tell (OK) wait while the cell is saved (MessageHold,
-// ui/WinLib.h); the rest of the gesture that ended the edit is dropped (the
-// keys and clicks that reach the program until the boxes show); once the
-// edit has ended the boxes are shown, and then the refused cell is the
-// current cell again, the grid has the focus and the cell's editor is open
-// on the text that was refused, all of it selected: the next keys replace
-// it, Esc leaves the cell as it was stored. A box during the save means the
-// entry was not taken as typed. A grid not on screen, or the program's end,
-// shows the boxes at once.
+// keys go into another cell, field or button. Instead, the boxes that only
+// tell (OK) wait while the cell is saved (MessageHold, ui/WinLib.h); once
+// the edit has ended they are shown. The check's own answer (setRefused)
+// says whether the entry was refused, with a box or only a beep: then the
+// rest of the gesture that ended the edit is dropped (the keys and clicks
+// that reach the program until the boxes show), and after the boxes the
+// refused cell is the current cell again, the grid has the focus and the
+// cell's editor is open on the text that was refused, all of it selected:
+// the next keys replace it, Esc leaves the cell as it was stored. An entry
+// taken (a box that tells of something else) leaves the focus where the
+// gesture put it. A grid not on screen, or the program's end, shows the
+// boxes at once and puts nothing back: the close that asked keeps the
+// editor open itself (finishEdit, below).
 //
-// A text box checked as it is left (its focus-out handler) does the same
-// with a FieldSave around its check: the boxes come once the focus has
-// moved on, then the refused box has the focus again, its text all
-// selected.
+// A control checked as it is left (a text box's focus-out handler, or a
+// grid that holds the focus until a row is complete) does the same with a
+// FieldSave around its check: the boxes come once the focus has moved on,
+// then a refused control has the focus again, a text box's text all
+// selected. The put-back after an edit or a departure is theirs alone: no
+// caller queues one of its own. (A check that a command's click or a
+// screen's close runs shows its boxes at once and may set the focus
+// itself: nothing moves it meanwhile.) While a refusal waits for its boxes
+// and its put-back (refusalPending), a control the focus passes through on
+// its way back was not left by the user: its focus-out check does nothing.
 
 #include <QAbstractItemView>
 #include <QPersistentModelIndex>
@@ -49,11 +58,21 @@
 #include <memory>
 
 class MessageHold;
-class QLineEdit;
 
 namespace celledit {
 
 void setEditTriggers(QAbstractItemView *view, QAbstractItemView::EditTriggers triggers);
+
+// True from a refusal's check until its boxes have shown and its entry has
+// been put back.
+bool refusalPending();
+
+// Ends the edit of a cell still in its editor as Enter ends it, for a close
+// that comes with no change of focus (the main window's ×, the end of the
+// session): the delegate stores it through its CellSave. False when the
+// entry was refused: its boxes shown, the cell's editor open again on the
+// text typed, all of it selected.
+bool finishEdit(QAbstractItemView *view);
 
 class CellSave {
 public:
@@ -61,24 +80,30 @@ public:
     ~CellSave();
     CellSave(const CellSave &) = delete;
     CellSave &operator=(const CellSave &) = delete;
+    // The check's answer: the entry was refused.
+    void setRefused(bool refused) { m_refused = refused; }
 
 private:
     QPointer<QAbstractItemView> m_view;
     QPersistentModelIndex m_index;
     QString m_typed;
     std::unique_ptr<MessageHold> m_hold;
+    bool m_refused = false;
 };
 
 class FieldSave {
 public:
-    explicit FieldSave(QLineEdit *box);
+    explicit FieldSave(QWidget *field);
     ~FieldSave();
     FieldSave(const FieldSave &) = delete;
     FieldSave &operator=(const FieldSave &) = delete;
+    // The check's answer: the field's entry was refused.
+    void setRefused(bool refused) { m_refused = refused; }
 
 private:
-    QPointer<QLineEdit> m_box;
+    QPointer<QWidget> m_field;
     std::unique_ptr<MessageHold> m_hold;
+    bool m_refused = false;
 };
 
 } // namespace celledit
