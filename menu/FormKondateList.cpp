@@ -110,6 +110,8 @@ FormKondateList::FormKondateList(KondateEditorLink *editor)
         m_grid->setColumnWidth(1 + i, form::px(widths[i]));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setItemDelegate(new ListDelegate(this));
+    celledit::setEditTriggers(m_grid, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
         if (column != previous)
             onGridColumn(column);

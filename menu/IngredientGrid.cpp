@@ -53,6 +53,26 @@ public:
 private:
     IngredientGrid *m_grid;
 };
+
+// Holds back a cell editor's focus-out while its entry is checked from
+// outside the delegate: the box of a refusal takes the focus, and the
+// delegate would store (and refuse) the same text a second time as the
+// editor loses it. The editor stays open on its text.
+class FocusOutHeld : public QObject {
+public:
+    explicit FocusOutHeld(QWidget *editor) : m_editor(editor) { editor->installEventFilter(this); }
+    ~FocusOutHeld() override
+    {
+        if (m_editor)
+            m_editor->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::FocusOut; }
+
+private:
+    QPointer<QWidget> m_editor;
+};
 } // namespace
 
 IngredientGrid::IngredientGrid(IngredientLineSet *lines, QWidget *parent)
@@ -132,8 +152,17 @@ bool IngredientGrid::finishCellEdit()
     QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(indexWidget(at));
     if (state() != EditingState || !editor)
         return true;
-    if (!cellEdited(at.row(), at.column(), editor->text()))
+    bool accepted;
+    {
+        const FocusOutHeld held(editor);
+        accepted = cellEdited(at.row(), at.column(), editor->text());
+    }
+    if (!accepted) {
+        // The correction replaces the refused text.
+        if (editor)
+            editor->selectAll();
         return false;
+    }
     if (editor && indexWidget(at) == editor)
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;

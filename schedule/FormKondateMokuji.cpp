@@ -180,8 +180,8 @@ void FormKondateMokuji::buildScreen()
     m_grid->setExpandsOnDoubleClick(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
+    celledit::setEditTriggers(m_grid, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed);
     m_grid->header()->setStretchLastSection(false);
     m_grid->header()->setSectionsMovable(false);
     // The tree column is widened by the indentation of its five levels (taken

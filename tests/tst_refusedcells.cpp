@@ -6,6 +6,10 @@
 // the correction in the refused cell and nothing else has changed, and the
 // refusal showed one box.
 //
+// And keys typed faster than the grids answer them, handed over together as
+// the window system hands them over: each lands where it would have at a
+// user's pace.
+//
 // Runs on the offscreen platform and again on an X display under a window
 // manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
 // goes through the window manager.
@@ -24,6 +28,7 @@
 #include "ui/Screens.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMap>
 #include <QMdiSubWindow>
@@ -477,6 +482,69 @@ void endEditAndAnswer(Screen &s, const QString &field, const QString &way, MDIFo
     QVERIFY2(s.focusColoured().size() <= 1, qPrintable(s.focusColoured().join(QLatin1Char(' '))));
 }
 
+// A grid of the typed-ahead table on its fixture: the window, the grid, the
+// cell typed into first and the statement of what the file holds.
+struct AheadGrid {
+    std::shared_ptr<void> screen; // owns it
+    QWidget *window = nullptr;
+    QAbstractItemView *grid = nullptr;
+    QModelIndex cell;
+    QString select;
+};
+
+AheadGrid aheadGrid(const QString &name, const QString &field)
+{
+    AheadGrid g;
+    const QString lines = QStringLiteral("SELECT 献立ID, 行, 項, 食品ID, 数量 FROM %1 ORDER BY 献立ID, 行");
+    const int ingredientColumn = field == QStringLiteral("項") ? IngredientGrid::ColKou : IngredientGrid::ColSuryo;
+    if (name == QStringLiteral("献立を立てる")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::MenuEditorScreen>();
+        g = {s, s->form(), s->grid(), s->grid()->model()->index(0, ingredientColumn),
+             lines.arg(QStringLiteral("献立内訳"))};
+    } else if (name == QStringLiteral("献立カードの登録")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::CardEditorScreen>();
+        g = {s, s->form(), s->grid(), s->grid()->model()->index(0, ingredientColumn),
+             lines.arg(QStringLiteral("献立明細"))};
+    } else if (name == QStringLiteral("献立リスト")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::DishListScreen>();
+        g = {s, s->list(), s->grid(), s->cell(0, field), kDishes};
+    } else if (name == QStringLiteral("献立一覧表")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::MenuIndexScreen>(QStringLiteral("2026-04-01"));
+        g = {s, s->form(), s->grid(), s->dishCell(11, field), kDishes};
+    } else if (name == QStringLiteral("月次印刷")) {
+        auto s = std::make_shared<typingscreens::MonthlyScreen>();
+        g = {s, s->form(), s->grid(), s->grid()->model()->index(0, 2),
+             QStringLiteral("SELECT 部門ID, 食種ID, 年月, 給食費 FROM 給食費 ORDER BY 食種ID")};
+    } else if (std::shared_ptr<typingscreens::MasterGridScreen> s = typingscreens::openMasterGrid(name)) {
+        g = {s, s->form.get(), s->grid, s->grid->model()->index(0, field.toInt()), s->select};
+    }
+    return g;
+}
+
+// Keys as the window system hands them over when they come faster than the
+// program answers: one after the other with no event processed between
+// them, each to whatever has the focus as it is delivered. "\n" is Enter,
+// "\t" Tab, "→" Right and "↓" Down.
+void typeAhead(const QString &keys)
+{
+    for (const QChar c : keys) {
+        const Qt::Key key = c == QLatin1Char('\n') ? Qt::Key_Return
+                          : c == QLatin1Char('\t') ? Qt::Key_Tab
+                          : c == QChar(u'→')       ? Qt::Key_Right
+                          : c == QChar(u'↓')       ? Qt::Key_Down
+                                                    : Qt::Key(c.toUpper().unicode());
+        const QString text = c == QLatin1Char('\n')                    ? QStringLiteral("\r")
+                           : key == Qt::Key_Right || key == Qt::Key_Down ? QString()
+                                                                          : QString(c).trimmed();
+        qt_handleKeyEvent(nullptr, QEvent::KeyPress, key, Qt::NoModifier, text);
+        qt_handleKeyEvent(nullptr, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    }
+}
+
 } // namespace
 
 class TestRefusedCells : public QObject {
@@ -496,6 +564,8 @@ private slots:
     void correctionGoesWhereTheValueWasRefused();
     void everyHeadCountShownIsStored_data();
     void everyHeadCountShownIsStored();
+    void keysTypedAheadLandInOrder_data();
+    void keysTypedAheadLandInOrder();
 };
 
 void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
@@ -524,7 +594,7 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     const QString lines =
         QStringLiteral("11 1 101 %1 / 11 2 102 200 | 11 卵焼き 40 1 / 12 牛乳 40 2 | 1 %2");
     const QString quantity = QStringLiteral("数量は数字、小数または分数（例 1/2）で入力して下さい．");
-    for (const char *way : {"Enter", "Tab", "Down", "click", "click column"})
+    for (const char *way : {"Enter", "Tab", "Down", "click", "click column", "×"})
         QTest::addRow("献立を立てる 数量, %s", way) << "献立を立てる" << "数量" << "1/2/3" << way << quantity << "150"
                                                  << "Enter" << lines.arg(150).arg(60);
     QTest::newRow("献立を立てる 総数 emptied, Tab") << "献立を立てる" << "総数" << "\b\b" << "Tab"
@@ -532,7 +602,7 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     QTest::newRow("献立を立てる 総数 emptied, click") << "献立を立てる" << "総数" << "\b\b" << "click"
                                                      << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
     const QString card = QStringLiteral("7 1 101 60 / 7 2 102 200 | 7 パン");
-    for (const char *way : {"Enter", "Down", "click"})
+    for (const char *way : {"Enter", "Down", "click", "×"})
         QTest::addRow("献立カードの登録 数量, %s", way) << "献立カードの登録" << "数量" << "1/2/3" << way << quantity
                                                      << "60" << "Enter" << card;
 
@@ -674,6 +744,60 @@ void TestRefusedCells::everyHeadCountShownIsStored()
     QTRY_VERIFY(!s.window()->isVisible());
     QCOMPARE(s.storedCounts(), s.shownCounts());
     QCOMPARE(boxes.shown().size(), box.isEmpty() ? 0 : 1);
+}
+
+// Keys typed faster than the program answers them (a busy moment, a fast
+// typist on the number pad) arrive together: each must land where it would
+// have landed had the program answered every key at once. An entry, the key
+// that ends it and the next entry, in every grid whose edit ends in a later
+// pass of the event loop. Where Enter keeps the cell, → goes on to the next
+// one as a user goes on, and the file holds each entry in its own cell; in a
+// column of counts alone (献立一覧表, 月次印刷) the second entry replaces the
+// first.
+void TestRefusedCells::keysTypedAheadLandInOrder_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field"); // the cell clicked first (a master grid's column)
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("献立を立てる 数量, Enter") << "献立を立てる" << "数量" << "45\n33\n"
+                                             << "11 1 1 101 45 / 11 2 1 102 33";
+    QTest::newRow("献立を立てる 項, Tab") << "献立を立てる" << "項" << "45\t33\t" << "11 1 45 101 5 / 11 2 33 102 200";
+    QTest::newRow("献立カードの登録 項, Enter") << "献立カードの登録" << "項" << "45\n33\n"
+                                               << "7 1 45 101 5 / 7 2 33 102 200";
+    QTest::newRow("献立カードの登録 数量, Tab") << "献立カードの登録" << "数量" << "45\t33\t"
+                                               << "7 1 1 101 45 / 7 2 1 102 33";
+    QTest::newRow("献立リスト 献立名, 食数") << "献立リスト" << "献立名" << "45\n→33\n" << "11 45 33 1 / 12 牛乳 40 2";
+    QTest::newRow("献立一覧表 食数") << "献立一覧表" << "食数" << "45\n33\n" << "11 卵焼き 33 1 / 12 牛乳 40 2";
+    QTest::newRow("月次印刷 給食費") << "月次印刷" << "給食費" << "45\n33\n" << "1 1 202412 33";
+    // The shared grid writes a row as it is left (↓ to the new-row line).
+    QTest::newRow("食種 名, 食数") << "食種" << "2" << "45\n→33\n↓" << "1 1 45 33";
+    QTest::newRow("食事名 ID, 名") << "食事名" << "0" << "45\n→33\n↓" << "45 33";
+    QTest::newRow("食品分類 順番, 名") << "食品分類" << "1" << "45\n→33\n↓" << "1 45 33";
+    QTest::newRow("食品群 名, 順") << "食品群" << "2" << "45\n→33\n↓" << "1 10 45 33 1 2 1";
+    QTest::newRow("商店 ID, 名") << "商店" << "0" << "45\n→33\n↓" << "45 33";
+    QTest::newRow("単位 名, 係数") << "単位" << "1" << "45\n→33\n↓" << "1 45 33";
+}
+
+void TestRefusedCells::keysTypedAheadLandInOrder()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const AheadGrid g = aheadGrid(screen, field);
+    QVERIFY2(g.window && g.cell.isValid(), qPrintable(screen));
+    g.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(g.window));
+    clickCell(g.grid, g.cell);
+    // The grid has the focus, or the cell's editor opened by the click.
+    QTRY_VERIFY(g.grid->hasFocus() || g.grid->isAncestorOf(QApplication::focusWidget()));
+
+    typeAhead(keys);
+    QTRY_COMPARE(dump(g.select), stored);
 }
 
 ZENBAKO_TEST_MAIN(TestRefusedCells)

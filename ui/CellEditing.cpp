@@ -1,5 +1,6 @@
 #include "ui/CellEditing.h"
 
+#include "ui/KeysInOrder.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 
@@ -228,6 +229,7 @@ void setEditTriggers(QAbstractItemView *view, QAbstractItemView::EditTriggers tr
     if (clicks)
         clicks->enabled = triggers.testFlag(QAbstractItemView::SelectedClicked);
     view->setEditTriggers(triggers & ~QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked));
+    keysinorder::follow(view);
 }
 
 CellSave::CellSave(QAbstractItemView *view, const QModelIndex &index, const QString &typed)

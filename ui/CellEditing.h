@@ -11,6 +11,9 @@
 // key, replacing the cell's text as typing over a cell does. Qt holds every
 // edit back until the time has passed and takes such a key for a search of
 // the rows, so the key is lost without a word. The other triggers are Qt's.
+// The grid's keys also keep their order when they come faster than the grid
+// answers them (keysinorder::follow, ui/KeysInOrder.h): "45", Enter, "33",
+// Enter arriving together store 45 and 33 as typed at a user's pace would.
 //
 // A cell checked and stored as its edit ends (the delegate's setModelData),
 // whose entry may be refused:
