@@ -136,10 +136,8 @@ void MealSlotBar::buildFocusChain()
         FieldFocusOn(m_textSosu);
         emit headCountEntered();
     });
-    m_chain->lostFocus(m_textSosu, [this] {
-        FieldFocusOff(m_textSosu);
-        emit headCountLeft();
-    });
+    m_chain->lostFocus(m_textSosu, [this] { FieldFocusOff(m_textSosu); });
+    m_chain->left(m_textSosu, [this] { emit headCountLeft(); });
 }
 
 // --- the session's slot, shown ---------------------------------------------
