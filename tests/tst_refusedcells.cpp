@@ -14,6 +14,7 @@
 // manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
 // goes through the window manager.
 
+#include "support/ShownBoxes.h"
 #include "support/TestSupport.h"
 #include "support/TypingScreens.h"
 
@@ -33,70 +34,12 @@
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
 
 using typingscreens::dump;
-
-// The program's boxes, shown as the program shows them (modal, over the
-// active window) and answered with Enter once the box has the focus, as a
-// user answers them: the box takes the focus from the screen and gives it
-// back as it closes (on the offscreen platform the hook gives it back, as a
-// window manager does). A box that never gets the focus is closed all the
-// same and counted as a problem.
-class ShownBoxes {
-public:
-    ShownBoxes()
-    {
-        m_previous = setMessageHook([this](const MessageRequest &r) { return show(r); });
-    }
-    ~ShownBoxes() { setMessageHook(m_previous); }
-    const QStringList &shown() const { return m_shown; }
-    const QStringList &problems() const { return m_problems; }
-    bool open() const { return m_open; }
-
-private:
-    QMessageBox::StandardButton show(const MessageRequest &r)
-    {
-        m_shown << r.title + QLatin1Char('|') + r.text;
-        QMessageBox box(r.icon, r.title, r.text, r.buttons, QApplication::activeWindow());
-        if (r.defaultButton != QMessageBox::NoButton)
-            box.setDefaultButton(r.defaultButton);
-        QElapsedTimer waited;
-        waited.start();
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, &box, [&] {
-            QWidget *focus = QApplication::focusWidget();
-            if (focus && focus->window() == &box) {
-                answer.stop();
-                QTest::keyClick(focus, Qt::Key_Return);
-            } else if (waited.elapsed() > 10000) {
-                answer.stop();
-                m_problems << QStringLiteral("the box 「%1」 never had the focus").arg(r.text);
-                box.done(QMessageBox::Ok);
-            }
-        });
-        answer.start();
-        const QPointer<QWidget> before = QApplication::activeWindow();
-        m_open = true;
-        const int answered = box.exec();
-        m_open = false;
-        // A window manager gives the activation back to the window the box
-        // stood over; the offscreen platform leaves no window active.
-        if (before && !QApplication::activeWindow())
-            before->activateWindow();
-        return QMessageBox::StandardButton(answered);
-    }
-
-    MessageHook m_previous;
-    QStringList m_shown;
-    QStringList m_problems;
-    bool m_open = false;
-};
 
 // Keys into whatever has the focus, one at a time (the first key may open a
 // cell's editor, which takes the next ones); "\b" is Backspace.
@@ -597,10 +540,9 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     for (const char *way : {"Enter", "Tab", "Down", "click", "click column", "×"})
         QTest::addRow("献立を立てる 数量, %s", way) << "献立を立てる" << "数量" << "1/2/3" << way << quantity << "150"
                                                  << "Enter" << lines.arg(150).arg(60);
-    QTest::newRow("献立を立てる 総数 emptied, Tab") << "献立を立てる" << "総数" << "\b\b" << "Tab"
-                                                   << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
-    QTest::newRow("献立を立てる 総数 emptied, click") << "献立を立てる" << "総数" << "\b\b" << "click"
-                                                     << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
+    for (const char *way : {"Tab", "Shift+Tab", "click", "▶", "献立追加", "栄養計算", "閉 じ る", "×"})
+        QTest::addRow("献立を立てる 総数 emptied, %s", way) << "献立を立てる" << "総数" << "\b\b" << way
+                                                         << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
     const QString card = QStringLiteral("7 1 101 60 / 7 2 102 200 | 7 パン");
     for (const char *way : {"Enter", "Down", "click", "×"})
         QTest::addRow("献立カードの登録 数量, %s", way) << "献立カードの登録" << "数量" << "1/2/3" << way << quantity
