@@ -327,6 +327,33 @@ private:
     std::unique_ptr<typingscreens::BoxesScreen> m_s;
 };
 
+// 標準食料構成栄養量の設定 for 本館, its first nutrient: the requirement of
+// 男 1 is refused; a click elsewhere goes into 女 30's box.
+class RequirementScreen : public Screen {
+public:
+    RequirementScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = typingscreens::openStandards(QStringLiteral("所要量"), false);
+    }
+    QWidget *window() const override { return m_s->form.get(); }
+    void enter(const QString &field) override { clickBox(m_s->boxes.value(field)); }
+    void clickElsewhere(const QString &) override { clickInto(m_s->boxes.value(QStringLiteral("女30"))); }
+    void clickOtherColumn(const QString &field) override { clickElsewhere(field); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 部門ID, 栄養ID, 男1 FROM 標準食料構成設定 ORDER BY 部門ID, 栄養ID"));
+    }
+
+private:
+    static void clickInto(QLineEdit *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    }
+
+    std::unique_ptr<typingscreens::BoxesScreen> m_s;
+};
+
 // 月次印刷 on December 2024 (本館: 常食 and 軟食 closed): 常食's meal cost,
 // whose first write fails (a full disk, say); the row below is 軟食's.
 class MonthlyScreen : public GridScreen {
@@ -364,6 +391,8 @@ std::unique_ptr<Screen> screenFor(const QString &name)
         return std::make_unique<FoodListScreen>();
     if (name == QStringLiteral("荷重平均栄養所要量の算出"))
         return std::make_unique<HeadCountScreen>();
+    if (name == QStringLiteral("標準食料構成栄養量の設定"))
+        return std::make_unique<RequirementScreen>();
     if (name == QStringLiteral("献立リスト"))
         return std::make_unique<DishListScreen>();
     if (name == QStringLiteral("献立を立てる"))
@@ -410,6 +439,11 @@ void endEditAndAnswer(Screen &s, const QString &field, const QString &way, MDIFo
         QTest::mouseClick(button, Qt::LeftButton);
     }
     if (box.isEmpty()) {
+        // A refusal with a beep only: the gesture (a posted close) has been
+        // handled once a call queued after it has run.
+        const auto handled = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [handled] { *handled = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(*handled);
         QTRY_VERIFY(!celledit::refusalPending());
         QCOMPARE(boxes.shown(), QStringList());
     } else {
@@ -586,6 +620,10 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     for (const char *way : {"Shift+Tab", "click column"})
         QTest::addRow("荷重平均栄養所要量の算出 人数 not a number, %s", way)
             << "荷重平均栄養所要量の算出" << "男1" << "\ba" << way << "" << "5" << "Enter" << "1 1 5 ∅";
+    // A requirement that is no number is refused with a beep only.
+    for (const char *way : {"Enter", "Tab", "Shift+Tab", "click", "閉 じ る", "×"})
+        QTest::addRow("標準食料構成栄養量の設定 所要量 not a number, %s", way)
+            << "標準食料構成栄養量の設定" << "男1" << "\b\b\b\b\b\b1.2.3" << way << "" << "1500" << "Enter" << "1 0 1500";
 }
 
 void TestRefusedCells::correctionGoesWhereTheValueWasRefused()
