@@ -110,7 +110,7 @@ bool FormMent1::eventFilter(QObject *watched, QEvent *event)
 void FormMent1::onTextPassEnter()
 {
     if (!maintenance::checkAccessCode(m_textPass->text())) {
-        MsgBox(QStringLiteral("パスワードが違います"), QMessageBox::Warning, QStringLiteral("パスワードエラー"));
+        refuseEntry(m_textPass, {QMessageBox::Warning, QStringLiteral("パスワードが違います"), QStringLiteral("パスワードエラー")});
         return;
     }
     m_unlocked = true;
@@ -156,10 +156,18 @@ bool FormMent1::onCommandEndClicked()
     // The stored plan period is touched only once the code was accepted.
     if (!m_unlocked)
         return true;
-    const QString error = maintenance::savePeriod(m_textNen->text(), m_textTuki->text(), m_comboSyun->currentText());
+    maintenance::PeriodField refused = maintenance::PeriodField::None;
+    const QString error =
+        maintenance::savePeriod(m_textNen->text(), m_textTuki->text(), m_comboSyun->currentText(), &refused);
     if (error.isEmpty())
         return true;
-    MsgCritical(error, QStringLiteral("メンテナンス"));
+    const MessageRequest box{QMessageBox::Critical, error, QStringLiteral("メンテナンス"), QMessageBox::Ok, QMessageBox::Ok};
+    switch (refused) {
+    case maintenance::PeriodField::Year: refuseEntry(m_textNen, box); break;
+    case maintenance::PeriodField::Month: refuseEntry(m_textTuki, box); break;
+    case maintenance::PeriodField::Syun: refuseEntry(m_comboSyun, box); break;
+    case maintenance::PeriodField::None: showMessage(box); break;
+    }
     return false;
 }
 

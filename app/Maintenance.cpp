@@ -56,17 +56,24 @@ Period loadPeriod()
     return p;
 }
 
-QString savePeriod(const QString &yearText, const QString &monthText, const QString &syun)
+QString savePeriod(const QString &yearText, const QString &monthText, const QString &syun, PeriodField *refused)
 {
+    PeriodField ignored;
+    if (!refused)
+        refused = &ignored;
+    *refused = PeriodField::None;
     bool yearOk = false, monthOk = false;
     const int year = yearText.trimmed().toInt(&yearOk);
     const int month = monthText.trimmed().toInt(&monthOk);
     switch (planperiod::checkPlanValues(yearOk ? year : 0, monthOk ? month : 0, syun)) {
     case planperiod::PlanCheck::BadYear:
+        *refused = PeriodField::Year;
         return QStringLiteral("処理年を正しく入力してください．");
     case planperiod::PlanCheck::BadMonth:
+        *refused = PeriodField::Month;
         return QStringLiteral("処理月は1から12までの数字で入力してください．");
     case planperiod::PlanCheck::BadJun:
+        *refused = PeriodField::Syun;
         return QStringLiteral("旬は上旬、中旬、下旬のいずれかを選んでください．");
     case planperiod::PlanCheck::Ok:
         break;

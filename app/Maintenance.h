@@ -22,8 +22,10 @@ struct Period {
 Period loadPeriod();
 // Checks (year > 0, month 1–12, 旬 one of 上旬/中旬/下旬) and writes the row
 // with ID 1, adding it when missing. Returns the message for the user, or an
-// empty text when the period was stored.
-QString savePeriod(const QString &year, const QString &month, const QString &syun);
+// empty text when the period was stored; *refused names the value the
+// message refuses (None for a failed write).
+enum class PeriodField { None, Year, Month, Syun };
+QString savePeriod(const QString &year, const QString &month, const QString &syun, PeriodField *refused = nullptr);
 
 enum class ClearKind { Kyusyoku, KondateCard, Syokuhin };
 // Empties the tables of one group in one transaction, only while no other

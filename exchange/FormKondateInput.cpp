@@ -36,9 +36,14 @@ namespace {
 const QString kTitle = QStringLiteral("献立のファイル入力");
 const QString kAllDays = QStringLiteral("全日付");
 
-void exclamation(const QString &text)
+// A box with the exclamation icon; with a refused box, that box then takes
+// the correction (refuseEntry).
+void exclamation(const QString &text, QWidget *refused = nullptr)
 {
-    MsgBox(text, QMessageBox::Warning, kTitle);
+    if (refused)
+        refuseEntry(refused, {QMessageBox::Warning, text, kTitle});
+    else
+        MsgBox(text, QMessageBox::Warning, kTitle);
 }
 
 } // namespace
@@ -242,8 +247,7 @@ bool FormKondateInput::range(QDate *from, QDate *to)
     const int position = m_days->currentIndex();
     if (position >= 1) {
         if (!m_days->itemData(position).toDate().isValid()) {
-            exclamation(QStringLiteral("取込日付の値が不正です。取込日付を確認してください。"));
-            m_days->setFocus();
+            exclamation(QStringLiteral("取込日付の値が不正です。取込日付を確認してください。"), m_days);
             return false;
         }
         *from = *to = start.addDays(position - 1);
@@ -259,7 +263,8 @@ void FormKondateInput::onCmdExec1Clicked()
     if (m_running || !m_exec->isEnabled())
         return;
     if (m_bumon->currentIndex() < 0 || m_syokusyu->currentIndex() < 0) {
-        exclamation(QStringLiteral("取込先の部門と食種を選んでください。"));
+        exclamation(QStringLiteral("取込先の部門と食種を選んでください。"),
+                    m_bumon->currentIndex() < 0 || m_syokusyu->count() == 0 ? m_bumon : m_syokusyu);
         return;
     }
     if (MsgYesNo(QStringLiteral("【%1分】の献立取り込みを開始します。よろしいですか？")
@@ -268,12 +273,11 @@ void FormKondateInput::onCmdExec1Clicked()
         return;
     const QString path = m_file->text().trimmed();
     if (path.isEmpty()) {
-        exclamation(QStringLiteral("献立ファイル名を指定してください。"));
-        m_file->setFocus();
+        exclamation(QStringLiteral("献立ファイル名を指定してください。"), m_file);
         return;
     }
     if (!QFileInfo(path).isFile()) {
-        exclamation(QStringLiteral("指定されたファイルが見つかりませんでした。献立ファイル名を確認してください。"));
+        exclamation(QStringLiteral("指定されたファイルが見つかりませんでした。献立ファイル名を確認してください。"), m_file);
         return;
     }
     QDate from, to;

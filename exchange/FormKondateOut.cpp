@@ -24,9 +24,14 @@ namespace {
 
 const QString kTitle = QStringLiteral("献立のファイル出力");
 
-void exclamation(const QString &text)
+// A box with the exclamation icon; with a refused box, that box then takes
+// the correction (refuseEntry).
+void exclamation(const QString &text, QWidget *refused = nullptr)
 {
-    MsgBox(text, QMessageBox::Warning, kTitle);
+    if (refused)
+        refuseEntry(refused, {QMessageBox::Warning, text, kTitle});
+    else
+        MsgBox(text, QMessageBox::Warning, kTitle);
 }
 
 void fillCombo(QComboBox *combo, const QList<kondateexport::Choice> &choices)
@@ -199,7 +204,8 @@ void FormKondateOut::onCmdExecClicked()
     if (m_running || !m_exec->isEnabled())
         return;
     if (m_bumon->currentIndex() < 0 || m_syokusyu->currentIndex() < 0) {
-        exclamation(QStringLiteral("出力する部門と食種を選んでください。"));
+        exclamation(QStringLiteral("出力する部門と食種を選んでください。"),
+                    m_bumon->currentIndex() < 0 || m_syokusyu->count() == 0 ? m_bumon : m_syokusyu);
         return;
     }
     const QString path = filePath();

@@ -147,8 +147,8 @@ void FormSyokuhinWrite::onCmdExportClicked()
     if (m_option2->isChecked()) {
         since = fooddataexport::parseDate(m_txtDate->text());
         if (!since.isValid()) {
-            exclamation(QStringLiteral("指定登録日の指定が不正です。日付して正しい値を設定してください。"));
-            m_txtDate->setFocus();
+            refuseEntry(m_txtDate, {QMessageBox::Warning,
+                                    QStringLiteral("指定登録日の指定が不正です。日付して正しい値を設定してください。"), kTitle});
             return;
         }
     }

@@ -173,7 +173,8 @@ void FormBumon::LoadBumonGrid()
 bool FormBumon::CheckBumonInput()
 {
     if (m_textBumonName->text().isEmpty()) {
-        MsgCritical(QStringLiteral("部門名称は必ず入力してください。"), kTitleSave);
+        refuseEntry(m_textBumonName, {QMessageBox::Critical, QStringLiteral("部門名称は必ず入力してください。"), kTitleSave,
+                                      QMessageBox::Ok, QMessageBox::Ok});
         return false;
     }
     return true;

@@ -119,3 +119,8 @@ void DishFields::focusName()
 {
     m_textKondate->setFocus();
 }
+
+void DishFields::focusServings()
+{
+    focusRefusedEntry(m_textSyokuSu);
+}

@@ -31,6 +31,8 @@ public:
     void setServings(const QString &text);
     void setNoPrint(bool on);
     void focusName();
+    // After 食数エラー: 食数 takes the correction, its text selected.
+    void focusServings();
 
 signals:
     // A field got the focus from the user.

@@ -53,6 +53,12 @@ FocusChain &FocusChain::lostFocus(QWidget *w, std::function<void()> action)
     return *this;
 }
 
+FocusChain &FocusChain::left(QWidget *w, std::function<void()> action)
+{
+    links(w).left = std::move(action);
+    return *this;
+}
+
 bool FocusChain::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -68,8 +74,11 @@ bool FocusChain::eventFilter(QObject *watched, QEvent *event)
         if (l.gotFocus && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             l.gotFocus();
     } else if (type == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (l.lostFocus)
             l.lostFocus();
+        if (l.left && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            l.left();
     } else {
         auto *key = static_cast<QKeyEvent *>(event);
         if (l.arrows)

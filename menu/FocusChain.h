@@ -9,6 +9,9 @@
 //
 // Focus that comes back from a message box or a popup (the window became
 // active again, a popup closed) is not an entry: gotFocus does not run.
+// Likewise a box or another window taking the focus does not leave the
+// control: `left` (a check as the control is left) does not run then,
+// lostFocus does.
 
 #include <QHash>
 #include <QObject>
@@ -33,6 +36,8 @@ public:
     FocusChain &refuseKeys(QWidget *w, std::function<bool(const QKeyEvent *)> refuse);
     FocusChain &gotFocus(QWidget *w, std::function<void()> action);
     FocusChain &lostFocus(QWidget *w, std::function<void()> action);
+    // The focus went from `w` to another control of the window.
+    FocusChain &left(QWidget *w, std::function<void()> action);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +49,7 @@ private:
         std::function<bool(const QKeyEvent *)> refuse;
         std::function<void()> gotFocus;
         std::function<void()> lostFocus;
+        std::function<void()> left;
     };
     Links &links(QWidget *w);
     QHash<QObject *, Links> m_links;

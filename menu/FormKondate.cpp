@@ -3,6 +3,7 @@
 #include "masters/FoodListNotifier.h"
 #include "menu/FocusChain.h"
 #include "menu/FormKondateCalender.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/NoticeBox.h"
 #include "ui/ScreenNames.h"
@@ -13,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -112,9 +114,24 @@ void FormKondate::buildScreen()
     // Handlers.
     connect(m_slotBar, &MealSlotBar::entered, this, &FormKondate::onSlotGotFocus);
     connect(m_slotBar, &MealSlotBar::headCountEntered, m_pickers, &PickerPanel::hide);
-    connect(m_slotBar, &MealSlotBar::headCountLeft, m_session, [this] { m_session->SaveKyusyoku(); });
+    connect(m_slotBar, &MealSlotBar::headCountLeft, m_session, [this] {
+        // A refused 総数 gets its box once the key or click that left it is
+        // over, and the box 総数 then takes the correction (FieldSave). The
+        // focus passing through 総数 on a refusal's way back checks nothing.
+        if (celledit::refusalPending())
+            return;
+        celledit::FieldSave save(m_slotBar->headCountBox());
+        Notices told;
+        bool refused = false;
+        m_session->SaveKyusyoku(&told, &refused);
+        m_user->tell(told);
+        save.setRefused(refused);
+    });
     connect(m_commands, &DishCommandBar::clicked, m_session, &KondateSession::run);
-    connect(m_commands, &DishCommandBar::stepFocused, m_session, &KondateSession::CheckDate);
+    connect(m_commands, &DishCommandBar::stepFocused, m_session, [this] {
+        if (!celledit::refusalPending())
+            m_session->CheckDate();
+    });
     connect(m_commandEnd, &QPushButton::clicked, this, &FormKondate::onCommandEndClick);
 
     m_slotBar->buildFocusChain();
@@ -148,7 +165,13 @@ void FormKondate::buildFocusChain()
     auto *chain = new FocusChain(this);
     m_commands->buildFocusChain();
     m_dish->buildFocusChain(m_gridMeisai);
-    connect(m_dish, &DishFields::entered, m_session, &KondateSession::enterDishField);
+    // While a refusal waits for its box and its put-back, a control the focus
+    // went to on the way was not entered by the user: its entry checks
+    // (the day, the add mode, the dish, the meal's save) do nothing.
+    connect(m_dish, &DishFields::entered, m_session, [this](kondate::DishField field) {
+        if (!celledit::refusalPending())
+            m_session->enterDishField(field);
+    });
     chain->gotFocus(m_gridMeisai, [this] { onGridMeisaiGotFocus(); });
     chain->lostFocus(m_gridMeisai, [this] { FieldFocusOff(m_gridMeisai); });
     m_pickers->buildArrows(chain);
@@ -187,6 +210,8 @@ void FormKondate::Form_Load()
 
 void FormKondate::onSlotGotFocus()
 {
+    if (celledit::refusalPending())
+        return;
     m_pickers->hide();
     m_session->SaveKyusyoku();
 }
@@ -224,6 +249,11 @@ void FormKondate::onGridMeisaiGotFocus()
 {
     if (m_inGridFocus)
         return;
+    if (celledit::refusalPending()) {
+        // Passed through, or a refused line's own cell put back: no check.
+        FieldFocusOn(m_gridMeisai);
+        return;
+    }
     m_inGridFocus = true;
     m_pickers->foods()->linesEntered();
     if (!m_session->CheckDate() || !m_session->CheckKondateInput()) {

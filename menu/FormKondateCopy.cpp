@@ -123,8 +123,10 @@ void FormKondateCopy::onCommandExecClick()
     card.ryori = shown.ryori;
     card.biko = shown.biko;
     card.pg = page->data(Qt::UserRole).toInt();
-    if (const QString refusal = kondatecard::checkCardTexts(card.name, card.yomi); !refusal.isEmpty()) {
-        MsgCritical(refusal, QStringLiteral("献立登録エラー"));
+    bool readingRefused = false;
+    if (const QString refusal = kondatecard::checkCardTexts(card.name, card.yomi, &readingRefused); !refusal.isEmpty()) {
+        refuseEntry(readingRefused ? m_textKondateYomi : m_textKondate,
+                    {QMessageBox::Critical, refusal, QStringLiteral("献立登録エラー"), QMessageBox::Ok, QMessageBox::Ok});
         return;
     }
     int sameName = 0;

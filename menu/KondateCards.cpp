@@ -179,12 +179,17 @@ bool copyCardLinesToDish(int cardId, int kondateId, int *copied, DbError *err)
     return tx.commit() || fail(tx.error(), err);
 }
 
-QString checkCardTexts(const QString &name, const QString &yomi)
+QString checkCardTexts(const QString &name, const QString &yomi, bool *readingRefused)
 {
+    if (readingRefused)
+        *readingRefused = false;
     if (name.size() > 50)
         return QStringLiteral("献立名は50文字以内で入力して下さい．");
-    if (yomi.size() > 50)
+    if (yomi.size() > 50) {
+        if (readingRefused)
+            *readingRefused = true;
         return QStringLiteral("献立ﾖﾐは50文字以内で入力して下さい．");
+    }
     return {};
 }
 

@@ -54,8 +54,9 @@ bool searchCards(const QString &text, QList<Card> *out, DbError *err = nullptr);
 // without lines leaves the dish's lines. *copied gets the number of lines.
 bool copyCardLinesToDish(int cardId, int kondateId, int *copied = nullptr, DbError *err = nullptr);
 
-// The refusal of a name or reading too long for the card ("" when both fit).
-QString checkCardTexts(const QString &name, const QString &yomi);
+// The refusal of a name or reading too long for the card ("" when both fit);
+// *readingRefused tells whether it is the reading's.
+QString checkCardTexts(const QString &name, const QString &yomi, bool *readingRefused = nullptr);
 // The first card of that name (0 when none).
 bool findCardByName(const QString &name, int *id, DbError *err = nullptr);
 // Registers the dish kondateId as a new card in one transaction: when

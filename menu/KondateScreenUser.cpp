@@ -35,6 +35,7 @@ void KondateScreenUser::focus(Focus where)
     case Focus::Syokusyu: m_slotBar->focusSyokusyu(); return;
     case Focus::HeadCount: m_slotBar->focusHeadCount(); return;
     case Focus::DishName: m_dish->focusName(); return;
+    case Focus::Servings: m_dish->focusServings(); return;
     }
 }
 

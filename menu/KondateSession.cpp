@@ -126,6 +126,7 @@ bool KondateSession::CheckKondateInput()
     // Servings are a whole number; a decimal is refused like any other text.
     if (!kondate::wholeNumber(m_dish.syokusuText, 0, 9999)) {
         tell({critical(QStringLiteral("食数を入力して下さい．"), QStringLiteral("食数エラー"))});
+        focus(KondateUser::Focus::Servings);
         return false;
     }
     return true;

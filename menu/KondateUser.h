@@ -35,7 +35,7 @@ struct EiyoHeading {
 class KondateUser {
 public:
     // Where the focus goes after a refusal or a step.
-    enum class Focus { Days, Syokusyu, HeadCount, DishName };
+    enum class Focus { Days, Syokusyu, HeadCount, DishName, Servings };
 
     // Shows the boxes, in order.
     virtual void tell(const Notices &notices) = 0;

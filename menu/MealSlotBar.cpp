@@ -136,10 +136,8 @@ void MealSlotBar::buildFocusChain()
         FieldFocusOn(m_textSosu);
         emit headCountEntered();
     });
-    m_chain->lostFocus(m_textSosu, [this] {
-        FieldFocusOff(m_textSosu);
-        emit headCountLeft();
-    });
+    m_chain->lostFocus(m_textSosu, [this] { FieldFocusOff(m_textSosu); });
+    m_chain->left(m_textSosu, [this] { emit headCountLeft(); });
 }
 
 // --- the session's slot, shown ---------------------------------------------
@@ -195,7 +193,7 @@ const QWidget *MealSlotBar::periodButton(int index) const
 
 void MealSlotBar::focusDays()
 {
-    m_textdate->setFocus();
+    focusRefusedEntry(m_textdate);
 }
 
 void MealSlotBar::focusSyokusyu()
@@ -205,7 +203,7 @@ void MealSlotBar::focusSyokusyu()
 
 void MealSlotBar::focusHeadCount()
 {
-    m_textSosu->setFocus();
+    focusRefusedEntry(m_textSosu);
 }
 
 void MealSlotBar::leaveDays()

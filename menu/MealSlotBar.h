@@ -36,9 +36,12 @@ public:
     // The calendar picker opens beside the first period button.
     const QWidget *periodButton(int index) const;
 
+    // After a day or a head count refused: the box takes the correction,
+    // its text selected (focusRefusedEntry, ui/WinLib.h).
     void focusDays();
     void focusSyokusyu();
     void focusHeadCount();
+    QLineEdit *headCountBox() const { return m_textSosu; }
     void leaveDays(); // the day list's field colour off
 
 signals:

@@ -471,16 +471,16 @@ void FormKondatePrint::printGrid()
 {
     const QString file = m_txtImageFile->text().trimmed();
     if (!file.isEmpty() && !QFileInfo::exists(file)) {
-        MsgCritical(QStringLiteral("画像ファイルが見つかりません．"), QStringLiteral("ファイルエラー"));
+        refuseEntry(m_txtImageFile, {QMessageBox::Critical, QStringLiteral("画像ファイルが見つかりません．"),
+                                     QStringLiteral("ファイルエラー"), QMessageBox::Ok, QMessageBox::Ok});
         return;
     }
     // A size that reads as a number must be one the sheet can hold.
     for (QLineEdit *box : {m_txtWidth, m_txtHeight}) {
         const auto v = readNumber(box->text());
         if (v && (*v < 0 || *v > kMaxPictureUnits)) {
-            MsgCritical(QStringLiteral("挿絵のWidth・Heightには０から９９９９９までの数値を入力して下さい．"),
-                        QStringLiteral("入力エラー"));
-            box->setFocus();
+            refuseEntry(box, {QMessageBox::Critical, QStringLiteral("挿絵のWidth・Heightには０から９９９９９までの数値を入力して下さい．"),
+                              QStringLiteral("入力エラー"), QMessageBox::Ok, QMessageBox::Ok});
             return;
         }
     }
@@ -558,7 +558,9 @@ void FormKondatePrint::printKensyoku(int layout)
 {
     // The tasting record needs a department and a diet kind.
     if (m_comboBumon->currentIndex() < 0 || m_comboSyokusyu->currentIndex() < 0) {
-        MsgCritical(QStringLiteral("部門と食種を選択して下さい．"), QStringLiteral("選択エラー"));
+        refuseEntry(m_comboBumon->currentIndex() < 0 || m_comboSyokusyu->count() == 0 ? m_comboBumon : m_comboSyokusyu,
+                    {QMessageBox::Critical, QStringLiteral("部門と食種を選択して下さい．"), QStringLiteral("選択エラー"),
+                     QMessageBox::Ok, QMessageBox::Ok});
         return;
     }
     const qint16 bumon = qint16(m_comboBumon->currentData().toInt());

@@ -201,7 +201,7 @@ void FormKondateAction::run(bool copy)
         if (m_optionCopy[1]->isChecked()) {
             options.servings = mealmove::servingsNumber(m_txtSosu->text());
             if (!options.servings) {
-                MsgBox(mealmove::servingsRefusalText(), QMessageBox::NoIcon);
+                refuseEntry(m_txtSosu, {QMessageBox::NoIcon, mealmove::servingsRefusalText(), QString()});
                 return;
             }
         }

@@ -30,6 +30,12 @@ QString dateEntry(int month, int day)
 }
 
 
+// A refusal of 実行, with the critical icon.
+MessageRequest critical(const QString &text)
+{
+    return {QMessageBox::Critical, text, kExecTitle, QMessageBox::Ok, QMessageBox::Ok};
+}
+
 void fill(const std::array<QComboBox *, 2> &pair, const QList<PickEntry> &list)
 {
     for (QComboBox *c : pair) {
@@ -207,8 +213,13 @@ void FormSyokuBetuCopy::LoadSyokuBetuCombo()
 
 bool FormSyokuBetuCopy::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == m_comboDate[0] || watched == m_comboDate[0]->lineEdit()))
-        m_dateKeyIn = true;
+    // A key typed into the source date; Tab and Shift+Tab only pass through
+    // the box on their way to another control.
+    if (event->type() == QEvent::KeyPress && (watched == m_comboDate[0] || watched == m_comboDate[0]->lineEdit())) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+            m_dateKeyIn = true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -217,7 +228,7 @@ void FormSyokuBetuCopy::onCommandExecClick()
     for (int i : {1, 0})
         for (QComboBox *c : {m_comboDate[i], m_comboBumon[i], m_comboSyokusyu[i], m_comboSyokuBetu[i]})
             if (c->currentIndex() < 0 && !(c == m_comboDate[0] && m_dateKeyIn)) {
-                MsgCritical(QStringLiteral("複写先を選択してください．"), kExecTitle);
+                refuseEntry(c, critical(QStringLiteral("複写先を選択してください．")));
                 return;
             }
 
@@ -230,7 +241,8 @@ void FormSyokuBetuCopy::onCommandExecClick()
         sourceDate = QDate(year, picked.month(), picked.day());
     }
     if (!sourceDate.isValid()) {
-        MsgCritical(QStringLiteral("複写元の日付が正しくありません．〔yyyy/mm/dd〕の形式で入力してください．"), kExecTitle);
+        refuseEntry(m_comboDate[0],
+                    critical(QStringLiteral("複写元の日付が正しくありません．〔yyyy/mm/dd〕の形式で入力してください．")));
         return;
     }
     const QDate pickedDay = m_comboDate[1]->currentData().toDate();
@@ -240,12 +252,12 @@ void FormSyokuBetuCopy::onCommandExecClick()
                               m_comboSyokusyu[1]->currentData().toInt(), m_comboSyokuBetu[1]->currentData().toInt(),
                               true};
     if (!destination.date.isValid()) {
-        MsgCritical(QStringLiteral("複写先の日付が正しくありません．"), kExecTitle);
+        refuseEntry(m_comboDate[1], critical(QStringLiteral("複写先の日付が正しくありません．")));
         return;
     }
     if (source.date == destination.date && source.bumonId == destination.bumonId && source.syuId == destination.syuId
         && source.syokuId == destination.syokuId) {
-        MsgCritical(QStringLiteral("同じ条件では複写できません．"), kExecTitle);
+        refuseEntry(m_comboDate[1], critical(QStringLiteral("同じ条件では複写できません．")));
         return;
     }
     if (MsgYesNo(QStringLiteral("複写を実行します．よろしいですか？"), kExecTitle) != vbYes)

@@ -427,12 +427,16 @@ bool classTarget(const Pair &pair, int classGroup, const TargetInputs &in, Class
             return false;
         out->line = QStringLiteral("蛋白--->") + formatted(r.value, QStringLiteral("##0.0"));
         out->message = r.message;
+        if (!r.message.isEmpty())
+            out->focusBox = classGroup;
         return true;
     case 3:
         if (!calcSiboMokuhyo(pair, in.siboText, in.energyStandard, &r, err))
             return false;
         out->line = QStringLiteral("脂肪--->") + formatted(r.value, QStringLiteral("##0.0"));
         out->message = r.message;
+        if (!r.message.isEmpty())
+            out->focusBox = classGroup;
         return true;
     case 4:
         if (!calcYasaiMokuhyo(pair, &r, err))

@@ -153,7 +153,7 @@ struct ClassTarget {
     std::optional<QString> line; // the new target line; none: keep the old one
     QString comment;             // the note line
     QString message;             // an input message (title "入力エラー")
-    int focusBox = -1;           // the ratio box to focus after the message (class group number)
+    int focusBox = -1;           // the ratio box the message refuses (class group number)
 };
 bool classTarget(const Pair &pair, int classGroup, const TargetInputs &inputs, ClassTarget *out, DbError *err);
 

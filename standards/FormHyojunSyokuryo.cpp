@@ -233,17 +233,19 @@ bool FormHyojunSyokuryo::storeCurrent(bool closing, bool *discard)
     EditorValues values;
     if (const std::optional<EditorBox> bad = readEditorTexts(targets, groups, standardsTexts, codes, &values)) {
         const QString text = QStringLiteral("「%1」には数値を入力してください．").arg(captionOf(*bad));
+        // The refused box's page is shown behind the box.
+        SSTab1->setCurrentIndex(int(bad->page));
+        QLineEdit *box = boxOf(*bad);
         if (closing) {
-            if (MsgYesNo(text + QStringLiteral("\r入力した値を保存せずに画面を閉じますか？"), QStringLiteral("入力エラー")) == vbYes) {
+            if (refuseEntry(box, {QMessageBox::Question, text + QStringLiteral("\r入力した値を保存せずに画面を閉じますか？"),
+                                  QStringLiteral("入力エラー"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes})
+                == QMessageBox::Yes) {
                 *discard = true;
                 return true;
             }
         } else {
-            MsgBox(text, QMessageBox::Warning, QStringLiteral("入力エラー"));
+            refuseEntry(box, {QMessageBox::Warning, text, QStringLiteral("入力エラー")});
         }
-        QLineEdit *box = boxOf(*bad);
-        SSTab1->setCurrentIndex(int(bad->page));
-        box->setFocus();
         return false;
     }
     DbError err;

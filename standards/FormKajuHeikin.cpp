@@ -271,8 +271,8 @@ void FormKajuHeikin::onCommandTorokuClick()
     RegistrationInput input;
     int bad = -1;
     if (const std::optional<QString> refusal = readRegistrationInput(TextDoTanpaku->text(), counts, &input, &bad)) {
-        MsgBox(*refusal, QMessageBox::Warning, QStringLiteral("入力エラー"));
-        (bad < 0 ? TextDoTanpaku : bad < kAgeGroupCount ? TextOtoko[bad] : TextOnna[bad - kAgeGroupCount])->setFocus();
+        refuseEntry(bad < 0 ? TextDoTanpaku : bad < kAgeGroupCount ? TextOtoko[bad] : TextOnna[bad - kAgeGroupCount],
+                    {QMessageBox::Warning, *refusal, QStringLiteral("入力エラー")});
         return;
     }
     const QString question = QStringLiteral("〔") + ComboBumon->currentText() + QStringLiteral("〕〔")

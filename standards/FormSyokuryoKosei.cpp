@@ -23,6 +23,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
+
+#include <utility>
 
 namespace standards {
 
@@ -145,10 +148,20 @@ FormSyokuryoKosei::FormSyokuryoKosei(QWidget *parent) : StandardsScreen(parent)
 
     connect(ComboBumon, &QComboBox::activated, this, [this](int i) { onComboBumonClick(i); });
     connect(ComboSyokusyu, &QComboBox::activated, this, [this](int i) { onComboSyokusyuClick(i); });
-    connect(ListBunrui, &QListWidget::itemClicked, this, [this] { onListBunruiClick(); });
+    // The arrow keys choose a class group as a click does. A click on
+    // another entry makes it current while the button is down (the press,
+    // or the focus the press gives the list), which shows its class group;
+    // the click that release ends does not show it again, so a refused
+    // ratio box gets one box per click.
+    ListBunrui->viewport()->installEventFilter(this);
     connect(ListBunrui, &QListWidget::currentRowChanged, this, [this](int row) {
-        // The arrow keys choose a class group as a click does.
-        if (row >= 0 && ListBunrui->hasFocus())
+        if (row < 0 || !ListBunrui->hasFocus())
+            return;
+        m_shownByPress = QApplication::mouseButtons() != Qt::NoButton;
+        onListBunruiClick();
+    });
+    connect(ListBunrui, &QListWidget::itemClicked, this, [this] {
+        if (!std::exchange(m_shownByPress, false))
             onListBunruiClick();
     });
     connect(CommandInit, &QPushButton::clicked, this, [this] { onCommandInitClick(); });
@@ -442,9 +455,8 @@ void FormSyokuryoKosei::onListBunruiClick()
             LabelMokuhyo->setText(*target.line);
         LabelComment->setText(target.comment);
         if (!target.message.isEmpty())
-            MsgCritical(target.message, QStringLiteral("入力エラー"));
-        if (target.focusBox >= 0)
-            m_ratioBoxes[target.focusBox]->setFocus();
+            refuseEntry(m_ratioBoxes.value(target.focusBox),
+                        {QMessageBox::Critical, target.message, QStringLiteral("入力エラー"), QMessageBox::Ok, QMessageBox::Ok});
     }
 
     m_model->setSource(pair, group);
@@ -612,6 +624,10 @@ void FormSyokuryoKosei::ratioBoxLeft(int classGroup)
 
 bool FormSyokuryoKosei::eventFilter(QObject *watched, QEvent *event)
 {
+    // The click a release ends has been handled (itemClicked) once the
+    // release is: a flag of its press goes with it.
+    if (watched == ListBunrui->viewport() && event->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, this, [this] { m_shownByPress = false; });
     const int group = m_ratioBoxes.indexOf(qobject_cast<QLineEdit *>(watched));
     if (group >= 0) {
         if (event->type() == QEvent::KeyPress) {

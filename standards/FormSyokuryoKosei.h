@@ -130,6 +130,7 @@ private:
     bool DaitaiFlag = false;
     std::optional<NamedPair> m_changed; // whose usage HenkouFlag is about
     bool m_leavingRatio = false;
+    bool m_shownByPress = false; // a press on the class list has shown its class group
     QWidget *m_lastActive = nullptr;
 };
 

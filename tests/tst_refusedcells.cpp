@@ -14,6 +14,7 @@
 // manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
 // goes through the window manager.
 
+#include "support/ShownBoxes.h"
 #include "support/TestSupport.h"
 #include "support/TypingScreens.h"
 
@@ -33,70 +34,12 @@
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
 
 using typingscreens::dump;
-
-// The program's boxes, shown as the program shows them (modal, over the
-// active window) and answered with Enter once the box has the focus, as a
-// user answers them: the box takes the focus from the screen and gives it
-// back as it closes (on the offscreen platform the hook gives it back, as a
-// window manager does). A box that never gets the focus is closed all the
-// same and counted as a problem.
-class ShownBoxes {
-public:
-    ShownBoxes()
-    {
-        m_previous = setMessageHook([this](const MessageRequest &r) { return show(r); });
-    }
-    ~ShownBoxes() { setMessageHook(m_previous); }
-    const QStringList &shown() const { return m_shown; }
-    const QStringList &problems() const { return m_problems; }
-    bool open() const { return m_open; }
-
-private:
-    QMessageBox::StandardButton show(const MessageRequest &r)
-    {
-        m_shown << r.title + QLatin1Char('|') + r.text;
-        QMessageBox box(r.icon, r.title, r.text, r.buttons, QApplication::activeWindow());
-        if (r.defaultButton != QMessageBox::NoButton)
-            box.setDefaultButton(r.defaultButton);
-        QElapsedTimer waited;
-        waited.start();
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, &box, [&] {
-            QWidget *focus = QApplication::focusWidget();
-            if (focus && focus->window() == &box) {
-                answer.stop();
-                QTest::keyClick(focus, Qt::Key_Return);
-            } else if (waited.elapsed() > 10000) {
-                answer.stop();
-                m_problems << QStringLiteral("the box 「%1」 never had the focus").arg(r.text);
-                box.done(QMessageBox::Ok);
-            }
-        });
-        answer.start();
-        const QPointer<QWidget> before = QApplication::activeWindow();
-        m_open = true;
-        const int answered = box.exec();
-        m_open = false;
-        // A window manager gives the activation back to the window the box
-        // stood over; the offscreen platform leaves no window active.
-        if (before && !QApplication::activeWindow())
-            before->activateWindow();
-        return QMessageBox::StandardButton(answered);
-    }
-
-    MessageHook m_previous;
-    QStringList m_shown;
-    QStringList m_problems;
-    bool m_open = false;
-};
 
 // Keys into whatever has the focus, one at a time (the first key may open a
 // cell's editor, which takes the next ones); "\b" is Backspace.
@@ -384,6 +327,33 @@ private:
     std::unique_ptr<typingscreens::BoxesScreen> m_s;
 };
 
+// 標準食料構成栄養量の設定 for 本館, its first nutrient: the requirement of
+// 男 1 is refused; a click elsewhere goes into 女 30's box.
+class RequirementScreen : public Screen {
+public:
+    RequirementScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = typingscreens::openStandards(QStringLiteral("所要量"), false);
+    }
+    QWidget *window() const override { return m_s->form.get(); }
+    void enter(const QString &field) override { clickBox(m_s->boxes.value(field)); }
+    void clickElsewhere(const QString &) override { clickInto(m_s->boxes.value(QStringLiteral("女30"))); }
+    void clickOtherColumn(const QString &field) override { clickElsewhere(field); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 部門ID, 栄養ID, 男1 FROM 標準食料構成設定 ORDER BY 部門ID, 栄養ID"));
+    }
+
+private:
+    static void clickInto(QLineEdit *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    }
+
+    std::unique_ptr<typingscreens::BoxesScreen> m_s;
+};
+
 // 月次印刷 on December 2024 (本館: 常食 and 軟食 closed): 常食's meal cost,
 // whose first write fails (a full disk, say); the row below is 軟食's.
 class MonthlyScreen : public GridScreen {
@@ -421,6 +391,8 @@ std::unique_ptr<Screen> screenFor(const QString &name)
         return std::make_unique<FoodListScreen>();
     if (name == QStringLiteral("荷重平均栄養所要量の算出"))
         return std::make_unique<HeadCountScreen>();
+    if (name == QStringLiteral("標準食料構成栄養量の設定"))
+        return std::make_unique<RequirementScreen>();
     if (name == QStringLiteral("献立リスト"))
         return std::make_unique<DishListScreen>();
     if (name == QStringLiteral("献立を立てる"))
@@ -467,6 +439,11 @@ void endEditAndAnswer(Screen &s, const QString &field, const QString &way, MDIFo
         QTest::mouseClick(button, Qt::LeftButton);
     }
     if (box.isEmpty()) {
+        // A refusal with a beep only: the gesture (a posted close) has been
+        // handled once a call queued after it has run.
+        const auto handled = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [handled] { *handled = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(*handled);
         QTRY_VERIFY(!celledit::refusalPending());
         QCOMPARE(boxes.shown(), QStringList());
     } else {
@@ -597,10 +574,9 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     for (const char *way : {"Enter", "Tab", "Down", "click", "click column", "×"})
         QTest::addRow("献立を立てる 数量, %s", way) << "献立を立てる" << "数量" << "1/2/3" << way << quantity << "150"
                                                  << "Enter" << lines.arg(150).arg(60);
-    QTest::newRow("献立を立てる 総数 emptied, Tab") << "献立を立てる" << "総数" << "\b\b" << "Tab"
-                                                   << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
-    QTest::newRow("献立を立てる 総数 emptied, click") << "献立を立てる" << "総数" << "\b\b" << "click"
-                                                     << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
+    for (const char *way : {"Tab", "Shift+Tab", "click", "▶", "献立追加", "栄養計算", "閉 じ る", "×"})
+        QTest::addRow("献立を立てる 総数 emptied, %s", way) << "献立を立てる" << "総数" << "\b\b" << way
+                                                         << "総数を入力して下さい．" << "55" << "Tab" << lines.arg(5).arg(55);
     const QString card = QStringLiteral("7 1 101 60 / 7 2 102 200 | 7 パン");
     for (const char *way : {"Enter", "Down", "click", "×"})
         QTest::addRow("献立カードの登録 数量, %s", way) << "献立カードの登録" << "数量" << "1/2/3" << way << quantity
@@ -644,6 +620,10 @@ void TestRefusedCells::correctionGoesWhereTheValueWasRefused_data()
     for (const char *way : {"Shift+Tab", "click column"})
         QTest::addRow("荷重平均栄養所要量の算出 人数 not a number, %s", way)
             << "荷重平均栄養所要量の算出" << "男1" << "\ba" << way << "" << "5" << "Enter" << "1 1 5 ∅";
+    // A requirement that is no number is refused with a beep only.
+    for (const char *way : {"Enter", "Tab", "Shift+Tab", "click", "閉 じ る", "×"})
+        QTest::addRow("標準食料構成栄養量の設定 所要量 not a number, %s", way)
+            << "標準食料構成栄養量の設定" << "男1" << "\b\b\b\b\b\b1.2.3" << way << "" << "1500" << "Enter" << "1 0 1500";
 }
 
 void TestRefusedCells::correctionGoesWhereTheValueWasRefused()

@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(t.message, message);
         QCOMPARE(t.visible, visible);
         QCOMPARE(t.comment, classGroup == 4 ? QStringLiteral("※うち１／３が緑黄色野菜") : QString());
-        QCOMPARE(t.focusBox, classGroup < 2 && !message.isEmpty() ? classGroup : -1);
+        QCOMPARE(t.focusBox, message.isEmpty() ? -1 : classGroup);
     }
 
     // Opening: the first department's lowest diet kind, a key-only target

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -122,6 +123,28 @@ int MsgCritical(const QString &prompt, const QString &title)
 {
     showMessage({QMessageBox::Critical, prompt, title, QMessageBox::Ok, QMessageBox::Ok});
     return 1;
+}
+
+QMessageBox::StandardButton refuseEntry(QWidget *box, const MessageRequest &message)
+{
+    const QPointer<QWidget> refused = box;
+    const QMessageBox::StandardButton answer = showMessage(message);
+    focusRefusedEntry(refused);
+    return answer;
+}
+
+void focusRefusedEntry(QWidget *box)
+{
+    if (!box || !box->isVisible() || !box->isEnabled())
+        return;
+    // The window's focus child even while the message's window still holds
+    // the activation: the window manager gives the window back its focus
+    // child, and the selection stays over the change of window.
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->selectAll();
+    else if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
 }
 
 void showDbError(const QString &sentence, const DbError &err, const QString &title, QMessageBox::Icon icon)

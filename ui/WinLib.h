@@ -17,6 +17,7 @@ class QPoint;
 class QRect;
 class QScreen;
 class QSize;
+class QWidget;
 
 struct MessageRequest {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -73,6 +74,19 @@ QMessageBox::StandardButton MsgBox(const QString &prompt, QMessageBox::Icon icon
                                    const QString &title = {},
                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// A command (登録, 印刷, 実行, a list's choice) that refuses what a box
+// holds: the message (as showMessage shows it), and then the refused box has
+// the focus with its whole text selected, so the correction typed replaces
+// it. The command's button is left without the focus, also when Enter on it
+// pressed it: its Enter would raise the same message again. The box is a text
+// box, a combo (an editable one's text is selected) or any control the user
+// corrects; a box on a page not shown is shown by the caller first. Returns
+// the button that answered the message.
+QMessageBox::StandardButton refuseEntry(QWidget *box, const MessageRequest &message);
+// The focus half alone, where the message was told by other means (a
+// question, a session's notices).
+void focusRefusedEntry(QWidget *box);
 
 // The box that tells of a failed database step, the same on every screen:
 // the caller's sentence (what failed: "部門の読み込み中にエラーが発生しました。"

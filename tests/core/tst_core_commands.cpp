@@ -32,7 +32,7 @@ public:
     }
     void focus(Focus where) override
     {
-        static const char *names[] = {"Days", "Syokusyu", "HeadCount", "DishName"};
+        static const char *names[] = {"Days", "Syokusyu", "HeadCount", "DishName", "Servings"};
         log << QStringLiteral("focus ") + QLatin1String(names[int(where)]);
     }
     void hidePickers() override { log << QStringLiteral("hide pickers"); }

@@ -1,0 +1,665 @@
+// A command (登録, 実行, 印刷, 閉じる, Enter in a box, a list's choice) that
+// refuses what a box holds, used as a user uses it: the bad text typed into
+// the box, the command clicked or reached with Tab and pressed with Enter;
+// the box shown as the program shows it and answered; then the correction
+// typed into whatever has the focus and the command used again the same way.
+// After the box the refused box has the focus with its text all selected,
+// so the correction replaces it (never the command's button, whose Enter
+// would raise the same box again); the refusal's box comes once; the
+// correction is what the command then takes.
+//
+// Runs on the offscreen platform and again on an X display under a window
+// manager (tests/desktop/CMakeLists.txt).
+
+#include "support/KondateControls.h"
+#include "support/ShownBoxes.h"
+#include "support/TestSupport.h"
+#include "support/TypingScreens.h"
+
+#include "app/FormMent1.h"
+#include "app/MainModule.h"
+#include "app/Maintenance.h"
+#include "base/Globals.h"
+#include "exchange/FormKondateInput.h"
+#include "exchange/KondateExport.h"
+#include "masters/FormBumon.h"
+#include "menu/FormKondate.h"
+#include "menu/FormKondateCopy.h"
+#include "printing/FormKondatePrint.h"
+#include "schedule/FormKondateAction.h"
+#include "schedule/FormSyokuBetuCopy.h"
+#include "schedule/MealMoves.h"
+#include "standards/FormHyojunSyokuryo.h"
+#include "standards/FormSyokuryoKosei.h"
+#include "standards/StandardsScreens.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using typingscreens::dump;
+
+// Keys into whatever has the focus, one at a time; "\b" is Backspace, "↓"
+// the Down arrow (a closed list's next entry), "\x01" Ctrl+A (all the text
+// selected).
+void typeIntoFocus(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "nothing has the focus");
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(focus, Qt::Key_Backspace);
+        else if (c == QChar(u'↓'))
+            QTest::keyClick(focus, Qt::Key_Down);
+        else if (c == QChar(1))
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+// A click into a text box (an editable list's too) after its last
+// character, where a user adds to it.
+void clickInto(QWidget *box)
+{
+    auto *combo = qobject_cast<QComboBox *>(box);
+    QWidget *target = combo && combo->lineEdit() ? combo->lineEdit() : box;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() - 4, target->height() / 2));
+    QTRY_VERIFY(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The box has the focus (a list's editor counts as its list).
+bool focused(QWidget *box)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == box || box->isAncestorOf(focus));
+}
+
+// Its whole text is selected (a list without an editor has nothing to select).
+bool allSelected(QWidget *box)
+{
+    auto *line = qobject_cast<QLineEdit *>(box);
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        line = combo->lineEdit();
+    return !line || line->text().isEmpty() || line->selectedText() == line->text();
+}
+
+QPushButton *buttonOf(QWidget *window, const QString &text)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == text && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// A screen of the table on its fixture: its window, the boxes the rows
+// type into and what the file holds of what it stores.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual QWidget *window() const = 0;
+    virtual QWidget *box(const QString &name) const = 0;
+    virtual QString stored() const = 0;
+    // A command that is not a button: a list's entry, clicked.
+    virtual bool clickCommand(const QString &) { return false; }
+    // Runs a row while the screen is up: a dialog the program shows modally
+    // runs it from inside.
+    virtual void within(const std::function<void()> &row) { row(); }
+};
+
+const QString kMeals = QStringLiteral("SELECT 月日, 部門ID, 種ID, 食ID, 総数, 区 FROM 給食 ORDER BY 月日, 部門ID, 食ID");
+
+// 献立カードの登録 over the menu editor (卵焼き shown), the page 主食
+// chosen: 献立名 or 献立ﾖﾐ.
+class CardRegistrationScreen : public Screen {
+public:
+    CardRegistrationScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::CardRegistrationScreen>();
+        m_s->pages()->setCurrentRow(0);
+    }
+    QWidget *window() const override { return m_s->dialog(); }
+    QWidget *box(const QString &name) const override { return m_s->box(name); }
+    QString stored() const override { return dump(QStringLiteral("SELECT 献立名, 献立よみ, Pg FROM 献立カード ORDER BY 献立ID")); }
+
+private:
+    std::unique_ptr<typingscreens::CardRegistrationScreen> m_s;
+};
+
+// 食別の複写 over the menu editor: 複写元 (typed, to 2 April), 複写先 (no
+// day chosen) or 複写先 of the same meal (1 April).
+class OneMealCopyScreen : public Screen {
+public:
+    explicit OneMealCopyScreen(const QString &box)
+    {
+        typingscreens::menuOfApril1();
+        m_editor = std::make_unique<typingscreens::MenuEditorScreen>();
+        m_editor->form()->show();
+        m_dialog = FormSyokuBetuCopy::Open();
+        QComboBox *day = m_dialog->comboDate(1);
+        if (box == QStringLiteral("複写元"))
+            day->setCurrentIndex(day->findText(QStringLiteral("４月２日")));
+        else if (box == QStringLiteral("複写先 同じ食事"))
+            day->setCurrentIndex(day->findText(QStringLiteral("４月１日")));
+    }
+    ~OneMealCopyScreen() override { delete m_dialog.data(); }
+    QWidget *window() const override { return m_dialog.data(); }
+    QWidget *box(const QString &name) const override
+    {
+        return name == QStringLiteral("複写元") ? m_dialog->comboDate(0) : m_dialog->comboDate(1);
+    }
+    QString stored() const override { return dump(kMeals); }
+
+private:
+    std::unique_ptr<typingscreens::MenuEditorScreen> m_editor;
+    QPointer<FormSyokuBetuCopy> m_dialog;
+};
+
+// 食別の複写 of the menu index: 本館's 朝食 of 1 April onto 3 April, the
+// dishes' 食数 changed at once (総数), the dishes there erased.
+class MealCopyScreen : public Screen {
+public:
+    MealCopyScreen() { typingscreens::menuOfApril1(); }
+    QWidget *window() const override { return m_dialog; }
+    QWidget *box(const QString &) const override { return m_dialog->txtSosu(); }
+    QString stored() const override
+    {
+        return dump(kMeals) + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT 給食ID, 献立名, 食数 FROM 給食内訳 ORDER BY 給食ID, 順番"));
+    }
+    void within(const std::function<void()> &row) override
+    {
+        auto side = [](int day) {
+            mealmove::ActionSide s;
+            s.BumonID = 1;
+            s.SyokusyuID = 1;
+            s.Days = {QDate(2026, 4, day)};
+            s.SyokuID = {1};
+            s.SyokujiMei = {QStringLiteral("朝食")};
+            mealmove::GetSyokusu(s.BumonID, s.SyokusyuID, &s.Sousu);
+            return s;
+        };
+        FormKondateAction::Names names;
+        names.bumon = {QStringLiteral("本館"), QStringLiteral("本館")};
+        names.syokusyu = {QStringLiteral("常食"), QStringLiteral("常食")};
+        FormKondateAction::setShowHook([&](FormKondateAction &d) {
+            m_dialog = &d;
+            d.optionCopy(1)->setChecked(true);
+            d.optionChange(0)->setChecked(true);
+            d.show();
+            if (QTest::qWaitForWindowActive(&d))
+                row();
+            else
+                QFAIL("the dialog was never active");
+            m_dialog = nullptr;
+        });
+        FormKondateAction::KondateAction(2, side(1), side(3), names);
+        FormKondateAction::setShowHook({});
+    }
+
+private:
+    FormKondateAction *m_dialog = nullptr;
+};
+
+// 部門の登録 with 本館, after 追加: 部門名.
+class DepartmentScreen : public Screen {
+public:
+    DepartmentScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        m_form = std::make_unique<FormBumon>();
+        m_form->onCmdAddClicked();
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->field(1); }
+    QString stored() const override { return dump(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID")); }
+
+private:
+    std::unique_ptr<FormBumon> m_form;
+};
+
+// メンテナンス, its code 7531: the code (パスワード), or 月 once the code
+// was taken.
+class MaintenanceScreen : public Screen {
+public:
+    explicit MaintenanceScreen(const QString &box)
+    {
+        maintenance::setAccessCode(QStringLiteral("7531"));
+        runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+        runFixture(QStringLiteral("INSERT INTO 現在予定処理月 VALUES (1, 2026, 4, '上旬')"));
+        m_form = std::make_unique<FormMent1>();
+        if (box == QStringLiteral("月")) {
+            m_form->textPass()->setText(QStringLiteral("7531"));
+            m_form->onTextPassEnter();
+        }
+    }
+    ~MaintenanceScreen() override
+    {
+        QSettings settings;
+        settings.remove(QStringLiteral("FormMent1"));
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &name) const override
+    {
+        return name == QStringLiteral("月") ? m_form->textTuki() : m_form->textPass();
+    }
+    QString stored() const override
+    {
+        return (m_form->isUnlocked() ? QStringLiteral("unlocked ") : QStringLiteral("locked "))
+             + dump(QStringLiteral("SELECT 現在予定処理年, 現在予定処理月, 現在予定処理旬 FROM 現在予定処理月"));
+    }
+
+private:
+    std::unique_ptr<FormMent1> m_form;
+};
+
+// 献立表の印刷 (planned, no meal in the period, no picture kept): 挿絵 or
+// Width of the picture.
+class MenuPrintScreen : public Screen {
+public:
+    MenuPrintScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
+        runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+        runFixture(QStringLiteral("INSERT INTO 現在予定処理月 VALUES (1, 2026, 4, '上旬')"));
+        // The boxes as a new installation shows them, whatever a row before kept.
+        QSettings().remove(FormKondatePrint::kSettingsSection);
+        m_form = std::make_unique<FormKondatePrint>(1);
+        m_form->optionSel(0)->setChecked(true);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &name) const override
+    {
+        return name == QStringLiteral("挿絵") ? m_form->txtImageFile() : m_form->txtWidth();
+    }
+    QString stored() const override { return m_form->txtImageFile()->text() + QLatin1Char('|') + m_form->txtWidth()->text(); }
+
+private:
+    std::unique_ptr<FormKondatePrint> m_form;
+};
+
+// 献立のファイル入力 (planned) into 別館's 常食 (20), with a file of 本館's
+// menu.
+class MenuImportScreen : public Screen {
+public:
+    MenuImportScreen()
+    {
+        typingscreens::menuOfApril1();
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (2, '別館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (2, 1, '常食', 20)"));
+        g_AppPath = m_folder.path() + u'/';
+        m_file = m_folder.filePath(QStringLiteral("menu.KDT"));
+        QString refusal;
+        const auto bytes = kondateexport::encode(kondateexport::collect({1, 1, 0}), &refusal);
+        QFile f(m_file);
+        if (bytes && f.open(QIODevice::WriteOnly))
+            f.write(*bytes);
+        m_form = std::make_unique<FormKondateInput>(1);
+        m_form->comboBumon()->setCurrentIndex(m_form->comboBumon()->findData(2));
+        m_form->onComboBumonActivated(m_form->comboBumon()->currentIndex());
+    }
+    ~MenuImportScreen() override { useProgramFolder(); }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->txtTargetFile(); }
+    QString stored() const override { return dump(kMeals); }
+    // The file the correction names.
+    QString file() const { return m_file; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::unique_ptr<FormKondateInput> m_form;
+};
+
+// 食品群別食料構成の算出 on 本館 常食 (standard energy 1800, cereals 40 %),
+// showing 穀類: the ratio box of 穀類 (its entry in the class list is the
+// command) or of 油脂類.
+class CompositionScreen : public Screen {
+public:
+    CompositionScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1), (5, '油脂類', 5)"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1), (5, 50, '油', 2)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード, 熱量) VALUES (1, 1, '精白米', 10, 350)"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                  "VALUES (1, '2026-04-01', 1, 1, 1, 10, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (給食ID, 献立ID, 順番, 献立名, 食数) VALUES (1, 1, 1, '料理', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 1, '10')"));
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, 穀類エネルギー比) VALUES (1, 1, 1800, 40)"));
+        m_form = std::make_unique<standards::FormSyokuryoKosei>();
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &name) const override { return m_form->ratioBox(name == QStringLiteral("穀類") ? 0 : 3); }
+    QString stored() const override
+    {
+        return m_form->labelMokuhyo()->text() + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT 穀類エネルギー比, 脂肪エネルギー比 FROM 基準栄養量"));
+    }
+    bool clickCommand(const QString &name) override
+    {
+        QListWidget *list = m_form->listBunrui();
+        const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        list->scrollToItem(items.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        return true;
+    }
+
+private:
+    std::unique_ptr<standards::FormSyokuryoKosei> m_form;
+};
+
+// 標準食料構成設定 on 本館 常食, its page of 標準 values shown: 標準熱量.
+class StandardValuesScreen : public Screen {
+public:
+    StandardValuesScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+        m_form = new standards::FormHyojunSyokuryo;
+        m_form->tabs()->setCurrentIndex(2);
+    }
+    ~StandardValuesScreen() override { delete m_form.data(); }
+    QWidget *window() const override { return m_form.data(); }
+    QWidget *box(const QString &) const override { return m_form->textHyojunEiyo(0); }
+    QString stored() const override
+    {
+        return (m_form && m_form->isVisible() ? QStringLiteral("open ") : QStringLiteral("closed "))
+             + dump(QStringLiteral("SELECT 部門ID, 食種ID, 標準熱量 FROM 基準栄養量"));
+    }
+
+private:
+    QPointer<standards::FormHyojunSyokuryo> m_form;
+};
+
+// 献立を立てる on 卵焼き: its 食数 (the command is a click on the
+// ingredient lines, which checks the dish first) or the day typed (Enter in
+// it takes it).
+class MenuEditorScreen : public Screen {
+public:
+    MenuEditorScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::MenuEditorScreen>();
+    }
+    QWidget *window() const override { return m_s->form(); }
+    QWidget *box(const QString &name) const override
+    {
+        return name == QStringLiteral("日付") ? KondateControls(*m_s->form()).textdate() : m_s->box(name);
+    }
+    QString stored() const override
+    {
+        return KondateControls(*m_s->form()).textdate()->currentText() + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT 献立ID, 献立名, 食数 FROM 給食内訳 ORDER BY 献立ID"));
+    }
+    bool clickCommand(const QString &name) override
+    {
+        if (name != QStringLiteral("食品明細"))
+            return false;
+        IngredientGrid *grid = m_s->grid();
+        const QModelIndex cell = grid->model()->index(1, IngredientGrid::ColName);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        return true;
+    }
+
+private:
+    std::unique_ptr<typingscreens::MenuEditorScreen> m_s;
+};
+
+std::unique_ptr<Screen> screenFor(const QString &name, const QString &box)
+{
+    if (name == QStringLiteral("献立を立てる"))
+        return std::make_unique<MenuEditorScreen>();
+    if (name == QStringLiteral("献立カードの登録"))
+        return std::make_unique<CardRegistrationScreen>();
+    if (name == QStringLiteral("食別の複写"))
+        return std::make_unique<OneMealCopyScreen>(box);
+    if (name == QStringLiteral("献立一覧の複写"))
+        return std::make_unique<MealCopyScreen>();
+    if (name == QStringLiteral("部門の登録"))
+        return std::make_unique<DepartmentScreen>();
+    if (name == QStringLiteral("メンテナンス"))
+        return std::make_unique<MaintenanceScreen>(box);
+    if (name == QStringLiteral("献立表の印刷"))
+        return std::make_unique<MenuPrintScreen>();
+    if (name == QStringLiteral("献立のファイル入力"))
+        return std::make_unique<MenuImportScreen>();
+    if (name == QStringLiteral("食品群別食料構成の算出"))
+        return std::make_unique<CompositionScreen>();
+    if (name == QStringLiteral("標準食料構成設定"))
+        return std::make_unique<StandardValuesScreen>();
+    return nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<QMessageBox::StandardButton>)
+
+class TestRefusedCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        g_AgeSexList = MakeAgeSexList();
+        registerStandardsScreens();
+        // The screens the standards go back to.
+        for (QLatin1StringView screen : {screens::FormKakusyu, screens::FormMenu})
+            registerScreen(screen, [](const QVariantList &) {});
+    }
+    void correctionReplacesTheRefusedText_data();
+    void correctionReplacesTheRefusedText();
+};
+
+void TestRefusedCommands::correctionReplacesTheRefusedText_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("bad");     // typed into the box ("\b" Backspace)
+    QTest::addColumn<QString>("command"); // a button's text, or "Enter" in the box
+    QTest::addColumn<QString>("way");     // click, or Tab to the button and Enter
+    QTest::addColumn<QString>("refusal"); // the refusal's box
+    QTest::addColumn<QString>("correction");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers"); // a click on the button, NoButton: Enter
+    QTest::addColumn<QStringList>("boxes"); // every box shown, in order
+    QTest::addColumn<QString>("stored");
+
+    const QString tooLong(51, QLatin1Char('a'));
+    const QString nameRefused = QStringLiteral("献立名は50文字以内で入力して下さい．");
+    const QString yomiRefused = QStringLiteral("献立ﾖﾐは50文字以内で入力して下さい．");
+    const QString registered = QStringLiteral("登録が完了しました．");
+    QTest::newRow("献立カードの登録 献立名, click") << "献立カードの登録" << "献立名" << tooLong << "登　　録" << "click"
+                                                  << nameRefused << "omelet" << QList<QMessageBox::StandardButton>{}
+                                                  << QStringList{nameRefused, registered}
+                                                  << QStringLiteral("パン ﾊﾟﾝ 1 / omelet ﾀﾏｺﾞﾔｷ 1");
+    QTest::newRow("献立カードの登録 献立ﾖﾐ, Enter") << "献立カードの登録" << "献立ﾖﾐ" << tooLong << "登　　録" << "Enter"
+                                                  << yomiRefused << "omu" << QList<QMessageBox::StandardButton>{}
+                                                  << QStringList{yomiRefused, registered}
+                                                  << QStringLiteral("パン ﾊﾟﾝ 1 / 卵焼き omu 1");
+
+    const QString copied = QStringLiteral("2026-04-01 1 1 1 60 予定 / 2026-04-02 1 1 1 60 予定");
+    const QStringList copyBoxes{QStringLiteral("複写を実行します．よろしいですか？"), QStringLiteral("食別の複写が完了しました．")};
+    const QString badSource = QStringLiteral("複写元の日付が正しくありません．〔yyyy/mm/dd〕の形式で入力してください．");
+    QTest::newRow("食別の複写 複写元, click") << "食別の複写" << "複写元" << "\b\b\b\b2026/04/31" << "実　　行" << "click"
+                                            << badSource << "2026/04/01" << QList<QMessageBox::StandardButton>{}
+                                            << QStringList{badSource} + copyBoxes << copied;
+    const QString noDestination = QStringLiteral("複写先を選択してください．");
+    QTest::newRow("食別の複写 複写先, Enter") << "食別の複写" << "複写先" << "" << "実　　行" << "Enter" << noDestination
+                                            << "↓↓" << QList<QMessageBox::StandardButton>{}
+                                            << QStringList{noDestination} + copyBoxes << copied;
+    const QString sameMeal = QStringLiteral("同じ条件では複写できません．");
+    QTest::newRow("食別の複写 複写先 同じ食事, click") << "食別の複写" << "複写先 同じ食事" << "" << "実　　行" << "click"
+                                                     << sameMeal << "↓" << QList<QMessageBox::StandardButton>{}
+                                                     << QStringList{sameMeal} + copyBoxes << copied;
+
+    const QString servings = QStringLiteral("食数に不正な文字が入力されています。");
+    QTest::newRow("献立一覧の複写 総数, click")
+        << "献立一覧の複写" << "総数" << "\b\b0" << "複写実行" << "click" << servings << "30"
+        << QList<QMessageBox::StandardButton>{} << QStringList{servings}
+        << QStringLiteral("2026-04-01 1 1 1 60 予定 / 2026-04-03 1 1 1 30 予定 | 1 卵焼き 40 / 1 牛乳 40 / 2 卵焼き 30 / 2 牛乳 30");
+
+    const QString noServings = QStringLiteral("食数を入力して下さい．");
+    QTest::newRow("献立を立てる 食数, click") << "献立を立てる" << "食数" << "\x01" "1.5" << "食品明細" << "click"
+                                            << noServings << "30" << QList<QMessageBox::StandardButton>{}
+                                            << QStringList{noServings} << QStringLiteral("04月01日 | 11 卵焼き 30 / 12 牛乳 40");
+    const QString noDay = QStringLiteral("日付を入力して下さい．");
+    QTest::newRow("献立を立てる 日付, Enter") << "献立を立てる" << "日付" << "\x01" "4/31" << "Enter" << "" << noDay
+                                            << "4/2" << QList<QMessageBox::StandardButton>{} << QStringList{noDay}
+                                            << QStringLiteral("04月02日 | 11 卵焼き 40 / 12 牛乳 40");
+
+    const QString noName = QStringLiteral("部門名称は必ず入力してください。");
+    QTest::newRow("部門の登録 部門名, click") << "部門の登録" << "部門名" << "" << "登　録" << "click" << noName << "east"
+                                            << QList<QMessageBox::StandardButton>{} << QStringList{noName}
+                                            << QStringLiteral("1 本館 / 2 east");
+    QTest::newRow("部門の登録 部門名, Enter") << "部門の登録" << "部門名" << "" << "登　録" << "Enter" << noName << "east"
+                                            << QList<QMessageBox::StandardButton>{} << QStringList{noName}
+                                            << QStringLiteral("1 本館 / 2 east");
+
+    const QString wrongCode = QStringLiteral("パスワードが違います");
+    QTest::newRow("メンテナンス パスワード, Enter") << "メンテナンス" << "パスワード" << "1357" << "Enter" << "" << wrongCode
+                                                  << "7531" << QList<QMessageBox::StandardButton>{} << QStringList{wrongCode}
+                                                  << QStringLiteral("unlocked 2026 4 上旬");
+    const QString badMonth = QStringLiteral("処理月は1から12までの数字で入力してください．");
+    QTest::newRow("メンテナンス 月, click") << "メンテナンス" << "月" << "3" << "閉じる" << "click" << badMonth << "5"
+                                          << QList<QMessageBox::StandardButton>{} << QStringList{badMonth}
+                                          << QStringLiteral("unlocked 2026 5 上旬");
+
+    const QString noMenu = QStringLiteral("予定献立が見つかりません．");
+    const QString noPicture = QStringLiteral("画像ファイルが見つかりません．");
+    QTest::newRow("献立表の印刷 挿絵, click") << "献立表の印刷" << "挿絵" << "nofile.png" << "印　　刷" << "click" << noPicture
+                                            << "\b" << QList<QMessageBox::StandardButton>{}
+                                            << QStringList{noPicture, noMenu} << "|0";
+    const QString badSize = QStringLiteral("挿絵のWidth・Heightには０から９９９９９までの数値を入力して下さい．");
+    QTest::newRow("献立表の印刷 Width, Enter") << "献立表の印刷" << "Width" << "\x01" "100000" << "印　　刷" << "Enter" << badSize
+                                             << "100" << QList<QMessageBox::StandardButton>{}
+                                             << QStringList{badSize, noMenu} << "|100";
+
+    const QString start = QStringLiteral("【４月上旬分】の献立取り込みを開始します。よろしいですか？");
+    const QString noFile = QStringLiteral("指定されたファイルが見つかりませんでした。献立ファイル名を確認してください。");
+    QTest::newRow("献立のファイル入力 ファイル名, click")
+        << "献立のファイル入力" << "ファイル名" << "nofile.KDT" << "実行" << "click" << noFile << "{file}"
+        << QList<QMessageBox::StandardButton>{QMessageBox::NoButton, QMessageBox::NoButton, QMessageBox::NoButton,
+                                              QMessageBox::Yes}
+        << QStringList{start, noFile, start, QStringLiteral("部門名：別館\r食種名：常食\r        に献立を取り込みます...よろしいですか？"),
+                       QStringLiteral("献立の入力を完了しました！")}
+        << QStringLiteral("2026-04-01 1 1 1 60 予定 / 2026-04-01 2 1 1 20 予定");
+
+    const QString noCereal = QStringLiteral("穀類ｴﾈﾙｷﾞ比を入力してください．");
+    QTest::newRow("食品群別食料構成の算出 穀類, click") << "食品群別食料構成の算出" << "穀類" << "\x01" "x" << "穀類" << "click"
+                                                      << noCereal << "50" << QList<QMessageBox::StandardButton>{}
+                                                      << QStringList{noCereal} << QStringLiteral("熱量--->900 | 50 ∅");
+    const QString noFat = QStringLiteral("脂肪ｴﾈﾙｷﾞ比を入力してください．");
+    QTest::newRow("食品群別食料構成の算出 油脂類, click") << "食品群別食料構成の算出" << "油脂類" << "" << "油脂類" << "click"
+                                                        << noFat << "25" << QList<QMessageBox::StandardButton>{}
+                                                        << QStringList{noFat} << QStringLiteral("脂肪--->50.0 | 40 25");
+
+    const QString notANumber = QStringLiteral("「標準食料構成栄養量の熱量」には数値を入力してください．\r入力した値を保存せずに画面を閉じますか？");
+    QTest::newRow("標準食料構成設定 標準熱量, click") << "標準食料構成設定" << "標準熱量" << "x" << "各種の登録" << "click"
+                                                   << notANumber << "1800"
+                                                   << QList<QMessageBox::StandardButton>{QMessageBox::No}
+                                                   << QStringList{notANumber} << QStringLiteral("closed 1 1 1800");
+}
+
+void TestRefusedCommands::correctionReplacesTheRefusedText()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, box);
+    QFETCH(QString, bad);
+    QFETCH(QString, command);
+    QFETCH(QString, way);
+    QFETCH(QString, refusal);
+    QFETCH(QString, correction);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, stored);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    std::unique_ptr<Screen> s = screenFor(screen, box);
+    QVERIFY(s);
+    ShownBoxes shown;
+    for (QMessageBox::StandardButton answer : answers)
+        shown.answerNext(answer);
+    if (auto *import = dynamic_cast<MenuImportScreen *>(s.get()))
+        correction.replace(QStringLiteral("{file}"), QStringLiteral("\b") + import->file());
+
+    s->within([&] {
+        QWidget *window = s->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget *refused = s->box(box);
+        QVERIFY(refused);
+        // The command: a click on its button or entry, or Tab until its
+        // button has the focus and Enter; Enter in the box itself.
+        auto use = [&] {
+            if (command == QStringLiteral("Enter")) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                return;
+            }
+            if (s->clickCommand(command))
+                return;
+            QPushButton *button = buttonOf(window, command);
+            QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(command)));
+            if (way == QStringLiteral("click")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+            for (int tabs = 0; tabs < 40 && !button->hasFocus(); ++tabs)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(button->hasFocus(), qPrintable(QStringLiteral("Tab never reached %1").arg(command)));
+            QTest::keyClick(button, Qt::Key_Return);
+        };
+
+        if (!bad.isEmpty() || qobject_cast<QLineEdit *>(refused)) {
+            clickInto(refused);
+            typeIntoFocus(bad);
+        }
+        use();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2(shown.count(refusal) == 1 && !shown.open(), qPrintable(shown.shown().join(QLatin1Char('\n'))));
+        QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+        // The refused box takes the next keys, its text all selected.
+        QTRY_VERIFY2(focused(refused), qPrintable(QStringLiteral("the focus is on %1 (active: %2)").arg(
+                                             QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                         + QLatin1Char(' ')
+                                                                         + QApplication::focusWidget()->metaObject()->className()
+                                                                         : QStringLiteral("nothing"),
+                                             QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
+                                                                          : QStringLiteral("none"))));
+        QVERIFY2(allSelected(refused), "the refused text is not all selected");
+
+        typeIntoFocus(correction);
+        use();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2(s->stored() == stored && !shown.open(),
+                 qPrintable(s->stored() + QStringLiteral("\nboxes: ") + shown.shown().join(QStringLiteral(" // "))));
+    QStringList texts;
+    for (const QString &b : shown.shown())
+        texts << b.section(QLatin1Char('|'), 1);
+    QCOMPARE(texts, boxes);
+}
+
+ZENBAKO_TEST_MAIN(TestRefusedCommands)
+#include "tst_refusedcommands.moc"
