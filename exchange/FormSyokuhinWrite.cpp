@@ -115,10 +115,15 @@ bool FormSyokuhinWrite::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, m_txtDate, &QLineEdit::selectAll);
         } else if (event->type() == QEvent::KeyPress) {
             // Only digits, "/" and Backspace are typed; other characters are
-            // dropped. Keys without text (arrows, Delete, Tab) pass.
+            // dropped. Keys without text (arrows, Delete, Tab) pass, and so
+            // do shortcuts (Ctrl+A, Ctrl+V, ...), whose text may be their
+            // letter.
             auto *key = static_cast<QKeyEvent *>(event);
             const QString t = key->text();
-            if (!t.isEmpty() && key->key() != Qt::Key_Backspace && !key->matches(QKeySequence::Paste)) {
+            const Qt::KeyboardModifiers mods =
+                key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier);
+            if (!t.isEmpty() && mods == Qt::NoModifier && key->key() != Qt::Key_Backspace
+                && !key->matches(QKeySequence::Paste)) {
                 for (QChar c : t) {
                     if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != u'/' && c.isPrint())
                         return true;

@@ -21,6 +21,8 @@
 #include "app/Maintenance.h"
 #include "base/Globals.h"
 #include "exchange/FormKondateInput.h"
+#include "exchange/FormKondateOut.h"
+#include "exchange/FormSyokuhinWrite.h"
 #include "exchange/KondateExport.h"
 #include "masters/FormBumon.h"
 #include "menu/FormKondate.h"
@@ -32,10 +34,12 @@
 #include "standards/FormHyojunSyokuryo.h"
 #include "standards/FormSyokuryoKosei.h"
 #include "standards/StandardsScreens.h"
+#include "ui/FileDialogs.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,8 +59,8 @@ namespace {
 using typingscreens::dump;
 
 // Keys into whatever has the focus, one at a time; "\b" is Backspace, "↓"
-// the Down arrow (a closed list's next entry), "\x01" Ctrl+A (all the text
-// selected).
+// and "↑" the arrows (a closed list's next and previous entry), "\x01"
+// Ctrl+A (all the text selected).
 void typeIntoFocus(const QString &text)
 {
     for (const QChar c : text) {
@@ -66,6 +70,8 @@ void typeIntoFocus(const QString &text)
             QTest::keyClick(focus, Qt::Key_Backspace);
         else if (c == QChar(u'↓'))
             QTest::keyClick(focus, Qt::Key_Down);
+        else if (c == QChar(u'↑'))
+            QTest::keyClick(focus, Qt::Key_Up);
         else if (c == QChar(1))
             QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
         else
@@ -120,6 +126,8 @@ public:
     // Runs a row while the screen is up: a dialog the program shows modally
     // runs it from inside.
     virtual void within(const std::function<void()> &row) { row(); }
+    // A row's text with the fixture's own paths put in ("{file}", "{folder}").
+    virtual QString fill(QString text) const { return text; }
 };
 
 const QString kMeals = QStringLiteral("SELECT 月日, 部門ID, 種ID, 食ID, 総数, 区 FROM 給食 ORDER BY 月日, 部門ID, 食ID");
@@ -320,12 +328,77 @@ public:
     QWidget *box(const QString &) const override { return m_form->txtTargetFile(); }
     QString stored() const override { return dump(kMeals); }
     // The file the correction names.
-    QString file() const { return m_file; }
+    QString fill(QString text) const override { return text.replace(QStringLiteral("{file}"), m_file); }
 
 private:
     QTemporaryDir m_folder;
     QString m_file;
     std::unique_ptr<FormKondateInput> m_form;
+};
+
+// 献立のファイル出力 into a folder of its own, 別館 chosen: its planned meal
+// names a diet kind no longer registered, so there is no 食種 to choose
+// (部門). 本館 has 常食.
+class MenuExportScreen : public Screen {
+public:
+    MenuExportScreen()
+    {
+        typingscreens::menuOfApril1();
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (2, '別館')"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                  "VALUES (2, '2026-04-01', 2, 9, 1, 20, '予定')"));
+        m_form = std::make_unique<FormKondateOut>();
+        m_form->setFolder(m_folder.path());
+        QComboBox *department = m_form->comboBumon();
+        department->setCurrentIndex(department->findData(2));
+        m_form->onComboBumonActivated(department->currentIndex());
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->comboBumon(); }
+    // The files written, today's date in their names as "yyyymmdd".
+    QString stored() const override
+    {
+        return QDir(m_folder.path())
+            .entryList(QDir::Files | QDir::Hidden)
+            .join(QLatin1Char(' '))
+            .replace(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("yyyymmdd"));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<FormKondateOut> m_form;
+};
+
+// 食品データのファイル出力, 追加食品データ出力 chosen (the foods registered
+// on 1 March and 10 April), its folder dialog answered with a folder of its
+// own: 日付.
+class FoodExportScreen : public Screen {
+public:
+    FoodExportScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号, 登録年月日) VALUES "
+                                  "(1001, 'こめ', 1, '2026-03-01'), (1002, 'だいこん', 2, '2026-04-10')"));
+        m_previousDialogs = setFileDialogHook([this](const FileDialogRequest &) { return m_folder.path(); });
+        m_form = std::make_unique<FormSyokuhinWrite>();
+        m_form->option2()->setChecked(true);
+    }
+    ~FoodExportScreen() override { setFileDialogHook(m_previousDialogs); }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->txtDate(); }
+    // The lines of the file written (its header and one line a food).
+    QString stored() const override
+    {
+        QFile file(m_folder.filePath(QStringLiteral("FoodData.dat")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("no file");
+        return QStringLiteral("%1 lines").arg(file.readAll().count("\r\n"));
+    }
+    QString fill(QString text) const override { return text.replace(QStringLiteral("{folder}"), m_folder.path()); }
+
+private:
+    QTemporaryDir m_folder;
+    FileDialogHook m_previousDialogs;
+    std::unique_ptr<FormSyokuhinWrite> m_form;
 };
 
 // 食品群別食料構成の算出 on 本館 常食 (standard energy 1800, cereals 40 %),
@@ -444,6 +517,10 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &box)
         return std::make_unique<MenuPrintScreen>();
     if (name == QStringLiteral("献立のファイル入力"))
         return std::make_unique<MenuImportScreen>();
+    if (name == QStringLiteral("献立のファイル出力"))
+        return std::make_unique<MenuExportScreen>();
+    if (name == QStringLiteral("食品のファイル出力"))
+        return std::make_unique<FoodExportScreen>();
     if (name == QStringLiteral("食品群別食料構成の算出"))
         return std::make_unique<CompositionScreen>();
     if (name == QStringLiteral("標準食料構成設定"))
@@ -557,12 +634,31 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
     const QString start = QStringLiteral("【４月上旬分】の献立取り込みを開始します。よろしいですか？");
     const QString noFile = QStringLiteral("指定されたファイルが見つかりませんでした。献立ファイル名を確認してください。");
     QTest::newRow("献立のファイル入力 ファイル名, click")
-        << "献立のファイル入力" << "ファイル名" << "nofile.KDT" << "実行" << "click" << noFile << "{file}"
+        << "献立のファイル入力" << "ファイル名" << "nofile.KDT" << "実行" << "click" << noFile << "\b{file}"
         << QList<QMessageBox::StandardButton>{QMessageBox::NoButton, QMessageBox::NoButton, QMessageBox::NoButton,
                                               QMessageBox::Yes}
         << QStringList{start, noFile, start, QStringLiteral("部門名：別館\r食種名：常食\r        に献立を取り込みます...よろしいですか？"),
                        QStringLiteral("献立の入力を完了しました！")}
         << QStringLiteral("2026-04-01 1 1 1 60 予定 / 2026-04-01 2 1 1 20 予定");
+
+    const QString noDietKind = QStringLiteral("出力する部門と食種を選んでください。");
+    const QStringList menuWritten{noDietKind, QStringLiteral("完了しました。")};
+    QTest::newRow("献立のファイル出力 部門, click") << "献立のファイル出力" << "部門" << "" << "実行" << "click" << noDietKind
+                                                  << "↑" << QList<QMessageBox::StandardButton>{} << menuWritten
+                                                  << QStringLiteral("yyyymmdd_常食.KDT");
+    QTest::newRow("献立のファイル出力 部門, Enter") << "献立のファイル出力" << "部門" << "" << "実行" << "Enter" << noDietKind
+                                                  << "↑" << QList<QMessageBox::StandardButton>{} << menuWritten
+                                                  << QStringLiteral("yyyymmdd_常食.KDT");
+
+    const QString badSince = QStringLiteral("指定登録日の指定が不正です。日付して正しい値を設定してください。");
+    const QStringList foodsWritten{
+        badSince, QStringLiteral("正常に終了しました！\r食品データを　{folder}/FoodData.dat　に出力しました。\r出力データ件数 1")};
+    QTest::newRow("食品のファイル出力 日付, click") << "食品のファイル出力" << "日付" << "\x01" "2026/02/30" << "実　行" << "click"
+                                                  << badSince << "2026/04/01" << QList<QMessageBox::StandardButton>{}
+                                                  << foodsWritten << "2 lines";
+    QTest::newRow("食品のファイル出力 日付 空, Enter") << "食品のファイル出力" << "日付" << "\x01\b" << "実　行" << "Enter"
+                                                     << badSince << "2026/04/01" << QList<QMessageBox::StandardButton>{}
+                                                     << foodsWritten << "2 lines";
 
     const QString noCereal = QStringLiteral("穀類ｴﾈﾙｷﾞ比を入力してください．");
     QTest::newRow("食品群別食料構成の算出 穀類, click") << "食品群別食料構成の算出" << "穀類" << "\x01" "x" << "穀類" << "click"
@@ -599,8 +695,9 @@ void TestRefusedCommands::correctionReplacesTheRefusedText()
     ShownBoxes shown;
     for (QMessageBox::StandardButton answer : answers)
         shown.answerNext(answer);
-    if (auto *import = dynamic_cast<MenuImportScreen *>(s.get()))
-        correction.replace(QStringLiteral("{file}"), QStringLiteral("\b") + import->file());
+    correction = s->fill(correction);
+    for (QString &b : boxes)
+        b = s->fill(b);
 
     s->within([&] {
         QWidget *window = s->window();
