@@ -40,27 +40,8 @@
 namespace {
 
 using typingscreens::dump;
-
-// Keys into whatever has the focus, one at a time (the first key may open a
-// cell's editor, which takes the next ones); "\b" is Backspace.
-void typeIntoFocus(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus, "nothing has the focus");
-        if (c == QLatin1Char('\b'))
-            QTest::keyClick(focus, Qt::Key_Backspace);
-        else
-            QTest::keyClick(focus, c.toLatin1());
-    }
-}
-
-void keyIntoFocus(Qt::Key key)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing has the focus");
-    QTest::keyClick(focus, key);
-}
+using typingscreens::keyIntoFocus;
+using typingscreens::typeIntoFocus;
 
 void clickCell(QAbstractItemView *grid, const QModelIndex &cell)
 {

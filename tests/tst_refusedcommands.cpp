@@ -57,27 +57,7 @@
 namespace {
 
 using typingscreens::dump;
-
-// Keys into whatever has the focus, one at a time; "\b" is Backspace, "↓"
-// and "↑" the arrows (a closed list's next and previous entry), "\x01"
-// Ctrl+A (all the text selected).
-void typeIntoFocus(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus, "nothing has the focus");
-        if (c == QLatin1Char('\b'))
-            QTest::keyClick(focus, Qt::Key_Backspace);
-        else if (c == QChar(u'↓'))
-            QTest::keyClick(focus, Qt::Key_Down);
-        else if (c == QChar(u'↑'))
-            QTest::keyClick(focus, Qt::Key_Up);
-        else if (c == QChar(1))
-            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        else
-            QTest::keyClick(focus, c.toLatin1());
-    }
-}
+using typingscreens::typeIntoFocus;
 
 // A click into a text box (an editable list's too) after its last
 // character, where a user adds to it.

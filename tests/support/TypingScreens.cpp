@@ -32,6 +32,31 @@
 
 namespace typingscreens {
 
+void typeIntoFocus(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "nothing has the focus");
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(focus, Qt::Key_Backspace);
+        else if (c == QChar(u'↓'))
+            QTest::keyClick(focus, Qt::Key_Down);
+        else if (c == QChar(u'↑'))
+            QTest::keyClick(focus, Qt::Key_Up);
+        else if (c == QChar(1))
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+void keyIntoFocus(Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus, "nothing has the focus");
+    QTest::keyClick(focus, key);
+}
+
 QString shownValue(const QVariant &v)
 {
     if (v.isNull())
