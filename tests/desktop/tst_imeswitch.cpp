@@ -202,8 +202,11 @@ private slots:
         input.type(QStringLiteral("60ka"));
         QVERIFY(input.handled());
         QCOMPARE(ui.textSyokuSu()->text(), QStringLiteral("60"));
-        controller("Activate");
-        QTRY_COMPARE_WITH_TIMEOUT(imState(), 2, kSoonMs);
+        // The user's Ctrl+Space once the program's own switch is over, pressed
+        // again while fcitx5 has not taken it.
+        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
+                                  kSoonMs);
         input.type(QStringLiteral("5ka"));
         QVERIFY(input.handled());
         QCOMPARE(ui.textSyokuSu()->text(), QStringLiteral("605"));
@@ -236,8 +239,11 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT 熱量 FROM 食品 WHERE 食品番号 = 1")).toInt(), 60);
 
         // Switched on by the user in the cell: still digits only.
-        controller("Activate");
-        QTRY_COMPARE_WITH_TIMEOUT(imState(), 2, kSoonMs);
+        // The user's Ctrl+Space once the program's own switch is over, pressed
+        // again while fcitx5 has not taken it.
+        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
+                                  kSoonMs);
         input.type(QStringLiteral("5ka"));
         QVERIFY(input.handled());
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -324,8 +330,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), kSoonMs);
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(grid->isAncestorOf(editor));
-        controller("Activate"); // the user's Ctrl+Space
-        QTRY_COMPARE_WITH_TIMEOUT(imState(), 2, kSoonMs);
+        // The user's Ctrl+Space once the program's own switch is over, pressed
+        // again while fcitx5 has not taken it.
+        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
+                                  kSoonMs);
         input.type(QStringLiteral("5ka"));
         QTRY_VERIFY2_WITH_TIMEOUT(editor->text().endsWith(QStringLiteral("605ka")), qPrintable(editor->text()),
                                   kSoonMs);
@@ -368,8 +377,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), kSoonMs);
         auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(grid->isAncestorOf(box));
-        controller("Activate"); // the user's Ctrl+Space
-        QTRY_COMPARE_WITH_TIMEOUT(imState(), 2, kSoonMs);
+        // The user's Ctrl+Space once the program's own switch is over, pressed
+        // again while fcitx5 has not taken it.
+        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
+                                  kSoonMs);
         input.type(QStringLiteral("5ka"));
         QTRY_VERIFY2_WITH_TIMEOUT(box->text().endsWith(QStringLiteral("605ka")), qPrintable(box->text()), kSoonMs);
         input.key(Qt::Key_Escape);
