@@ -8,6 +8,7 @@
 #include "RealInput.h"
 #include "support/KondateControls.h"
 #include "support/TestSupport.h"
+#include "support/TypingScreens.h"
 
 #include "app/MDIFormTop.h"
 #include "app/RegisterScreens.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlRecord>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -31,6 +31,8 @@
 #include <X11/Xutil.h>
 
 namespace {
+
+using typingscreens::dump;
 
 // A meal of 2026-04-11, the first day of the plan period (本館, 常食, 朝食)
 // with the dishes ご飯 and みそ汁, each with a line of 精白米, and the card
@@ -122,22 +124,6 @@ QPoint closeBox(const QWidget *window)
     const QRect frame = window->frameGeometry();
     const int bar = window->geometry().top() - frame.top();
     return window->mapFromGlobal(QPoint(frame.right() - bar / 2 - 1, frame.top() + bar / 2));
-}
-
-// The rows of a statement, values joined by " " and rows by " / ".
-QString dump(const QString &sql)
-{
-    QStringList rows;
-    auto q = db::select(sql);
-    if (!q)
-        return QStringLiteral("(error)");
-    while (q->next()) {
-        QStringList values;
-        for (int c = 0; c < q->record().count(); ++c)
-            values << q->value(c).toString();
-        rows << values.join(QLatin1Char(' '));
-    }
-    return rows.join(QLatin1String(" / "));
 }
 
 // The program's boxes, real modal boxes as it shows them, each answered with

@@ -151,6 +151,15 @@ bool switchesSettled()
     return imebus::lastOutcome().serial + 1 >= imebus::nextSerial();
 }
 
+// The user's Ctrl+Space once the program's own switch is over, pressed again
+// while fcitx5 has not taken it (under load fcitx5 once showed no activation
+// at all for the first).
+void userSwitchesOn()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()), kSoonMs);
+}
+
 } // namespace
 
 class TestImeSwitch : public QObject {
@@ -202,11 +211,9 @@ private slots:
         input.type(QStringLiteral("60ka"));
         QVERIFY(input.handled());
         QCOMPARE(ui.textSyokuSu()->text(), QStringLiteral("60"));
-        // The user's Ctrl+Space once the program's own switch is over, pressed
-        // again while fcitx5 has not taken it.
-        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
-                                  kSoonMs);
+        userSwitchesOn();
+        if (QTest::currentTestFailed())
+            return;
         input.type(QStringLiteral("5ka"));
         QVERIFY(input.handled());
         QCOMPARE(ui.textSyokuSu()->text(), QStringLiteral("605"));
@@ -239,11 +246,9 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT 熱量 FROM 食品 WHERE 食品番号 = 1")).toInt(), 60);
 
         // Switched on by the user in the cell: still digits only.
-        // The user's Ctrl+Space once the program's own switch is over, pressed
-        // again while fcitx5 has not taken it.
-        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
-                                  kSoonMs);
+        userSwitchesOn();
+        if (QTest::currentTestFailed())
+            return;
         input.type(QStringLiteral("5ka"));
         QVERIFY(input.handled());
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -330,11 +335,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), kSoonMs);
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(grid->isAncestorOf(editor));
-        // The user's Ctrl+Space once the program's own switch is over, pressed
-        // again while fcitx5 has not taken it.
-        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
-                                  kSoonMs);
+        userSwitchesOn();
+        if (QTest::currentTestFailed())
+            return;
         input.type(QStringLiteral("5ka"));
         QTRY_VERIFY2_WITH_TIMEOUT(editor->text().endsWith(QStringLiteral("605ka")), qPrintable(editor->text()),
                                   kSoonMs);
@@ -377,11 +380,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), kSoonMs);
         auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(grid->isAncestorOf(box));
-        // The user's Ctrl+Space once the program's own switch is over, pressed
-        // again while fcitx5 has not taken it.
-        QTRY_VERIFY_WITH_TIMEOUT(switchesSettled(), kSoonMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(imState() == 2 || (controller("Activate"), false), qPrintable(imListing()),
-                                  kSoonMs);
+        userSwitchesOn();
+        if (QTest::currentTestFailed())
+            return;
         input.type(QStringLiteral("5ka"));
         QTRY_VERIFY2_WITH_TIMEOUT(box->text().endsWith(QStringLiteral("605ka")), qPrintable(box->text()), kSoonMs);
         input.key(Qt::Key_Escape);
