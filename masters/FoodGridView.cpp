@@ -15,15 +15,16 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include <optional>
 
 namespace {
 
-// The cell editor: a line edit with the column's length limit, a key filter,
-// and a check before it closes that can keep it open.
-class FoodCellDelegate : public QStyledItemDelegate {
+// The cell editor: a line edit with the column's length limit and a key
+// filter. Its edit ends as every grid's does (celledit::EditDelegate), the
+// entry checked once (validateEdit) as it is stored; Tab and Shift+Tab go on
+// to the next cell without opening it, as the arrows do.
+class FoodCellDelegate : public celledit::EditDelegate {
 public:
-    explicit FoodCellDelegate(FoodGridView *view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit FoodCellDelegate(FoodGridView *view) : celledit::EditDelegate(view), m_view(view) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -49,12 +50,18 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         auto *e = static_cast<QLineEdit *>(editor);
-        if (!e->property("validated").toBool()) {
-            // Closed by a move of the current cell: the check still applies.
-            QString text = e->text();
-            if (m_view->runValidate(index.row(), index.column(), text))
-                return;
+        QString text = e->text();
+        celledit::CellSave save(m_view, index, text);
+        const bool refused = m_view->runValidate(index.row(), index.column(), text);
+        if (text != e->text()) {
+            // The check's form of the entry may be longer than typing allows.
+            if (text.size() > e->maxLength())
+                e->setMaxLength(static_cast<int>(text.size()));
             e->setText(text);
+        }
+        if (refused) {
+            save.setRefused(true);
+            return;
         }
         model->setData(index, e->text(), Qt::EditRole);
         m_view->noteAccepted(index.row(), index.column());
@@ -66,101 +73,38 @@ public:
     }
 
 protected:
+    bool passesOn(const QKeyEvent *key) const override
+    {
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && mods == Qt::NoModifier)
+            return true;
+        return celledit::EditDelegate::passesOn(key);
+    }
+
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *e = qobject_cast<QLineEdit *>(object);
-        if (!e)
-            return QStyledItemDelegate::eventFilter(object, event);
+        if (!e || event->type() != QEvent::KeyPress)
+            return celledit::EditDelegate::eventFilter(object, event);
         const int row = e->property("row").toInt();
         const int column = e->property("column").toInt();
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            switch (k->key()) {
-            case Qt::Key_Escape:
-                return QStyledItemDelegate::eventFilter(object, event);
-            case Qt::Key_Enter:
-            case Qt::Key_Return:
-                if (!filterKey(row, column, QChar(13)))
-                    return true;
-                finish(e, nullptr);
+        auto *k = static_cast<QKeyEvent *>(event);
+        switch (k->key()) {
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            if (!filterKey(row, column, QChar(13)))
                 return true;
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                finish(e, k);
+            break;
+        case Qt::Key_Backspace:
+            if (!filterKey(row, column, QChar(8)))
                 return true;
-            case Qt::Key_Backspace:
-                return !filterKey(row, column, QChar(8));
-            default:
-                break;
-            }
-            const QString t = k->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !filterKey(row, column, t.at(0)))
+            break;
+        default:
+            if (const QString t = k->text(); !t.isEmpty() && t.at(0).isPrint() && !filterKey(row, column, t.at(0)))
                 return true;
-            return false;
+            break;
         }
-        if (event->type() == QEvent::FocusOut) {
-            if (m_busy)
-                return true;
-            QWidget *now = QApplication::focusWidget();
-            // A message box or another window: the edit goes on.
-            if (!now || now->window() != e->window())
-                return true;
-            if (now == e)
-                return true;
-            finish(e, nullptr, true);
-            return true;
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-public:
-    // Checks the entry; on acceptance stores it and closes the editor, then
-    // passes a navigation key on to the grid. False when the entry was
-    // refused (the editor stays open with it).
-    bool finish(QLineEdit *e, QKeyEvent *key, bool focusLost = false)
-    {
-        const int row = e->property("row").toInt();
-        const int column = e->property("column").toInt();
-        QString text = e->text();
-        // Left by a click elsewhere: a box of the check, or of the write,
-        // comes once the click is over, and a refused entry takes the focus
-        // back then (ui/CellEditing.h).
-        std::optional<celledit::FieldSave> save;
-        if (focusLost)
-            save.emplace(e);
-        m_busy = true;
-        const bool refused = m_view->runValidate(row, column, text);
-        m_busy = false;
-        if (text != e->text()) {
-            // The check's form of the entry may be longer than typing allows.
-            if (text.size() > e->maxLength())
-                e->setMaxLength(static_cast<int>(text.size()));
-            e->setText(text);
-        }
-        if (refused) {
-            // The refused text all selected: the next keys replace it.
-            if (save) {
-                save->setRefused(true);
-            } else {
-                e->setFocus();
-                e->selectAll();
-            }
-            return false;
-        }
-        e->setProperty("validated", true);
-        QPointer<FoodGridView> view = m_view;
-        std::unique_ptr<QKeyEvent> pass;
-        if (key)
-            pass = std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text());
-        emit commitData(e);
-        emit closeEditor(e, QAbstractItemDelegate::NoHint);
-        if (view && pass && !focusLost)
-            QCoreApplication::sendEvent(view, pass.get());
-        return true;
+        return celledit::EditDelegate::eventFilter(object, event);
     }
 
 private:
@@ -170,7 +114,6 @@ private:
     }
 
     FoodGridView *m_view;
-    bool m_busy = false;
 };
 
 } // namespace
@@ -306,11 +249,7 @@ bool FoodGridView::finishCellEdit()
     // decides the entry: it is not stored from here.
     if (m_inHook)
         return false;
-    auto *editor = qobject_cast<QLineEdit *>(indexWidget(currentIndex()));
-    auto *delegate = dynamic_cast<FoodCellDelegate *>(itemDelegate());
-    if (!editor || !delegate)
-        return true;
-    return delegate->finish(editor, nullptr);
+    return celledit::finishEdit(this);
 }
 
 bool FoodGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/DatabaseValues.h"
 #include "rules/PrintRules.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
@@ -207,6 +208,15 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
         m_unitCombo[i]->installEventFilter(this);
         m_unitCombo[i]->lineEdit()->installEventFilter(this);
         m_factorBox[i]->installEventFilter(this);
+        // A factor is checked as its box is left (ui/CellEditing.h); going
+        // to OK needs no check there (OK runs it), nor going to Cancel
+        // (nothing is saved).
+        new celledit::FieldCheck(m_factorBox[i], [this, i] {
+            QWidget *next = QApplication::focusWidget();
+            if (next == m_cmdOk || next == m_cmdCancel)
+                return true;
+            return onFactorLostFocus(i);
+        });
         connect(m_unitCombo[i], &QComboBox::activated, this, [this, i](int) { onUnitClick(i); });
     }
 
@@ -353,7 +363,6 @@ bool FormSyokuhin::onFactorLostFocus(int index)
     if (message.isEmpty())
         return true;
     warn(message);
-    m_factorBox[index]->setFocus();
     return false;
 }
 
@@ -378,8 +387,11 @@ FoodEdit FormSyokuhin::currentEdit() const
 std::optional<SaveResult> FormSyokuhin::save()
 {
     for (int i = 0; i < 3; ++i) {
-        if (!onFactorLostFocus(i))
+        const QString message = checkFactor(static_cast<Factor>(i), m_factorBox[i]->text());
+        if (!message.isEmpty()) {
+            refuseEntry(m_factorBox[i], {QMessageBox::Warning, message, kCaption});
             return std::nullopt;
+        }
     }
     DbError err;
     const SaveResult result = saveFood(m_foodId, currentEdit(), &err);
@@ -449,8 +461,10 @@ bool FormSyokuhin::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (isEnter(k) && k->modifiers() == Qt::NoModifier) {
-            // Enter moves on as Tab would; it never toggles a check box.
-            focusNextChild();
+            // Enter moves on as Tab would, a factor once it is taken; it
+            // never toggles a check box.
+            if (factorIndex < 0 || celledit::FieldCheck::of(m_factorBox[factorIndex])->leave())
+                focusNextChild();
             return true;
         }
         if (factorIndex >= 0 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -477,16 +491,6 @@ bool FormSyokuhin::eventFilter(QObject *watched, QEvent *event)
             const bool inside = next == m_unitCombo[unitIndex] || next == m_unitCombo[unitIndex]->lineEdit();
             if (!inside)
                 onUnitClick(unitIndex);
-        }
-        if (factorIndex >= 0 && !leavesWindow) {
-            // The check runs once the focus has settled. Going to OK needs no
-            // check here (OK runs it), nor going to Cancel (nothing is saved).
-            QPointer<QWidget> next = QApplication::focusWidget();
-            QTimer::singleShot(0, this, [this, factorIndex, next] {
-                if (!isVisible() || next == m_cmdOk || next == m_cmdCancel)
-                    return;
-                onFactorLostFocus(factorIndex);
-            });
         }
     }
     return QDialog::eventFilter(watched, event);

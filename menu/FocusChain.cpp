@@ -1,5 +1,8 @@
 #include "menu/FocusChain.h"
 
+#include "ui/CellEditing.h"
+
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -84,6 +87,10 @@ bool FocusChain::eventFilter(QObject *watched, QEvent *event)
         if (l.arrows)
             l.arrows(key);
         if (l.enter && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // A control checked as it is left is checked before Enter goes
+            // on; a refused one keeps the focus (ui/CellEditing.h).
+            if (auto *check = celledit::FieldCheck::of(static_cast<QWidget *>(watched)); check && !check->leave())
+                return true;
             l.enter();
             return true;
         }

@@ -114,18 +114,14 @@ void FormKondate::buildScreen()
     // Handlers.
     connect(m_slotBar, &MealSlotBar::entered, this, &FormKondate::onSlotGotFocus);
     connect(m_slotBar, &MealSlotBar::headCountEntered, m_pickers, &PickerPanel::hide);
-    connect(m_slotBar, &MealSlotBar::headCountLeft, m_session, [this] {
-        // A refused 総数 gets its box once the key or click that left it is
-        // over, and the box 総数 then takes the correction (FieldSave). The
-        // focus passing through 総数 on a refusal's way back checks nothing.
-        if (celledit::refusalPending())
-            return;
-        celledit::FieldSave save(m_slotBar->headCountBox());
+    // 総数 is stored as it is left (ui/CellEditing.h): Tab, Enter, a click
+    // elsewhere; a refused 総数 keeps, or gets back, the focus.
+    new celledit::FieldCheck(m_slotBar->headCountBox(), [this] {
         Notices told;
         bool refused = false;
         m_session->SaveKyusyoku(&told, &refused);
         m_user->tell(told);
-        save.setRefused(refused);
+        return !refused;
     });
     connect(m_commands, &DishCommandBar::clicked, m_session, &KondateSession::run);
     connect(m_commands, &DishCommandBar::stepFocused, m_session, [this] {

@@ -7,6 +7,7 @@
 #include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
+#include "ui/InputGate.h"
 #include "ui/OpenerLock.h"
 #include "ui/WinLib.h"
 
@@ -18,16 +19,15 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace {
 
-class ListDelegate : public QStyledItemDelegate {
+class ListDelegate : public celledit::EditDelegate {
 public:
-    explicit ListDelegate(FormKondateList *form) : QStyledItemDelegate(form), m_form(form) {}
+    explicit ListDelegate(FormKondateList *form) : celledit::EditDelegate(form), m_form(form) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *editor = celledit::EditDelegate::createEditor(parent, option, index);
         if (index.column() >= 2)
             refuseComposedText(editor); // 食数 and 順番 are numbers
         return editor;
@@ -36,7 +36,7 @@ public:
     {
         // The list stores the entry and shows what was stored.
         const QString before = model->data(index).toString();
-        QStyledItemDelegate::setModelData(editor, model, index);
+        celledit::EditDelegate::setModelData(editor, model, index);
         const QString typed = model->data(index).toString();
         // A refusal's box comes once the edit has ended.
         celledit::CellSave save(m_form->grid(), index, typed);
@@ -171,23 +171,12 @@ void FormKondateList::reload()
 
 bool FormKondateList::cellEdited(int row, int column, const QString &text)
 {
-    const bool taken = storeCell(row, column, text);
-    if (!taken)
-        m_refused = true;
-    return taken;
+    return storeCell(row, column, text);
 }
 
 bool FormKondateList::finishCellEdit()
 {
-    const QModelIndex index = m_grid->currentIndex();
-    QWidget *editor = m_grid->indexWidget(index);
-    if (!editor)
-        return true;
-    m_refused = false;
-    QAbstractItemDelegate *delegate = m_grid->itemDelegateForIndex(index);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return !m_refused;
+    return celledit::finishEdit(m_grid);
 }
 
 bool FormKondateList::storeCell(int row, int column, const QString &text)
@@ -207,10 +196,11 @@ bool FormKondateList::storeCell(int row, int column, const QString &text)
         if (!MenuStore::instance()->writeDishOrder(m_mealId, ids, kondate::dishOrder(int(ids.size()), row, *number),
                                                    &err)) {
             showDbError(QStringLiteral("行を変更できませんでした。"), err, QStringLiteral("献立リスト"));
-            QTimer::singleShot(0, this, &FormKondateList::reload);
+            inputgate::beforeNextInput(this, [this] { reload(); });
             return false;
         }
-        QTimer::singleShot(0, this, &FormKondateList::reload);
+        // Filled again once the edit has ended, before the next key.
+        inputgate::beforeNextInput(this, [this] { reload(); });
         return true;
     }
     const QString name = column == 1 ? text : m_grid->item(row, 1)->text();

@@ -51,7 +51,6 @@ private:
     bool m_closing = false;
     bool m_activated = false; // the Activate has run
     bool m_filling = false;
-    bool m_refused = false; // a cell's entry was refused since finishCellEdit began
     // 献立ID of the listed dishes, row by row, and their meal's 給食.ID.
     QList<int> m_ids;
     int m_mealId = 0;

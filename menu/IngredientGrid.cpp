@@ -4,6 +4,7 @@
 #include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ImeSwitch.h"
+#include "ui/InputGate.h"
 #include "ui/NoticeBox.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
@@ -13,8 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QStyledItemDelegate>
 #include <QValidator>
 
 namespace {
@@ -30,9 +29,9 @@ public:
     }
 };
 
-class CellDelegate : public QStyledItemDelegate {
+class CellDelegate : public celledit::EditDelegate {
 public:
-    explicit CellDelegate(IngredientGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit CellDelegate(IngredientGrid *grid) : celledit::EditDelegate(grid), m_grid(grid) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         auto *e = new QLineEdit(parent);
@@ -54,25 +53,6 @@ private:
     IngredientGrid *m_grid;
 };
 
-// Holds back a cell editor's focus-out while its entry is checked from
-// outside the delegate: the box of a refusal takes the focus, and the
-// delegate would store (and refuse) the same text a second time as the
-// editor loses it. The editor stays open on its text.
-class FocusOutHeld : public QObject {
-public:
-    explicit FocusOutHeld(QWidget *editor) : m_editor(editor) { editor->installEventFilter(this); }
-    ~FocusOutHeld() override
-    {
-        if (m_editor)
-            m_editor->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::FocusOut; }
-
-private:
-    QPointer<QWidget> m_editor;
-};
 } // namespace
 
 IngredientGrid::IngredientGrid(IngredientLineSet *lines, QWidget *parent)
@@ -140,32 +120,15 @@ bool IngredientGrid::cellEdited(int row, int column, const QString &text)
         return false;
     if (!m_model->setData(m_model->index(row, column), text))
         return false;
+    // On to the line below once the edit has ended, before the next key.
     if (row < rowCount() - 1)
-        QMetaObject::invokeMethod(this, [this, row, column] { setCurrentCell(row + 1, column); },
-                                  Qt::QueuedConnection);
+        inputgate::beforeNextInput(this, [this, row, column] { setCurrentCell(row + 1, column); });
     return true;
 }
 
 bool IngredientGrid::finishCellEdit()
 {
-    const QModelIndex at = currentIndex();
-    QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(indexWidget(at));
-    if (state() != EditingState || !editor)
-        return true;
-    bool accepted;
-    {
-        const FocusOutHeld held(editor);
-        accepted = cellEdited(at.row(), at.column(), editor->text());
-    }
-    if (!accepted) {
-        // The correction replaces the refused text.
-        if (editor)
-            editor->selectAll();
-        return false;
-    }
-    if (editor && indexWidget(at) == editor)
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return true;
+    return celledit::finishEdit(this);
 }
 
 void IngredientGrid::deleteCurrentLine()

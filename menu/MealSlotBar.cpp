@@ -137,7 +137,6 @@ void MealSlotBar::buildFocusChain()
         emit headCountEntered();
     });
     m_chain->lostFocus(m_textSosu, [this] { FieldFocusOff(m_textSosu); });
-    m_chain->left(m_textSosu, [this] { emit headCountLeft(); });
 }
 
 // --- the session's slot, shown ---------------------------------------------

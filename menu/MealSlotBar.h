@@ -48,7 +48,6 @@ signals:
     // A control of the slot got the focus from the user.
     void entered();
     void headCountEntered();
-    void headCountLeft();
 
 private:
     // Shows the session's slot: captions, the marked period, the lists and

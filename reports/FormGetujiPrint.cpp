@@ -45,9 +45,9 @@ QPointer<FormGetujiPrint> &loaded()
 
 // The cost editor: at most 5 characters, digits only; the committed text
 // goes through the screen's check and save.
-class CostDelegate : public QStyledItemDelegate {
+class CostDelegate : public celledit::EditDelegate {
 public:
-    explicit CostDelegate(FormGetujiPrint *form) : QStyledItemDelegate(form), m_form(form) {}
+    explicit CostDelegate(FormGetujiPrint *form) : celledit::EditDelegate(form), m_form(form) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         auto *edit = new QLineEdit(parent);

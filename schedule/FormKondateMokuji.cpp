@@ -38,14 +38,14 @@ const QString kSettingsSection = QStringLiteral("FormKondateMokuji");
 
 // The cell editors: digits only for the counts, the dish name in the bytes
 // the menu editor allows.
-class MokujiDelegate : public QStyledItemDelegate {
+class MokujiDelegate : public celledit::EditDelegate {
 public:
-    MokujiDelegate(FormKondateMokuji *form) : QStyledItemDelegate(form), m_form(form) {}
+    MokujiDelegate(FormKondateMokuji *form) : celledit::EditDelegate(form), m_form(form) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
-        auto *box = qobject_cast<QLineEdit *>(QStyledItemDelegate::createEditor(parent, option, index));
+        auto *box = qobject_cast<QLineEdit *>(celledit::EditDelegate::createEditor(parent, option, index));
         if (!box)
             return nullptr;
         if (index.column() == KondateMokujiModel::CountColumn) {

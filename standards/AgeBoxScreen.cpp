@@ -48,6 +48,8 @@ void AgeBoxScreen::buildAgeFrames(const form::Twips &menFrame, const form::Twips
             Label1 << makeLabel(f, ageLabel(i), {x, y, 900, 330});
             QLineEdit *box = makeValueBox(f, side.boxName.arg(i), {x + 960, y, 1080, 330});
             box->installEventFilter(this);
+            // Checked and stored as it is left (ui/CellEditing.h).
+            new celledit::FieldCheck(box, [this, box] { return leaveBox(box); });
             *side.boxes << box;
         }
     }
@@ -69,6 +71,22 @@ bool AgeBoxScreen::locate(QObject *watched, Sex *sex, int *index) const
         }
     }
     return false;
+}
+
+bool AgeBoxScreen::leaveBox(QLineEdit *box)
+{
+    Sex sex;
+    int index;
+    if (!locate(box, &sex, &index))
+        return true;
+    m_accepting = true;
+    const bool ok = acceptBox(sex, index);
+    m_accepting = false;
+    if (ok)
+        m_refused = nullptr;
+    else
+        refuse(box);
+    return ok;
 }
 
 void AgeBoxScreen::refuse(QLineEdit *box)
@@ -124,39 +142,20 @@ bool AgeBoxScreen::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         enterBox(box);
         break;
-    case QEvent::FocusOut: {
+    case QEvent::FocusOut:
         // The focus colour goes with the focus, also to another window: a
         // refused box may take the focus back while the window is not active
         // (after its box), and the box the focus was in then gets no other
         // focus-out; its colour comes back with the window's activation.
+        // (The box is checked as it is left by its FieldCheck.)
         FieldFocusOff(box);
-        // A box is left only when the focus moves inside the screen; a
-        // message box or another window taking it leaves the box as it is.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_accepting
-            || !box->isEnabled())
-            break;
-        // While a refused box takes the focus back, the box it passes through
-        // is not left by the user (nor shown as the focused one).
-        if (celledit::refusalPending())
-            break;
-        // A box the check shows comes once the focus has moved on; a refused
-        // box then takes the focus back, its text all selected.
-        celledit::FieldSave save(box);
-        m_accepting = true;
-        const bool ok = acceptBox(sex, index);
-        m_accepting = false;
-        save.setRefused(!ok);
-        if (ok)
-            m_refused = nullptr;
-        else
-            refuse(box);
         break;
-    }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (QLineEdit *next = nextBox(sex, index))
+            // Enter goes on as Tab does, once the box is taken.
+            QLineEdit *next = nextBox(sex, index);
+            if (next && celledit::FieldCheck::of(box)->leave())
                 next->setFocus(Qt::TabFocusReason);
             return true; // the Enter itself is swallowed
         }

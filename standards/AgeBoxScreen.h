@@ -4,8 +4,9 @@
 // "女性の設定", each frame holding its boxes in two columns of 13 with the
 // age labels on their left.
 //
-// A box judges its text when it loses the focus (acceptBox); a refused box
-// beeps and takes the focus back. Lists, buttons and closing call
+// A box judges its text as it is left (acceptBox, through its
+// celledit::FieldCheck: Tab, Shift+Tab, Enter, a click elsewhere); a
+// refused box beeps and keeps, or takes back, the focus. Lists, buttons and closing call
 // settlePendingBox() first, so nothing else happens while a box holds a
 // refused text.
 
@@ -47,6 +48,9 @@ protected:
     bool prepareClose() override { return settlePendingBox(); }
     // A box refused its text: the beep, and the box is the one to settle.
     void refuse(QLineEdit *box);
+    // A box is left: its check (acceptBox), the beep of a refusal; false
+    // when refused.
+    bool leaveBox(QLineEdit *box);
 
     QList<QLineEdit *> TextOtoko;
     QList<QLineEdit *> TextOnna;

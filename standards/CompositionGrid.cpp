@@ -18,15 +18,14 @@ const QString kFormats[] = {QString(), QStringLiteral("##0"), QStringLiteral("##
                             QStringLiteral("##0.0")};
 
 // The editor of a usage cell reports its keys to the grid, which drops
-// what a usage cannot hold. Enter is the grid's own move: the delegate hands
-// it over here instead of queueing its own commit of the editor, which the
-// grid has closed by the time that commit would run.
-class UsageDelegate : public QStyledItemDelegate {
+// what a usage cannot hold. Enter is the grid's own move (the row below, or
+// back to the top of the window): the delegate hands it over.
+class UsageDelegate : public celledit::EditDelegate {
 public:
-    UsageDelegate(CompositionGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    UsageDelegate(CompositionGrid *grid) : celledit::EditDelegate(grid), m_grid(grid) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *editor = celledit::EditDelegate::createEditor(parent, option, index);
         editor->setContextMenuPolicy(Qt::NoContextMenu);
         editor->setAttribute(Qt::WA_InputMethodEnabled, false);
         editor->installEventFilter(m_grid);
@@ -43,7 +42,7 @@ protected:
                 return true;
             }
         }
-        return QStyledItemDelegate::eventFilter(editor, event);
+        return celledit::EditDelegate::eventFilter(editor, event);
     }
 
 private:

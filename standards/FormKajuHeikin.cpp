@@ -42,6 +42,17 @@ FormKajuHeikin::FormKajuHeikin(QWidget *parent) : AgeBoxScreen(parent)
     TextDoTanpaku = makeValueBox(f, QStringLiteral("TextDoTanpaku"), {8880, 285, 1080, 360});
     makeLabel(f, QStringLiteral("％"), {10020, 300, 360, 360}, true);
     TextDoTanpaku->installEventFilter(this);
+    // Stored as it is left; a text that is no number keeps the focus, with
+    // a beep (ui/CellEditing.h).
+    new celledit::FieldCheck(TextDoTanpaku, [this] {
+        m_acceptingRatio = true;
+        const bool ok = acceptRatio();
+        m_acceptingRatio = false;
+        m_ratioRefused = !ok;
+        if (!ok)
+            QApplication::beep();
+        return ok;
+    });
     makeLabel(f, QStringLiteral("人数を入力してください．"), {240, 690, 4000, 300});
 
     buildAgeFrames({240, 1020, 5160, 5880}, {5640, 1020, 5160, 5880});
@@ -240,23 +251,6 @@ bool FormKajuHeikin::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             return true; // discarded, no beep
-    } else if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Not left by the user while a refused box takes the focus back
-        // through it.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_acceptingRatio
-            && TextDoTanpaku->isEnabled() && !celledit::refusalPending()) {
-            // The box of a failed write comes once the focus has moved on; a
-            // refused text takes the focus back (ui/CellEditing.h).
-            celledit::FieldSave save(TextDoTanpaku);
-            m_acceptingRatio = true;
-            const bool ok = acceptRatio();
-            m_acceptingRatio = false;
-            m_ratioRefused = !ok;
-            save.setRefused(!ok);
-            if (!ok)
-                QApplication::beep();
-        }
     }
     return AgeBoxScreen::eventFilter(watched, event);
 }

@@ -595,7 +595,8 @@ private slots:
             MessageScript script;
             script.answer(QMessageBox::Ok);
             QTest::keyClick(editor, Qt::Key_Return);
-            QCOMPARE(script.texts(), QStringList(foodedit::msgDecimalOutOfRange()));
+            // The box comes once the key is over.
+            QTRY_COMPARE(script.texts(), QStringList(foodedit::msgDecimalOutOfRange()));
             VERIFY_MESSAGES(script);
         }
         QVERIFY(ui.VSFlexGrid1->isEditing());

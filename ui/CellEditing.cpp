@@ -1,14 +1,17 @@
 #include "ui/CellEditing.h"
 
-#include "ui/KeysInOrder.h"
+#include "ui/InputGate.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
+#include <QScopedValueRollback>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
 
@@ -112,9 +115,22 @@ int &cellRefusals()
     return refusals;
 }
 
-// Opens a cell's editor on a text, all of it selected.
+void selectAllOf(QWidget *box)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->selectAll();
+}
+
+// Opens a cell's editor on a text, all of it selected; an editor still open
+// on the cell keeps its text and takes the focus.
 void openEditorOn(QAbstractItemView *view, const QModelIndex &index, const QString &typed)
 {
+    if (QWidget *open = view->indexWidget(index); open && view->currentIndex() == index) {
+        open->setFocus(Qt::OtherFocusReason);
+        selectAllOf(open);
+        return;
+    }
+    closeOpenEditor(view);
     view->setCurrentIndex(index);
     view->scrollTo(index);
     view->setFocus(Qt::OtherFocusReason);
@@ -127,12 +143,12 @@ void openEditorOn(QAbstractItemView *view, const QModelIndex &index, const QStri
     }
 }
 
-// The boxes of an entry, shown once the edit that ended it is over (the
-// next pass of the event loop) and what the gesture left is settled
-// (settle), then, for a refused entry, the entry put back (putBack). Until
-// then the keys and clicks that reach the program are the rest of the
-// gesture that ended the edit, and are dropped. One per owner (the grid, or
-// the field): a second refusal before the boxes showed adds its boxes.
+// A refused entry: its boxes, shown once the gesture that ended the edit is
+// over (the next pass of the event loop), every key and click dropped until
+// then; then what the gesture left settled (settle) and the entry put back
+// (putBack). One per owner (the grid, or the field's window): a second
+// refusal before the boxes showed adds its boxes. An entry taken with boxes
+// (a write put right) shows them the same way and puts nothing back.
 class Refusal : public QObject {
 public:
     static constexpr const char *kName = "celledit::Refusal";
@@ -153,28 +169,9 @@ public:
     }
     ~Refusal() override
     {
-        qApp->removeEventFilter(this);
+        inputgate::release(this);
         if (m_counted)
             --pendingRefusals();
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-            return true;
-        default:
-            return false;
-        }
     }
 
 private:
@@ -182,13 +179,13 @@ private:
     {
         setObjectName(QString::fromLatin1(kName));
         ++pendingRefusals();
-        qApp->installEventFilter(this);
+        inputgate::hold(this);
         QMetaObject::invokeMethod(this, [this] { show(); }, Qt::QueuedConnection);
     }
 
     void show()
     {
-        qApp->removeEventFilter(this);
+        inputgate::release(this);
         // A refusal during the boxes or the put-back is one of its own.
         setObjectName(QString());
         // The owner may go while a box is up, and this object with it: what
@@ -216,6 +213,61 @@ private:
     bool m_counted = true;
 };
 
+// What a refusal or a taken entry leaves to do once the gesture is over:
+// boxes go through a Refusal; a refusal without boxes (a beep) is put back
+// before the next key or click reaches the program.
+void afterCheck(QObject *owner, const QList<MessageRequest> &boxes, bool refused, std::function<void()> settle,
+                std::function<void()> putBack)
+{
+    if (!boxes.isEmpty()) {
+        if (refused)
+            Refusal::add(owner, boxes, std::move(settle), std::move(putBack));
+        else
+            Refusal::add(owner, boxes, {}, {});
+        return;
+    }
+    if (!refused)
+        return;
+    ++pendingRefusals();
+    inputgate::beforeNextInput(qApp, [settle = std::move(settle), putBack = std::move(putBack)] {
+        // Pending until the entry is back: the control the focus passes
+        // through on its way is not checked.
+        struct Pending {
+            ~Pending() { --pendingRefusals(); }
+        } pending;
+        if (settle)
+            settle();
+        if (putBack)
+            putBack();
+    });
+}
+
+QAbstractItemView *viewOf(const QWidget *editor)
+{
+    for (QWidget *w = editor ? editor->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            return view;
+    return nullptr;
+}
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// A line edit's validator has its fixup before Enter stores its text, as
+// Qt's delegate does: false when the text stays unacceptable.
+bool fixedUp(QWidget *editor)
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line || !line->validator() || line->hasAcceptableInput())
+        return true;
+    QString text = line->text();
+    line->validator()->fixup(text);
+    line->setText(text);
+    return line->hasAcceptableInput();
+}
+
 } // namespace
 
 namespace celledit {
@@ -229,8 +281,222 @@ void setEditTriggers(QAbstractItemView *view, QAbstractItemView::EditTriggers tr
     if (clicks)
         clicks->enabled = triggers.testFlag(QAbstractItemView::SelectedClicked);
     view->setEditTriggers(triggers & ~QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked));
-    keysinorder::follow(view);
 }
+
+// ---------------------------------------------------------------------------
+
+EditDelegate::EditDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+bool EditDelegate::passesOn(const QKeyEvent *key) const
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return mods == Qt::NoModifier;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return mods == Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
+bool EditDelegate::endsEdit(const QKeyEvent *key) const
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (isEnter(key))
+        return mods == Qt::NoModifier;
+    if (key->key() == Qt::Key_Tab)
+        return mods == Qt::NoModifier;
+    if (key->key() == Qt::Key_Backtab)
+        return mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+    return EditDelegate::passesOn(key);
+}
+
+bool EditDelegate::endEdit(QWidget *editor, const QKeyEvent *key)
+{
+    QAbstractItemView *view = viewOf(editor);
+    const QPersistentModelIndex index = view ? view->currentIndex() : QModelIndex();
+    if (!view || view->indexWidget(index) != editor) {
+        // Not the current cell's editor: stored and closed as Qt does.
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    }
+    if ((!key || isEnter(key)) && !fixedUp(editor))
+        return false;
+    const QPointer<QWidget> open = editor;
+    const int refusals = cellRefusals();
+    {
+        const QScopedValueRollback ending(m_ending, QPointer<QWidget>(editor));
+        emit commitData(editor);
+    }
+    if (cellRefusals() != refusals) {
+        if (open) {
+            open->setFocus(Qt::OtherFocusReason);
+            selectAllOf(open);
+        }
+        return false;
+    }
+    if (!open || view->indexWidget(index) != open)
+        return true; // the grid was filled again meanwhile
+    const bool passOn = key && passesOn(key);
+    QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::NoHint;
+    if (!key || isEnter(key))
+        hint = QAbstractItemDelegate::SubmitModelCache;
+    else if (passOn)
+        hint = QAbstractItemDelegate::NoHint;
+    else if (key->key() == Qt::Key_Tab)
+        hint = QAbstractItemDelegate::EditNextItem;
+    else if (key->key() == Qt::Key_Backtab)
+        hint = QAbstractItemDelegate::EditPreviousItem;
+    emit closeEditor(editor, hint);
+    if (passOn) {
+        QKeyEvent pass(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(view, &pass);
+    }
+    return true;
+}
+
+bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
+{
+    if (m_ending == editor)
+        return false;
+    // A box (or another dialog shown modally over the grid), a menu or
+    // another program: the edit goes on. Another window of the program
+    // taking the keys ends it, as in Qt.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::PopupFocusReason)
+        return false;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != editor->window())
+        return false;
+    const bool otherWindow = reason == Qt::ActiveWindowFocusReason;
+    if (otherWindow && !QApplication::activeWindow())
+        return false;
+    if (!otherWindow) {
+        // A move inside the editor, or nowhere (the grid going).
+        QWidget *now = QApplication::focusWidget();
+        if (!now)
+            return false;
+        for (QWidget *w = now; w; w = w->parentWidget())
+            if (w == editor)
+                return false;
+    }
+    const QPointer<QWidget> open = editor;
+    const QPointer<QWidget> parent = editor->parentWidget();
+    const int refusals = cellRefusals();
+    emit commitData(editor);
+    if (cellRefusals() != refusals && reason == Qt::MouseFocusReason)
+        inputgate::dropMouseGesture();
+    if (open && open->isVisible())
+        emit closeEditor(open, QAbstractItemDelegate::NoHint);
+    // The grid keeps its window's focus, as in Qt: the window's next control
+    // would have it when the window is active again.
+    if (otherWindow && parent)
+        parent->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool EditDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Cancel))
+            return QStyledItemDelegate::eventFilter(object, event);
+        if (endsEdit(key)) {
+            endEdit(editor, key);
+            return true;
+        }
+        // Qt's Tab, Shift+Tab and Enter are the ones above or the
+        // delegate's own: what is left is the editor's.
+        return false;
+    }
+    case QEvent::FocusOut:
+        return focusLeft(editor, static_cast<QFocusEvent *>(event));
+    default:
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+FieldCheck::FieldCheck(QWidget *field, std::function<bool()> check)
+    : QObject(field), m_field(field), m_check(std::move(check))
+{
+    setObjectName(QStringLiteral("celledit::FieldCheck"));
+    field->installEventFilter(this);
+}
+
+FieldCheck *FieldCheck::of(const QWidget *field)
+{
+    return field ? field->findChild<FieldCheck *>(QStringLiteral("celledit::FieldCheck"), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
+bool FieldCheck::leave()
+{
+    if (m_checking)
+        return true;
+    FieldSave save(m_field);
+    m_checking = true;
+    const bool ok = m_check();
+    m_checking = false;
+    save.setRefused(!ok);
+    m_passed = ok;
+    if (!ok)
+        selectAllOf(m_field);
+    return ok;
+}
+
+bool FieldCheck::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_field)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && mods == Qt::NoModifier)
+            return !leave(); // taken: the focus moves on
+        m_passed = false;
+        return false;
+    }
+    case QEvent::FocusIn:
+        m_passed = false;
+        return false;
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // A box or another window taking the focus leaves the control as it
+        // is; so does a refusal putting the focus back through it, and the
+        // focus going nowhere (the screen going).
+        QWidget *now = QApplication::focusWidget();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_checking
+            || !m_field->isEnabled() || refusalPending() || !now || now->window() != m_field->window())
+            return false;
+        if (std::exchange(m_passed, false))
+            return false;
+        FieldSave save(m_field);
+        m_checking = true;
+        const bool ok = m_check();
+        m_checking = false;
+        save.setRefused(!ok);
+        if (!ok && reason == Qt::MouseFocusReason)
+            inputgate::dropMouseGesture();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
 
 CellSave::CellSave(QAbstractItemView *view, const QModelIndex &index, const QString &typed)
     : m_view(view), m_index(index), m_typed(typed)
@@ -247,26 +513,23 @@ CellSave::~CellSave()
         return;
     const QList<MessageRequest> boxes = m_hold->held();
     m_hold.reset();
-    if (!m_refused) {
-        // Taken: its boxes (a write that failed and was put right, say) show
-        // once the edit is over; the focus goes where the gesture put it.
-        if (!boxes.isEmpty())
-            Refusal::add(m_view ? static_cast<QObject *>(m_view) : qApp, boxes, {}, {});
+    QObject *owner = m_view ? static_cast<QObject *>(m_view) : qApp;
+    if (!m_refused || !m_view) {
+        afterCheck(owner, boxes, false, {}, {});
         return;
     }
-    if (!m_view)
-        return;
-    // An editor the gesture opened on another cell (Tab goes on to the next
-    // one) closes with nothing stored, before the boxes show.
+    // An editor the gesture opened on another cell (a click went on to it)
+    // closes with nothing stored before the boxes show; then the refused
+    // cell's editor is open on the refused text, or opens again on it.
     const QPointer<QAbstractItemView> view = m_view;
-    auto settle = [view] {
-        if (view)
+    const QPersistentModelIndex index = m_index;
+    auto settle = [view, index] {
+        if (view && view->indexWidget(view->currentIndex()) && view->currentIndex() != index)
             closeOpenEditor(view);
     };
-    Refusal::add(m_view, boxes, settle, [view, index = m_index, typed = m_typed] {
+    afterCheck(owner, boxes, true, settle, [view, index, typed = m_typed] {
         if (!view || !index.isValid() || !view->isVisible() || !view->isEnabled())
             return;
-        closeOpenEditor(view);
         openEditorOn(view, index, typed);
     });
 }
@@ -280,6 +543,8 @@ bool finishEdit(QAbstractItemView *view)
     QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
     if (!editor || !delegate)
         return true;
+    if (auto *edits = dynamic_cast<EditDelegate *>(delegate))
+        return edits->endEdit(editor, nullptr);
     auto *line = qobject_cast<QLineEdit *>(editor);
     const QString typed = line ? line->text() : QString();
     const int refusals = cellRefusals();
@@ -306,17 +571,12 @@ FieldSave::~FieldSave()
     m_hold.reset();
     // The field's window holds them: a cell's editor closes meanwhile.
     QObject *owner = m_field ? static_cast<QObject *>(m_field->window()) : qApp;
-    if (!m_refused) {
-        if (!boxes.isEmpty())
-            Refusal::add(owner, boxes, {}, {});
-        return;
-    }
-    Refusal::add(owner, boxes, {}, [field = m_field] {
+    afterCheck(owner, boxes, m_refused, {}, [field = m_field] {
         if (!field || !field->isVisible() || !field->isEnabled())
             return;
-        field->setFocus(Qt::OtherFocusReason);
-        if (auto *box = qobject_cast<QLineEdit *>(field.data()))
-            box->selectAll();
+        if (!field->hasFocus())
+            field->setFocus(Qt::OtherFocusReason);
+        selectAllOf(field);
     });
 }
 

@@ -1,66 +1,85 @@
 #pragma once
-// How a grid's cells open their editor, for every grid edited in place:
+// How an edit ends, in every grid edited in place and every text box checked
+// as it is left: one path, the same on every screen.
+//
+// Opening a cell. In place of QAbstractItemView::setEditTriggers:
 //
 //     celledit::setEditTriggers(grid, QAbstractItemView::DoubleClicked
 //                                         | QAbstractItemView::SelectedClicked
 //                                         | QAbstractItemView::AnyKeyPressed);
 //
-// in place of QAbstractItemView::setEditTriggers. A click on the current cell
-// (SelectedClicked) opens its editor once the double-click time has passed,
-// as Qt does, but a key typed before then opens the editor at once with that
-// key, replacing the cell's text as typing over a cell does. Qt holds every
-// edit back until the time has passed and takes such a key for a search of
-// the rows, so the key is lost without a word. The other triggers are Qt's.
-// The grid's keys also keep their order when they come faster than the grid
-// answers them (keysinorder::follow, ui/KeysInOrder.h): "45", Enter, "33",
-// Enter arriving together store 45 and 33 as typed at a user's pace would.
+// A click on the current cell (SelectedClicked) opens its editor once the
+// double-click time has passed, as Qt does, but a key typed before then
+// opens the editor at once with that key, replacing the cell's text as
+// typing over a cell does. (Qt holds every edit back until the time has
+// passed and takes such a key for a search of the rows.)
 //
-// A cell checked and stored as its edit ends (the delegate's setModelData),
-// whose entry may be refused:
+// Ending it. Every grid's delegate derives from celledit::EditDelegate. Its
+// editor ends the edit at once, in the key's own handling, on every key that
+// ends it: Enter, Tab, Shift+Tab, ↑, ↓, PageUp, PageDown, Ctrl+Home and
+// Ctrl+End (Qt would store Enter's entry in a later pass of the event loop,
+// after the keys typed ahead had gone into the open editor, and leaves the
+// others to the grid's cursor). The entry is checked and stored once, by the
+// delegate's setModelData:
 //
 //     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
 //     {
 //         const QString text = static_cast<QLineEdit *>(editor)->text();
-//         celledit::CellSave save(m_view, index, text);
+//         celledit::CellSave save(view, index, text);
 //         save.setRefused(!m_form->cellEdited(index.row(), index.column(), text)); // may show a box
 //     }
 //
-// A box shown while the editor is being saved takes the focus from the
-// editor as it closes, and when the box closes the focus falls to the
-// window's first control; the key or click that ended the edit (Enter, an
-// arrow, Tab, a click on another row) takes effect all the same, so the next
-// keys go into another cell, field or button. Instead, the boxes that only
-// tell (OK) wait while the cell is saved (MessageHold, ui/WinLib.h); once
-// the edit has ended they are shown. The check's own answer (setRefused)
-// says whether the entry was refused, with a box or only a beep: then the
-// rest of the gesture that ended the edit is dropped (the keys and clicks
-// that reach the program until the boxes show), and after the boxes the
-// refused cell is the current cell again, the grid has the focus and the
-// cell's editor is open on the text that was refused, all of it selected:
-// the next keys replace it, Esc leaves the cell as it was stored. An entry
-// taken (a box that tells of something else) leaves the focus where the
-// gesture put it. A grid not on screen, or the program's end, shows the
-// boxes at once and puts nothing back: the close that asked keeps the
-// editor open itself (finishEdit, below).
+// Taken, the editor closes and the key goes on (Tab to the next cell, ↓ to
+// the row below). Refused, the key goes no further: the editor stays open on
+// the text, all of it selected, so the correction typed replaces it; Esc
+// leaves the cell as it was stored. A click on another cell or control, or
+// the focus moved by the screen, or another window taking the keys, ends
+// the edit as the focus goes: the entry is checked the same way, and a
+// refused one stops the click (the press and its release go nowhere,
+// inputgate::dropMouseGesture) and has its cell's editor open again before
+// the next key. A box or a menu taking the focus leaves the edit as it is.
 //
-// A control checked as it is left (a text box's focus-out handler, or a
-// grid that holds the focus until a row is complete) does the same with a
-// FieldSave around its check: the boxes come once the focus has moved on,
-// then a refused control has the focus again, a text box's text all
-// selected. The put-back after an edit or a departure is theirs alone: no
-// caller queues one of its own. (A check that a command's click or a
-// screen's close runs shows its boxes at once and may set the focus
-// itself: nothing moves it meanwhile.) While a refusal waits for its boxes
-// and its put-back (refusalPending), a control the focus passes through on
-// its way back was not left by the user: its focus-out check does nothing.
+// Refusing it. The check's own answer (setRefused) alone says whether the
+// entry was refused, with a box or only a beep. Its boxes never show from
+// inside setModelData or a focus-out handler: a box that only tells (OK) is
+// held (MessageHold, ui/WinLib.h) and shown once the gesture is over, and
+// every key and click that reaches the program until then is dropped
+// (inputgate::hold): it was typed before the user could see the box, and the
+// box itself takes none for a moment (kBoxReadingMs). After the boxes the
+// refused cell is current, its editor open on the refused text, selected.
+// A refusal with a beep only drops nothing: the refused cell has the focus
+// again before the next key reaches the program, which then goes there, as
+// it would have at a user's pace. An entry taken with a box that tells of
+// something else (a write put right) leaves the focus where the gesture put
+// it. A grid not on screen, or the program's end, shows the boxes at once
+// and puts nothing back: the close that asked keeps the editor open itself
+// (finishEdit, below).
+//
+// A text box checked as it is left (celledit::FieldCheck) goes the same
+// way: Tab and Shift+Tab (and a screen's own key that goes on, through
+// leave()) check it before the focus moves, a click elsewhere as the focus
+// goes; a refused box keeps, or gets back, the focus with its text all
+// selected. A check run some other way as a control is left (a grid that
+// holds the focus until a row is complete) puts a FieldSave around it.
+//
+// The put-back after an edit or a departure is theirs alone: no caller
+// queues one of its own. While a refusal waits for its boxes and its
+// put-back (refusalPending), a control the focus passes through on its way
+// back was not left by the user: its check does nothing. A command that
+// refuses what a box or the row being edited holds shows its box at once
+// and gives the refused box the focus itself (refuseEntry, ui/WinLib.h).
 
 #include <QAbstractItemView>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QStyledItemDelegate>
 
+#include <functional>
 #include <memory>
 
 class MessageHold;
+class QKeyEvent;
+class QFocusEvent;
 
 namespace celledit {
 
@@ -73,9 +92,63 @@ bool refusalPending();
 // Ends the edit of a cell still in its editor as Enter ends it, for a close
 // that comes with no change of focus (the main window's ×, the end of the
 // session): the delegate stores it through its CellSave. False when the
-// entry was refused: its boxes shown, the cell's editor open again on the
-// text typed, all of it selected.
+// entry was refused: its boxes shown (or on their way), the cell's editor
+// open on the text typed, all of it selected.
 bool finishEdit(QAbstractItemView *view);
+
+// The delegate of every grid edited in place.
+class EditDelegate : public QStyledItemDelegate {
+public:
+    explicit EditDelegate(QObject *parent = nullptr);
+
+    // Ends the edit of the current cell's editor now, as `key` ends it
+    // (null: as Enter does): checked and stored through setModelData;
+    // taken, the editor closes and a key that moves the cursor goes on to
+    // the grid. False when the entry was refused: the editor stays open on
+    // the text, all of it selected.
+    bool endEdit(QWidget *editor, const QKeyEvent *key);
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+    // A key that ends an edit in this grid (the ones above); a delegate
+    // may take more, or fewer.
+    virtual bool endsEdit(const QKeyEvent *key) const;
+    // A key the grid itself answers once the entry is taken (the ones that
+    // move its cursor): it goes on to the grid. Tab and Shift+Tab otherwise
+    // go on to the next cell with its editor open, as in Qt.
+    virtual bool passesOn(const QKeyEvent *key) const;
+
+private:
+    bool focusLeft(QWidget *editor, const QFocusEvent *event);
+    QPointer<QWidget> m_ending;
+};
+
+// A control checked as it is left:
+//
+//     new celledit::FieldCheck(box, [this, box] { return acceptBox(box); });
+//
+// The check stores what the control holds and answers true, or refuses it
+// and answers false; its boxes go through showMessage, and a refusal
+// without a box beeps itself. It runs once for each departure.
+class FieldCheck : public QObject {
+public:
+    FieldCheck(QWidget *field, std::function<bool()> check);
+    static FieldCheck *of(const QWidget *field);
+
+    // Runs the check now, before a screen's own key goes on from the
+    // control (Enter to the next box): false when refused (its box on its
+    // way, the focus kept, the text all selected).
+    bool leave();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_field;
+    std::function<bool()> m_check;
+    bool m_checking = false;
+    bool m_passed = false; // checked and taken for the departure under way
+};
 
 class CellSave {
 public:

@@ -77,6 +77,7 @@ MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(par
     setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     celledit::setEditTriggers(this, QAbstractItemView::AllEditTriggers);
+    setItemDelegate(new celledit::EditDelegate(this));
     setWordWrap(false);
     // A record selector clicked selects its row (then Delete deletes it). The
     // press has given the grid the focus, so an editor that was open has
@@ -179,7 +180,21 @@ bool MasterGrid::leaveCurrentRow()
         m_refusedRow = -1;
         return true;
     }
+    // A command (or a close) the row refuses: its box, then the row's
+    // current cell open again on what it holds, all of it selected, so the
+    // correction typed replaces it. The command's button keeps no focus:
+    // its Enter would raise the same box again.
     refused(row, message);
+    if (isVisible() && isEnabled() && currentRow() == row) {
+        focusRefusedEntry(this);
+        const QModelIndex cell = currentIndex();
+        if (cell.isValid() && (cell.flags() & Qt::ItemIsEditable) && !indexWidget(cell))
+            edit(cell);
+        if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(cell))) {
+            editor->setFocus(Qt::OtherFocusReason);
+            editor->selectAll();
+        }
+    }
     return false;
 }
 

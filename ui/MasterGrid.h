@@ -124,7 +124,9 @@ public:
     // written first. False when the write was refused (the row stays).
     bool moveToRow(int row);
     // Writes the current row if it changed; false (with the message shown)
-    // when refused. Screens call it before they close, sort or print.
+    // when refused: the grid then has the focus, the row's current cell
+    // open on what it holds, selected. Screens call it before they close,
+    // sort or print.
     bool leaveCurrentRow();
     // Deletes the current row at once (stored rows from the table too); the
     // row that takes its place is current with no cell editor open.

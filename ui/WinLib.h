@@ -43,6 +43,17 @@ int messageLineLimit(const QScreen *screen);
 // whole (up to messageLineLimit()).
 int messageTitleRoom(const QString &title, const QFont &font);
 
+// A box takes no key or click for a moment once it is up (kBoxReadingMs,
+// from its showing or its activation, whichever is later): one that comes
+// sooner was typed before the user could read the box (the keys typed ahead
+// of a refused entry, an Enter meant for the cell) and is dropped, so no box
+// is answered unread. showMessage's boxes have it; a box a test shows in
+// their place takes it too (holdTypedAhead) and is answered once
+// takesInput().
+inline constexpr int kBoxReadingMs = 500;
+void holdTypedAhead(QWidget *box);
+bool takesInput(const QWidget *box);
+
 // Boxes held back for the life of the object (the innermost one's, when
 // several live): a box that only tells (its one button OK: an error, a
 // refusal) is not shown but kept, titled as it would have been, and answered

@@ -160,7 +160,10 @@ private:
     {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QWidget *focus = QApplication::focusWidget();
-        if (!box || box == m_answered || !box->isActiveWindow() || !focus || focus->window() != box)
+        // Answered once it takes keys: a box drops the ones of its first
+        // moment (ui/WinLib.h).
+        if (!box || box == m_answered || !box->isActiveWindow() || !focus || focus->window() != box
+            || !takesInput(box))
             return;
         m_answered = box;
         m_input.key(Qt::Key_Return);

@@ -22,6 +22,7 @@
 #include "app/RegisterScreens.h"
 #include "bench/FacilityGenerator.h"
 #include "report/ReportPreview.h"
+#include "ui/WinLib.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
@@ -101,7 +102,8 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget *w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || !m_matches(w))
+            // A box takes keys once it has been up for a moment (ui/WinLib.h).
+            if (!w || !w->isVisible() || !m_matches(w) || !takesInput(w))
                 return;
             m_timer.stop();
             m_done = true;

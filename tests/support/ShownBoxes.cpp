@@ -40,7 +40,9 @@ QMessageBox::StandardButton ShownBoxes::show(const MessageRequest &r)
     answer.setInterval(20);
     QObject::connect(&answer, &QTimer::timeout, &box, [&] {
         QWidget *focus = QApplication::focusWidget();
-        if (focus && focus->window() == &box) {
+        // Answered once the box takes keys: the ones that come sooner were
+        // typed before it could be read and are dropped.
+        if (focus && focus->window() == &box && takesInput(&box)) {
             answer.stop();
             if (QAbstractButton *button = click ? box.button(*click) : nullptr)
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -58,6 +60,7 @@ QMessageBox::StandardButton ShownBoxes::show(const MessageRequest &r)
     const QPointer<QWidget> before = QApplication::activeWindow() ? QApplication::activeWindow() : m_lastWindow.data();
     m_lastWindow = before;
     m_open = true;
+    holdTypedAhead(&box);
     const int answered = box.exec();
     m_open = false;
     // A window manager gives the activation back to the window the box

@@ -2,7 +2,8 @@
 // The program's message boxes shown as the program shows them (modal, over
 // the active window) and answered as a user answers them, once the box has
 // the focus: Enter on its focused button, or a click on the button a test
-// names. The box takes the focus from the screen and gives it back as it
+// names, once it takes keys (ui/WinLib.h: a box drops the keys that come in
+// its first moment). The box takes the focus from the screen and gives it back as it
 // closes (on the offscreen platform the activation is handed back here, as
 // a window manager does). A box that never gets the focus is closed all the
 // same and counted as a problem.

@@ -1,0 +1,53 @@
+#pragma once
+// The keys and clicks the program takes while an edit ends: one gate, an
+// application event filter that sees every key and click the window system
+// (or a test) hands over before a widget answers it.
+//
+// - Work that must come before the next key, not at some later pass of the
+//   event loop: a grid that goes on to another cell once an entry is stored
+//   (the ingredient lines go on to the next line), or a refused entry given
+//   back its focus. When the window system hands over "45", Enter, "33",
+//   Enter together, the "3" must find the grid where Enter left it.
+//
+//       inputgate::beforeNextInput(grid, [grid, row] { grid->setCurrentCell(row + 1, ...); });
+//
+//   It runs before the next key or click reaches any widget, or at the next
+//   pass of the event loop when none comes first; nothing else is
+//   delivered early (no queued call, no paint): a key typed ahead costs what
+//   a key typed slowly costs.
+// - While a refusal waits to show its boxes (hold), every key and click is
+//   dropped: they were typed before the user could see why the entry was
+//   refused, and would otherwise answer the box unread or type into a field
+//   the box is about. The box then takes no key for a moment itself
+//   (ui/WinLib.h, showMessage).
+// - A click that a refusal stopped (the focus taken from a refused cell by
+//   a press: dropMouseGesture) goes no further: the press, the moves and the
+//   release are dropped, so it neither moves the grid's cursor nor presses
+//   the button clicked.
+//
+// The program's own events (a key passed on from a cell editor to its grid,
+// say) are not held: only the ones the window system hands over, and the
+// ones tests send as it would (spontaneous events).
+
+#include <QObject>
+
+#include <functional>
+
+namespace inputgate {
+
+// Runs `work` before the next key or click, or at the next pass of the event
+// loop, whichever comes first; not at all when `context` has gone. Work
+// added while earlier work runs waits for the next key or pass.
+void beforeNextInput(QObject *context, std::function<void()> work);
+
+// Drops every key and click while `owner` lives or until release(owner).
+void hold(QObject *owner);
+void release(QObject *owner);
+bool holding();
+
+// Drops the rest of the mouse gesture under way: the press being delivered
+// (or the next one, when the focus went on its way in), its moves and its
+// release. Work of beforeNextInput runs once the gesture is over.
+void dropMouseGesture();
+
+} // namespace inputgate
