@@ -603,15 +603,19 @@ private slots:
     }
 
     // A backup file that is not a database of this system is not restored,
-    // and the live file stays as it was. The earlier program's own backup
+    // the box naming what the check found, and the live file stays as it
+    // was. The earlier program's own backup
     // (a Jet file of the same name) gets the answer the start gives its
     // database: what it is, and where the README tells how to move its data.
     void restoreRefusesAFileThatIsNotOurs_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message"); // %1 the backup file; empty: not a database of this system
-        QTest::newRow("not a database") << QByteArray(8192, 'x') << QString();
-        QTest::newRow("another database") << QByteArray() << QString();
+        QTest::addColumn<QString>("reason");  // what the check found, for a file not of this system
+        QTest::newRow("not a database") << QByteArray(8192, 'x') << QString()
+                                        << QStringLiteral("データベースとして開けません（");
+        QTest::newRow("another database") << QByteArray() << QString()
+                                          << QStringLiteral("このシステムのデータベースではありません（表「食品」がありません）");
         // The first page of a Jet file: 00 01 00 00, the engine's name, then
         // the page's other bytes.
         QByteArray jet = QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB");
@@ -621,12 +625,14 @@ private slots:
             << jet
             << QStringLiteral("バックアップファイルは以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%1\r\n"
                               "このプログラムはこの形式のファイルを復元できません．元のデータベースはそのままです．\r\n"
-                              "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．");
+                              "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．")
+            << QString();
     }
     void restoreRefusesAFileThatIsNotOurs()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
         TestDatabase t;
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
@@ -650,7 +656,9 @@ private slots:
         QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
         VERIFY_MESSAGES(ms);
         if (message.isEmpty())
-            QVERIFY(ms.texts().first().startsWith(QStringLiteral("バックアップファイルが給食データベースではないため復元できません．")));
+            QVERIFY2(ms.texts().first().startsWith(QStringLiteral("バックアップファイルが給食データベースではないため復元できません．\r\n")
+                                                   + reason),
+                     qPrintable(ms.texts().first()));
         else
             QCOMPARE(ms.texts().first(), message.arg(f.paths.backupFile()));
         QCOMPARE(ms.shown().first().title, QStringLiteral("バックアップエラー"));
