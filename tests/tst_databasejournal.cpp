@@ -660,7 +660,8 @@ private slots:
                     ++refused;
                 // The checkpoint after the save; after a refused one, its
                 // retry too.
-                QTest::qWait(db::kCheckpointIdleMs + 200 + (committed < i ? db::kCheckpointRetryMs : 0));
+                if (!idleFor(db::kCheckpointIdleMs + 200 + (committed < i ? db::kCheckpointRetryMs : 0)))
+                    lines << QStringLiteral("%1: the event loop did not get to the checkpoint").arg(i);
                 lines << QStringLiteral("%1 %2 %3 (%4)")
                              .arg(i)
                              .arg(committed)
