@@ -1,6 +1,6 @@
 #include "app/DatabaseBackup.h"
 
-#include "db/StartRefusal.h"
+#include "app/StartRefusalText.h"
 
 #include "base/Globals.h"
 #include "base/Module2.h"
@@ -367,7 +367,12 @@ bool isSystemDatabase(const QString &file, QString *why, db::Check depth)
             *why = QStringLiteral("check failed");
         return false;
     }
-    return db::isSystemDatabaseFile(file, depth, why);
+    db::FileFault fault;
+    if (db::isSystemDatabaseFile(file, depth, &fault))
+        return true;
+    if (why)
+        *why = startup::fileFaultText(fault);
+    return false;
 }
 
 bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
@@ -498,7 +503,7 @@ bool runRestore(const Paths &paths, const Screen &screen)
     // The earlier program's own backup gets the answer the start gives its
     // database.
     if (db::isJetFile(paths.backupFile())) {
-        screen.show({Notice::Icon::Critical, db::earlierProgramBackupText(paths.backupFile()), title});
+        screen.show({Notice::Icon::Critical, startup::earlierProgramBackupText(paths.backupFile()), title});
         return false;
     }
     // The backup is copied whole beside the live file, with the live file's

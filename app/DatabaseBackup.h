@@ -60,7 +60,8 @@ struct Paths {
 Paths programPaths();
 
 // True when the file opens as a database of this system and passes the
-// engine's check (integrity_check unless quick_check is asked for).
+// engine's check (integrity_check unless quick_check is asked for); *why
+// gets what the check found wrong, worded (app/StartRefusalText.h).
 bool isSystemDatabase(const QString &file, QString *why = nullptr, db::Check depth = db::Check::Full);
 
 // What the backup and the restore ask of their screen.

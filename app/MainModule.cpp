@@ -70,7 +70,7 @@ int Main(const QString &appPath)
         startup::Refusal refusal;
         refusal.kind = startup::Refusal::Kind::NoIniFile;
         refusal.file = iniPath;
-        if (!writeDefaultIni(iniPath, g_AppPath, &refusal.found))
+        if (!writeDefaultIni(iniPath, g_AppPath, &refusal.error))
             refusal.where = iniPath;
         return refuse(refusal);
     }

@@ -100,11 +100,11 @@ bool hotJournalBeside(const QString &path)
 DatabaseStart checkFile(const QString &path, db::StartRefusal *why)
 {
     using Kind = db::StartRefusal::Kind;
-    const auto refuse = [&](Kind kind, const QString &found = {}) {
+    const auto refuse = [&](Kind kind, const db::FileFault &fault = {}) {
         *why = db::StartRefusal{};
         why->kind = kind;
         why->file = path;
-        why->found = found;
+        why->fault = fault;
         return DatabaseStart::Refused;
     };
     if (db::isJetFile(path))
@@ -128,7 +128,7 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why)
     if (!opened && hotJournalBeside(path))
         opened = db::open(path, &err, connection);
     if (!opened)
-        return refuse(Kind::NotOpened, QStringLiteral("データベースとして開けません（%1）").arg(err.text()));
+        return refuse(Kind::NotOpened, db::FileFault::engine(db::FileFault::Kind::NotOpened, err));
     const QSqlDatabase c = QSqlDatabase::database(connection, false);
     // A later version may have changed what this one would check or write
     // (a table renamed): its revision is read first.
@@ -139,8 +139,8 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why)
         return DatabaseStart::Refused;
     }
     if (revision < 0)
-        return refuse(Kind::NotOpened, QStringLiteral("データベースとして読めません（%1）").arg(err.text()));
-    if (QString found; !db::isSystemDatabase(c, db::Check::Quick, &found))
+        return refuse(Kind::NotOpened, db::FileFault::engine(db::FileFault::Kind::NotRead, err));
+    if (db::FileFault found; !db::isSystemDatabase(c, db::Check::Quick, &found))
         return refuse(Kind::NotOpened, found);
     return DatabaseStart::Open;
 }
@@ -238,7 +238,8 @@ std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QStr
     refusal.kind = Kind::NotOpened;
     refusal.system = 0;
     refusal.where.clear();
-    refusal.found = QStringLiteral("ファイルを調べられません（%1）").arg(systemErrorText(number));
+    refusal.fault.kind = db::FileFault::Kind::NotExamined;
+    refusal.fault.system = number;
     return refusal;
 }
 
@@ -262,20 +263,20 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     // A copy never runs unmarked: while another copy holds the database to
     // itself (it may have taken it since) the start waits for the mark, as
     // above.
-    QString reason;
-    db::UseResult use = db::markUse(path, &reason);
+    int system = 0;
+    db::UseResult use = db::markUse(path, &system);
     if (use == db::UseResult::InUse) {
         std::fprintf(stderr, "ZenbakoMain: another copy holds the database (%s); waiting for it\n",
-                     qPrintable(reason));
+                     qPrintable(db::useLockFile(path)));
         waited = true;
-        reason.clear();
+        system = 0;
         const bool ended = waitForUse([&] {
-            QString w;
-            const db::UseResult r = db::markUse(path, &w);
+            int s = 0;
+            const db::UseResult r = db::markUse(path, &s);
             if (r == db::UseResult::InUse)
                 return false;
             use = r;
-            reason = w;
+            system = s;
             return true;
         });
         if (!ended)
@@ -286,7 +287,8 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
             *why = db::StartRefusal{};
             why->kind = db::StartRefusal::Kind::MarkFailed;
             why->file = path;
-            why->found = reason;
+            why->where = db::useLockFile(path);
+            why->system = system;
             return DatabaseStart::Refused;
         }
         return DatabaseStart::GaveUp;
@@ -312,7 +314,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
         return DatabaseStart::Refused;
     };
     if (DbError err; !db::open(path, &err)) {
-        *why = db::refusalOfOpen(path, err, QStringLiteral("データベースとして開けません（%1）").arg(err.text()), false);
+        *why = db::refusalOfOpen(path, db::FileFault::engine(db::FileFault::Kind::NotOpened, err), false);
         return refused();
     }
     // The journal its folder calls for, changed only while no other copy,

@@ -4,6 +4,7 @@
 // copy's mark of its use (db/DatabaseUse.h). Start-up (app/MainModule.h)
 // shows the messages and the waiting window.
 
+#include "app/StartRefusalText.h"
 #include "db/StartRefusal.h"
 
 #include <QString>
@@ -21,10 +22,9 @@ void ReleaseInstanceLock();
 
 namespace startup {
 
-// Why the start refuses to go on, and the text of its box, as the database
-// layer words them (db/StartRefusal.h), for the start, which shows the box.
+// Why the start refuses to go on (db/StartRefusal.h); the text of its box is
+// startRefusalText (app/StartRefusalText.h).
 using Refusal = db::StartRefusal;
-using db::startRefusalText;
 
 enum class DatabaseStart {
     Open,    // g_DB open on the file, this copy's use marked

@@ -1,5 +1,6 @@
 #include "bench/FacilityGenerator.h"
 
+#include "app/StartRefusalText.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseTransaction.h"
 #include "db/DatabaseValues.h"
@@ -206,10 +207,10 @@ bool createGenerated(const QString &path, const FacilitySizes &sizes, FacilityCo
 
 bool journalAsTheStartKeepsIt()
 {
-    QString why;
+    db::StartRefusal why;
     if (db::settleJournal(&why))
         return true;
-    std::fprintf(stderr, "journal: %s\n", qPrintable(why));
+    std::fprintf(stderr, "journal: %s\n", qPrintable(startup::startRefusalText(why)));
     return false;
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/TestSupport.h"
 
+#include "app/StartRefusalText.h"
 #include "base/Globals.h"
 #include "bench/ChildRun.h"
 #include "bench/FacilityGenerator.h"
@@ -73,8 +74,8 @@ int childImport(const QStringList &a)
         return bench::fail(QStringLiteral("target: ") + err.text());
     // The journal the program's start gives the file (the write-ahead log on
     // a local disk).
-    if (QString why; !db::settleJournal(&why))
-        return bench::fail(QStringLiteral("target: ") + why);
+    if (db::StartRefusal why; !db::settleJournal(&why))
+        return bench::fail(QStringLiteral("target: ") + startup::startRefusalText(why));
     g_AppPath = dir.path() + u'/';
     const QDate from = QDate::fromString(a[2], Qt::ISODate), to = QDate::fromString(a[3], Qt::ISODate);
     QElapsedTimer timer;

@@ -42,6 +42,7 @@
 #include "bench/FacilityGenerator.h"
 
 #include "app/MenuData.h"
+#include "app/StartRefusalText.h"
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseTransaction.h"
@@ -142,9 +143,8 @@ bool openDatabase(const QString &path)
         std::fprintf(stderr, "database: %s\n", qPrintable(err.text()));
         return false;
     }
-    QString why;
-    if (!db::settleJournal(&why)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(why));
+    if (db::StartRefusal why; !db::settleJournal(&why)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(startup::startRefusalText(why)));
         return false;
     }
     return true;

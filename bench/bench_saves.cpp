@@ -23,6 +23,7 @@
 
 #include "support/TestSupport.h"
 
+#include "app/StartRefusalText.h"
 #include "bench/ChildRun.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseTransaction.h"
@@ -128,9 +129,10 @@ int main(int argc, char *argv[])
             const QString path = folder + QStringLiteral("/bench_saves.mdb");
             QFile::remove(path);
             DbError err;
-            QString why;
+            db::StartRefusal why;
             if (!schema::createDatabase(path, &err) || !db::open(path, &err) || !db::settleJournal(&why)) {
-                std::fprintf(stderr, "cannot open %s: %s%s\n", qPrintable(path), qPrintable(err.text()), qPrintable(why));
+                std::fprintf(stderr, "cannot open %s: %s %s\n", qPrintable(path), qPrintable(err.text()),
+                             qPrintable(startup::startRefusalText(why)));
                 return 1;
             }
             for (int dish = 1; dish <= 50; ++dish)

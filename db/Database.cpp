@@ -411,11 +411,11 @@ bool columnExists(const QString &table, const QString &column, QSqlDatabase db)
     return false;
 }
 
-bool isSystemDatabase(QSqlDatabase c, Check depth, QString *why)
+bool isSystemDatabase(QSqlDatabase c, Check depth, FileFault *why)
 {
-    const auto refuse = [why](const QString &reason) {
+    const auto refuse = [why](const FileFault &found) {
         if (why)
-            *why = reason;
+            *why = found;
         return false;
     };
     DbError err;
@@ -423,21 +423,29 @@ bool isSystemDatabase(QSqlDatabase c, Check depth, QString *why)
                                                 : QStringLiteral("PRAGMA quick_check");
     auto q = select(pragma, {}, &err, c);
     if (!q)
-        return refuse(QStringLiteral("データベースとして読めません（%1）").arg(err.text()));
+        return refuse(FileFault::engine(FileFault::Kind::NotRead, err));
     const QString first = q->next() ? q->value(0).toString() : QString();
     q.reset();
-    if (first != QLatin1String("ok"))
-        return refuse(QStringLiteral("ファイルが壊れています（%1）").arg(first));
+    if (first != QLatin1String("ok")) {
+        FileFault damaged;
+        damaged.kind = FileFault::Kind::Damaged;
+        damaged.answer = first;
+        return refuse(damaged);
+    }
     // The tables every screen relies on.
     for (const char *t : {"食品", "食品群", "食品分類", "部門マスター", "食種", "給食", "給食内訳", "献立内訳"}) {
         const QString table = QString::fromUtf8(t);
-        if (!tableExists(table, c))
-            return refuse(QStringLiteral("このシステムのデータベースではありません（表「%1」がありません）").arg(table));
+        if (!tableExists(table, c)) {
+            FileFault missing;
+            missing.kind = FileFault::Kind::TableMissing;
+            missing.table = table;
+            return refuse(missing);
+        }
     }
     return true;
 }
 
-bool isSystemDatabaseFile(const QString &file, Check depth, QString *why)
+bool isSystemDatabaseFile(const QString &file, Check depth, FileFault *why)
 {
     static std::atomic<int> counter{0};
     const QString connection = QStringLiteral("zenbako_check_%1").arg(++counter);
@@ -446,7 +454,7 @@ bool isSystemDatabaseFile(const QString &file, Check depth, QString *why)
     if (open(file, &err, connection))
         ok = isSystemDatabase(QSqlDatabase::database(connection, false), depth, why);
     else if (why)
-        *why = QStringLiteral("データベースとして開けません（%1）").arg(err.text());
+        *why = FileFault::engine(FileFault::Kind::NotOpened, err);
     close(connection);
     return ok;
 }

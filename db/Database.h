@@ -15,7 +15,7 @@
 //   DatabaseJournal         the log or the rollback journal, and the
 //                           checkpoints that keep the file current
 //   DatabaseUse             several copies of the program on one file
-//   StartRefusal            why the start refuses the file, and its box's text
+//   StartRefusal            why the start refuses the file (worded by the program)
 
 #include "db/DatabaseBasics.h"
 #include "db/DatabaseStatementCache.h"
@@ -96,16 +96,46 @@ bool columnExists(const QString& table, const QString& column, QSqlDatabase db =
 // Column names in their physical order (PRAGMA table_info).
 QStringList columnNames(const QString& table, QSqlDatabase db = g_DB());
 
+// What a check found wrong with a file it read as a database of this
+// system, as data: the program words it (app/StartRefusalText.h), in the
+// start's box and in those of backup and restore.
+struct FileFault {
+    enum class Kind {
+        None,
+        NotOpened,        // the engine does not open it as a database (error)
+        NotRead,          // the engine opened it and cannot read it (error)
+        Damaged,          // the engine's own check finds it damaged (answer)
+        TableMissing,     // a table every screen relies on is not there (table)
+        NotExamined,      // the file itself cannot be looked at (system)
+        JournalUnread,    // the engine does not tell its journal mode
+        JournalUnchanged, // its journal mode cannot be changed (error)
+    };
+    Kind kind = Kind::None;
+    DbError error;  // the engine's error
+    int system = 0; // the system's error number (errno)
+    QString answer; // the first line of the engine's check
+    QString table;  // the table that is missing
+
+    // A fault the engine gave as an error.
+    static FileFault engine(Kind kind, const DbError &error)
+    {
+        FileFault f;
+        f.kind = kind;
+        f.error = error;
+        return f;
+    }
+};
+
 // Whether a database is one of this system: it opens, the engine's check
 // finds it sound and the tables every screen relies on are there. Quick runs
 // PRAGMA quick_check (enough for a copy whose indexes VACUUM INTO has just
 // built), Full runs PRAGMA integrity_check (for a file from elsewhere). The
-// check writes nothing. *why gets the reason in Japanese, for a message.
+// check writes nothing. *why gets what it found wrong.
 enum class Check { Quick, Full };
-bool isSystemDatabase(QSqlDatabase db, Check depth, QString* why = nullptr);
+bool isSystemDatabase(QSqlDatabase db, Check depth, FileFault* why = nullptr);
 // The same for a file, opened on a connection of its own for the check
 // (callable from any thread).
-bool isSystemDatabaseFile(const QString& file, Check depth, QString* why = nullptr);
+bool isSystemDatabaseFile(const QString& file, Check depth, FileFault* why = nullptr);
 
 // Quotes an identifier for SQL: "name" with inner quotes doubled. Only for
 // names of the schema, never for values.

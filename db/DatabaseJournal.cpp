@@ -496,17 +496,17 @@ bool settleJournal(StartRefusal *why, DbError *err)
     // journal writes the header of the file's first page, and the close of
     // such a connection may move a log into the file. What was saved in it
     // stays as it was, not the file itself.
-    const auto refuse = [&](const DbError &failed, const QString &found) {
+    const auto refuse = [&](FileFault::Kind kind, const DbError &failed) {
         if (err)
             *err = failed;
         if (why)
-            *why = refusalOfOpen(path, failed, found, false);
+            *why = refusalOfOpen(path, FileFault::engine(kind, failed), false);
         return false;
     };
     const Journal wanted = journalFor(path);
     QString mode = modeOf(db);
     if (mode.isEmpty())
-        return refuse(DbError{}, QStringLiteral("データベースの書き込み方式（journal_mode）を読めません"));
+        return refuse(FileFault::Kind::JournalUnread, DbError{});
     Journal kept = mode == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
     if (kept != wanted) {
         // Only while no other copy, perhaps on another PC, uses the file.
@@ -519,7 +519,7 @@ bool settleJournal(StartRefusal *why, DbError *err)
             // A disk without room for the change itself (the rollback
             // journal of the header's write) has none for a save either.
             if (failed.system == ENOSPC || failed.system == EDQUOT)
-                return refuse(failed, QStringLiteral("データベースの書き込み方式を変えられません（%1）").arg(failed.text()));
+                return refuse(FileFault::Kind::JournalUnchanged, failed);
         }
     }
     if (kept == Journal::WriteAhead && wanted == Journal::Rollback) {
@@ -537,7 +537,7 @@ bool settleJournal(StartRefusal *why, DbError *err)
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const DbError failed = detail::diskErrorOf(db, probe.lastError());
-            return refuse(failed, QStringLiteral("データベースとして開けません（%1）").arg(failed.text()));
+            return refuse(FileFault::Kind::NotOpened, failed);
         }
     }
     // A copy killed while it moved the log into the file left the file
@@ -545,16 +545,6 @@ bool settleJournal(StartRefusal *why, DbError *err)
     if (kept == Journal::WriteAhead)
         checkpoint(db);
     return true;
-}
-
-bool settleJournal(QString *why, DbError *err)
-{
-    StartRefusal refusal;
-    if (settleJournal(&refusal, err))
-        return true;
-    if (why)
-        *why = startRefusalText(refusal);
-    return false;
 }
 
 JournalBeside journalBeside(const QString &path)

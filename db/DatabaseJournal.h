@@ -112,8 +112,6 @@ std::optional<StartRefusal> whyNotWritable(const QString &path);
 // log's index, else NotOpened; the change of the journal writes the header
 // of the file's first page, so neither is untouched).
 bool settleJournal(StartRefusal *why = nullptr, DbError *err = nullptr);
-// The same, with the text of the refusal (for a tool that prints it).
-bool settleJournal(QString *why, DbError *err = nullptr);
 
 // How long the program has had nothing to do after a commit before the log
 // is moved into the file: longer than the moments between the commits of a

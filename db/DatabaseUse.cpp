@@ -93,7 +93,7 @@ QString useLockFile(const QString &databaseFile)
     return QDir::cleanPath(QFileInfo(databaseFile).absoluteFilePath()) + QStringLiteral(".lock");
 }
 
-UseResult markUse(const QString &databaseFile, QString *why)
+UseResult markUse(const QString &databaseFile, int *system)
 {
     releaseUse();
     const QString lockFile = useLockFile(databaseFile);
@@ -103,8 +103,8 @@ UseResult markUse(const QString &databaseFile, QString *why)
         const bool conflict = fd >= 0 && isLockConflict(error);
         if (fd >= 0)
             ::close(fd);
-        if (why)
-            *why = lockFile + QStringLiteral(": ") + systemErrorText(error);
+        if (system)
+            *system = error;
         return conflict ? UseResult::InUse : UseResult::Failed;
     }
     mark().fd = fd;

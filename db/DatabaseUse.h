@@ -34,10 +34,11 @@ QString useLockFile(const QString& databaseFile);
 enum class UseResult { Taken, InUse, Failed };
 
 // Marks this program's use of the database (shared). InUse while another
-// copy holds the database exclusively; Failed with the reason when the lock
-// file cannot be made or locked. Never waits. A new mark replaces an earlier
-// one (and a failed attempt leaves none).
-UseResult markUse(const QString& databaseFile, QString* why = nullptr);
+// copy holds the database exclusively; Failed when the lock file
+// (useLockFile) cannot be made or locked, with the system's error number in
+// *system. Never waits. A new mark replaces an earlier one (and a failed
+// attempt leaves none).
+UseResult markUse(const QString& databaseFile, int* system = nullptr);
 // Gives the mark up (tests, between starts in one process).
 void releaseUse();
 

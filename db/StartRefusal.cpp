@@ -1,149 +1,22 @@
 #include "db/StartRefusal.h"
 
-#include "base/SaveFile.h"
-#include "db/Schema.h"
-
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
 
 namespace db {
 
-const char *const kMovingDataSection = "Moving a kitchen's data from the earlier program";
-
-namespace {
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-// A folder as the boxes name it: with its final separator, as "給食.ini"
-// names the data folder.
-QString folderName(const QString &folder)
-{
-    return native(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-}
-
-QString dataFolderOf(const QString &file)
-{
-    return folderName(QFileInfo(file).absolutePath());
-}
-
-QString absoluteName(const QString &file)
-{
-    return native(QFileInfo(file).absoluteFilePath());
-}
-
-// The earlier program's file, found where this program's database or
-// backup is expected.
-QString earlierProgramText(const QString &subject, const QString &path, const QString &refusal)
-{
-    return QStringLiteral("%1は以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%2\r\n"
-                          "%3\r\n"
-                          "データの移し方は，README の「%4」の節を見て下さい．")
-        .arg(subject, path, refusal, QString::fromLatin1(kMovingDataSection));
-}
-
-} // namespace
-
-QString earlierProgramBackupText(const QString &path)
-{
-    return earlierProgramText(QStringLiteral("バックアップファイル"), path,
-                              QStringLiteral("このプログラムはこの形式のファイルを復元できません．元のデータベースはそのままです．"));
-}
-
-StartRefusal refusalOfOpen(const QString &file, const DbError &err, const QString &found, bool untouched)
+StartRefusal refusalOfOpen(const QString &file, const FileFault &fault, bool untouched)
 {
     StartRefusal refusal;
     refusal.file = file;
     refusal.untouched = untouched;
-    if (err.system == ENOSPC || err.system == EDQUOT) {
+    if (fault.error.system == ENOSPC || fault.error.system == EDQUOT) {
         refusal.kind = StartRefusal::Kind::FolderFull;
-        refusal.system = err.system;
+        refusal.system = fault.error.system;
     } else {
         refusal.kind = StartRefusal::Kind::NotOpened;
-        refusal.found = found;
+        refusal.fault = fault;
     }
     return refusal;
-}
-
-QString startRefusalText(const StartRefusal &r)
-{
-    using Kind = StartRefusal::Kind;
-    const QString reason = r.system != 0 ? systemErrorText(r.system) : QString();
-    switch (r.kind) {
-    case Kind::NoIniFile: {
-        QString text = QStringLiteral("給食.INIが見つかりませんでした．\r\n"
-                                      "再度、INIファイルを登録して起動しなおして下さい．");
-        if (!r.where.isEmpty())
-            text += QStringLiteral("\r\n（%1 を書き込めませんでした：%2）").arg(r.where, r.found);
-        return text;
-    }
-    case Kind::NotFound:
-        return QStringLiteral("給食データベースが見つかりません．\r\n"
-                              "再度、INIファイルを確認して下さい．");
-    case Kind::FolderClosed: {
-        // The data folder itself, or a folder above it.
-        const QString dataFolder = dataFolderOf(r.file);
-        const QString closed = folderName(r.where);
-        const QString which = closed == dataFolder
-                                  ? QStringLiteral("データフォルダ %1 に入れません（%2）．").arg(dataFolder, reason)
-                                  : QStringLiteral("データフォルダ %1 の上のフォルダ %2 に入れません（%3）．")
-                                        .arg(dataFolder, closed, reason);
-        return which
-            + QStringLiteral("\r\n給食データベース %1 を開けません．\r\n"
-                             "このプログラムを使う利用者にそのフォルダに入る許可を与えるか，"
-                             "入れるフォルダを「給食.ini」の[KYUSYOKU]に指定して下さい．")
-                  .arg(absoluteName(r.file));
-    }
-    case Kind::NotWritable: {
-        const bool isFile = QFileInfo(r.where).absoluteFilePath() == QFileInfo(r.file).absoluteFilePath();
-        const QString what = isFile ? QStringLiteral("給食データベース %1 ").arg(absoluteName(r.file))
-                                    : QStringLiteral("データフォルダ %1 ").arg(folderName(QFileInfo(r.where).absoluteFilePath()));
-        return QStringLiteral("%1に書き込めません（%2）．\r\n"
-                              "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
-                              "データフォルダに作ります．書き込めるフォルダを「給食.ini」の[KYUSYOKU]に指定するか，"
-                              "フォルダとファイルに書き込みの許可を与えて下さい．")
-            .arg(what, reason, QFileInfo(r.file).fileName());
-    }
-    case Kind::FolderFull:
-        return QStringLiteral("データフォルダ %1 に空きがありません（%2）．\r\n"
-                              "このプログラムは，データベースの書き込みを記録するファイル（%3-wal など）を"
-                              "データフォルダに作ります．\r\n"
-                              "給食データベース %4 は開けませんでした（保存された内容はそのままです）．\r\n"
-                              "ディスクに空きを作ってから，もう一度起動して下さい．")
-            .arg(dataFolderOf(r.file), reason, QFileInfo(r.file).fileName(), absoluteName(r.file));
-    case Kind::NotOpened:
-        // A file the start has written to (the change of its journal writes
-        // the header of its first page) is no longer as it was; what was
-        // saved in it is.
-        return QStringLiteral("給食データベースを開けませんでした．\r\n%1\r\n%2\r\n%3")
-            .arg(r.file, r.found,
-                 r.untouched ? QStringLiteral("ファイルはそのままにしてあります．")
-                             : QStringLiteral("保存された内容はそのままです．"));
-    case Kind::EarlierProgram:
-        return earlierProgramText(QStringLiteral("給食データベース"), r.file,
-                                  QStringLiteral("このプログラムはこの形式のファイルを開きません．ファイルはそのままにしてあります．"));
-    case Kind::LaterRevision:
-        return QStringLiteral("給食データベースは，このプログラムより新しい版のプログラムで更新されています．\r\n%1\r\n"
-                              "データベースの版：%2　このプログラムの版：%3\r\n"
-                              "このプログラムでは開けません．ファイルはそのままにしてあります．"
-                              "新しい版のプログラムを使って下さい．")
-            .arg(r.file)
-            .arg(r.revision)
-            .arg(schema::kRevision);
-    case Kind::LogInUse:
-        return QStringLiteral("このデータベースは、データフォルダのあるパソコンで起動しているプログラムが使用中です。\r\n"
-                              "%1\r\n"
-                              "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
-                              "そのプログラムを終了してから、もう一度起動してください。")
-            .arg(r.file);
-    case Kind::MarkFailed:
-        return QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1").arg(r.found);
-    }
-    return {};
 }
 
 } // namespace db

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -25,6 +26,8 @@
 
 namespace imebus {
 namespace {
+
+Q_LOGGING_CATEGORY(lcSwitch, "zenbako.ime", QtWarningMsg)
 
 // Every call waits this long at most; a framework that answers later is
 // asked again at the next try.
@@ -470,8 +473,11 @@ private:
             if (step != Step::Unfocused)
                 pause = std::min(2 * pause, kLongestRetryPauseMs);
         }
-        QMutexLocker lock(&m_mutex);
-        m_outcome = result;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_outcome = result;
+        }
+        qCInfo(lcSwitch, "switch %llu ended: %s", r.serial, result.done ? "done" : "not done");
     }
 
     const QString m_program;
@@ -558,7 +564,9 @@ void request(bool open, int mode)
         s.worker->start();
         qAddPostRoutine(shutdown);
     }
-    s.worker->post({++s.serial, open, mode});
+    ++s.serial;
+    qCInfo(lcSwitch, "switch %llu asked: %s", s.serial, open ? "on" : "off");
+    s.worker->post({s.serial, open, mode});
 }
 
 Outcome lastOutcome()

@@ -61,6 +61,13 @@ void request(bool open, int mode);
 // next request.
 inline constexpr int kRequestLimitMs = 5000;
 
+// Each request, as it is asked and as it ends, is logged under the category
+// "zenbako.ime" at the info level, which is off unless QT_LOGGING_RULES
+// turns it on ("zenbako.ime.info=true"): "switch <serial> asked: on|off" and
+// "switch <serial> ended: done|not done", written once the worker has let
+// go of the request (a test of the program in a process of its own waits
+// for it).
+
 // How the last request ended, for tests and the log: the framework it went
 // to (None when none answered) and whether the switch was confirmed.
 struct Outcome {

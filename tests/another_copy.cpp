@@ -72,9 +72,9 @@ int save(int argc, char *argv[], int killAt = -1)
     const QString file = QString::fromLocal8Bit(argv[2]);
     const int saves = std::atoi(argv[3]);
     DbError err;
-    QString why;
-    if (!db::open(file, &err) || !db::settleJournal(&why))
-        return fail(qPrintable(err.text() + why));
+    db::StartRefusal why;
+    if (!db::open(file, &err) || !db::settleJournal(&why, &err))
+        return fail(qPrintable(QStringLiteral("%1 (refusal %2)").arg(err.text()).arg(int(why.kind))));
     for (int i = 1; i <= saves; ++i) {
         Transaction t;
         for (int line = 1; line <= 12; ++line)

@@ -4,7 +4,6 @@
 #include "app/FormBackUp.h"
 #include "app/FormMent1.h"
 #include "app/Maintenance.h"
-#include "app/UseWait.h"
 #include "base/Globals.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
@@ -20,10 +19,12 @@
 #include <QSettings>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,45 @@ private:
     QTemporaryDir m_folder;
     QTemporaryDir m_runtime;
     QByteArray m_errors;
+};
+
+// The opens of a file by any process from now on (a copy waiting for its
+// mark opens the lock file at each try).
+class FileOpens {
+public:
+    explicit FileOpens(const QString &path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileOpens()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileOpens(const FileOpens &) = delete;
+    FileOpens &operator=(const FileOpens &) = delete;
+    bool isWatching() const { return m_fd >= 0; }
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while (m_fd >= 0 && (n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->mask & IN_OPEN)
+                    ++m_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd = -1;
+    int m_count = 0;
 };
 
 } // namespace
@@ -530,14 +570,28 @@ private slots:
         SecondCopy second;
         QVERIFY(second.prepare(t.folder(), f.paths.backupPath));
         QString problem = QStringLiteral("the second copy was not started");
+        // It says it waits; then it keeps waiting: it tries its mark again
+        // (twice) and is still there, holding nothing of the file.
         auto startAndSeeItWait = [&] {
             second.start();
-            const bool waits = QTest::qWaitFor(
-                [&] { return second.errors().contains(QStringLiteral("waiting for it")); }, 60000);
-            QTest::qWait(3 * UseWait::kRetryMs); // it keeps waiting
-            problem = waits && second.process.state() == QProcess::Running
-                          ? QString()
-                          : QStringLiteral("not waiting: ") + second.errors();
+            if (!QTest::qWaitFor([&] { return second.errors().contains(QStringLiteral("waiting for it")); }, 60000)) {
+                problem = QStringLiteral("not waiting: ") + second.errors();
+                return;
+            }
+            FileOpens tries(db::useLockFile(t.path()));
+            if (!tries.isWatching()) {
+                problem = QStringLiteral("cannot watch the lock file: ") + QString::fromLocal8Bit(std::strerror(errno));
+                return;
+            }
+            const bool triedAgain = QTest::qWaitFor([&] { return tries.count() >= 2; }, 60000);
+            const QStringList open = second.openFiles();
+            const QStringList database{t.path(), t.path() + QStringLiteral("-wal"), t.path() + QStringLiteral("-shm")};
+            if (!triedAgain || second.process.state() != QProcess::Running)
+                problem = QStringLiteral("no longer waiting: ") + second.errors();
+            else if (std::any_of(database.cbegin(), database.cend(), [&](const QString &f) { return open.contains(f); }))
+                problem = QStringLiteral("holds the file while it waits: ") + open.join(u' ');
+            else
+                problem.clear();
         };
         if (step >= 0)
             backup::setFailurePoint([&](Step s) {
@@ -603,15 +657,19 @@ private slots:
     }
 
     // A backup file that is not a database of this system is not restored,
-    // and the live file stays as it was. The earlier program's own backup
+    // the box naming what the check found, and the live file stays as it
+    // was. The earlier program's own backup
     // (a Jet file of the same name) gets the answer the start gives its
     // database: what it is, and where the README tells how to move its data.
     void restoreRefusesAFileThatIsNotOurs_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message"); // %1 the backup file; empty: not a database of this system
-        QTest::newRow("not a database") << QByteArray(8192, 'x') << QString();
-        QTest::newRow("another database") << QByteArray() << QString();
+        QTest::addColumn<QString>("reason");  // what the check found, for a file not of this system
+        QTest::newRow("not a database") << QByteArray(8192, 'x') << QString()
+                                        << QStringLiteral("データベースとして開けません（");
+        QTest::newRow("another database") << QByteArray() << QString()
+                                          << QStringLiteral("このシステムのデータベースではありません（表「食品」がありません）");
         // The first page of a Jet file: 00 01 00 00, the engine's name, then
         // the page's other bytes.
         QByteArray jet = QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB");
@@ -621,12 +679,14 @@ private slots:
             << jet
             << QStringLiteral("バックアップファイルは以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%1\r\n"
                               "このプログラムはこの形式のファイルを復元できません．元のデータベースはそのままです．\r\n"
-                              "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．");
+                              "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．")
+            << QString();
     }
     void restoreRefusesAFileThatIsNotOurs()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
         TestDatabase t;
         Folders f(t);
         addFood(1, QStringLiteral("精白米"));
@@ -650,7 +710,9 @@ private slots:
         QVERIFY(!backup::RestoreDatabase(f.paths, kRestoreCaption));
         VERIFY_MESSAGES(ms);
         if (message.isEmpty())
-            QVERIFY(ms.texts().first().startsWith(QStringLiteral("バックアップファイルが給食データベースではないため復元できません．")));
+            QVERIFY2(ms.texts().first().startsWith(QStringLiteral("バックアップファイルが給食データベースではないため復元できません．\r\n")
+                                                   + reason),
+                     qPrintable(ms.texts().first()));
         else
             QCOMPARE(ms.texts().first(), message.arg(f.paths.backupFile()));
         QCOMPARE(ms.shown().first().title, QStringLiteral("バックアップエラー"));

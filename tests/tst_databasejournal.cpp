@@ -1,6 +1,7 @@
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
+#include "app/StartRefusalText.h"
 #include "db/Database.h"
 #include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
@@ -35,8 +36,7 @@ constexpr int kSoonMs = 10000;
 // the table the saves go to.
 bool keptAsTheStartKeepsIt()
 {
-    QString why;
-    return db::settleJournal(&why)
+    return db::settleJournal()
         && db::exec(QStringLiteral("CREATE TABLE テスト保存 (保存 INTEGER, 行 INTEGER, 時 INTEGER, 文 TEXT)"))
         && db::checkpoint();
 }
@@ -646,9 +646,9 @@ private slots:
             db::close();
             const QString path = small + QStringLiteral("/Menudex5.mdb");
             DbError err;
-            QString why;
-            if (!QFile::copy(t.path(), path) || !db::open(path, &err) || !db::settleJournal(&why))
-                return QByteArray("no database: ") + err.text().toUtf8() + why.toUtf8();
+            db::StartRefusal why;
+            if (!QFile::copy(t.path(), path) || !db::open(path, &err) || !db::settleJournal(&why, &err))
+                return QByteArray("no database: ") + startup::startRefusalText(why).toUtf8() + " " + err.text().toUtf8();
             QStringList lines;
             int committed = 0;
             int refused = 0;
@@ -660,7 +660,8 @@ private slots:
                     ++refused;
                 // The checkpoint after the save; after a refused one, its
                 // retry too.
-                QTest::qWait(db::kCheckpointIdleMs + 200 + (committed < i ? db::kCheckpointRetryMs : 0));
+                if (!idleFor(db::kCheckpointIdleMs + 200 + (committed < i ? db::kCheckpointRetryMs : 0)))
+                    lines << QStringLiteral("%1: the event loop did not get to the checkpoint").arg(i);
                 lines << QStringLiteral("%1 %2 %3 (%4)")
                              .arg(i)
                              .arg(committed)

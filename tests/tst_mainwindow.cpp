@@ -922,7 +922,6 @@ private slots:
         QVERIFY(menu);
         PreviewCloser closer;
         menu->buttons(array).at(index)->click();
-        QTest::qWait(30);
         if (screen.isEmpty()) {
             // The main menu prints itself: it stays in front.
             QTRY_VERIFY(closer.closed() > 0);
@@ -930,6 +929,9 @@ private slots:
             QVERIFY(loaded(screens::FormMenu)->isEnabled());
             return;
         }
+        // The screen the button opens: the card editor, when the print
+        // screen is opened from it.
+        QTRY_VERIFY(loaded(via.isEmpty() ? screen : QString(screens::FormKondateCard)));
         if (screen == screens::FormKondateCard) {
             // A card on show: the first of the first page.
             auto *pages = loaded(screen)->findChild<QListWidget *>(QStringLiteral("ListKondatePage"));
@@ -940,7 +942,7 @@ private slots:
             QPushButton *b = buttonOf(loaded(screens::FormKondateCard), via);
             QVERIFY(b);
             b->click();
-            QTest::qWait(30);
+            QTRY_VERIFY(loaded(screen));
         }
         QWidget *printScreen = loaded(screen);
         QVERIFY(printScreen);
@@ -1014,7 +1016,7 @@ private slots:
         QWidget *editor = loaded(screens::FormKondateCard);
         QVERIFY(editor);
         QTRY_VERIFY(editor->isActiveWindow());
-        QTest::qWait(50);
+        QVERIFY(postedEventsHandled());
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral(" / "))));
         QCOMPARE(QApplication::focusWidget(), editor->findChild<QListWidget *>(QStringLiteral("ListKondatePage")));
     }

@@ -930,14 +930,14 @@ void typeForMode(const ScreenCase &c, QWidget *screen, const QString &mode)
         c.typeRefused(screen);
     auto ready = [] { QTextStream(stdout) << "ready" << Qt::endl; };
     if (mode == QLatin1String("refused, box open")) {
-        // The box shows as the row is left, and waits.
+        // The box shows as the row is left, and waits: "ready" once it does.
         QTimer::singleShot(0, screen, [screen, ready] {
-            QTimer::singleShot(200, ready);
+            atFirstBox(qApp, ready);
             leaveRefusedEntry(screen);
         });
     } else if (mode == QLatin1String("refused, closing")) {
         QTimer::singleShot(0, [ready] {
-            QTimer::singleShot(200, ready);
+            atFirstBox(qApp, ready);
             MDIFormTop::instance()->close();
         });
     } else {

@@ -1550,7 +1550,8 @@ private slots:
             report::previewWindow(layout)->close();
             QVERIFY(!layout.isRunning());
             const int seen = layout.recordsSeen;
-            QTest::qWait(50);
+            // The next step of the run was posted before the close.
+            QVERIFY(postedEventsHandled());
             QCOMPARE(layout.recordsSeen, seen);
             QVERIFY(seen < TestLongLayout::kRows);
         }
@@ -1561,7 +1562,8 @@ private slots:
         report::previewWindow(*layout)->clickTool(report::kCloseToolId);
         processDeferredDeletes();
         QVERIFY(guard.isNull());
-        QTest::qWait(50);
+        // Nothing of the deleted layout's run is left to run.
+        QVERIFY(postedEventsHandled());
 
         TestLongLayout saved;
         QVERIFY(report::showPreview(saved));

@@ -428,6 +428,8 @@ private slots:
         QTest::newRow("damaged table") << iniOk << "damaged" << QStringLiteral("ファイルが壊れています") << QString();
         QTest::newRow("truncated file") << iniOk << "truncated" << QStringLiteral("（") << QString();
         QTest::newRow("not a database") << iniOk << "text" << QStringLiteral("データベースとして開けません") << QString();
+        QTest::newRow("a file that cannot be looked at (a link to itself)")
+            << iniOk << "loop" << QStringLiteral("ファイルを調べられません（%1）").arg(systemErrorText(ELOOP)) << QString();
         QTest::newRow("empty data path") << QByteArray("[KYUSYOKU] = \r\n") << "sound" << QString() << QString();
         QTest::newRow("data path not in code page 932")
             << QByteArray("[KYUSYOKU] = %1DATA\x81/\r\n") << "sound" << QString() << QString();
@@ -447,6 +449,8 @@ private slots:
             QVERIFY(writeFile(dbFile, QByteArray()));
         } else if (file == QLatin1String("text")) {
             QVERIFY(writeFile(dbFile, QByteArray(8192, 'x')));
+        } else if (file == QLatin1String("loop")) {
+            QVERIFY(QFile::link(dbFile, dbFile));
         } else if (file == QLatin1String("jet") || file == QLatin1String("ace")) {
             // The first page of a Jet/Access file: 00 01 00 00, the engine's
             // name, then the page's other bytes.

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -28,6 +29,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 
 namespace {
@@ -73,6 +75,30 @@ public:
         QTest::qWait(20);
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         XFlush(m_display);
+    }
+
+    // Whether the window with the title, or one inside it, has the X input
+    // focus: the keys sent now go there, after the focus's own events.
+    bool hasFocus(const QString &title) const
+    {
+        const Window w = find(DefaultRootWindow(m_display), title, 0);
+        Window at = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &at, &revert);
+        while (w && at != None && at != PointerRoot) {
+            if (at == w)
+                return true;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, at, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            if (at == root)
+                return false;
+            at = parent;
+        }
+        return false;
     }
 
     // Whether a shown window has the title (under the window manager's frames).
@@ -148,6 +174,28 @@ bool waitForMainWindow(const QByteArray &display, int timeoutMs)
     return QTest::qWaitFor([&] { return x.showsWindow(kMainWindowTitle); }, timeoutMs);
 }
 
+// The serial of the last switch of the input method the program asked for,
+// and whether that switch has ended, as its log (ImeBus.h, the category
+// "zenbako.ime") tells; 0 when it asked for none.
+struct LastSwitch {
+    unsigned long long serial = 0;
+    bool ended = false;
+};
+LastSwitch lastSwitch(const QByteArray &log)
+{
+    static const QRegularExpression line(QStringLiteral("switch (\\d+) (asked|ended):"));
+    LastSwitch last;
+    for (auto m = line.globalMatch(QString::fromLocal8Bit(log)); m.hasNext();) {
+        const QRegularExpressionMatch one = m.next();
+        const unsigned long long serial = one.captured(1).toULongLong();
+        if (one.captured(2) == QLatin1String("asked"))
+            last = {serial, false};
+        else if (serial == last.serial)
+            last.ended = true;
+    }
+    return last;
+}
+
 // Whether the process runs a thread of that name.
 bool hasThread(qint64 pid, const QString &name)
 {
@@ -191,6 +239,7 @@ private slots:
     {
         // The program on the test's display, with fcitx5 (QT_IM_MODULE from
         // with-fcitx5); the test itself is on the offscreen platform.
+        QByteArray log; // the program's standard error
         QProcess program;
         const auto stopProgram = qScopeGuard([&program] {
             program.kill();
@@ -198,40 +247,55 @@ private slots:
         });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The program logs its switches (ImeBus.h); its standard error is
+        // read, and passed on.
+        QProcessEnvironment logging = env;
+        logging.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zenbako.ime.info=true"));
+        program.setProcessEnvironment(logging);
+        connect(&program, &QProcess::readyReadStandardError, this, [&] {
+            const QByteArray more = program.readAllStandardError();
+            log += more;
+            std::fwrite(more.constData(), 1, size_t(more.size()), stderr);
+        });
         program.start(m_program);
         QVERIFY(program.waitForStarted());
         QVERIFY2(waitForMainWindow(qgetenv("DISPLAY"), 60000), "the program showed no main window");
 
         // An input-method switch: the main menu's first button (focused)
         // opens the menu editor, and Tab walks its fields until one switches
-        // the input method, which starts the switching thread. The keys wait
-        // for the main window to be the active one, and the editor for a
-        // moment to open, as a loaded machine may take its time.
+        // the input method, which starts the switching thread. The first
+        // key waits for the main window to be the active one and to have
+        // the X input focus, as a loaded machine may take its time (a key
+        // sent before goes elsewhere).
         pid_t server = 0;
         {
             XConnection x(qgetenv("DISPLAY"));
             QVERIFY(x.isOpen());
-            QVERIFY2(QTest::qWaitFor([&] { return x.isActive(kMainWindowTitle); }, 30000),
-                     "the main window never became the active window");
-            QTest::qWait(1000);
+            QVERIFY2(QTest::qWaitFor([&] { return x.isActive(kMainWindowTitle) && x.hasFocus(kMainWindowTitle); },
+                                     30000),
+                     "the main window never became the active window with the input focus");
             x.key(XK_Return);
-            QTest::qWait(2000);
-            // A Tab every half second until the thread runs, for a minute
-            // at most (Tabs that come before the editor has opened move
-            // the focus on the main menu).
+            // A Tab at a time, each given half a second to start the thread,
+            // for a minute at most (Tabs that come before the editor has
+            // opened move the focus on the main menu).
+            const auto threadRuns = [&] { return hasThread(program.processId(), QStringLiteral("imebus")); };
             QElapsedTimer tabbing;
             tabbing.start();
-            while (!hasThread(program.processId(), QStringLiteral("imebus")) && tabbing.elapsed() < 60000) {
+            while (!threadRuns() && tabbing.elapsed() < 60000) {
                 x.key(XK_Tab);
-                QTest::qWait(500);
+                (void)QTest::qWaitFor(threadRuns, 500);
             }
-            QVERIFY2(hasThread(program.processId(), QStringLiteral("imebus")), "no switch started the switching thread");
-            // The switch over, the thread waits for the next one: a request
-            // tries for imebus::kRequestLimitMs at most, however busy the
-            // machine.
-            QTest::qWait(imebus::kRequestLimitMs + 2000);
+            QVERIFY2(threadRuns(), "no switch started the switching thread");
+            // The last switch over (a request tries for
+            // imebus::kRequestLimitMs at most), the thread waits for the
+            // next one.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             const LastSwitch last = lastSwitch(log);
+                             return last.serial > 0 && last.ended;
+                         },
+                         imebus::kRequestLimitMs + 30000),
+                     "the program's last switch did not end");
             server = x.serverPid();
         }
 

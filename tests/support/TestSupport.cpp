@@ -35,6 +35,14 @@ void useProgramFolder()
         g_AppPath = bin + QLatin1Char('/');
 }
 
+bool postedEventsHandled(int timeoutMs)
+{
+    bool handled = false;
+    QObject context;
+    QMetaObject::invokeMethod(&context, [&handled] { handled = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&handled] { return handled; }, timeoutMs);
+}
+
 QStringList textsCutOnPage(const report::Page &page)
 {
     QStringList cut;

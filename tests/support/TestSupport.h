@@ -100,6 +100,12 @@ QString schemaText();
 // at a box's side (report::textFitsBox), as "name「text」".
 QStringList textsCutOnPage(const report::Page &page);
 
+// Runs the event loop until a call posted now has run: the events posted
+// before it (a QTimer::singleShot(0), a queued call, a deferred delete) have
+// been handled then, in the order they were posted, however busy the
+// machine. What they must not do is checked after it.
+[[nodiscard]] bool postedEventsHandled(int timeoutMs = 10000);
+
 // QTEST_MAIN with the strict message hook, the program folder and the
 // program's desktop habits (Enter presses a focused button, Qt's Japanese
 // translations).
