@@ -440,15 +440,21 @@ FieldCheck *FieldCheck::of(const QWidget *field)
                  : nullptr;
 }
 
-bool FieldCheck::leave()
+bool FieldCheck::run()
 {
-    if (m_checking)
-        return true;
     FieldSave save(m_field);
     m_checking = true;
     const bool ok = m_check();
     m_checking = false;
     save.setRefused(!ok);
+    return ok;
+}
+
+bool FieldCheck::leave()
+{
+    if (m_checking)
+        return true;
+    const bool ok = run();
     m_passed = ok;
     if (!ok)
         selectAllOf(m_field);
@@ -482,12 +488,7 @@ bool FieldCheck::eventFilter(QObject *watched, QEvent *event)
             return false;
         if (std::exchange(m_passed, false))
             return false;
-        FieldSave save(m_field);
-        m_checking = true;
-        const bool ok = m_check();
-        m_checking = false;
-        save.setRefused(!ok);
-        if (!ok && reason == Qt::MouseFocusReason)
+        if (!run() && reason == Qt::MouseFocusReason)
             inputgate::dropMouseGesture();
         return false;
     }

@@ -144,6 +144,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The check under a FieldSave: its boxes held, a refusal put back.
+    bool run();
+
     QWidget *m_field;
     std::function<bool()> m_check;
     bool m_checking = false;
