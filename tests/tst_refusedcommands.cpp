@@ -1,9 +1,9 @@
-// A command (登録, 実行, 印刷, 閉じる, Enter in a box, a list's choice) that
-// refuses what a box holds, or a choice left unmade, used as a user uses it:
-// the bad text typed into the box, the command clicked or reached with Tab
-// and pressed with Enter; the box shown as the program shows it and
-// answered; then the correction typed into whatever has the focus (a choice:
-// Space on it) and the command used again the same way.
+// A command (登録, 実行, 印刷, 閉じる, Enter in a box, a list's choice, a
+// screen's ×) that refuses what a box holds, or a choice left unmade, used
+// as a user uses it: the bad text typed into the box, the command clicked or
+// reached with Tab and pressed with Enter; the box shown as the program
+// shows it and answered; then the correction typed into whatever has the
+// focus (a choice: Space on it) and the command used again the same way.
 // After the box the refused box (the first of the choices) has the focus
 // with its text all selected, so the correction replaces it (never the
 // command's button, whose Enter would raise the same box again); the
@@ -18,6 +18,7 @@
 #include "support/TypingScreens.h"
 
 #include "app/FormMent1.h"
+#include "app/MDIFormTop.h"
 #include "app/MainModule.h"
 #include "app/Maintenance.h"
 #include "base/Globals.h"
@@ -47,10 +48,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSqlRecord>
+#include <QStyleOptionTitleBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -547,6 +550,60 @@ private:
     QPointer<standards::FormHyojunSyokuryo> m_form;
 };
 
+// 標準食料構成設定 in the main window, as the program shows it, on 本館 常食
+// with the food group 米, its page of group amounts shown: 米. Its command
+// is the screen's ×: a click on the close button of its sub-window's title
+// bar (the pointer moved there the first time, left there after).
+class StandardsInMainWindowScreen : public Screen {
+public:
+    StandardsInMainWindowScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1)"));
+        m_top = std::make_unique<MDIFormTop>();
+        m_top->resize(1366, 768);
+        m_top->show();
+        if (openScreen(screens::FormHyojunSyokuryo))
+            m_form = qobject_cast<standards::FormHyojunSyokuryo *>(loadedScreens(screens::FormHyojunSyokuryo).value(0));
+        if (m_form)
+            m_form->tabs()->setCurrentIndex(1);
+    }
+    QWidget *window() const override { return m_form.data(); }
+    QWidget *box(const QString &) const override { return m_form->textGun(0); }
+    QString stored() const override
+    {
+        return (m_form && m_form->isVisible() ? QStringLiteral("open ") : QStringLiteral("closed "))
+             + dump(QStringLiteral("SELECT 部門ID, 食種ID, 群ID, 標準量 FROM 群別標準量 ORDER BY 群ID"));
+    }
+    bool clickCommand(const QString &name) override
+    {
+        auto *sub = m_form ? qobject_cast<QMdiSubWindow *>(m_form->parentWidget()) : nullptr;
+        if (name != QStringLiteral("×") || !sub)
+            return false;
+        // The close button where the style draws it in the title bar.
+        QStyleOptionTitleBar bar;
+        bar.initFrom(sub);
+        bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarFlags = sub->windowFlags();
+        bar.titleBarState = sub->windowState();
+        const QPoint close =
+            sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub).center();
+        if (!m_pointerOnClose)
+            QTest::mouseMove(sub, close);
+        m_pointerOnClose = true;
+        QTest::mouseClick(sub, Qt::LeftButton, {}, close);
+        return true;
+    }
+
+private:
+    std::unique_ptr<MDIFormTop> m_top;
+    QPointer<standards::FormHyojunSyokuryo> m_form;
+    bool m_pointerOnClose = false;
+};
+
 // 献立を立てる on 卵焼き: its 食数 (the command is a click on the
 // ingredient lines, which checks the dish first) or the day typed (Enter in
 // it takes it).
@@ -611,6 +668,8 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &box)
         return std::make_unique<CompositionScreen>();
     if (name == QStringLiteral("標準食料構成設定"))
         return std::make_unique<StandardValuesScreen>();
+    if (name == QStringLiteral("標準食料構成設定 メイン画面"))
+        return std::make_unique<StandardsInMainWindowScreen>();
     return nullptr;
 }
 
@@ -640,7 +699,9 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("bad");     // typed into the box ("\b" Backspace)
     QTest::addColumn<QString>("command"); // a button's text, or "Enter" in the box
-    QTest::addColumn<QString>("way");     // click, or Tab to the button and Enter
+    // click, or Tab to the button and Enter; "click, box by keys": a click,
+    // and the boxes answered from the keyboard, the pointer left on the command
+    QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("refusal"); // the refusal's box
     QTest::addColumn<QString>("correction");
     QTest::addColumn<QList<QMessageBox::StandardButton>>("answers"); // a click on the button, NoButton: Enter
@@ -805,6 +866,12 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
                                                    << notANumber << "1800"
                                                    << QList<QMessageBox::StandardButton>{QMessageBox::No}
                                                    << QStringList{notANumber} << QStringLiteral("closed 1 1 1800");
+    // The screen's × as the user clicks it, the question answered from the
+    // keyboard: the second × is answered too.
+    const QString riceNotANumber = QStringLiteral("「米」には数値を入力してください．\r入力した値を保存せずに画面を閉じますか？");
+    QTest::newRow("標準食料構成設定 米, ×") << "標準食料構成設定 メイン画面" << "米" << "abc" << "×" << "click, box by keys"
+                                          << riceNotANumber << "120" << QList<QMessageBox::StandardButton>{QMessageBox::No}
+                                          << QStringList{riceNotANumber} << QStringLiteral("closed 1 1 10 120 / 1 1 200 0");
 }
 
 void TestRefusedCommands::correctionReplacesTheRefusedText()
@@ -824,8 +891,12 @@ void TestRefusedCommands::correctionReplacesTheRefusedText()
     std::unique_ptr<Screen> s = screenFor(screen, box);
     QVERIFY(s);
     ShownBoxes shown;
-    for (QMessageBox::StandardButton answer : answers)
-        shown.answerNext(answer);
+    for (QMessageBox::StandardButton answer : answers) {
+        if (way.endsWith(QStringLiteral("box by keys")))
+            shown.answerNextFromKeyboard(answer);
+        else
+            shown.answerNext(answer);
+    }
     correction = s->fill(correction);
     for (QString &b : boxes)
         b = s->fill(b);
@@ -847,7 +918,7 @@ void TestRefusedCommands::correctionReplacesTheRefusedText()
                 return;
             QPushButton *button = buttonOf(window, command);
             QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(command)));
-            if (way == QStringLiteral("click")) {
+            if (way.startsWith(QStringLiteral("click"))) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 return;
             }
