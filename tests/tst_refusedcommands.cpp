@@ -27,6 +27,7 @@
 #include "exchange/FormSyokuhinWrite.h"
 #include "exchange/KondateExport.h"
 #include "masters/FormBumon.h"
+#include "masters/FormSyokuhinGun.h"
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
 #include "printing/FormHachuPrint.h"
@@ -241,6 +242,30 @@ public:
 
 private:
     std::unique_ptr<FormBumon> m_form;
+};
+
+// 食品群の登録, its page 食品群別商店一括変更 on パン (食パン and ロールパン,
+// with shops of their own): 新商店設定's 商店１, no new shop chosen. What
+// it stores: the foods' shops (食品ID:商店1/商店2).
+class FoodGroupShopsScreen : public Screen {
+public:
+    FoodGroupShopsScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名, 商店よみ) VALUES "
+                                  "(1, '八百屋', 'ﾔｵﾔ'), (2, '肉屋', 'ﾆｸﾔ')"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 11, 'パン', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品番号, 食品名, 群コード, 商店1ID, 商店2ID) VALUES "
+                                  "(111, 3, '食パン', 11, 2, 2), (112, 4, 'ロールパン', 11, 2, NULL)"));
+        m_form = std::make_unique<FormSyokuhinGun>();
+        m_form->tabs()->setCurrentIndex(FormSyokuhinGun::TabBulk);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->comboNSyoten(1); }
+    QString stored() const override { return dump(QStringLiteral("SELECT 食品ID, 商店1ID, 商店2ID FROM 食品 ORDER BY 食品ID")); }
+
+private:
+    std::unique_ptr<FormSyokuhinGun> m_form;
 };
 
 // メンテナンス, its code 7531: the code (パスワード), or 月 once the code
@@ -650,6 +675,8 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &box)
         return std::make_unique<MealCopyScreen>(box);
     if (name == QStringLiteral("部門の登録"))
         return std::make_unique<DepartmentScreen>();
+    if (name == QStringLiteral("食品群の登録"))
+        return std::make_unique<FoodGroupShopsScreen>();
     if (name == QStringLiteral("メンテナンス"))
         return std::make_unique<MaintenanceScreen>(box);
     if (name == QStringLiteral("献立表の印刷"))
@@ -770,6 +797,13 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
     QTest::newRow("部門の登録 部門名, Enter") << "部門の登録" << "部門名" << "" << "登　録" << "Enter" << noName << "east"
                                             << QList<QMessageBox::StandardButton>{} << QStringList{noName}
                                             << QStringLiteral("1 本館 / 2 east");
+
+    const QString noShop = QStringLiteral("商店を選択してください。");
+    QTest::newRow("食品群の登録 商店１, click")
+        << "食品群の登録" << "商店１" << "" << "商店変更" << "click" << noShop << "↓" << QList<QMessageBox::StandardButton>{}
+        << QStringList{noShop, QStringLiteral("パンの発注商店を置き換えます．\n\rよろしいですか？"),
+                       QStringLiteral("食品群による商店の変更が完了しました。")}
+        << QStringLiteral("111 1 2 / 112 1 ∅");
 
     const QString wrongCode = QStringLiteral("パスワードが違います");
     QTest::newRow("メンテナンス パスワード, Enter") << "メンテナンス" << "パスワード" << "1357" << "Enter" << "" << wrongCode
