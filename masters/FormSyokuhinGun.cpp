@@ -416,12 +416,13 @@ void FormSyokuhinGun::onComboSyokuhinGunClick()
 void FormSyokuhinGun::onCommandUpdateClicked()
 {
     const int n1 = m_comboNSyoten1->currentIndex(), n2 = m_comboNSyoten2->currentIndex();
+    // A choice left unmade is made where the focus then is, not with 商店変更 again.
     if (n1 < 0 && n2 < 0) {
-        MsgBox(QStringLiteral("商店を選択してください。"), QMessageBox::NoIcon);
+        refuseEntry(m_comboNSyoten1, {QMessageBox::NoIcon, QStringLiteral("商店を選択してください。"), QString()});
         return;
     }
     if (m_comboSyokuhinGun->currentIndex() < 0) {
-        MsgBox(QStringLiteral("食品群を選択してください。"), QMessageBox::NoIcon);
+        refuseEntry(m_comboSyokuhinGun, {QMessageBox::NoIcon, QStringLiteral("食品群を選択してください。"), QString()});
         return;
     }
     const QString prompt = m_comboSyokuhinGun->currentText() + QStringLiteral("の発注商店を置き換えます．")

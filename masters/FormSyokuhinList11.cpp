@@ -582,7 +582,8 @@ void FormSyokuhinList11::onCmdMoveClicked()
         return;
     const QList<int> rows = VSFlexGrid1->selectedRowsInOrder();
     if (rows.isEmpty()) {
-        MsgBox(QStringLiteral("移動する食品が選択されていません。"), QMessageBox::NoIcon);
+        // The foods are chosen in the list, not with 他群へ移動 again.
+        refuseEntry(VSFlexGrid1, {QMessageBox::NoIcon, QStringLiteral("移動する食品が選択されていません。"), QString()});
         return;
     }
     QList<qint32> codes;

@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "ui/FormBuilder.h"
+#include "ui/OpenerLock.h"
 #include "ui/WinLib.h"
 
 #include <QCloseEvent>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace {
 
@@ -51,7 +51,7 @@ void FormEiyoKeisan::showModal()
 
 // No parent: the opener is disabled while the window is open, and a
 // disabled parent would disable the window with it.
-FormEiyoKeisan::FormEiyoKeisan(QWidget *opener) : QDialog(nullptr), m_opener(opener)
+FormEiyoKeisan::FormEiyoKeisan(QWidget *opener) : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("FormEiyoKeisan"));
     setWindowTitle(QStringLiteral("簡易栄養計算"));
@@ -117,19 +117,15 @@ FormEiyoKeisan::FormEiyoKeisan(QWidget *opener) : QDialog(nullptr), m_opener(ope
     end->setGeometry(872, 512, 100, 36);
     connect(end, &QPushButton::clicked, this, &FormEiyoKeisan::onCommandEndClick);
 
-    // Load: the opener waits while the window is open.
-    if (m_opener)
-        m_opener->setEnabled(false);
+    // Load: the opener waits while the window is open, the window in front
+    // of it with the keys.
+    new OpenerLock(this, opener);
     CenterForm(this);
     SetEiyoGrid();
     loadLines();
 }
 
-FormEiyoKeisan::~FormEiyoKeisan()
-{
-    if (m_opener)
-        m_opener->setEnabled(true);
-}
+FormEiyoKeisan::~FormEiyoKeisan() = default;
 
 void FormEiyoKeisan::SetEiyoGrid()
 {
@@ -240,22 +236,14 @@ QString FormEiyoKeisan::totalText(int nutrient) const
 void FormEiyoKeisan::onCommandEndClick()
 {
     m_closing = true;
-    if (m_opener)
-        m_opener->setEnabled(true);
     done(QDialog::Accepted);
 }
 
 bool FormEiyoKeisan::event(QEvent *e)
 {
+    // Every activation shows the totals of the lines as they are now.
     if (e->type() == QEvent::WindowActivate)
         EiyoCalc();
-    else if (e->type() == QEvent::WindowDeactivate && !m_closing && isVisible())
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !m_closing) {
-                raise();
-                activateWindow();
-            }
-        });
     return QDialog::event(e);
 }
 

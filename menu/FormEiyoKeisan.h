@@ -2,8 +2,9 @@
 // 簡易栄養計算: the ingredient lines of the shown dish (card) with their
 // foods' values, from the work table 栄養計算, and the 15 totals per person.
 // The window disables its opener while it is open, takes the focus back
-// when another window of the program becomes active, recomputes the totals
-// at every activation and is left only through "閉 じ る". Lines that add
+// when another window of the program becomes active (ui/OpenerLock.h: the
+// control that opened it has the focus again as it closes), recomputes the
+// totals at every activation and is left only through "閉 じ る". Lines that add
 // nothing although they have a quantity (an unreadable quantity, a food
 // without 使用係数) are marked in the grid, and one note under the totals
 // names the foods without 使用係数.
@@ -61,8 +62,7 @@ private:
     void SetEiyoGrid();
     void loadLines();
 
-    QWidget *m_opener;
-    bool m_closing = false;
+    bool m_closing = false; // left through 閉 じ る
     QList<eiyo::Row> m_rows;
     eiyo::Totals m_totals;
     QTableWidget *m_grid = nullptr;

@@ -5,17 +5,15 @@
 #include "menu/KondateSession.h"
 #include "menu/MokujiItiran.h"
 #include "ui/FormBuilder.h"
+#include "ui/OpenerLock.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace {
 // The fixed-pitch font of the heading and the lines: a full-width character
@@ -42,7 +40,8 @@ void FormMokujiItiran::Show()
     index->show();
 }
 
-// No parent: the editor is disabled while the index is open.
+// No parent: the editor is disabled while the index is open, and a disabled
+// parent would disable the index with it.
 FormMokujiItiran::FormMokujiItiran(KondateEditorLink *editor)
     : QDialog(nullptr), m_editor(editor->editorWindow()), m_link(editor), m_mode(editor->session()->mode())
 {
@@ -90,10 +89,10 @@ FormMokujiItiran::FormMokujiItiran(KondateEditorLink *editor)
     connect(ido, &QPushButton::clicked, this, [this] { onCommandIdoClick(); });
     connect(end, &QPushButton::clicked, this, &FormMokujiItiran::onCommandEndClick);
 
-    // Load.
+    // Load. The editor waits while the index is open, the index in front
+    // of it with the keys.
     CenterForm(this);
-    if (m_editor)
-        m_editor->setEnabled(false);
+    new OpenerLock(this, m_editor);
     LoadMokujiBumon();
     LoadMokujiSyokuji();
     QStringList names;
@@ -104,11 +103,7 @@ FormMokujiItiran::FormMokujiItiran(KondateEditorLink *editor)
         m_comboBumon->setCurrentIndex(0);
 }
 
-FormMokujiItiran::~FormMokujiItiran()
-{
-    if (m_editor)
-        m_editor->setEnabled(true);
-}
+FormMokujiItiran::~FormMokujiItiran() = default;
 
 void FormMokujiItiran::LoadMokujiBumon()
 {
@@ -195,36 +190,11 @@ bool FormMokujiItiran::onCommandIdoClick()
                QMessageBox::Warning, QStringLiteral("日付に移動"));
         return false;
     }
-    m_closing = true;
     close();
     return true;
 }
 
 void FormMokujiItiran::onCommandEndClick()
 {
-    m_closing = true;
     close();
-}
-
-bool FormMokujiItiran::event(QEvent *e)
-{
-    // The index takes the focus back when it loses it, unless a message box
-    // or another modal window has it.
-    if (e->type() == QEvent::WindowDeactivate && !m_closing && isVisible()) {
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !m_closing && !QApplication::activeModalWidget()) {
-                raise();
-                activateWindow();
-            }
-        });
-    }
-    return QDialog::event(e);
-}
-
-void FormMokujiItiran::closeEvent(QCloseEvent *e)
-{
-    m_closing = true;
-    if (m_editor)
-        m_editor->setEnabled(true);
-    QDialog::closeEvent(e);
 }

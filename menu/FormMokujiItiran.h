@@ -4,7 +4,8 @@
 // with the dish count of each meal of the day in a column per meal name.
 // 日付に移動 (or a double-click) chooses the editor's listed day of the same
 // date and closes the index; a day the editor does not list is said so and
-// the index stays. The editor is disabled while the index is open.
+// the index stays. The editor is disabled while the index is open, and the
+// index stays in front of it with the keys (ui/OpenerLock.h).
 
 #include <QDate>
 #include <QDialog>
@@ -38,10 +39,6 @@ public:
     // The day of each line of ListKondate.
     const QList<QDate> &dates() const { return m_dates; }
 
-protected:
-    bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void LoadMokujiBumon();
     void LoadMokujiSyokusyu();
@@ -58,5 +55,4 @@ private:
     QLabel *m_labelTitle = nullptr;
     QListWidget *m_listKondate = nullptr;
     QList<QDate> m_dates;
-    bool m_closing = false;
 };

@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString kSelectError = QStringLiteral("選択エラー");
@@ -150,7 +153,19 @@ void FormHachuPrint::onCmdPrintClicked()
 {
     SetPreviewWindow(Report);
     if (!m_optionSyoten[0]->isChecked() && !m_optionSyoten[1]->isChecked()) {
-        MsgCritical(QStringLiteral("発注先商店を選択して下さい．"), kSelectError);
+        refuseEntry(m_optionSyoten[0], {QMessageBox::Critical, QStringLiteral("発注先商店を選択して下さい．"), kSelectError,
+                                        QMessageBox::Ok, QMessageBox::Ok});
+        setMainMousePointer(0);
+        return;
+    }
+    // No print chosen: said before any busy window comes up, and the choice
+    // is made where the focus then is, not with 印刷実行 again.
+    const bool chosen = m_optionKensyu->isChecked()
+                     || std::any_of(std::begin(m_optionSel), std::end(m_optionSel),
+                                    [](const QRadioButton *o) { return o->isChecked(); });
+    if (!chosen) {
+        refuseEntry(m_optionSel[0], {QMessageBox::Critical, QStringLiteral("印刷の選択を行って下さい．"), kSelectError,
+                                     QMessageBox::Ok, QMessageBox::Ok});
         setMainMousePointer(0);
         return;
     }
@@ -168,12 +183,8 @@ void FormHachuPrint::onCmdPrintClicked()
         printOrderSheet(m_optionSel[1]->isChecked() ? 1 : 2, bumonBetu, syoten);
     else if (m_optionSel[3]->isChecked())
         printGyo2(bumonBetu, syoten);
-    else if (m_optionKensyu->isChecked())
+    else
         printOrderSheet(4, bumonBetu, syoten);
-    else {
-        formAbout::unload();
-        MsgCritical(QStringLiteral("印刷の選択を行って下さい．"), kSelectError);
-    }
 }
 
 void FormHachuPrint::printGyo(qint16 bumonBetu, qint16 syoten)

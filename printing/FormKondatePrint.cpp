@@ -463,8 +463,11 @@ void FormKondatePrint::onCmdPrintClicked()
         printKensyoku(1);
     else if (m_optionKensyoku[1]->isChecked())
         printKensyoku(2);
-    else
-        MsgCritical(QStringLiteral("献立表または検食簿の印刷選択を行って下さい。"), QStringLiteral("選択エラー"));
+    else {
+        // The user picks a print where the focus is, never presses 印刷 again.
+        refuseEntry(m_optionSel[0], {QMessageBox::Critical, QStringLiteral("献立表または検食簿の印刷選択を行って下さい。"),
+                                     QStringLiteral("選択エラー"), QMessageBox::Ok, QMessageBox::Ok});
+    }
 }
 
 void FormKondatePrint::printGrid()

@@ -179,15 +179,19 @@ void FormSyokuhinPrint::onCmdPrintClicked()
 {
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     if (!m_optionZen->isChecked() && selected.isEmpty()) {
-        MsgCritical(QStringLiteral("献立ページﾞを指定するか、全ページを指定して下さい．"), kSelectError);
+        // The page is chosen in the list (or 全ﾍﾟｰｼﾞ beside it), not with 印刷 again.
+        refuseEntry(m_list, {QMessageBox::Critical, QStringLiteral("献立ページﾞを指定するか、全ページを指定して下さい．"),
+                             kSelectError, QMessageBox::Ok, QMessageBox::Ok});
         return;
     }
     if (!m_optionSort[0]->isChecked() && !m_optionSort[1]->isChecked()) {
-        MsgCritical(QStringLiteral("印刷する順番を指定して下さい．"), kSelectError);
+        refuseEntry(m_optionSort[0], {QMessageBox::Critical, QStringLiteral("印刷する順番を指定して下さい．"), kSelectError,
+                                      QMessageBox::Ok, QMessageBox::Ok});
         return;
     }
     if (!m_optionSel[0]->isChecked() && !m_optionSel[1]->isChecked()) {
-        MsgCritical(QStringLiteral("印刷選択を指定して下さい．"), kSelectError);
+        refuseEntry(m_optionSel[0], {QMessageBox::Critical, QStringLiteral("印刷選択を指定して下さい．"), kSelectError,
+                                     QMessageBox::Ok, QMessageBox::Ok});
         return;
     }
     const bool byNumber = m_optionSort[0]->isChecked();

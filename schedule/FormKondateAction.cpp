@@ -206,7 +206,7 @@ void FormKondateAction::run(bool copy)
             }
         }
         if (!m_optionChange[0]->isChecked() && !m_optionChange[1]->isChecked()) {
-            MsgBox(mealmove::noChangeOptionText(), QMessageBox::NoIcon);
+            refuseEntry(m_optionChange[0], {QMessageBox::NoIcon, mealmove::noChangeOptionText(), QString()});
             return;
         }
         options.erase = m_optionChange[0]->isChecked();

@@ -288,7 +288,11 @@ bool FormKondateSyokubetuExec::CheckCopySaki()
     if (!m_source)
         return false;
     if (m_comboBumon->currentIndex() < 0 || m_comboSyokusyu->currentIndex() < 0) {
-        MsgCritical(QStringLiteral("複写先を選択してください．"), kCopyError);
+        // The destination is chosen where the focus then is: its department,
+        // or its diet kind once the department has one.
+        refuseEntry(m_comboBumon->currentIndex() < 0 || m_comboSyokusyu->count() == 0 ? m_comboBumon : m_comboSyokusyu,
+                    {QMessageBox::Critical, QStringLiteral("複写先を選択してください．"), kCopyError, QMessageBox::Ok,
+                     QMessageBox::Ok});
         return false;
     }
     if (!planned()) {

@@ -467,8 +467,9 @@ void FormKondateSyokusyuCopy::onCmdExecClick()
     if (!CheckRangeDate())
         return;
     if (!m_yoteiMode && !hasCurrentRow()) {
-        MsgCritical(QStringLiteral("予定献立以外の場合は複写したい日付をクリックしてください。"),
-                    QStringLiteral("複写エラー"));
+        // The day is chosen in the list, not with 複写先設定 again.
+        refuseEntry(m_grid, {QMessageBox::Critical, QStringLiteral("予定献立以外の場合は複写したい日付をクリックしてください。"),
+                             QStringLiteral("複写エラー"), QMessageBox::Ok, QMessageBox::Ok});
         return;
     }
     bool found = false;

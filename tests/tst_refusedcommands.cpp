@@ -1,12 +1,13 @@
-// A command (登録, 実行, 印刷, 閉じる, Enter in a box, a list's choice) that
-// refuses what a box holds, used as a user uses it: the bad text typed into
-// the box, the command clicked or reached with Tab and pressed with Enter;
-// the box shown as the program shows it and answered; then the correction
-// typed into whatever has the focus and the command used again the same way.
-// After the box the refused box has the focus with its text all selected,
-// so the correction replaces it (never the command's button, whose Enter
-// would raise the same box again); the refusal's box comes once; the
-// correction is what the command then takes.
+// A command (登録, 実行, 印刷, 閉じる, Enter in a box, a list's choice, a
+// screen's ×) that refuses what a box holds, or a choice left unmade, used
+// as a user uses it: the bad text typed into the box, the command clicked or
+// reached with Tab and pressed with Enter; the box shown as the program
+// shows it and answered; then the correction typed into whatever has the
+// focus (a choice: Space on it) and the command used again the same way.
+// After the box the refused box (the first of the choices) has the focus
+// with its text all selected, so the correction replaces it (never the
+// command's button, whose Enter would raise the same box again); the
+// refusal's box comes once; the correction is what the command then takes.
 //
 // Runs on the offscreen platform and again on an X display under a window
 // manager (tests/desktop/CMakeLists.txt).
@@ -17,6 +18,7 @@
 #include "support/TypingScreens.h"
 
 #include "app/FormMent1.h"
+#include "app/MDIFormTop.h"
 #include "app/MainModule.h"
 #include "app/Maintenance.h"
 #include "base/Globals.h"
@@ -25,9 +27,12 @@
 #include "exchange/FormSyokuhinWrite.h"
 #include "exchange/KondateExport.h"
 #include "masters/FormBumon.h"
+#include "masters/FormSyokuhinGun.h"
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
+#include "printing/FormHachuPrint.h"
 #include "printing/FormKondatePrint.h"
+#include "printing/FormSyokuhinPrint.h"
 #include "schedule/FormKondateAction.h"
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/MealMoves.h"
@@ -44,10 +49,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSqlRecord>
+#include <QStyleOptionTitleBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -160,12 +167,25 @@ private:
 };
 
 // 食別の複写 of the menu index: 本館's 朝食 of 1 April onto 3 April, the
-// dishes' 食数 changed at once (総数), the dishes there erased.
+// dishes' 食数 changed at once: 総数, the dishes there erased; or
+// 入れ替え, nothing chosen for the dishes already on 3 April (みそ汁).
 class MealCopyScreen : public Screen {
 public:
-    MealCopyScreen() { typingscreens::menuOfApril1(); }
+    explicit MealCopyScreen(const QString &box) : m_choice(box == QStringLiteral("入れ替え"))
+    {
+        typingscreens::menuOfApril1();
+        if (m_choice) {
+            runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                      "VALUES (2, '2026-04-03', 1, 1, 1, 60, '予定')"));
+            runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 順番, 献立印刷) "
+                                      "VALUES (21, 2, 'みそ汁', 'ﾐｿｼﾙ', 60, 1, 0)"));
+        }
+    }
     QWidget *window() const override { return m_dialog; }
-    QWidget *box(const QString &) const override { return m_dialog->txtSosu(); }
+    QWidget *box(const QString &) const override
+    {
+        return m_choice ? static_cast<QWidget *>(m_dialog->optionChange(0)) : m_dialog->txtSosu();
+    }
     QString stored() const override
     {
         return dump(kMeals) + QStringLiteral(" | ")
@@ -189,7 +209,8 @@ public:
         FormKondateAction::setShowHook([&](FormKondateAction &d) {
             m_dialog = &d;
             d.optionCopy(1)->setChecked(true);
-            d.optionChange(0)->setChecked(true);
+            if (!m_choice)
+                d.optionChange(0)->setChecked(true);
             d.show();
             if (QTest::qWaitForWindowActive(&d))
                 row();
@@ -202,6 +223,7 @@ public:
     }
 
 private:
+    const bool m_choice;
     FormKondateAction *m_dialog = nullptr;
 };
 
@@ -220,6 +242,30 @@ public:
 
 private:
     std::unique_ptr<FormBumon> m_form;
+};
+
+// 食品群の登録, its page 食品群別商店一括変更 on パン (食パン and ロールパン,
+// with shops of their own): 新商店設定's 商店１, no new shop chosen. What
+// it stores: the foods' shops (食品ID:商店1/商店2).
+class FoodGroupShopsScreen : public Screen {
+public:
+    FoodGroupShopsScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名, 商店よみ) VALUES "
+                                  "(1, '八百屋', 'ﾔｵﾔ'), (2, '肉屋', 'ﾆｸﾔ')"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 11, 'パン', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品番号, 食品名, 群コード, 商店1ID, 商店2ID) VALUES "
+                                  "(111, 3, '食パン', 11, 2, 2), (112, 4, 'ロールパン', 11, 2, NULL)"));
+        m_form = std::make_unique<FormSyokuhinGun>();
+        m_form->tabs()->setCurrentIndex(FormSyokuhinGun::TabBulk);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->comboNSyoten(1); }
+    QString stored() const override { return dump(QStringLiteral("SELECT 食品ID, 商店1ID, 商店2ID FROM 食品 ORDER BY 食品ID")); }
+
+private:
+    std::unique_ptr<FormSyokuhinGun> m_form;
 };
 
 // メンテナンス, its code 7531: the code (パスワード), or 月 once the code
@@ -258,10 +304,11 @@ private:
 };
 
 // 献立表の印刷 (planned, no meal in the period, no picture kept): 挿絵 or
-// Width of the picture.
+// Width of the picture, 旬間形式 chosen; or 献立表の選択, no print chosen
+// (what it stores: the print chosen).
 class MenuPrintScreen : public Screen {
 public:
-    MenuPrintScreen()
+    explicit MenuPrintScreen(const QString &box) : m_choice(box == QStringLiteral("献立表の選択"))
     {
         runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
         runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
@@ -270,17 +317,100 @@ public:
         // The boxes as a new installation shows them, whatever a row before kept.
         QSettings().remove(FormKondatePrint::kSettingsSection);
         m_form = std::make_unique<FormKondatePrint>(1);
-        m_form->optionSel(0)->setChecked(true);
+        if (!m_choice)
+            m_form->optionSel(0)->setChecked(true);
     }
     QWidget *window() const override { return m_form.get(); }
     QWidget *box(const QString &name) const override
     {
+        if (m_choice)
+            return m_form->optionSel(0);
         return name == QStringLiteral("挿絵") ? m_form->txtImageFile() : m_form->txtWidth();
     }
-    QString stored() const override { return m_form->txtImageFile()->text() + QLatin1Char('|') + m_form->txtWidth()->text(); }
+    QString stored() const override
+    {
+        if (m_choice) {
+            for (QRadioButton *print : {m_form->optionSel(0), m_form->optionSel(1), m_form->optionKensyoku(0),
+                                        m_form->optionKensyoku(1)})
+                if (print->isChecked())
+                    return print->text();
+            return QStringLiteral("none");
+        }
+        return m_form->txtImageFile()->text() + QLatin1Char('|') + m_form->txtWidth()->text();
+    }
 
 private:
+    const bool m_choice;
     std::unique_ptr<FormKondatePrint> m_form;
+};
+
+// 商店別発注印刷 (planned, 部門別印刷 and 商店１へ発注 as it opens), its
+// builders standing in: 印刷の選択, no print chosen. What it stores: the
+// builders run, with 部門別 and 商店 (each stops there: no sheet).
+class OrderPrintScreen : public Screen {
+public:
+    OrderPrintScreen()
+    {
+        const auto builder = [this](const QString &name) {
+            return [this, name](qint16, qint16 &bumonBetu, qint16 &syoten) {
+                m_built << QStringLiteral("%1 %2 %3").arg(name).arg(bumonBetu).arg(syoten);
+                return false;
+            };
+        };
+        FormHachuPrint::setBuildersForTesting(
+            {builder(QStringLiteral("MakePHattyu1")), builder(QStringLiteral("MakePHattyu2")), builder(QStringLiteral("MakeHattyu"))});
+        m_form = std::make_unique<FormHachuPrint>(1);
+    }
+    ~OrderPrintScreen() override { FormHachuPrint::setBuildersForTesting({}); }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->optionSel(0); }
+    QString stored() const override { return m_built.join(QStringLiteral(" / ")); }
+
+private:
+    QStringList m_built;
+    std::unique_ptr<FormHachuPrint> m_form;
+};
+
+// 献立の一覧印刷 with the pages 主菜 and 副菜 (no card on them): 献立ページ
+// (no page, 全ﾍﾟｰｼﾞ not chosen), 印刷順番 or 印刷選択 (not chosen); the
+// choices before the refused one made. What it stores: the choices the
+// print took.
+class CardListPrintScreen : public Screen {
+public:
+    explicit CardListPrintScreen(const QString &box)
+    {
+        runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜'), (2, '副菜')"));
+        m_form = std::make_unique<FormSyokuhinPrint>();
+        if (box != QStringLiteral("献立ページ"))
+            m_form->optionZen()->click();
+        if (box != QStringLiteral("印刷順番"))
+            m_form->optionSort(0)->setChecked(true);
+        if (box != QStringLiteral("印刷選択"))
+            m_form->optionSel(0)->setChecked(true);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &name) const override
+    {
+        if (name == QStringLiteral("印刷順番"))
+            return m_form->optionSort(0);
+        if (name == QStringLiteral("印刷選択"))
+            return m_form->optionSel(0);
+        return m_form->listSyokuhinPage();
+    }
+    QString stored() const override
+    {
+        QStringList chosen;
+        for (QListWidgetItem *page : m_form->listSyokuhinPage()->selectedItems())
+            chosen << page->text();
+        for (QRadioButton *option : {m_form->optionZen(), m_form->optionSort(0), m_form->optionSort(1),
+                                     m_form->optionSel(0), m_form->optionSel(1)})
+            if (option->isChecked())
+                chosen << option->text();
+        return chosen.join(QLatin1Char(' '));
+    }
+
+private:
+    std::unique_ptr<FormSyokuhinPrint> m_form;
 };
 
 // 献立のファイル入力 (planned) into 別館's 常食 (20), with a file of 本館's
@@ -445,6 +575,60 @@ private:
     QPointer<standards::FormHyojunSyokuryo> m_form;
 };
 
+// 標準食料構成設定 in the main window, as the program shows it, on 本館 常食
+// with the food group 米, its page of group amounts shown: 米. Its command
+// is the screen's ×: a click on the close button of its sub-window's title
+// bar (the pointer moved there the first time, left there after).
+class StandardsInMainWindowScreen : public Screen {
+public:
+    StandardsInMainWindowScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1)"));
+        m_top = std::make_unique<MDIFormTop>();
+        m_top->resize(1366, 768);
+        m_top->show();
+        if (openScreen(screens::FormHyojunSyokuryo))
+            m_form = qobject_cast<standards::FormHyojunSyokuryo *>(loadedScreens(screens::FormHyojunSyokuryo).value(0));
+        if (m_form)
+            m_form->tabs()->setCurrentIndex(1);
+    }
+    QWidget *window() const override { return m_form.data(); }
+    QWidget *box(const QString &) const override { return m_form->textGun(0); }
+    QString stored() const override
+    {
+        return (m_form && m_form->isVisible() ? QStringLiteral("open ") : QStringLiteral("closed "))
+             + dump(QStringLiteral("SELECT 部門ID, 食種ID, 群ID, 標準量 FROM 群別標準量 ORDER BY 群ID"));
+    }
+    bool clickCommand(const QString &name) override
+    {
+        auto *sub = m_form ? qobject_cast<QMdiSubWindow *>(m_form->parentWidget()) : nullptr;
+        if (name != QStringLiteral("×") || !sub)
+            return false;
+        // The close button where the style draws it in the title bar.
+        QStyleOptionTitleBar bar;
+        bar.initFrom(sub);
+        bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarFlags = sub->windowFlags();
+        bar.titleBarState = sub->windowState();
+        const QPoint close =
+            sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub).center();
+        if (!m_pointerOnClose)
+            QTest::mouseMove(sub, close);
+        m_pointerOnClose = true;
+        QTest::mouseClick(sub, Qt::LeftButton, {}, close);
+        return true;
+    }
+
+private:
+    std::unique_ptr<MDIFormTop> m_top;
+    QPointer<standards::FormHyojunSyokuryo> m_form;
+    bool m_pointerOnClose = false;
+};
+
 // 献立を立てる on 卵焼き: its 食数 (the command is a click on the
 // ingredient lines, which checks the dish first) or the day typed (Enter in
 // it takes it).
@@ -488,13 +672,19 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &box)
     if (name == QStringLiteral("食別の複写"))
         return std::make_unique<OneMealCopyScreen>(box);
     if (name == QStringLiteral("献立一覧の複写"))
-        return std::make_unique<MealCopyScreen>();
+        return std::make_unique<MealCopyScreen>(box);
     if (name == QStringLiteral("部門の登録"))
         return std::make_unique<DepartmentScreen>();
+    if (name == QStringLiteral("食品群の登録"))
+        return std::make_unique<FoodGroupShopsScreen>();
     if (name == QStringLiteral("メンテナンス"))
         return std::make_unique<MaintenanceScreen>(box);
     if (name == QStringLiteral("献立表の印刷"))
-        return std::make_unique<MenuPrintScreen>();
+        return std::make_unique<MenuPrintScreen>(box);
+    if (name == QStringLiteral("商店別発注印刷"))
+        return std::make_unique<OrderPrintScreen>();
+    if (name == QStringLiteral("献立の一覧印刷"))
+        return std::make_unique<CardListPrintScreen>(box);
     if (name == QStringLiteral("献立のファイル入力"))
         return std::make_unique<MenuImportScreen>();
     if (name == QStringLiteral("献立のファイル出力"))
@@ -505,6 +695,8 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &box)
         return std::make_unique<CompositionScreen>();
     if (name == QStringLiteral("標準食料構成設定"))
         return std::make_unique<StandardValuesScreen>();
+    if (name == QStringLiteral("標準食料構成設定 メイン画面"))
+        return std::make_unique<StandardsInMainWindowScreen>();
     return nullptr;
 }
 
@@ -534,7 +726,9 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("bad");     // typed into the box ("\b" Backspace)
     QTest::addColumn<QString>("command"); // a button's text, or "Enter" in the box
-    QTest::addColumn<QString>("way");     // click, or Tab to the button and Enter
+    // click, or Tab to the button and Enter; "click, box by keys": a click,
+    // and the boxes answered from the keyboard, the pointer left on the command
+    QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("refusal"); // the refusal's box
     QTest::addColumn<QString>("correction");
     QTest::addColumn<QList<QMessageBox::StandardButton>>("answers"); // a click on the button, NoButton: Enter
@@ -569,6 +763,18 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
                                                      << sameMeal << "↓" << QList<QMessageBox::StandardButton>{}
                                                      << QStringList{sameMeal} + copyBoxes << copied;
 
+    // A choice left unmade: the focus on the first of the choices, whose
+    // Space makes it (a list: its first entry), and the command takes it.
+    const QString noSwapChoice = QStringLiteral("献立の入れ替えの処理を選択して下さい。");
+    const QString copiedErased =
+        QStringLiteral("2026-04-01 1 1 1 60 予定 / 2026-04-03 1 1 1 60 予定 | 1 卵焼き 40 / 1 牛乳 40 / 2 卵焼き 60 / 2 牛乳 60");
+    QTest::newRow("献立一覧の複写 入れ替え, click") << "献立一覧の複写" << "入れ替え" << "" << "複写実行" << "click"
+                                                  << noSwapChoice << " " << QList<QMessageBox::StandardButton>{}
+                                                  << QStringList{noSwapChoice} << copiedErased;
+    QTest::newRow("献立一覧の複写 入れ替え, Enter") << "献立一覧の複写" << "入れ替え" << "" << "複写実行" << "Enter"
+                                                  << noSwapChoice << " " << QList<QMessageBox::StandardButton>{}
+                                                  << QStringList{noSwapChoice} << copiedErased;
+
     const QString servings = QStringLiteral("食数に不正な文字が入力されています。");
     QTest::newRow("献立一覧の複写 総数, click")
         << "献立一覧の複写" << "総数" << "\b\b0" << "複写実行" << "click" << servings << "30"
@@ -592,6 +798,13 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
                                             << QList<QMessageBox::StandardButton>{} << QStringList{noName}
                                             << QStringLiteral("1 本館 / 2 east");
 
+    const QString noShop = QStringLiteral("商店を選択してください。");
+    QTest::newRow("食品群の登録 商店１, click")
+        << "食品群の登録" << "商店１" << "" << "商店変更" << "click" << noShop << "↓" << QList<QMessageBox::StandardButton>{}
+        << QStringList{noShop, QStringLiteral("パンの発注商店を置き換えます．\n\rよろしいですか？"),
+                       QStringLiteral("食品群による商店の変更が完了しました。")}
+        << QStringLiteral("111 1 2 / 112 1 ∅");
+
     const QString wrongCode = QStringLiteral("パスワードが違います");
     QTest::newRow("メンテナンス パスワード, Enter") << "メンテナンス" << "パスワード" << "1357" << "Enter" << "" << wrongCode
                                                   << "7531" << QList<QMessageBox::StandardButton>{} << QStringList{wrongCode}
@@ -610,6 +823,39 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
     QTest::newRow("献立表の印刷 Width, Enter") << "献立表の印刷" << "Width" << "\x01" "100000" << "印　　刷" << "Enter" << badSize
                                              << "100" << QList<QMessageBox::StandardButton>{}
                                              << QStringList{badSize, noMenu} << "|100";
+
+    const QString noPrint = QStringLiteral("献立表または検食簿の印刷選択を行って下さい。");
+    QTest::newRow("献立表の印刷 献立表の選択, click") << "献立表の印刷" << "献立表の選択" << "" << "印　　刷" << "click"
+                                                    << noPrint << " " << QList<QMessageBox::StandardButton>{}
+                                                    << QStringList{noPrint, noMenu} << "旬間形式";
+    QTest::newRow("献立表の印刷 献立表の選択, Enter") << "献立表の印刷" << "献立表の選択" << "" << "印　　刷" << "Enter"
+                                                    << noPrint << " " << QList<QMessageBox::StandardButton>{}
+                                                    << QStringList{noPrint, noMenu} << "旬間形式";
+
+    const QString noOrderSheet = QStringLiteral("印刷の選択を行って下さい．");
+    QTest::newRow("商店別発注印刷 印刷の選択, click") << "商店別発注印刷" << "印刷の選択" << "" << "印刷実行" << "click"
+                                                    << noOrderSheet << " " << QList<QMessageBox::StandardButton>{}
+                                                    << QStringList{noOrderSheet} << "MakePHattyu1 1 0";
+    QTest::newRow("商店別発注印刷 印刷の選択, Enter") << "商店別発注印刷" << "印刷の選択" << "" << "印刷実行" << "Enter"
+                                                    << noOrderSheet << " " << QList<QMessageBox::StandardButton>{}
+                                                    << QStringList{noOrderSheet} << "MakePHattyu1 1 0";
+
+    const QString noPage = QStringLiteral("献立ページﾞを指定するか、全ページを指定して下さい．");
+    const QString noCards = QStringLiteral("印刷するデータが見つかりません．");
+    QTest::newRow("献立の一覧印刷 献立ページ, click") << "献立の一覧印刷" << "献立ページ" << "" << "印　　刷" << "click" << noPage
+                                                    << " " << QList<QMessageBox::StandardButton>{}
+                                                    << QStringList{noPage, noCards} << "主菜 ｺｰﾄﾞ順 献立カード一覧";
+    QTest::newRow("献立の一覧印刷 献立ページ, Enter") << "献立の一覧印刷" << "献立ページ" << "" << "印　　刷" << "Enter" << noPage
+                                                    << " " << QList<QMessageBox::StandardButton>{}
+                                                    << QStringList{noPage, noCards} << "主菜 ｺｰﾄﾞ順 献立カード一覧";
+    const QString noOrder = QStringLiteral("印刷する順番を指定して下さい．");
+    QTest::newRow("献立の一覧印刷 印刷順番, click") << "献立の一覧印刷" << "印刷順番" << "" << "印　　刷" << "click" << noOrder
+                                                  << " " << QList<QMessageBox::StandardButton>{}
+                                                  << QStringList{noOrder, noCards} << "全ﾍﾟｰｼﾞ ｺｰﾄﾞ順 献立カード一覧";
+    const QString noList = QStringLiteral("印刷選択を指定して下さい．");
+    QTest::newRow("献立の一覧印刷 印刷選択, Enter") << "献立の一覧印刷" << "印刷選択" << "" << "印　　刷" << "Enter" << noList
+                                                  << " " << QList<QMessageBox::StandardButton>{}
+                                                  << QStringList{noList, noCards} << "全ﾍﾟｰｼﾞ ｺｰﾄﾞ順 献立カード一覧";
 
     const QString start = QStringLiteral("【４月上旬分】の献立取り込みを開始します。よろしいですか？");
     const QString noFile = QStringLiteral("指定されたファイルが見つかりませんでした。献立ファイル名を確認してください。");
@@ -654,6 +900,12 @@ void TestRefusedCommands::correctionReplacesTheRefusedText_data()
                                                    << notANumber << "1800"
                                                    << QList<QMessageBox::StandardButton>{QMessageBox::No}
                                                    << QStringList{notANumber} << QStringLiteral("closed 1 1 1800");
+    // The screen's × as the user clicks it, the question answered from the
+    // keyboard: the second × is answered too.
+    const QString riceNotANumber = QStringLiteral("「米」には数値を入力してください．\r入力した値を保存せずに画面を閉じますか？");
+    QTest::newRow("標準食料構成設定 米, ×") << "標準食料構成設定 メイン画面" << "米" << "abc" << "×" << "click, box by keys"
+                                          << riceNotANumber << "120" << QList<QMessageBox::StandardButton>{QMessageBox::No}
+                                          << QStringList{riceNotANumber} << QStringLiteral("closed 1 1 10 120 / 1 1 200 0");
 }
 
 void TestRefusedCommands::correctionReplacesTheRefusedText()
@@ -673,8 +925,12 @@ void TestRefusedCommands::correctionReplacesTheRefusedText()
     std::unique_ptr<Screen> s = screenFor(screen, box);
     QVERIFY(s);
     ShownBoxes shown;
-    for (QMessageBox::StandardButton answer : answers)
-        shown.answerNext(answer);
+    for (QMessageBox::StandardButton answer : answers) {
+        if (way.endsWith(QStringLiteral("box by keys")))
+            shown.answerNextFromKeyboard(answer);
+        else
+            shown.answerNext(answer);
+    }
     correction = s->fill(correction);
     for (QString &b : boxes)
         b = s->fill(b);
@@ -696,7 +952,7 @@ void TestRefusedCommands::correctionReplacesTheRefusedText()
                 return;
             QPushButton *button = buttonOf(window, command);
             QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(command)));
-            if (way == QStringLiteral("click")) {
+            if (way.startsWith(QStringLiteral("click"))) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 return;
             }

@@ -49,8 +49,10 @@ void OpenerLock::takeBack()
 {
     if (m_released || !m_window->isVisible() || m_window->isActiveWindow())
         return;
-    // A box or a menu keeps the keys until it is answered.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    // A box or a menu keeps the keys until it is answered (the window itself
+    // may be shown modally: it is no box over itself).
+    const QWidget *modal = QApplication::activeModalWidget();
+    if ((modal && modal != m_window) || QApplication::activePopupWidget())
         return;
     // Only from another window of the program that is shown: another
     // program keeps the keys; a box that has just closed leaves them to the

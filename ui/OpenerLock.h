@@ -1,7 +1,9 @@
 #pragma once
 // A window of its own that keeps the screen that opened it disabled while it
-// is open: a dialog that is not modal (献立リスト and 献立カードの登録 over the
-// menu editor). In the window's constructor, once it is built:
+// is open: a dialog that is not modal (献立リスト, 献立カードの登録 and
+// 目次一覧表示 over the menu editor, 簡易栄養計算 over the recipe-card
+// editor) or one shown modally (簡易栄養計算 over the menu editor). In the
+// window's constructor, once it is built:
 //
 //     new OpenerLock(this, editor);
 //

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -65,14 +66,32 @@ bool &endingFlag()
 // The check waits for the close to be over, so a refused close keeps both.
 // While long work runs (ui/LongWork.h) the close does nothing: the work's
 // handler may be the screen's own, still on the stack.
+//
+// Every press on the sub-window's title bar acts on the button under the
+// pointer. The sub-window itself presses the button it last saw the pointer
+// move over, and forgets it whenever a box comes up (Qt takes the pointer
+// from a window a modal box blocks): after a close the screen refused with
+// a question, answered from the keyboard, the next click on the × without
+// a move in between would press nothing. The press is preceded by the move
+// to where it is.
 class ClosesWithScreen : public QObject {
 public:
     ClosesWithScreen(QMdiSubWindow *sub, QWidget *screen) : QObject(sub), m_sub(sub), m_screen(screen)
     {
         screen->installEventFilter(this);
+        sub->installEventFilter(this);
     }
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_sub) {
+            if (event->type() == QEvent::MouseButtonPress) {
+                const auto *press = static_cast<QMouseEvent *>(event);
+                QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(), press->globalPosition(),
+                                 Qt::NoButton, Qt::NoButton, press->modifiers(), press->pointingDevice());
+                QCoreApplication::sendEvent(m_sub, &move);
+            }
+            return false;
+        }
         if (event->type() == QEvent::Close && LongWork::running()) {
             event->ignore();
             return true;

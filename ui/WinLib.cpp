@@ -209,10 +209,16 @@ void focusRefusedEntry(QWidget *box)
     // the activation: the window manager gives the window back its focus
     // child, and the selection stays over the change of window.
     box->setFocus(Qt::OtherFocusReason);
-    if (auto *line = qobject_cast<QLineEdit *>(box))
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
         line->selectAll();
-    else if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+    } else if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit()) {
         combo->lineEdit()->selectAll();
+    } else {
+        // A choice (an option, a list) shows its focus frame, as after Tab:
+        // without a text to select, the frame tells where the keys go.
+        box->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        box->update();
+    }
 }
 
 void showDbError(const QString &sentence, const DbError &err, const QString &title, QMessageBox::Icon icon)

@@ -1,9 +1,10 @@
 // The windows that keep the menu editor disabled while they are open
-// (献立カードの登録, 献立リスト), opened from the editor in the main window,
-// under the window manager. They stay in front of it: a click on the
-// disabled editor leaves them on top and active, also when it ends a cell's
-// edit with a refusal, and the next key goes into them. As they close, the
-// editor's button that opened them has the focus again.
+// (献立カードの登録, 献立リスト, 目次一覧表示, 簡易栄養計算), opened from the
+// editor in the main window, under the window manager. They stay in front of
+// it: a click on the disabled editor leaves them on top and active, also
+// when it ends a cell's edit with a refusal or after a box, and the next key
+// goes into them. As they close, the editor's control that opened them has
+// the focus again.
 
 #include "RealInput.h"
 #include "support/KondateControls.h"
@@ -12,14 +13,17 @@
 
 #include "app/MDIFormTop.h"
 #include "app/RegisterScreens.h"
+#include "menu/FormEiyoKeisan.h"
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
 #include "menu/FormKondateList.h"
+#include "menu/FormMokujiItiran.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -242,7 +246,8 @@ private slots:
     void cleanup()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<FormKondateList *>(w) || qobject_cast<FormKondateCopy *>(w))
+            if (qobject_cast<FormKondateList *>(w) || qobject_cast<FormKondateCopy *>(w)
+                || qobject_cast<FormMokujiItiran *>(w))
                 delete w;
     }
 
@@ -362,6 +367,134 @@ private slots:
 
         list->close();
         QTRY_VERIFY(!list);
+        unloadScreen(editor);
+    }
+
+    // 目次一覧表示 over the editor (no screen has a button for it: opened by
+    // its name while the user is in the editor's 献立名), with a day the
+    // editor does not list (25 April). A click on the disabled editor, and
+    // 日付に移動 on that day (a box, answered with Enter), leave it in front
+    // with the keys; Esc, typed next, closes it, and 献立名 has the focus
+    // again, the editor enabled.
+    void dateIndexStaysInFront()
+    {
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        MDIFormTop top;
+        FormKondate *editor = nullptr;
+        showEditor(top, editor);
+        if (QTest::currentTestFailed())
+            return;
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                  "VALUES (2, '2026-04-25', 1, 1, 1, 88, '予定')"));
+        QLineEdit *name = KondateControls(editor).textKondate();
+        input.click(name);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(name), 10000);
+
+        QVERIFY(openScreen(screens::FormMokujiItiran));
+        QTRY_VERIFY_WITH_TIMEOUT(shown<FormMokujiItiran>(), 10000);
+        QPointer<FormMokujiItiran> index = shown<FormMokujiItiran>();
+        QTRY_VERIFY_WITH_TIMEOUT(index->isActiveWindow(), 10000);
+        QVERIFY(!editor->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(above(index, &top), 10000);
+        QCOMPARE(transientFor(index), top.winId());
+
+        const QPoint onEditor = besideWindow(editor, index);
+        QVERIFY(!onEditor.isNull());
+        WindowActivations mainActivated(&top);
+        input.click(editor, onEditor);
+        QTRY_VERIFY_WITH_TIMEOUT(mainActivated.count > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(index->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(above(index, &top), 10000);
+
+        QListWidget *days = index->listKondate();
+        QCOMPARE(days->count(), 2);
+        {
+            RealBoxes boxes(input);
+            input.click(days->viewport(), days->visualItemRect(days->item(1)).center());
+            QTRY_COMPARE_WITH_TIMEOUT(days->currentRow(), 1, 10000);
+            input.click(index->findChild<QPushButton *>(QStringLiteral("CommandIdo")));
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, 10000);
+            QCOMPARE(boxes.shown.first(), QStringLiteral("日付に移動|2026年4月25日は献立画面の日付の一覧にありません．"));
+            QTRY_VERIFY_WITH_TIMEOUT(index && index->isActiveWindow() && !QApplication::activeModalWidget(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(above(index, &top), 10000);
+        }
+
+        input.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!index, 10000);
+        QVERIFY(editor->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(top.isActiveWindow(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(name), 10000);
+        QCOMPARE(KondateControls(editor).textdate()->currentText(), QStringLiteral("04月11日"));
+        unloadScreen(editor);
+    }
+
+    // 簡易栄養計算, opened with the editor's 栄養計算 (shown modally): a click
+    // on the disabled editor leaves it in front and active, and → typed next
+    // moves the cursor of its lines; its 閉 じ る closes it: 栄養計算 has the
+    // focus again, the editor enabled.
+    void nutritionStaysInFront()
+    {
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        MDIFormTop top;
+        FormKondate *editor = nullptr;
+        showEditor(top, editor);
+        if (QTest::currentTestFailed())
+            return;
+        QPushButton *opener = editor->findChild<QPushButton *>(QStringLiteral("CommandEiyoKeisan"));
+        QVERIFY(opener);
+        // The window runs its own event loop while it is open: what the
+        // user does in it is done from there.
+        bool closed = false;
+        FormEiyoKeisan::setShowHook([&](FormEiyoKeisan &window) {
+            const auto inWindow = [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 10000);
+                QVERIFY(!editor->isEnabled());
+                QTRY_VERIFY_WITH_TIMEOUT(above(&window, &top), 10000);
+                QCOMPARE(transientFor(&window), top.winId());
+
+                const QPoint onEditor = besideWindow(editor, &window);
+                QVERIFY(!onEditor.isNull());
+                input.click(editor, onEditor);
+                QVERIFY(input.handled());
+                QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(above(&window, &top), 10000);
+
+                // The lines have the keys: → moves their cursor.
+                QTableWidget *lines = window.grid();
+                QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(lines), 10000);
+                const QModelIndex before = lines->currentIndex();
+                input.key(Qt::Key_Right);
+                QTRY_VERIFY_WITH_TIMEOUT(lines->currentIndex().isValid() && lines->currentIndex() != before, 10000);
+
+                QPushButton *end = nullptr;
+                for (QPushButton *b : window.findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("閉 じ る"))
+                        end = b;
+                QVERIFY(end);
+                input.click(end);
+                QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+            };
+            QTimer::singleShot(0, &window, [&] {
+                inWindow();
+                // A step that failed leaves the window open.
+                if (window.isVisible())
+                    window.onCommandEndClick();
+                closed = true;
+            });
+            window.exec();
+        });
+        input.click(opener);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 60000);
+        FormEiyoKeisan::setShowHook({});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(editor->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(top.isActiveWindow(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(opener), 10000);
         unloadScreen(editor);
     }
 

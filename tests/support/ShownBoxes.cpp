@@ -29,8 +29,9 @@ int ShownBoxes::count(const QString &text) const
 QMessageBox::StandardButton ShownBoxes::show(const MessageRequest &r)
 {
     m_shown << r.title + QLatin1Char('|') + r.text;
+    const std::optional<Answer> given = m_answers.isEmpty() ? std::nullopt : std::optional(m_answers.takeFirst());
     const std::optional<QMessageBox::StandardButton> click =
-        m_answers.isEmpty() ? std::nullopt : std::optional(m_answers.takeFirst());
+        given ? std::optional(given->button) : std::nullopt;
     QMessageBox box(r.icon, r.title, r.text, r.buttons, QApplication::activeWindow());
     if (r.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(r.defaultButton);
@@ -44,10 +45,16 @@ QMessageBox::StandardButton ShownBoxes::show(const MessageRequest &r)
         // typed before it could be read and are dropped.
         if (focus && focus->window() == &box && takesInput(&box)) {
             answer.stop();
-            if (QAbstractButton *button = click ? box.button(*click) : nullptr)
+            QAbstractButton *button = click ? box.button(*click) : nullptr;
+            if (button && given->keys) {
+                for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != button; ++tabs)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else if (button) {
                 QTest::mouseClick(button, Qt::LeftButton);
-            else
+            } else {
                 QTest::keyClick(focus, Qt::Key_Return);
+            }
         } else if (waited.elapsed() > 10000) {
             answer.stop();
             m_problems << QStringLiteral("the box 「%1」 never had the focus").arg(r.text);

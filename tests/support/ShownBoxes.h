@@ -10,6 +10,7 @@
 //
 //     ShownBoxes boxes;
 //     boxes.answerNext(QMessageBox::No); // the first box: a click on いいえ
+//     boxes.answerNextFromKeyboard(QMessageBox::No); // the second: Tab to いいえ, Enter
 //     ... a click on 登録 ...
 //     QTRY_COMPARE(boxes.shown().size(), 1); // "title|text"
 //     QTRY_VERIFY(!boxes.open());
@@ -30,7 +31,10 @@ public:
 
     // The next box not yet shown is answered with a click on this button;
     // the boxes after the queued answers get Enter.
-    void answerNext(QMessageBox::StandardButton button) { m_answers << button; }
+    void answerNext(QMessageBox::StandardButton button) { m_answers << Answer{button, false}; }
+    // Answered from the keyboard instead: Tab until the button has the
+    // focus, then Enter. The pointer stays where the user left it.
+    void answerNextFromKeyboard(QMessageBox::StandardButton button) { m_answers << Answer{button, true}; }
     const QStringList &shown() const { return m_shown; }
     // How many of the boxes shown had this text.
     int count(const QString &text) const;
@@ -40,8 +44,12 @@ public:
 private:
     QMessageBox::StandardButton show(const MessageRequest &r);
 
+    struct Answer {
+        QMessageBox::StandardButton button;
+        bool keys;
+    };
     MessageHook m_previous;
-    QList<QMessageBox::StandardButton> m_answers;
+    QList<Answer> m_answers;
     QStringList m_shown;
     QStringList m_problems;
     bool m_open = false;
