@@ -356,9 +356,10 @@ void FormKondateSyokusyuCopy::onCmdYoteiDateClick()
 bool FormKondateSyokusyuCopy::CheckRangeDate()
 {
     if (!startDate().isValid() || !endDate().isValid()) {
-        MsgCritical(QStringLiteral("日付ではないため再度入力してください。"), QStringLiteral("食種別複写エラー"));
-        if (m_textStartMonth->isVisible())
-            m_textStartMonth->setFocus();
+        // The correction goes into the first box of the range, its text
+        // selected.
+        refuseEntry(m_textStartMonth, {QMessageBox::Critical, QStringLiteral("日付ではないため再度入力してください。"),
+                                       QStringLiteral("食種別複写エラー"), QMessageBox::Ok, QMessageBox::Ok});
         return false;
     }
     return true;
@@ -440,17 +441,22 @@ void FormKondateSyokusyuCopy::onCmdViewClick()
 {
     // The typed days are read in the years of the range the screen shows.
     const QDate first = startDate();
+    // A refused day: the box holding it takes the correction, its text
+    // selected.
+    const auto refuse = [](QLineEdit *box, const QString &text) {
+        refuseEntry(box, {QMessageBox::Critical, text, QStringLiteral("日付エラー"), QMessageBox::Ok, QMessageBox::Ok});
+    };
     if (!first.isValid()) {
-        MsgCritical(QStringLiteral("献立開始日は日付ではないため表示できません。"), QStringLiteral("日付エラー"));
+        refuse(m_textStartMonth, QStringLiteral("献立開始日は日付ではないため表示できません。"));
         return;
     }
     const QDate last = endDate();
     if (!last.isValid()) {
-        MsgCritical(QStringLiteral("献立終了日は日付ではないため表示できません。"), QStringLiteral("日付エラー"));
+        refuse(m_textEndMonth, QStringLiteral("献立終了日は日付ではないため表示できません。"));
         return;
     }
     if (first > last) {
-        MsgCritical(QStringLiteral("献立開始日<=献立終了日で入力してください。"), QStringLiteral("日付エラー"));
+        refuse(m_textEndMonth, QStringLiteral("献立開始日<=献立終了日で入力してください。"));
         return;
     }
     SetModeColor(1);
