@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -41,7 +42,11 @@ public:
         // A refusal's box comes once the edit has ended.
         celledit::CellSave save(m_form->grid(), index, typed);
         if (typed != before && !m_form->cellEdited(index.row(), index.column(), typed)) {
+            // The cell shows what is stored again; its editor, which the
+            // model's change refilled, the refused text.
             model->setData(index, before);
+            if (auto *line = qobject_cast<QLineEdit *>(editor))
+                line->setText(typed);
             save.setRefused(true);
         }
     }

@@ -70,6 +70,10 @@ QMessageBox::StandardButton ShownBoxes::show(const MessageRequest &r)
     holdTypedAhead(&box);
     const int answered = box.exec();
     m_open = false;
+    // Closed, but not by this answer: by a key or click that reached it
+    // before it could be read.
+    if (answer.isActive())
+        m_problems << QStringLiteral("the box 「%1」 was answered before it could be read").arg(r.text);
     // A window manager gives the activation back to the window the box
     // stood over; the offscreen platform leaves no window active.
     if (before && !QApplication::activeWindow())

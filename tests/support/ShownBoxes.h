@@ -6,7 +6,8 @@
 // its first moment). The box takes the focus from the screen and gives it back as it
 // closes (on the offscreen platform the activation is handed back here, as
 // a window manager does). A box that never gets the focus is closed all the
-// same and counted as a problem.
+// same and counted as a problem, and so is a box closed before it was
+// answered (by a key typed ahead of it).
 //
 //     ShownBoxes boxes;
 //     boxes.answerNext(QMessageBox::No); // the first box: a click on いいえ

@@ -1,7 +1,7 @@
 #pragma once
-// The screens of the typing tables (tests/tst_refusedcells.cpp, whose keys
-// are QTest's, and tests/desktop/tst_typing.cpp, whose keys go through the X
-// server): each opened on its fixture, with the grids, cells, boxes and
+// The screens of the typing tables (tests/tst_refusals.cpp, whose keys
+// are QTest's or handed over as the window system hands them over, and
+// tests/desktop/tst_typing.cpp, whose keys go through the X server): each opened on its fixture, with the grids, cells, boxes and
 // buttons a user types into or clicks, and what the file holds. How the keys
 // and clicks reach them is each test's own.
 //

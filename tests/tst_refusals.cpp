@@ -1,0 +1,1932 @@
+// A value refused, as a user meets it: typed into a cell or a box, the edit
+// ended one way or another (a key, a click on another row or column, a
+// command of the screen clicked or reached with Tab and pressed with Enter,
+// the screen's × or the main window's ×), the box shown as the program shows
+// it and answered, or only a beep; then the correction typed into whatever
+// has the focus and ended (a key, or the command again). After the box the
+// refused cell or box has the focus, the refused text all selected, never a
+// button; the refusal shows its box once; the file then holds the correction
+// and nothing else has changed.
+//
+// Every row also runs with its keys and clicks handed over together, as the
+// window system hands them over when they come faster than the program
+// answers: the bad value, the ending gesture, the correction and its end in
+// one burst ("burst"), and the same with the correction's first key pressed
+// before the ending key is released ("rollover"). Either the keys typed ahead
+// land where they would have at a typing pace (a refusal with a beep only:
+// the correction lands in the refused box), or every one of them is dropped
+// with the box up (a refusal with a box: after it the file holds what it
+// held before and the refused text is there, all selected, for the
+// correction typed at a pace). Never a value the user did not type, and never
+// a box answered before it could be read ("enter on box": an Enter that
+// reaches the box the moment it has the focus does not close it).
+//
+// And: keys typed faster than the grids answer land where they would have at
+// a user's pace; a question is not answered by a key typed before it showed;
+// every head count shown is stored.
+//
+// Runs on the offscreen platform and again on an X display under a window
+// manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
+// goes through the window manager. REFUSAL_MODES (pace,burst,rollover,enter
+// on box, comma-separated) limits the modes a run takes.
+
+#include "support/KondateControls.h"
+#include "support/ShownBoxes.h"
+#include "support/TestSupport.h"
+#include "support/TypingScreens.h"
+
+#include "app/FormMenu.h"
+#include "app/FormMent1.h"
+#include "app/MDIFormTop.h"
+#include "app/MainModule.h"
+#include "app/Maintenance.h"
+#include "base/Globals.h"
+#include "exchange/FormKondateInput.h"
+#include "exchange/FormKondateOut.h"
+#include "exchange/FormSyokuhinWrite.h"
+#include "exchange/KondateExport.h"
+#include "masters/FoodGridColumns.h"
+#include "masters/FormBumon.h"
+#include "menu/FormKondate.h"
+#include "menu/FormKondateCopy.h"
+#include "printing/FormKondatePrint.h"
+#include "schedule/FormKondateAction.h"
+#include "schedule/FormSyokuBetuCopy.h"
+#include "schedule/MealMoves.h"
+#include "standards/FormHyojunSyokuryo.h"
+#include "standards/FormKajuHeikin.h"
+#include "standards/FormSyokuryoKosei.h"
+#include "standards/StandardsScreens.h"
+#include "ui/CellEditing.h"
+#include "ui/FileDialogs.h"
+#include "ui/MasterGrid.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using typingscreens::dump;
+using typingscreens::keyIntoFocus;
+using typingscreens::typeIntoFocus;
+
+// ---------------------------------------------------------------------------
+// Gestures
+
+// A place a click goes to: a widget and a point in it.
+struct Spot {
+    QPointer<QWidget> widget;
+    QPoint at;
+};
+
+Spot cellSpot(QAbstractItemView *grid, const QModelIndex &cell)
+{
+    grid->scrollTo(cell);
+    return {grid->viewport(), grid->visualRect(cell).center()};
+}
+
+// Into a text box (an editable list's too) after its last character, where
+// a user adds to it.
+Spot boxSpot(QWidget *box)
+{
+    auto *combo = qobject_cast<QComboBox *>(box);
+    QWidget *target = combo && combo->lineEdit() ? combo->lineEdit() : box;
+    return {target, QPoint(target->width() - 4, target->height() / 2)};
+}
+
+void click(const Spot &spot)
+{
+    QVERIFY2(spot.widget, "nowhere to click");
+    QTest::mouseClick(spot.widget, Qt::LeftButton, {}, spot.at);
+}
+
+// The box has the focus (a list's editor counts as its list).
+bool focused(const QWidget *box)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == box || box->isAncestorOf(focus));
+}
+
+QLineEdit *textOf(QWidget *w)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(w);
+}
+
+// Its whole text is selected (a list without an editor has nothing to select).
+bool allSelected(QWidget *box)
+{
+    QLineEdit *line = textOf(box);
+    return !line || line->text().isEmpty() || line->selectedText() == line->text();
+}
+
+QPushButton *buttonOf(QWidget *window, const QString &text)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == text && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+QString describeFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return QStringLiteral("the focus is on %1 (active: %2)")
+        .arg(focus ? focus->objectName() + QLatin1Char(' ') + focus->metaObject()->className() : QStringLiteral("nothing"),
+             QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"));
+}
+
+// A key of a typed text: "\b" Backspace, "\n" Enter, "\t" Tab, "↓" "↑" "→"
+// the arrows, "\x01" Ctrl+A.
+struct TypedKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+};
+
+TypedKey typedKey(QChar c)
+{
+    if (c == QLatin1Char('\b'))
+        return {Qt::Key_Backspace, {}, QString(QChar(8))};
+    if (c == QLatin1Char('\n'))
+        return {Qt::Key_Return, {}, QStringLiteral("\r")};
+    if (c == QLatin1Char('\t'))
+        return {Qt::Key_Tab, {}, QStringLiteral("\t")};
+    if (c == QChar(u'↓'))
+        return {Qt::Key_Down, {}, {}};
+    if (c == QChar(u'↑'))
+        return {Qt::Key_Up, {}, {}};
+    if (c == QChar(u'→'))
+        return {Qt::Key_Right, {}, {}};
+    if (c == QChar(1))
+        return {Qt::Key_A, Qt::ControlModifier, QString(QChar(1))};
+    return {Qt::Key(c.toUpper().unicode()), {}, QString(c)};
+}
+
+// The keys of the ways and ends, by name.
+const QMap<QString, QKeyCombination> &namedKeys()
+{
+    static const QMap<QString, QKeyCombination> keys{
+        {QStringLiteral("Enter"), QKeyCombination(Qt::Key_Return)},
+        {QStringLiteral("Tab"), QKeyCombination(Qt::Key_Tab)},
+        {QStringLiteral("Shift+Tab"), QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab)},
+        {QStringLiteral("Up"), QKeyCombination(Qt::Key_Up)},
+        {QStringLiteral("Down"), QKeyCombination(Qt::Key_Down)},
+        {QStringLiteral("PageUp"), QKeyCombination(Qt::Key_PageUp)},
+        {QStringLiteral("PageDown"), QKeyCombination(Qt::Key_PageDown)},
+        {QStringLiteral("Ctrl+Home"), QKeyCombination(Qt::ControlModifier, Qt::Key_Home)},
+        {QStringLiteral("Ctrl+End"), QKeyCombination(Qt::ControlModifier, Qt::Key_End)},
+    };
+    return keys;
+}
+
+QString keyText(QKeyCombination k)
+{
+    if (k.key() == Qt::Key_Return)
+        return QStringLiteral("\r");
+    if (k.key() == Qt::Key_Tab || k.key() == Qt::Key_Backtab)
+        return QStringLiteral("\t");
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Input handed over as the window system hands it over when it comes faster
+// than the program answers: one event after the other, each delivered as it
+// is handed over, with nothing of the program's own (a queued call, a
+// paint) run between them. A box that one of them opens runs an event loop
+// of its own, and the rest reach the program from there, once the box has
+// the focus, as the rest of the window system's queue does.
+class Burst {
+public:
+    void key(QKeyCombination k, QEvent::Type type, const QString &text)
+    {
+        m_steps << [k, type, text] {
+            qt_handleKeyEvent(nullptr, type, k.key(), k.keyboardModifiers(), text);
+        };
+    }
+    void press(const TypedKey &k) { key(QKeyCombination(k.mods, k.key), QEvent::KeyPress, k.text); }
+    void release(const TypedKey &k) { key(QKeyCombination(k.mods, k.key), QEvent::KeyRelease, k.text); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            press(typedKey(c));
+            release(typedKey(c));
+        }
+    }
+    // A button pressed or let go on a spot, through the spot's window.
+    void mouse(const Spot &spot, QEvent::Type type)
+    {
+        QVERIFY2(spot.widget, "nowhere to click");
+        QWidget *top = spot.widget->window();
+        const QPoint local = spot.widget->mapTo(top, spot.at);
+        const QPoint global = spot.widget->mapToGlobal(spot.at);
+        QWindow *window = top->windowHandle();
+        m_steps << [window = QPointer<QWindow>(window), local, global, type] {
+            if (!window)
+                return;
+            const bool press = type == QEvent::MouseButtonPress;
+            QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, press);
+            QTest::lastMouseTimestamp += press ? 1 : QTest::mouseDoubleClickInterval;
+            qt_handleMouseEvent(window, local, global, QTestPrivate::qtestMouseButtons, Qt::LeftButton, type,
+                                Qt::NoModifier, QTest::lastMouseTimestamp);
+        };
+    }
+    // The window system's close of a window (its title bar's ×).
+    void close(QWidget *top)
+    {
+        m_steps << [window = QPointer<QWindow>(top->windowHandle())] {
+            if (!window)
+                return;
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window, &close);
+        };
+    }
+    // Reads what the keys so far have made (nothing is delivered).
+    void probe(std::function<void()> read) { m_steps << std::move(read); }
+    void append(const Burst &more) { m_steps << more.m_steps; }
+
+    void send() { deliverFrom(0); }
+
+private:
+    void deliverFrom(int first)
+    {
+        for (int i = first; i < m_steps.size(); ++i) {
+            // A timer fires only in an event loop: inside this step's
+            // delivery, that is a box's.
+            bool handedOn = false;
+            QElapsedTimer since;
+            since.start();
+            QTimer boxUp;
+            boxUp.setInterval(1);
+            QObject::connect(&boxUp, &QTimer::timeout, [&, i] {
+                QWidget *modal = QApplication::activeModalWidget();
+                QWidget *focus = QApplication::focusWidget();
+                if (!(modal && focus && focus->window() == modal) && since.elapsed() < 3000)
+                    return;
+                boxUp.stop();
+                handedOn = true;
+                deliverFrom(i + 1);
+            });
+            boxUp.start();
+            m_steps[i]();
+            boxUp.stop();
+            if (handedOn)
+                return;
+        }
+    }
+
+    QList<std::function<void()>> m_steps;
+};
+
+// ---------------------------------------------------------------------------
+// The screens
+
+const QString kDishes = QStringLiteral("SELECT 献立ID, 献立名, 食数, 順番 FROM 給食内訳 ORDER BY 献立ID");
+const QString kLines = QStringLiteral("SELECT 献立ID, 行, 食品ID, 数量 FROM 献立内訳 ORDER BY 献立ID, 行");
+const QString kCards = QStringLiteral("SELECT 献立ID, 献立名 FROM 献立カード ORDER BY 献立ID");
+const QString kCardLines = QStringLiteral("SELECT 献立ID, 行, 食品ID, 数量 FROM 献立明細 ORDER BY 献立ID, 行");
+const QString kMeals = QStringLiteral("SELECT 月日, 部門ID, 種ID, 食ID, 総数, 区 FROM 給食 ORDER BY 月日, 部門ID, 食ID");
+
+// A screen of the table on its fixture: its window, the refused field (a
+// cell of a grid or a box), where a click elsewhere goes, its commands and
+// what the file holds of what it edits.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual QWidget *window() const = 0;
+    // The field's grid and cell, or its box.
+    virtual QAbstractItemView *grid(const QString &) const { return nullptr; }
+    virtual QModelIndex cell(const QString &) const { return {}; }
+    virtual QWidget *box(const QString &) const { return nullptr; }
+    // Into the field, as a user goes there before typing.
+    virtual void enter(const QString &field)
+    {
+        if (QAbstractItemView *g = grid(field)) {
+            click(cellSpot(g, cell(field)));
+            QTRY_VERIFY(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+            return;
+        }
+        QWidget *b = box(field);
+        QVERIFY(b);
+        click(boxSpot(b));
+        QTRY_VERIFY(focused(b));
+    }
+    // A click on another row, or on another column of the field's row (or
+    // another kind of box).
+    virtual Spot elsewhere(const QString &) const { return {}; }
+    virtual Spot otherColumn(const QString &field) const { return elsewhere(field); }
+    // A command that is not a button (a list's entry, a click on a grid).
+    virtual Spot command(const QString &name) const
+    {
+        QPushButton *b = buttonOf(window(), name);
+        return b ? Spot{b, b->rect().center()} : Spot{};
+    }
+    virtual QString stored() const = 0;
+    // What the file holds where that is not all of stored() (a screen that
+    // shows its boxes' texts as what it keeps).
+    virtual QString held() const { return stored(); }
+    // The controls in the focus colour, where the screen colours them.
+    virtual QStringList focusColoured() const { return {}; }
+    // A refused text as the field shows it again: as typed.
+    virtual bool showsRefused(const QString &, const QString &shown, const QString &typed) const
+    {
+        return shown == typed;
+    }
+    // Runs a row while the screen is up: a dialog the program shows modally
+    // runs it from inside.
+    virtual void within(const std::function<void()> &row) { row(); }
+    // A row's text with the fixture's own paths put in ("{file}", "{folder}").
+    virtual QString fill(QString text) const { return text; }
+};
+
+// 献立リスト over the menu editor, opened after 献立変更 chose 卵焼き: the
+// refused cell is 牛乳's.
+class DishListScreen : public Screen {
+public:
+    DishListScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::DishListScreen>();
+    }
+    QWidget *window() const override { return m_s->list(); }
+    QAbstractItemView *grid(const QString &) const override { return m_s->grid(); }
+    QModelIndex cell(const QString &field) const override { return m_s->cell(1, field); }
+    Spot elsewhere(const QString &) const override { return cellSpot(m_s->grid(), m_s->cell(0, QStringLiteral("献立名"))); }
+    Spot otherColumn(const QString &) const override
+    {
+        return cellSpot(m_s->grid(), m_s->cell(1, QStringLiteral("献立名")));
+    }
+    QString stored() const override { return dump(kDishes); }
+
+private:
+    std::unique_ptr<typingscreens::DishListScreen> m_s;
+};
+
+// 献立を立てる on 卵焼き: the ingredient lines' 数量 (the first line's), the
+// meal's 総数, the dish's 食数 and the day typed. 食品明細 is a click on the
+// ingredient lines, which checks the dish first.
+class MenuEditorScreen : public Screen {
+public:
+    MenuEditorScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::MenuEditorScreen>();
+    }
+    QWidget *window() const override { return m_s->form(); }
+    QAbstractItemView *grid(const QString &field) const override
+    {
+        return field == QStringLiteral("数量") ? m_s->grid() : nullptr;
+    }
+    QModelIndex cell(const QString &) const override { return m_s->grid()->model()->index(0, IngredientGrid::ColSuryo); }
+    QWidget *box(const QString &field) const override
+    {
+        return field == QStringLiteral("日付") ? KondateControls(*m_s->form()).textdate() : m_s->box(field);
+    }
+    // From 総数 a click elsewhere goes into the ingredient lines.
+    Spot elsewhere(const QString &field) const override
+    {
+        if (field == QStringLiteral("総数"))
+            return cellSpot(m_s->grid(), cell(field));
+        return cellSpot(m_s->grid(), m_s->grid()->model()->index(1, IngredientGrid::ColName));
+    }
+    Spot otherColumn(const QString &) const override
+    {
+        return cellSpot(m_s->grid(), m_s->grid()->model()->index(0, IngredientGrid::ColKou));
+    }
+    Spot command(const QString &name) const override
+    {
+        if (name == QStringLiteral("食品明細"))
+            return cellSpot(m_s->grid(), m_s->grid()->model()->index(1, IngredientGrid::ColName));
+        return Screen::command(name);
+    }
+    // The day shown, and what the file holds.
+    QString stored() const override
+    {
+        return KondateControls(*m_s->form()).textdate()->currentText() + QStringLiteral(" | ") + held();
+    }
+    QString held() const override
+    {
+        return dump(kLines) + QStringLiteral(" | ") + dump(kDishes) + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT ID, 総数 FROM 給食"));
+    }
+
+private:
+    std::unique_ptr<typingscreens::MenuEditorScreen> m_s;
+};
+
+// 献立カードの登録's editor (パン): the first line's 数量.
+class CardEditorScreen : public Screen {
+public:
+    CardEditorScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::CardEditorScreen>();
+    }
+    QWidget *window() const override { return m_s->form(); }
+    QAbstractItemView *grid(const QString &) const override { return m_s->grid(); }
+    QModelIndex cell(const QString &) const override { return m_s->grid()->model()->index(0, IngredientGrid::ColSuryo); }
+    Spot elsewhere(const QString &) const override
+    {
+        return cellSpot(m_s->grid(), m_s->grid()->model()->index(1, IngredientGrid::ColName));
+    }
+    Spot otherColumn(const QString &) const override
+    {
+        return cellSpot(m_s->grid(), m_s->grid()->model()->index(0, IngredientGrid::ColKou));
+    }
+    QString stored() const override { return dump(kCardLines) + QStringLiteral(" | ") + dump(kCards); }
+
+private:
+    std::unique_ptr<typingscreens::CardEditorScreen> m_s;
+};
+
+// 献立一覧表 with the meal open: 卵焼き's 食数 or the meal's 総数; the row
+// below is 牛乳's.
+class MenuIndexScreen : public Screen {
+public:
+    MenuIndexScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::MenuIndexScreen>(QStringLiteral("2026-04-01"));
+    }
+    QWidget *window() const override { return m_s->form(); }
+    QAbstractItemView *grid(const QString &) const override { return m_s->grid(); }
+    QModelIndex cell(const QString &field) const override
+    {
+        if (field == QStringLiteral("総数"))
+            return m_s->mealCount();
+        return m_s->dishCell(11, field);
+    }
+    Spot elsewhere(const QString &) const override { return cellSpot(m_s->grid(), m_s->dishCell(12, QStringLiteral("献立名"))); }
+    Spot otherColumn(const QString &field) const override { return cellSpot(m_s->grid(), cell(field).siblingAtColumn(1)); }
+    QString stored() const override
+    {
+        return dump(kDishes) + QStringLiteral(" | ") + dump(QStringLiteral("SELECT ID, 総数 FROM 給食"));
+    }
+
+private:
+    std::unique_ptr<typingscreens::MenuIndexScreen> m_s;
+};
+
+// 食品の登録 on the group 調味料: 米みそ's 水分 (its second row, 牛乳,
+// below), or a food added with 追加 (record 3) left without its 食品番号.
+class FoodListScreen : public Screen {
+public:
+    FoodListScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::FoodListScreen>(170);
+    }
+    QWidget *window() const override { return m_s->form(); }
+    void enter(const QString &field) override
+    {
+        if (field == kNewFood) {
+            QTest::mouseClick(m_s->addButton(), Qt::LeftButton);
+            QTRY_COMPARE(m_s->grid()->currentIndex(), cell(field));
+            QTRY_VERIFY(m_s->grid()->hasFocus());
+            return;
+        }
+        Screen::enter(field);
+    }
+    QAbstractItemView *grid(const QString &) const override { return m_s->grid(); }
+    QModelIndex cell(const QString &field) const override
+    {
+        if (field == kNewFood)
+            return m_s->grid()->model()->index(m_s->row(3), foodgrid::kColCode);
+        return m_s->grid()->model()->index(m_s->row(1), 7);
+    }
+    Spot elsewhere(const QString &) const override
+    {
+        return cellSpot(m_s->grid(), m_s->grid()->model()->index(m_s->row(2), 3));
+    }
+    Spot otherColumn(const QString &field) const override { return cellSpot(m_s->grid(), cell(field).siblingAtColumn(3)); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 食品番号, 食品ID, 食品名, 水分 FROM 食品 ORDER BY 食品番号"));
+    }
+    // A nutrient as typed, or in the form its check writes it (one
+    // decimal) into the editor a key left open.
+    bool showsRefused(const QString &field, const QString &shown, const QString &typed) const override
+    {
+        bool number = false;
+        const double value = typed.toDouble(&number);
+        return shown == typed || (field != kNewFood && number && shown == QString::number(value, 'f', 1));
+    }
+    static inline const QString kNewFood = QStringLiteral("追加した食品の食品番号");
+
+private:
+    std::unique_ptr<typingscreens::FoodListScreen> m_s;
+};
+
+// 荷重平均栄養所要量の算出 for 本館 常食: the head count of 男 1 or the
+// ratio 動物性蛋白比; a click elsewhere goes into 男 2's box, on another
+// column into the ratio's (from the ratio, into 男 1's).
+class HeadCountScreen : public Screen {
+public:
+    HeadCountScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = typingscreens::openStandards(QStringLiteral("人数"), false);
+    }
+    QWidget *window() const override { return m_s->form.get(); }
+    QWidget *box(const QString &field) const override { return m_s->boxes.value(field); }
+    Spot elsewhere(const QString &) const override { return boxSpot(m_s->boxes.value(QStringLiteral("男2"))); }
+    Spot otherColumn(const QString &field) const override
+    {
+        return boxSpot(m_s->boxes.value(field == kRatio ? QStringLiteral("男1") : kRatio));
+    }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 部門ID, 食種ID, 男1, 男2 FROM 荷重平均栄養量 ORDER BY 部門ID, 食種ID"))
+             + QStringLiteral(" | ") + dump(QStringLiteral("SELECT 動物性蛋白比 FROM 基準栄養量"));
+    }
+    // The 52 head counts, men's first, as the boxes show them and as the
+    // file holds them (a count never written counts 0).
+    QStringList shownCounts() const
+    {
+        auto *form = static_cast<standards::FormKajuHeikin *>(window());
+        QStringList out;
+        for (standards::Sex sex : {standards::Sex::Male, standards::Sex::Female})
+            for (int i = 0; i < kAges.size(); ++i)
+                out << form->box(sex, i)->text();
+        return out;
+    }
+    QStringList storedCounts() const
+    {
+        QStringList out;
+        for (const QString sex : {QStringLiteral("男"), QStringLiteral("女")}) {
+            for (int age : kAges) {
+                const QVariant v = db::scalar(QStringLiteral("SELECT %1 FROM 荷重平均栄養量 WHERE 部門ID = 1 AND 食種ID = 1")
+                                                  .arg(sex + QString::number(age)));
+                out << (v.isNull() ? QStringLiteral("0") : v.toString());
+            }
+        }
+        return out;
+    }
+    QStringList focusColoured() const override
+    {
+        QStringList coloured;
+        for (QLineEdit *box : window()->findChildren<QLineEdit *>())
+            if (box->palette().color(QPalette::Base) == kFieldFocusOnColor)
+                coloured << box->objectName();
+        return coloured;
+    }
+    static inline const QString kRatio = QStringLiteral("動物性蛋白比");
+
+private:
+    static inline const QList<int> kAges{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                         14, 15, 16, 17, 18, 19, 20, 30, 40, 50, 60, 70, 80};
+    std::unique_ptr<typingscreens::BoxesScreen> m_s;
+};
+
+// 標準食料構成栄養量の設定 for 本館, its first nutrient: the requirement of
+// 男 1; a click elsewhere goes into 女 30's box.
+class RequirementScreen : public Screen {
+public:
+    RequirementScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = typingscreens::openStandards(QStringLiteral("所要量"), false);
+    }
+    QWidget *window() const override { return m_s->form.get(); }
+    QWidget *box(const QString &field) const override { return m_s->boxes.value(field); }
+    Spot elsewhere(const QString &) const override { return boxSpot(m_s->boxes.value(QStringLiteral("女30"))); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 部門ID, 栄養ID, 男1 FROM 標準食料構成設定 ORDER BY 部門ID, 栄養ID"));
+    }
+
+private:
+    std::unique_ptr<typingscreens::BoxesScreen> m_s;
+};
+
+// 月次印刷 on December 2024 (本館: 常食 and 軟食 closed): 常食's meal cost,
+// whose first write fails (a full disk, say); the row below is 軟食's.
+class MonthlyScreen : public Screen {
+public:
+    MonthlyScreen()
+    {
+        m_s = std::make_unique<typingscreens::MonthlyScreen>();
+        db::setFailureInjector([failed = false](const QString &sql) mutable {
+            if (failed || !sql.contains(QStringLiteral("給食費")) || sql.startsWith(QStringLiteral("SELECT")))
+                return false;
+            failed = true;
+            return true;
+        });
+    }
+    ~MonthlyScreen() override { db::setFailureInjector({}); }
+    QWidget *window() const override { return m_s->form(); }
+    QAbstractItemView *grid(const QString &) const override { return m_s->grid(); }
+    QModelIndex cell(const QString &) const override { return m_s->grid()->model()->index(0, 2); }
+    Spot elsewhere(const QString &) const override { return cellSpot(m_s->grid(), m_s->grid()->model()->index(1, 2)); }
+    Spot otherColumn(const QString &) const override { return cellSpot(m_s->grid(), m_s->grid()->model()->index(0, 1)); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 部門ID, 食種ID, 年月, 給食費 FROM 給食費 ORDER BY 食種ID"));
+    }
+
+private:
+    std::unique_ptr<typingscreens::MonthlyScreen> m_s;
+};
+
+// A registration screen of the shared grid, a second row added to its
+// fixture: the field "ID" is that row's key, refused as a key already
+// registered when a command (or the row left) writes the row.
+class RegistrationScreen : public Screen {
+public:
+    explicit RegistrationScreen(const QString &grid)
+    {
+        const QMap<QString, QString> secondRows{
+            {QStringLiteral("食事名"), QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (2, '昼食')")},
+            {QStringLiteral("食種"),
+             QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 2, '軟食', 30)")},
+            {QStringLiteral("食品分類"),
+             QStringLiteral("INSERT INTO 食品分類 (分類ID, 表示コード, 分類名) VALUES (2, 2, '野菜')")},
+            {QStringLiteral("食品群"),
+             QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 11, '麦', 4)")},
+            {QStringLiteral("商店"), QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (2, '肉屋')")},
+            {QStringLiteral("単位"), QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (2, '本', 30)")},
+        };
+        m_s = typingscreens::openMasterGrid(grid);
+        if (!m_s)
+            return;
+        runFixture(secondRows.value(grid));
+        m_s->grid->reload();
+    }
+    QWidget *window() const override { return m_s ? m_s->form.get() : nullptr; }
+    QAbstractItemView *grid(const QString &) const override { return m_s->grid; }
+    QModelIndex cell(const QString &) const override { return m_s->grid->model()->index(1, m_s->keyColumn); }
+    Spot elsewhere(const QString &) const override
+    {
+        return cellSpot(m_s->grid, m_s->grid->model()->index(0, m_s->keyColumn));
+    }
+    QString stored() const override { return dump(m_s->select); }
+
+private:
+    std::unique_ptr<typingscreens::MasterGridScreen> m_s;
+};
+
+// The dialog that makes the menu editor's dish (卵焼き) a recipe card, the
+// page 主食 chosen: 献立名 or 献立ﾖﾐ.
+class CardRegistrationScreen : public Screen {
+public:
+    CardRegistrationScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_s = std::make_unique<typingscreens::CardRegistrationScreen>();
+        m_s->pages()->setCurrentRow(0);
+    }
+    QWidget *window() const override { return m_s->dialog(); }
+    QWidget *box(const QString &name) const override { return m_s->box(name); }
+    QString stored() const override
+    {
+        return dump(QStringLiteral("SELECT 献立名, 献立よみ, Pg FROM 献立カード ORDER BY 献立ID"));
+    }
+
+private:
+    std::unique_ptr<typingscreens::CardRegistrationScreen> m_s;
+};
+
+// 食別の複写 over the menu editor: 複写元 (typed, to 2 April), 複写先 (no
+// day chosen) or 複写先 of the same meal (1 April).
+class OneMealCopyScreen : public Screen {
+public:
+    explicit OneMealCopyScreen(const QString &box)
+    {
+        typingscreens::menuOfApril1();
+        m_editor = std::make_unique<typingscreens::MenuEditorScreen>();
+        m_editor->form()->show();
+        m_dialog = FormSyokuBetuCopy::Open();
+        QComboBox *day = m_dialog->comboDate(1);
+        if (box == QStringLiteral("複写元"))
+            day->setCurrentIndex(day->findText(QStringLiteral("４月２日")));
+        else if (box == QStringLiteral("複写先 同じ食事"))
+            day->setCurrentIndex(day->findText(QStringLiteral("４月１日")));
+    }
+    ~OneMealCopyScreen() override { delete m_dialog.data(); }
+    QWidget *window() const override { return m_dialog.data(); }
+    QWidget *box(const QString &name) const override
+    {
+        return name == QStringLiteral("複写元") ? m_dialog->comboDate(0) : m_dialog->comboDate(1);
+    }
+    QString stored() const override { return dump(kMeals); }
+
+private:
+    std::unique_ptr<typingscreens::MenuEditorScreen> m_editor;
+    QPointer<FormSyokuBetuCopy> m_dialog;
+};
+
+// 食別の複写 of the menu index: 本館's 朝食 of 1 April onto 3 April, the
+// dishes' 食数 changed at once (総数), the dishes there erased.
+class MealCopyScreen : public Screen {
+public:
+    MealCopyScreen() { typingscreens::menuOfApril1(); }
+    QWidget *window() const override { return m_dialog; }
+    QWidget *box(const QString &) const override { return m_dialog->txtSosu(); }
+    QString stored() const override
+    {
+        return dump(kMeals) + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT 給食ID, 献立名, 食数 FROM 給食内訳 ORDER BY 給食ID, 順番"));
+    }
+    void within(const std::function<void()> &row) override
+    {
+        auto side = [](int day) {
+            mealmove::ActionSide s;
+            s.BumonID = 1;
+            s.SyokusyuID = 1;
+            s.Days = {QDate(2026, 4, day)};
+            s.SyokuID = {1};
+            s.SyokujiMei = {QStringLiteral("朝食")};
+            mealmove::GetSyokusu(s.BumonID, s.SyokusyuID, &s.Sousu);
+            return s;
+        };
+        FormKondateAction::Names names;
+        names.bumon = {QStringLiteral("本館"), QStringLiteral("本館")};
+        names.syokusyu = {QStringLiteral("常食"), QStringLiteral("常食")};
+        FormKondateAction::setShowHook([&](FormKondateAction &d) {
+            m_dialog = &d;
+            d.optionCopy(1)->setChecked(true);
+            d.optionChange(0)->setChecked(true);
+            d.show();
+            if (QTest::qWaitForWindowActive(&d))
+                row();
+            else
+                QFAIL("the dialog was never active");
+            m_dialog = nullptr;
+        });
+        FormKondateAction::KondateAction(2, side(1), side(3), names);
+        FormKondateAction::setShowHook({});
+    }
+
+private:
+    FormKondateAction *m_dialog = nullptr;
+};
+
+// 部門の登録 with 本館, after 追加: 部門名.
+class DepartmentScreen : public Screen {
+public:
+    DepartmentScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        m_form = std::make_unique<FormBumon>();
+        m_form->onCmdAddClicked();
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->field(1); }
+    QString stored() const override { return dump(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID")); }
+
+private:
+    std::unique_ptr<FormBumon> m_form;
+};
+
+// メンテナンス, its code 7531: the code (パスワード), or 月 once the code
+// was taken.
+class MaintenanceScreen : public Screen {
+public:
+    explicit MaintenanceScreen(const QString &box)
+    {
+        maintenance::setAccessCode(QStringLiteral("7531"));
+        runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+        runFixture(QStringLiteral("INSERT INTO 現在予定処理月 VALUES (1, 2026, 4, '上旬')"));
+        m_form = std::make_unique<FormMent1>();
+        if (box == QStringLiteral("月")) {
+            m_form->textPass()->setText(QStringLiteral("7531"));
+            m_form->onTextPassEnter();
+        }
+    }
+    ~MaintenanceScreen() override
+    {
+        QSettings settings;
+        settings.remove(QStringLiteral("FormMent1"));
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &name) const override
+    {
+        return name == QStringLiteral("月") ? m_form->textTuki() : m_form->textPass();
+    }
+    QString stored() const override
+    {
+        return (m_form->isUnlocked() ? QStringLiteral("unlocked ") : QStringLiteral("locked "))
+             + dump(QStringLiteral("SELECT 現在予定処理年, 現在予定処理月, 現在予定処理旬 FROM 現在予定処理月"));
+    }
+
+private:
+    std::unique_ptr<FormMent1> m_form;
+};
+
+// 献立表の印刷 (planned, no meal in the period, no picture kept): 挿絵 or
+// Width of the picture. What it keeps is its boxes' texts.
+class MenuPrintScreen : public Screen {
+public:
+    MenuPrintScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
+        runFixture(QStringLiteral("DELETE FROM 現在予定処理月"));
+        runFixture(QStringLiteral("INSERT INTO 現在予定処理月 VALUES (1, 2026, 4, '上旬')"));
+        // The boxes as a new installation shows them, whatever a row before kept.
+        QSettings().remove(FormKondatePrint::kSettingsSection);
+        m_form = std::make_unique<FormKondatePrint>(1);
+        m_form->optionSel(0)->setChecked(true);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &name) const override
+    {
+        return name == QStringLiteral("挿絵") ? m_form->txtImageFile() : m_form->txtWidth();
+    }
+    QString stored() const override { return m_form->txtImageFile()->text() + QLatin1Char('|') + m_form->txtWidth()->text(); }
+    QString held() const override { return QString(); }
+
+private:
+    std::unique_ptr<FormKondatePrint> m_form;
+};
+
+// 献立のファイル入力 (planned) into 別館's 常食 (20), with a file of 本館's
+// menu.
+class MenuImportScreen : public Screen {
+public:
+    MenuImportScreen()
+    {
+        typingscreens::menuOfApril1();
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (2, '別館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (2, 1, '常食', 20)"));
+        g_AppPath = m_folder.path() + u'/';
+        m_file = m_folder.filePath(QStringLiteral("menu.KDT"));
+        QString refusal;
+        const auto bytes = kondateexport::encode(kondateexport::collect({1, 1, 0}), &refusal);
+        QFile f(m_file);
+        if (bytes && f.open(QIODevice::WriteOnly))
+            f.write(*bytes);
+        m_form = std::make_unique<FormKondateInput>(1);
+        m_form->comboBumon()->setCurrentIndex(m_form->comboBumon()->findData(2));
+        m_form->onComboBumonActivated(m_form->comboBumon()->currentIndex());
+    }
+    ~MenuImportScreen() override { useProgramFolder(); }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->txtTargetFile(); }
+    QString stored() const override { return dump(kMeals); }
+    // The file the correction names.
+    QString fill(QString text) const override { return text.replace(QStringLiteral("{file}"), m_file); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::unique_ptr<FormKondateInput> m_form;
+};
+
+// 献立のファイル出力 into a folder of its own, 別館 chosen: its planned meal
+// names a diet kind no longer registered, so there is no 食種 to choose
+// (部門). 本館 has 常食.
+class MenuExportScreen : public Screen {
+public:
+    MenuExportScreen()
+    {
+        typingscreens::menuOfApril1();
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (2, '別館')"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                  "VALUES (2, '2026-04-01', 2, 9, 1, 20, '予定')"));
+        m_form = std::make_unique<FormKondateOut>();
+        m_form->setFolder(m_folder.path());
+        QComboBox *department = m_form->comboBumon();
+        department->setCurrentIndex(department->findData(2));
+        m_form->onComboBumonActivated(department->currentIndex());
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->comboBumon(); }
+    // The files written, today's date in their names as "yyyymmdd".
+    QString stored() const override
+    {
+        return QDir(m_folder.path())
+            .entryList(QDir::Files | QDir::Hidden)
+            .join(QLatin1Char(' '))
+            .replace(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("yyyymmdd"));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<FormKondateOut> m_form;
+};
+
+// 食品データのファイル出力, 追加食品データ出力 chosen (the foods registered
+// on 1 March and 10 April), its folder dialog answered with a folder of its
+// own: 日付.
+class FoodExportScreen : public Screen {
+public:
+    FoodExportScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号, 登録年月日) VALUES "
+                                  "(1001, 'こめ', 1, '2026-03-01'), (1002, 'だいこん', 2, '2026-04-10')"));
+        m_previousDialogs = setFileDialogHook([this](const FileDialogRequest &) { return m_folder.path(); });
+        m_form = std::make_unique<FormSyokuhinWrite>();
+        m_form->option2()->setChecked(true);
+    }
+    ~FoodExportScreen() override { setFileDialogHook(m_previousDialogs); }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->txtDate(); }
+    // The lines of the file written (its header and one line a food).
+    QString stored() const override
+    {
+        QFile file(m_folder.filePath(QStringLiteral("FoodData.dat")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("no file");
+        return QStringLiteral("%1 lines").arg(file.readAll().count("\r\n"));
+    }
+    QString fill(QString text) const override { return text.replace(QStringLiteral("{folder}"), m_folder.path()); }
+
+private:
+    QTemporaryDir m_folder;
+    FileDialogHook m_previousDialogs;
+    std::unique_ptr<FormSyokuhinWrite> m_form;
+};
+
+// 食品群別食料構成の算出 on 本館 常食 (standard energy 1800, cereals 40 %),
+// showing 穀類: the ratio box of 穀類 (its entry in the class list is the
+// command) or of 油脂類.
+class CompositionScreen : public Screen {
+public:
+    CompositionScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1), (5, '油脂類', 5)"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1), (5, 50, '油', 2)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード, 熱量) VALUES (1, 1, '精白米', 10, 350)"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                  "VALUES (1, '2026-04-01', 1, 1, 1, 10, '予定')"));
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (給食ID, 献立ID, 順番, 献立名, 食数) VALUES (1, 1, 1, '料理', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (1, 1, 1, 1, '10')"));
+        runFixture(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, 穀類エネルギー比) VALUES (1, 1, 1800, 40)"));
+        m_form = std::make_unique<standards::FormSyokuryoKosei>();
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &name) const override { return m_form->ratioBox(name == QStringLiteral("穀類") ? 0 : 3); }
+    QString stored() const override
+    {
+        return m_form->labelMokuhyo()->text() + QStringLiteral(" | ")
+             + dump(QStringLiteral("SELECT 穀類エネルギー比, 脂肪エネルギー比 FROM 基準栄養量"));
+    }
+    QString held() const override { return dump(QStringLiteral("SELECT 穀類エネルギー比, 脂肪エネルギー比 FROM 基準栄養量")); }
+    Spot command(const QString &name) const override
+    {
+        QListWidget *list = m_form->listBunrui();
+        const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
+        if (items.isEmpty())
+            return Screen::command(name);
+        list->scrollToItem(items.first());
+        return {list->viewport(), list->visualItemRect(items.first()).center()};
+    }
+
+private:
+    std::unique_ptr<standards::FormSyokuryoKosei> m_form;
+};
+
+// 標準食料構成設定 on 本館 常食, its page of 標準 values shown: 標準熱量.
+class StandardValuesScreen : public Screen {
+public:
+    StandardValuesScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+        m_form = new standards::FormHyojunSyokuryo;
+        m_form->tabs()->setCurrentIndex(2);
+    }
+    ~StandardValuesScreen() override { delete m_form.data(); }
+    QWidget *window() const override { return m_form.data(); }
+    QWidget *box(const QString &) const override { return m_form->textHyojunEiyo(0); }
+    QString stored() const override
+    {
+        return (m_form && m_form->isVisible() ? QStringLiteral("open ") : QStringLiteral("closed "))
+             + dump(QStringLiteral("SELECT 部門ID, 食種ID, 標準熱量 FROM 基準栄養量"));
+    }
+
+private:
+    QPointer<standards::FormHyojunSyokuryo> m_form;
+};
+
+const QStringList kRegistrationGrids{QStringLiteral("食別の登録"), QStringLiteral("食種・食数の登録"),
+                                      QStringLiteral("食品分類の登録"), QStringLiteral("食品群の登録"),
+                                      QStringLiteral("商店の登録"), QStringLiteral("単位の登録")};
+
+std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
+{
+    static const QMap<QString, QString> grids{
+        {QStringLiteral("食別の登録"), QStringLiteral("食事名")},       {QStringLiteral("食種・食数の登録"), QStringLiteral("食種")},
+        {QStringLiteral("食品分類の登録"), QStringLiteral("食品分類")}, {QStringLiteral("食品群の登録"), QStringLiteral("食品群")},
+        {QStringLiteral("商店の登録"), QStringLiteral("商店")},         {QStringLiteral("単位の登録"), QStringLiteral("単位")}};
+    if (grids.contains(name))
+        return std::make_unique<RegistrationScreen>(grids.value(name));
+    if (name == QStringLiteral("月次印刷"))
+        return std::make_unique<MonthlyScreen>();
+    if (name == QStringLiteral("食品の登録"))
+        return std::make_unique<FoodListScreen>();
+    if (name == QStringLiteral("荷重平均栄養所要量の算出"))
+        return std::make_unique<HeadCountScreen>();
+    if (name == QStringLiteral("標準食料構成栄養量の設定"))
+        return std::make_unique<RequirementScreen>();
+    if (name == QStringLiteral("献立リスト"))
+        return std::make_unique<DishListScreen>();
+    if (name == QStringLiteral("献立を立てる"))
+        return std::make_unique<MenuEditorScreen>();
+    if (name == QStringLiteral("献立カードの登録"))
+        return std::make_unique<CardEditorScreen>();
+    if (name == QStringLiteral("献立一覧表"))
+        return std::make_unique<MenuIndexScreen>();
+    if (name == QStringLiteral("献立カードへの登録"))
+        return std::make_unique<CardRegistrationScreen>();
+    if (name == QStringLiteral("食別の複写"))
+        return std::make_unique<OneMealCopyScreen>(field);
+    if (name == QStringLiteral("献立一覧の複写"))
+        return std::make_unique<MealCopyScreen>();
+    if (name == QStringLiteral("部門の登録"))
+        return std::make_unique<DepartmentScreen>();
+    if (name == QStringLiteral("メンテナンス"))
+        return std::make_unique<MaintenanceScreen>(field);
+    if (name == QStringLiteral("献立表の印刷"))
+        return std::make_unique<MenuPrintScreen>();
+    if (name == QStringLiteral("献立のファイル入力"))
+        return std::make_unique<MenuImportScreen>();
+    if (name == QStringLiteral("献立のファイル出力"))
+        return std::make_unique<MenuExportScreen>();
+    if (name == QStringLiteral("食品のファイル出力"))
+        return std::make_unique<FoodExportScreen>();
+    if (name == QStringLiteral("食品群別食料構成の算出"))
+        return std::make_unique<CompositionScreen>();
+    if (name == QStringLiteral("標準食料構成設定"))
+        return std::make_unique<StandardValuesScreen>();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The ways an edit ends
+
+const QString kMainWindowClose = QStringLiteral("×");
+const QString kScreenClose = QStringLiteral("screen ×");
+const QString kTabEnter = QStringLiteral("Tab+Enter ");
+
+// The window the screen's × closes: its sub-window in the main window, or
+// its own.
+QWidget *closedBy(Screen &s)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(s.window()->parentWidget()))
+        return sub;
+    return s.window()->window();
+}
+
+// A way as a gesture: what a user presses, and what is let go (a key's or a
+// button's release; a close has none).
+struct Gesture {
+    Burst press;
+    Burst release;
+};
+
+// One way (or end) at a user's pace. top: the main window, for its ×.
+void useAtPace(Screen &s, const QString &way, const QString &field, MDIFormTop *top)
+{
+    if (namedKeys().contains(way)) {
+        const QKeyCombination k = namedKeys().value(way);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "nothing has the focus");
+        QTest::keyClick(focus, k.key(), k.keyboardModifiers());
+    } else if (way == QStringLiteral("click")) {
+        click(s.elsewhere(field));
+    } else if (way == QStringLiteral("click column")) {
+        click(s.otherColumn(field));
+    } else if (way == kMainWindowClose) {
+        // As the window system delivers the click on the title bar's ×.
+        QVERIFY(top);
+        QCoreApplication::postEvent(top->windowHandle(), new QCloseEvent);
+    } else if (way == kScreenClose) {
+        QWidget *closed = closedBy(s);
+        if (qobject_cast<QMdiSubWindow *>(closed))
+            QMetaObject::invokeMethod(closed, &QWidget::close, Qt::QueuedConnection);
+        else
+            QCoreApplication::postEvent(closed->windowHandle(), new QCloseEvent);
+    } else if (way.startsWith(kTabEnter)) {
+        const QString name = way.mid(kTabEnter.size());
+        QPushButton *button = buttonOf(s.window(), name);
+        QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(name)));
+        for (int tabs = 0; tabs < 40 && !button->hasFocus(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(button->hasFocus(), qPrintable(QStringLiteral("Tab never reached %1").arg(name)));
+        QTest::keyClick(button, Qt::Key_Return);
+    } else {
+        const Spot spot = s.command(way);
+        QVERIFY2(spot.widget, qPrintable(QStringLiteral("no command %1").arg(way)));
+        click(spot);
+    }
+}
+
+// The same way, to be sent in a burst (tabs: how many Tabs take the focus
+// to a command's button).
+Gesture gestureOf(Screen &s, const QString &way, const QString &field, MDIFormTop *top, int tabs = -1)
+{
+    Gesture g;
+    if (namedKeys().contains(way)) {
+        const QKeyCombination k = namedKeys().value(way);
+        g.press.key(k, QEvent::KeyPress, keyText(k));
+        g.release.key(k, QEvent::KeyRelease, keyText(k));
+    } else if (way == QStringLiteral("click") || way == QStringLiteral("click column")) {
+        const Spot spot = way == QStringLiteral("click") ? s.elsewhere(field) : s.otherColumn(field);
+        g.press.mouse(spot, QEvent::MouseButtonPress);
+        g.release.mouse(spot, QEvent::MouseButtonRelease);
+    } else if (way == kMainWindowClose) {
+        if (top)
+            g.press.close(top);
+    } else if (way == kScreenClose) {
+        QWidget *closed = closedBy(s);
+        if (qobject_cast<QMdiSubWindow *>(closed))
+            g.press.probe([closed = QPointer<QWidget>(closed)] {
+                if (closed)
+                    closed->close();
+            });
+        else
+            g.press.close(closed);
+    } else if (way.startsWith(kTabEnter)) {
+        if (tabs < 0) {
+            QTest::qFail(qPrintable(QStringLiteral("Tab never reaches %1").arg(way)), __FILE__, __LINE__);
+            return g;
+        }
+        for (int i = 0; i < tabs; ++i)
+            g.press.type(QStringLiteral("\t"));
+        const QKeyCombination enter(Qt::Key_Return);
+        g.press.key(enter, QEvent::KeyPress, keyText(enter));
+        g.release.key(enter, QEvent::KeyRelease, keyText(enter));
+    } else {
+        const Spot spot = s.command(way);
+        g.press.mouse(spot, QEvent::MouseButtonPress);
+        g.release.mouse(spot, QEvent::MouseButtonRelease);
+    }
+    return g;
+}
+
+// The text the field's focus shows: a cell's editor or a box (nothing when
+// the grid itself has the focus).
+std::optional<QString> focusText()
+{
+    if (QLineEdit *line = textOf(QApplication::focusWidget()))
+        return line->text();
+    if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        return line->text();
+    return std::nullopt;
+}
+
+const QStringList kModes{QStringLiteral("pace"), QStringLiteral("burst"), QStringLiteral("rollover")};
+const QString kEnterOnBox = QStringLiteral("enter on box");
+
+// The modes this run takes (REFUSAL_MODES, or all).
+bool runsMode(const QString &mode)
+{
+    const QString only = qEnvironmentVariable("REFUSAL_MODES");
+    return only.isEmpty() || only.split(QLatin1Char(',')).contains(mode);
+}
+
+// A row of the table; modes: the ones it runs in.
+struct Row {
+    QString screen;
+    QString field;
+    QString bad;
+    QString way;
+    QString box; // "" a beep only
+    QString correction;
+    QString end; // ", " between gestures
+    QString stored;
+    QStringList boxes = {}; // every box shown, in order, where more than the refusal's
+    QList<QMessageBox::StandardButton> answers = {}; // a click on the button; NoButton: Enter
+    QStringList modes = kModes;
+};
+
+void addRow(const QString &name, const Row &r)
+{
+    for (const QString &mode : r.modes) {
+        if (!runsMode(mode))
+            continue;
+        const QStringList boxes = !r.boxes.isEmpty() ? r.boxes : r.box.isEmpty() ? QStringList() : QStringList{r.box};
+        QTest::newRow(qPrintable(name + QStringLiteral(", ") + mode))
+            << r.screen << r.field << r.bad << r.way << r.box << r.correction << r.end << r.stored << boxes
+            << r.answers << mode;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<QMessageBox::StandardButton>)
+
+class TestRefusals : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        g_AgeSexList = MakeAgeSexList();
+        registerStandardsScreens();
+        // The screens the standards and the registration grids go back to.
+        for (QLatin1StringView screen : {screens::FormKakusyu, screens::FormMenu})
+            registerScreen(screen, [](const QVariantList &) {});
+        // The main window's close ends no test.
+        FormMenu::programEnd() = [] {};
+    }
+    // A window a command opened (a print preview) goes with its row.
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+    }
+    void correctionGoesWhereTheValueWasRefused_data();
+    void correctionGoesWhereTheValueWasRefused();
+    void noQuestionIsAnsweredByKeysTypedAhead_data();
+    void noQuestionIsAnsweredByKeysTypedAhead();
+    void everyHeadCountShownIsStored_data();
+    void everyHeadCountShownIsStored();
+    void keysTypedAheadLandInOrder_data();
+    void keysTypedAheadLandInOrder();
+};
+
+void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("bad");        // typed into the field ("\b" Backspace, "\x01" Ctrl+A)
+    QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, "click column"
+                                             // on another column, a command (clicked, or "Tab+Enter " and its
+                                             // button), the "screen ×" or the main window's "×"
+    QTest::addColumn<QString>("box");        // the refusal's box ("" a beep only)
+    QTest::addColumn<QString>("correction"); // then typed into the focus
+    QTest::addColumn<QString>("end");        // and ended: ways, ", " between them
+    QTest::addColumn<QString>("stored");     // what the file holds afterwards
+    QTest::addColumn<QStringList>("boxes");  // every box shown, in order
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers"); // a click on the button, NoButton: Enter
+    QTest::addColumn<QString>("mode");       // pace, burst, rollover, enter on box
+
+    const QStringList gridKeys{QStringLiteral("Ctrl+Home"), QStringLiteral("Ctrl+End"), QStringLiteral("PageUp"),
+                               QStringLiteral("PageDown")};
+    const QStringList withEnterOnBox = kModes + QStringList{kEnterOnBox};
+
+    // ---- 献立リスト
+    const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 牛乳 %1 %2");
+    const QString servings = QStringLiteral("食数を入力して下さい．");
+    addRow("献立リスト 食数 emptied, Enter", {"献立リスト", "食数", "5\b", "Enter", servings, "30", "Enter",
+                                               dishes.arg(30).arg(2), {}, {}, withEnterOnBox});
+    // (牛乳's is the last row: Up goes on to another; PageDown and Ctrl+End
+    // to its last column)
+    for (const QString &way : QStringList{"Tab", "Up", "click", "click column", "献立変更"} + gridKeys)
+        addRow("献立リスト 食数 emptied, " + way,
+               {"献立リスト", "食数", "5\b", way, servings, "30", "Enter", dishes.arg(30).arg(2)});
+    addRow("献立リスト 順番 0, Enter", {"献立リスト", "順番", "0", "Enter", "行を入力して下さい．", "1", "Enter",
+                                        "11 卵焼き 40 2 / 12 牛乳 40 1"});
+
+    // ---- 献立を立てる
+    const QString menu = QStringLiteral("04月01日 | 11 1 101 %1 / 11 2 102 200 | 11 卵焼き %3 1 / 12 牛乳 40 2 | 1 %2");
+    const QString quantity = QStringLiteral("数量は数字、小数または分数（例 1/2）で入力して下さい．");
+    for (const QString &way : QStringList{"Enter", "Tab", "Down", "click", "click column", "×"} + gridKeys)
+        addRow("献立を立てる 数量, " + way, {"献立を立てる", "数量", "1/2/3", way, quantity, "150", "Enter",
+                                            menu.arg(150).arg(60).arg(40),
+                                            {}, {}, way == "Enter" ? withEnterOnBox : kModes});
+    for (const QString way : {"Tab", "Shift+Tab", "click", "▶", "献立追加", "栄養計算", "閉 じ る", "×"})
+        addRow("献立を立てる 総数 emptied, " + way, {"献立を立てる", "総数", "\b\b", way, "総数を入力して下さい．", "55",
+                                                     "Tab", menu.arg(5).arg(55).arg(40)});
+    const QString noServings = QStringLiteral("食数を入力して下さい．");
+    addRow("献立を立てる 食数, 食品明細", {"献立を立てる", "食数", "\x01" "1.5", "食品明細", noServings, "30", "食品明細",
+                                          menu.arg(5).arg(60).arg(30)});
+    const QString noDay = QStringLiteral("日付を入力して下さい．");
+    addRow("献立を立てる 日付, Enter", {"献立を立てる", "日付", "\x01" "4/31", "Enter", noDay, "4/2", "Enter",
+                                        QStringLiteral("04月02日 | 11 1 101 5 / 11 2 102 200 | 11 卵焼き 40 1 / 12 牛乳 40 2 | 1 60")});
+
+    // ---- 献立カードの登録
+    const QString card = QStringLiteral("7 1 101 60 / 7 2 102 200 | 7 パン");
+    for (const QString &way : QStringList{"Enter", "Down", "click", "×"} + gridKeys)
+        addRow("献立カードの登録 数量, " + way, {"献立カードの登録", "数量", "1/2/3", way, quantity, "60", "Enter", card});
+
+    // ---- 献立一覧表
+    const QString count = QStringLiteral("1から32767までの数字を入力してください。");
+    const QString index = QStringLiteral("11 卵焼き %1 1 / 12 牛乳 40 2 | 1 %2");
+    for (const QString &way : QStringList{"Down", "Up", "Shift+Tab", "click", "click column", "閉じる"} + gridKeys)
+        addRow("献立一覧表 食数, " + way, {"献立一覧表", "食数", "0", way, count, "25", "Enter", index.arg(25).arg(60)});
+    addRow("献立一覧表 総数, Tab", {"献立一覧表", "総数", "0", "Tab", count, "55", "Enter", index.arg(40).arg(55)});
+
+    // ---- 食品の登録: a nutrient out of its range
+    const QString range = QStringLiteral("入力された値が範囲を超えています。0以上100以下の数値を入力してくさい。");
+    const QString foods = QStringLiteral("1 101 米みそ %1 / 2 102 牛乳 ∅");
+    for (const QString &way :
+         QStringList{"Enter", "Tab", "Shift+Tab", "Up", "click", "click column", "成分印刷", "閉じる", "×"} + gridKeys)
+        addRow("食品の登録 水分, " + way, {"食品の登録", "水分", "101", way, range, "45.5", "Down", foods.arg(45.5), {}, {},
+                                           way == "Ctrl+Home" ? withEnterOnBox : kModes});
+    // A food added with 追加 holds the cursor in its row until it has its
+    // 食品番号; 削除 is the other way out.
+    const QString noCode = QStringLiteral("食品番号は省略できません。食品番号を設定するか、削除してください。");
+    const QString noCodeLeaving = QStringLiteral("食品番号は省略できません。食品番号を設定してください。");
+    const QString added = QStringLiteral("1 101 米みそ ∅ / 2 102 牛乳 ∅ / 3 301 新しい食品 0");
+    for (const QString way : {"Shift+Tab", "Down", "click"})
+        addRow("食品の登録 new food without its code, " + way,
+               {"食品の登録", FoodListScreen::kNewFood, "", way, noCode, "301", "Enter", added});
+    for (const QString way : {"成分印刷", "閉じる", "×"})
+        addRow("食品の登録 new food without its code, " + way,
+               {"食品の登録", FoodListScreen::kNewFood, "", way, noCodeLeaving, "301", "Enter", added});
+
+    // ---- 月次印刷: a write that fails
+    const QString costFailed = QStringLiteral("給食費の保存中にエラーが発生しました。\r9999 injected failure");
+    for (const QString &way : QStringList{"Enter", "Tab", "click", "印　　刷", "×"} + gridKeys)
+        addRow("月次印刷 給食費 not written, " + way,
+               {"月次印刷", "給食費", "250", way, costFailed, "260", "Enter", "1 1 202412 260"});
+
+    // ---- 荷重平均栄養所要量の算出
+    const QString negative = QStringLiteral("人数にマイナスの数は入力できません．0以上の数を入力してください．");
+    const QString counts = QStringLiteral("1 1 %1 ∅ | %2");
+    for (const QString way : {"Enter", "Tab", "Shift+Tab", "click", "click column", "人数印刷", "閉じる", "×"})
+        addRow("荷重平均栄養所要量の算出 人数, " + way,
+               {"荷重平均栄養所要量の算出", "男1", "\b-5", way, negative, "5", "Enter", counts.arg(5).arg("")});
+    // A text that is no number is refused with a beep only.
+    for (const QString way : {"Shift+Tab", "click column", "Enter", "click"})
+        addRow("荷重平均栄養所要量の算出 人数 not a number, " + way,
+               {"荷重平均栄養所要量の算出", "男1", "\ba", way, "", "5", "Enter", counts.arg(5).arg("")});
+    for (const QString way : {"Tab", "click column", "閉じる"})
+        addRow("荷重平均栄養所要量の算出 動物蛋白比 not a number, " + way,
+               {"荷重平均栄養所要量の算出", HeadCountScreen::kRatio, "abc", way, "", "45", "Tab",
+                QStringLiteral(" | 45")});
+
+    // ---- 標準食料構成栄養量の設定: a requirement that is no number, a beep only.
+    for (const QString way : {"Enter", "Tab", "Shift+Tab", "click", "閉 じ る", "×"})
+        addRow("標準食料構成栄養量の設定 所要量 not a number, " + way,
+               {"標準食料構成栄養量の設定", "男1", "\b\b\b\b\b\b1.2.3", way, "", "1500", "Enter", "1 0 1500"});
+    for (const QString way : {"Enter", "click"})
+        addRow("標準食料構成栄養量の設定 所要量 abc, " + way,
+               {"標準食料構成栄養量の設定", "男1", "\x01" "abc", way, "", "2000", "Enter", "1 0 2000"});
+
+    // ---- the registration grids: a command (or the row left) the row
+    // being edited refuses, its key already registered. The correction goes
+    // into the key, Enter ends its edit, and the command again (or the row
+    // left) writes the row.
+    const QString mealTaken = QStringLiteral("ＩＤ 1 は既に登録されています。別のＩＤを入力してください。");
+    struct Registration {
+        const char *screen;
+        const char *bad;
+        const char *command;
+        const char *correction;
+        const char *stored;
+        const char *refusal;
+    };
+    for (const Registration &r : {
+             Registration{"食別の登録", "1", "各種の登録", "4", "1 朝食 / 4 昼食", "ＩＤ 1 は既に登録されています。別のＩＤを入力してください。"},
+             Registration{"食種・食数の登録", "1", "メインメニュー", "3", "1 1 常食 50 / 1 3 軟食 30", "食種ID 1 は既に登録されています。別の食種IDを入力してください。"},
+             Registration{"食品分類の登録", "1", "各種の登録", "4", "1 1 穀類 / 4 2 野菜", "分類ID 1 は既に登録されています。別の分類IDを入力してください。"},
+             Registration{"食品群の登録", "10", "各種の登録", "12", "1 10 米 3 1 2 1 / 1 12 麦 4 ∅ ∅ 1", "群コード 10 は既に登録されています。別の群コードを入力してください。"},
+             Registration{"商店の登録", "1", "印　　刷", "5", "1 八百屋 / 5 肉屋", "商店ID 1 は既に登録されています。別の商店IDを入力してください。"},
+             Registration{"単位の登録", "1", "閉 じ る", "4", "1 個 50 / 4 本 30", "単位ID 1 は既に登録されています。別の単位IDを入力してください。"},
+         }) {
+        const QString command = QString::fromUtf8(r.command);
+        addRow(QStringLiteral("%1 ID taken, %2").arg(r.screen, command),
+               {r.screen, "ID", r.bad, command, r.refusal, r.correction, "Enter, " + command, r.stored, {}, {},
+                QString::fromUtf8(r.screen) == QStringLiteral("食別の登録") ? withEnterOnBox : kModes});
+    }
+    addRow("食別の登録 ID taken, Tab+Enter 各種の登録", {"食別の登録", "ID", "1", "Tab+Enter 各種の登録", mealTaken, "4",
+                                                       "Enter, Tab+Enter 各種の登録", "1 朝食 / 4 昼食"});
+    addRow("商店の登録 ID taken, the row left by Up", {"商店の登録", "ID", "1", "印　　刷",
+                                                      "商店ID 1 は既に登録されています。別の商店IDを入力してください。", "5", "Enter, Up",
+                                                      "1 八百屋 / 5 肉屋"});
+
+    // ---- the commands that refuse what a box holds
+    const QString tooLong(51, QLatin1Char('a'));
+    const QString nameRefused = QStringLiteral("献立名は50文字以内で入力して下さい．");
+    const QString yomiRefused = QStringLiteral("献立ﾖﾐは50文字以内で入力して下さい．");
+    const QString registered = QStringLiteral("登録が完了しました．");
+    addRow("献立カードへの登録 献立名, 登録", {"献立カードへの登録", "献立名", tooLong, "登　　録", nameRefused, "omelet",
+                                               "登　　録", "パン ﾊﾟﾝ 1 / omelet ﾀﾏｺﾞﾔｷ 1", {nameRefused, registered}, {},
+                                               withEnterOnBox});
+    addRow("献立カードへの登録 献立ﾖﾐ, Tab+Enter 登録",
+           {"献立カードへの登録", "献立ﾖﾐ", tooLong, "Tab+Enter 登　　録", yomiRefused, "omu", "Tab+Enter 登　　録",
+            "パン ﾊﾟﾝ 1 / 卵焼き omu 1", {yomiRefused, registered}});
+
+    const QString copied = QStringLiteral("2026-04-01 1 1 1 60 予定 / 2026-04-02 1 1 1 60 予定");
+    const QStringList copyBoxes{QStringLiteral("複写を実行します．よろしいですか？"), QStringLiteral("食別の複写が完了しました．")};
+    const QString badSource = QStringLiteral("複写元の日付が正しくありません．〔yyyy/mm/dd〕の形式で入力してください．");
+    addRow("食別の複写 複写元, 実行", {"食別の複写", "複写元", "\b\b\b\b2026/04/31", "実　　行", badSource, "2026/04/01",
+                                        "実　　行", copied, QStringList{badSource} + copyBoxes});
+    const QString noDestination = QStringLiteral("複写先を選択してください．");
+    addRow("食別の複写 複写先, Tab+Enter 実行", {"食別の複写", "複写先", "", "Tab+Enter 実　　行", noDestination, "↓↓",
+                                                 "Tab+Enter 実　　行", copied, QStringList{noDestination} + copyBoxes});
+    const QString sameMeal = QStringLiteral("同じ条件では複写できません．");
+    addRow("食別の複写 複写先 同じ食事, 実行", {"食別の複写", "複写先 同じ食事", "", "実　　行", sameMeal, "↓", "実　　行",
+                                                copied, QStringList{sameMeal} + copyBoxes});
+
+    const QString badServings = QStringLiteral("食数に不正な文字が入力されています。");
+    addRow("献立一覧の複写 総数, 複写実行",
+           {"献立一覧の複写", "総数", "\b\b0", "複写実行", badServings, "30", "複写実行",
+            "2026-04-01 1 1 1 60 予定 / 2026-04-03 1 1 1 30 予定 | 1 卵焼き 40 / 1 牛乳 40 / 2 卵焼き 30 / 2 牛乳 30"});
+
+    const QString noName = QStringLiteral("部門名称は必ず入力してください。");
+    addRow("部門の登録 部門名, 登録", {"部門の登録", "部門名", "", "登　録", noName, "east", "登　録", "1 本館 / 2 east"});
+    addRow("部門の登録 部門名, Tab+Enter 登録",
+           {"部門の登録", "部門名", "", "Tab+Enter 登　録", noName, "east", "Tab+Enter 登　録", "1 本館 / 2 east"});
+
+    const QString wrongCode = QStringLiteral("パスワードが違います");
+    addRow("メンテナンス パスワード, Enter", {"メンテナンス", "パスワード", "1357", "Enter", wrongCode, "7531", "Enter",
+                                               "unlocked 2026 4 上旬"});
+    const QString badMonth = QStringLiteral("処理月は1から12までの数字で入力してください．");
+    addRow("メンテナンス 月, 閉じる", {"メンテナンス", "月", "3", "閉じる", badMonth, "5", "閉じる", "unlocked 2026 5 上旬"});
+
+    const QString noMenu = QStringLiteral("予定献立が見つかりません．");
+    const QString noPicture = QStringLiteral("画像ファイルが見つかりません．");
+    addRow("献立表の印刷 挿絵, 印刷", {"献立表の印刷", "挿絵", "nofile.png", "印　　刷", noPicture, "\b", "印　　刷", "|0",
+                                       {noPicture, noMenu}});
+    const QString badSize = QStringLiteral("挿絵のWidth・Heightには０から９９９９９までの数値を入力して下さい．");
+    addRow("献立表の印刷 Width, Tab+Enter 印刷", {"献立表の印刷", "Width", "\x01" "100000", "Tab+Enter 印　　刷", badSize,
+                                                  "100", "Tab+Enter 印　　刷", "|100", {badSize, noMenu}});
+
+    const QString start = QStringLiteral("【４月上旬分】の献立取り込みを開始します。よろしいですか？");
+    const QString noFile = QStringLiteral("指定されたファイルが見つかりませんでした。献立ファイル名を確認してください。");
+    addRow("献立のファイル入力 ファイル名, 実行",
+           {"献立のファイル入力", "ファイル名", "nofile.KDT", "実行", noFile, "\b{file}", "実行",
+            "2026-04-01 1 1 1 60 予定 / 2026-04-01 2 1 1 20 予定",
+            {start, noFile, start, QStringLiteral("部門名：別館\r食種名：常食\r        に献立を取り込みます...よろしいですか？"),
+             QStringLiteral("献立の入力を完了しました！")},
+            {QMessageBox::NoButton, QMessageBox::NoButton, QMessageBox::NoButton, QMessageBox::Yes}});
+
+    const QString noDietKind = QStringLiteral("出力する部門と食種を選んでください。");
+    const QStringList menuWritten{noDietKind, QStringLiteral("完了しました。")};
+    addRow("献立のファイル出力 部門, 実行", {"献立のファイル出力", "部門", "", "実行", noDietKind, "↑", "実行",
+                                             "yyyymmdd_常食.KDT", menuWritten});
+    addRow("献立のファイル出力 部門, Tab+Enter 実行", {"献立のファイル出力", "部門", "", "Tab+Enter 実行", noDietKind, "↑",
+                                                       "Tab+Enter 実行", "yyyymmdd_常食.KDT", menuWritten});
+
+    const QString badSince = QStringLiteral("指定登録日の指定が不正です。日付して正しい値を設定してください。");
+    const QStringList foodsWritten{
+        badSince, QStringLiteral("正常に終了しました！\r食品データを　{folder}/FoodData.dat　に出力しました。\r出力データ件数 1")};
+    addRow("食品のファイル出力 日付, 実行", {"食品のファイル出力", "日付", "\x01" "2026/02/30", "実　行", badSince,
+                                             "2026/04/01", "実　行", "2 lines", foodsWritten});
+    addRow("食品のファイル出力 日付 空, Tab+Enter 実行", {"食品のファイル出力", "日付", "\x01\b", "Tab+Enter 実　行", badSince,
+                                                         "2026/04/01", "Tab+Enter 実　行", "2 lines", foodsWritten});
+
+    const QString noCereal = QStringLiteral("穀類ｴﾈﾙｷﾞ比を入力してください．");
+    addRow("食品群別食料構成の算出 穀類, 穀類", {"食品群別食料構成の算出", "穀類", "\x01" "x", "穀類", noCereal, "50", "穀類",
+                                                 "熱量--->900 | 50 ∅"});
+    const QString noFat = QStringLiteral("脂肪ｴﾈﾙｷﾞ比を入力してください．");
+    addRow("食品群別食料構成の算出 油脂類, 油脂類", {"食品群別食料構成の算出", "油脂類", "", "油脂類", noFat, "25", "油脂類",
+                                                   "脂肪--->50.0 | 40 25"});
+
+    const QString notANumber =
+        QStringLiteral("「標準食料構成栄養量の熱量」には数値を入力してください．\r入力した値を保存せずに画面を閉じますか？");
+    addRow("標準食料構成設定 標準熱量, 各種の登録", {"標準食料構成設定", "標準熱量", "x", "各種の登録", notANumber, "1800",
+                                                     "各種の登録", "closed 1 1 1800", {}, {QMessageBox::No}});
+}
+
+void TestRefusals::correctionGoesWhereTheValueWasRefused()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, bad);
+    QFETCH(QString, way);
+    QFETCH(QString, box);
+    QFETCH(QString, correction);
+    QFETCH(QString, end);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, boxes);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QString, mode);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const QStringList ends = end.split(QStringLiteral(", "));
+    // The main window's ×: the screen in the main window, as the program
+    // shows it.
+    const bool mainWindow = way == kMainWindowClose || ends.contains(kMainWindowClose);
+    std::unique_ptr<MDIFormTop> top;
+    if (mainWindow) {
+        top = std::make_unique<MDIFormTop>();
+        top->resize(1366, 768);
+        top->show();
+    }
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    ShownBoxes shown;
+    for (QMessageBox::StandardButton answer : answers)
+        shown.answerNext(answer);
+    correction = s->fill(correction);
+    for (QString &b : boxes)
+        b = s->fill(b);
+    const bool beep = box.isEmpty();
+    const bool atPace = mode == QStringLiteral("pace") || mode == kEnterOnBox;
+
+    s->within([&] {
+        QWidget *window = s->window();
+        QVERIFY(window);
+        if (!mainWindow)
+            window->show();
+        else if (!qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            showChildScreen(window);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+            // The screen is the test's: a close that goes through hides it.
+            sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+        }
+        // The window has the keys. (Qt's wait counts 献立リスト, a window that
+        // stays in front of the editor's, active as soon as the editor's is.)
+        QTRY_VERIFY(window->window()->isActiveWindow());
+
+        QAbstractItemView *grid = s->grid(field);
+        QWidget *refused = grid ? nullptr : s->box(field);
+        QVERIFY(grid || refused);
+        // A list with nothing typed into it is refused as it stands.
+        if (grid || !bad.isEmpty() || qobject_cast<QLineEdit *>(refused))
+            s->enter(field);
+        if (QTest::currentTestFailed())
+            return;
+        const QString before = s->held();
+        // How many Tabs a burst takes to a command's button: counted at a
+        // pace from the field, which then has the focus again.
+        int tabs = -1;
+        if (!atPace && (way.startsWith(kTabEnter) || end.contains(kTabEnter))) {
+            const QString name = (way.startsWith(kTabEnter) ? way : ends.last()).mid(kTabEnter.size());
+            QPushButton *button = buttonOf(window, name);
+            QVERIFY2(button, qPrintable(name));
+            const QPointer<QWidget> start = QApplication::focusWidget();
+            QVERIFY(start);
+            for (tabs = 0; tabs < 40 && !button->hasFocus(); ++tabs) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QVERIFY2(button->hasFocus(), qPrintable(QStringLiteral("Tab never reached %1").arg(name)));
+            if (grid) {
+                s->enter(field); // (a cell's editor, closed by the Tab)
+            } else {
+                start->setFocus(Qt::OtherFocusReason);
+                QTRY_VERIFY(start->hasFocus());
+            }
+        }
+
+        // The refused text, as the field shows it before the edit ends.
+        std::optional<QString> refusedText;
+        if (atPace) {
+            typeIntoFocus(bad);
+            refusedText = focusText();
+            // An Enter that reaches the box as soon as it has the focus:
+            // typed before the box could be read, it must not close it.
+            std::optional<bool> boxStayed;
+            QTimer early;
+            if (mode == kEnterOnBox) {
+                early.setInterval(1);
+                QObject::connect(&early, &QTimer::timeout, [&] {
+                    QWidget *modal = QApplication::activeModalWidget();
+                    QWidget *focus = QApplication::focusWidget();
+                    if (!modal || !focus || focus->window() != modal)
+                        return;
+                    early.stop();
+                    const QPointer<QWidget> up = modal;
+                    qt_handleKeyEvent(nullptr, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    qt_handleKeyEvent(nullptr, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    boxStayed = up && up->isVisible();
+                });
+                early.start();
+            }
+            useAtPace(*s, way, field, top.get());
+            if (QTest::currentTestFailed())
+                return;
+            if (mode == kEnterOnBox) {
+                QTRY_VERIFY(boxStayed.has_value());
+                QVERIFY2(*boxStayed, "an Enter typed as the box showed closed it");
+            }
+        } else {
+            // Everything in one burst; with rollover the correction's first
+            // key goes down before the ending key comes up.
+            const Gesture ending = gestureOf(*s, way, field, top.get(), tabs);
+            if (QTest::currentTestFailed())
+                return;
+            QString rest = correction;
+            std::optional<TypedKey> first;
+            if (mode == QStringLiteral("rollover") && !rest.isEmpty()) {
+                first = typedKey(rest.at(0));
+                rest.remove(0, 1);
+            }
+            Burst burst;
+            burst.type(bad);
+            burst.probe([&refusedText] { refusedText = focusText(); });
+            burst.append(ending.press);
+            if (first)
+                burst.press(*first);
+            burst.append(ending.release);
+            if (first)
+                burst.release(*first);
+            burst.type(rest);
+            for (const QString &e : ends) {
+                const Gesture g = gestureOf(*s, e, field, top.get(), tabs);
+                burst.append(g.press);
+                burst.append(g.release);
+            }
+            burst.send();
+        }
+
+        if (beep) {
+            if (atPace) {
+                // The gesture (a posted close) has been handled once a call
+                // queued after it has run.
+                const auto handled = std::make_shared<bool>(false);
+                QMetaObject::invokeMethod(qApp, [handled] { *handled = true; }, Qt::QueuedConnection);
+                QTRY_VERIFY(*handled);
+                QTRY_VERIFY(!celledit::refusalPending());
+            }
+        } else {
+            QTRY_VERIFY2(shown.count(box) == 1 && !shown.open(), qPrintable(shown.shown().join(QStringLiteral(" // "))));
+        }
+        QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+        if (atPace || !beep) {
+            if (!atPace)
+                // Every key typed ahead was dropped with the box up: nothing
+                // of the correction reached the file.
+                QTRY_COMPARE(s->held(), before);
+            // The screen is in front again, the refused field has its focus,
+            // the refused text all selected: the next keys replace it.
+            QTRY_VERIFY2(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()),
+                         qPrintable(describeFocus()));
+            QVERIFY2(!qobject_cast<QAbstractButton *>(QApplication::focusWidget()), qPrintable(describeFocus()));
+            if (grid) {
+                QTRY_VERIFY2(grid->isAncestorOf(QApplication::focusWidget()) || grid->hasFocus(),
+                             qPrintable(describeFocus()));
+                QCOMPARE(grid->currentIndex(), s->cell(field));
+                if (refusedText) {
+                    auto shownText = [grid] {
+                        return typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)"));
+                    };
+                    QTRY_VERIFY2(s->showsRefused(field, shownText(), *refusedText),
+                                 qPrintable(QStringLiteral("the cell shows %1, not the refused %2")
+                                                .arg(shownText(), *refusedText)));
+                }
+                if (QLineEdit *editor = textOf(QApplication::focusWidget()))
+                    QVERIFY2(allSelected(editor), "the refused text is not all selected");
+            } else {
+                QTRY_VERIFY2(focused(refused), qPrintable(describeFocus()));
+                QVERIFY2(allSelected(refused), "the refused text is not all selected");
+                if (refusedText && textOf(refused))
+                    QCOMPARE(textOf(refused)->text(), *refusedText);
+            }
+            QVERIFY2(s->focusColoured().size() <= 1, qPrintable(s->focusColoured().join(QLatin1Char(' '))));
+            if (mainWindow) {
+                QVERIFY(top->isVisible());
+                QVERIFY(!programEnding());
+            }
+            typeIntoFocus(correction);
+            for (const QString &e : ends)
+                useAtPace(*s, e, field, top.get());
+        }
+    });
+    if (QTest::currentTestFailed())
+        return;
+    // A cell editor stores its text once the Enter has been handled.
+    QTRY_VERIFY2(s->stored() == stored && !shown.open(),
+                 qPrintable(s->stored() + QStringLiteral("\nboxes: ") + shown.shown().join(QStringLiteral(" // "))));
+    QStringList texts;
+    for (const QString &b : shown.shown())
+        texts << b.section(QLatin1Char('|'), 1);
+    QCOMPARE(texts.join(QStringLiteral(" // ")), boxes.join(QStringLiteral(" // ")));
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+
+// A question (a deletion's はい/いいえ) answered by the user's click, never
+// by a key typed before the question showed: the gesture that asks and an
+// Enter come in one burst, and the Enter reaches the box as soon as it has
+// the focus. The box is still up after it; the answer is the click's.
+void TestRefusals::noQuestionIsAnsweredByKeysTypedAhead_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("answer"); // the button clicked
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("stored");
+
+    // 食品削除 on 米みそ's line (はい is the Enter's): いいえ keeps it.
+    QTest::newRow("献立を立てる 食品削除") << "献立を立てる" << int(QMessageBox::No)
+                                          << "「米みそ」を削除します。よろしいですか？"
+                                          << "11 1 101 5 / 11 2 102 200";
+    // Delete on 常食's row, which has meals (いいえ is the Enter's): はい
+    // deletes it.
+    QTest::newRow("食種・食数の登録 Delete") << "食種・食数の登録" << int(QMessageBox::Yes)
+                                            << "本館の常食は献立が存在しています。削除すると立てた献立はすべて失われます。\r"
+                                               "削除してもよろしいですか？"
+                                            << "";
+}
+
+void TestRefusals::noQuestionIsAnsweredByKeysTypedAhead()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, stored);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    shown.answerNext(QMessageBox::StandardButton(answer));
+    Burst burst;
+    std::unique_ptr<Screen> s;
+    std::unique_ptr<typingscreens::MenuEditorScreen> editor;
+    std::unique_ptr<typingscreens::MasterGridScreen> kinds;
+    QString select;
+    if (screen == QStringLiteral("献立を立てる")) {
+        typingscreens::menuOfApril1();
+        editor = std::make_unique<typingscreens::MenuEditorScreen>();
+        editor->form()->show();
+        QVERIFY(QTest::qWaitForWindowActive(editor->form()));
+        click(cellSpot(editor->grid(), editor->grid()->model()->index(0, IngredientGrid::ColName)));
+        QTRY_COMPARE(editor->grid()->currentIndex().row(), 0);
+        QPushButton *remove = buttonOf(editor->form(), QStringLiteral("食品削除"));
+        QVERIFY(remove);
+        burst.mouse({remove, remove->rect().center()}, QEvent::MouseButtonPress);
+        burst.mouse({remove, remove->rect().center()}, QEvent::MouseButtonRelease);
+        select = kLines;
+    } else {
+        kinds = typingscreens::openMasterGrid(QStringLiteral("食種"));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                  "VALUES (1, '2026-04-01', 1, 1, 1, 50, '予定')"));
+        kinds->form->show();
+        QVERIFY(QTest::qWaitForWindowActive(kinds->form.get()));
+        // The row selected by a click on its record selector.
+        QHeaderView *selectors = kinds->grid->verticalHeader();
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {},
+                          QPoint(selectors->width() / 2, selectors->sectionViewportPosition(0) + 4));
+        QTRY_VERIFY(kinds->grid->hasFocus());
+        const QKeyCombination del(Qt::Key_Delete);
+        burst.key(del, QEvent::KeyPress, QString());
+        burst.key(del, QEvent::KeyRelease, QString());
+        select = kinds->select;
+    }
+    std::optional<bool> boxStayed;
+    const QKeyCombination enter(Qt::Key_Return);
+    burst.key(enter, QEvent::KeyPress, QStringLiteral("\r"));
+    burst.key(enter, QEvent::KeyRelease, QStringLiteral("\r"));
+    burst.probe([&boxStayed] { boxStayed = QApplication::activeModalWidget() != nullptr; });
+    burst.send();
+    QTRY_VERIFY(shown.count(question) == 1 && !shown.open());
+    QVERIFY(boxStayed.has_value());
+    QVERIFY2(*boxStayed, "the Enter typed ahead answered the question");
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+    QTRY_COMPARE(dump(select), stored);
+}
+
+// 荷重平均栄養所要量の算出 for a diet kind without a row yet (its 動物蛋白比
+// empty): a count refused as the focus goes to that box, corrected, and more
+// counts typed; after 閉じる the file holds every count the boxes show.
+void TestRefusals::everyHeadCountShownIsStored_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("box"); // "" a beep only
+    const QString negative = QStringLiteral("人数にマイナスの数は入力できません．0以上の数を入力してください．");
+    QTest::newRow("-5, Shift+Tab") << "\b-5" << "Shift+Tab" << negative;
+    QTest::newRow("-5, click on 動物蛋白比") << "\b-5" << "click column" << negative;
+    QTest::newRow("not a number, Shift+Tab") << "\ba" << "Shift+Tab" << "";
+}
+
+void TestRefusals::everyHeadCountShownIsStored()
+{
+    QFETCH(QString, bad);
+    QFETCH(QString, way);
+    QFETCH(QString, box);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    HeadCountScreen s;
+    ShownBoxes boxes;
+    s.window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    s.enter(QStringLiteral("男1"));
+    typeIntoFocus(bad);
+    useAtPace(s, way, QStringLiteral("男1"), nullptr);
+    if (box.isEmpty())
+        QTRY_VERIFY(!celledit::refusalPending());
+    else
+        QTRY_VERIFY(boxes.count(box) == 1 && !boxes.open());
+    QTRY_VERIFY(focused(s.box(QStringLiteral("男1"))));
+    // The correction, and two more counts: Enter goes on to the next box.
+    for (const QString count : {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("8")}) {
+        typeIntoFocus(count);
+        keyIntoFocus(Qt::Key_Return);
+    }
+    QCOMPARE(s.shownCounts().mid(0, 4), (QStringList{"5", "7", "8", "0"}));
+    auto *close = s.window()->findChild<QPushButton *>(QStringLiteral("CommandEnd"));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!s.window()->isVisible());
+    QCOMPARE(s.storedCounts(), s.shownCounts());
+    QCOMPARE(boxes.shown().size(), box.isEmpty() ? 0 : 1);
+    QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// A grid of the typed-ahead table on its fixture: the window, the grid, the
+// cell typed into first and the statement of what the file holds.
+struct AheadGrid {
+    std::shared_ptr<void> screen; // owns it
+    QWidget *window = nullptr;
+    QAbstractItemView *grid = nullptr;
+    QModelIndex cell;
+    QString select;
+};
+
+AheadGrid aheadGrid(const QString &name, const QString &field)
+{
+    AheadGrid g;
+    const QString lines = QStringLiteral("SELECT 献立ID, 行, 項, 食品ID, 数量 FROM %1 ORDER BY 献立ID, 行");
+    const int ingredientColumn = field == QStringLiteral("項") ? IngredientGrid::ColKou : IngredientGrid::ColSuryo;
+    if (name == QStringLiteral("献立を立てる")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::MenuEditorScreen>();
+        g = {s, s->form(), s->grid(), s->grid()->model()->index(0, ingredientColumn),
+             lines.arg(QStringLiteral("献立内訳"))};
+    } else if (name == QStringLiteral("献立カードの登録")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::CardEditorScreen>();
+        g = {s, s->form(), s->grid(), s->grid()->model()->index(0, ingredientColumn),
+             lines.arg(QStringLiteral("献立明細"))};
+    } else if (name == QStringLiteral("献立リスト")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::DishListScreen>();
+        g = {s, s->list(), s->grid(), s->cell(0, field), kDishes};
+    } else if (name == QStringLiteral("献立一覧表")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::MenuIndexScreen>(QStringLiteral("2026-04-01"));
+        g = {s, s->form(), s->grid(), s->dishCell(11, field), kDishes};
+    } else if (name == QStringLiteral("月次印刷")) {
+        auto s = std::make_shared<typingscreens::MonthlyScreen>();
+        g = {s, s->form(), s->grid(), s->grid()->model()->index(0, 2),
+             QStringLiteral("SELECT 部門ID, 食種ID, 年月, 給食費 FROM 給食費 ORDER BY 食種ID")};
+    } else if (std::shared_ptr<typingscreens::MasterGridScreen> s = typingscreens::openMasterGrid(name)) {
+        g = {s, s->form.get(), s->grid, s->grid->model()->index(0, field.toInt()), s->select};
+    }
+    return g;
+}
+
+} // namespace
+
+// Keys typed faster than the program answers them (a busy moment, a fast
+// typist on the number pad) arrive together: each must land where it would
+// have landed had the program answered every key at once. An entry, the key
+// that ends it and the next entry, in every grid. Where Enter keeps the
+// cell, → goes on to the next one as a user goes on, and the file holds each
+// entry in its own cell; in a column of counts alone (献立一覧表, 月次印刷)
+// the second entry replaces the first.
+void TestRefusals::keysTypedAheadLandInOrder_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field"); // the cell clicked first (a master grid's column)
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("献立を立てる 数量, Enter") << "献立を立てる" << "数量" << "45\n33\n"
+                                             << "11 1 1 101 45 / 11 2 1 102 33";
+    QTest::newRow("献立を立てる 項, Tab") << "献立を立てる" << "項" << "45\t33\t" << "11 1 45 101 5 / 11 2 33 102 200";
+    QTest::newRow("献立カードの登録 項, Enter") << "献立カードの登録" << "項" << "45\n33\n"
+                                               << "7 1 45 101 5 / 7 2 33 102 200";
+    QTest::newRow("献立カードの登録 数量, Tab") << "献立カードの登録" << "数量" << "45\t33\t"
+                                               << "7 1 1 101 45 / 7 2 1 102 33";
+    QTest::newRow("献立リスト 献立名, 食数") << "献立リスト" << "献立名" << "45\n→33\n" << "11 45 33 1 / 12 牛乳 40 2";
+    QTest::newRow("献立一覧表 食数") << "献立一覧表" << "食数" << "45\n33\n" << "11 卵焼き 33 1 / 12 牛乳 40 2";
+    QTest::newRow("月次印刷 給食費") << "月次印刷" << "給食費" << "45\n33\n" << "1 1 202412 33";
+    // The shared grid writes a row as it is left (↓ to the new-row line).
+    QTest::newRow("食種 名, 食数") << "食種" << "2" << "45\n→33\n↓" << "1 1 45 33";
+    QTest::newRow("食事名 ID, 名") << "食事名" << "0" << "45\n→33\n↓" << "45 33";
+    QTest::newRow("食品分類 順番, 名") << "食品分類" << "1" << "45\n→33\n↓" << "1 45 33";
+    QTest::newRow("食品群 名, 順") << "食品群" << "2" << "45\n→33\n↓" << "1 10 45 33 1 2 1";
+    QTest::newRow("商店 ID, 名") << "商店" << "0" << "45\n→33\n↓" << "45 33";
+    QTest::newRow("単位 名, 係数") << "単位" << "1" << "45\n→33\n↓" << "1 45 33";
+}
+
+void TestRefusals::keysTypedAheadLandInOrder()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const AheadGrid g = aheadGrid(screen, field);
+    QVERIFY2(g.window && g.cell.isValid(), qPrintable(screen));
+    g.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(g.window));
+    click(cellSpot(g.grid, g.cell));
+    // The grid has the focus, or the cell's editor opened by the click.
+    QTRY_VERIFY(g.grid->hasFocus() || g.grid->isAncestorOf(QApplication::focusWidget()));
+
+    Burst burst;
+    burst.type(keys);
+    burst.send();
+    QTRY_COMPARE(dump(g.select), stored);
+}
+
+ZENBAKO_TEST_MAIN(TestRefusals)
+#include "tst_refusals.moc"
