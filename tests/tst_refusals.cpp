@@ -1,12 +1,13 @@
-// A value refused, as a user meets it: typed into a cell or a box, the edit
-// ended one way or another (a key, a click on another row or column, a
-// command of the screen clicked or reached with Tab and pressed with Enter,
-// the screen's × or the main window's ×), the box shown as the program shows
-// it and answered, or only a beep; then the correction typed into whatever
-// has the focus and ended (a key, or the command again). After the box the
-// refused cell or box has the focus, the refused text all selected, never a
-// button; the refusal shows its box once; the file then holds the correction
-// and nothing else has changed.
+// A value refused, as a user meets it: typed into a cell or a box (or a
+// choice left unmade), the edit ended one way or another (a key, a click on
+// another row or column, a command of the screen clicked or reached with Tab
+// and pressed with Enter, the screen's × or the main window's ×), the box
+// shown as the program shows it and answered, or only a beep; then the
+// correction typed into whatever has the focus (a choice: Space on it) and
+// ended (a key, or the command again). After the box the refused cell or box
+// (the first of the choices) has the focus, the refused text all selected,
+// never a command's button; the refusal shows its box once; the file then
+// holds the correction and nothing else has changed.
 //
 // Every row also runs with its keys and clicks handed over together, as the
 // window system hands them over when they come faster than the program
@@ -47,9 +48,12 @@
 #include "exchange/KondateExport.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FormBumon.h"
+#include "masters/FormSyokuhinGun.h"
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
+#include "printing/FormHachuPrint.h"
 #include "printing/FormKondatePrint.h"
+#include "printing/FormSyokuhinPrint.h"
 #include "schedule/FormKondateAction.h"
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/MealMoves.h"
@@ -79,6 +83,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSqlRecord>
+#include <QStyleOptionTitleBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -116,9 +121,13 @@ Spot boxSpot(QWidget *box)
     return {target, QPoint(target->width() - 4, target->height() / 2)};
 }
 
+// Where the row's clicks left the pointer (global).
+QPoint pointerAt;
+
 void click(const Spot &spot)
 {
     QVERIFY2(spot.widget, "nowhere to click");
+    pointerAt = spot.widget->mapToGlobal(spot.at);
     QTest::mouseClick(spot.widget, Qt::LeftButton, {}, spot.at);
 }
 
@@ -236,22 +245,26 @@ public:
             release(typedKey(c));
         }
     }
-    // A button pressed or let go on a spot, through the spot's window.
+    // A button pressed or let go on a spot, or the pointer moved there,
+    // through the spot's window.
     void mouse(const Spot &spot, QEvent::Type type)
     {
         QVERIFY2(spot.widget, "nowhere to click");
         QWidget *top = spot.widget->window();
         const QPoint local = spot.widget->mapTo(top, spot.at);
         const QPoint global = spot.widget->mapToGlobal(spot.at);
+        pointerAt = global;
         QWindow *window = top->windowHandle();
         m_steps << [window = QPointer<QWindow>(window), local, global, type] {
             if (!window)
                 return;
+            const bool move = type == QEvent::MouseMove;
             const bool press = type == QEvent::MouseButtonPress;
-            QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, press);
-            QTest::lastMouseTimestamp += press ? 1 : QTest::mouseDoubleClickInterval;
-            qt_handleMouseEvent(window, local, global, QTestPrivate::qtestMouseButtons, Qt::LeftButton, type,
-                                Qt::NoModifier, QTest::lastMouseTimestamp);
+            if (!move)
+                QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, press);
+            QTest::lastMouseTimestamp += press || move ? 1 : QTest::mouseDoubleClickInterval;
+            qt_handleMouseEvent(window, local, global, QTestPrivate::qtestMouseButtons,
+                                move ? Qt::NoButton : Qt::LeftButton, type, Qt::NoModifier, QTest::lastMouseTimestamp);
         };
     }
     // The window system's close of a window (its title bar's ×).
@@ -739,12 +752,25 @@ private:
 };
 
 // 食別の複写 of the menu index: 本館's 朝食 of 1 April onto 3 April, the
-// dishes' 食数 changed at once (総数), the dishes there erased.
+// dishes' 食数 changed at once: 総数, the dishes there erased; or
+// 入れ替え, nothing chosen for the dishes already on 3 April (みそ汁).
 class MealCopyScreen : public Screen {
 public:
-    MealCopyScreen() { typingscreens::menuOfApril1(); }
+    explicit MealCopyScreen(const QString &field) : m_choice(field == QStringLiteral("入れ替え"))
+    {
+        typingscreens::menuOfApril1();
+        if (m_choice) {
+            runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                      "VALUES (2, '2026-04-03', 1, 1, 1, 60, '予定')"));
+            runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 献立よみ, 食数, 順番, 献立印刷) "
+                                      "VALUES (21, 2, 'みそ汁', 'ﾐｿｼﾙ', 60, 1, 0)"));
+        }
+    }
     QWidget *window() const override { return m_dialog; }
-    QWidget *box(const QString &) const override { return m_dialog->txtSosu(); }
+    QWidget *box(const QString &) const override
+    {
+        return m_choice ? static_cast<QWidget *>(m_dialog->optionChange(0)) : m_dialog->txtSosu();
+    }
     QString stored() const override
     {
         return dump(kMeals) + QStringLiteral(" | ")
@@ -768,7 +794,8 @@ public:
         FormKondateAction::setShowHook([&](FormKondateAction &d) {
             m_dialog = &d;
             d.optionCopy(1)->setChecked(true);
-            d.optionChange(0)->setChecked(true);
+            if (!m_choice)
+                d.optionChange(0)->setChecked(true);
             d.show();
             if (QTest::qWaitForWindowActive(&d))
                 row();
@@ -781,6 +808,7 @@ public:
     }
 
 private:
+    const bool m_choice;
     FormKondateAction *m_dialog = nullptr;
 };
 
@@ -799,6 +827,30 @@ public:
 
 private:
     std::unique_ptr<FormBumon> m_form;
+};
+
+// 食品群の登録, its page 食品群別商店一括変更 on パン (食パン and ロールパン,
+// with shops of their own): 新商店設定's 商店１, no new shop chosen. What
+// it stores: the foods' shops (食品ID:商店1/商店2).
+class FoodGroupShopsScreen : public Screen {
+public:
+    FoodGroupShopsScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名, 商店よみ) VALUES "
+                                  "(1, '八百屋', 'ﾔｵﾔ'), (2, '肉屋', 'ﾆｸﾔ')"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 11, 'パン', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品番号, 食品名, 群コード, 商店1ID, 商店2ID) VALUES "
+                                  "(111, 3, '食パン', 11, 2, 2), (112, 4, 'ロールパン', 11, 2, NULL)"));
+        m_form = std::make_unique<FormSyokuhinGun>();
+        m_form->tabs()->setCurrentIndex(FormSyokuhinGun::TabBulk);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->comboNSyoten(1); }
+    QString stored() const override { return dump(QStringLiteral("SELECT 食品ID, 商店1ID, 商店2ID FROM 食品 ORDER BY 食品ID")); }
+
+private:
+    std::unique_ptr<FormSyokuhinGun> m_form;
 };
 
 // メンテナンス, its code 7531: the code (パスワード), or 月 once the code
@@ -837,10 +889,11 @@ private:
 };
 
 // 献立表の印刷 (planned, no meal in the period, no picture kept): 挿絵 or
-// Width of the picture. What it keeps is its boxes' texts.
+// Width of the picture, 旬間形式 chosen (what it keeps is its boxes'
+// texts); or 献立表の選択, no print chosen (what it keeps: the print chosen).
 class MenuPrintScreen : public Screen {
 public:
-    MenuPrintScreen()
+    explicit MenuPrintScreen(const QString &field) : m_choice(field == QStringLiteral("献立表の選択"))
     {
         runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
         runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 50)"));
@@ -849,18 +902,101 @@ public:
         // The boxes as a new installation shows them, whatever a row before kept.
         QSettings().remove(FormKondatePrint::kSettingsSection);
         m_form = std::make_unique<FormKondatePrint>(1);
-        m_form->optionSel(0)->setChecked(true);
+        if (!m_choice)
+            m_form->optionSel(0)->setChecked(true);
     }
     QWidget *window() const override { return m_form.get(); }
     QWidget *box(const QString &name) const override
     {
+        if (m_choice)
+            return m_form->optionSel(0);
         return name == QStringLiteral("挿絵") ? m_form->txtImageFile() : m_form->txtWidth();
     }
-    QString stored() const override { return m_form->txtImageFile()->text() + QLatin1Char('|') + m_form->txtWidth()->text(); }
-    QString held() const override { return QString(); }
+    QString stored() const override
+    {
+        if (m_choice) {
+            for (QRadioButton *print : {m_form->optionSel(0), m_form->optionSel(1), m_form->optionKensyoku(0),
+                                        m_form->optionKensyoku(1)})
+                if (print->isChecked())
+                    return print->text();
+            return QStringLiteral("none");
+        }
+        return m_form->txtImageFile()->text() + QLatin1Char('|') + m_form->txtWidth()->text();
+    }
+    QString held() const override { return m_choice ? stored() : QString(); }
 
 private:
+    const bool m_choice;
     std::unique_ptr<FormKondatePrint> m_form;
+};
+
+// 商店別発注印刷 (planned, 部門別印刷 and 商店１へ発注 as it opens), its
+// builders standing in: 印刷の選択, no print chosen. What it stores: the
+// builders run, with 部門別 and 商店 (each stops there: no sheet).
+class OrderPrintScreen : public Screen {
+public:
+    OrderPrintScreen()
+    {
+        const auto builder = [this](const QString &name) {
+            return [this, name](qint16, qint16 &bumonBetu, qint16 &syoten) {
+                m_built << QStringLiteral("%1 %2 %3").arg(name).arg(bumonBetu).arg(syoten);
+                return false;
+            };
+        };
+        FormHachuPrint::setBuildersForTesting(
+            {builder(QStringLiteral("MakePHattyu1")), builder(QStringLiteral("MakePHattyu2")), builder(QStringLiteral("MakeHattyu"))});
+        m_form = std::make_unique<FormHachuPrint>(1);
+    }
+    ~OrderPrintScreen() override { FormHachuPrint::setBuildersForTesting({}); }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->optionSel(0); }
+    QString stored() const override { return m_built.join(QStringLiteral(" / ")); }
+
+private:
+    QStringList m_built;
+    std::unique_ptr<FormHachuPrint> m_form;
+};
+
+// 献立の一覧印刷 with the pages 主菜 and 副菜 (no card on them): 献立ページ
+// (no page, 全ﾍﾟｰｼﾞ not chosen), 印刷順番 or 印刷選択 (not chosen); the
+// choices before the refused one made. What it stores: the choices the
+// print took.
+class CardListPrintScreen : public Screen {
+public:
+    explicit CardListPrintScreen(const QString &field)
+    {
+        runFixture(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (1, '主菜'), (2, '副菜')"));
+        m_form = std::make_unique<FormSyokuhinPrint>();
+        if (field != QStringLiteral("献立ページ"))
+            m_form->optionZen()->click();
+        if (field != QStringLiteral("印刷順番"))
+            m_form->optionSort(0)->setChecked(true);
+        if (field != QStringLiteral("印刷選択"))
+            m_form->optionSel(0)->setChecked(true);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &name) const override
+    {
+        if (name == QStringLiteral("印刷順番"))
+            return m_form->optionSort(0);
+        if (name == QStringLiteral("印刷選択"))
+            return m_form->optionSel(0);
+        return m_form->listSyokuhinPage();
+    }
+    QString stored() const override
+    {
+        QStringList chosen;
+        for (QListWidgetItem *page : m_form->listSyokuhinPage()->selectedItems())
+            chosen << page->text();
+        for (QRadioButton *option : {m_form->optionZen(), m_form->optionSort(0), m_form->optionSort(1),
+                                     m_form->optionSel(0), m_form->optionSel(1)})
+            if (option->isChecked())
+                chosen << option->text();
+        return chosen.join(QLatin1Char(' '));
+    }
+
+private:
+    std::unique_ptr<FormSyokuhinPrint> m_form;
 };
 
 // 献立のファイル入力 (planned) into 別館's 常食 (20), with a file of 本館's
@@ -1025,6 +1161,37 @@ private:
     QPointer<standards::FormHyojunSyokuryo> m_form;
 };
 
+// 標準食料構成設定 in the main window, as the program shows it, on 本館 常食
+// with the food group 米, its page of group amounts shown: 米.
+class StandardsInMainWindowScreen : public Screen {
+public:
+    StandardsInMainWindowScreen()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
+        runFixture(QStringLiteral("INSERT INTO 食品分類 (分類ID, 分類名, 表示コード) VALUES (1, '穀類', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 10, '米', 1)"));
+        m_top = std::make_unique<MDIFormTop>();
+        m_top->resize(1366, 768);
+        m_top->show();
+        if (openScreen(screens::FormHyojunSyokuryo))
+            m_form = qobject_cast<standards::FormHyojunSyokuryo *>(loadedScreens(screens::FormHyojunSyokuryo).value(0));
+        if (m_form)
+            m_form->tabs()->setCurrentIndex(1);
+    }
+    QWidget *window() const override { return m_form.data(); }
+    QWidget *box(const QString &) const override { return m_form->textGun(0); }
+    QString stored() const override
+    {
+        return (m_form && m_form->isVisible() ? QStringLiteral("open ") : QStringLiteral("closed "))
+             + dump(QStringLiteral("SELECT 部門ID, 食種ID, 群ID, 標準量 FROM 群別標準量 ORDER BY 群ID"));
+    }
+
+private:
+    std::unique_ptr<MDIFormTop> m_top;
+    QPointer<standards::FormHyojunSyokuryo> m_form;
+};
+
 const QStringList kRegistrationGrids{QStringLiteral("食別の登録"), QStringLiteral("食種・食数の登録"),
                                       QStringLiteral("食品分類の登録"), QStringLiteral("食品群の登録"),
                                       QStringLiteral("商店の登録"), QStringLiteral("単位の登録")};
@@ -1035,6 +1202,8 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
         {QStringLiteral("食別の登録"), QStringLiteral("食事名")},       {QStringLiteral("食種・食数の登録"), QStringLiteral("食種")},
         {QStringLiteral("食品分類の登録"), QStringLiteral("食品分類")}, {QStringLiteral("食品群の登録"), QStringLiteral("食品群")},
         {QStringLiteral("商店の登録"), QStringLiteral("商店")},         {QStringLiteral("単位の登録"), QStringLiteral("単位")}};
+    if (name == QStringLiteral("食品群の登録") && field == QStringLiteral("商店１"))
+        return std::make_unique<FoodGroupShopsScreen>();
     if (grids.contains(name))
         return std::make_unique<RegistrationScreen>(grids.value(name));
     if (name == QStringLiteral("月次印刷"))
@@ -1058,13 +1227,17 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
     if (name == QStringLiteral("食別の複写"))
         return std::make_unique<OneMealCopyScreen>(field);
     if (name == QStringLiteral("献立一覧の複写"))
-        return std::make_unique<MealCopyScreen>();
+        return std::make_unique<MealCopyScreen>(field);
     if (name == QStringLiteral("部門の登録"))
         return std::make_unique<DepartmentScreen>();
     if (name == QStringLiteral("メンテナンス"))
         return std::make_unique<MaintenanceScreen>(field);
     if (name == QStringLiteral("献立表の印刷"))
-        return std::make_unique<MenuPrintScreen>();
+        return std::make_unique<MenuPrintScreen>(field);
+    if (name == QStringLiteral("商店別発注印刷"))
+        return std::make_unique<OrderPrintScreen>();
+    if (name == QStringLiteral("献立の一覧印刷"))
+        return std::make_unique<CardListPrintScreen>(field);
     if (name == QStringLiteral("献立のファイル入力"))
         return std::make_unique<MenuImportScreen>();
     if (name == QStringLiteral("献立のファイル出力"))
@@ -1074,7 +1247,8 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
     if (name == QStringLiteral("食品群別食料構成の算出"))
         return std::make_unique<CompositionScreen>();
     if (name == QStringLiteral("標準食料構成設定"))
-        return std::make_unique<StandardValuesScreen>();
+        return field == QStringLiteral("米") ? std::unique_ptr<Screen>(std::make_unique<StandardsInMainWindowScreen>())
+                                             : std::make_unique<StandardValuesScreen>();
     return nullptr;
 }
 
@@ -1083,6 +1257,7 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
 
 const QString kMainWindowClose = QStringLiteral("×");
 const QString kScreenClose = QStringLiteral("screen ×");
+const QString kScreenCloseClick = QStringLiteral("click screen ×");
 const QString kTabEnter = QStringLiteral("Tab+Enter ");
 
 // The window the screen's × closes: its sub-window in the main window, or
@@ -1092,6 +1267,18 @@ QWidget *closedBy(Screen &s)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(s.window()->parentWidget()))
         return sub;
     return s.window()->window();
+}
+
+// The close button where the style draws it in a sub-window's title bar.
+Spot closeButtonOf(QMdiSubWindow *sub)
+{
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    return {sub, sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub).center()};
 }
 
 // A way as a gesture: what a user presses, and what is let go (a key's or a
@@ -1123,6 +1310,14 @@ void useAtPace(Screen &s, const QString &way, const QString &field, MDIFormTop *
             QMetaObject::invokeMethod(closed, &QWidget::close, Qt::QueuedConnection);
         else
             QCoreApplication::postEvent(closed->windowHandle(), new QCloseEvent);
+    } else if (way == kScreenCloseClick) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(closedBy(s));
+        QVERIFY2(sub, "the screen has no title bar of its own");
+        // The pointer goes there first, unless a click there left it there.
+        const Spot close = closeButtonOf(sub);
+        if (pointerAt != sub->mapToGlobal(close.at))
+            QTest::mouseMove(sub, close.at);
+        click(close);
     } else if (way.startsWith(kTabEnter)) {
         const QString name = way.mid(kTabEnter.size());
         QPushButton *button = buttonOf(s.window(), name);
@@ -1163,6 +1358,14 @@ Gesture gestureOf(Screen &s, const QString &way, const QString &field, MDIFormTo
             });
         else
             g.press.close(closed);
+    } else if (way == kScreenCloseClick) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(closedBy(s))) {
+            const Spot close = closeButtonOf(sub);
+            if (pointerAt != sub->mapToGlobal(close.at))
+                g.press.mouse(close, QEvent::MouseMove);
+            g.press.mouse(close, QEvent::MouseButtonPress);
+            g.release.mouse(close, QEvent::MouseButtonRelease);
+        }
     } else if (way.startsWith(kTabEnter)) {
         if (tabs < 0) {
             QTest::qFail(qPrintable(QStringLiteral("Tab never reaches %1").arg(way)), __FILE__, __LINE__);
@@ -1271,7 +1474,8 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
     QTest::addColumn<QString>("bad");        // typed into the field ("\b" Backspace, "\x01" Ctrl+A)
     QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, "click column"
                                              // on another column, a command (clicked, or "Tab+Enter " and its
-                                             // button), the "screen ×" or the main window's "×"
+                                             // button), the "screen ×" (or a "click screen ×" on its
+                                             // title bar) or the main window's "×"
     QTest::addColumn<QString>("box");        // the refusal's box ("" a beep only)
     QTest::addColumn<QString>("correction"); // then typed into the focus
     QTest::addColumn<QString>("end");        // and ended: ways, ", " between them
@@ -1435,10 +1639,25 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
            {"献立一覧の複写", "総数", "\b\b0", "複写実行", badServings, "30", "複写実行",
             "2026-04-01 1 1 1 60 予定 / 2026-04-03 1 1 1 30 予定 | 1 卵焼き 40 / 1 牛乳 40 / 2 卵焼き 30 / 2 牛乳 30"});
 
+    // A choice left unmade: the focus on the first of the choices, whose
+    // Space makes it (a list: its first entry), and the command takes it.
+    const QString noSwapChoice = QStringLiteral("献立の入れ替えの処理を選択して下さい。");
+    for (const QString way : {"複写実行", "Tab+Enter 複写実行"})
+        addRow("献立一覧の複写 入れ替え, " + way,
+               {"献立一覧の複写", "入れ替え", "", way, noSwapChoice, " ", way,
+                "2026-04-01 1 1 1 60 予定 / 2026-04-03 1 1 1 60 予定 | 1 卵焼き 40 / 1 牛乳 40 / 2 卵焼き 60 / 2 牛乳 60"});
+
     const QString noName = QStringLiteral("部門名称は必ず入力してください。");
     addRow("部門の登録 部門名, 登録", {"部門の登録", "部門名", "", "登　録", noName, "east", "登　録", "1 本館 / 2 east"});
     addRow("部門の登録 部門名, Tab+Enter 登録",
            {"部門の登録", "部門名", "", "Tab+Enter 登　録", noName, "east", "Tab+Enter 登　録", "1 本館 / 2 east"});
+
+    const QString noShop = QStringLiteral("商店を選択してください。");
+    for (const QString way : {"商店変更", "Tab+Enter 商店変更"})
+        addRow("食品群の登録 商店１, " + way,
+               {"食品群の登録", "商店１", "", way, noShop, "↓", way, "111 1 2 / 112 1 ∅",
+                {noShop, QStringLiteral("パンの発注商店を置き換えます．\n\rよろしいですか？"),
+                 QStringLiteral("食品群による商店の変更が完了しました。")}});
 
     const QString wrongCode = QStringLiteral("パスワードが違います");
     addRow("メンテナンス パスワード, Enter", {"メンテナンス", "パスワード", "1357", "Enter", wrongCode, "7531", "Enter",
@@ -1453,6 +1672,36 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
     const QString badSize = QStringLiteral("挿絵のWidth・Heightには０から９９９９９までの数値を入力して下さい．");
     addRow("献立表の印刷 Width, Tab+Enter 印刷", {"献立表の印刷", "Width", "\x01" "100000", "Tab+Enter 印　　刷", badSize,
                                                   "100", "Tab+Enter 印　　刷", "|100", {badSize, noMenu}});
+    const QString noPrint = QStringLiteral("献立表または検食簿の印刷選択を行って下さい。");
+    for (const QString way : {"印　　刷", "Tab+Enter 印　　刷"})
+        addRow("献立表の印刷 献立表の選択, " + way, {"献立表の印刷", "献立表の選択", "", way, noPrint, " ", way, "旬間形式",
+                                                    {noPrint, noMenu}, {},
+                                                    way == QStringLiteral("印　　刷") ? withEnterOnBox : kModes});
+
+    const QString noOrderSheet = QStringLiteral("印刷の選択を行って下さい．");
+    for (const QString way : {"印刷実行", "Tab+Enter 印刷実行"})
+        addRow("商店別発注印刷 印刷の選択, " + way,
+               {"商店別発注印刷", "印刷の選択", "", way, noOrderSheet, " ", way, "MakePHattyu1 1 0"});
+
+    const QString noCards = QStringLiteral("印刷するデータが見つかりません．");
+    struct CardListChoice {
+        const char *field;
+        const char *refusal;
+        const char *stored;
+    };
+    for (const CardListChoice &c : {
+             CardListChoice{"献立ページ", "献立ページﾞを指定するか、全ページを指定して下さい．", "主菜 ｺｰﾄﾞ順 献立カード一覧"},
+             CardListChoice{"印刷順番", "印刷する順番を指定して下さい．", "全ﾍﾟｰｼﾞ ｺｰﾄﾞ順 献立カード一覧"},
+             CardListChoice{"印刷選択", "印刷選択を指定して下さい．", "全ﾍﾟｰｼﾞ ｺｰﾄﾞ順 献立カード一覧"},
+         }) {
+        const QString refusal = QString::fromUtf8(c.refusal);
+        for (const QString way : {"印　　刷", "Tab+Enter 印　　刷"})
+            addRow(QStringLiteral("献立の一覧印刷 %1, %2").arg(QString::fromUtf8(c.field), way),
+                   {"献立の一覧印刷", c.field, "", way, refusal, " ", way, c.stored, {refusal, noCards}, {},
+                    QString::fromUtf8(c.field) == QStringLiteral("献立ページ") && way == QStringLiteral("印　　刷")
+                        ? withEnterOnBox
+                        : kModes});
+    }
 
     const QString start = QStringLiteral("【４月上旬分】の献立取り込みを開始します。よろしいですか？");
     const QString noFile = QStringLiteral("指定されたファイルが見つかりませんでした。献立ファイル名を確認してください。");
@@ -1489,6 +1738,11 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
         QStringLiteral("「標準食料構成栄養量の熱量」には数値を入力してください．\r入力した値を保存せずに画面を閉じますか？");
     addRow("標準食料構成設定 標準熱量, 各種の登録", {"標準食料構成設定", "標準熱量", "x", "各種の登録", notANumber, "1800",
                                                      "各種の登録", "closed 1 1 1800", {}, {QMessageBox::No}});
+    // In the main window, its sub-window's × clicked twice, the pointer left
+    // there: the second × is answered too.
+    const QString riceNotANumber = QStringLiteral("「米」には数値を入力してください．\r入力した値を保存せずに画面を閉じますか？");
+    addRow("標準食料構成設定 米, click screen ×", {"標準食料構成設定", "米", "abc", "click screen ×", riceNotANumber, "120",
+                                                 "click screen ×", "closed 1 1 10 120 / 1 1 200 0", {}, {QMessageBox::No}});
 }
 
 void TestRefusals::correctionGoesWhereTheValueWasRefused()
@@ -1518,9 +1772,16 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
     }
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
+    pointerAt = QPoint(-1, -1);
     ShownBoxes shown;
-    for (QMessageBox::StandardButton answer : answers)
-        shown.answerNext(answer);
+    // After a click on a screen's × the pointer stays there: the boxes are
+    // answered from the keyboard.
+    for (QMessageBox::StandardButton answer : answers) {
+        if (way == kScreenCloseClick)
+            shown.answerNextFromKeyboard(answer);
+        else
+            shown.answerNext(answer);
+    }
     correction = s->fill(correction);
     for (QString &b : boxes)
         b = s->fill(b);
@@ -1616,12 +1877,19 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
                 first = typedKey(rest.at(0));
                 rest.remove(0, 1);
             }
+            // A title bar's × closes on its release, and a press there leaves
+            // the focus in the field: a key pressed before the release is
+            // typed into the field, as at any pace, and is refused with it.
+            const bool actsOnRelease = way == kScreenCloseClick;
             Burst burst;
             burst.type(bad);
-            burst.probe([&refusedText] { refusedText = focusText(); });
+            if (!actsOnRelease)
+                burst.probe([&refusedText] { refusedText = focusText(); });
             burst.append(ending.press);
             if (first)
                 burst.press(*first);
+            if (actsOnRelease)
+                burst.probe([&refusedText] { refusedText = focusText(); });
             burst.append(ending.release);
             if (first)
                 burst.release(*first);
@@ -1656,7 +1924,8 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
             // the refused text all selected: the next keys replace it.
             QTRY_VERIFY2(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()),
                          qPrintable(describeFocus()));
-            QVERIFY2(!qobject_cast<QAbstractButton *>(QApplication::focusWidget()), qPrintable(describeFocus()));
+            QVERIFY2(QApplication::focusWidget() == refused || !qobject_cast<QAbstractButton *>(QApplication::focusWidget()),
+                     qPrintable(describeFocus()));
             if (grid) {
                 QTRY_VERIFY2(grid->isAncestorOf(QApplication::focusWidget()) || grid->hasFocus(),
                              qPrintable(describeFocus()));
