@@ -3,6 +3,7 @@
 #include "exchange/ExchangeWidgets.h"
 #include "exchange/FoodDataExport.h"
 #include "exchange/WholeFile.h"
+#include "ui/CellEditing.h"
 #include "ui/LongWork.h"
 #include "ui/WinLib.h"
 
@@ -18,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,6 +52,7 @@ FormSyokuhinWrite::FormSyokuhinWrite(QWidget *parent) : QDialog(parent)
     m_txtDate->setObjectName(QStringLiteral("txtDate"));
     m_txtDate->setFixedWidth(120);
     m_txtDate->installEventFilter(this);
+    celledit::selectAllOnEntry(m_txtDate);
     m_label3 = new QLabel(QStringLiteral("入力例 ) 2002/12/31"), frame1);
     m_label3->setObjectName(QStringLiteral("Label3"));
     auto *f1 = new QGridLayout(frame1);
@@ -109,11 +110,7 @@ void FormSyokuhinWrite::optionChanged()
 bool FormSyokuhinWrite::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_txtDate) {
-        if (event->type() == QEvent::FocusIn) {
-            // The whole text is selected on entry (after the click's own
-            // cursor placement).
-            QTimer::singleShot(0, m_txtDate, &QLineEdit::selectAll);
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             // Only digits, "/" and Backspace are typed; other characters are
             // dropped. Keys without text (arrows, Delete, Tab) pass, and so
             // do shortcuts (Ctrl+A, Ctrl+V, ...), whose text may be their

@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextStream>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -204,10 +203,12 @@ FormSyokuhin::FormSyokuhin(qint32 foodId, QWidget *parent)
                        static_cast<QWidget *>(m_cmbShop2), static_cast<QWidget *>(m_optionTandoku),
                        static_cast<QWidget *>(m_optionHachu), static_cast<QWidget *>(m_optionJituryo)})
         w->installEventFilter(this);
+    celledit::selectAllOnEntry(m_textYomi);
     for (int i = 0; i < 3; ++i) {
         m_unitCombo[i]->installEventFilter(this);
         m_unitCombo[i]->lineEdit()->installEventFilter(this);
         m_factorBox[i]->installEventFilter(this);
+        celledit::selectAllOnEntry(m_factorBox[i]);
         // A factor is checked as its box is left (ui/CellEditing.h); going
         // to OK needs no check there (OK runs it), nor going to Cancel
         // (nothing is saved).
@@ -474,14 +475,6 @@ bool FormSyokuhin::eventFilter(QObject *watched, QEvent *event)
             const bool printable = !t.isEmpty() && t.at(0).isPrint();
             if (printable && !(t.size() == 1 && t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')))
                 return true;
-        }
-    } else if (event->type() == QEvent::FocusIn) {
-        if (watched == m_textYomi || factorIndex >= 0) {
-            QPointer<QLineEdit> box = static_cast<QLineEdit *>(watched);
-            QTimer::singleShot(0, this, [box] {
-                if (box && box->hasFocus())
-                    box->selectAll();
-            });
         }
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();

@@ -5,6 +5,7 @@
 #include "menu/KondateData.h"
 #include "menu/MenuMasters.h"
 #include "menu/MenuStore.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/WinLib.h"
 
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -100,7 +100,7 @@ void CardPicker::buildFocusChain()
         chain->lostFocus(l, [l] { FieldFocusOff(l); });
     }
     chain->enter(m_listKondate, [this] { emit cardChosen(m_listKondate); });
-    chain->gotFocus(m_textSearch, [this] { QTimer::singleShot(0, m_textSearch, [this] { m_textSearch->selectAll(); }); });
+    celledit::selectAllOnEntry(m_textSearch);
     chain->enter(m_textSearch, [this] {
         m_commandKensaku->setFocus();
         search();

@@ -48,6 +48,7 @@ void AgeBoxScreen::buildAgeFrames(const form::Twips &menFrame, const form::Twips
             Label1 << makeLabel(f, ageLabel(i), {x, y, 900, 330});
             QLineEdit *box = makeValueBox(f, side.boxName.arg(i), {x + 960, y, 1080, 330});
             box->installEventFilter(this);
+            celledit::selectAllOnEntry(box);
             // Checked and stored as it is left (ui/CellEditing.h).
             new celledit::FieldCheck(box, [this, box] { return leaveBox(box); });
             *side.boxes << box;

@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "masters/MasterLists.h"
+#include "ui/CellEditing.h"
 #include "ui/ImeSwitch.h"
 #include "ui/ScreenNames.h"
 #include "ui/WinLib.h"
@@ -80,6 +81,8 @@ FormHyojunSyokuryo::FormHyojunSyokuryo(QWidget *parent) : StandardsScreen(parent
     }
     for (QLineEdit *box : TextEiyo + TextGun + TextHyojunEiyo)
         box->installEventFilter(this);
+    for (QLineEdit *box : TextEiyo + TextGun)
+        celledit::selectAllOnEntry(box);
 
     CmdKakusyu = f.button(QStringLiteral("各種の登録"), {6900, 7560, 2100, 600}, QStringLiteral("CmdKakusyu"));
     CmdMenu = f.button(QStringLiteral("メインメニュー"), {9120, 7560, 2100, 600}, QStringLiteral("CmdMenu"));

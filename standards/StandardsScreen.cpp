@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QTimer>
 
 namespace standards {
 
@@ -84,11 +83,6 @@ QLabel *makeLabel(FormBuilder &f, const QString &text, const form::Twips &at, bo
 void StandardsScreen::enterBox(QLineEdit *box)
 {
     FieldFocusOn(box);
-    // After the mouse press that gave the focus has placed the cursor.
-    QTimer::singleShot(0, box, [box] {
-        if (box->hasFocus())
-            box->selectAll();
-    });
 }
 
 } // namespace standards

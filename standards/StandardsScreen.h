@@ -31,8 +31,8 @@ protected:
     virtual bool prepareClose() { return true; }
     void closeEvent(QCloseEvent *event) override;
 
-    // Focus colour on entry (FieldFocusOn, whole text selected); the screen
-    // handles the leave.
+    // Focus colour on entry (FieldFocusOn; the box selects its whole text
+    // itself: celledit::selectAllOnEntry); the screen handles the leave.
     void enterBox(QLineEdit *box);
 
 private:

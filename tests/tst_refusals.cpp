@@ -48,6 +48,7 @@
 #include "exchange/KondateExport.h"
 #include "masters/FoodGridColumns.h"
 #include "masters/FormBumon.h"
+#include "masters/FormSyokuhin.h"
 #include "masters/FormSyokuhinGun.h"
 #include "menu/FormKondate.h"
 #include "menu/FormKondateCopy.h"
@@ -1192,6 +1193,22 @@ private:
     QPointer<standards::FormHyojunSyokuryo> m_form;
 };
 
+// 食品の詳細登録 of 米みそ: its 使用係数.
+class FoodDetailScreen : public Screen {
+public:
+    FoodDetailScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_form = std::make_unique<FormSyokuhin>(101);
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &) const override { return m_form->factorBox(0); }
+    QString stored() const override { return QString(); }
+
+private:
+    std::unique_ptr<FormSyokuhin> m_form;
+};
+
 const QStringList kRegistrationGrids{QStringLiteral("食別の登録"), QStringLiteral("食種・食数の登録"),
                                       QStringLiteral("食品分類の登録"), QStringLiteral("食品群の登録"),
                                       QStringLiteral("商店の登録"), QStringLiteral("単位の登録")};
@@ -1202,6 +1219,8 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
         {QStringLiteral("食別の登録"), QStringLiteral("食事名")},       {QStringLiteral("食種・食数の登録"), QStringLiteral("食種")},
         {QStringLiteral("食品分類の登録"), QStringLiteral("食品分類")}, {QStringLiteral("食品群の登録"), QStringLiteral("食品群")},
         {QStringLiteral("商店の登録"), QStringLiteral("商店")},         {QStringLiteral("単位の登録"), QStringLiteral("単位")}};
+    if (name == QStringLiteral("食品の詳細登録"))
+        return std::make_unique<FoodDetailScreen>();
     if (name == QStringLiteral("食品群の登録") && field == QStringLiteral("商店１"))
         return std::make_unique<FoodGroupShopsScreen>();
     if (grids.contains(name))
@@ -1465,6 +1484,8 @@ private slots:
     void everyHeadCountShownIsStored();
     void keysTypedAheadLandInOrder_data();
     void keysTypedAheadLandInOrder();
+    void aBoxClickedTakesTheKeysTypedNext_data();
+    void aBoxClickedTakesTheKeysTypedNext();
 };
 
 void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
@@ -2195,6 +2216,68 @@ void TestRefusals::keysTypedAheadLandInOrder()
     burst.type(keys);
     burst.send();
     QTRY_COMPARE(dump(g.select), stored);
+}
+
+
+// A box that selects its text as it is entered, entered by a click (at its
+// right end, where the click puts the cursor): the keys typed next replace
+// the text, at a pace and when the click and the keys come in one burst.
+void TestRefusals::aBoxClickedTakesTheKeysTypedNext_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("mode");
+    const struct {
+        const char *screen;
+        const char *field;
+        const char *typed;
+    } boxes[] = {
+        {"標準食料構成栄養量の設定", "男1", "2000"},
+        {"荷重平均栄養所要量の算出", "男1", "7"},
+        {"標準食料構成設定", "米", "120"},
+        {"食品の詳細登録", "使用係数", "95"},
+        {"食品のファイル出力", "日付", "2026/04/01"},
+    };
+    for (const auto &b : boxes)
+        for (const char *mode : {"pace", "burst"})
+            QTest::addRow("%s %s, %s", b.screen, b.field, mode) << b.screen << b.field << b.typed << mode;
+}
+
+void TestRefusals::aBoxClickedTakesTheKeysTypedNext()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, mode);
+    TestDatabase t;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    s->within([&] {
+        QWidget *window = s->window();
+        QVERIFY(window);
+        if (!qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            window->show();
+        QTRY_VERIFY(window->window()->isActiveWindow());
+        QLineEdit *box = textOf(s->box(field));
+        QVERIFY(box && box->isVisible() && box->isEnabled());
+        if (box->text().isEmpty())
+            box->setText(QStringLiteral("1"));
+        QVERIFY(!box->hasFocus());
+        const Spot spot = boxSpot(box);
+        if (mode == QStringLiteral("pace")) {
+            click(spot);
+            QTRY_VERIFY(box->hasFocus() && box->selectedText() == box->text());
+            typeIntoFocus(typed);
+        } else {
+            Burst burst;
+            burst.mouse(spot, QEvent::MouseButtonPress);
+            burst.mouse(spot, QEvent::MouseButtonRelease);
+            burst.type(typed);
+            burst.send();
+        }
+        QTRY_COMPARE(box->text(), typed);
+    });
 }
 
 ZENBAKO_TEST_MAIN(TestRefusals)

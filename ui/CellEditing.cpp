@@ -5,6 +5,7 @@
 #include "ui/WinLib.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +13,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QValidator>
+
+#include <utility>
 
 namespace {
 
@@ -423,6 +426,57 @@ bool EditDelegate::eventFilter(QObject *object, QEvent *event)
     default:
         return QStyledItemDelegate::eventFilter(object, event);
     }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class SelectOnEntry : public QObject {
+public:
+    explicit SelectOnEntry(QLineEdit *box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            // The press that gives the focus places the cursor after this:
+            // the text is selected after the press. The focus back during a
+            // press elsewhere (a sub-window's title bar takes it and hands
+            // it back) is no entry.
+            m_enteringPress = reason == Qt::MouseFocusReason;
+            if (!m_enteringPress && reason != Qt::PopupFocusReason && QGuiApplication::mouseButtons() == Qt::NoButton)
+                m_box->selectAll();
+            break;
+        }
+        case QEvent::FocusOut:
+            m_enteringPress = false;
+            break;
+        case QEvent::MouseButtonPress:
+            if (std::exchange(m_enteringPress, false))
+                inputgate::beforeNextInput(m_box, [box = QPointer<QLineEdit>(m_box)] {
+                    if (box && box->hasFocus())
+                        box->selectAll();
+                });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_box;
+    bool m_enteringPress = false;
+};
+
+} // namespace
+
+void selectAllOnEntry(QLineEdit *box)
+{
+    new SelectOnEntry(box);
 }
 
 // ---------------------------------------------------------------------------

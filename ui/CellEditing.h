@@ -80,6 +80,7 @@
 class MessageHold;
 class QKeyEvent;
 class QFocusEvent;
+class QLineEdit;
 
 namespace celledit {
 
@@ -95,6 +96,14 @@ bool refusalPending();
 // entry was refused: its boxes shown (or on their way), the cell's editor
 // open on the text typed, all of it selected.
 bool finishEdit(QAbstractItemView *view);
+
+// A text box whose whole text is selected as it is entered, so the keys
+// typed next replace it: at once, or, entered by a click, once the press
+// has placed the cursor and before the next key or click reaches the
+// program (inputgate::beforeNextInput), so keys typed ahead of the
+// program's answer replace the text as keys typed at a pace do. Not when
+// the focus comes back from a menu or a popup, or during a press elsewhere.
+void selectAllOnEntry(QLineEdit *box);
 
 // The delegate of every grid edited in place.
 class EditDelegate : public QStyledItemDelegate {
