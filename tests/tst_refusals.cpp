@@ -92,6 +92,13 @@
 #include <functional>
 #include <memory>
 
+#ifdef ZENBAKO_REAL_INPUT
+#include "RealInput.h"
+#include "ui/InputGate.h"
+
+#include <QLoggingCategory>
+#endif
+
 namespace {
 
 using typingscreens::dump;
@@ -1486,6 +1493,10 @@ private slots:
     void keysTypedAheadLandInOrder();
     void aBoxClickedTakesTheKeysTypedNext_data();
     void aBoxClickedTakesTheKeysTypedNext();
+#ifdef ZENBAKO_REAL_INPUT
+    void aBoxTakesOnlyInputMadeAfterItShowed_data();
+    void aBoxTakesOnlyInputMadeAfterItShowed();
+#endif
 };
 
 void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
@@ -2279,6 +2290,221 @@ void TestRefusals::aBoxClickedTakesTheKeysTypedNext()
         QTRY_COMPARE(box->text(), typed);
     });
 }
+
+#ifdef ZENBAKO_REAL_INPUT
+namespace {
+
+// The gate's account of what it dropped with a beep (ui/InputGate.cpp logs
+// each beep under "zenbako.input").
+class GateBeeps {
+public:
+    GateBeeps()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("zenbako.input.info=true"));
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&GateBeeps::handle);
+    }
+    ~GateBeeps()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (qstrcmp(context.category, "zenbako.input") == 0) {
+            if (text.startsWith(QLatin1String("beep")))
+                ++s_count;
+            return;
+        }
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// The program's own boxes, as it shows them with no test's hook.
+class RealBoxesShown {
+public:
+    RealBoxesShown() : m_previous(setMessageHook({})) {}
+    ~RealBoxesShown() { setMessageHook(m_previous); }
+    static QMessageBox *up()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        return box && box->isVisible() ? box : nullptr;
+    }
+
+private:
+    MessageHook m_previous;
+};
+
+} // namespace
+
+// A question (a deletion's, a close's) and the input the user makes about
+// the moment it shows, through the X server under the window manager, with
+// the program's own box: a key held down from before it showed (pressed
+// with the click that asks, held 1.5 s so that it repeats) answers nothing,
+// nor does Alt+F4 typed with that click (the window manager's close of the
+// box, stamped with the key's time); both are told with a beep, and the
+// question is then answered by the user's click (いいえ: nothing changed).
+// An Enter pressed 0.3 s after the box showed answers it (はい), without a
+// beep.
+void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("answered"); // はい by the input
+    QTest::addColumn<QString>("stored");
+
+    // As the box shows them: its lines end at "\n".
+    const QString dish = QStringLiteral("〔卵焼き〕を削除してもよろしいですか？");
+    const QString meal = QStringLiteral("〔04月01日〕〔本館〕〔常食〕〔朝食〕を削除します\n\nよろしいですか？");
+    const QString rice = QStringLiteral("「米」には数値を入力してください．\n入力した値を保存せずに画面を閉じますか？");
+    const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 牛乳 40 2");
+    QTest::newRow("献立削除, Enter held") << "献立を立てる" << "献立削除" << "Enter held" << dish << false << dishes;
+    QTest::newRow("献立削除, Space held") << "献立を立てる" << "献立削除" << "Space held" << dish << false << dishes;
+    QTest::newRow("献立削除, Alt+F4") << "献立を立てる" << "献立削除" << "Alt+F4" << dish << false << dishes;
+    QTest::newRow("献立削除, Enter at 0.3 s") << "献立を立てる" << "献立削除" << "Enter at 0.3 s" << dish << true
+                                             << "12 牛乳 40 2";
+    QTest::newRow("食別削除, Enter held") << "献立を立てる" << "食別削除" << "Enter held" << meal << false << dishes;
+    QTest::newRow("標準食料構成設定 ×, Enter held") << "標準食料構成設定" << "×" << "Enter held" << rice << false
+                                                   << "open 77.0";
+}
+
+void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, command);
+    QFETCH(QString, input);
+    QFETCH(QString, question);
+    QFETCH(bool, answered);
+    QFETCH(QString, stored);
+    RealInput real;
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+
+    std::unique_ptr<typingscreens::MenuEditorScreen> editor;
+    std::unique_ptr<StandardsInMainWindowScreen> standards;
+    QWidget *window = nullptr;
+    Spot asks;
+    std::function<QString()> held;
+    if (screen == QStringLiteral("献立を立てる")) {
+        typingscreens::menuOfApril1();
+        editor = std::make_unique<typingscreens::MenuEditorScreen>();
+        window = editor->form();
+        window->show();
+        QPushButton *b = buttonOf(window, command);
+        QVERIFY(b);
+        asks = {b, b->rect().center()};
+        held = [] { return dump(kDishes); };
+    } else {
+        runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 20, 'パン', 2)"));
+        standards = std::make_unique<StandardsInMainWindowScreen>();
+        window = standards->window();
+        QVERIFY(window);
+        auto *form = static_cast<standards::FormHyojunSyokuryo *>(window);
+        held = [form = QPointer<standards::FormHyojunSyokuryo>(form)] {
+            return (form && form->isVisible() ? QStringLiteral("open ") : QStringLiteral("closed "))
+                 + (form ? form->textGun(1)->text() : QString());
+        };
+    }
+    QVERIFY(QTest::qWaitForWindowActive(window->window(), 20000));
+    if (standards) {
+        // Entered by a click, a box's text is selected: typing replaces it.
+        auto *form = static_cast<standards::FormHyojunSyokuryo *>(window);
+        real.click(form->textGun(1));
+        QTRY_VERIFY(form->textGun(1)->hasFocus());
+        real.type(QStringLiteral("77"));
+        real.click(form->textGun(0));
+        QTRY_VERIFY(form->textGun(0)->hasFocus());
+        real.type(QStringLiteral("abc"));
+        QVERIFY(real.handled());
+        auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(sub);
+        asks = closeButtonOf(sub);
+    }
+    const QString before = held();
+    RealBoxesShown boxes;
+    GateBeeps beeps;
+
+    // What follows the box's showing runs inside its own event loop (the
+    // program's exec()), as a user's next input does.
+    const int key = input.startsWith(QLatin1String("Space")) ? Qt::Key_Space : Qt::Key_Return;
+    const bool hold = input.endsWith(QLatin1String("held"));
+    QElapsedTimer sinceDown;
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(10);
+    auto afterBox = [&](QMessageBox *box) {
+        if (hold) {
+            RealInput::wait(1500 - int(sinceDown.elapsed())); // the key held down
+            real.keyUp(key);
+            real.setKeyRepeat(false);
+            real.setPace({});
+        } else if (answered) {
+            QTRY_VERIFY_WITH_TIMEOUT(inputgate::takesInput(box), 10000);
+            RealInput::wait(300); // the user reads the box
+            real.key(key);
+        }
+        QVERIFY(real.handled());
+        if (answered)
+            return void(done = true);
+        QVERIFY2(RealBoxesShown::up() == box, "the question was answered by input made before it showed");
+        QCOMPARE(box->text(), question);
+        QCOMPARE(held(), before);
+        QVERIFY2(beeps.count() > 0, "the input the box dropped was dropped silently");
+        // The user's own answer.
+        QAbstractButton *no = box->button(QMessageBox::No);
+        QVERIFY(no);
+        real.click(no);
+        done = true;
+    };
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMessageBox *box = RealBoxesShown::up();
+        if (!box)
+            return;
+        poll.stop();
+        const QPointer<QMessageBox> up = box;
+        afterBox(box);
+        // A row that failed leaves no box behind it.
+        if (!done && up)
+            up->done(QMessageBox::No);
+    });
+    poll.start();
+    if (hold) {
+        // The key goes down with the click, before the box can show, and
+        // repeats until it is let go.
+        real.setKeyRepeat(true);
+        real.setPace(RealInput::burst());
+        real.click(asks.widget, asks.at);
+        real.keyDown(key);
+        sinceDown.start();
+    } else if (input == QStringLiteral("Alt+F4")) {
+        real.setPace(RealInput::burst());
+        real.click(asks.widget, asks.at);
+        real.key(Qt::Key_F4, Qt::AltModifier);
+        real.setPace({});
+    } else {
+        real.click(asks.widget, asks.at);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(done || QTest::currentTestFailed(), 30000);
+    poll.stop();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!RealBoxesShown::up(), 10000);
+    QVERIFY(real.handled());
+    QTRY_COMPARE_WITH_TIMEOUT(held(), stored, 10000);
+    if (answered)
+        QCOMPARE(beeps.count(), 0);
+}
+#endif
 
 ZENBAKO_TEST_MAIN(TestRefusals)
 #include "tst_refusals.moc"

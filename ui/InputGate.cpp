@@ -1,13 +1,27 @@
 #include "ui/InputGate.h"
 
+#include "ui/WindowSystem.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QKeyEvent>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <QWindow>
 
+#include <optional>
 #include <utility>
 
 namespace {
+
+// What the gate drops, and when a box's showing became known, at the info
+// level: QT_LOGGING_RULES="zenbako.input.info=true".
+Q_LOGGING_CATEGORY(lcGate, "zenbako.input", QtWarningMsg)
 
 bool isMouse(QEvent::Type type)
 {
@@ -77,22 +91,59 @@ public:
 
     void dropMouseGesture() { m_drop = Drop::Press; }
 
+    void guard(QWidget *box)
+    {
+        if (!box || boxOf(box))
+            return;
+        // A key down now was pressed before the box showed: its release
+        // is no answer either.
+        m_boxes.append({box, {}, {}, m_down, false});
+    }
+
+    bool takesInput(const QWidget *box)
+    {
+        const Box *b = boxOf(box);
+        // Once its showing is known and the window system's clock has gone
+        // on past it: an input made now comes after it.
+        return !b || (b->shownAt && b->known.elapsed() >= kClockStepMs);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Expose && !watched->isWidgetType()) {
+            exposed(static_cast<QWindow *>(watched));
+            return false;
+        }
+        if (type == QEvent::Close && !watched->isWidgetType() && event->spontaneous()) {
+            m_closes.removeIf([watched](const Close &c) { return c.window == watched || !c.window; });
+            return false;
+        }
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType() && !event->spontaneous()) {
+            windowShownOrHidden(static_cast<QWidget *>(watched), type == QEvent::Show);
+            return false;
+        }
         // The program's own events (a key a cell editor passes on to its
         // grid) go through.
         if (!isInput(type) || !event->spontaneous())
             return false;
         const bool atWindow = !watched->isWidgetType();
+        if (atWindow)
+            noteKeysDown(event);
+        if (atWindow && type == QEvent::MouseButtonPress)
+            windowsystem::keysChosen();
         const bool lastRelease =
             type == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton;
         if (holding()) {
             if (lastRelease)
                 m_drop = Drop::None;
+            if (type == QEvent::ShortcutOverride)
+                event->accept(); // no shortcut either
             return true;
         }
+        if (madeBeforeItsBox(watched, event))
+            return true;
         if (m_drop != Drop::None && isMouse(type)) {
             // A press the window system hands over after the one dropped is
             // the next gesture (the release may have gone to a box).
@@ -130,7 +181,211 @@ private:
         std::function<void()> run;
     };
 
-    explicit Gate(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+    // A box that takes only the input made after it showed.
+    struct Box {
+        QPointer<QWidget> widget;
+        std::optional<quint32> shownAt; // in the window system's clock
+        QElapsedTimer known;            // since shownAt was learnt
+        QSet<int> held;                 // keys pressed before it showed (their releases)
+        bool dropGesture = false;       // the rest of a click made before it showed
+    };
+
+    // How long after the box's showing is known an input made then is
+    // surely stamped later than it: the window system's clock runs in
+    // milliseconds.
+    static constexpr int kClockStepMs = 20;
+    // One beep tells of a run of inputs dropped together.
+    static constexpr int kBeepGapMs = 250;
+
+    explicit Gate(QObject *parent) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        windowsystem::setCloseFilter([this](QWindow *window, quint32 time) { return closeStopped(window, time); });
+    }
+
+    Box *boxOf(const QObject *object)
+    {
+        m_boxes.removeIf([](const Box &b) { return !b.widget; });
+        for (Box &b : m_boxes) {
+            if (b.widget == object)
+                return &b;
+            if (object && !object->isWidgetType() && b.widget->windowHandle() == object)
+                return &b;
+        }
+        return nullptr;
+    }
+
+    void exposed(QWindow *window)
+    {
+        Box *b = boxOf(window);
+        if (!b || b->shownAt || !window->isExposed())
+            return;
+        windowsystem::whenShown(window, [this, box = b->widget](quint32 time) {
+            if (Box *shown = boxOf(box)) {
+                shown->shownAt = time;
+                shown->known.start();
+                qCInfo(lcGate) << "box shown at" << time << box->windowTitle();
+                // A close asked for before the box showed, of the window it
+                // now stands over: Qt drops it without a word.
+                const qsizetype before = m_closes.size();
+                m_closes.removeIf([time](const Close &c) { return windowsystem::notLater(c.time, time); });
+                if (m_closes.size() != before)
+                    beep();
+            }
+        });
+    }
+
+    // A window of the program that takes the keys as it shows (not a popup,
+    // a tool tip or one shown without activation) has the keys typed while
+    // it comes up; the window that had them gives them, as it goes, to the
+    // window it stood over, which the window system activates then.
+    void windowShownOrHidden(QWidget *widget, bool shown)
+    {
+        if (!widget->isWindow())
+            return;
+        QWindow *window = widget->windowHandle();
+        if (!window)
+            return;
+        if (shown) {
+            const Qt::WindowType kind = widget->windowType();
+            if ((kind == Qt::Window || kind == Qt::Dialog) && !widget->testAttribute(Qt::WA_ShowWithoutActivating)
+                && !widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+                windowsystem::sendKeysTo(window);
+            return;
+        }
+        if (window != QGuiApplication::focusWindow())
+            return;
+        QWindow *under = window->transientParent();
+        windowsystem::sendKeysTo(under && under->isVisible() ? under : nullptr);
+    }
+
+    // The keys held down, as the window system reports them, and which
+    // presses are a held key's repeats. Qt marks a repeat only when the X
+    // server's release and press of it arrive together; on a busy machine
+    // they come apart, but they still carry one time: the server makes both
+    // at once.
+    void noteKeysDown(const QEvent *event)
+    {
+        const auto *key = dynamic_cast<const QKeyEvent *>(event);
+        if (!key || key->isAutoRepeat())
+            return;
+        if (event->type() == QEvent::KeyPress) {
+            m_down.insert(key->key());
+        } else if (event->type() == QEvent::KeyRelease) {
+            m_down.remove(key->key());
+            if (key->timestamp() != 0)
+                m_released.insert(key->key(), quint32(key->timestamp()));
+        }
+    }
+    bool isRepeat(const QKeyEvent *key) const
+    {
+        if (key->isAutoRepeat())
+            return true;
+        const quint32 time = quint32(key->timestamp());
+        return key->type() != QEvent::KeyRelease && time != 0 && m_released.value(key->key(), 0) == time;
+    }
+
+    // An input made before the box it reaches showed, a repeat or the
+    // release of a key held down from before, or the rest of a click made
+    // before: dropped, with a beep, as the box could not have been read.
+    bool madeBeforeItsBox(QObject *watched, QEvent *event)
+    {
+        const QEvent::Type type = event->type();
+        // The window's input, once; a shortcut's override at its widget
+        // (a button's mnemonic answers before the window sees the key).
+        QObject *at = watched;
+        if (type == QEvent::ShortcutOverride && watched->isWidgetType())
+            at = static_cast<QWidget *>(watched)->window();
+        else if (watched->isWidgetType())
+            return false;
+        Box *b = boxOf(at);
+        if (!b)
+            return false;
+        const auto *input = static_cast<const QInputEvent *>(event);
+        const quint32 time = quint32(input->timestamp());
+        // Before the box's showing is known, everything the window system
+        // hands over was made before it (it hands over in order); a time
+        // of 0 is none.
+        const bool before = !b->shownAt || (time != 0 && windowsystem::notLater(time, *b->shownAt));
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            const int k = key->key();
+            // A key held down repeats: its first press is the answer, not
+            // its repeats, whenever it went down. The release of a key
+            // pressed before the box showed goes with its press.
+            bool drop = isRepeat(key);
+            if (type == QEvent::KeyRelease) {
+                drop = b->held.remove(k) || drop;
+            } else if (!drop && before) {
+                b->held.insert(k);
+                drop = true;
+            } else if (!drop) {
+                b->held.remove(k); // its release went elsewhere
+            }
+            if (!drop)
+                return false;
+            if (type == QEvent::ShortcutOverride)
+                event->accept(); // no shortcut: the press itself is dropped
+            else if (type == QEvent::KeyPress)
+                beep();
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!before)
+                return false;
+            b->dropGesture = true;
+            beep();
+            return true;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            if (!b->dropGesture)
+                return false;
+            if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+                b->dropGesture = false;
+            return true;
+        }
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return before;
+        default:
+            return false;
+        }
+    }
+
+    // The window manager's close of a box asked for before it showed (Alt+F4
+    // typed with the click that raised it), or of a window behind a box
+    // (which Qt would drop without a word): dropped with a beep.
+    bool closeStopped(QWindow *window, quint32 time)
+    {
+        Box *b = boxOf(window);
+        if (!b) {
+            const QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !boxOf(modal) || modal->windowHandle() == window) {
+                // Until Qt hands it over: the click that raises a box may
+                // still be on its way before it.
+                if (time != 0)
+                    m_closes.append({window, time});
+                return false;
+            }
+        } else if (time == 0 || (b->shownAt && !windowsystem::notLater(time, *b->shownAt))) {
+            return false;
+        }
+        beep();
+        return true;
+    }
+
+    void beep()
+    {
+        if (m_lastBeep.isValid() && m_lastBeep.elapsed() < kBeepGapMs)
+            return;
+        m_lastBeep.start();
+        qCInfo(lcGate) << "beep: input made before its box showed dropped";
+        QApplication::beep();
+    }
 
     void run()
     {
@@ -146,6 +401,16 @@ private:
 
     QList<Work> m_work;
     QList<QPointer<QObject>> m_holders;
+    QList<Box> m_boxes;
+    // The window manager's closes asked for and not yet handed over.
+    struct Close {
+        QPointer<QWindow> window;
+        quint32 time;
+    };
+    QList<Close> m_closes;
+    QSet<int> m_down;
+    QHash<int, quint32> m_released; // each key's last release, in the window system's clock
+    QElapsedTimer m_lastBeep;
     // The mouse gesture a refusal stopped: its press still to come to a
     // widget, or the rest of it (moves, the release).
     enum class Drop { None, Press, Rest };
@@ -181,6 +446,16 @@ bool holding()
 void dropMouseGesture()
 {
     Gate::instance().dropMouseGesture();
+}
+
+void guard(QWidget *box)
+{
+    Gate::instance().guard(box);
+}
+
+bool takesInput(const QWidget *box)
+{
+    return Gate::instance().takesInput(box);
 }
 
 } // namespace inputgate

@@ -18,8 +18,15 @@
 // - While a refusal waits to show its boxes (hold), every key and click is
 //   dropped: they were typed before the user could see why the entry was
 //   refused, and would otherwise answer the box unread or type into a field
-//   the box is about. The box then takes no key for a moment itself
-//   (ui/WinLib.h, showMessage).
+//   the box is about.
+// - A box (every message box, ui/WinLib.h showMessage) takes every input
+//   made after it showed and none made before: not a key or click the user
+//   made before it came on screen, however late the program gets it, nor the
+//   repeats or the release of a key held down from before, nor the window
+//   manager's close asked for before (Alt+F4 typed with the click that
+//   raised the box). The events' own times say when they were made, against
+//   the window system's time of the box's showing (ui/WindowSystem.h). What
+//   it drops it tells with a beep.
 // - A click that a refusal stopped (the focus taken from a refused cell by
 //   a press: dropMouseGesture) goes no further: the press, the moves and the
 //   release are dropped, so it neither moves the grid's cursor nor presses
@@ -30,6 +37,8 @@
 // ones tests send as it would (spontaneous events).
 
 #include <QObject>
+
+class QWidget;
 
 #include <functional>
 
@@ -49,5 +58,13 @@ bool holding();
 // (or the next one, when the focus went on its way in), its moves and its
 // release. Work of beforeNextInput runs once the gesture is over.
 void dropMouseGesture();
+
+// The box takes only the input made after it showed (above). Call it before
+// the box is shown; the box's own life ends it.
+void guard(QWidget *box);
+// The box's showing is known and an input made now comes after it: what a
+// test that answers a box with real input waits for. True for a box not
+// guarded.
+bool takesInput(const QWidget *box);
 
 } // namespace inputgate

@@ -4,12 +4,12 @@
 #include "base/Globals.h"
 #include "db/Database.h"
 #include "ui/BusyWindow.h"
+#include "ui/InputGate.h"
 #include "ui/Screens.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,71 +44,6 @@ MessageHold::MessageHold() : m_outer(activeHold())
 MessageHold::~MessageHold()
 {
     activeHold() = m_outer;
-}
-
-namespace {
-// Drops the keys and clicks that reach a box before it has been up for
-// kBoxReadingMs.
-class TypedAheadGuard : public QObject {
-public:
-    static constexpr const char *kName = "TypedAheadGuard";
-
-    explicit TypedAheadGuard(QWidget *box) : QObject(box), m_box(box)
-    {
-        setObjectName(QString::fromLatin1(kName));
-        m_up.start();
-        qApp->installEventFilter(this);
-    }
-    bool reading() const { return m_up.elapsed() < kBoxReadingMs; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::WindowActivate:
-            if (watched == m_box)
-                m_up.start();
-            return false;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            break;
-        default:
-            return false;
-        }
-        if (!event->spontaneous() || !reading() || !within(watched))
-            return false;
-        return true;
-    }
-
-private:
-    bool within(QObject *watched) const
-    {
-        if (watched->isWidgetType())
-            return static_cast<QWidget *>(watched)->window() == m_box;
-        return m_box->windowHandle() && watched == static_cast<QObject *>(m_box->windowHandle());
-    }
-
-    QWidget *m_box;
-    QElapsedTimer m_up;
-};
-} // namespace
-
-void holdTypedAhead(QWidget *box)
-{
-    if (box && !box->findChild<TypedAheadGuard *>(QString::fromLatin1(TypedAheadGuard::kName)))
-        new TypedAheadGuard(box);
-}
-
-bool takesInput(const QWidget *box)
-{
-    const auto *guard = box ? box->findChild<TypedAheadGuard *>(QString::fromLatin1(TypedAheadGuard::kName)) : nullptr;
-    return !guard || !guard->reading();
 }
 
 MessageHook setMessageHook(MessageHook h)
@@ -159,7 +94,7 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
         widest = std::max(widest, messageTitleRoom(r.title, label->font()));
         label->setMinimumWidth(std::min(widest, messageLineLimit(box.screen())));
     }
-    holdTypedAhead(&box);
+    inputgate::guard(&box);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -35,24 +35,14 @@ MessageHook setMessageHook(MessageHook hook);
 // the program's title "ZenbakoMain", gets the caption of the current screen
 // (ui/Screens.h), and "ZenbakoMain" only where there is none.
 // While the box is up, the busy window is out of sight (BusyWindowAside,
-// ui/BusyWindow.h). Each line of the text stays on one line in the box
+// ui/BusyWindow.h). The box takes only the input made after it showed
+// (inputgate::guard, ui/InputGate.h). Each line of the text stays on one line in the box
 // up to messageLineLimit() pixels; only a longer line wraps.
 QMessageBox::StandardButton showMessage(MessageRequest request);
 int messageLineLimit(const QScreen *screen);
 // Width the message label takes so that the box's title bar shows `title`
 // whole (up to messageLineLimit()).
 int messageTitleRoom(const QString &title, const QFont &font);
-
-// A box takes no key or click for a moment once it is up (kBoxReadingMs,
-// from its showing or its activation, whichever is later): one that comes
-// sooner was typed before the user could read the box (the keys typed ahead
-// of a refused entry, an Enter meant for the cell) and is dropped, so no box
-// is answered unread. showMessage's boxes have it; a box a test shows in
-// their place takes it too (holdTypedAhead) and is answered once
-// takesInput().
-inline constexpr int kBoxReadingMs = 500;
-void holdTypedAhead(QWidget *box);
-bool takesInput(const QWidget *box);
 
 // Boxes held back for the life of the object (the innermost one's, when
 // several live): a box that only tells (its one button OK: an error, a

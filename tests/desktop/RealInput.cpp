@@ -366,6 +366,43 @@ void RealInput::key(int qtKey, Qt::KeyboardModifiers modifiers)
     press(s, modifiers);
 }
 
+void RealInput::keyDown(int qtKey)
+{
+    if (!m_display)
+        return;
+    mapMissing({keysymOf(qtKey)});
+    const Stroke s = strokeFor(keysymOf(qtKey));
+    if (!s.keycode)
+        return;
+    paceKey();
+    XTestFakeKeyEvent(m_display, s.keycode, True, CurrentTime);
+    sync();
+    m_sinceLast.restart();
+    m_keyLast = true;
+}
+
+void RealInput::keyUp(int qtKey)
+{
+    if (!m_display)
+        return;
+    const Stroke s = strokeFor(keysymOf(qtKey));
+    if (!s.keycode)
+        return;
+    XTestFakeKeyEvent(m_display, s.keycode, False, CurrentTime);
+    sync();
+}
+
+void RealInput::setKeyRepeat(bool on)
+{
+    if (!m_display)
+        return;
+    if (on)
+        XAutoRepeatOn(m_display);
+    else
+        XAutoRepeatOff(m_display);
+    sync();
+}
+
 void RealInput::moveTo(QWidget *widget, QPoint pos)
 {
     if (pos == QPoint(-1, -1))
@@ -374,7 +411,7 @@ void RealInput::moveTo(QWidget *widget, QPoint pos)
     XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
     sync();
     // The program sees the pointer arrive before the button goes down.
-    wait(20);
+    wait(m_pace.pointerSettleMs);
 }
 
 void RealInput::button(bool down)

@@ -45,7 +45,12 @@ public:
         QList<int> gapsMs{30, 40, 50}; // between two keys, taken in turn
         int holdMs = 15;               // a key held down
         int clickHoldMs = 30;          // a mouse button held down
+        int pointerSettleMs = 20;      // from the pointer's move to its button
     };
+    // No pause at all: what follows is sent at once, before the program can
+    // answer any of it, as the window system hands over input that came
+    // while the program was busy.
+    static Pace burst() { return {0, {0}, 0, 0, 0}; }
 
     RealInput();
     ~RealInput();
@@ -72,6 +77,15 @@ public:
     // Presses one key (Qt::Key_Return, Qt::Key_F2, Qt::Key_Tab, arrows ...,
     // or a Latin-1 character) with modifiers, at the pace set.
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // Presses a key and keeps it down until keyUp(); with the display's key
+    // repeat on (setKeyRepeat) it types again and again as a held key does.
+    void keyDown(int qtKey);
+    void keyUp(int qtKey);
+    // The display's key repeat: off while a RealInput lives, unless turned
+    // on here (its delay and rate are the server's: 660 ms, then 25 a
+    // second on Xvfb).
+    void setKeyRepeat(bool on);
 
     // Presses F12, which no screen uses, and waits until it has reached the
     // program, generously: X delivers in order, so every key and click sent

@@ -20,6 +20,7 @@
 #include "menu/FormMokujiItiran.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
+#include "ui/InputGate.h"
 #include "ui/WinLib.h"
 
 #include <QLineEdit>
@@ -167,7 +168,7 @@ private:
         // Answered once it takes keys: a box drops the ones of its first
         // moment (ui/WinLib.h).
         if (!box || box == m_answered || !box->isActiveWindow() || !focus || focus->window() != box
-            || !takesInput(box))
+            || !inputgate::takesInput(box))
             return;
         m_answered = box;
         m_input.key(Qt::Key_Return);

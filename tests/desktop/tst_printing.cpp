@@ -22,6 +22,7 @@
 #include "app/RegisterScreens.h"
 #include "bench/FacilityGenerator.h"
 #include "report/ReportPreview.h"
+#include "ui/InputGate.h"
 #include "ui/WinLib.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
@@ -103,7 +104,7 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget *w = QApplication::activeModalWidget();
             // A box takes keys once it has been up for a moment (ui/WinLib.h).
-            if (!w || !w->isVisible() || !m_matches(w) || !takesInput(w))
+            if (!w || !w->isVisible() || !m_matches(w) || !inputgate::takesInput(w))
                 return;
             m_timer.stop();
             m_done = true;

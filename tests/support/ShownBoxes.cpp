@@ -1,5 +1,7 @@
 #include "support/ShownBoxes.h"
 
+#include "ui/InputGate.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +45,7 @@ QMessageBox::StandardButton ShownBoxes::show(const MessageRequest &r)
         QWidget *focus = QApplication::focusWidget();
         // Answered once the box takes keys: the ones that come sooner were
         // typed before it could be read and are dropped.
-        if (focus && focus->window() == &box && takesInput(&box)) {
+        if (focus && focus->window() == &box && inputgate::takesInput(&box)) {
             answer.stop();
             QAbstractButton *button = click ? box.button(*click) : nullptr;
             if (button && given->keys) {
@@ -67,7 +69,7 @@ QMessageBox::StandardButton ShownBoxes::show(const MessageRequest &r)
     const QPointer<QWidget> before = QApplication::activeWindow() ? QApplication::activeWindow() : m_lastWindow.data();
     m_lastWindow = before;
     m_open = true;
-    holdTypedAhead(&box);
+    inputgate::guard(&box);
     const int answered = box.exec();
     m_open = false;
     // Closed, but not by this answer: by a key or click that reached it

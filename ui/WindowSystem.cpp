@@ -1,0 +1,195 @@
+#include "ui/WindowSystem.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include <utility>
+
+namespace {
+
+quint32 monotonicNow()
+{
+    QElapsedTimer now;
+    now.start();
+    return quint32(now.msecsSinceReference());
+}
+
+// The X server's side: the marks asked for, the close requests and the keys
+// to readdress, read from the server's events before Qt handles them.
+class XServer : public QAbstractNativeEventFilter {
+public:
+    static XServer *instance()
+    {
+        static XServer *one = make();
+        return one;
+    }
+
+    void mark(QWindow *window, std::function<void(quint32)> shown)
+    {
+        const xcb_window_t id = xcb_window_t(window->winId());
+        m_waiting.insert(id, {QPointer<QWindow>(window), std::move(shown)});
+        // An empty append changes nothing but is announced, with the time.
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, id, m_markAtom, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_connection);
+    }
+
+    std::function<bool(QWindow *, quint32)> closeFilter;
+
+    void sendKeysTo(QWindow *window)
+    {
+        m_keysTo = window;
+        m_keysSince.start();
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (p->atom != m_markAtom)
+                return false;
+            const auto waiting = m_waiting.take(p->window);
+            if (waiting.window && waiting.shown)
+                waiting.shown(p->time);
+            return true;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto *m = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if (!closeFilter || m->format != 32 || m->type != m_protocolsAtom
+                || m->data.data32[0] != m_deleteAtom)
+                return false;
+            QWindow *window = windowOf(m->window);
+            return window && closeFilter(window, m->data.data32[1]);
+        }
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE: {
+            // Both have the same layout.
+            auto *k = static_cast<xcb_key_press_event_t *>(message);
+            readdress(k);
+            return false;
+        }
+        case XCB_FOCUS_IN: {
+            const auto *f = reinterpret_cast<const xcb_focus_in_event_t *>(event);
+            if (m_keysTo && f->detail != XCB_NOTIFY_DETAIL_POINTER && xcb_window_t(m_keysTo->winId()) == f->event)
+                m_keysTo = nullptr; // the keys after this are addressed to it
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    // How long keys wait for the window given them at most: a window
+    // manager that never gives it the focus leaves them where they are sent.
+    static constexpr int kKeysWaitMs = 3000;
+
+    void readdress(xcb_key_press_event_t *key)
+    {
+        if (!m_keysTo)
+            return;
+        if (!m_keysTo->isVisible() || !m_keysTo->handle() || m_keysSince.elapsed() > kKeysWaitMs) {
+            m_keysTo = nullptr;
+            return;
+        }
+        const xcb_window_t to = xcb_window_t(m_keysTo->winId());
+        if (key->event == to || !windowOf(key->event))
+            return;
+        key->event = to;
+        key->child = XCB_NONE;
+    }
+
+    struct Waiting {
+        QPointer<QWindow> window;
+        std::function<void(quint32)> shown;
+    };
+
+    static XServer *make()
+    {
+        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (!x11 || !x11->connection())
+            return nullptr;
+        auto *clock = new XServer(x11->connection());
+        QCoreApplication::instance()->installNativeEventFilter(clock);
+        return clock;
+    }
+
+    explicit XServer(xcb_connection_t *connection) : m_connection(connection)
+    {
+        m_markAtom = atom("_ZENBAKO_SHOWN");
+        m_protocolsAtom = atom("WM_PROTOCOLS");
+        m_deleteAtom = atom("WM_DELETE_WINDOW");
+    }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        const auto cookie = xcb_intern_atom(m_connection, 0, quint16(qstrlen(name)), name);
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    }
+
+    static QWindow *windowOf(xcb_window_t id)
+    {
+        for (QWindow *w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == id)
+                return w;
+        return nullptr;
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_atom_t m_markAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_protocolsAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_deleteAtom = XCB_ATOM_NONE;
+    QHash<xcb_window_t, Waiting> m_waiting;
+    QPointer<QWindow> m_keysTo;
+    QElapsedTimer m_keysSince;
+};
+
+} // namespace
+
+namespace windowsystem {
+
+void whenShown(QWindow *window, std::function<void(quint32 time)> shown)
+{
+    if (!window || !shown)
+        return;
+    if (XServer *x = XServer::instance(); x && window->handle()) {
+        x->mark(window, std::move(shown));
+        return;
+    }
+    shown(monotonicNow());
+}
+
+void setCloseFilter(std::function<bool(QWindow *window, quint32 time)> filter)
+{
+    if (XServer *x = XServer::instance())
+        x->closeFilter = std::move(filter);
+}
+
+void sendKeysTo(QWindow *window)
+{
+    if (XServer *x = XServer::instance())
+        x->sendKeysTo(window);
+}
+
+void keysChosen()
+{
+    sendKeysTo(nullptr);
+}
+
+} // namespace windowsystem

@@ -1,0 +1,64 @@
+#pragma once
+// What the input gate (ui/InputGate.h) needs of the window system beyond
+// Qt's events: the time a window came on screen, the time the user asked
+// for a window's close, and which window the keys typed ahead belong to.
+//
+// The clock. The window system stamps every key and click the user makes
+// with its own time (QInputEvent::timestamp). On X11 that is the X server's
+// time: when a window is exposed, a property of its own is changed (an
+// empty append) and the server's notice of that change carries the server's
+// time; everything the user did before is stamped no later, and arrives
+// before the notice, as the server sends its events in order. The window
+// manager's close (the title bar's ×, Alt+F4) comes as a message stamped
+// with the time of the gesture that asked for it. Elsewhere (the tests'
+// offscreen platform) a window is shown at the monotonic clock's time in
+// milliseconds, which a compositor's stamps follow; Qt's own stamps on the
+// offscreen platform count from the program's start and so always lie
+// before it, and the window manager's close comes without a time and is not
+// judged. Times are 32-bit milliseconds that wrap around (the X server's):
+// compare them with notLater().
+//
+// The keys' window. The X server sends a key to the window that has its
+// focus when the key is pressed; a window the program opens (or closes)
+// gets (or gives up) that focus only once the window manager has answered,
+// and the keys typed meanwhile are addressed to the window the user was
+// leaving: the opener, which waits disabled behind the new window, or the
+// window closing. Until the window the program gives the keys to has the
+// server's focus, such keys go to it instead (sendKeysTo), as they would
+// have had the program answered at once. X11 only: elsewhere the focus
+// moves as the program asks.
+
+#include <QtGlobal>
+
+#include <functional>
+
+class QWindow;
+
+namespace windowsystem {
+
+// True when a is no later than b (wrapping).
+inline bool notLater(quint32 a, quint32 b)
+{
+    return qint32(a - b) <= 0;
+}
+
+// Calls `shown` with the time at which `window` is on screen: once the
+// window system has said it (X11), or at once. Not at all when the window
+// goes first. A second call for the same window replaces the first.
+void whenShown(QWindow *window, std::function<void(quint32 time)> shown);
+
+// Sees every close request the window manager sends to a window of the
+// program before Qt answers it, with the time of the user's gesture (0 when
+// the request carries none): true drops it. One filter for the program;
+// null removes it. X11 only.
+void setCloseFilter(std::function<bool(QWindow *window, quint32 time)> filter);
+
+// The keys the window system sends to another window of the program go to
+// `window` until it has the window system's focus, goes, or a click chooses
+// a window (keysChosen); null ends it at once.
+void sendKeysTo(QWindow *window);
+// The user's click chose where the next keys go: the keys go where the
+// window system sends them again.
+void keysChosen();
+
+} // namespace windowsystem
