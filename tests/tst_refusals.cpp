@@ -1496,6 +1496,8 @@ private slots:
 #ifdef ZENBAKO_REAL_INPUT
     void aBoxTakesOnlyInputMadeAfterItShowed_data();
     void aBoxTakesOnlyInputMadeAfterItShowed();
+    void keysTypedAsAWindowOpensOrClosesGoToIt_data();
+    void keysTypedAsAWindowOpensOrClosesGoToIt();
 #endif
 };
 
@@ -2503,6 +2505,137 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
     QTRY_COMPARE_WITH_TIMEOUT(held(), stored, 10000);
     if (answered)
         QCOMPARE(beeps.count(), 0);
+}
+
+// A window opened or closed by Enter on a button, and keys typed with that
+// Enter, through the X server under the window manager: at a pace (the
+// keys typed once the window that takes the focus has it) and in one burst
+// (sent before the program answers the Enter). The keys go where they went
+// at a pace: into the window that opens, or the one that has the focus as
+// the other closes; the file and the focus end the same.
+void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("button"); // pressed with Enter
+    QTest::addColumn<QString>("window"); // the class of the window that opens or closes
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("keys");   // typed with the Enter
+    QTest::addColumn<QString>("stored"); // what the file holds of it
+
+    QTest::newRow("献立リスト opens") << "献立を立てる" << "CommandKondateList" << "FormKondateList" << true << "45\n"
+                                     << QString(kDishes);
+    QTest::newRow("献立カードの登録 opens") << "献立を立てる" << "CommandCardCopy" << "FormKondateCopy" << true
+                                           << "45\n" << QString(kCards);
+    QTest::newRow("献立リスト closes") << "献立リスト" << "CommandEnd" << "FormKondateList" << false << "\t"
+                                      << QString(kDishes);
+    QTest::newRow("献立カードの登録 closes") << "献立カードの登録" << "CommandCan" << "FormKondateCopy" << false
+                                            << "\t" << QString(kCards);
+}
+
+void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(bool, opens);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    RealInput real;
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+
+    // The window of that class shown, if any.
+    auto shownWindow = [&window]() -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QLatin1String(w->metaObject()->className()) == window)
+                return w;
+        return nullptr;
+    };
+    // Where the keys went: the focused control, its text, the file.
+    auto result = [&stored] {
+        QWidget *focus = QApplication::focusWidget();
+        QString text;
+        if (auto *line = qobject_cast<QLineEdit *>(focus))
+            text = line->text();
+        return QStringLiteral("%1 %2 | %3")
+            .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
+                       : QStringLiteral("(none)"),
+                 text, dump(stored));
+    };
+    // The editor's 献立リスト opens the list by its name.
+    registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
+    struct Unregister {
+        ~Unregister() { registerScreen(screens::FormKondateList, {}); }
+    } unregister;
+    QStringList outcomes;
+    for (const bool burst : {false, true}) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        typingscreens::menuOfApril1();
+        runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
+        std::unique_ptr<typingscreens::MenuEditorScreen> editor;
+        std::unique_ptr<typingscreens::FoodListScreen> foods;
+        QWidget *opener = nullptr;
+        if (screen == QStringLiteral("食品の登録")) {
+            foods = std::make_unique<typingscreens::FoodListScreen>(170);
+            opener = foods->form();
+        } else {
+            editor = std::make_unique<typingscreens::MenuEditorScreen>();
+            opener = editor->form();
+        }
+        opener->show();
+        QVERIFY(QTest::qWaitForWindowActive(opener, 20000));
+        if (!opens) {
+            // The window that closes, opened by a click on the editor's button.
+            const char *opening = window == QStringLiteral("FormKondateList") ? "CommandKondateList" : "CommandCardCopy";
+            real.click(opener->findChild<QPushButton *>(QLatin1String(opening)));
+            QTRY_VERIFY_WITH_TIMEOUT(shownWindow() && shownWindow()->isActiveWindow(), 20000);
+        }
+        QWidget *on = opens ? opener : shownWindow();
+        auto *pressed = on->findChild<QPushButton *>(button);
+        QVERIFY2(pressed, qPrintable(button));
+        // The button has the focus, as after the Tabs that reach it.
+        pressed->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pressed->hasFocus());
+        real.prepare(keys);
+
+        // What follows the Enter runs in whatever loop the program runs
+        // then: a dialog shown modally runs its own.
+        QString outcome;
+        bool done = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *w = shownWindow();
+            const bool ready = opens ? w && w->isActiveWindow() : !w && opener->isActiveWindow();
+            if (!ready)
+                return;
+            poll.stop();
+            if (!burst)
+                real.type(keys);
+            QVERIFY(real.handled());
+            outcome = result();
+            done = true;
+            if (QWidget *still = shownWindow(); still && QApplication::activeModalWidget() == still)
+                still->close();
+        });
+        poll.start();
+        if (burst)
+            real.setPace(RealInput::burst());
+        real.key(Qt::Key_Return);
+        if (burst)
+            real.type(keys);
+        real.setPace({});
+        QTRY_VERIFY_WITH_TIMEOUT(done || QTest::currentTestFailed(), 30000);
+        poll.stop();
+        if (QWidget *still = shownWindow())
+            still->close();
+        if (QTest::currentTestFailed())
+            return;
+        outcomes << outcome;
+    }
+    QCOMPARE(outcomes.value(1), outcomes.value(0));
 }
 #endif
 

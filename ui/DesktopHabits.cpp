@@ -1,5 +1,7 @@
 #include "ui/DesktopHabits.h"
 
+#include "ui/InputGate.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
@@ -164,5 +166,7 @@ bool installDesktopHabits(QApplication *app, QString *why)
     installEnterPressesButtons(app);
     installRowSpacing(app);
     installLabelInk(app);
+    // Last, so that it sees every input before the habits above.
+    inputgate::install();
     return loadQtJapaneseTranslations(app, why);
 }

@@ -28,6 +28,7 @@
 //   package) are loaded, so the standard dialogs read はい/いいえ/キャンセル
 //   and the file dialog is Japanese. A missing file leaves them in English
 //   (the program still starts).
+// - The input gate (ui/InputGate.h), in front of the habits above.
 
 #include <QMargins>
 #include <QString>

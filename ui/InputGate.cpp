@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <QTimer>
 #include <QWindow>
+
+#include <memory>
 
 #include <optional>
 #include <utility>
@@ -132,7 +135,7 @@ protected:
         if (atWindow)
             noteKeysDown(event);
         if (atWindow && type == QEvent::MouseButtonPress)
-            windowsystem::keysChosen();
+            keysChosen();
         const bool lastRelease =
             type == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton;
         if (holding()) {
@@ -142,6 +145,8 @@ protected:
                 event->accept(); // no shortcut either
             return true;
         }
+        if (keptForItsWindow(watched, event))
+            return true;
         if (madeBeforeItsBox(watched, event))
             return true;
         if (m_drop != Drop::None && isMouse(type)) {
@@ -196,10 +201,14 @@ private:
     static constexpr int kClockStepMs = 20;
     // One beep tells of a run of inputs dropped together.
     static constexpr int kBeepGapMs = 250;
+    // How long keys wait for the window they belong to at most (a window
+    // manager that never gives it the focus): they are handed to it then.
+    static constexpr int kKeysWaitMs = 3000;
 
     explicit Gate(QObject *parent) : QObject(parent)
     {
         qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &Gate::focusWindowChanged);
         windowsystem::setCloseFilter([this](QWindow *window, quint32 time) { return closeStopped(window, time); });
     }
 
@@ -235,10 +244,16 @@ private:
         });
     }
 
-    // A window of the program that takes the keys as it shows (not a popup,
-    // a tool tip or one shown without activation) has the keys typed while
-    // it comes up; the window that had them gives them, as it goes, to the
-    // window it stood over, which the window system activates then.
+    // The keys typed while a window of the program opens or closes: the
+    // window system sends them to the window that had its focus when they
+    // were typed (the opener, disabled behind the new window or blocked by
+    // it, or the window closing) until the window manager has moved the
+    // focus. They belong to the window the program gives the focus: a
+    // window that takes the keys as it shows (not a popup, a tool tip or
+    // one shown without activation), or, as the window with the focus goes,
+    // the window it stood over. They wait, in order, until it has the focus
+    // and are handed to it then, as the program would have had it answered
+    // at once.
     void windowShownOrHidden(QWidget *widget, bool shown)
     {
         if (!widget->isWindow())
@@ -249,14 +264,106 @@ private:
         if (shown) {
             const Qt::WindowType kind = widget->windowType();
             if ((kind == Qt::Window || kind == Qt::Dialog) && !widget->testAttribute(Qt::WA_ShowWithoutActivating)
-                && !widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
-                windowsystem::sendKeysTo(window);
+                && !widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && window != QGuiApplication::focusWindow())
+                keysGoTo(window);
             return;
         }
         if (window != QGuiApplication::focusWindow())
             return;
         QWindow *under = window->transientParent();
-        windowsystem::sendKeysTo(under && under->isVisible() ? under : nullptr);
+        keysGoTo(under && under->isVisible() ? under : nullptr);
+    }
+
+    void keysGoTo(QWindow *window)
+    {
+        if (m_keysTo && m_keysTo != window)
+            handKeysOver();
+        m_keysTo = window;
+        qCInfo(lcGate) << "keys go to" << window;
+        if (!window)
+            return;
+        QTimer::singleShot(kKeysWaitMs, this, [this, window = QPointer<QWindow>(window)] {
+            if (window && m_keysTo == window)
+                handKeysOver();
+        });
+    }
+
+    // A click chooses where the keys go next: the keys typed before it
+    // reach their window first.
+    void keysChosen()
+    {
+        if (m_keysTo)
+            handKeysOver();
+    }
+
+    void focusWindowChanged(QWindow *now)
+    {
+        if (!m_keysTo || now != m_keysTo)
+            return;
+        // Once the window has given the focus to its control.
+        QMetaObject::invokeMethod(
+            this,
+            [this, window = QPointer<QWindow>(now)] {
+                if (window && m_keysTo == window)
+                    handKeysOver();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // A key the window system hands to another window than the one it
+    // belongs to, or after keys still waiting: kept. A key to a window a
+    // dialog blocks never reaches it (Qt drops it there); its press is
+    // seen as the shortcut check of that window's control, and kept then.
+    bool keptForItsWindow(QObject *watched, QEvent *event)
+    {
+        const QEvent::Type type = event->type();
+        if (!m_keysTo || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
+            return false;
+        if (!m_keysTo->isVisible()) {
+            m_keysTo = nullptr;
+            handKeysOver();
+            return false;
+        }
+        auto *key = static_cast<QKeyEvent *>(event);
+        qCInfo(lcGate) << "key while keys go to" << m_keysTo << type << key->key() << watched;
+        if (type == QEvent::ShortcutOverride) {
+            QWindow *at = watched->isWidgetType() ? static_cast<QWidget *>(watched)->window()->windowHandle() : nullptr;
+            if (!at || at == m_keysTo)
+                return false;
+            key->accept(); // no shortcut of the window left
+            const QWindow *modal = QGuiApplication::modalWindow();
+            if (!modal || modal == at)
+                return true; // its press comes to the window next, and is kept there
+            m_waitingKeys.append(std::make_shared<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(),
+                                                             key->nativeScanCode(), key->nativeVirtualKey(),
+                                                             key->nativeModifiers(), key->text(),
+                                                             key->isAutoRepeat(), key->count()));
+            m_waitingKeys.last()->setTimestamp(key->timestamp());
+            return true;
+        }
+        if (watched->isWidgetType() || (watched == m_keysTo && m_waitingKeys.isEmpty()))
+            return false;
+        m_waitingKeys.append(std::make_shared<QKeyEvent>(type, key->key(), key->modifiers(), key->nativeScanCode(),
+                                                         key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                                         key->isAutoRepeat(), key->count()));
+        m_waitingKeys.last()->setTimestamp(key->timestamp());
+        return true;
+    }
+
+    // The keys kept, to their window, through what the gate asks of every
+    // key (a refusal waiting drops them, a box takes only the ones made
+    // after it showed).
+    void handKeysOver()
+    {
+        const QPointer<QWindow> to = m_keysTo ? m_keysTo.data() : QGuiApplication::focusWindow();
+        m_keysTo = nullptr;
+        const QList<std::shared_ptr<QKeyEvent>> keys = std::exchange(m_waitingKeys, {});
+        for (const auto &key : keys) {
+            qCInfo(lcGate) << "kept key handed over" << key->type() << key->key() << to;
+            if (!to || !to->isVisible() || holding() || madeBeforeItsBox(to, key.get()))
+                continue;
+            QCoreApplication::sendEvent(to, key.get());
+        }
     }
 
     // The keys held down, as the window system reports them, and which
@@ -402,6 +509,8 @@ private:
     QList<Work> m_work;
     QList<QPointer<QObject>> m_holders;
     QList<Box> m_boxes;
+    QPointer<QWindow> m_keysTo; // the window the keys typed now belong to
+    QList<std::shared_ptr<QKeyEvent>> m_waitingKeys;
     // The window manager's closes asked for and not yet handed over.
     struct Close {
         QPointer<QWindow> window;
@@ -422,6 +531,11 @@ private:
 } // namespace
 
 namespace inputgate {
+
+void install()
+{
+    Gate::instance();
+}
 
 void beforeNextInput(QObject *context, std::function<void()> work)
 {

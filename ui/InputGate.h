@@ -44,6 +44,12 @@ class QWidget;
 
 namespace inputgate {
 
+// Puts the gate in front of every other application event filter: main()
+// calls it (through installDesktopHabits, ui/DesktopHabits.h) once the
+// application exists, so it sees every input and every window shown from
+// the first.
+void install();
+
 // Runs `work` before the next key or click, or at the next pass of the event
 // loop, whichever comes first; not at all when `context` has gone. Work
 // added while earlier work runs waits for the next key or pass.

@@ -24,8 +24,8 @@ quint32 monotonicNow()
     return quint32(now.msecsSinceReference());
 }
 
-// The X server's side: the marks asked for, the close requests and the keys
-// to readdress, read from the server's events before Qt handles them.
+// The X server's side: the marks asked for and the close requests, read
+// from the server's events before Qt handles them.
 class XServer : public QAbstractNativeEventFilter {
 public:
     static XServer *instance()
@@ -44,12 +44,6 @@ public:
     }
 
     std::function<bool(QWindow *, quint32)> closeFilter;
-
-    void sendKeysTo(QWindow *window)
-    {
-        m_keysTo = window;
-        m_keysSince.start();
-    }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
@@ -74,44 +68,12 @@ public:
             QWindow *window = windowOf(m->window);
             return window && closeFilter(window, m->data.data32[1]);
         }
-        case XCB_KEY_PRESS:
-        case XCB_KEY_RELEASE: {
-            // Both have the same layout.
-            auto *k = static_cast<xcb_key_press_event_t *>(message);
-            readdress(k);
-            return false;
-        }
-        case XCB_FOCUS_IN: {
-            const auto *f = reinterpret_cast<const xcb_focus_in_event_t *>(event);
-            if (m_keysTo && f->detail != XCB_NOTIFY_DETAIL_POINTER && xcb_window_t(m_keysTo->winId()) == f->event)
-                m_keysTo = nullptr; // the keys after this are addressed to it
-            return false;
-        }
         default:
             return false;
         }
     }
 
 private:
-    // How long keys wait for the window given them at most: a window
-    // manager that never gives it the focus leaves them where they are sent.
-    static constexpr int kKeysWaitMs = 3000;
-
-    void readdress(xcb_key_press_event_t *key)
-    {
-        if (!m_keysTo)
-            return;
-        if (!m_keysTo->isVisible() || !m_keysTo->handle() || m_keysSince.elapsed() > kKeysWaitMs) {
-            m_keysTo = nullptr;
-            return;
-        }
-        const xcb_window_t to = xcb_window_t(m_keysTo->winId());
-        if (key->event == to || !windowOf(key->event))
-            return;
-        key->event = to;
-        key->child = XCB_NONE;
-    }
-
     struct Waiting {
         QPointer<QWindow> window;
         std::function<void(quint32)> shown;
@@ -156,8 +118,6 @@ private:
     xcb_atom_t m_protocolsAtom = XCB_ATOM_NONE;
     xcb_atom_t m_deleteAtom = XCB_ATOM_NONE;
     QHash<xcb_window_t, Waiting> m_waiting;
-    QPointer<QWindow> m_keysTo;
-    QElapsedTimer m_keysSince;
 };
 
 } // namespace
@@ -179,17 +139,6 @@ void setCloseFilter(std::function<bool(QWindow *window, quint32 time)> filter)
 {
     if (XServer *x = XServer::instance())
         x->closeFilter = std::move(filter);
-}
-
-void sendKeysTo(QWindow *window)
-{
-    if (XServer *x = XServer::instance())
-        x->sendKeysTo(window);
-}
-
-void keysChosen()
-{
-    sendKeysTo(nullptr);
 }
 
 } // namespace windowsystem

@@ -1,7 +1,7 @@
 #pragma once
 // What the input gate (ui/InputGate.h) needs of the window system beyond
-// Qt's events: the time a window came on screen, the time the user asked
-// for a window's close, and which window the keys typed ahead belong to.
+// Qt's events: the time a window came on screen and the time the user asked
+// for a window's close.
 //
 // The clock. The window system stamps every key and click the user makes
 // with its own time (QInputEvent::timestamp). On X11 that is the X server's
@@ -17,16 +17,6 @@
 // before it, and the window manager's close comes without a time and is not
 // judged. Times are 32-bit milliseconds that wrap around (the X server's):
 // compare them with notLater().
-//
-// The keys' window. The X server sends a key to the window that has its
-// focus when the key is pressed; a window the program opens (or closes)
-// gets (or gives up) that focus only once the window manager has answered,
-// and the keys typed meanwhile are addressed to the window the user was
-// leaving: the opener, which waits disabled behind the new window, or the
-// window closing. Until the window the program gives the keys to has the
-// server's focus, such keys go to it instead (sendKeysTo), as they would
-// have had the program answered at once. X11 only: elsewhere the focus
-// moves as the program asks.
 
 #include <QtGlobal>
 
@@ -52,13 +42,5 @@ void whenShown(QWindow *window, std::function<void(quint32 time)> shown);
 // the request carries none): true drops it. One filter for the program;
 // null removes it. X11 only.
 void setCloseFilter(std::function<bool(QWindow *window, quint32 time)> filter);
-
-// The keys the window system sends to another window of the program go to
-// `window` until it has the window system's focus, goes, or a click chooses
-// a window (keysChosen); null ends it at once.
-void sendKeysTo(QWindow *window);
-// The user's click chose where the next keys go: the keys go where the
-// window system sends them again.
-void keysChosen();
 
 } // namespace windowsystem
