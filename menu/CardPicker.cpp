@@ -102,7 +102,7 @@ void CardPicker::buildFocusChain()
     chain->enter(m_listKondate, [this] { emit cardChosen(m_listKondate); });
     celledit::selectAllOnEntry(m_textSearch);
     chain->enter(m_textSearch, [this] {
-        m_commandKensaku->setFocus();
+        celledit::moveOnTo(m_commandKensaku);
         search();
     });
 }

@@ -18,7 +18,7 @@ FocusChain::Links &FocusChain::links(QWidget *w)
 
 FocusChain &FocusChain::enter(QWidget *from, QWidget *to)
 {
-    links(from).enter = [to] { to->setFocus(); };
+    links(from).enter = [to] { celledit::moveOnTo(to); };
     return *this;
 }
 

@@ -25,7 +25,8 @@ class FocusChain : public QObject {
 public:
     explicit FocusChain(QObject *parent) : QObject(parent) {}
 
-    // Enter on `from` moves the focus to `to`.
+    // Enter on `from` moves the focus to `to` as Tab moves it
+    // (celledit::moveOnTo): a text box is entered with its text selected.
     FocusChain &enter(QWidget *from, QWidget *to);
     // Enter on `from` runs `action` and goes no further.
     FocusChain &enter(QWidget *from, std::function<void()> action);

@@ -6,6 +6,7 @@
 #include "menu/FormEiyoKeisan.h"
 #include "menu/MenuMasters.h"
 #include "menu/SyokuhinPages.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/NoticeBox.h"
 #include "ui/ScreenNames.h"
@@ -453,11 +454,11 @@ bool FormKondateCard::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_textKondateMei) {
-                m_textKondateYomi->setFocus();
+                celledit::moveOnTo(m_textKondateYomi);
                 return true;
             }
             if (watched == m_textKondateYomi) {
-                m_textSetuMei->setFocus();
+                celledit::moveOnTo(m_textSetuMei);
                 return true;
             }
         }

@@ -3,6 +3,7 @@
 #include "menu/EntryCombo.h"
 #include "menu/FocusChain.h"
 #include "menu/KondateSession.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/WinLib.h"
 
@@ -197,7 +198,7 @@ void MealSlotBar::focusDays()
 
 void MealSlotBar::focusSyokusyu()
 {
-    m_comboSyokusyu->setFocus();
+    celledit::moveOnTo(m_comboSyokusyu);
 }
 
 void MealSlotBar::focusHeadCount()

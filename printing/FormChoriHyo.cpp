@@ -4,6 +4,7 @@
 #include "printing/Rep_SyokuHinHokanKiroku.h"
 #include "printing/SheetProcedures.h"
 #include "ui/BusyWindow.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/LongWork.h"
 #include "ui/ScreenNames.h"
@@ -118,7 +119,7 @@ bool FormChoriHyo::eventFilter(QObject *watched, QEvent *event)
             for (int i = 0; i < 3; ++i) {
                 if (watched == m_kenin[i]) {
                     QWidget *next = i < 2 ? static_cast<QWidget *>(m_kenin[i + 1]) : m_commandPrint;
-                    next->setFocus(Qt::TabFocusReason);
+                    celledit::moveOnTo(next);
                     return true;
                 }
             }

@@ -7,6 +7,7 @@
 #include "masters/MasterLists.h"
 #include "menu/EntryCombo.h"
 #include "menu/KondateData.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/PlanRowBoxes.h"
 #include "ui/WinLib.h"
@@ -228,9 +229,9 @@ bool FormKondateItiran::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (watched == m_textYear)
-                m_textMonth->setFocus();
+                celledit::moveOnTo(m_textMonth);
             else if (watched == m_textMonth)
-                m_textDay->setFocus();
+                celledit::moveOnTo(m_textDay);
             else {
                 // Always rebuild from the typed date, also when 日付指定
                 // was already on.
@@ -238,7 +239,7 @@ bool FormKondateItiran::eventFilter(QObject *watched, QEvent *event)
                     onOptDate1Click();
                 else
                     m_optDate1[3]->setChecked(true);
-                m_gridDate[0]->setFocus();
+                celledit::moveOnTo(m_gridDate[0]);
             }
             return true;
         }

@@ -8,6 +8,7 @@
 #include "menu/KondateEditorLink.h"
 #include "menu/KondateSession.h"
 #include "schedule/DishCountList.h"
+#include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
@@ -211,11 +212,11 @@ bool FormKondateSyokusyuCopy::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_textStartMonth)
-                m_textStartDay->setFocus();
+                celledit::moveOnTo(m_textStartDay);
             else if (watched == m_textEndMonth)
-                m_textEndDay->setFocus();
+                celledit::moveOnTo(m_textEndDay);
             else if (watched == m_textStartDay || watched == m_textEndDay)
-                m_cmdView->setFocus();
+                celledit::moveOnTo(m_cmdView);
             else
                 return QDialog::eventFilter(watched, event);
             return true;

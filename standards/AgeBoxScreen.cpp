@@ -157,7 +157,7 @@ bool AgeBoxScreen::eventFilter(QObject *watched, QEvent *event)
             // Enter goes on as Tab does, once the box is taken.
             QLineEdit *next = nextBox(sex, index);
             if (next && celledit::FieldCheck::of(box)->leave())
-                next->setFocus(Qt::TabFocusReason);
+                celledit::moveOnTo(next);
             return true; // the Enter itself is swallowed
         }
         break;

@@ -346,10 +346,10 @@ bool FormHyojunSyokuryo::eventFilter(QObject *watched, QEvent *event)
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             break;
         if (eiyo >= 0) {
-            TextEiyo[(eiyo + 1) % kTargetBoxCount]->setFocus();
+            celledit::moveOnTo(TextEiyo[(eiyo + 1) % kTargetBoxCount]);
         } else {
             QLineEdit *next = gun < kMaxEditorGroups - 1 ? TextGun[gun + 1] : TextGun[0];
-            (next->isHidden() ? TextGun[0] : next)->setFocus();
+            celledit::moveOnTo(next->isHidden() ? TextGun[0] : next);
         }
         return true;
     }

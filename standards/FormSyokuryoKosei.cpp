@@ -634,7 +634,7 @@ bool FormSyokuryoKosei::eventFilter(QObject *watched, QEvent *event)
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 // Dropped; the grid takes the focus.
-                DBGridSyokuhinGun->setFocus(Qt::TabFocusReason);
+                celledit::moveOnTo(DBGridSyokuhinGun);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {

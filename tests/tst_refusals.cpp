@@ -24,7 +24,8 @@
 //
 // And: keys typed faster than the grids answer land where they would have at
 // a user's pace; a question is not answered by a key typed before it showed;
-// every head count shown is stored.
+// every head count shown is stored; a box entered by a click, or reached by
+// a screen's Enter, takes the keys typed next in place of its text.
 //
 // Runs on the offscreen platform and again on an X display under a window
 // manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
@@ -56,6 +57,7 @@
 #include "printing/FormKondatePrint.h"
 #include "printing/FormSyokuhinPrint.h"
 #include "schedule/FormKondateAction.h"
+#include "schedule/FormKondateItiran.h"
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/MealMoves.h"
 #include "standards/FormHyojunSyokuryo.h"
@@ -424,7 +426,14 @@ public:
     QModelIndex cell(const QString &) const override { return m_s->grid()->model()->index(0, IngredientGrid::ColSuryo); }
     QWidget *box(const QString &field) const override
     {
-        return field == QStringLiteral("日付") ? KondateControls(*m_s->form()).textdate() : m_s->box(field);
+        const KondateControls c(*m_s->form());
+        if (field == QStringLiteral("日付"))
+            return c.textdate();
+        if (field == QStringLiteral("部門"))
+            return c.comboBumon();
+        if (field == QStringLiteral("食事"))
+            return c.comboSyokuBetu();
+        return m_s->box(field);
     }
     // From 総数 a click elsewhere goes into the ingredient lines.
     Spot elsewhere(const QString &field) const override
@@ -458,7 +467,8 @@ private:
     std::unique_ptr<typingscreens::MenuEditorScreen> m_s;
 };
 
-// 献立カードの登録's editor (パン): the first line's 数量.
+// 献立カードの登録's editor (パン): the first line's 数量, or a box of the
+// card.
 class CardEditorScreen : public Screen {
 public:
     CardEditorScreen()
@@ -469,6 +479,7 @@ public:
     QWidget *window() const override { return m_s->form(); }
     QAbstractItemView *grid(const QString &) const override { return m_s->grid(); }
     QModelIndex cell(const QString &) const override { return m_s->grid()->model()->index(0, IngredientGrid::ColSuryo); }
+    QWidget *box(const QString &field) const override { return m_s->box(field); }
     Spot elsewhere(const QString &) const override
     {
         return cellSpot(m_s->grid(), m_s->grid()->model()->index(1, IngredientGrid::ColName));
@@ -1216,6 +1227,36 @@ private:
     std::unique_ptr<FormSyokuhin> m_form;
 };
 
+// 献立一覧 (食別操作's picker) with 2026, 4 and 1 typed as its start date:
+// 年, 月 or 日. It writes nothing: what it holds is the first day its
+// source list shows.
+class MealPickerScreen : public Screen {
+public:
+    MealPickerScreen()
+    {
+        typingscreens::menuOfApril1();
+        m_form = std::make_unique<FormKondateItiran>(1);
+        m_form->textYear()->setText(QStringLiteral("2026"));
+        m_form->textMonth()->setText(QStringLiteral("4"));
+        m_form->textDay()->setText(QStringLiteral("1"));
+    }
+    QWidget *window() const override { return m_form.get(); }
+    QWidget *box(const QString &field) const override
+    {
+        if (field == QStringLiteral("年"))
+            return m_form->textYear();
+        return field == QStringLiteral("月") ? m_form->textMonth() : m_form->textDay();
+    }
+    QString stored() const override
+    {
+        const QTableWidgetItem *first = m_form->gridDate(0)->item(0, 1);
+        return first ? first->text() : QString();
+    }
+
+private:
+    std::unique_ptr<FormKondateItiran> m_form;
+};
+
 const QStringList kRegistrationGrids{QStringLiteral("食別の登録"), QStringLiteral("食種・食数の登録"),
                                       QStringLiteral("食品分類の登録"), QStringLiteral("食品群の登録"),
                                       QStringLiteral("商店の登録"), QStringLiteral("単位の登録")};
@@ -1248,6 +1289,8 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
         return std::make_unique<CardEditorScreen>();
     if (name == QStringLiteral("献立一覧表"))
         return std::make_unique<MenuIndexScreen>();
+    if (name == QStringLiteral("献立一覧"))
+        return std::make_unique<MealPickerScreen>();
     if (name == QStringLiteral("献立カードへの登録"))
         return std::make_unique<CardRegistrationScreen>();
     if (name == QStringLiteral("食別の複写"))
@@ -1499,6 +1542,8 @@ private slots:
     void keysTypedAsAWindowOpensOrClosesGoToIt_data();
     void keysTypedAsAWindowOpensOrClosesGoToIt();
 #endif
+    void aBoxReachedByEnterTakesTheKeysTypedNext_data();
+    void aBoxReachedByEnterTakesTheKeysTypedNext();
 };
 
 void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
@@ -2638,6 +2683,116 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
     QCOMPARE(outcomes.value(1), outcomes.value(0));
 }
 #endif
+// A box that Enter reaches along a screen's chain of boxes is entered as Tab
+// enters it: its whole text selected, so the keys typed next replace it, at
+// a pace and when Enter and the keys come in one burst. The box Enter leaves
+// is entered first (by a click; a list that drops down, by Shift+Tab from
+// the box it goes on to); then Enter, the keys, and a command that stores
+// them where the keys do not.
+void TestRefusals::aBoxReachedByEnterTakesTheKeysTypedNext_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("from");   // the box Enter leaves
+    QTest::addColumn<QString>("to");     // the box it reaches, which holds a text
+    QTest::addColumn<QString>("typed");  // then typed ("\n" Enter, "\t" Tab)
+    QTest::addColumn<QString>("then");   // a command clicked after them ("" none)
+    QTest::addColumn<QString>("stored"); // what the file then holds
+    QTest::addColumn<QString>("mode");
+    // 献立を立てる: the day shown | the dish's 献立名, 献立よみ, 食数 | the
+    // meal's 総数. 献立カードの登録: the card's 献立名, 献立よみ.
+    const struct {
+        const char *screen;
+        const char *from;
+        const char *to;
+        const char *typed;
+        const char *then;
+        const char *stored;
+    } rows[] = {
+        {"献立を立てる", "献立ﾖﾐ", "食数", "35\n", "", "04月01日 | 卵焼き ﾀﾏｺﾞﾔｷ 35 | 60"},
+        {"献立を立てる", "献立名", "献立ﾖﾐ", "ｵﾑﾚﾂ\n\n", "", "04月01日 | 卵焼き ｵﾑﾚﾂ 40 | 60"},
+        {"献立を立てる", "食事", "総数", "35\t", "", "04月01日 | 卵焼き ﾀﾏｺﾞﾔｷ 40 | 35"},
+        {"献立を立てる", "部門", "日付", "4/2\n", "", "04月02日 | 卵焼き ﾀﾏｺﾞﾔｷ 40 | 60"},
+        {"献立カードの登録", "献立名", "献立ﾖﾐ", "ｵﾑﾚﾂ\n", "閉じる", "パン ｵﾑﾚﾂ"},
+        {"献立一覧", "年", "月", "5\n\n", "", "2026/5/1"},
+        {"献立一覧", "月", "日", "3\n", "", "2026/4/3"},
+    };
+    for (const auto &r : rows)
+        for (const char *mode : {"pace", "burst"})
+            QTest::addRow("%s %s → %s, %s", r.screen, r.from, r.to, mode)
+                << r.screen << r.from << r.to << r.typed << r.then << r.stored << mode;
+}
+
+void TestRefusals::aBoxReachedByEnterTakesTheKeysTypedNext()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, typed);
+    QFETCH(QString, then);
+    QFETCH(QString, stored);
+    QFETCH(QString, mode);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    std::unique_ptr<Screen> s = screenFor(screen, from);
+    QVERIFY(s);
+    ShownBoxes boxes;
+    QWidget *window = s->window();
+    QVERIFY(window);
+    // The screen is the test's: its close hides it.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    QTRY_VERIFY(window->isActiveWindow());
+    QWidget *left = s->box(from);
+    QWidget *reached = s->box(to);
+    QVERIFY(left && reached);
+    QVERIFY2(textOf(reached) && !textOf(reached)->text().isEmpty(), "nothing there to replace");
+    auto *list = qobject_cast<QComboBox *>(left);
+    if (list && !list->isEditable()) {
+        // A click would drop the list down: back from the box it goes on to.
+        click(boxSpot(reached));
+        QTRY_VERIFY(focused(reached));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        click(boxSpot(left));
+    }
+    QTRY_VERIFY2(focused(left), qPrintable(describeFocus()));
+    QTRY_VERIFY(!boxes.open());
+
+    const Spot command = then.isEmpty() ? Spot{} : s->command(then);
+    QVERIFY(then.isEmpty() || command.widget);
+    if (mode == QStringLiteral("pace")) {
+        keyIntoFocus(Qt::Key_Return);
+        QTRY_VERIFY2(focused(reached) && allSelected(reached), qPrintable(describeFocus()));
+        for (const QChar c : typed) {
+            const TypedKey k = typedKey(c);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(focus, "nothing has the focus");
+            QTest::sendKeyEvent(QTest::Click, focus, k.key, k.text, k.mods);
+        }
+        if (command.widget)
+            click(command);
+    } else {
+        Burst burst;
+        burst.type(QStringLiteral("\n") + typed);
+        if (command.widget) {
+            burst.mouse(command, QEvent::MouseButtonPress);
+            burst.mouse(command, QEvent::MouseButtonRelease);
+        }
+        burst.send();
+    }
+    auto held = [&] {
+        if (screen == QStringLiteral("献立を立てる"))
+            return KondateControls(*window).textdate()->currentText() + QStringLiteral(" | ")
+                 + dump(QStringLiteral("SELECT 献立名, 献立よみ, 食数 FROM 給食内訳 WHERE 献立ID = 11"))
+                 + QStringLiteral(" | ") + dump(QStringLiteral("SELECT 総数 FROM 給食 WHERE ID = 1"));
+        if (screen == QStringLiteral("献立カードの登録"))
+            return dump(QStringLiteral("SELECT 献立名, 献立よみ FROM 献立カード"));
+        return s->stored();
+    };
+    QTRY_COMPARE(held(), stored);
+    QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.shown().join(QLatin1Char('\n'))));
+    QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join(QLatin1Char('\n'))));
+}
 
 ZENBAKO_TEST_MAIN(TestRefusals)
 #include "tst_refusals.moc"

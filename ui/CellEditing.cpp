@@ -479,6 +479,14 @@ void selectAllOnEntry(QLineEdit *box)
     new SelectOnEntry(box);
 }
 
+void moveOnTo(QWidget *next)
+{
+    // A line edit selects its whole text when Tab brings the focus, and a
+    // list passes the focus's reason on to its editor.
+    if (next)
+        next->setFocus(Qt::TabFocusReason);
+}
+
 // ---------------------------------------------------------------------------
 
 FieldCheck::FieldCheck(QWidget *field, std::function<bool()> check)

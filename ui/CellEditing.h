@@ -105,6 +105,13 @@ bool finishEdit(QAbstractItemView *view);
 // the focus comes back from a menu or a popup, or during a press elsewhere.
 void selectAllOnEntry(QLineEdit *box);
 
+// Gives `next` the focus as Tab gives it: a screen's own key that goes on
+// from a control (Enter along a chain of boxes) enters the next one so. A
+// text box (an editable list's too) is then entered with its whole text
+// selected, so the keys typed next replace it, at any pace; a memo field
+// keeps its cursor, as with Tab.
+void moveOnTo(QWidget *next);
+
 // The delegate of every grid edited in place.
 class EditDelegate : public QStyledItemDelegate {
 public:
