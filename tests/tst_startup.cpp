@@ -426,7 +426,8 @@ private slots:
         QTest::newRow("another program's SQLite file")
             << iniOk << "foreign" << QStringLiteral("このシステムのデータベースではありません（表「食品」がありません）") << QString();
         QTest::newRow("damaged table") << iniOk << "damaged" << QStringLiteral("ファイルが壊れています") << QString();
-        QTest::newRow("truncated file") << iniOk << "truncated" << QStringLiteral("（") << QString();
+        QTest::newRow("truncated file: its pages cannot be read")
+            << iniOk << "truncated" << QStringLiteral("データベースとして読めません（11 ") << QString();
         QTest::newRow("not a database") << iniOk << "text" << QStringLiteral("データベースとして開けません") << QString();
         QTest::newRow("a file that cannot be looked at (a link to itself)")
             << iniOk << "loop" << QStringLiteral("ファイルを調べられません（%1）").arg(systemErrorText(ELOOP)) << QString();
