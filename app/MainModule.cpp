@@ -15,11 +15,14 @@
 
 namespace {
 
-// The start ends with the box of its refusal.
+// The start ends with the box of its refusal; a file that is no sound
+// database is named with the backup that can take its place.
 int refuse(const startup::Refusal &refusal)
 {
     using Kind = startup::Refusal::Kind;
-    MsgCritical(startup::startRefusalText(refusal), QStringLiteral("データベースエラー"));
+    const startup::BackupCopy backup =
+        refusal.kind == Kind::NotOpened ? startup::backupCopyIn(g_BackupPath) : startup::BackupCopy{};
+    MsgCritical(startup::startRefusalText(refusal, backup), QStringLiteral("データベースエラー"));
     switch (refusal.kind) {
     case Kind::NoIniFile:
         return kStartNoIniFile;

@@ -128,7 +128,7 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why)
     if (!opened && hotJournalBeside(path))
         opened = db::open(path, &err, connection);
     if (!opened)
-        return refuse(Kind::NotOpened, db::FileFault::engine(db::FileFault::Kind::NotOpened, err));
+        return refuse(Kind::NotOpened, db::openFault(err));
     const QSqlDatabase c = QSqlDatabase::database(connection, false);
     // A later version may have changed what this one would check or write
     // (a table renamed): its revision is read first.

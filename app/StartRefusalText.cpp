@@ -1,5 +1,6 @@
 #include "app/StartRefusalText.h"
 
+#include "app/DatabaseBackup.h"
 #include "base/SaveFile.h"
 #include "db/Schema.h"
 
@@ -46,7 +47,53 @@ QString earlierProgramText(const QString &subject, const QString &path, const QS
         .arg(subject, path, refusal, QString::fromLatin1(kMovingDataSection));
 }
 
+// What to do with a file that is not a sound database of this system: put
+// the backup in its place, the file and what the engine keeps beside it
+// (its log and the log's index, or a rollback journal) moved away and kept,
+// as a log left beside the backup would be read into it. With no backup, a
+// copy from elsewhere goes in the same way.
+QString replaceWithBackupText(const QString &file, const BackupCopy &backup)
+{
+    const QFileInfo info(file);
+    QStringList beside;
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(file + QLatin1String(suffix)))
+            beside << info.fileName() + QLatin1String(suffix);
+    const QString moved = beside.isEmpty()
+                              ? info.fileName() + QLatin1Char(' ')
+                              : QStringLiteral("%1（と %2）").arg(info.fileName(), beside.join(QStringLiteral("，")));
+    const QString steps = QStringLiteral("１．%1を消さずに別のフォルダへ移して残す．\r\n"
+                                         "２．%2を %3 の名前でデータフォルダにコピーする．\r\n"
+                                         "３．もう一度起動する．");
+    if (backup.written.isValid())
+        return QStringLiteral("バックアップファイル %1（%2 作成）に戻すには，次のようにして下さい"
+                              "（バックアップの後に保存した内容は戻りません）．\r\n")
+                   .arg(native(backup.file), backup.written.toString(QStringLiteral("yyyy/MM/dd HH:mm")))
+               + steps.arg(moved, QStringLiteral("バックアップファイル"), info.fileName());
+    const QString none = backup.folder.isEmpty()
+                             ? QStringLiteral("「給食.ini」にバックアップフォルダ（[BACKUP]）の指定がなく，バックアップはありません．")
+                             : QStringLiteral("バックアップファイル %1 がありません（USB メモリなどのフォルダなら，"
+                                              "差し込んでからもう一度起動して下さい）．")
+                                   .arg(native(backup.file));
+    return none + QStringLiteral("\r\nほかに控えがあれば，次のようにして下さい．\r\n")
+        + steps.arg(moved, QStringLiteral("その控え"), info.fileName());
+}
+
 } // namespace
+
+BackupCopy backupCopyIn(const QString &backupPath)
+{
+    BackupCopy copy;
+    if (backupPath.trimmed().isEmpty())
+        return copy;
+    const backup::Paths paths{QString(), QString(), backupPath};
+    copy.folder = backupPath.trimmed();
+    copy.file = paths.backupFile();
+    const QFileInfo info(copy.file);
+    if (info.isFile())
+        copy.written = info.lastModified();
+    return copy;
+}
 
 QString fileFaultText(const db::FileFault &f)
 {
@@ -78,7 +125,7 @@ QString earlierProgramBackupText(const QString &path)
                               QStringLiteral("このプログラムはこの形式のファイルを復元できません．元のデータベースはそのままです．"));
 }
 
-QString startRefusalText(const db::StartRefusal &r)
+QString startRefusalText(const db::StartRefusal &r, const BackupCopy &backup)
 {
     using Kind = db::StartRefusal::Kind;
     const QString reason = r.system != 0 ? systemErrorText(r.system) : QString();
@@ -128,10 +175,11 @@ QString startRefusalText(const db::StartRefusal &r)
         // A file the start has written to (the change of its journal writes
         // the header of its first page) is no longer as it was; what was
         // saved in it is.
-        return QStringLiteral("給食データベースを開けませんでした．\r\n%1\r\n%2\r\n%3")
+        return QStringLiteral("給食データベースを開けませんでした．\r\n%1\r\n%2\r\n%3\r\n%4")
             .arg(r.file, fileFaultText(r.fault),
                  r.untouched ? QStringLiteral("ファイルはそのままにしてあります．")
-                             : QStringLiteral("保存された内容はそのままです．"));
+                             : QStringLiteral("保存された内容はそのままです．"),
+                 replaceWithBackupText(r.file, backup));
     case Kind::EarlierProgram:
         return earlierProgramText(QStringLiteral("給食データベース"), r.file,
                                   QStringLiteral("このプログラムはこの形式のファイルを開きません．ファイルはそのままにしてあります．"));
@@ -150,7 +198,10 @@ QString startRefusalText(const db::StartRefusal &r)
                               "そのプログラムを終了してから、もう一度起動してください。")
             .arg(r.file);
     case Kind::MarkFailed:
-        return QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1: %2")
+        return QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1: %2\r\n"
+                              "このファイルは，データベースを使っているコピーを互いに知らせる空のファイルです．"
+                              "このプログラムを使う利用者が読み書きできるファイルにして（同じ名前のフォルダなどは別の場所へ移して），"
+                              "もう一度起動して下さい．ネットワーク上のデータフォルダでは，ファイルのロックが使える共有にして下さい．")
             .arg(r.where, systemErrorText(r.system));
     }
     return {};

@@ -9,11 +9,26 @@
 
 #include "db/StartRefusal.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace startup {
 
-QString startRefusalText(const db::StartRefusal &refusal);
+// The backup a refused database can be replaced with, as the box names it:
+// the one file "Menudex5.MDB" of the backup folder that "給食.ini" names.
+struct BackupCopy {
+    QString folder;    // the backup folder ([BACKUP]); empty: none named
+    QString file;      // the backup file in it
+    QDateTime written; // when it was written; invalid: no such file
+};
+// The backup file of the backup folder, if it is there (nothing is read of
+// it but its time).
+BackupCopy backupCopyIn(const QString &backupPath);
+
+// Every box says what to do next. The refusal of a file that is not a sound
+// database of this system says how to put the backup in its place, naming
+// the backup with its time, or that the backup folder holds none.
+QString startRefusalText(const db::StartRefusal &refusal, const BackupCopy &backup = {});
 
 // What the check found wrong with the file, as the boxes name it after the
 // file: 「データベースとして開けません（<number> <description>）」 and the like.

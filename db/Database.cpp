@@ -411,6 +411,13 @@ bool columnExists(const QString &table, const QString &column, QSqlDatabase db)
     return false;
 }
 
+FileFault openFault(const DbError &error)
+{
+    const int primary = error.number & 0xff;
+    const bool unread = primary == SQLITE_IOERR || primary == SQLITE_CORRUPT;
+    return FileFault::engine(unread ? FileFault::Kind::NotRead : FileFault::Kind::NotOpened, error);
+}
+
 bool isSystemDatabase(QSqlDatabase c, Check depth, FileFault *why)
 {
     const auto refuse = [why](const FileFault &found) {

@@ -126,6 +126,12 @@ struct FileFault {
     }
 };
 
+// What a failed read-only open (Access::ReadOnly, which writes nothing)
+// found: the file's pages could not be read (its first read met a page cut
+// off or garbled, or the disk's read error): NotRead; anything else (a file
+// that is no database at all, a file that cannot be opened): NotOpened.
+FileFault openFault(const DbError &error);
+
 // Whether a database is one of this system: it opens, the engine's check
 // finds it sound and the tables every screen relies on are there. Quick runs
 // PRAGMA quick_check (enough for a copy whose indexes VACUUM INTO has just

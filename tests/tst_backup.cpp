@@ -616,9 +616,16 @@ private slots:
 
         // Now it marks its use and works on the file that is in place.
         QVERIFY2(QTest::qWaitFor([&] { return db::useMarkedElsewhere(t.path()); }, 60000), qPrintable(second.errors()));
+        // Of the files it holds, only the database's own count: it may have
+        // inherited others from whatever started the test (another run's log,
+        // deleted meanwhile).
+        const QStringList replaced{t.path() + QStringLiteral(" (deleted)"), t.path() + QStringLiteral("-wal (deleted)"),
+                                   t.path() + QStringLiteral("-shm (deleted)")};
         QVERIFY2(QTest::qWaitFor([&] {
                      const QStringList open = second.openFiles();
-                     return open.contains(t.path()) && open.filter(QStringLiteral("(deleted)")).isEmpty();
+                     return open.contains(t.path())
+                         && std::none_of(replaced.cbegin(), replaced.cend(),
+                                         [&](const QString &f) { return open.contains(f); });
                  }, 30000),
                  qPrintable(second.openFiles().join(u'\n')));
         backupAndRestoreRefused(f.paths);

@@ -179,7 +179,7 @@ QString describeFocus()
 }
 
 // A key of a typed text: "\b" Backspace, "\n" Enter, "\t" Tab, "↓" "↑" "→"
-// the arrows, "\x01" Ctrl+A.
+// the arrows, "⇱" Home, "\x01" Ctrl+A.
 struct TypedKey {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
@@ -200,6 +200,8 @@ TypedKey typedKey(QChar c)
         return {Qt::Key_Up, {}, {}};
     if (c == QChar(u'→'))
         return {Qt::Key_Right, {}, {}};
+    if (c == QChar(u'⇱'))
+        return {Qt::Key_Home, {}, {}};
     if (c == QChar(1))
         return {Qt::Key_A, Qt::ControlModifier, QString(QChar(1))};
     return {Qt::Key(c.toUpper().unicode()), {}, QString(c)};
@@ -1536,6 +1538,8 @@ private slots:
     void keysTypedAheadLandInOrder();
     void aBoxClickedTakesTheKeysTypedNext_data();
     void aBoxClickedTakesTheKeysTypedNext();
+    void aNewRowIsTypedFromItsFirstCell_data();
+    void aNewRowIsTypedFromItsFirstCell();
 #ifdef ZENBAKO_REAL_INPUT
     void aBoxTakesOnlyInputMadeAfterItShowed_data();
     void aBoxTakesOnlyInputMadeAfterItShowed();
@@ -2792,6 +2796,75 @@ void TestRefusals::aBoxReachedByEnterTakesTheKeysTypedNext()
     QTRY_COMPARE(held(), stored);
     QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.shown().join(QLatin1Char('\n'))));
     QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join(QLatin1Char('\n'))));
+}
+
+// The way to a new row's first cell in every registration grid: from the
+// last column of the last row, ↓ to the new-row line (which keeps the
+// column), Enter, Home, then the row typed from its first cell on, each
+// value with Enter and → to the next; ↑ leaves the row, which is stored as
+// typed. At a pace and in one burst.
+void TestRefusals::aNewRowIsTypedFromItsFirstCell_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("column"); // the last column, clicked first
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("mode");
+    const struct {
+        const char *screen;
+        int column;
+        const char *row; // typed after Home
+        const char *stored;
+    } grids[] = {
+        {"食種", 3, "9\n→ab\n→30\n", "1 1 常食 50 / 1 9 ab 30"},
+        {"食事名", 1, "4\n→ab\n", "1 朝食 / 4 ab"},
+        {"食品分類", 2, "3\n→3\n→ab\n", "1 1 穀類 / 3 3 ab"},
+        {"食品群", 3, "1\n→12\n→ab\n→4\n", "1 10 米 3 1 2 1 / 1 12 ab 4 ∅ ∅ ∅"},
+        {"商店", 1, "5\n→ab\n", "1 八百屋 / 5 ab"},
+        {"単位", 2, "4\n→ab\n→2\n", "1 個 50 / 4 ab 2"},
+        {"献立ページ", 1, "7\n→ab\n", "1 主食 / 7 ab"},
+        {"食品ページ", 1, "7\n→ab\n", "1 野菜 / 7 ab"},
+    };
+    for (const auto &g : grids)
+        for (const char *mode : {"pace", "burst"})
+            QTest::addRow("%s, %s", g.screen, mode)
+                << g.screen << g.column << QStringLiteral("↓\n⇱") + QString::fromUtf8(g.row) + QStringLiteral("↑")
+                << QString::fromUtf8(g.stored) << mode;
+}
+
+void TestRefusals::aNewRowIsTypedFromItsFirstCell()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, column);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    QFETCH(QString, mode);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const std::shared_ptr<typingscreens::MasterGridScreen> s = typingscreens::openMasterGrid(screen);
+    QVERIFY2(s, qPrintable(screen));
+    s->form->show();
+    QVERIFY(QTest::qWaitForWindowActive(s->form.get()));
+    MasterGrid *grid = s->grid;
+    const int last = grid->gridModel()->storedRowCount() - 1;
+    click(cellSpot(grid, grid->model()->index(last, column)));
+    QTRY_VERIFY(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(grid->currentIndex().column(), column);
+
+    if (mode == QStringLiteral("pace")) {
+        for (const QChar c : keys) {
+            const TypedKey k = typedKey(c);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(focus, "nothing has the focus");
+            QTest::keyClick(focus, k.key, k.mods);
+            QTest::qWait(20); // the user's pace
+        }
+    } else {
+        Burst burst;
+        burst.type(keys);
+        burst.send();
+    }
+    QTRY_COMPARE(dump(s->select), stored);
 }
 
 ZENBAKO_TEST_MAIN(TestRefusals)

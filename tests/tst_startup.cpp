@@ -23,6 +23,7 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
@@ -426,7 +427,8 @@ private slots:
         QTest::newRow("another program's SQLite file")
             << iniOk << "foreign" << QStringLiteral("このシステムのデータベースではありません（表「食品」がありません）") << QString();
         QTest::newRow("damaged table") << iniOk << "damaged" << QStringLiteral("ファイルが壊れています") << QString();
-        QTest::newRow("truncated file") << iniOk << "truncated" << QStringLiteral("（") << QString();
+        QTest::newRow("truncated file: its pages cannot be read")
+            << iniOk << "truncated" << QStringLiteral("データベースとして読めません（11 ") << QString();
         QTest::newRow("not a database") << iniOk << "text" << QStringLiteral("データベースとして開けません") << QString();
         QTest::newRow("a file that cannot be looked at (a link to itself)")
             << iniOk << "loop" << QStringLiteral("ファイルを調べられません（%1）").arg(systemErrorText(ELOOP)) << QString();
@@ -527,7 +529,13 @@ private slots:
             QVERIFY2(text.startsWith(QStringLiteral("給食データベースを開けませんでした．\r\n") + dbFile + QStringLiteral("\r\n")),
                      qPrintable(text));
             QVERIFY2(text.contains(reason), qPrintable(text));
-            QVERIFY2(text.endsWith(QStringLiteral("\r\nファイルはそのままにしてあります．")), qPrintable(text));
+            // Then what to do: here, with no backup folder named, a copy from
+            // elsewhere put in its place.
+            QVERIFY2(text.contains(QStringLiteral("\r\nファイルはそのままにしてあります．\r\n"
+                                                  "「給食.ini」にバックアップフォルダ（[BACKUP]）の指定がなく")),
+                     qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral("の名前でデータフォルダにコピーする．\r\n３．もう一度起動する．")),
+                     qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INI")),
                      qPrintable(text));
         }
@@ -539,6 +547,114 @@ private slots:
             QVERIFY2(after.value(f.key()) == f.value(), qPrintable(f.key() + QStringLiteral(" changed")));
         QCOMPARE(readFile(current.path() + QStringLiteral("/Menudex5.mdb")), currentBytes);
         QCOMPARE(QDir(current.path()).entryList(QDir::Files), QStringList{QStringLiteral("Menudex5.mdb")});
+    }
+
+    // The box of a file that is not a sound database tells how to put the
+    // backup of the backup folder (named with its time) in its place, or a
+    // copy from elsewhere where there is none: the program does not start,
+    // so it cannot restore. Done as the box says (the files it names moved
+    // away, the copy put in under the database's name), the next start
+    // runs on the copy, and a log the refused file kept is not read into
+    // it.
+    void refusedDatabaseTellsHowToPutACopyInPlace_data()
+    {
+        QTest::addColumn<QString>("copy");   // the backup (in the backup folder, or none there)
+        QTest::addColumn<bool>("log");       // the refused file kept with its log
+        QTest::addColumn<QString>("advice"); // the box's lines after the cause; %1 the backup file
+        const QString steps = QStringLiteral("\r\n１．Menudex5.mdb%1を消さずに別のフォルダへ移して残す．\r\n"
+                                             "２．%2を Menudex5.mdb の名前でデータフォルダにコピーする．\r\n"
+                                             "３．もう一度起動する．");
+        const QString backup = QStringLiteral("バックアップファイル %1（2026/04/01 09:30 作成）に戻すには，次のようにして下さい"
+                                              "（バックアップの後に保存した内容は戻りません）．");
+        const QString elsewhere = QStringLiteral("\r\nほかに控えがあれば，次のようにして下さい．")
+                                  + steps.arg(QStringLiteral(" "), QStringLiteral("その控え"));
+        QTest::newRow("a backup") << "backup" << false
+                                  << backup + steps.arg(QStringLiteral(" "), QStringLiteral("バックアップファイル"));
+        QTest::newRow("a backup, the file kept with its log")
+            << "backup" << true
+            << backup + steps.arg(QStringLiteral("（と Menudex5.mdb-wal，Menudex5.mdb-shm）"), QStringLiteral("バックアップファイル"));
+        QTest::newRow("no backup in the backup folder")
+            << "none" << false
+            << QStringLiteral("バックアップファイル %1 がありません（USB メモリなどのフォルダなら，差し込んでからもう一度起動して下さい）．")
+                   + elsewhere;
+        QTest::newRow("no backup folder in 給食.ini")
+            << "no folder" << false
+            << QStringLiteral("「給食.ini」にバックアップフォルダ（[BACKUP]）の指定がなく，バックアップはありません．") + elsewhere;
+    }
+    void refusedDatabaseTellsHowToPutACopyInPlace()
+    {
+        QFETCH(QString, copy);
+        QFETCH(bool, log);
+        QFETCH(QString, advice);
+        const QString folder = folderOf(*m_dir);
+        const QString dataFolder = folder + QStringLiteral("DATABASE/");
+        const QString dbFile = dataFolder + QStringLiteral("Menudex5.mdb");
+        const QString backupFile = folder + QStringLiteral("BUCKUP/Menudex5.MDB");
+        const QString elsewhere = folder + QStringLiteral("elsewhere.mdb");
+        QVERIFY(QDir().mkpath(dataFolder));
+        QVERIFY(schema::createDatabase(dbFile));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(dataFolder, folder + QStringLiteral("BUCKUP/"))));
+        // The kitchen's day: a save, "データの控作成", a save after it.
+        QCOMPARE(Main(folder), int(kStartRunning));
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '控えの前', 1)")));
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(backup::programPaths(), QStringLiteral("データの控作成")));
+            VERIFY_MESSAGES(script);
+        }
+        const QString after = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (2, '控えの後', 2)");
+        if (!log)
+            QVERIFY(db::exec(after));
+        endStart();
+        if (log)
+            QVERIFY(leaveWritesInTheLog(dbFile, {after}));
+        {
+            QFile made(backupFile);
+            QVERIFY(made.open(QIODevice::ReadWrite));
+            QVERIFY(made.setFileTime(QDateTime(QDate(2026, 4, 1), QTime(9, 30)), QFileDevice::FileModificationTime));
+        }
+        if (copy != QLatin1String("backup"))
+            QVERIFY(QFile::rename(backupFile, elsewhere));
+        if (copy == QLatin1String("no folder"))
+            QVERIFY(writeFile(folder + kIniFileName, iniFor(dataFolder)));
+        // The file's first bytes are no database's.
+        {
+            QFile f(dbFile);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(QByteArray(16, 'x')), qint64(16));
+        }
+
+        QString text;
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            QCOMPARE(Main(folder), int(kStartNoDatabase));
+            VERIFY_MESSAGES(script);
+            text = script.texts().first();
+        }
+        endStart();
+        const QString cause = QStringLiteral("給食データベースを開けませんでした．\r\n%1\r\n"
+                                             "データベースとして開けません（26 file is not a database）\r\n"
+                                             "ファイルはそのままにしてあります．\r\n")
+                                  .arg(dbFile);
+        QVERIFY2(text.startsWith(cause), qPrintable(text));
+        QCOMPARE(text.mid(cause.size()), QString(advice).replace(QStringLiteral("%1"), backupFile));
+
+        // As the box says: the files it names moved away, the copy put in.
+        const QString moved = text.section(QStringLiteral("１．"), 1).section(QStringLiteral("を消さずに"), 0, 0);
+        const QString refused = folder + QStringLiteral("refused/");
+        QVERIFY(QDir().mkpath(refused));
+        QRegularExpressionMatchIterator names =
+            QRegularExpression(QStringLiteral("Menudex5\\.mdb(-wal|-shm|-journal)?")).globalMatch(moved);
+        while (names.hasNext()) {
+            const QString name = names.next().captured(0);
+            QVERIFY2(QFile::rename(dataFolder + name, refused + name), qPrintable(name));
+        }
+        QVERIFY(QFile::copy(copy == QLatin1String("backup") ? backupFile : elsewhere, dbFile));
+        QCOMPARE(Main(folder), int(kStartRunning));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(食品名) FROM 食品")).toString(), QStringLiteral("控えの前"));
+        QVERIFY(db::isSystemDatabase(g_DB(), db::Check::Full));
     }
 
     // A data folder or a database file that cannot be written (a read-only
@@ -651,6 +767,7 @@ private slots:
                                         .arg(dataFolder, programFolder + closed, reason);
         QVERIFY2(text.startsWith(which + QStringLiteral("\r\n")), qPrintable(text));
         QVERIFY2(text.contains(dbFile), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("入る許可を与えるか")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INIファイル")),
                  qPrintable(text));
         QVERIFY(!db::isOpen());
@@ -984,6 +1101,8 @@ private slots:
         QCOMPARE(script.shown().first().icon, QMessageBox::Critical);
         QVERIFY2(script.texts().first().startsWith(QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n")
                                                    + dbFile + QStringLiteral(".lock: ")),
+                 qPrintable(script.texts().first()));
+        QVERIFY2(script.texts().first().contains(QStringLiteral("このプログラムを使う利用者が読み書きできるファイルにして")),
                  qPrintable(script.texts().first()));
         QVERIFY(!db::isOpen());
     }
@@ -1319,6 +1438,7 @@ private slots:
                                      .arg(dataFolder, systemErrorText(ENOSPC))),
                  qPrintable(text));
         QVERIFY2(text.contains(dbFile), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("ディスクに空きを作ってから，もう一度起動して下さい．")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("見つかりません")) && !text.contains(QStringLiteral("INI"))
                      && !text.contains(QStringLiteral("給食.ini")),
                  qPrintable(text));
@@ -1352,7 +1472,7 @@ private slots:
         QVERIFY2(out.startsWith(QStringLiteral("box: %1: 給食データベースを開けませんでした．|%2|データベースとして開けません（")
                                     .arg(kErrorTitle, dbFile)),
                  qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("）|保存された内容はそのままです．\n")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("）|保存された内容はそのままです．|")), qPrintable(out));
         QVERIFY2(!out.contains(QStringLiteral("ファイルはそのままにしてあります")), qPrintable(out));
         QVERIFY(db::fileKeepsLog(dbFile));
         QCOMPARE(readFileAlone(dbFile, QStringLiteral("SELECT group_concat(食品名) FROM 食品")).value.toString(),

@@ -35,7 +35,10 @@
 // text. Esc drops the changes of the row in
 // edit (after a refused write one Esc does it, also from the open cell
 // editor; otherwise the first Esc drops the typing of the cell, the next one
-// the row), arrow keys move between cells and Tab between controls: Tab
+// the row), arrow keys move between cells (↓ onto the new-row line keeps the
+// column; Home with no cell editor open goes to the row's first cell, the
+// README's way to a new row's first cell in every such grid) and Tab between
+// controls: Tab
 // (Shift+Tab) in a cell editor ends the edit as Enter does, the row kept in
 // edit until it is left, and goes on to the next (previous) control. A key
 // typed into the current cell opens its editor with that key, however soon
