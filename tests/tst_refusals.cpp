@@ -1347,12 +1347,12 @@ RealInput &realInput()
     static RealInput input;
     return input;
 }
-#endif
 
 bool onXDisplay()
 {
     return QGuiApplication::platformName() == QStringLiteral("xcb");
 }
+#endif
 
 // Alt+F4: the window manager closes the active window. On an X display the
 // real keys go through the X server to the window manager; offscreen the
@@ -1372,7 +1372,6 @@ void pressAltF4()
     burst.close(active);
     burst.send();
 }
-
 
 // The window the screen's × closes: its sub-window in the main window, or
 // its own.
