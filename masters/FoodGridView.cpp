@@ -241,17 +241,6 @@ bool FoodGridView::runValidate(int row, int column, QString &text)
     return refused;
 }
 
-bool FoodGridView::finishCellEdit()
-{
-    if (!isEditing())
-        return true;
-    // A check under way, its box waiting (the program ending meanwhile),
-    // decides the entry: it is not stored from here.
-    if (m_inHook)
-        return false;
-    return celledit::finishEdit(this);
-}
-
 bool FoodGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool wouldEdit = index.isValid() && state() != EditingState && !m_filling

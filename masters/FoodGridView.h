@@ -70,11 +70,6 @@ public:
     void setFocusScope(QWidget *scope) { m_scope = scope; }
 
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
-    // Ends the edit of a cell still in its editor as Enter ends it: the
-    // entry is checked (validateEdit), then stored and written (afterEdit).
-    // False when it was refused: its box shown, the editor open with it.
-    bool finishCellEdit();
-
     // Used by the cell editor.
     bool runValidate(int row, int column, QString &text);
     void noteAccepted(int row, int column) { m_pendingAfterEdit = QPoint(column, row); }

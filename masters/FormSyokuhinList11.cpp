@@ -833,15 +833,8 @@ void FormSyokuhinList11::installGridHooks()
 
 void FormSyokuhinList11::closeEvent(QCloseEvent *event)
 {
-    // A cell still in its editor ends as Enter ends it, however the screen
-    // closes: 閉じる takes the focus, which ends it, but the main window's
-    // close, the window's close box and the system's end may come with no
-    // change of focus. A refused entry keeps the screen open with the
-    // cell's box.
-    if (!VSFlexGrid1->finishCellEdit()) {
-        event->ignore();
-        return;
-    }
+    // A cell still in its editor has ended before this, however the screen
+    // closes (ui/CellEditing.h, "Closing"): a refused entry never gets here.
     // Form_QueryUnload: a food row without its code cannot be left.
     if (foodWaitsForCode()) {
         warn(QStringLiteral("食品番号は省略できません。食品番号を設定してください。"));

@@ -266,8 +266,6 @@ void FormKondate::onGridMeisaiGotFocus()
 
 bool FormKondate::saveBeforeClose()
 {
-    if (!m_gridMeisai->finishCellEdit())
-        return false;
     if (m_session->tuikaMode() == 1)
         m_session->run(KondateCommand::Tuika);
     return m_session->SaveKyusyoku();
@@ -275,11 +273,11 @@ bool FormKondate::saveBeforeClose()
 
 void FormKondate::onCommandEndClick()
 {
-    // A refused save keeps the editor open, so nothing typed is lost.
-    if (!saveBeforeClose())
-        return;
-    m_closing = true;
+    // Closed as every close closes it (closeEvent); a refused save keeps the
+    // editor open, so nothing typed is lost.
     unloadScreen(this);
+    if (!m_closing)
+        return;
     openScreen(screens::FormMenu);
 }
 

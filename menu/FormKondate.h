@@ -78,12 +78,13 @@ private:
     void bindSession();
     void buildFocusChain();
     void Form_Load();
-    // 閉 じ る's steps before the editor goes: the quantity still in its
-    // cell editor stored, an added dish taken in, the meal and the shown
-    // dish saved; false when something was refused (its box shown).
+    // The close's steps before the editor goes (a quantity still in its
+    // cell editor has been stored before them, ui/CellEditing.h): an added
+    // dish taken in, the meal and the shown dish saved; false when
+    // something was refused (its box shown).
     bool saveBeforeClose();
     bool m_inGridFocus = false;
-    bool m_closing = false; // 閉 じ る has saved: the close saves nothing again
+    bool m_closing = false; // the close has saved: a second close saves nothing again
 
     KondateSession *m_session;
     MealSlotBar *m_slotBar = nullptr;

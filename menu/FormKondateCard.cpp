@@ -533,15 +533,15 @@ void FormKondateCard::onCmdPrintClick()
 
 bool FormKondateCard::saveBeforeClose()
 {
-    return m_grid->finishCellEdit() && SaveKondateCard();
+    return SaveKondateCard();
 }
 
 void FormKondateCard::onCommandMenuClick()
 {
-    if (!saveBeforeClose())
-        return; // nothing typed is lost
-    m_closing = true;
-    close();
+    // Closed as every close closes it (closeEvent); refused, nothing typed
+    // is lost.
+    if (!close())
+        return;
     openScreen(screens::FormMenu);
 }
 

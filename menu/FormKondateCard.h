@@ -64,14 +64,15 @@ private:
     void showCard();
     // The session's save, its boxes shown; false when refused or failed.
     bool SaveKondateCard();
-    // 閉じる's steps before the editor goes (see closeEvent).
+    // The close's steps before the editor goes (a quantity still in its
+    // cell editor has been stored before them, ui/CellEditing.h).
     bool saveBeforeClose();
     void ShowNoKondateName();
     void ShowTuikaGuide();
 
     KondateCardSession *m_session;
     bool m_memoLarge = false;
-    bool m_closing = false; // 閉じる has saved: the close saves nothing again
+    bool m_closing = false; // the close has saved: a second close saves nothing again
 
     QLabel *m_labelID = nullptr;
     QLabel *m_labelCount = nullptr;

@@ -179,11 +179,6 @@ bool FormKondateList::cellEdited(int row, int column, const QString &text)
     return storeCell(row, column, text);
 }
 
-bool FormKondateList::finishCellEdit()
-{
-    return celledit::finishEdit(m_grid);
-}
-
 bool FormKondateList::storeCell(int row, int column, const QString &text)
 {
     if (m_filling || row < 0 || row >= m_grid->rowCount())
@@ -270,13 +265,8 @@ bool FormKondateList::event(QEvent *e)
 
 void FormKondateList::closeEvent(QCloseEvent *e)
 {
-    // The window's close box (or the program's end) may come with a cell
-    // still in its editor and no change of focus: it ends as Enter ends it,
-    // and a refused entry keeps the list open with the cell's box.
-    if (!finishCellEdit()) {
-        e->ignore();
-        return;
-    }
+    // A cell still in its editor has ended before this (ui/CellEditing.h,
+    // "Closing"): a refused entry never gets here.
     m_closing = true;
     QDialog::closeEvent(e);
 }

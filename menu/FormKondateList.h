@@ -29,9 +29,6 @@ public:
     void reload();
     // The end of a cell edit in the grid; false when the entry was refused.
     bool cellEdited(int row, int column, const QString &text);
-    // Ends the edit of the cell still in its editor, as Enter ends it;
-    // false when its entry was refused (its box comes once the edit is over).
-    bool finishCellEdit();
     void onCommandHenkoClick();
     void onCommandEndClick();
     void onGridColumn(int column);

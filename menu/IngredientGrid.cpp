@@ -126,11 +126,6 @@ bool IngredientGrid::cellEdited(int row, int column, const QString &text)
     return true;
 }
 
-bool IngredientGrid::finishCellEdit()
-{
-    return celledit::finishEdit(this);
-}
-
 void IngredientGrid::deleteCurrentLine()
 {
     const int r = currentRow();

@@ -40,10 +40,6 @@ public:
     // The end of a cell edit, as the cell editor reports it; false when the
     // entry was refused.
     bool cellEdited(int row, int column, const QString &text);
-    // Ends the edit of a cell still in its editor as Enter does
-    // (celledit::finishEdit); false when the entry was refused (its box on
-    // its way) and the editor stays open.
-    bool finishCellEdit();
 
     bool isEditing() const { return state() == EditingState; }
     // A typed key edits the current cell or does nothing: it never searches

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -96,19 +95,6 @@ void FormGetujiPrint::Show()
 FormGetujiPrint *FormGetujiPrint::loadedScreen()
 {
     return loaded().data();
-}
-
-void FormGetujiPrint::closeEvent(QCloseEvent *event)
-{
-    // A cost still in its cell is stored as Enter stores it, however the
-    // screen closes: 閉じる takes the focus, which ends it, but the main
-    // window's close comes with no change of focus. A refused cost keeps
-    // the screen open on its cell.
-    if (!celledit::finishEdit(m_grid)) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 FormGetujiPrint::FormGetujiPrint()

@@ -42,9 +42,6 @@ public:
     QPushButton *cmdPrint() const { return m_cmdPrint; }
     QPushButton *commandEnd() const { return m_commandEnd; }
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     FormGetujiPrint();
     bool loadMonths();

@@ -1,8 +1,8 @@
 // A value refused, as a user meets it: typed into a cell or a box (or a
 // choice left unmade), the edit ended one way or another (a key, a click on
 // another row or column, a command of the screen clicked or reached with Tab
-// and pressed with Enter, the screen's × or the main window's ×), the box
-// shown as the program shows it and answered, or only a beep; then the
+// and pressed with Enter, the screen's ×, Alt+F4 or the main window's ×), the
+// box shown as the program shows it and answered, or only a beep; then the
 // correction typed into whatever has the focus (a choice: Space on it) and
 // ended (a key, or the command again). After the box the refused cell or box
 // (the first of the choices) has the focus, the refused text all selected,
@@ -25,7 +25,9 @@
 // And: keys typed faster than the grids answer land where they would have at
 // a user's pace; a question is not answered by a key typed before it showed;
 // every head count shown is stored; a box entered by a click, or reached by
-// a screen's Enter, takes the keys typed next in place of its text.
+// a screen's Enter, takes the keys typed next in place of its text; every
+// way of closing a screen with a grid stores the entry still in a cell's
+// editor.
 //
 // Runs on the offscreen platform and again on an X display under a window
 // manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
@@ -42,6 +44,7 @@
 #include "app/MDIFormTop.h"
 #include "app/MainModule.h"
 #include "app/Maintenance.h"
+#include "app/ProgramEnd.h"
 #include "base/Globals.h"
 #include "exchange/FormKondateInput.h"
 #include "exchange/FormKondateOut.h"
@@ -60,6 +63,7 @@
 #include "schedule/FormKondateItiran.h"
 #include "schedule/FormSyokuBetuCopy.h"
 #include "schedule/MealMoves.h"
+#include "standards/CompositionGrid.h"
 #include "standards/FormHyojunSyokuryo.h"
 #include "standards/FormKajuHeikin.h"
 #include "standards/FormSyokuryoKosei.h"
@@ -90,7 +94,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -657,18 +663,20 @@ private:
 };
 
 // 月次印刷 on December 2024 (本館: 常食 and 軟食 closed): 常食's meal cost,
-// whose first write fails (a full disk, say); the row below is 軟食's.
+// whose first write fails (a full disk, say) unless told otherwise; the row
+// below is 軟食's.
 class MonthlyScreen : public Screen {
 public:
-    MonthlyScreen()
+    explicit MonthlyScreen(bool firstWriteFails = true)
     {
         m_s = std::make_unique<typingscreens::MonthlyScreen>();
-        db::setFailureInjector([failed = false](const QString &sql) mutable {
-            if (failed || !sql.contains(QStringLiteral("給食費")) || sql.startsWith(QStringLiteral("SELECT")))
-                return false;
-            failed = true;
-            return true;
-        });
+        if (firstWriteFails)
+            db::setFailureInjector([failed = false](const QString &sql) mutable {
+                if (failed || !sql.contains(QStringLiteral("給食費")) || sql.startsWith(QStringLiteral("SELECT")))
+                    return false;
+                failed = true;
+                return true;
+            });
     }
     ~MonthlyScreen() override { db::setFailureInjector({}); }
     QWidget *window() const override { return m_s->form(); }
@@ -702,6 +710,7 @@ public:
              QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 11, '麦', 4)")},
             {QStringLiteral("商店"), QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (2, '肉屋')")},
             {QStringLiteral("単位"), QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (2, '本', 30)")},
+            {QStringLiteral("献立ページ"), QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (2, '汁物')")},
         };
         m_s = typingscreens::openMasterGrid(grid);
         if (!m_s)
@@ -1120,10 +1129,10 @@ private:
 
 // 食品群別食料構成の算出 on 本館 常食 (standard energy 1800, cereals 40 %),
 // showing 穀類: the ratio box of 穀類 (its entry in the class list is the
-// command) or of 油脂類.
+// command) or of 油脂類, or 米's 使用量 in the usage grid.
 class CompositionScreen : public Screen {
 public:
-    CompositionScreen()
+    explicit CompositionScreen(const QString &field) : m_usage(field == kUsage)
     {
         runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
         runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食')"));
@@ -1139,12 +1148,25 @@ public:
     }
     QWidget *window() const override { return m_form.get(); }
     QWidget *box(const QString &name) const override { return m_form->ratioBox(name == QStringLiteral("穀類") ? 0 : 3); }
+    QAbstractItemView *grid(const QString &) const override { return m_usage ? m_form->grid() : nullptr; }
+    QModelIndex cell(const QString &) const override
+    {
+        return m_form->grid()->model()->index(0, standards::CompositionGrid::kUsageColumn);
+    }
     QString stored() const override
     {
+        if (m_usage)
+            return held();
         return m_form->labelMokuhyo()->text() + QStringLiteral(" | ")
              + dump(QStringLiteral("SELECT 穀類エネルギー比, 脂肪エネルギー比 FROM 基準栄養量"));
     }
-    QString held() const override { return dump(QStringLiteral("SELECT 穀類エネルギー比, 脂肪エネルギー比 FROM 基準栄養量")); }
+    QString held() const override
+    {
+        if (m_usage)
+            return dump(QStringLiteral("SELECT 群コード, 使用量 FROM Q_食品群別食料構成 "
+                                       "WHERE 部門ID = 1 AND 食種ID = 1 ORDER BY 群コード"));
+        return dump(QStringLiteral("SELECT 穀類エネルギー比, 脂肪エネルギー比 FROM 基準栄養量"));
+    }
     Spot command(const QString &name) const override
     {
         QListWidget *list = m_form->listBunrui();
@@ -1155,7 +1177,10 @@ public:
         return {list->viewport(), list->visualItemRect(items.first()).center()};
     }
 
+    static inline const QString kUsage = QStringLiteral("米 使用量");
+
 private:
+    const bool m_usage;
     std::unique_ptr<standards::FormSyokuryoKosei> m_form;
 };
 
@@ -1268,7 +1293,8 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
     static const QMap<QString, QString> grids{
         {QStringLiteral("食別の登録"), QStringLiteral("食事名")},       {QStringLiteral("食種・食数の登録"), QStringLiteral("食種")},
         {QStringLiteral("食品分類の登録"), QStringLiteral("食品分類")}, {QStringLiteral("食品群の登録"), QStringLiteral("食品群")},
-        {QStringLiteral("商店の登録"), QStringLiteral("商店")},         {QStringLiteral("単位の登録"), QStringLiteral("単位")}};
+        {QStringLiteral("商店の登録"), QStringLiteral("商店")},         {QStringLiteral("単位の登録"), QStringLiteral("単位")},
+        {QStringLiteral("献立ﾍﾟｰｼﾞの登録"), QStringLiteral("献立ページ")}};
     if (name == QStringLiteral("食品の詳細登録"))
         return std::make_unique<FoodDetailScreen>();
     if (name == QStringLiteral("食品群の登録") && field == QStringLiteral("商店１"))
@@ -1316,7 +1342,7 @@ std::unique_ptr<Screen> screenFor(const QString &name, const QString &field)
     if (name == QStringLiteral("食品のファイル出力"))
         return std::make_unique<FoodExportScreen>();
     if (name == QStringLiteral("食品群別食料構成の算出"))
-        return std::make_unique<CompositionScreen>();
+        return std::make_unique<CompositionScreen>(field);
     if (name == QStringLiteral("標準食料構成設定"))
         return field == QStringLiteral("米") ? std::unique_ptr<Screen>(std::make_unique<StandardsInMainWindowScreen>())
                                              : std::make_unique<StandardValuesScreen>();
@@ -1330,6 +1356,71 @@ const QString kMainWindowClose = QStringLiteral("×");
 const QString kScreenClose = QStringLiteral("screen ×");
 const QString kScreenCloseClick = QStringLiteral("click screen ×");
 const QString kTabEnter = QStringLiteral("Tab+Enter ");
+const QString kAltF4 = QStringLiteral("Alt+F4");
+
+// The ways a user closes a screen (the close table).
+const QString kCloseButton = QStringLiteral("its close button");
+const QString kCloseBox = QStringLiteral("its ×");
+const QString kMainWindowCloseBox = QStringLiteral("the main window's ×");
+const QString kSessionEnd = QStringLiteral("the session's end");
+
+// The end of the session as a log-out or a shutdown ends it: SIGTERM,
+// through the program's own handler (app/ProgramEnd.h). The handler is
+// there for the row only: the test's own process ends on SIGTERM again
+// after it.
+class SessionEnd {
+public:
+    SessionEnd()
+    {
+        static const struct sigaction handler = [] {
+            QString why;
+            if (!endOnSignals(&why))
+                qWarning("the end's handlers: %s", qPrintable(why));
+            struct sigaction installed {};
+            ::sigaction(SIGTERM, nullptr, &installed);
+            ::signal(SIGHUP, SIG_DFL);
+            return installed;
+        }();
+        ::sigaction(SIGTERM, &handler, nullptr);
+    }
+    ~SessionEnd() { ::signal(SIGTERM, SIG_DFL); }
+    SessionEnd(const SessionEnd &) = delete;
+    SessionEnd &operator=(const SessionEnd &) = delete;
+    void end() { ::raise(SIGTERM); }
+};
+
+#ifdef ZENBAKO_REAL_INPUT
+// Keys through the X server, one for the whole program (tests/desktop/README.md).
+RealInput &realInput()
+{
+    static RealInput input;
+    return input;
+}
+
+bool onXDisplay()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+#endif
+
+// Alt+F4: the window manager closes the active window. On an X display the
+// real keys go through the X server to the window manager; offscreen the
+// close is handed to the active window as the window system hands it.
+void pressAltF4()
+{
+#ifdef ZENBAKO_REAL_INPUT
+    if (onXDisplay()) {
+        QVERIFY2(realInput().isOpen(), qPrintable(realInput().problem()));
+        realInput().key(Qt::Key_F4, Qt::AltModifier);
+        return;
+    }
+#endif
+    QWidget *active = QApplication::activeWindow();
+    QVERIFY2(active, "no window is active");
+    Burst burst;
+    burst.close(active);
+    burst.send();
+}
 
 // The window the screen's × closes: its sub-window in the main window, or
 // its own.
@@ -1381,6 +1472,8 @@ void useAtPace(Screen &s, const QString &way, const QString &field, MDIFormTop *
             QMetaObject::invokeMethod(closed, &QWidget::close, Qt::QueuedConnection);
         else
             QCoreApplication::postEvent(closed->windowHandle(), new QCloseEvent);
+    } else if (way == kAltF4) {
+        pressAltF4();
     } else if (way == kScreenCloseClick) {
         auto *sub = qobject_cast<QMdiSubWindow *>(closedBy(s));
         QVERIFY2(sub, "the screen has no title bar of its own");
@@ -1429,6 +1522,9 @@ Gesture gestureOf(Screen &s, const QString &way, const QString &field, MDIFormTo
             });
         else
             g.press.close(closed);
+    } else if (way == kAltF4) {
+        if (QWidget *active = QApplication::activeWindow())
+            g.press.close(active);
     } else if (way == kScreenCloseClick) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(closedBy(s))) {
             const Spot close = closeButtonOf(sub);
@@ -1530,6 +1626,8 @@ private slots:
     }
     void correctionGoesWhereTheValueWasRefused_data();
     void correctionGoesWhereTheValueWasRefused();
+    void everyCloseStoresTheOpenCell_data();
+    void everyCloseStoresTheOpenCell();
     void noQuestionIsAnsweredByKeysTypedAhead_data();
     void noQuestionIsAnsweredByKeysTypedAhead();
     void everyHeadCountShownIsStored_data();
@@ -1558,7 +1656,8 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
     QTest::addColumn<QString>("way");        // how the edit ends: a key, "click" on another row, "click column"
                                              // on another column, a command (clicked, or "Tab+Enter " and its
                                              // button), the "screen ×" (or a "click screen ×" on its
-                                             // title bar) or the main window's "×"
+                                             // title bar), "Alt+F4" (the active window's close) or the
+                                             // main window's "×"
     QTest::addColumn<QString>("box");        // the refusal's box ("" a beep only)
     QTest::addColumn<QString>("correction"); // then typed into the focus
     QTest::addColumn<QString>("end");        // and ended: ways, ", " between them
@@ -1578,7 +1677,7 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
                                                dishes.arg(30).arg(2), {}, {}, withEnterOnBox});
     // (牛乳's is the last row: Up goes on to another; PageDown and Ctrl+End
     // to its last column)
-    for (const QString &way : QStringList{"Tab", "Up", "click", "click column", "献立変更"} + gridKeys)
+    for (const QString &way : QStringList{"Tab", "Up", "click", "click column", "献立変更", "screen ×", "Alt+F4"} + gridKeys)
         addRow("献立リスト 食数 emptied, " + way,
                {"献立リスト", "食数", "5\b", way, servings, "30", "Enter", dishes.arg(30).arg(2)});
     addRow("献立リスト 順番 0, Enter", {"献立リスト", "順番", "0", "Enter", "行を入力して下さい．", "1", "Enter",
@@ -1609,7 +1708,8 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
     // ---- 献立一覧表
     const QString count = QStringLiteral("1から32767までの数字を入力してください。");
     const QString index = QStringLiteral("11 卵焼き %1 1 / 12 牛乳 40 2 | 1 %2");
-    for (const QString &way : QStringList{"Down", "Up", "Shift+Tab", "click", "click column", "閉じる"} + gridKeys)
+    for (const QString &way :
+         QStringList{"Down", "Up", "Shift+Tab", "click", "click column", "閉じる", "screen ×", "Alt+F4"} + gridKeys)
         addRow("献立一覧表 食数, " + way, {"献立一覧表", "食数", "0", way, count, "25", "Enter", index.arg(25).arg(60)});
     addRow("献立一覧表 総数, Tab", {"献立一覧表", "総数", "0", "Tab", count, "55", "Enter", index.arg(40).arg(55)});
 
@@ -2048,6 +2148,181 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
     for (const QString &b : shown.shown())
         texts << b.section(QLatin1Char('|'), 1);
     QCOMPARE(texts.join(QStringLiteral(" // ")), boxes.join(QStringLiteral(" // ")));
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+
+// Every screen with a grid, closed every way a user closes it while a cell's
+// editor is still open on a valid entry (nothing else has ended the edit):
+// its close button, its × (the sub-window's title bar in the main window, or
+// the window system's close of a window of its own), Alt+F4 (the window
+// manager's close of the active window: the main window for a screen inside
+// it), the main window's ×, and the end of the session (SIGTERM). The entry
+// is checked and stored as Enter stores it, and the screen closes, with the
+// questions its own close asks and no other box. A refused entry refuses the
+// close instead: those rows are in the refusal table
+// (correctionGoesWhereTheValueWasRefused).
+//
+// Left out, as no close comes: the × and Alt+F4 of 商店の登録 and 単位の登録,
+// which have no × and close only through their own buttons (Alt+F4 does
+// nothing there), and the main window's × while 献立一覧表 is up, which
+// stands modally over it (the window system's close of a window a modal
+// dialog blocks does nothing).
+void TestRefusals::everyCloseStoresTheOpenCell_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("button");        // its close button
+    QTest::addColumn<QString>("stored");        // what the file then holds
+    QTest::addColumn<QStringList>("questions"); // the boxes the close asks, answered いいえ
+
+    const QStringList every{kCloseButton, kCloseBox, kAltF4, kMainWindowCloseBox, kSessionEnd};
+    const QStringList ownButtonsOnly{kCloseButton, kMainWindowCloseBox, kSessionEnd};
+    const QStringList modal{kCloseButton, kCloseBox, kAltF4, kSessionEnd};
+    const QString usageChanged = QStringLiteral("使用量は変更されています。栄養量の登録を行いますか？");
+    struct Closing {
+        const char *screen;
+        const char *field;
+        const char *typed;
+        const char *button;
+        const char *stored;
+        QStringList ways;
+        QStringList questions = {}; // asked by its close button and its ×
+    };
+    const Closing screens[] = {
+        {"献立を立てる", "数量", "150", "閉 じ る",
+         "11 1 101 150 / 11 2 102 200 | 11 卵焼き 40 1 / 12 牛乳 40 2 | 1 60", every},
+        {"献立カードの登録", "数量", "60", "閉じる", "7 1 101 60 / 7 2 102 200 | 7 パン", every},
+        {"献立リスト", "食数", "30", "閉じる", "11 卵焼き 40 1 / 12 牛乳 30 2", every},
+        {"献立一覧表", "食数", "25", "閉じる", "11 卵焼き 25 1 / 12 牛乳 40 2 | 1 60", modal},
+        {"献立一覧表", "献立名", "abc", "閉じる", "11 abc 40 1 / 12 牛乳 40 2 | 1 60", {kCloseBox, kAltF4}},
+        {"月次印刷", "給食費", "260", "閉 じ る", "1 1 202412 260", every},
+        {"食品の登録", "水分", "45.5", "閉じる", "1 101 米みそ 45.5 / 2 102 牛乳 ∅", every},
+        {"食別の登録", "ID", "4", "各種の登録", "1 朝食 / 4 昼食", every},
+        {"食種・食数の登録", "ID", "3", "メインメニュー", "1 1 常食 50 / 1 3 軟食 30", every},
+        {"食品分類の登録", "ID", "4", "各種の登録", "1 1 穀類 / 4 2 野菜", every},
+        {"食品群の登録", "ID", "12", "各種の登録", "1 10 米 3 1 2 1 / 1 12 麦 4 ∅ ∅ 1", every},
+        {"献立ﾍﾟｰｼﾞの登録", "ID", "4", "メインメニュー", "1 主食 / 4 汁物", every},
+        {"商店の登録", "ID", "5", "閉 じ る", "1 八百屋 / 5 肉屋", ownButtonsOnly},
+        {"単位の登録", "ID", "4", "閉 じ る", "1 個 50 / 4 本 30", ownButtonsOnly},
+        {"食品群別食料構成の算出", "米 使用量", "60", "閉 じ る", "10 60 / 50 ∅ / 200 ∅", every, {usageChanged}},
+    };
+    for (const Closing &s : screens)
+        for (const QString &way : s.ways) {
+            const bool asks = way == kCloseButton || way == kCloseBox;
+            QTest::addRow("%s %s, %s", s.screen, s.field, qPrintable(way))
+                << QString::fromUtf8(s.screen) << QString::fromUtf8(s.field) << QString::fromUtf8(s.typed) << way
+                << QString::fromUtf8(s.button) << QString::fromUtf8(s.stored) << (asks ? s.questions : QStringList());
+        }
+}
+
+void TestRefusals::everyCloseStoresTheOpenCell()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(QString, button);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, questions);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    // The program as it runs: the main window, and the screen inside it, or
+    // in a window of its own where the program shows it so (a dialog;
+    // 献立一覧表 modal, as the menu editor shows it).
+    auto top = std::make_unique<MDIFormTop>();
+    top->resize(1366, 768);
+    top->show();
+    QVERIFY(QTest::qWaitForWindowActive(top.get(), 20000));
+    // The main window's close tells every screen the program ends: not the
+    // next row's.
+    struct EndOver {
+        ~EndOver() { setProgramEnding(false); }
+    } endOver;
+    std::unique_ptr<Screen> s = screen == QStringLiteral("月次印刷") ? std::make_unique<MonthlyScreen>(false)
+                                                                     : screenFor(screen, field);
+    QVERIFY(s && s->window());
+    QWidget *window = s->window();
+    ShownBoxes shown;
+    for (qsizetype i = 0; i < questions.size(); ++i)
+        shown.answerNext(QMessageBox::No);
+    SessionEnd session;
+
+    if (qobject_cast<QDialog *>(window)) {
+        if (screen == QStringLiteral("献立一覧表"))
+            window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+    } else if (!qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        showChildScreen(window);
+    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        // The screen is the test's: the close hides it.
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window->window()->isActiveWindow(), 20000);
+    QAbstractItemView *grid = s->grid(field);
+    QVERIFY(grid);
+    s->enter(field);
+    if (QTest::currentTestFailed())
+        return;
+    typeIntoFocus(typed);
+    // The cell's editor is open on the entry: nothing has ended the edit.
+    QTRY_COMPARE(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")), typed);
+    QVERIFY2(s->held() != stored, "the file holds the entry before the close");
+
+    if (way == kCloseButton) {
+        const Spot close = s->command(button);
+        QVERIFY2(close.widget, qPrintable(QStringLiteral("no button %1").arg(button)));
+        click(close);
+    } else if (way == kCloseBox) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+            const Spot close = closeButtonOf(sub);
+            QTest::mouseMove(sub, close.at);
+            click(close);
+        } else {
+            Burst burst;
+            burst.close(window);
+            burst.send();
+        }
+    } else if (way == kAltF4) {
+        pressAltF4();
+    } else if (way == kMainWindowCloseBox) {
+        Burst burst;
+        burst.close(top.get());
+        burst.send();
+    } else {
+        // As at a log-out: another program in front, none of the program's
+        // widgets holding the keys, so no change of focus ends the edit as
+        // the screens close. The stand-in for it is a window of the test's
+        // own: a modal screen (献立一覧表) blocks it, and a window kept in
+        // front of its opener (献立リスト) takes the keys back from it; the
+        // program is in front then.
+        QWindow other;
+        if (!QApplication::activeModalWidget()) {
+            other.setTitle(QStringLiteral("another program"));
+            bool wentBehind = false;
+            const QMetaObject::Connection behind = QObject::connect(
+                qApp, &QGuiApplication::focusWindowChanged, [&](QWindow *now) { wentBehind |= now == &other; });
+            other.show();
+            other.requestActivate();
+            QTRY_VERIFY_WITH_TIMEOUT(wentBehind, 20000);
+            QObject::disconnect(behind);
+            QVERIFY(postedEventsHandled(5000));
+            QVERIFY2(grid->indexWidget(grid->currentIndex()), "the cell's editor closed as the program went behind");
+        }
+        session.end();
+        QTRY_VERIFY2_WITH_TIMEOUT(!window->isVisible(), qPrintable(describeFocus()), 20000);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(!window->isVisible() && !shown.open(), qPrintable(describeFocus()), 20000);
+    QCOMPARE(s->held(), stored);
+    QStringList asked;
+    for (const QString &b : shown.shown())
+        asked << b.section(QLatin1Char('|'), 1);
+    QCOMPARE(asked, questions);
     QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/CellEditing.h"
 
 #include "ui/InputGate.h"
+#include "ui/LongWork.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QScopedValueRollback>
@@ -271,6 +273,77 @@ bool fixedUp(QWidget *editor)
     return line->hasAcceptableInput();
 }
 
+// A widget asked to close (a screen's close button, its ×, Alt+F4, the main
+// window's × closing every screen, the end of the session) ends the open
+// cell of each grid of its own as Enter ends it, before the widget's own
+// close steps run: the entry is checked and stored, or refused, and a
+// refused entry refuses the close (its box, the editor open on the text).
+// One application filter for every grid with an EditDelegate, so a screen
+// has nothing of its own to do for it and cannot forget it.
+class CloseWatch : public QObject {
+public:
+    static void install()
+    {
+        static QPointer<CloseWatch> watch;
+        if (!watch && qApp) {
+            watch = new CloseWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWidgetType())
+            return false;
+        // While long work runs a close does nothing, or waits for the work's
+        // end (ui/Screens.h, app/MDIFormTop.h): the edit stays as it is.
+        if (LongWork::running())
+            return false;
+        bool refused = false;
+        for (QAbstractItemView *view : gridsOf(static_cast<QWidget *>(watched))) {
+            // An entry refused a moment ago waits for its box and its
+            // put-back: a close now would lose it.
+            if (celledit::refusalPending() || !celledit::finishEdit(view)) {
+                refused = true;
+                break;
+            }
+        }
+        if (!refused)
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+
+    // The grids with an open cell of an EditDelegate in the widget's own
+    // area: not those of a window or a sub-window inside it, which get a
+    // close of their own (the main window closes its screens one by one).
+    static QList<QAbstractItemView *> gridsOf(QWidget *closing)
+    {
+        QList<QAbstractItemView *> views;
+        QList<QAbstractItemView *> inside = closing->findChildren<QAbstractItemView *>();
+        if (auto *self = qobject_cast<QAbstractItemView *>(closing))
+            inside.prepend(self);
+        for (QAbstractItemView *view : inside) {
+            if (!dynamic_cast<celledit::EditDelegate *>(view->itemDelegateForIndex(view->currentIndex()))
+                || !view->indexWidget(view->currentIndex()))
+                continue;
+            bool own = true;
+            for (QWidget *w = view; w && w != closing; w = w->parentWidget())
+                if (w->isWindow() || qobject_cast<QMdiSubWindow *>(w)) {
+                    own = false;
+                    break;
+                }
+            if (own)
+                views << view;
+        }
+        return views;
+    }
+};
+
 } // namespace
 
 namespace celledit {
@@ -288,7 +361,10 @@ void setEditTriggers(QAbstractItemView *view, QAbstractItemView::EditTriggers tr
 
 // ---------------------------------------------------------------------------
 
-EditDelegate::EditDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+EditDelegate::EditDelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+    CloseWatch::install();
+}
 
 bool EditDelegate::passesOn(const QKeyEvent *key) const
 {
@@ -323,6 +399,10 @@ bool EditDelegate::endEdit(QWidget *editor, const QKeyEvent *key)
 {
     QAbstractItemView *view = viewOf(editor);
     const QPersistentModelIndex index = view ? view->currentIndex() : QModelIndex();
+    // A check of an entry under way (a box it shows waits for its answer)
+    // decides that entry: a close meanwhile does not end the edit again.
+    if (m_checking)
+        return false;
     if (!view || view->indexWidget(index) != editor) {
         // Not the current cell's editor: stored and closed as Qt does.
         emit commitData(editor);
@@ -335,6 +415,7 @@ bool EditDelegate::endEdit(QWidget *editor, const QKeyEvent *key)
     const int refusals = cellRefusals();
     {
         const QScopedValueRollback ending(m_ending, QPointer<QWidget>(editor));
+        const QScopedValueRollback checking(m_checking, true);
         emit commitData(editor);
     }
     if (cellRefusals() != refusals) {
@@ -391,7 +472,10 @@ bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
     const QPointer<QWidget> open = editor;
     const QPointer<QWidget> parent = editor->parentWidget();
     const int refusals = cellRefusals();
-    emit commitData(editor);
+    {
+        const QScopedValueRollback checking(m_checking, true);
+        emit commitData(editor);
+    }
     if (cellRefusals() != refusals && reason == Qt::MouseFocusReason)
         inputgate::dropMouseGesture();
     if (open && open->isVisible())

@@ -55,6 +55,14 @@
 // and puts nothing back: the close that asked keeps the editor open itself
 // (finishEdit, below).
 //
+// Closing. A widget asked to close (a screen's close button, its ×, Alt+F4,
+// the main window's × closing every screen, the end of the session) ends
+// the open cell of each of its grids with an EditDelegate through
+// finishEdit, before its own close steps run (one application filter,
+// installed with the first EditDelegate): taken, the close goes on;
+// refused, the close is refused, the cell's box comes and its editor is
+// open on the text. A screen does nothing of its own for it.
+//
 // A text box checked as it is left (celledit::FieldCheck) goes the same
 // way: Tab and Shift+Tab (and a screen's own key that goes on, through
 // leave()) check it before the focus moves, a click elsewhere as the focus
@@ -91,10 +99,12 @@ void setEditTriggers(QAbstractItemView *view, QAbstractItemView::EditTriggers tr
 bool refusalPending();
 
 // Ends the edit of a cell still in its editor as Enter ends it, for a close
-// that comes with no change of focus (the main window's ×, the end of the
-// session): the delegate stores it through its CellSave. False when the
-// entry was refused: its boxes shown (or on their way), the cell's editor
-// open on the text typed, all of it selected.
+// that comes with no change of focus (a screen's ×, Alt+F4, the main
+// window's ×, the end of the session; every close calls it, see "Closing"
+// above): the delegate stores it through its CellSave. False when the
+// entry was refused, or when a check of it is under way: its boxes shown
+// (or on their way), the cell's editor open on the text typed, all of it
+// selected.
 bool finishEdit(QAbstractItemView *view);
 
 // A text box whose whole text is selected as it is entered, so the keys
@@ -137,6 +147,7 @@ protected:
 private:
     bool focusLeft(QWidget *editor, const QFocusEvent *event);
     QPointer<QWidget> m_ending;
+    bool m_checking = false; // an entry's check is under way
 };
 
 // A control checked as it is left:

@@ -26,6 +26,7 @@
 #include "standards/FormHyojunSyokuryo.h"
 #include "standards/FormKajuHeikin.h"
 #include "ui/MasterGrid.h"
+#include "ui/Screens.h"
 
 #include <QApplication>
 #include <QSqlRecord>
@@ -219,7 +220,16 @@ QPushButton *CardRegistrationScreen::execButton() const
 
 DishListScreen::DishListScreen() : m_editor(std::make_unique<FormKondate>(1))
 {
-    m_editor->show();
+    // In the main window when there is one, as the program shows it (the
+    // screen stays the test's).
+    if (mainMdiArea()) {
+        showChildScreen(m_editor.get());
+        m_editor->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (QWidget *sub = m_editor->parentWidget())
+            sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    } else {
+        m_editor->show();
+    }
     FormKondateList::LastRow() = 0;
     m_list = std::make_unique<FormKondateList>(m_editor.get());
 }

@@ -110,7 +110,8 @@ private:
     std::unique_ptr<FormKondateCopy> m_dialog;
 };
 
-// 献立リスト over the menu editor (meal 1), its first row current.
+// 献立リスト over the menu editor (meal 1), its first row current; the
+// editor in the main window when there is one.
 class DishListScreen {
 public:
     DishListScreen();
