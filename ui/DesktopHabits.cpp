@@ -1,5 +1,7 @@
 #include "ui/DesktopHabits.h"
 
+#include "ime/ImePace.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
@@ -164,5 +166,6 @@ bool installDesktopHabits(QApplication *app, QString *why)
     installEnterPressesButtons(app);
     installRowSpacing(app);
     installLabelInk(app);
+    imepace::install();
     return loadQtJapaneseTranslations(app, why);
 }
