@@ -19,7 +19,11 @@
 //   dropped: they were typed before the user could see why the entry was
 //   refused, and would otherwise answer the box unread or type into a field
 //   the box is about. The box then takes no key for a moment itself
-//   (ui/WinLib.h, showMessage).
+//   (ui/WinLib.h, showMessage). Text from the input method goes the same
+//   way, whoever hands it over (fcitx5's front end sends it itself, not as a
+//   spontaneous event): the composition under way is reset as the hold
+//   starts, what the input method commits or composes meanwhile is dropped,
+//   and so is its text for a window a box stands over.
 // - A click that a refusal stopped (the focus taken from a refused cell by
 //   a press: dropMouseGesture) goes no further: the press, the moves and the
 //   release are dropped, so it neither moves the grid's cursor nor presses

@@ -47,8 +47,8 @@ MessageHold::~MessageHold()
 }
 
 namespace {
-// Drops the keys and clicks that reach a box before it has been up for
-// kBoxReadingMs.
+// Drops the keys, clicks and input-method text that reach a box before it
+// has been up for kBoxReadingMs.
 class TypedAheadGuard : public QObject {
 public:
     static constexpr const char *kName = "TypedAheadGuard";
@@ -77,11 +77,12 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::InputMethod: // the input method's text, whoever hands it over
             break;
         default:
             return false;
         }
-        if (!event->spontaneous() || !reading() || !within(watched))
+        if ((!event->spontaneous() && event->type() != QEvent::InputMethod) || !reading() || !within(watched))
             return false;
         return true;
     }
