@@ -19,6 +19,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace imepace {
 namespace {
@@ -124,6 +125,7 @@ public:
     Order(xcb_connection_t *connection, int xiOpcode, QObject *parent)
         : QObject(parent), m_connection(connection), m_xiOpcode(xiOpcode)
     {
+        readKeyMap();
         m_limit.setSingleShot(true);
         m_limit.setInterval(kLongestWaitMs);
         connect(&m_limit, &QTimer::timeout, this, [this] {
@@ -145,6 +147,10 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+            readKeyMap();
+            return false;
+        }
         const std::optional<Wire> input = ordered(event);
         if (!input)
             return false;
@@ -182,9 +188,12 @@ private:
         }
         if (type != XCB_GE_GENERIC || m_xiOpcode < 0)
             return std::nullopt;
+        // The pointer's own events (its device is the master, the mouse the
+        // source); the same event from the mouse's device, which Qt leaves
+        // aside, goes through.
         const auto *xi = reinterpret_cast<const XiDeviceEvent *>(event);
         if (xi->extension != m_xiOpcode || (xi->event_type != kXiButtonPress && xi->event_type != kXiButtonRelease)
-            || xi->detail < 1 || xi->detail > 3 || (xi->flags & kXiPointerEmulated))
+            || xi->deviceid == xi->sourceid || xi->detail < 1 || xi->detail > 3 || (xi->flags & kXiPointerEmulated))
             return std::nullopt;
         // The same click as the X server's core event: a held one goes back
         // that way (an XInput 2 event cannot be sent).
@@ -220,19 +229,21 @@ private:
     bool busy() const { return m_answering || !m_held.isEmpty() || !m_sent.isEmpty(); }
 
     // The key or click goes on to the program now: what comes after it
-    // waits until it has been answered. A key's release changes nothing a
-    // key after it depends on (it goes where its press went).
+    // waits until it has been answered. Nothing waits for a key's release
+    // (it goes where its press went), nor for a character typed where the
+    // input method takes no part: it moves no focus.
     void let(const Wire &w)
     {
         const uint8_t type = uint8_t(w[0] & 0x7f);
-        if (type == XCB_KEY_RELEASE) {
+        const bool toInputMethod = type == XCB_KEY_PRESS && focusTakesComposition();
+        if (type == XCB_KEY_RELEASE || (type == XCB_KEY_PRESS && !toInputMethod && typesACharacter(w))) {
             if (!m_answering)
                 QMetaObject::invokeMethod(this, [this] { if (!m_answering) sendNext(); }, Qt::QueuedConnection);
             return;
         }
         ++m_generation;
         m_answering = true;
-        m_toInputMethod = type == XCB_KEY_PRESS && focusTakesComposition();
+        m_toInputMethod = toInputMethod;
         m_fenceAsked = false;
         m_fenceBack = !m_toInputMethod;
         m_passes = 0;
@@ -318,8 +329,9 @@ private:
         while (!m_held.isEmpty()) {
             Wire w = m_held.dequeue();
             auto *e = reinterpret_cast<xcb_key_press_event_t *>(w.data());
+            const uint8_t type = uint8_t(e->response_type & 0x7f);
             xcb_window_t to = ourWindow(e->event) ? e->event : 0;
-            if (!isButton(uint8_t(e->response_type & 0x7f))) {
+            if (!isButton(type)) {
                 if (QWindow *focus = QGuiApplication::focusWindow(); focus && focus->handle())
                     to = xcb_window_t(focus->winId());
             }
@@ -327,18 +339,69 @@ private:
                 qCInfo(lcPace, "a key or click held for a window that has gone is dropped");
                 continue;
             }
-            e->event = to;
-            e->response_type &= 0x7f;
-            xcb_send_event(m_connection, 0, to, XCB_EVENT_MASK_NO_EVENT, w.data());
-            xcb_flush(m_connection);
-            m_sent.enqueue(signatureOf(w));
-            m_sentLimit.start();
+            send(w, to);
+            // A key held down repeats as a release and a press of the same
+            // time: they go together, so that Qt sees the repeat.
+            if (type == XCB_KEY_RELEASE && !m_held.isEmpty()) {
+                const auto *next = reinterpret_cast<const xcb_key_press_event_t *>(m_held.head().data());
+                if ((next->response_type & 0x7f) == XCB_KEY_PRESS && next->detail == e->detail
+                    && next->time == e->time)
+                    send(m_held.dequeue(), to);
+            }
             return;
         }
     }
 
+    void send(Wire w, xcb_window_t to)
+    {
+        auto *e = reinterpret_cast<xcb_key_press_event_t *>(w.data());
+        e->event = to;
+        e->response_type &= 0x7f;
+        xcb_send_event(m_connection, 0, to, XCB_EVENT_MASK_NO_EVENT, w.data());
+        xcb_flush(m_connection);
+        m_sent.enqueue(signatureOf(w));
+        m_sentLimit.start();
+    }
+
+    // The core key map, keycode by keycode (read again when it changes).
+    void readKeyMap()
+    {
+        m_keySyms.clear();
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        m_minKeycode = setup->min_keycode;
+        const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
+        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(
+            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count), nullptr);
+        if (!reply)
+            return;
+        m_perKeycode = reply->keysyms_per_keycode;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);
+        m_keySyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
+    }
+
+    // A key that types a character (a letter, a digit, a sign; not Space,
+    // which presses a button) with no Control or Alt held.
+    bool typesACharacter(const Wire &w) const
+    {
+        xcb_key_press_event_t e;
+        std::memcpy(&e, w.data(), sizeof e);
+        if (e.state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4) || m_perKeycode == 0)
+            return false;
+        const size_t at = size_t(e.detail - m_minKeycode) * m_perKeycode;
+        if (e.detail < m_minKeycode || at + 1 >= m_keySyms.size())
+            return false;
+        xcb_keysym_t sym = m_keySyms[at + ((e.state & XCB_MOD_MASK_SHIFT) ? 1 : 0)];
+        if (!sym)
+            sym = m_keySyms[at];
+        return (sym > 0x20 && sym < 0x7f) || (sym > 0xa0 && sym <= 0xff) || (sym >= 0x1000100 && sym <= 0x110ffff);
+    }
+
     xcb_connection_t *const m_connection;
     const int m_xiOpcode;
+    xcb_keycode_t m_minKeycode = 0;
+    uint8_t m_perKeycode = 0;
+    std::vector<xcb_keysym_t> m_keySyms;
     QQueue<Wire> m_held;
     QQueue<Signature> m_sent;
     // The key or click let through last, until it has been answered.
