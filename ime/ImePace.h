@@ -31,11 +31,15 @@
 // (a SendEvent to the program's own window: its original time and state,
 // to the window that has the focus now), so it reaches the input context
 // as a key typed at that moment does. A key typed at a pace is never held:
-// nothing comes after it before it has been answered.
+// nothing comes after it before it has been answered. Nothing waits for a
+// key's release, nor for a character typed where the input method takes no
+// part (a digit into a number box, no Control or Alt): it moves no focus,
+// so the keys after it go on as they come.
 //
-// Clicks (buttons 1 to 3) are kept in the same order: a click typed ahead
-// behind held keys waits with them (sent back as the X server's core
-// button event). The pointer's moves and the wheel are not held.
+// Clicks (buttons 1 to 3) are kept in the same order: a click made behind
+// held keys waits with them (sent back as the X server's core button
+// event), and the keys after a click wait for it and for the switch it
+// asks for. The pointer's moves and the wheel are not held.
 //
 // Nothing waits for long: each step is given kLongestWaitMs at most (an
 // input method that hangs, a switch that cannot be confirmed), after which
