@@ -129,7 +129,11 @@ public:
         m_limit.setSingleShot(true);
         m_limit.setInterval(kLongestWaitMs);
         connect(&m_limit, &QTimer::timeout, this, [this] {
-            qCInfo(lcPace, "no answer within %d ms: the next key goes on", kLongestWaitMs);
+            // An input method that hangs, or a switch that cannot be
+            // confirmed: what is held goes on now, each key without waiting
+            // (the order of the keys, never the keys, is lost).
+            qCInfo(lcPace, "no answer within %d ms: the keys held go on", kLongestWaitMs);
+            m_flushing = true;
             answered();
         });
         m_sentLimit.setSingleShot(true);
@@ -236,7 +240,10 @@ private:
     {
         const uint8_t type = uint8_t(w[0] & 0x7f);
         const bool toInputMethod = type == XCB_KEY_PRESS && focusTakesComposition();
-        if (type == XCB_KEY_RELEASE || (type == XCB_KEY_PRESS && !toInputMethod && typesACharacter(w))) {
+        const bool flushed = m_flushing;
+        if (m_flushing && m_held.isEmpty() && m_sent.isEmpty())
+            m_flushing = false;
+        if (flushed || type == XCB_KEY_RELEASE || (type == XCB_KEY_PRESS && !toInputMethod && typesACharacter(w))) {
             if (!m_answering)
                 QMetaObject::invokeMethod(this, [this] { if (!m_answering) sendNext(); }, Qt::QueuedConnection);
             return;
@@ -406,6 +413,8 @@ private:
     QQueue<Signature> m_sent;
     // The key or click let through last, until it has been answered.
     bool m_answering = false;
+    // What was held when an answer did not come goes on without waiting.
+    bool m_flushing = false;
     bool m_toInputMethod = false;
     bool m_fenceAsked = false;
     bool m_fenceBack = false;

@@ -41,9 +41,10 @@
 // event), and the keys after a click wait for it and for the switch it
 // asks for. The pointer's moves and the wheel are not held.
 //
-// Nothing waits for long: each step is given kLongestWaitMs at most (an
-// input method that hangs, a switch that cannot be confirmed), after which
-// the next key goes on as it would have without the order.
+// Nothing waits for long: a key or click is given kLongestWaitMs at most
+// (an input method that hangs, a switch that cannot be confirmed), after
+// which everything held goes on at once, as it would have without the
+// order: the order of the keys is lost then, never the keys.
 //
 // Where it cannot order: without X (Wayland), nothing is held. Under ibus
 // the daemon answers the front end's key only once the engine, a process of
