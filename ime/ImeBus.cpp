@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -381,6 +382,10 @@ Step switchIBus(const Request &r)
 
 // --- the worker ---------------------------------------------------------------
 
+// Runs the waiters of whenSettled() once no request is under way (on the
+// user-interface thread).
+void runSettledWaiters();
+
 class Worker : public QThread {
 public:
     Worker(QString program, bool ibusModule, bool sessionBus)
@@ -478,6 +483,10 @@ private:
             m_outcome = result;
         }
         qCInfo(lcSwitch, "switch %llu ended: %s", r.serial, result.done ? "done" : "not done");
+        // Whoever waits for the switches to settle looks again, on the
+        // user-interface thread.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { runSettledWaiters(); }, Qt::QueuedConnection);
     }
 
     const QString m_program;
@@ -501,10 +510,16 @@ void stopWorker(Worker *&worker)
         delete w;
 }
 
+struct Waiter {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
 struct State {
     Worker *worker = nullptr;
     unsigned long long serial = 0;
     bool stopped = false;
+    QList<Waiter> waiters;
     // The end of the process stops the worker too: exit() runs no
     // application's end, and a lost display has Xlib or Qt's X connection
     // call exit() from the middle of an event.
@@ -519,6 +534,17 @@ State &state()
 {
     static State s;
     return s;
+}
+
+void runSettledWaiters()
+{
+    State &s = state();
+    if (!settled())
+        return;
+    const QList<Waiter> waiters = std::exchange(s.waiters, {});
+    for (const Waiter &w : waiters)
+        if (w.context)
+            w.then();
 }
 
 QString moduleName()
@@ -578,6 +604,21 @@ Outcome lastOutcome()
 unsigned long long nextSerial()
 {
     return state().serial + 1;
+}
+
+bool settled()
+{
+    State &s = state();
+    return !s.worker || s.stopped || s.worker->outcome().serial >= s.serial;
+}
+
+void whenSettled(QObject *context, std::function<void()> then)
+{
+    if (settled()) {
+        then();
+        return;
+    }
+    state().waiters.append({context, std::move(then)});
 }
 
 void shutdown()

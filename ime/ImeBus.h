@@ -45,6 +45,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace imebus {
 
 enum class Framework { None, Fcitx5, IBus };
@@ -78,6 +82,13 @@ struct Outcome {
 Outcome lastOutcome();
 // The serial the next request gets, to tell its outcome from older ones.
 unsigned long long nextSerial();
+
+// True when every request asked for has ended (done or not): no switch is
+// under way.
+bool settled();
+// Runs `then` on the user-interface thread once settled(): at once when it
+// is, else after the request under way ends; not when `context` has gone.
+void whenSettled(QObject *context, std::function<void()> then);
 
 // Stops the worker: at the latest when the application object goes away, or
 // at the end of the process when it ends without that (exit(), which a lost

@@ -33,6 +33,13 @@
 // manager (tests/desktop/CMakeLists.txt), where the box's focus comes and
 // goes through the window manager. REFUSAL_MODES (pace,burst,rollover,enter
 // on box, comma-separated) limits the modes a run takes.
+//
+// Its input-method mode ("input method", tst_refusals_fcitx5) types real keys
+// through the X server with fcitx5 and Anthy running: kana and digits typed
+// ahead across a refusal are dropped with the box up, and never reach the
+// refused cell before its box is answered; kana typed ahead across fields
+// land where they land at a pace. tst_refusals_ibus runs it under ibus,
+// where a late engine shows what the program cannot order.
 
 #include "support/KondateControls.h"
 #include "support/ShownBoxes.h"
@@ -81,6 +88,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -102,9 +110,14 @@
 
 #ifdef ZENBAKO_REAL_INPUT
 #include "RealInput.h"
+#include "ime/ImeBus.h"
 #include "ui/InputGate.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QLoggingCategory>
+
+#include <sys/types.h>
 #endif
 
 namespace {
@@ -294,6 +307,26 @@ public:
             QCloseEvent close;
             QCoreApplication::sendEvent(window, &close);
         };
+    }
+    // Text the input method commits, sent as fcitx5's front end sends it:
+    // straight to a widget (the focus, or the one it composed in as the
+    // focus left it), not as an event of the window system.
+    void commit(const QString &text, QPointer<QWidget> to = {})
+    {
+        m_steps << [text, to] {
+            QObject *receiver = to ? to.data() : QGuiApplication::focusObject();
+            if (!receiver)
+                return;
+            QInputMethodEvent e;
+            e.setCommitString(text);
+            QCoreApplication::sendEvent(receiver, &e);
+        };
+    }
+    // The program answers what came so far (a pass of its event loop), as
+    // when the rest comes a moment later.
+    void answer()
+    {
+        m_steps << [] { QCoreApplication::processEvents(); };
     }
     // Reads what the keys so far have made (nothing is delivered).
     void probe(std::function<void()> read) { m_steps << std::move(read); }
@@ -555,6 +588,8 @@ public:
     {
         if (field == kNewFood)
             return m_s->grid()->model()->index(m_s->row(3), foodgrid::kColCode);
+        if (field == QStringLiteral("食品名"))
+            return m_s->grid()->model()->index(m_s->row(1), foodgrid::kColName);
         return m_s->grid()->model()->index(m_s->row(1), 7);
     }
     Spot elsewhere(const QString &) const override
@@ -1564,6 +1599,7 @@ std::optional<QString> focusText()
 
 const QStringList kModes{QStringLiteral("pace"), QStringLiteral("burst"), QStringLiteral("rollover")};
 const QString kEnterOnBox = QStringLiteral("enter on box");
+const QString kInputMethod = QStringLiteral("input method");
 
 // The modes this run takes (REFUSAL_MODES, or all).
 bool runsMode(const QString &mode)
@@ -1636,6 +1672,10 @@ private slots:
     void keysTypedAheadLandInOrder();
     void aBoxClickedTakesTheKeysTypedNext_data();
     void aBoxClickedTakesTheKeysTypedNext();
+    void textFromTheInputMethodIsDroppedWithTheKeys_data();
+    void textFromTheInputMethodIsDroppedWithTheKeys();
+    void textFromTheInputMethodGoesAsKeysGo_data();
+    void textFromTheInputMethodGoesAsKeysGo();
     void aNewRowIsTypedFromItsFirstCell_data();
     void aNewRowIsTypedFromItsFirstCell();
 #ifdef ZENBAKO_REAL_INPUT
@@ -3140,6 +3180,390 @@ void TestRefusals::aNewRowIsTypedFromItsFirstCell()
         burst.send();
     }
     QTRY_COMPARE(dump(s->select), stored);
+}
+
+// Text the input method commits while a refusal waits for its box, or into
+// the refused cell while the box is up (fcitx5's front end commits the
+// composition it had to the widget it composed in as the focus goes to the
+// box), is dropped as the keys typed with it are: the cell shows the
+// refused text, all selected, after the box, and never the committed text
+// before it is answered. The input method's text comes as its front end
+// hands it over, straight to the widget, with the keys handed over as the
+// window system hands them over.
+void TestRefusals::textFromTheInputMethodIsDroppedWithTheKeys_data()
+{
+    QTest::addColumn<bool>("boxUp"); // the text comes once the box is up
+    QTest::newRow("committed as the refusal waits") << false;
+    QTest::newRow("committed into the cell with the box up") << true;
+}
+
+void TestRefusals::textFromTheInputMethodIsDroppedWithTheKeys()
+{
+    QFETCH(bool, boxUp);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    MenuIndexScreen s;
+    ShownBoxes shown;
+    const QString field = QStringLiteral("食数");
+    s.window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    s.enter(field);
+    typeIntoFocus(QStringLiteral("0"));
+    const QPointer<QWidget> refused = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(refused.data()));
+    const QString before = s.stored();
+
+    QStringList inTheCell;
+    std::optional<bool> boxWasUp;
+    Burst burst;
+    const QKeyCombination enter(Qt::Key_Return);
+    burst.key(enter, QEvent::KeyPress, QStringLiteral("\r"));
+    burst.key(enter, QEvent::KeyRelease, QStringLiteral("\r"));
+    if (boxUp)
+        burst.answer();
+    burst.commit(QStringLiteral("25"), boxUp ? refused : QPointer<QWidget>());
+    burst.probe([&] {
+        boxWasUp = QApplication::activeModalWidget() != nullptr;
+        if (auto *line = qobject_cast<QLineEdit *>(refused.data()))
+            inTheCell << line->text();
+    });
+    burst.type(QStringLiteral("\n"));
+    burst.send();
+    const QString count = QStringLiteral("1から32767までの数字を入力してください。");
+    QTRY_VERIFY2(shown.count(count) == 1 && !shown.open(), qPrintable(shown.shown().join(QStringLiteral(" // "))));
+    QCOMPARE(boxWasUp, std::optional<bool>(boxUp));
+    QCOMPARE(inTheCell, QStringList{QStringLiteral("0")});
+    QCOMPARE(s.stored(), before);
+    QTRY_VERIFY2(textOf(QApplication::focusWidget()), qPrintable(describeFocus()));
+    QCOMPARE(textOf(QApplication::focusWidget())->text(), QStringLiteral("0"));
+    QVERIFY(allSelected(QApplication::focusWidget()));
+    typeIntoFocus(QStringLiteral("30"));
+    keyIntoFocus(Qt::Key_Return);
+    QTRY_COMPARE(s.stored(), QStringLiteral("11 卵焼き 30 1 / 12 牛乳 40 2 | 1 60"));
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+
+#ifdef ZENBAKO_REAL_INPUT
+namespace {
+
+bool underIBus()
+{
+    return imebus::enabled() && qEnvironmentVariable("QT_IM_MODULE") == QLatin1String("ibus");
+}
+
+// fcitx5's controller on the test's session bus (tests/desktop/with-fcitx5),
+// never started by the call.
+QDBusMessage fcitx(const char *method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
+                                                       QStringLiteral("org.fcitx.Fcitx.Controller1"),
+                                                       QString::fromLatin1(method));
+    call.setAutoStartService(false);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 1000);
+}
+
+// The input method is on in the focused field: fcitx5's state of the focused
+// input context (1 off, 2 on); under ibus, the program's switch made.
+bool inputMethodOn()
+{
+    if (underIBus()) {
+        const imebus::Outcome o = imebus::lastOutcome();
+        return o.done && o.framework == imebus::Framework::IBus;
+    }
+    return fcitx("State").arguments().value(0).toInt() == 2;
+}
+
+QString inputMethodListing()
+{
+    return underIBus() ? QStringLiteral("ibus") : fcitx("DebugInfo").arguments().value(0).toString();
+}
+
+// The process that answers the program's keys: fcitx5, as the session bus
+// knows it, or the test's own ibus daemon (tests/desktop/with-ibus), the one
+// started with this test's address file.
+pid_t inputMethodProcess()
+{
+    if (underIBus()) {
+        const QByteArray mine = "IBUS_ADDRESS_FILE=" + qgetenv("IBUS_ADDRESS_FILE");
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ibus-daemon"
+                && environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mine))
+                return pid_t(pid.toInt());
+        }
+        return 0;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("GetConnectionUnixProcessID"));
+    call.setArguments({QStringLiteral("org.fcitx.Fcitx5")});
+    return pid_t(QDBusConnection::sessionBus().call(call, QDBus::Block, 1000).arguments().value(0).toUInt());
+}
+
+// The input method stopped for a moment, as on a busy machine: the keys the
+// program hands it meanwhile are answered late, in order.
+class AnswersLate {
+public:
+    AnswersLate(pid_t pid, int ms) : m_pid(pid)
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGSTOP);
+        QTimer::singleShot(ms, [pid] { kill(pid, SIGCONT); });
+    }
+    ~AnswersLate()
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGCONT);
+    }
+
+private:
+    pid_t m_pid;
+};
+
+// Keys as a user types them, a word at a time: "Space", "Return", "Tab",
+// "BackSpace", "F2", "Ctrl+A" and "Ctrl+Space" (the input method on or off)
+// are keys, any other word is typed letter by letter.
+void typeKeys(RealInput &input, const QString &keys)
+{
+    static const QMap<QString, QKeyCombination> named{
+        {QStringLiteral("Space"), QKeyCombination(Qt::Key_Space)},
+        {QStringLiteral("Return"), QKeyCombination(Qt::Key_Return)},
+        {QStringLiteral("Tab"), QKeyCombination(Qt::Key_Tab)},
+        {QStringLiteral("BackSpace"), QKeyCombination(Qt::Key_Backspace)},
+        {QStringLiteral("F2"), QKeyCombination(Qt::Key_F2)},
+        {QStringLiteral("Ctrl+A"), QKeyCombination(Qt::ControlModifier, Qt::Key_A)},
+        {QStringLiteral("Ctrl+Space"), QKeyCombination(Qt::ControlModifier, Qt::Key_Space)},
+    };
+    for (const QString &word : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (named.contains(word))
+            input.key(named.value(word).key(), named.value(word).keyboardModifiers());
+        else
+            input.type(word);
+    }
+}
+
+// What the row's field has come to: the menu editor's three dish boxes and
+// what the file holds, the food list's foods, the menu index's dishes.
+QString outcome(const QString &screen, Screen &s)
+{
+    if (screen == QStringLiteral("献立を立てる")) {
+        const KondateControls c(s.window());
+        return QStringLiteral("献立名 %1 | ﾖﾐ %2 | 食数 %3 | %4")
+            .arg(c.textKondate()->text(), c.textKondateYomi()->text(), c.textSyokuSu()->text(), s.held());
+    }
+    if (screen == QStringLiteral("食品の登録"))
+        return dump(QStringLiteral("SELECT 食品番号, 食品名, 廃棄率 FROM 食品 ORDER BY 食品番号"));
+    return s.stored();
+}
+
+// The text a box gets while it is watched: each text it shows, and each
+// composition the input method gives it.
+class TextWatch : public QObject {
+public:
+    explicit TextWatch(QLineEdit *box)
+    {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &t) {
+            if (!t.isEmpty())
+                m_seen << t;
+        });
+    }
+    const QStringList &seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::InputMethod) {
+            const auto *im = static_cast<QInputMethodEvent *>(event);
+            if (!im->commitString().isEmpty())
+                m_seen << QStringLiteral("commit ") + im->commitString();
+            if (!im->preeditString().isEmpty())
+                m_seen << QStringLiteral("composing ") + im->preeditString();
+        }
+        return false;
+    }
+
+private:
+    QStringList m_seen;
+};
+
+} // namespace
+#endif
+
+// Text from the input method goes as keys go, typed with real keys through
+// the X server into a running input method with its Japanese engine Anthy
+// (tests/desktop/with-fcitx5, with-ibus): kana and digits typed ahead across
+// a refusal are dropped with the box up, as keys are, and neither the input
+// method's composition nor its commit reaches the refused cell before its box
+// is answered; kana typed ahead across fields land where they land at a pace,
+// the name holding its kana and nothing of the next field's keys. Each row
+// runs on a screen of its own in each of its modes, which must all come to
+// the same: at a pace, in one burst (every key sent before the program reads
+// any) and in a burst the input method answers late (its process stopped
+// for 0.8 s as the keys come, as on a busy machine).
+//
+// Under ibus the daemon answers a key only once its engine, a process of its
+// own, has, and nothing the program can ask comes back after that answer:
+// keys typed faster than the engine answers are handed to it before the key
+// that moves the focus has come back (docs/input-method.md). Its rows
+// answered late show it.
+void TestRefusals::textFromTheInputMethodGoesAsKeysGo_data()
+{
+#ifdef ZENBAKO_REAL_INPUT
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5, tst_refusals_ibus)");
+#else
+    QSKIP("the input-method mode needs real keys (tests/desktop)");
+#endif
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");     // typed at a pace once the field is clicked
+    QTest::addColumn<QString>("keys");       // then at a pace, or in one burst
+    QTest::addColumn<QString>("box");        // the refusal the keys are typed across ("" none)
+    QTest::addColumn<QString>("correction"); // typed at a pace after the box
+    QTest::addColumn<QString>("expected");   // the outcome, or what it contains
+    QTest::addColumn<QStringList>("modes");  // pace, burst, late
+
+    const QStringList every{QStringLiteral("pace"), QStringLiteral("burst"), QStringLiteral("late")};
+    // 卵焼き's 食数 emptied, Anthy switched on by the user (fcitx5's
+    // Ctrl+Space), Enter and what follows it typed at once, ahead of the box
+    // (a key typed at a pace comes once the box is up: the box's own).
+    const QString count = QStringLiteral("1から32767までの数字を入力してください。");
+    const QString corrected = QStringLiteral("11 卵焼き 30 1 / 12 牛乳 40 2 | 1 60");
+    const QStringList ahead{QStringLiteral("burst"), QStringLiteral("late")};
+    QTest::newRow("献立一覧表 食数 emptied, digits") << "献立一覧表" << "食数" << "F2 BackSpace Ctrl+Space"
+                                                    << "Return 2 5 Space Return Return" << count
+                                                    << "Ctrl+Space 30 Return" << corrected << ahead;
+    QTest::newRow("献立一覧表 食数 emptied, kana") << "献立一覧表" << "食数" << "F2 BackSpace Ctrl+Space"
+                                                  << "Return tamago Space Return Return" << count
+                                                  << "Ctrl+Space 30 Return" << corrected << ahead;
+    // The name composed, committed, the Enter chain on to ﾖﾐ and 食数, and
+    // 食数 typed.
+    QTest::newRow("献立を立てる 献立名, kana then 食数") << "献立を立てる" << "献立名" << "Ctrl+A"
+                                                        << "misosiru Space Return Return Return 3 5 Return" << ""
+                                                        << "" << "献立名 みそ汁 |" << every;
+    // The food's name composed and committed, Tab on to 廃棄率.
+    QTest::newRow("食品の登録 食品名, kana then 廃棄率") << "食品の登録" << "食品名" << ""
+                                                        << "tamago Space Return Return Tab 4 5 Return" << "" << ""
+                                                        << "1 卵 45 / 2 牛乳 ∅" << every;
+}
+
+void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
+{
+#ifdef ZENBAKO_REAL_INPUT
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(QString, box);
+    QFETCH(QString, correction);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, modes);
+    // The user's switch on and off is fcitx5's Ctrl+Space; ibus-anthy has
+    // its own.
+    if (underIBus() && before.contains(QStringLiteral("Ctrl+Space")))
+        QSKIP("switched on by fcitx5's Ctrl+Space");
+    // Generous: the input method loads Anthy at its first switch, on a busy
+    // machine.
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    const RealInput::Pace pace = input.pace();
+
+    QStringList outcomes;
+    for (const QString &mode : modes) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        ShownBoxes shown;
+        std::unique_ptr<Screen> s = screenFor(screen, field);
+        QVERIFY(s);
+        QWidget *window = s->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kSoonMs);
+        // The input method off to begin with (fcitx5 keeps it for the
+        // window); the field clicked, as a user goes there.
+        if (!underIBus())
+            fcitx("Deactivate");
+        QAbstractItemView *grid = s->grid(field);
+        if (grid) {
+            const QModelIndex cell = s->cell(field);
+            grid->scrollTo(cell);
+            input.click(grid->viewport(), grid->visualRect(cell).center());
+            QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+        } else {
+            QWidget *b = s->box(field);
+            QVERIFY(b);
+            input.click(b);
+            QTRY_VERIFY_WITH_TIMEOUT(b->hasFocus(), kSoonMs);
+        }
+        typeKeys(input, before);
+        QVERIFY(input.handled());
+        // The input method on: switched by the program as the field is
+        // entered, or by the user.
+        QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+
+        std::unique_ptr<TextWatch> watch;
+        if (!box.isEmpty()) {
+            auto *refused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY2(refused && window->isAncestorOf(refused), qPrintable(describeFocus()));
+            QCOMPARE(refused->text(), QString());
+            watch = std::make_unique<TextWatch>(refused);
+        }
+        {
+            std::unique_ptr<AnswersLate> late;
+            if (mode != QStringLiteral("pace"))
+                input.setPace({0, {0}, 0, pace.clickHoldMs});
+            if (mode == QStringLiteral("late")) {
+                const pid_t process = inputMethodProcess();
+                QVERIFY2(process > 0, "no input-method process to stop");
+                late = std::make_unique<AnswersLate>(process, 800);
+            }
+            typeKeys(input, keys);
+            input.setPace(pace);
+            if (!box.isEmpty()) {
+                QTRY_VERIFY2_WITH_TIMEOUT(shown.count(box) == 1 && !shown.open(),
+                                          qPrintable(mode + QStringLiteral(": ")
+                                                     + shown.shown().join(QStringLiteral(" // "))),
+                                          kSoonMs);
+            }
+            QVERIFY(input.handled());
+        }
+        if (!box.isEmpty()) {
+            // Nothing of the keys typed ahead reached the refused cell, nor
+            // the file: the cell's editor is open on the refused (empty)
+            // text, for the correction typed now.
+            QVERIFY2(watch->seen().isEmpty(),
+                     qPrintable(mode + QStringLiteral(": ") + watch->seen().join(QStringLiteral(" // "))));
+            QCOMPARE(s->stored(), QStringLiteral("11 卵焼き 40 1 / 12 牛乳 40 2 | 1 60"));
+            QCOMPARE(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")), QString());
+            watch.reset();
+            typeKeys(input, correction);
+            QVERIFY(input.handled());
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
+        const QString got = outcome(screen, *s);
+        QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+        QCOMPARE(shown.shown().size(), box.isEmpty() ? 0 : 1);
+        // What it comes to at a pace (the first mode), and in each other
+        // mode the same.
+        const bool asAtAPace = got.contains(expected) && (outcomes.isEmpty() || got == outcomes.first());
+        // Under ibus the name composed and committed by a late engine is
+        // lost: the keys after it were handed to the engine before its
+        // answers came back.
+        if (underIBus() && mode == QStringLiteral("late"))
+            QEXPECT_FAIL("",
+                         "ibus answers a key once its engine has: keys typed ahead of a late engine are handed to "
+                         "it before the key that moves the focus comes back",
+                         Continue);
+        QVERIFY2(asAtAPace, qPrintable(QStringLiteral("%1: %2 (at a pace: %3)").arg(mode, got, outcomes.value(0))));
+        outcomes << got;
+        window->close();
+    }
+#endif
 }
 
 ZENBAKO_TEST_MAIN(TestRefusals)

@@ -1,5 +1,6 @@
 #include "ui/DesktopHabits.h"
 
+#include "ime/ImePace.h"
 #include "ui/InputGate.h"
 
 #include <QApplication>
@@ -166,6 +167,7 @@ bool installDesktopHabits(QApplication *app, QString *why)
     installEnterPressesButtons(app);
     installRowSpacing(app);
     installLabelInk(app);
+    imepace::install();
     // Last, so that it sees every input before the habits above.
     inputgate::install();
     return loadQtJapaneseTranslations(app, why);

@@ -24,6 +24,10 @@
 //   the label's contents and so never uses those margins: at a scale of 1.5
 //   it lost the foot of "_". The program's labels are plain text that
 //   cannot be selected.
+// - Keys typed ahead of a running input method (fcitx5, ibus) land where
+//   they would have landed had the program answered each key at once: each
+//   waits for the input method's answer to the key before it and for the
+//   switch the focus's move asked for (ime/ImePace.h).
 // - Qt's own Japanese translations (qtbase_ja of the Qt translations
 //   package) are loaded, so the standard dialogs read はい/いいえ/キャンセル
 //   and the file dialog is Japanese. A missing file leaves them in English

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QList>
 #include <QLoggingCategory>
@@ -82,8 +84,11 @@ public:
 
     void hold(QObject *owner)
     {
+        const bool already = holding();
         if (!m_holders.contains(owner))
             m_holders.append(owner);
+        if (!already)
+            dropComposition();
     }
     void release(QObject *owner) { m_holders.removeAll(owner); }
     bool holding()
@@ -128,9 +133,19 @@ protected:
             return false;
         }
         // The program's own events (a key a cell editor passes on to its
-        // grid) go through.
-        if (!isInput(type) || !event->spontaneous())
+        // grid) go through. Text from the input method is the user's input
+        // whoever hands it over: fcitx5's front end sends its composition and
+        // what it commits itself, not through the window system.
+        const bool composed = type == QEvent::InputMethod;
+        if (!isInput(type) || (!event->spontaneous() && !composed))
             return false;
+        if (composed) {
+            if (addsText(event) && (holding() || underBox(watched)))
+                return true;
+            if (!holding())
+                run();
+            return false;
+        }
         const bool atWindow = !watched->isWidgetType();
         if (atWindow)
             noteKeysDown(event);
@@ -181,6 +196,37 @@ protected:
     }
 
 private:
+    // Text a composition event would put into its widget (a commit, a
+    // composition shown, a deletion); one that only takes a composition
+    // away goes through, so that the widget shows none.
+    static bool addsText(const QEvent *event)
+    {
+        const auto *im = static_cast<const QInputMethodEvent *>(event);
+        return !im->commitString().isEmpty() || !im->preeditString().isEmpty() || im->replacementLength() != 0;
+    }
+
+    // A widget of a window a box stands over: Qt gives it no key, and the
+    // input method's text goes the same way (its front end sends it to the
+    // focus it knew, which the box has not yet taken).
+    static bool underBox(QObject *watched)
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        auto *widget = qobject_cast<QWidget *>(watched);
+        return box && widget && widget->window() != box && !box->isAncestorOf(widget);
+    }
+
+    // The composition under way as a refusal starts to wait was typed before
+    // the user could see why: the input method drops it (what it commits
+    // meanwhile is held like a key), and the focus shows none.
+    void dropComposition()
+    {
+        QGuiApplication::inputMethod()->reset();
+        if (QObject *focus = QGuiApplication::focusObject()) {
+            QInputMethodEvent none;
+            QCoreApplication::sendEvent(focus, &none);
+        }
+    }
+
     struct Work {
         QPointer<QObject> context;
         std::function<void()> run;

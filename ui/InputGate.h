@@ -18,7 +18,11 @@
 // - While a refusal waits to show its boxes (hold), every key and click is
 //   dropped: they were typed before the user could see why the entry was
 //   refused, and would otherwise answer the box unread or type into a field
-//   the box is about.
+//   the box is about. Text from the input method goes the same way, whoever
+//   hands it over (fcitx5's front end sends it itself, not as a spontaneous
+//   event): the composition under way is reset as the hold starts, what the
+//   input method commits or composes meanwhile is dropped, and so is its
+//   text for a window a box stands over.
 // - A box (every message box, ui/WinLib.h showMessage) takes every input
 //   made after it showed and none made before: not a key or click the user
 //   made before it came on screen, however late the program gets it, nor the

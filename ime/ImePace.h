@@ -1,0 +1,66 @@
+#pragma once
+// Keys typed ahead of a running input method land where they would have
+// landed had the program answered each key at once.
+//
+// Why they would not: on X, Qt's xcb plugin hands every key it reads to the
+// platform input context (fcitx5's Qt front end, Qt's ibus module) before
+// the key becomes an event of the program, and it reads all the keys the X
+// server has queued in one go. The input context sends a key to the input
+// method over D-Bus and answers later: the method composes it, or gives it
+// back, and the front end hands it back to Qt as a key event. So when keys
+// come faster than the program answers (a busy moment, a fast typist), the
+// Enter that ends 献立名's composition and the Enter that moves the focus
+// to the next box are still on their way while the digits typed after them
+// are already composed, in 献立名's context, and committed into 献立名. And
+// when the focus does move, the input method's switch for the new box
+// (imebus::request) runs on a thread of its own: a key read before it is
+// done goes to the input method in the old box's state.
+//
+// What this does: an X event filter of the program's X connection lets one
+// key (or click) through at a time while input is queued, and holds the
+// ones that come after it until that one has been answered:
+//   - the input method has answered it, when it went there (fcitx5: a D-Bus
+//     call of our own on the front end's connection to fcitx5, answered
+//     after the key, since fcitx5 answers a connection's calls in order);
+//   - the key or click has been handed to the program and handled (the
+//     passes of the event loop that deliver what the plugin and the front
+//     end hand back);
+//   - every input-method switch the program asked for meanwhile is over
+//     (imebus::settled()).
+// The next key held then goes back to the program through the X server
+// (a SendEvent to the program's own window: its original time and state,
+// to the window that has the focus now), so it reaches the input context
+// as a key typed at that moment does. A key typed at a pace is never held:
+// nothing comes after it before it has been answered. Nothing waits for a
+// key's release, nor for a character typed where the input method takes no
+// part (a digit into a number box, no Control or Alt): it moves no focus,
+// so the keys after it go on as they come.
+//
+// Clicks (buttons 1 to 3) are kept in the same order: a click made behind
+// held keys waits with them (sent back as the X server's core button
+// event), and the keys after a click wait for it and for the switch it
+// asks for. The pointer's moves and the wheel are not held.
+//
+// Nothing waits for long: a key or click is given kLongestWaitMs at most
+// (an input method that hangs, a switch that cannot be confirmed), after
+// which everything held goes on at once, as it would have without the
+// order: the order of the keys is lost then, never the keys.
+//
+// Where it cannot order: without X (Wayland), nothing is held. Under ibus
+// the daemon answers the front end's key only once the engine, a process of
+// its own, has answered it, and a call of ours to the daemon is answered at
+// once: the keys the engine composes are not held for its answer, only for
+// the program's handling and the switch (docs/input-method.md).
+
+namespace imepace {
+
+// Installs the filter on the application's X connection when the program
+// switches a running input method (imebus::enabled(), on the xcb platform);
+// does nothing otherwise, or when installed already.
+void install();
+bool installed();
+
+// The longest one key or click waits for one step of its answer.
+inline constexpr int kLongestWaitMs = 1500;
+
+} // namespace imepace
