@@ -649,17 +649,17 @@ CellSave::CellSave(QAbstractItemView *view, const QModelIndex &index, const QStr
     : m_view(view), m_index(index), m_typed(typed)
 {
     if (view && view->isVisible() && !programEnding())
-        m_hold = std::make_unique<MessageHold>();
+        m_deferred = std::make_unique<DeferredMessages>();
 }
 
 CellSave::~CellSave()
 {
     if (m_refused)
         ++cellRefusals();
-    if (!m_hold)
+    if (!m_deferred)
         return;
-    const QList<MessageRequest> boxes = m_hold->held();
-    m_hold.reset();
+    const QList<MessageRequest> boxes = m_deferred->kept();
+    m_deferred.reset();
     QObject *owner = m_view ? static_cast<QObject *>(m_view) : qApp;
     if (!m_refused || !m_view) {
         afterCheck(owner, boxes, false, {}, {});
@@ -707,15 +707,15 @@ bool finishEdit(QAbstractItemView *view)
 FieldSave::FieldSave(QWidget *field) : m_field(field)
 {
     if (field && field->isVisible() && !programEnding())
-        m_hold = std::make_unique<MessageHold>();
+        m_deferred = std::make_unique<DeferredMessages>();
 }
 
 FieldSave::~FieldSave()
 {
-    if (!m_hold)
+    if (!m_deferred)
         return;
-    const QList<MessageRequest> boxes = m_hold->held();
-    m_hold.reset();
+    const QList<MessageRequest> boxes = m_deferred->kept();
+    m_deferred.reset();
     // The field's window holds them: a cell's editor closes meanwhile.
     QObject *owner = m_field ? static_cast<QObject *>(m_field->window()) : qApp;
     afterCheck(owner, boxes, m_refused, {}, [field = m_field] {

@@ -42,10 +42,11 @@
 // Refusing it. The check's own answer (setRefused) alone says whether the
 // entry was refused, with a box or only a beep. Its boxes never show from
 // inside setModelData or a focus-out handler: a box that only tells (OK) is
-// held (MessageHold, ui/WinLib.h) and shown once the gesture is over, and
-// every key and click that reaches the program until then is dropped
-// (inputgate::hold): it was typed before the user could see the box, and the
-// box itself takes none for a moment (kBoxReadingMs). After the boxes the
+// put off (DeferredMessages, ui/WinLib.h) and shown once the gesture is
+// over, and every key and click that reaches the program until then is
+// dropped (inputgate::hold): it was typed before the user could see the box,
+// and the box itself takes only what was made after it showed
+// (inputgate::guard). After the boxes the
 // refused cell is current, its editor open on the refused text, selected.
 // A refusal with a beep only drops nothing: the refused cell has the focus
 // again before the next key reaches the program, which then goes there, as
@@ -85,7 +86,7 @@
 #include <functional>
 #include <memory>
 
-class MessageHold;
+class DeferredMessages;
 class QKeyEvent;
 class QFocusEvent;
 class QLineEdit;
@@ -193,7 +194,7 @@ private:
     QPointer<QAbstractItemView> m_view;
     QPersistentModelIndex m_index;
     QString m_typed;
-    std::unique_ptr<MessageHold> m_hold;
+    std::unique_ptr<DeferredMessages> m_deferred;
     bool m_refused = false;
 };
 
@@ -208,7 +209,7 @@ public:
 
 private:
     QPointer<QWidget> m_field;
-    std::unique_ptr<MessageHold> m_hold;
+    std::unique_ptr<DeferredMessages> m_deferred;
     bool m_refused = false;
 };
 

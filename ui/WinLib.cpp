@@ -29,21 +29,21 @@ MessageHook &hook()
     return h;
 }
 
-MessageHold *&activeHold()
+DeferredMessages *&activeDeferral()
 {
-    static MessageHold *hold = nullptr;
-    return hold;
+    static DeferredMessages *deferral = nullptr;
+    return deferral;
 }
 } // namespace
 
-MessageHold::MessageHold() : m_outer(activeHold())
+DeferredMessages::DeferredMessages() : m_outer(activeDeferral())
 {
-    activeHold() = this;
+    activeDeferral() = this;
 }
 
-MessageHold::~MessageHold()
+DeferredMessages::~DeferredMessages()
 {
-    activeHold() = m_outer;
+    activeDeferral() = m_outer;
 }
 
 MessageHook setMessageHook(MessageHook h)
@@ -63,8 +63,8 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
         const QString caption = screen ? screen->windowTitle() : QString();
         r.title = caption.isEmpty() ? kProgramTitle : caption;
     }
-    if (activeHold() && r.buttons == QMessageBox::Ok) {
-        activeHold()->keep(r);
+    if (activeDeferral() && r.buttons == QMessageBox::Ok) {
+        activeDeferral()->keep(r);
         return QMessageBox::Ok;
     }
     // A box never opens over the busy window: it steps aside meanwhile.

@@ -44,24 +44,24 @@ int messageLineLimit(const QScreen *screen);
 // whole (up to messageLineLimit()).
 int messageTitleRoom(const QString &title, const QFont &font);
 
-// Boxes held back for the life of the object (the innermost one's, when
+// Boxes put off for the life of the object (the innermost one's, when
 // several live): a box that only tells (its one button OK: an error, a
 // refusal) is not shown but kept, titled as it would have been, and answered
-// OK; a box that asks is shown at once. The holder shows the kept ones later
+// OK; a box that asks is shown at once. The owner shows the kept ones later
 // with showMessage (ui/CellEditing.h: a cell's refusal, once its edit has
 // ended).
-class MessageHold {
+class DeferredMessages {
 public:
-    MessageHold();
-    ~MessageHold();
-    MessageHold(const MessageHold &) = delete;
-    MessageHold &operator=(const MessageHold &) = delete;
-    const QList<MessageRequest> &held() const { return m_held; }
+    DeferredMessages();
+    ~DeferredMessages();
+    DeferredMessages(const DeferredMessages &) = delete;
+    DeferredMessages &operator=(const DeferredMessages &) = delete;
+    const QList<MessageRequest> &kept() const { return m_held; }
     void keep(const MessageRequest &request) { m_held << request; }
 
 private:
     QList<MessageRequest> m_held;
-    MessageHold *m_outer;
+    DeferredMessages *m_outer;
 };
 
 // Yes/No question with the question icon: returns 6 (Yes) or 7 (No).
