@@ -2890,6 +2890,8 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt_data()
                                      << QString(kDishes);
     QTest::newRow("献立カードの登録 opens") << "献立を立てる" << "CommandCardCopy" << "FormKondateCopy" << true
                                            << "45\n" << QString(kCards);
+    QTest::newRow("食品の詳細登録 opens") << "食品の登録" << "CmdEnter2" << "FormSyokuhin" << true << "45\n"
+                                        << QStringLiteral("SELECT 食品ID, 食品名 FROM 食品 ORDER BY 食品ID");
     QTest::newRow("献立リスト closes") << "献立リスト" << "CommandEnd" << "FormKondateList" << false << "\t"
                                       << QString(kDishes);
     QTest::newRow("献立カードの登録 closes") << "献立カードの登録" << "CommandCan" << "FormKondateCopy" << false
@@ -2985,12 +2987,17 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
                 still->close();
         });
         poll.start();
-        if (burst)
+        if (burst) {
             real.setPace(RealInput::burst());
-        real.key(Qt::Key_Return);
-        if (burst)
+            real.key(Qt::Key_Return);
             real.type(keys);
-        real.setPace({});
+            real.setPace({});
+        } else {
+            // Let go before the program answers: a key held down while the
+            // window opens would keep the Enter typed next from the server.
+            real.keyDown(Qt::Key_Return);
+            real.keyUp(Qt::Key_Return);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(done || QTest::currentTestFailed(), 30000);
         poll.stop();
         if (QWidget *still = shownWindow())

@@ -1,5 +1,6 @@
 #include "ui/InputGate.h"
 
+#include "ime/ImePace.h"
 #include "ui/WindowSystem.h"
 
 #include <QApplication>
@@ -149,6 +150,8 @@ protected:
         const bool atWindow = !watched->isWidgetType();
         if (atWindow)
             noteKeysDown(event);
+        if (atWindow && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
+            delivered(static_cast<QKeyEvent *>(event));
         if (atWindow && type == QEvent::MouseButtonPress)
             keysChosen();
         const bool lastRelease =
@@ -256,6 +259,7 @@ private:
         qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &Gate::focusWindowChanged);
         windowsystem::setCloseFilter([this](QWindow *window, quint32 time) { return closeStopped(window, time); });
+        windowsystem::setKeyReader([this](const windowsystem::ReadKey &key) { return keyRead(key); });
     }
 
     Box *boxOf(const QObject *object)
@@ -310,8 +314,11 @@ private:
         if (shown) {
             const Qt::WindowType kind = widget->windowType();
             if ((kind == Qt::Window || kind == Qt::Dialog) && !widget->testAttribute(Qt::WA_ShowWithoutActivating)
-                && !widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && window != QGuiApplication::focusWindow())
+                && !widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && window != QGuiApplication::focusWindow()) {
                 keysGoTo(window);
+                m_keysToModality = widget->windowModality();
+                keepKeysOnTheirWay();
+            }
             return;
         }
         if (window != QGuiApplication::focusWindow())
@@ -325,6 +332,7 @@ private:
         if (m_keysTo && m_keysTo != window)
             handKeysOver();
         m_keysTo = window;
+        m_keysToModality = Qt::NonModal;
         qCInfo(lcGate) << "keys go to" << window;
         if (!window)
             return;
@@ -396,6 +404,82 @@ private:
         return true;
     }
 
+    // The keys Qt has read from the window system and not yet delivered.
+    // Qt reads every key the window system has queued in one go, each
+    // addressed to the window that has its focus then, and delivers them
+    // later, in order; a modal dialog shown in between (opened by the Enter
+    // before them) blocks the window they are addressed to, and Qt drops
+    // them there without a word, as it drops the keys read while the window
+    // system still sends them there. Those are kept for the dialog and read
+    // again once it has the focus, with the keys read after them.
+    bool keyRead(const windowsystem::ReadKey &key)
+    {
+        // With an input method running Qt has handed the key to it already
+        // as it read it; the input method answers the window with the focus
+        // when it does (ime/ImePace.h keeps the keys in order there).
+        if (imepace::installed())
+            return false;
+        if (key.again) {
+            if (m_readAgain > 0)
+                --m_readAgain;
+        } else if (m_readAgain > 0) {
+            // After the keys read again, in order.
+            ++m_readAgain;
+            windowsystem::readAgain(key, key.window);
+            return true;
+        } else if (!m_keptKeys.isEmpty() || blockedForKeysTo(key.window)) {
+            qCInfo(lcGate) << "key read kept for" << m_keysTo << key.code << key.press;
+            m_keptKeys.append(key);
+            return true;
+        }
+        // Qt delivers what it read before it runs the program's queued
+        // calls, or drops it: on its way until then.
+        m_onTheirWay.append({key, ++m_keysRead});
+        QMetaObject::invokeMethod(
+            this, [this, read = m_keysRead] { m_onTheirWay.removeIf([read](const OnItsWay &k) { return k.n <= read; }); },
+            Qt::QueuedConnection);
+        return false;
+    }
+    // A key delivered: it, and any read before it, is no longer on its way.
+    void delivered(const QKeyEvent *key)
+    {
+        const bool press = key->type() == QEvent::KeyPress;
+        for (qsizetype i = 0; i < m_onTheirWay.size(); ++i) {
+            const windowsystem::ReadKey &k = m_onTheirWay.at(i).key;
+            if (k.time == quint32(key->timestamp()) && k.code == key->nativeScanCode() && k.press == press) {
+                m_onTheirWay.remove(0, i + 1);
+                return;
+            }
+        }
+    }
+    void keepKeysOnTheirWay()
+    {
+        for (const OnItsWay &k : std::exchange(m_onTheirWay, {})) {
+            if (blockedForKeysTo(k.key.window)) {
+                qCInfo(lcGate) << "key on its way kept for" << m_keysTo << k.key.code << k.key.press;
+                m_keptKeys.append(k.key);
+            }
+        }
+    }
+    // Whether the window the keys go to is a modal dialog that blocks
+    // `window`: every other window of the program when modal to the
+    // application, its own window's line when modal to its window; never
+    // one that stands over it.
+    bool blockedForKeysTo(const QWindow *window) const
+    {
+        if (!m_keysTo || !window || m_keysToModality == Qt::NonModal)
+            return false;
+        for (const QWindow *w = window; w; w = w->transientParent())
+            if (w == m_keysTo)
+                return false;
+        if (m_keysToModality == Qt::ApplicationModal)
+            return true;
+        for (const QWindow *w = m_keysTo->transientParent(); w; w = w->transientParent())
+            if (w == window)
+                return true;
+        return false;
+    }
+
     // The keys kept, to their window, through what the gate asks of every
     // key (a refusal waiting drops them, a box takes only the ones made
     // after it showed).
@@ -409,6 +493,13 @@ private:
             if (!to || !to->isVisible() || holding() || madeBeforeItsBox(to, key.get()))
                 continue;
             QCoreApplication::sendEvent(to, key.get());
+        }
+        // Read again, they go through the gate as they come.
+        for (const windowsystem::ReadKey &key : std::exchange(m_keptKeys, {})) {
+            if (!to || !to->isVisible())
+                continue;
+            ++m_readAgain;
+            windowsystem::readAgain(key, to);
         }
     }
 
@@ -557,6 +648,15 @@ private:
     QList<Box> m_boxes;
     QPointer<QWindow> m_keysTo; // the window the keys typed now belong to
     QList<std::shared_ptr<QKeyEvent>> m_waitingKeys;
+    Qt::WindowModality m_keysToModality = Qt::NonModal;
+    struct OnItsWay {
+        windowsystem::ReadKey key;
+        quint64 n; // the how-manieth key read
+    };
+    QList<OnItsWay> m_onTheirWay; // read, not yet delivered
+    quint64 m_keysRead = 0;
+    QList<windowsystem::ReadKey> m_keptKeys;   // kept for the window the keys go to
+    int m_readAgain = 0;                       // handed over again, not yet read back
     // The window manager's closes asked for and not yet handed over.
     struct Close {
         QPointer<QWindow> window;

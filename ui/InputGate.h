@@ -1,7 +1,9 @@
 #pragma once
-// The keys and clicks the program takes while an edit ends: one gate, an
-// application event filter that sees every key and click the window system
-// (or a test) hands over before a widget answers it.
+// Every input the user makes (a key, a click, the input method's text, the
+// window manager's close) goes through one gate: an application event
+// filter that sees each before a widget answers it, with one rule: an input
+// reaches what it would have reached had the program answered each input
+// at once.
 //
 // - Work that must come before the next key, not at some later pass of the
 //   event loop: a grid that goes on to another cell once an entry is stored
@@ -31,6 +33,14 @@
 //   raised the box). The events' own times say when they were made, against
 //   the window system's time of the box's showing (ui/WindowSystem.h). What
 //   it drops it tells with a beep.
+// - Keys typed while a window of the program opens or closes belong to the
+//   window the program gives the focus (the one that opens, or the one the
+//   closing window stood over): the window system still sends them to the
+//   window that had the focus until the window manager has moved it, and
+//   Qt drops the ones for a window a modal dialog blocks. They wait, in
+//   order, and are handed to that window once it has the focus (the keys
+//   Qt has read and not yet delivered as a modal dialog opens too, read
+//   again through the window system: ui/WindowSystem.h).
 // - A click that a refusal stopped (the focus taken from a refused cell by
 //   a press: dropMouseGesture) goes no further: the press, the moves and the
 //   release are dropped, so it neither moves the grid's cursor nor presses

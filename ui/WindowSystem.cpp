@@ -6,12 +6,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <utility>
 
@@ -44,6 +46,18 @@ public:
     }
 
     std::function<bool(QWindow *, quint32)> closeFilter;
+    std::function<bool(const windowsystem::ReadKey &)> keyReader;
+
+    void sendAgain(windowsystem::ReadKey key, QWindow *window)
+    {
+        auto *e = reinterpret_cast<xcb_key_press_event_t *>(key.wire.data());
+        const xcb_window_t to = xcb_window_t(window->winId());
+        e->event = to;
+        e->response_type &= 0x7f;
+        m_again.append({e->time, e->detail, key.press});
+        xcb_send_event(m_connection, 0, to, XCB_EVENT_MASK_NO_EVENT, key.wire.data());
+        xcb_flush(m_connection);
+    }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
@@ -59,6 +73,23 @@ public:
             if (waiting.window && waiting.shown)
                 waiting.shown(p->time);
             return true;
+        }
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE: {
+            if (!keyReader)
+                return false;
+            const auto *k = reinterpret_cast<const xcb_key_press_event_t *>(event);
+            windowsystem::ReadKey key;
+            std::memcpy(key.wire.data(), event, key.wire.size());
+            key.time = k->time;
+            key.code = k->detail;
+            key.press = (event->response_type & 0x7f) == XCB_KEY_PRESS;
+            key.window = windowOf(k->event);
+            if (event->response_type & 0x80) {
+                const Signature sig{k->time, k->detail, key.press};
+                key.again = m_again.removeOne(sig);
+            }
+            return keyReader(key);
         }
         case XCB_CLIENT_MESSAGE: {
             const auto *m = reinterpret_cast<const xcb_client_message_event_t *>(event);
@@ -77,6 +108,13 @@ private:
     struct Waiting {
         QPointer<QWindow> window;
         std::function<void(quint32)> shown;
+    };
+    // A key sent again, known by its time, its key and whether it is a press.
+    struct Signature {
+        quint32 time;
+        quint32 code;
+        bool press;
+        bool operator==(const Signature &) const = default;
     };
 
     static XServer *make()
@@ -118,6 +156,7 @@ private:
     xcb_atom_t m_protocolsAtom = XCB_ATOM_NONE;
     xcb_atom_t m_deleteAtom = XCB_ATOM_NONE;
     QHash<xcb_window_t, Waiting> m_waiting;
+    QList<Signature> m_again;
 };
 
 } // namespace
@@ -139,6 +178,20 @@ void setCloseFilter(std::function<bool(QWindow *window, quint32 time)> filter)
 {
     if (XServer *x = XServer::instance())
         x->closeFilter = std::move(filter);
+}
+
+void setKeyReader(std::function<bool(const ReadKey &key)> read)
+{
+    if (XServer *x = XServer::instance())
+        x->keyReader = std::move(read);
+}
+
+void readAgain(ReadKey key, QWindow *window)
+{
+    XServer *x = XServer::instance();
+    if (!x || !window || !window->handle())
+        return;
+    x->sendAgain(key, window);
 }
 
 } // namespace windowsystem

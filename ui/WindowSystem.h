@@ -20,6 +20,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <functional>
 
 class QWindow;
@@ -42,5 +43,28 @@ void whenShown(QWindow *window, std::function<void(quint32 time)> shown);
 // the request carries none): true drops it. One filter for the program;
 // null removes it. X11 only.
 void setCloseFilter(std::function<bool(QWindow *window, quint32 time)> filter);
+
+// A key press or release as the program reads it from the window system,
+// before Qt makes an event of it. Qt addresses every key it reads to the
+// window that has its focus at that moment and drops the ones for a window
+// a modal dialog blocks by the time they are delivered: what the gate
+// keeps of such a key to hand it over again.
+struct ReadKey {
+    std::array<char, 32> wire{}; // the event as the X server sent it
+    quint32 time = 0;            // QKeyEvent::timestamp()
+    quint32 code = 0;            // QKeyEvent::nativeScanCode()
+    bool press = false;
+    QWindow *window = nullptr;   // the window of the program it is addressed to
+    bool again = false;          // one handed over again (readAgain)
+};
+
+// Calls `read` with every key the program reads from the window system,
+// before Qt handles it; true takes it from Qt. One reader for the program;
+// null removes it. X11 only.
+void setKeyReader(std::function<bool(const ReadKey &key)> read);
+// Hands a key read to the program again, through the window system, as a
+// key the user types now reaches `window` (the window with the focus): its
+// own time and state kept.
+void readAgain(ReadKey key, QWindow *window);
 
 } // namespace windowsystem
