@@ -181,6 +181,31 @@ bool allSelected(QWidget *box)
     return !line || line->text().isEmpty() || line->selectedText() == line->text();
 }
 
+// The style draws its focus frame: it has the focus, and its window shows
+// the keyboard's focus (as after Tab), not only a click's.
+bool showsFocusFrame(const QWidget *w)
+{
+    if (!w)
+        return false;
+    QStyleOption option;
+    option.initFrom(w);
+    return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
+// The highlight is on the current cell (its row, in a grid that highlights
+// rows) and nowhere else.
+bool highlightOnCurrent(const QAbstractItemView *grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+    for (const QModelIndex &cell : selected)
+        if (cell.row() != current.row() || cell.parent() != current.parent())
+            return false;
+    return grid->selectionBehavior() == QAbstractItemView::SelectRows
+               ? grid->selectionModel()->isRowSelected(current.row(), current.parent())
+               : selected.contains(current);
+}
+
 QPushButton *buttonOf(QWidget *window, const QString &text)
 {
     for (QPushButton *b : window->findChildren<QPushButton *>())
@@ -1724,8 +1749,10 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
     for (const QString &way : QStringList{"Tab", "Up", "click", "click column", "献立変更", "screen ×", "Alt+F4"} + gridKeys)
         addRow("献立リスト 食数 emptied, " + way,
                {"献立リスト", "食数", "5\b", way, servings, "30", "Enter", dishes.arg(30).arg(2)});
-    addRow("献立リスト 順番 0, Enter", {"献立リスト", "順番", "0", "Enter", "行を入力して下さい．", "1", "Enter",
-                                        "11 卵焼き 40 2 / 12 牛乳 40 1"});
+    // 牛乳's 順番 is the last row's last cell: Ctrl+End has nowhere to go.
+    for (const QString way : {"Enter", "Ctrl+End"})
+        addRow("献立リスト 順番 0, " + way, {"献立リスト", "順番", "0", way, "行を入力して下さい．", "1", "Enter",
+                                             "11 卵焼き 40 2 / 12 牛乳 40 1"});
 
     // ---- 献立を立てる
     const QString menu = QStringLiteral("04月01日 | 11 1 101 %1 / 11 2 102 200 | 11 卵焼き %3 1 / 12 牛乳 40 2 | 1 %2");
@@ -2167,11 +2194,17 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
                 }
                 if (QLineEdit *editor = textOf(QApplication::focusWidget()))
                     QVERIFY2(allSelected(editor), "the refused text is not all selected");
+                // The highlight is on the refused cell, where the keys go.
+                QVERIFY2(highlightOnCurrent(grid), "the highlight is not on the refused cell");
             } else {
                 QTRY_VERIFY2(focused(refused), qPrintable(describeFocus()));
                 QVERIFY2(allSelected(refused), "the refused text is not all selected");
                 if (refusedText && textOf(refused))
                     QCOMPARE(textOf(refused)->text(), *refusedText);
+                // A choice has no text to select: its focus frame shows where
+                // the keys go.
+                if (!textOf(refused))
+                    QVERIFY2(showsFocusFrame(QApplication::focusWidget()), "the refused choice shows no focus frame");
             }
             QVERIFY2(s->focusColoured().size() <= 1, qPrintable(s->focusColoured().join(QLatin1Char(' '))));
             if (mainWindow) {
