@@ -1695,6 +1695,8 @@ private slots:
     void everyCloseStoresTheOpenCell();
     void noQuestionIsAnsweredByKeysTypedAhead_data();
     void noQuestionIsAnsweredByKeysTypedAhead();
+    void aQuestionAsAnEntryIsCheckedIsAskedAtOnce_data();
+    void aQuestionAsAnEntryIsCheckedIsAskedAtOnce();
     void everyHeadCountShownIsStored_data();
     void everyHeadCountShownIsStored();
     void keysTypedAheadLandInOrder_data();
@@ -2480,6 +2482,60 @@ void TestRefusals::noQuestionIsAnsweredByKeysTypedAhead()
     QVERIFY2(*boxStayed, "the Enter typed ahead answered the question");
     QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
     QTRY_COMPARE(dump(select), stored);
+}
+
+// A check run as its box is left puts off the boxes that only tell until
+// the gesture is over; a question it asks (はい or いいえ) is shown at once
+// all the same, and the check has the user's answer: はい takes the entry
+// and Tab goes on, いいえ refuses it (the box keeps the focus, its text
+// selected). The question is never kept with the others, nor answered OK
+// without being shown. A box with such a check, and Tab as the user leaves
+// it.
+void TestRefusals::aQuestionAsAnEntryIsCheckedIsAskedAtOnce_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("はい") << int(QMessageBox::Yes);
+    QTest::newRow("いいえ") << int(QMessageBox::No);
+}
+
+void TestRefusals::aQuestionAsAnEntryIsCheckedIsAskedAtOnce()
+{
+    QFETCH(int, answer);
+    ShownBoxes shown;
+    shown.answerNext(QMessageBox::StandardButton(answer));
+    QWidget window;
+    window.setObjectName(QStringLiteral("checked"));
+    window.resize(240, 80);
+    auto *box = new QLineEdit(QStringLiteral("10"), &window);
+    box->setGeometry(10, 10, 100, 24);
+    auto *next = new QLineEdit(&window);
+    next->setGeometry(10, 44, 100, 24);
+    const QString question = QStringLiteral("人数を変更します．よろしいですか？");
+    std::optional<bool> taken;
+    int shownBeforeTheAnswer = -1;
+    new celledit::FieldCheck(box, [&] {
+        taken = MsgYesNo(question, QStringLiteral("人数の変更")) == vbYes;
+        shownBeforeTheAnswer = shown.count(question);
+        return *taken;
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    click(boxSpot(box));
+    QTRY_VERIFY(box->hasFocus());
+    typeIntoFocus(QStringLiteral("\x01" "12"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTRY_VERIFY(taken.has_value());
+    QVERIFY2(shownBeforeTheAnswer == 1, "the question was not shown before the check had its answer");
+    QCOMPARE(*taken, answer == QMessageBox::Yes);
+    if (*taken) {
+        QTRY_VERIFY2(next->hasFocus(), qPrintable(describeFocus()));
+    } else {
+        QTRY_VERIFY2(box->hasFocus(), qPrintable(describeFocus()));
+        QVERIFY2(allSelected(box), "the refused text is not all selected");
+    }
+    QTRY_VERIFY(!celledit::refusalPending() && !shown.open());
+    QCOMPARE(shown.shown().size(), 1);
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
 }
 
 // 荷重平均栄養所要量の算出 for a diet kind without a row yet (its 動物蛋白比
