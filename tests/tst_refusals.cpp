@@ -181,6 +181,31 @@ bool allSelected(QWidget *box)
     return !line || line->text().isEmpty() || line->selectedText() == line->text();
 }
 
+// The style draws its focus frame: it has the focus, and its window shows
+// the keyboard's focus (as after Tab), not only a click's.
+bool showsFocusFrame(const QWidget *w)
+{
+    if (!w)
+        return false;
+    QStyleOption option;
+    option.initFrom(w);
+    return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
+// The highlight is on the current cell (its row, in a grid that highlights
+// rows) and nowhere else.
+bool highlightOnCurrent(const QAbstractItemView *grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+    for (const QModelIndex &cell : selected)
+        if (cell.row() != current.row() || cell.parent() != current.parent())
+            return false;
+    return grid->selectionBehavior() == QAbstractItemView::SelectRows
+               ? grid->selectionModel()->isRowSelected(current.row(), current.parent())
+               : selected.contains(current);
+}
+
 QPushButton *buttonOf(QWidget *window, const QString &text)
 {
     for (QPushButton *b : window->findChildren<QPushButton *>())
@@ -198,7 +223,7 @@ QString describeFocus()
 }
 
 // A key of a typed text: "\b" Backspace, "\n" Enter, "\t" Tab, "↓" "↑" "→"
-// the arrows, "⇱" Home, "\x01" Ctrl+A.
+// the arrows, "⇱" Home, "⤒" Ctrl+Home, "⤓" Ctrl+End, "\x01" Ctrl+A.
 struct TypedKey {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
@@ -221,6 +246,10 @@ TypedKey typedKey(QChar c)
         return {Qt::Key_Right, {}, {}};
     if (c == QChar(u'⇱'))
         return {Qt::Key_Home, {}, {}};
+    if (c == QChar(u'⤒'))
+        return {Qt::Key_Home, Qt::ControlModifier, {}};
+    if (c == QChar(u'⤓'))
+        return {Qt::Key_End, Qt::ControlModifier, {}};
     if (c == QChar(1))
         return {Qt::Key_A, Qt::ControlModifier, QString(QChar(1))};
     return {Qt::Key(c.toUpper().unicode()), {}, QString(c)};
@@ -1666,6 +1695,8 @@ private slots:
     void everyCloseStoresTheOpenCell();
     void noQuestionIsAnsweredByKeysTypedAhead_data();
     void noQuestionIsAnsweredByKeysTypedAhead();
+    void aQuestionAsAnEntryIsCheckedIsAskedAtOnce_data();
+    void aQuestionAsAnEntryIsCheckedIsAskedAtOnce();
     void everyHeadCountShownIsStored_data();
     void everyHeadCountShownIsStored();
     void keysTypedAheadLandInOrder_data();
@@ -1720,8 +1751,10 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
     for (const QString &way : QStringList{"Tab", "Up", "click", "click column", "献立変更", "screen ×", "Alt+F4"} + gridKeys)
         addRow("献立リスト 食数 emptied, " + way,
                {"献立リスト", "食数", "5\b", way, servings, "30", "Enter", dishes.arg(30).arg(2)});
-    addRow("献立リスト 順番 0, Enter", {"献立リスト", "順番", "0", "Enter", "行を入力して下さい．", "1", "Enter",
-                                        "11 卵焼き 40 2 / 12 牛乳 40 1"});
+    // 牛乳's 順番 is the last row's last cell: Ctrl+End has nowhere to go.
+    for (const QString way : {"Enter", "Ctrl+End"})
+        addRow("献立リスト 順番 0, " + way, {"献立リスト", "順番", "0", way, "行を入力して下さい．", "1", "Enter",
+                                             "11 卵焼き 40 2 / 12 牛乳 40 1"});
 
     // ---- 献立を立てる
     const QString menu = QStringLiteral("04月01日 | 11 1 101 %1 / 11 2 102 200 | 11 卵焼き %3 1 / 12 牛乳 40 2 | 1 %2");
@@ -2163,11 +2196,17 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
                 }
                 if (QLineEdit *editor = textOf(QApplication::focusWidget()))
                     QVERIFY2(allSelected(editor), "the refused text is not all selected");
+                // The highlight is on the refused cell, where the keys go.
+                QVERIFY2(highlightOnCurrent(grid), "the highlight is not on the refused cell");
             } else {
                 QTRY_VERIFY2(focused(refused), qPrintable(describeFocus()));
                 QVERIFY2(allSelected(refused), "the refused text is not all selected");
                 if (refusedText && textOf(refused))
                     QCOMPARE(textOf(refused)->text(), *refusedText);
+                // A choice has no text to select: its focus frame shows where
+                // the keys go.
+                if (!textOf(refused))
+                    QVERIFY2(showsFocusFrame(QApplication::focusWidget()), "the refused choice shows no focus frame");
             }
             QVERIFY2(s->focusColoured().size() <= 1, qPrintable(s->focusColoured().join(QLatin1Char(' '))));
             if (mainWindow) {
@@ -2445,6 +2484,60 @@ void TestRefusals::noQuestionIsAnsweredByKeysTypedAhead()
     QTRY_COMPARE(dump(select), stored);
 }
 
+// A check run as its box is left puts off the boxes that only tell until
+// the gesture is over; a question it asks (はい or いいえ) is shown at once
+// all the same, and the check has the user's answer: はい takes the entry
+// and Tab goes on, いいえ refuses it (the box keeps the focus, its text
+// selected). The question is never kept with the others, nor answered OK
+// without being shown. A box with such a check, and Tab as the user leaves
+// it.
+void TestRefusals::aQuestionAsAnEntryIsCheckedIsAskedAtOnce_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("はい") << int(QMessageBox::Yes);
+    QTest::newRow("いいえ") << int(QMessageBox::No);
+}
+
+void TestRefusals::aQuestionAsAnEntryIsCheckedIsAskedAtOnce()
+{
+    QFETCH(int, answer);
+    ShownBoxes shown;
+    shown.answerNext(QMessageBox::StandardButton(answer));
+    QWidget window;
+    window.setObjectName(QStringLiteral("checked"));
+    window.resize(240, 80);
+    auto *box = new QLineEdit(QStringLiteral("10"), &window);
+    box->setGeometry(10, 10, 100, 24);
+    auto *next = new QLineEdit(&window);
+    next->setGeometry(10, 44, 100, 24);
+    const QString question = QStringLiteral("人数を変更します．よろしいですか？");
+    std::optional<bool> taken;
+    int shownBeforeTheAnswer = -1;
+    new celledit::FieldCheck(box, [&] {
+        taken = MsgYesNo(question, QStringLiteral("人数の変更")) == vbYes;
+        shownBeforeTheAnswer = shown.count(question);
+        return *taken;
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    click(boxSpot(box));
+    QTRY_VERIFY(box->hasFocus());
+    typeIntoFocus(QStringLiteral("\x01" "12"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTRY_VERIFY(taken.has_value());
+    QVERIFY2(shownBeforeTheAnswer == 1, "the question was not shown before the check had its answer");
+    QCOMPARE(*taken, answer == QMessageBox::Yes);
+    if (*taken) {
+        QTRY_VERIFY2(next->hasFocus(), qPrintable(describeFocus()));
+    } else {
+        QTRY_VERIFY2(box->hasFocus(), qPrintable(describeFocus()));
+        QVERIFY2(allSelected(box), "the refused text is not all selected");
+    }
+    QTRY_VERIFY(!celledit::refusalPending() && !shown.open());
+    QCOMPARE(shown.shown().size(), 1);
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+
 // 荷重平均栄養所要量の算出 for a diet kind without a row yet (its 動物蛋白比
 // empty): a count refused as the focus goes to that box, corrected, and more
 // counts typed; after 閉じる the file holds every count the boxes show.
@@ -2523,7 +2616,10 @@ AheadGrid aheadGrid(const QString &name, const QString &field)
     } else if (name == QStringLiteral("献立リスト")) {
         typingscreens::menuOfApril1();
         auto s = std::make_shared<typingscreens::DishListScreen>();
-        g = {s, s->list(), s->grid(), s->cell(0, field), kDishes};
+        // 卵焼き's cell, or 牛乳's (the last row) where the field says so.
+        const QString milk = QStringLiteral(" 牛乳");
+        const bool last = field.endsWith(milk);
+        g = {s, s->list(), s->grid(), s->cell(last ? 1 : 0, last ? field.chopped(milk.size()) : field), kDishes};
     } else if (name == QStringLiteral("献立一覧表")) {
         typingscreens::menuOfApril1();
         auto s = std::make_shared<typingscreens::MenuIndexScreen>(QStringLiteral("2026-04-01"));
@@ -2546,31 +2642,58 @@ AheadGrid aheadGrid(const QString &name, const QString &field)
 // that ends it and the next entry, in every grid. Where Enter keeps the
 // cell, → goes on to the next one as a user goes on, and the file holds each
 // entry in its own cell; in a column of counts alone (献立一覧表, 月次印刷)
-// the second entry replaces the first.
+// the second entry replaces the first. Every row is typed at a pace too, and
+// the file then holds the same; the keys leave no cell's editor open.
 void TestRefusals::keysTypedAheadLandInOrder_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("field"); // the cell clicked first (a master grid's column)
-    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("field"); // the cell clicked first (a master grid's column; 献立リスト's
+                                        // on 卵焼き's row, or on 牛乳's, the last, with " 牛乳")
+    QTest::addColumn<QString>("keys");  // "◎" a click on that cell again
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("mode");
 
-    QTest::newRow("献立を立てる 数量, Enter") << "献立を立てる" << "数量" << "45\n33\n"
-                                             << "11 1 1 101 45 / 11 2 1 102 33";
-    QTest::newRow("献立を立てる 項, Tab") << "献立を立てる" << "項" << "45\t33\t" << "11 1 45 101 5 / 11 2 33 102 200";
-    QTest::newRow("献立カードの登録 項, Enter") << "献立カードの登録" << "項" << "45\n33\n"
-                                               << "7 1 45 101 5 / 7 2 33 102 200";
-    QTest::newRow("献立カードの登録 数量, Tab") << "献立カードの登録" << "数量" << "45\t33\t"
-                                               << "7 1 1 101 45 / 7 2 1 102 33";
-    QTest::newRow("献立リスト 献立名, 食数") << "献立リスト" << "献立名" << "45\n→33\n" << "11 45 33 1 / 12 牛乳 40 2";
-    QTest::newRow("献立一覧表 食数") << "献立一覧表" << "食数" << "45\n33\n" << "11 卵焼き 33 1 / 12 牛乳 40 2";
-    QTest::newRow("月次印刷 給食費") << "月次印刷" << "給食費" << "45\n33\n" << "1 1 202412 33";
-    // The shared grid writes a row as it is left (↓ to the new-row line).
-    QTest::newRow("食種 名, 食数") << "食種" << "2" << "45\n→33\n↓" << "1 1 45 33";
-    QTest::newRow("食事名 ID, 名") << "食事名" << "0" << "45\n→33\n↓" << "45 33";
-    QTest::newRow("食品分類 順番, 名") << "食品分類" << "1" << "45\n→33\n↓" << "1 45 33";
-    QTest::newRow("食品群 名, 順") << "食品群" << "2" << "45\n→33\n↓" << "1 10 45 33 1 2 1";
-    QTest::newRow("商店 ID, 名") << "商店" << "0" << "45\n→33\n↓" << "45 33";
-    QTest::newRow("単位 名, 係数") << "単位" << "1" << "45\n→33\n↓" << "1 45 33";
+    const struct {
+        const char *name;
+        const char *screen;
+        const char *field;
+        const char *keys;
+        const char *stored;
+    } rows[] = {
+        {"献立を立てる 数量, Enter", "献立を立てる", "数量", "45\n33\n", "11 1 1 101 45 / 11 2 1 102 33"},
+        {"献立を立てる 項, Tab", "献立を立てる", "項", "45\t33\t", "11 1 45 101 5 / 11 2 33 102 200"},
+        // Enter goes on to the line below; the click, in the same burst,
+        // takes the keys back to the first line.
+        {"献立を立てる 数量, Enter and a click on the first line", "献立を立てる", "数量", "45\n◎33\n",
+         "11 1 1 101 33 / 11 2 1 102 200"},
+        {"献立カードの登録 項, Enter", "献立カードの登録", "項", "45\n33\n", "7 1 45 101 5 / 7 2 33 102 200"},
+        {"献立カードの登録 数量, Tab", "献立カードの登録", "数量", "45\t33\t", "7 1 1 101 45 / 7 2 1 102 33"},
+        {"献立カードの登録 数量, Enter and a click on the first line", "献立カードの登録", "数量", "45\n◎33\n",
+         "7 1 1 101 33 / 7 2 1 102 200"},
+        {"献立リスト 献立名, 食数", "献立リスト", "献立名", "45\n→33\n", "11 45 33 1 / 12 牛乳 40 2"},
+        // Tab opens the next cell with its text selected: "35" replaces 40.
+        {"献立リスト 献立名, Tab to 食数", "献立リスト", "献立名", "ab\t35\n", "11 ab 35 1 / 12 牛乳 40 2"},
+        // Ctrl+Home from the first cell and Ctrl+End from the last, where the
+        // cursor has nowhere to go: the entry is stored all the same.
+        {"献立リスト 献立名, Ctrl+Home from the first cell", "献立リスト", "献立名", "ab⤒", "11 ab 40 1 / 12 牛乳 40 2"},
+        {"献立リスト 順番, Ctrl+End from the last cell", "献立リスト", "順番 牛乳", "1⤓", "11 卵焼き 40 2 / 12 牛乳 40 1"},
+        // The list is filled again after a 順番 (牛乳 first now, its 献立名
+        // current): → and the count go to 牛乳's 食数.
+        {"献立リスト 順番, then 食数", "献立リスト", "順番", "2\n→35\n", "11 卵焼き 40 2 / 12 牛乳 35 1"},
+        {"献立一覧表 食数", "献立一覧表", "食数", "45\n33\n", "11 卵焼き 33 1 / 12 牛乳 40 2"},
+        {"月次印刷 給食費", "月次印刷", "給食費", "45\n33\n", "1 1 202412 33"},
+        // The shared grid writes a row as it is left (↓ to the new-row line).
+        {"食種 名, 食数", "食種", "2", "45\n→33\n↓", "1 1 45 33"},
+        {"食事名 ID, 名", "食事名", "0", "45\n→33\n↓", "45 33"},
+        {"食品分類 順番, 名", "食品分類", "1", "45\n→33\n↓", "1 45 33"},
+        {"食品群 名, 順", "食品群", "2", "45\n→33\n↓", "1 10 45 33 1 2 1"},
+        {"商店 ID, 名", "商店", "0", "45\n→33\n↓", "45 33"},
+        {"単位 名, 係数", "単位", "1", "45\n→33\n↓", "1 45 33"},
+    };
+    for (const auto &r : rows)
+        for (const char *mode : {"pace", "burst"})
+            QTest::addRow("%s, %s", r.name, mode) << QString::fromUtf8(r.screen) << QString::fromUtf8(r.field)
+                                                  << QString::fromUtf8(r.keys) << QString::fromUtf8(r.stored) << mode;
 }
 
 void TestRefusals::keysTypedAheadLandInOrder()
@@ -2579,19 +2702,46 @@ void TestRefusals::keysTypedAheadLandInOrder()
     QFETCH(QString, field);
     QFETCH(QString, keys);
     QFETCH(QString, stored);
+    QFETCH(QString, mode);
     TestDatabase t;
     QVERIFY(t.isValid());
     const AheadGrid g = aheadGrid(screen, field);
     QVERIFY2(g.window && g.cell.isValid(), qPrintable(screen));
     g.window->show();
     QVERIFY(QTest::qWaitForWindowActive(g.window));
-    click(cellSpot(g.grid, g.cell));
+    // Its own activation has come (献立リスト makes its first row's 献立名
+    // current then), not only the wait's idea of it.
+    QTRY_COMPARE(QApplication::activeWindow(), g.window);
+    const Spot first = cellSpot(g.grid, g.cell);
+    click(first);
     // The grid has the focus, or the cell's editor opened by the click.
     QTRY_VERIFY(g.grid->hasFocus() || g.grid->isAncestorOf(QApplication::focusWidget()));
 
-    Burst burst;
-    burst.type(keys);
-    burst.send();
+    const QChar again(u'◎');
+    if (mode == QStringLiteral("pace")) {
+        for (const QChar c : keys) {
+            if (c == again) {
+                click(first);
+            } else {
+                const TypedKey k = typedKey(c);
+                QWidget *focus = QApplication::focusWidget();
+                QVERIFY2(focus, "nothing has the focus");
+                QTest::sendKeyEvent(QTest::Click, focus, k.key, k.text, k.mods);
+            }
+            QTest::qWait(20); // the user's pace
+        }
+    } else {
+        Burst burst;
+        const QStringList parts = keys.split(again);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                burst.mouse(first, QEvent::MouseButtonPress);
+                burst.mouse(first, QEvent::MouseButtonRelease);
+            }
+            burst.type(parts.at(i));
+        }
+        burst.send();
+    }
     QTRY_COMPARE(dump(g.select), stored);
 }
 
