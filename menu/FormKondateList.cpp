@@ -249,10 +249,11 @@ void FormKondateList::onCommandEndClick()
 
 bool FormKondateList::event(QEvent *e)
 {
-    // Activate: the list becoming active as it opens. Coming back to it from
-    // one of its own boxes (a refused cell's) or from another window is not
-    // that, and keeps the user's place.
-    if (e->type() == QEvent::WindowActivate && !m_closing && !m_activated) {
+    // Activate: the list as it opens, once: its first showing, so that a
+    // click made as it comes up (before the window manager has activated it)
+    // lands where it was made. Coming back to it from one of its own boxes
+    // (a refused cell's) or from another window keeps the user's place.
+    if (e->type() == QEvent::Show && !m_closing && !m_activated) {
         m_activated = true;
         if (LastRow() < m_grid->rowCount())
             m_grid->setCurrentCell(LastRow(), 1);

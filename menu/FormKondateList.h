@@ -46,7 +46,7 @@ private:
     KondateEditorLink *m_link = nullptr;
     QTableWidget *m_grid = nullptr;
     bool m_closing = false;
-    bool m_activated = false; // the Activate has run
+    bool m_activated = false; // the Activate has run (at the first showing)
     bool m_filling = false;
     // 献立ID of the listed dishes, row by row, and their meal's 給食.ID.
     QList<int> m_ids;

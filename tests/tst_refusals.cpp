@@ -2709,9 +2709,6 @@ void TestRefusals::keysTypedAheadLandInOrder()
     QVERIFY2(g.window && g.cell.isValid(), qPrintable(screen));
     g.window->show();
     QVERIFY(QTest::qWaitForWindowActive(g.window));
-    // Its own activation has come (献立リスト makes its first row's 献立名
-    // current then), not only the wait's idea of it.
-    QTRY_COMPARE(QApplication::activeWindow(), g.window);
     const Spot first = cellSpot(g.grid, g.cell);
     click(first);
     // The grid has the focus, or the cell's editor opened by the click.
