@@ -267,7 +267,7 @@ private slots:
             MessageScript ms;
             ms.answer(QMessageBox::Ok);
             form.grid()->setCurrentIndex(m->index(0, SyokusyuModel::ColName));
-            VERIFY_MESSAGES(ms);
+            TRY_VERIFY_MESSAGES(ms);
             QVERIFY(ms.texts().first().contains(QStringLiteral("既に登録されています")));
         }
         QCOMPARE(form.grid()->currentIndex().row(), 2);

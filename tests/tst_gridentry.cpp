@@ -246,8 +246,8 @@ private slots:
             } else {
                 QTest::keyClick(QApplication::focusWidget(), newRow ? Qt::Key_Up : Qt::Key_Down);
             }
+            TRY_VERIFY_MESSAGES(ms);
             QCOMPARE(ms.texts(), QStringList{QStringLiteral("分類ID 2 は既に登録されています。別の分類IDを入力してください。")});
-            VERIFY_MESSAGES(ms);
         }
         QCOMPARE(g->currentRow(), row);
         QVERIFY(m->isDirty(row));
@@ -304,7 +304,7 @@ private slots:
             } else {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
             }
-            VERIFY_MESSAGES(ms);
+            TRY_VERIFY_MESSAGES(ms);
             QCOMPARE(ms.texts().size(), 1);
             QVERIFY2(ms.texts().first().endsWith(QStringLiteral("を入力してください。")), qPrintable(ms.texts().first()));
         }

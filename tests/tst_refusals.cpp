@@ -1865,6 +1865,19 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
     addRow("商店の登録 ID taken, the row left by Up", {"商店の登録", "ID", "1", "印　　刷",
                                                       "商店ID 1 は既に登録されています。別の商店IDを入力してください。", "5", "Enter, Up",
                                                       "1 八百屋 / 5 肉屋"});
+    // The row left by ↓ (onto the new-row line) or by a click on another
+    // row, its write refused, with the correction typed ahead: its box once
+    // the key or the click is over, what was typed ahead dropped, the row
+    // current with its key's editor open again on the refused text, and the
+    // move made again once it is put right.
+    const QStringList typedAhead{QStringLiteral("burst"), QStringLiteral("rollover")};
+    for (const QString way : {"Down", "click"}) {
+        addRow("食別の登録 ID taken, the row left by " + way,
+               {"食別の登録", "ID", "1", way, mealTaken, "4", "Enter, " + way, "1 朝食 / 4 昼食", {}, {}, typedAhead});
+        addRow("商店の登録 ID taken, the row left by " + way,
+               {"商店の登録", "ID", "1", way, "商店ID 1 は既に登録されています。別の商店IDを入力してください。", "5",
+                "Enter, " + way, "1 八百屋 / 5 肉屋", {}, {}, typedAhead});
+    }
 
     // ---- the commands that refuse what a box holds
     const QString tooLong(51, QLatin1Char('a'));
@@ -2092,6 +2105,8 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
 
         // The refused text, as the field shows it before the edit ends.
         std::optional<QString> refusedText;
+        // A box was up once the keys typed ahead had been handled.
+        std::optional<bool> boxInGesture;
         if (atPace) {
             typeIntoFocus(bad);
             refusedText = focusText();
@@ -2150,6 +2165,9 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
             if (first)
                 burst.release(*first);
             burst.type(rest);
+            // A box that the key or the click brings while it is handled
+            // would stand in the middle of it.
+            burst.probe([&boxInGesture] { boxInGesture = QApplication::activeModalWidget() != nullptr; });
             for (const QString &e : ends) {
                 const Gesture g = gestureOf(*s, e, field, top.get(), tabs);
                 burst.append(g.press);
@@ -2171,6 +2189,14 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
             QTRY_VERIFY2(shown.count(box) == 1 && !shown.open(), qPrintable(shown.shown().join(QStringLiteral(" // "))));
         }
         QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+        // A shared grid's row refused as it is left by a key or a click
+        // shows its box once the gesture is over, as a cell's entry does:
+        // the keys typed ahead are dropped before it comes (a command shows
+        // its box at once).
+        const bool leftByGesture = namedKeys().contains(way) || way == QStringLiteral("click")
+                                || way == QStringLiteral("click column");
+        if (!atPace && !beep && qobject_cast<MasterGrid *>(grid) && leftByGesture)
+            QVERIFY2(boxInGesture == std::optional<bool>(false), "the box came while the gesture was handled");
         if (atPace || !beep) {
             if (!atPace)
                 // Every key typed ahead was dropped with the box up: nothing

@@ -186,7 +186,7 @@ private slots:
             MessageScript ms;
             ms.answer(QMessageBox::Ok);
             g->setCurrentIndex(m->index(0, 2));
-            VERIFY_MESSAGES(ms);
+            TRY_VERIFY_MESSAGES(ms);
             QCOMPARE(ms.texts(), QStringList{QStringLiteral("分類ID 2 は既に登録されています。別の分類IDを入力してください。")});
             QCOMPARE(ms.shown().first().title, QStringLiteral("食品分類の登録"));
         }
@@ -199,7 +199,7 @@ private slots:
             MessageScript ms;
             ms.answer(QMessageBox::Ok);
             g->setCurrentIndex(m->index(0, 2));
-            VERIFY_MESSAGES(ms);
+            TRY_VERIFY_MESSAGES(ms);
             QVERIFY(ms.texts().first().startsWith(QStringLiteral("食品分類を登録できませんでした。")));
         }
         db::setFailureInjector({});

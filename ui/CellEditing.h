@@ -69,7 +69,9 @@
 // leave()) check it before the focus moves, a click elsewhere as the focus
 // goes; a refused box keeps, or gets back, the focus with its text all
 // selected. A check run some other way as a control is left (a grid that
-// holds the focus until a row is complete) puts a FieldSave around it.
+// holds the focus until a row is complete) puts a FieldSave around it, and
+// a row written as the grid's cursor leaves it (ui/MasterGrid.h) a CellSave
+// for the cell left.
 //
 // The put-back after an edit or a departure is theirs alone: no caller
 // queues one of its own. While a refusal waits for its boxes and its

@@ -4,6 +4,7 @@
 
 #include "ui/CellEditing.h"
 #include "ui/ImeSwitch.h"
+#include "ui/InputGate.h"
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 
@@ -215,6 +216,11 @@ bool MasterGrid::viewportEvent(QEvent *event)
 {
     const int refusals = m_refusals;
     const bool handled = QTableView::viewportEvent(event);
+    // A click on another row that the row left refused goes no further:
+    // its release, and what it would have opened, are dropped.
+    const QEvent::Type type = event->type();
+    if (m_refusals != refusals && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
+        inputgate::dropMouseGesture();
     highlightCurrentCellAfterRefusal(refusals);
     return handled;
 }
@@ -258,7 +264,12 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     if (previous.isValid() && current.row() != previous.row() && m_model->isDirty(previous.row())) {
         QString message;
         if (!m_model->commitRow(previous.row(), &message)) {
-            // Keep the refused row current and in edit.
+            // Refused as a cell's entry is: the row's box waits until the
+            // key or the click is over, the input that comes meanwhile is
+            // dropped, and then the cell left is current again, its editor
+            // open on what it holds, all of it selected.
+            celledit::CellSave save(this, previous, previous.data(Qt::EditRole).toString());
+            save.setRefused(true);
             m_reverting = true;
             setCurrentIndex(previous);
             m_reverting = false;

@@ -28,7 +28,10 @@
 // new-row line at the end, a changed row written when the user leaves it (a
 // refused write shows the message once, titled with the model's title(),
 // and the row stays current, highlighted and in edit, whether the user left
-// it by a click or by a key). A click on a record selector selects the whole
+// it by a click or by a key: as a refused cell's entry, through a CellSave,
+// ui/CellEditing.h, the message comes once the click or the key is over,
+// what is typed meanwhile is dropped, and the cell left is open again on its
+// text, all selected). A click on a record selector selects the whole
 // row (the row left is written first; no cell editor opens) and Delete then
 // deletes it at once (setBeforeDelete may ask first); a click on a cell goes
 // back to editing cells, and Delete in an open cell editor is a key of its
@@ -184,7 +187,8 @@ private:
     // Drops the unsaved changes of the current row; the cell stays current
     // (a new row that disappears leaves the new-row line current).
     void revertCurrentRow();
-    // Shows a refused write of a row, which stays current and in edit.
+    // Tells of a refused write of a row, which stays current and in edit
+    // (its box put off while a CellSave lives).
     void refused(int row, const QString &message);
     // After Qt's handling of a click or a key that tried to leave a row whose
     // write was refused (refusals counted before it), the highlight is on

@@ -39,6 +39,9 @@ private:
 };
 
 #define VERIFY_MESSAGES(script) QVERIFY2((script).allAnswered(), qPrintable((script).problems()))
+// The same for boxes put off until the gesture that brought them is over (a
+// refusal's, ui/CellEditing.h): they come at a later pass of the event loop.
+#define TRY_VERIFY_MESSAGES(script) QTRY_VERIFY2((script).allAnswered(), qPrintable((script).problems()))
 
 // Scripted answers to file and folder dialogs, as MessageScript for boxes:
 // each dialog takes the next queued path ("" answers Cancel) and is recorded;
