@@ -802,7 +802,12 @@ void FormSyokuhinList11::installGridHooks()
     grid->hooks.beforeRowColChange = [this](int oldRow, int, int newRow, int) {
         if (oldRow == newRow || !cellText(oldRow, foodgrid::kColCode).isEmpty())
             return false;
+        // As every refusal of a key or a click: the box once it is over,
+        // what is typed meanwhile dropped, then the grid has the focus on
+        // the row (ui/CellEditing.h).
+        celledit::FieldSave save(VSFlexGrid1);
         warn(foodedit::msgCodeMissingOnRowLeave());
+        save.setRefused(true);
         return true;
     };
     grid->hooks.rowLocked = [this] { return foodWaitsForCode(); };

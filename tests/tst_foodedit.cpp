@@ -471,8 +471,9 @@ private slots:
             MessageScript script;
             script.answer(QMessageBox::Ok);
             QVERIFY(ui.VSFlexGrid1->hooks.beforeRowColChange(row, 3, 1 - row, 3));
-            QCOMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnRowLeave()));
-            VERIFY_MESSAGES(script);
+            // Its box comes once the key or click that tried is over.
+            QTRY_COMPARE(script.texts(), QStringList(foodedit::msgCodeMissingOnRowLeave()));
+            TRY_VERIFY_MESSAGES(script);
         }
         // Typing the code in the grid: the editor checks and the write stores it.
         ui.VSFlexGrid1->setCurrentCell(row, 2);

@@ -58,6 +58,7 @@
 #include "exchange/FormSyokuhinWrite.h"
 #include "exchange/KondateExport.h"
 #include "masters/FoodGridColumns.h"
+#include "masters/FoodGridView.h"
 #include "masters/FormBumon.h"
 #include "masters/FormSyokuhin.h"
 #include "masters/FormSyokuhinGun.h"
@@ -2189,13 +2190,14 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused()
             QTRY_VERIFY2(shown.count(box) == 1 && !shown.open(), qPrintable(shown.shown().join(QStringLiteral(" // "))));
         }
         QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
-        // A shared grid's row refused as it is left by a key or a click
-        // shows its box once the gesture is over, as a cell's entry does:
+        // A grid's row refused as it is left by a key or a click (the
+        // shared grid's, 食品の登録's food without its 食品番号) shows its
+        // box once the gesture is over, as a cell's entry does:
         // the keys typed ahead are dropped before it comes (a command shows
         // its box at once).
         const bool leftByGesture = namedKeys().contains(way) || way == QStringLiteral("click")
                                 || way == QStringLiteral("click column");
-        if (!atPace && !beep && qobject_cast<MasterGrid *>(grid) && leftByGesture)
+        if (!atPace && !beep && (qobject_cast<MasterGrid *>(grid) || qobject_cast<FoodGridView *>(grid)) && leftByGesture)
             QVERIFY2(boxInGesture == std::optional<bool>(false), "the box came while the gesture was handled");
         if (atPace || !beep) {
             if (!atPace)
