@@ -174,7 +174,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The check under a FieldSave: its boxes held, a refusal put back.
+    // The check under a FieldSave: its boxes put off, a refusal put back.
     bool run();
 
     QWidget *m_field;

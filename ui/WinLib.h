@@ -56,11 +56,11 @@ public:
     ~DeferredMessages();
     DeferredMessages(const DeferredMessages &) = delete;
     DeferredMessages &operator=(const DeferredMessages &) = delete;
-    const QList<MessageRequest> &kept() const { return m_held; }
-    void keep(const MessageRequest &request) { m_held << request; }
+    const QList<MessageRequest> &kept() const { return m_kept; }
+    void keep(const MessageRequest &request) { m_kept << request; }
 
 private:
-    QList<MessageRequest> m_held;
+    QList<MessageRequest> m_kept;
     DeferredMessages *m_outer;
 };
 
