@@ -253,6 +253,9 @@ private:
     // How long keys wait for the window they belong to at most (a window
     // manager that never gives it the focus): they are handed to it then.
     static constexpr int kKeysWaitMs = 3000;
+    // How long a key handed over again through the window system takes at
+    // most to come back (the server sends it at once).
+    static constexpr int kReadAgainMs = 1000;
 
     explicit Gate(QObject *parent) : QObject(parent)
     {
@@ -419,12 +422,20 @@ private:
         // when it does (ime/ImePace.h keeps the keys in order there).
         if (imepace::installed())
             return false;
+        // Kept for a window that went before it had the focus: to the
+        // window that has it now.
+        if (!m_keysTo && !m_keptKeys.isEmpty())
+            handKeysOver();
+        // A key sent again to a window that went meanwhile never comes back.
+        if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs)
+            m_readAgain = 0;
         if (key.again) {
             if (m_readAgain > 0)
                 --m_readAgain;
-        } else if (m_readAgain > 0) {
+        } else if (m_readAgain > 0 && key.window) {
             // After the keys read again, in order.
             ++m_readAgain;
+            m_sentAgain.start();
             windowsystem::readAgain(key, key.window);
             return true;
         } else if (!m_keptKeys.isEmpty() || blockedForKeysTo(key.window)) {
@@ -499,6 +510,7 @@ private:
             if (!to || !to->isVisible())
                 continue;
             ++m_readAgain;
+            m_sentAgain.start();
             windowsystem::readAgain(key, to);
         }
     }
@@ -657,6 +669,7 @@ private:
     quint64 m_keysRead = 0;
     QList<windowsystem::ReadKey> m_keptKeys;   // kept for the window the keys go to
     int m_readAgain = 0;                       // handed over again, not yet read back
+    QElapsedTimer m_sentAgain;                 // since the last was handed over again
     // The window manager's closes asked for and not yet handed over.
     struct Close {
         QPointer<QWindow> window;

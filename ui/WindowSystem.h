@@ -18,6 +18,8 @@
 // judged. Times are 32-bit milliseconds that wrap around (the X server's):
 // compare them with notLater().
 
+#include <QPointer>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <array>
@@ -54,7 +56,7 @@ struct ReadKey {
     quint32 time = 0;            // QKeyEvent::timestamp()
     quint32 code = 0;            // QKeyEvent::nativeScanCode()
     bool press = false;
-    QWindow *window = nullptr;   // the window of the program it is addressed to
+    QPointer<QWindow> window;    // the window of the program it is addressed to
     bool again = false;          // one handed over again (readAgain)
 };
 
