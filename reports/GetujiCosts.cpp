@@ -10,12 +10,27 @@
 
 namespace getuji {
 
+// The months are walked newest first on the index 給食_区月日 (state, date):
+// each step seeks the latest closed meal dated before the first day of the
+// month found last, so the list costs one seek a month however many meals
+// the file keeps. A date that names no month (not written by this program)
+// is stepped over by itself, listed as the statement over every meal
+// listed it (year and month Null), and never holds the walk up: each step's
+// bound is below the date it found.
 std::optional<QList<ClosedMonth>> closedMonths(DbError *err)
 {
-    auto q = db::select(QStringLiteral("SELECT DISTINCT CAST(strftime('%Y', 月日) AS INTEGER) AS 年,"
-                                       " CAST(strftime('%m', 月日) AS INTEGER) AS 月 FROM 給食"
-                                       " WHERE 区 = ? AND 月日 IS NOT NULL ORDER BY 年 DESC, 月 DESC"),
-                        {QStringLiteral("固定")}, err);
+    const QString closed = QStringLiteral("固定");
+    auto q = db::select(QStringLiteral(
+                            "WITH RECURSIVE months(latest) AS ("
+                            " SELECT MAX(月日) FROM 給食 WHERE 区 = ?"
+                            " UNION ALL"
+                            " SELECT (SELECT MAX(月日) FROM 給食 WHERE 区 = ?"
+                            " AND 月日 < min(coalesce(strftime('%Y-%m-01', latest), latest), latest))"
+                            " FROM months WHERE latest IS NOT NULL)"
+                            " SELECT DISTINCT CAST(strftime('%Y', latest) AS INTEGER) AS 年,"
+                            " CAST(strftime('%m', latest) AS INTEGER) AS 月"
+                            " FROM months WHERE latest IS NOT NULL ORDER BY 年 DESC, 月 DESC"),
+                        {closed, closed}, err);
     if (!q)
         return std::nullopt;
     QList<ClosedMonth> months;
