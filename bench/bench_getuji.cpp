@@ -29,9 +29,10 @@
 //       build/bench/bench_getuji --profile months|open|build|pages <scale>
 //
 // The sheet's content, to compare two versions of the builder:
-//   build/bench/bench_getuji --digest <scale>
+//   build/bench/bench_getuji --digest <scale> [status.pdf facility.pdf]
 // prints a digest of the work tables of every closed month (departments 1
-// and the last) and of both reports' pages of the newest month.
+// and the last) and of both reports' pages of the newest month, and writes
+// those reports' PDFs when named.
 //
 // The generated databases are kept in a cache folder outside the source tree
 // (ZENBAKO_BENCH_CACHE, else <temp>/zenbako-bench), "getuji-<scale>x.mdb", made
@@ -269,7 +270,7 @@ QByteArray pagesDigest(report::Layout &layout, int *count)
     return hash.result().toHex().left(16);
 }
 
-int digest(int scale)
+int digest(int scale, const QStringList &pdfs)
 {
     if (!openDatabase(scale))
         return 1;
@@ -290,10 +291,14 @@ int digest(int scale)
     status.setArguments(kYear, kMonth, 0);
     const QByteArray statusDigest = pagesDigest(status, &count);
     std::printf("status report: %d pages %s\n", count, statusDigest.constData());
+    if (pdfs.size() == 2 && !report::renderToPdf(status, pdfs.at(0)))
+        return bench::fail(QStringLiteral("no PDF"));
     Rep_SyudanKyusyokuHoukokuSyo_H15_10 facility;
     facility.setArguments(getuji::eraMonthText(kYear, kMonth), kYear, kMonth, 1);
     const QByteArray facilityDigest = pagesDigest(facility, &count);
     std::printf("facility report: %d pages %s\n", count, facilityDigest.constData());
+    if (pdfs.size() == 2 && !report::renderToPdf(facility, pdfs.at(1)))
+        return bench::fail(QStringLiteral("no PDF"));
     return 0;
 }
 
@@ -374,7 +379,8 @@ int main(int argc, char *argv[])
     if (first == QStringLiteral("--profile") && argc > 3)
         return profile(QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
     if (first == QStringLiteral("--digest") && argc > 2)
-        return digest(atoi(argv[2]));
+        return digest(atoi(argv[2]), argc > 4 ? QStringList{QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])}
+                                              : QStringList{});
 
     const QList<int> scales = bench::scalesFromArguments(argc, argv);
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
