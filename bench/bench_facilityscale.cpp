@@ -230,7 +230,7 @@ bool measurePeriodQueries(const QList<PeriodQuery> &queries, QList<Figure> *out)
         figures << f;
         rows << n;
     }
-    if (!run(QStringLiteral("DROP INDEX 給食_区月日")) || !run(QStringLiteral("CREATE INDEX 給食_区 ON 給食 (区)")))
+    if (!run(QStringLiteral("DROP INDEX 給食_区月日部門種")) || !run(QStringLiteral("CREATE INDEX 給食_区 ON 給食 (区)")))
         return false;
     for (int i = 0; i < queries.size(); ++i) {
         int n = 0;
@@ -239,7 +239,8 @@ bool measurePeriodQueries(const QList<PeriodQuery> &queries, QList<Figure> *out)
         if (n != rows[i])
             figures[i].note += QStringLiteral(" | ROWS DIFFER (%1 formerly)").arg(n);
     }
-    if (!run(QStringLiteral("DROP INDEX 給食_区")) || !run(QStringLiteral("CREATE INDEX 給食_区月日 ON 給食 (区, 月日)")))
+    if (!run(QStringLiteral("DROP INDEX 給食_区"))
+        || !run(QStringLiteral("CREATE INDEX 給食_区月日部門種 ON 給食 (区, 月日, 部門ID, 種ID)")))
         return false;
     *out << figures;
     return true;
