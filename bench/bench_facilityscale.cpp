@@ -206,12 +206,12 @@ QList<PeriodQuery> closedPeriodQueries(const QDate &month)
          {from, to, closed, 1}},
         {"monthly: cost rows (diet kinds with meals)",
          QStringLiteral("SELECT 食種.部門ID, 食種.種ID, 部門マスター.部門名, 食種.食種名, 給食費.給食費"
-                        " FROM 食種 LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
+                        " FROM (SELECT DISTINCT 部門ID, 種ID FROM 給食 WHERE 区 = ? AND 月日 >= ? AND 月日 < ?) AS served"
+                        " INNER JOIN 食種 ON 食種.部門ID = served.部門ID AND 食種.種ID = served.種ID"
+                        " LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
                         " LEFT JOIN 給食費 ON 給食費.部門ID = 食種.部門ID AND 給食費.食種ID = 食種.種ID AND 給食費.年月 = ?"
-                        " WHERE EXISTS (SELECT 1 FROM 給食 WHERE 給食.部門ID = 食種.部門ID AND 給食.種ID = 食種.種ID"
-                        " AND 給食.区 = ? AND 給食.月日 >= ? AND 給食.月日 < ?)"
                         " GROUP BY 食種.部門ID, 食種.種ID ORDER BY 食種.部門ID, 食種.種ID"),
-         {month.year() * 100 + month.month(), closed, from, to}},
+         {closed, from, to, month.year() * 100 + month.month()}},
     };
 }
 

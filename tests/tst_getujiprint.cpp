@@ -210,6 +210,46 @@ private slots:
         QCOMPARE(monthsOfEveryMeal(), months);
     }
 
+    // The month's cost grid: every department's diet kinds with a closed
+    // meal in the month, once each, with the month's cost; as the statement
+    // that asked of each diet kind whether it had one listed them.
+    void monthCostRowsAsAskedOfEachDietKind()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '別館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 2, '軟食'), (1, 3, '前月'),"
+                                  " (1, 4, '予定のみ'), (2, 1, '常食'), (2, 5, '翌月'), (3, 1, '部門なし')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+            "(1, '2024-12-01', 1, 1, 1, 10, '固定'), (2, '2024-12-31', 1, 1, 2, 10, '固定'), (3, '2024-12-15', 1, 2, 1, 5, '固定'),"
+            "(4, '2024-11-30', 1, 3, 1, 5, '固定'), (5, '2024-12-10', 1, 4, 1, 5, '予定'), (6, '2024-12-20', 2, 1, 3, 8, '固定'),"
+            "(7, '2025-01-01', 2, 5, 1, 8, '固定'), (8, '2024-12-05', 2, 9, 1, 8, '固定'), (9, '2024-12-05', 3, 1, 1, 8, '固定')"));
+        // An older file's 給食費 without its key: a diet kind with two rows.
+        runFixture(QStringLiteral("DROP INDEX 給食費_月"));
+        runFixture(QStringLiteral("INSERT INTO 給食費 (部門ID, 食種ID, 年月, 給食費) VALUES (1, 1, 202412, 300), (1, 1, 202412, 310),"
+                                  " (2, 1, 202412, 0), (1, 2, 202411, 99)"));
+        auto texts = [](const QList<CostRow> &rows) {
+            QStringList out;
+            for (const CostRow &r : rows)
+                out << QStringLiteral("%1 %2 %3 %4 %5").arg(r.bumonId).arg(r.kindId).arg(r.bumonName, r.kindName,
+                                                                                        r.cost.isNull() ? QStringLiteral("Null") : r.cost.toString());
+            return out;
+        };
+        const auto rows = monthCostRows(2024, 12);
+        QVERIFY(rows);
+        QCOMPARE(texts(*rows), (QStringList{"1 1 本館 常食 300", "1 2 本館 軟食 Null", "2 1 別館 常食 0", "3 1  部門なし Null"}));
+        auto q = db::select(QStringLiteral(
+            "SELECT 食種.部門ID, 食種.種ID, 部門マスター.部門名, 食種.食種名, 給食費.給食費"
+            " FROM 食種 LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
+            " LEFT JOIN 給食費 ON 給食費.部門ID = 食種.部門ID AND 給食費.食種ID = 食種.種ID AND 給食費.年月 = 202412"
+            " WHERE EXISTS (SELECT 1 FROM 給食 WHERE 給食.部門ID = 食種.部門ID AND 給食.種ID = 食種.種ID"
+            " AND 給食.区 = '固定' AND 給食.月日 >= '2024-12-01' AND 給食.月日 < '2025-01-01')"
+            " GROUP BY 食種.部門ID, 食種.種ID ORDER BY 食種.部門ID, 食種.種ID"));
+        QList<CostRow> asked;
+        while (q && q->next())
+            asked << CostRow{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toString(), q->value(3).toString(), q->value(4)};
+        QCOMPARE(texts(*rows), texts(asked));
+    }
+
     void monthsAndGrid()
     {
         makeMonths();
