@@ -193,7 +193,7 @@ QList<PeriodQuery> closedPeriodQueries(const QDate &month)
                         " WHERE 給食.月日 >= ? AND 給食.月日 < ? AND 給食.区 = ? AND 給食.部門ID = ?"),
          {from, to, closed, 1}},
         {"monthly: diet kinds with meals",
-         QStringLiteral("SELECT DISTINCT 種ID FROM 給食 WHERE 月日 >= ? AND 月日 < ? AND 区 = ? ORDER BY 種ID"),
+         QStringLiteral("SELECT 種ID FROM (SELECT DISTINCT 種ID FROM 給食 WHERE 月日 >= ? AND 月日 < ? AND 区 = ?) ORDER BY 種ID"),
          {from, to, closed}},
         {"monthly: the department's lines",
          QStringLiteral("SELECT 給食.種ID, 食品.群コード, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量,"
