@@ -16,8 +16,8 @@
 //                  closed again;
 //   build          the newest month's sheet of department 1
 //                  (getuji::buildEiyoKanriJyokyo); baseline: the
-//                  department's closed lines of the month read bare, every
-//                  column the builder reads, by the meals of the department;
+//                  department's closed lines of the month read bare by a
+//                  statement of its own, every column the builder reads;
 //   page list      the monthly status report's pages (Rep_EiyoKanriJyokyo);
 // then the growth 1x -> 4x. What the screen and the sheet show are the same
 // at both scales but for the cost grid, which lists every department's diet
@@ -349,7 +349,7 @@ bool measureScale(int scale, int rounds, Figures *f)
     f->lines = timed(rounds, [&] { return linesBare(&f->lineCount); });
     int pageCount = 0;
     f->pages = timed(rounds, [&] { return pages(&pageCount); });
-    std::printf("  closed months (%lld)        %8.2f ms   before %8.2f ms   ratio %6.2f\n", qlonglong(months->size()),
+    std::printf("  closed months (%lld)        %8.2f ms   before %8.2f ms   ratio %6.3f\n", qlonglong(months->size()),
                 f->months, f->monthsBefore, f->months / f->monthsBefore);
     std::printf("  open 月次印刷                %8.2f ms\n", f->open);
     std::printf("  build (%d lines)          %8.2f ms   lines bare %6.2f ms   ratio %6.2f   %.2f us a line\n",
