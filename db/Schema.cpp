@@ -312,9 +312,9 @@ QList<Index> buildIndexes()
         // The state with the date: a period of one state is one range of it,
         // so a period query never reads every meal of a state (most meals of
         // a year share one), and the newest day of a state is one seek. The
-        // department and diet kind after them are read from the index alone:
-        // a period's statement that picks one department's meals, or lists
-        // the diet kinds served, reads no other department's meal.
+        // department and diet kind after them are read from the index: a
+        // period's statement that picks one department's meals, or lists the
+        // diet kinds served, reads no other department's meal row.
         index("給食_区月日部門種", "給食", {"区", "月日", "部門ID", "種ID"}, false),
         index("給食内訳_給食ID", "給食内訳", {"給食ID", "順番"}, false),
         index("献立内訳_行", "献立内訳", {"献立ID", "行"}, false),

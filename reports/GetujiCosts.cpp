@@ -10,13 +10,13 @@
 
 namespace getuji {
 
-// The months are walked newest first on the index 給食_区月日 (state, date):
-// each step seeks the latest closed meal dated before the first day of the
-// month found last, so the list costs one seek a month however many meals
-// the file keeps. A date that names no month (not written by this program)
-// is stepped over by itself, listed as the statement over every meal
-// listed it (year and month Null), and never holds the walk up: each step's
-// bound is below the date it found.
+// The months are walked newest first on the index of state and date
+// (給食_区月日部門種): each step seeks the latest closed meal dated before the
+// first day of the month found last, so the list costs one seek a month
+// however many meals the file keeps. A date that names no month (which this
+// program never writes) is stepped over on its own and listed as a reading
+// of every meal listed it (year and month Null); each step's bound is below
+// the date it found, so no date holds the walk up.
 std::optional<QList<ClosedMonth>> closedMonths(DbError *err)
 {
     const QString closed = QStringLiteral("固定");
