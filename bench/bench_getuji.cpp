@@ -12,8 +12,8 @@
 //                  (SELECT DISTINCT strftime(...)), its rows checked against
 //                  the list;
 //   open           月次印刷 opened (its months, the newest month's costs of
-//                  every department's diet kinds, the departments) and
-//                  closed again;
+//                  every department's diet kinds, the departments), painted
+//                  and closed again;
 //   build          the newest month's sheet of department 1
 //                  (getuji::buildEiyoKanriJyokyo); baseline: the
 //                  department's closed lines of the month read bare by a
@@ -79,22 +79,16 @@ const QString kClosed = QStringLiteral("固定");
 
 // --- the database of a scale -------------------------------------------------
 
-QString cacheFolder()
-{
-    const QString set = qEnvironmentVariable("ZENBAKO_BENCH_CACHE");
-    return set.isEmpty() ? QDir::tempPath() + QStringLiteral("/zenbako-bench") : set;
-}
-
 QString databaseOf(int scale)
 {
-    return cacheFolder() + QStringLiteral("/getuji-%1x.mdb").arg(scale);
+    return bench::cacheFolder() + QStringLiteral("/getuji-%1x.mdb").arg(scale);
 }
 
 // The year generated, every meal from May 2026 on closed, under a name of
 // its own until complete.
 bool makeDatabase(int scale, const QString &path)
 {
-    QDir().mkpath(cacheFolder());
+    QDir().mkpath(bench::cacheFolder());
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     bench::FacilitySizes sizes = bench::yearOf400Beds();
