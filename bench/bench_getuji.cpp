@@ -101,8 +101,10 @@ bool makeDatabase(int scale, const QString &path)
     DbError err;
     const bool ok = db::exec(QStringLiteral("UPDATE 給食 SET 区 = ? WHERE 月日 >= '2026-05-01'"), {kClosed}, &err);
     db::close();
-    if (!ok)
-        return bench::fail(QStringLiteral("database: ") + err.text()) == 0;
+    if (!ok) {
+        bench::fail(QStringLiteral("database: ") + err.text());
+        return false;
+    }
     std::printf("generated %dx: %d meals, %d lines in %.0f s (kept as %s)\n", scale, counts.mealRows,
                 counts.lineRows, t.elapsed() / 1000.0, qPrintable(path));
     std::fflush(stdout);
@@ -333,8 +335,10 @@ bool measureScale(int scale, int rounds, Figures *f)
     bool same = months->size() == before.size();
     for (int i = 0; same && i < before.size(); ++i)
         same = months->at(i).year == before.at(i).year && months->at(i).month == before.at(i).month;
-    if (!same)
-        return bench::fail(QStringLiteral("the closed months differ from the statement before")) == 0;
+    if (!same) {
+        bench::fail(QStringLiteral("the closed months differ from the statement before"));
+        return false;
+    }
 
     f->months = timed(rounds, closedMonths);
     f->monthsBefore = timed(rounds, [&] { return monthsBefore(&before); });
