@@ -8,6 +8,7 @@
 #include "db/Schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -212,6 +213,12 @@ bool journalAsTheStartKeepsIt()
         return true;
     std::fprintf(stderr, "journal: %s\n", qPrintable(startup::startRefusalText(why)));
     return false;
+}
+
+QString cacheFolder()
+{
+    const QString set = qEnvironmentVariable("ZENBAKO_BENCH_CACHE");
+    return set.isEmpty() ? QDir::tempPath() + QStringLiteral("/zenbako-bench") : set;
 }
 
 FacilitySizes foodsOnly(int foods)

@@ -51,6 +51,9 @@ bool createGenerated(const QString &path, const FacilitySizes &sizes, FacilityCo
 // that writes calls it before it measures, so that it measures the
 // program's own path.
 bool journalAsTheStartKeepsIt();
+// The folder where benchmarks keep the databases they generated, outside the
+// source tree: ZENBAKO_BENCH_CACHE, else <temp>/zenbako-bench.
+QString cacheFolder();
 // The sizes of a database of foods alone: `foods` foods, one department,
 // one diet kind and one day.
 FacilitySizes foodsOnly(int foods);

@@ -193,7 +193,7 @@ QList<PeriodQuery> closedPeriodQueries(const QDate &month)
                         " WHERE 給食.月日 >= ? AND 給食.月日 < ? AND 給食.区 = ? AND 給食.部門ID = ?"),
          {from, to, closed, 1}},
         {"monthly: diet kinds with meals",
-         QStringLiteral("SELECT DISTINCT 種ID FROM 給食 WHERE 月日 >= ? AND 月日 < ? AND 区 = ? ORDER BY 種ID"),
+         QStringLiteral("SELECT 種ID FROM (SELECT DISTINCT 種ID FROM 給食 WHERE 月日 >= ? AND 月日 < ? AND 区 = ?) ORDER BY 種ID"),
          {from, to, closed}},
         {"monthly: the department's lines",
          QStringLiteral("SELECT 給食.種ID, 食品.群コード, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量,"
@@ -206,12 +206,12 @@ QList<PeriodQuery> closedPeriodQueries(const QDate &month)
          {from, to, closed, 1}},
         {"monthly: cost rows (diet kinds with meals)",
          QStringLiteral("SELECT 食種.部門ID, 食種.種ID, 部門マスター.部門名, 食種.食種名, 給食費.給食費"
-                        " FROM 食種 LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
+                        " FROM (SELECT DISTINCT 部門ID, 種ID FROM 給食 WHERE 区 = ? AND 月日 >= ? AND 月日 < ?) AS served"
+                        " INNER JOIN 食種 ON 食種.部門ID = served.部門ID AND 食種.種ID = served.種ID"
+                        " LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
                         " LEFT JOIN 給食費 ON 給食費.部門ID = 食種.部門ID AND 給食費.食種ID = 食種.種ID AND 給食費.年月 = ?"
-                        " WHERE EXISTS (SELECT 1 FROM 給食 WHERE 給食.部門ID = 食種.部門ID AND 給食.種ID = 食種.種ID"
-                        " AND 給食.区 = ? AND 給食.月日 >= ? AND 給食.月日 < ?)"
                         " GROUP BY 食種.部門ID, 食種.種ID ORDER BY 食種.部門ID, 食種.種ID"),
-         {month.year() * 100 + month.month(), closed, from, to}},
+         {closed, from, to, month.year() * 100 + month.month()}},
     };
 }
 
@@ -230,7 +230,7 @@ bool measurePeriodQueries(const QList<PeriodQuery> &queries, QList<Figure> *out)
         figures << f;
         rows << n;
     }
-    if (!run(QStringLiteral("DROP INDEX 給食_区月日")) || !run(QStringLiteral("CREATE INDEX 給食_区 ON 給食 (区)")))
+    if (!run(QStringLiteral("DROP INDEX 給食_区月日部門種")) || !run(QStringLiteral("CREATE INDEX 給食_区 ON 給食 (区)")))
         return false;
     for (int i = 0; i < queries.size(); ++i) {
         int n = 0;
@@ -239,7 +239,8 @@ bool measurePeriodQueries(const QList<PeriodQuery> &queries, QList<Figure> *out)
         if (n != rows[i])
             figures[i].note += QStringLiteral(" | ROWS DIFFER (%1 formerly)").arg(n);
     }
-    if (!run(QStringLiteral("DROP INDEX 給食_区")) || !run(QStringLiteral("CREATE INDEX 給食_区月日 ON 給食 (区, 月日)")))
+    if (!run(QStringLiteral("DROP INDEX 給食_区"))
+        || !run(QStringLiteral("CREATE INDEX 給食_区月日部門種 ON 給食 (区, 月日, 部門ID, 種ID)")))
         return false;
     *out << figures;
     return true;

@@ -90,22 +90,16 @@ QString number(double v)
 
 // --- the database of a scale -------------------------------------------------
 
-QString cacheFolder()
-{
-    const QString set = qEnvironmentVariable("ZENBAKO_BENCH_CACHE");
-    return set.isEmpty() ? QDir::tempPath() + QStringLiteral("/zenbako-bench") : set;
-}
-
 QString databaseOf(int scale)
 {
-    return cacheFolder() + QStringLiteral("/month-%1x.mdb").arg(scale);
+    return bench::cacheFolder() + QStringLiteral("/month-%1x.mdb").arg(scale);
 }
 
 // The year generated and closed up to March 2027, March planned and the print
 // copy of the planned meals filled, under a name of its own until complete.
 bool makeDatabase(int scale, const QString &path)
 {
-    QDir().mkpath(cacheFolder());
+    QDir().mkpath(bench::cacheFolder());
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     bench::FacilitySizes sizes = bench::yearOf400Beds();

@@ -311,8 +311,11 @@ QList<Index> buildIndexes()
         index("給食_枠", "給食", {"月日", "部門ID", "種ID", "食ID"}, false),
         // The state with the date: a period of one state is one range of it,
         // so a period query never reads every meal of a state (most meals of
-        // a year share one), and the newest day of a state is one seek.
-        index("給食_区月日", "給食", {"区", "月日"}, false),
+        // a year share one), and the newest day of a state is one seek. The
+        // department and diet kind after them are read from the index: a
+        // period's statement that picks one department's meals, or lists the
+        // diet kinds served, reads no other department's meal row.
+        index("給食_区月日部門種", "給食", {"区", "月日", "部門ID", "種ID"}, false),
         index("給食内訳_給食ID", "給食内訳", {"給食ID", "順番"}, false),
         index("献立内訳_行", "献立内訳", {"献立ID", "行"}, false),
         index("献立内訳_食品ID", "献立内訳", {"食品ID"}, false),
@@ -480,8 +483,9 @@ const QList<Index> &indexes()
 QStringList retiredIndexes()
 {
     // 給食_区 (区 alone) made the planner read every meal of a state for a
-    // period of it; 給食_区月日 replaces it.
-    return {QStringLiteral("給食_区")};
+    // period of it; 給食_区月日 replaced it, and 給食_区月日部門種 (the same
+    // with the department and diet kind) replaces that.
+    return {QStringLiteral("給食_区"), QStringLiteral("給食_区月日")};
 }
 
 QString isTrueSql(const QString &flagColumn)

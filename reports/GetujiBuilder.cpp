@@ -218,8 +218,11 @@ BuildOutcome buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 b
     } else {
         return fail(err);
     }
+    // The distinct diet kinds are found first and only they are sorted: as
+    // one statement SQLite would sort every closed meal of the month.
     QList<qint32> kinds;
-    if (auto q = db::select(QStringLiteral("SELECT DISTINCT 種ID FROM 給食 WHERE 月日 >= ? AND 月日 < ? AND 区 = ? ORDER BY 種ID"),
+    if (auto q = db::select(QStringLiteral("SELECT 種ID FROM (SELECT DISTINCT 種ID FROM 給食"
+                                           " WHERE 月日 >= ? AND 月日 < ? AND 区 = ?) ORDER BY 種ID"),
                             closedMonth, &err)) {
         while (q->next())
             kinds << q->value(0).toInt();

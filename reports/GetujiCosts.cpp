@@ -10,12 +10,27 @@
 
 namespace getuji {
 
+// The months are walked newest first on the index of state and date
+// (給食_区月日部門種): each step seeks the latest closed meal dated before the
+// first day of the month found last, so the list costs one seek a month
+// however many meals the file keeps. A date that names no month (which this
+// program never writes) is stepped over on its own and listed as a reading
+// of every meal listed it (year and month Null); each step's bound is below
+// the date it found, so no date holds the walk up.
 std::optional<QList<ClosedMonth>> closedMonths(DbError *err)
 {
-    auto q = db::select(QStringLiteral("SELECT DISTINCT CAST(strftime('%Y', 月日) AS INTEGER) AS 年,"
-                                       " CAST(strftime('%m', 月日) AS INTEGER) AS 月 FROM 給食"
-                                       " WHERE 区 = ? AND 月日 IS NOT NULL ORDER BY 年 DESC, 月 DESC"),
-                        {QStringLiteral("固定")}, err);
+    const QString closed = QStringLiteral("固定");
+    auto q = db::select(QStringLiteral(
+                            "WITH RECURSIVE months(latest) AS ("
+                            " SELECT MAX(月日) FROM 給食 WHERE 区 = ?"
+                            " UNION ALL"
+                            " SELECT (SELECT MAX(月日) FROM 給食 WHERE 区 = ?"
+                            " AND 月日 < min(coalesce(strftime('%Y-%m-01', latest), latest), latest))"
+                            " FROM months WHERE latest IS NOT NULL)"
+                            " SELECT DISTINCT CAST(strftime('%Y', latest) AS INTEGER) AS 年,"
+                            " CAST(strftime('%m', latest) AS INTEGER) AS 月"
+                            " FROM months WHERE latest IS NOT NULL ORDER BY 年 DESC, 月 DESC"),
+                        {closed, closed}, err);
     if (!q)
         return std::nullopt;
     QList<ClosedMonth> months;
@@ -32,14 +47,18 @@ QString eraMonthText(int year, int month)
 std::optional<QList<CostRow>> monthCostRows(int year, int month, DbError *err)
 {
     const QDate first(year, month, 1);
+    // The department and diet kind of every closed meal of the month, read
+    // once from the index of state and date, then their diet kinds: a
+    // question per diet kind would read the month up to its first meal,
+    // over and over.
     auto q = db::select(QStringLiteral(
                             "SELECT 食種.部門ID, 食種.種ID, 部門マスター.部門名, 食種.食種名, 給食費.給食費"
-                            " FROM 食種 LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
+                            " FROM (SELECT DISTINCT 部門ID, 種ID FROM 給食 WHERE 区 = ? AND 月日 >= ? AND 月日 < ?) AS served"
+                            " INNER JOIN 食種 ON 食種.部門ID = served.部門ID AND 食種.種ID = served.種ID"
+                            " LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
                             " LEFT JOIN 給食費 ON 給食費.部門ID = 食種.部門ID AND 給食費.食種ID = 食種.種ID AND 給食費.年月 = ?"
-                            " WHERE EXISTS (SELECT 1 FROM 給食 WHERE 給食.部門ID = 食種.部門ID AND 給食.種ID = 食種.種ID"
-                            " AND 給食.区 = ? AND 給食.月日 >= ? AND 給食.月日 < ?)"
                             " GROUP BY 食種.部門ID, 食種.種ID ORDER BY 食種.部門ID, 食種.種ID"),
-                        {monthKey(year, month), QStringLiteral("固定"), toDbDate(first), toDbDate(first.addMonths(1))}, err);
+                        {QStringLiteral("固定"), toDbDate(first), toDbDate(first.addMonths(1)), monthKey(year, month)}, err);
     if (!q)
         return std::nullopt;
     QList<CostRow> rows;

@@ -641,7 +641,7 @@ private slots:
                                            << int(schema::kRevisionNone);
         QTest::newRow("the defaults failed") << int(CurrentNoDefault) << QStringLiteral("DROP TABLE main.\"食品\"")
                                              << 1 << int(schema::kRevisionVersion5);
-        QTest::newRow("the indexes failed") << int(Oldest) << QStringLiteral("CREATE INDEX \"給食_区月日\"") << 1
+        QTest::newRow("the indexes failed") << int(Oldest) << QStringLiteral("CREATE INDEX \"給食_区月日部門種\"") << 1
                                             << int(schema::kRevisionDefaults);
         QTest::newRow("the revision not written") << int(Oldest) << QStringLiteral("PRAGMA user_version =") << 1
                                                   << int(schema::kRevisionNone);
@@ -657,7 +657,7 @@ private slots:
         QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision)); // a new database has had every step
         QVERIFY(makeShape(Shape(shape)));
         QVERIFY(schema::setFileRevision(g_DB(), schema::kRevisionNone)); // as every older file
-        QVERIFY(run(QStringLiteral("DROP INDEX \"給食_区月日\""))); // an index for the last step to make
+        QVERIFY(run(QStringLiteral("DROP INDEX \"給食_区月日部門種\""))); // an index for the last step to make
         if (!injected.isEmpty())
             db::setFailureInjector([injected](const QString &sql) { return sql.contains(injected); });
         const UpgradeRun r = runUpgrade(boxes);
@@ -747,24 +747,28 @@ private slots:
         QCOMPARE(logBody(), QStringList{QStringLiteral("NG    バージョン取得 9999 injected failure")} + presentLines());
     }
 
-    // A file made before the meals' state index took the date: the old
-    // index goes, the state-and-date index comes, the meals stay, and the
-    // log stays empty; a failure rolls back, is logged and counted, and the
-    // next start does it.
+    // A file made before the meals' state index took the date, or the
+    // department and diet kind after it: the old index goes, the current one
+    // comes, the meals stay, and the log stays empty; a failure rolls back,
+    // is logged and counted, and the next start does it.
     void stateIndexTakesTheDate_data()
     {
+        QTest::addColumn<QString>("former");   // the file's state index: its name and columns
         QTest::addColumn<bool>("fails");
-        QTest::newRow("replaced") << false;
-        QTest::newRow("failure, then the next start") << true;
+        QTest::newRow("the state alone") << "給食_区:区" << false;
+        QTest::newRow("the state alone, failure, then the next start") << "給食_区:区" << true;
+        QTest::newRow("the state and date") << "給食_区月日:区,月日" << false;
     }
 
     void stateIndexTakesTheDate()
     {
+        QFETCH(QString, former);
         QFETCH(bool, fails);
         TestDatabase t;
         g_AppPath = t.folder();
-        run(QStringLiteral("DROP INDEX \"給食_区月日\""));
-        run(QStringLiteral("CREATE INDEX \"給食_区\" ON \"給食\" (\"区\")"));
+        const QStringList nameAndColumns = former.split(QLatin1Char(':'));
+        run(QStringLiteral("DROP INDEX \"給食_区月日部門種\""));
+        run(QStringLiteral("CREATE INDEX \"%1\" ON \"給食\" (%2)").arg(nameAndColumns.at(0), nameAndColumns.at(1)));
         run(QStringLiteral("INSERT INTO \"給食\" (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
                            "(1, '2026-04-01', 1, 1, 1, 20, '予定'), (2, '2026-04-02', 1, 1, 1, 20, '固定')"));
         auto indexes = [] {
@@ -776,8 +780,9 @@ private slots:
                 out << q->value(0).toString();
             return out;
         };
-        const QStringList old{QStringLiteral("給食_区:区"), QStringLiteral("給食_枠:月日,部門ID,種ID,食ID")};
-        const QStringList current{QStringLiteral("給食_区月日:区,月日"), QStringLiteral("給食_枠:月日,部門ID,種ID,食ID")};
+        const QStringList old{former, QStringLiteral("給食_枠:月日,部門ID,種ID,食ID")};
+        const QStringList current{QStringLiteral("給食_区月日部門種:区,月日,部門ID,種ID"),
+                                  QStringLiteral("給食_枠:月日,部門ID,種ID,食ID")};
         QCOMPARE(indexes(), old);
         if (fails) {
             db::setFailureInjector([](const QString &sql) { return sql.startsWith(QStringLiteral("CREATE INDEX")); });

@@ -73,6 +73,19 @@ QStringList column(const QTableWidget *grid, int c)
     return out;
 }
 
+// The months as a statement over every closed meal gives them: what the
+// screen listed before it walked the index.
+QStringList monthsOfEveryMeal()
+{
+    auto q = db::select(QStringLiteral("SELECT DISTINCT CAST(strftime('%Y', 月日) AS INTEGER) AS 年,"
+                                       " CAST(strftime('%m', 月日) AS INTEGER) AS 月 FROM 給食"
+                                       " WHERE 区 = '固定' AND 月日 IS NOT NULL ORDER BY 年 DESC, 月 DESC"));
+    QStringList months;
+    while (q && q->next())
+        months << QStringLiteral("%1/%2").arg(q->value(0).toInt()).arg(q->value(1).toInt());
+    return months;
+}
+
 } // namespace
 
 class TestGetujiPrint : public QObject {
@@ -152,6 +165,89 @@ private slots:
         db::setFailureInjector({});
         QCOMPARE(err.number, 9999);
         QCOMPARE(storedCost(1, 1, 202404).toInt(), 250);
+    }
+
+    // The months listed: those with closed meals, newest first, each once,
+    // as the statement over every closed meal lists them.
+    void closedMonthsNewestFirst_data()
+    {
+        QTest::addColumn<QStringList>("meals");   // 月日 and 区 of each meal
+        QTest::addColumn<QStringList>("months");
+        QTest::newRow("empty file") << QStringList{} << QStringList{};
+        QTest::newRow("closed and open meals")
+            << QStringList{"2024-12-02 固定", "2024-12-31 固定", "2024-11-01 固定", "2024-11-30 固定", "2025-01-05 予定",
+                           "2025-02-01 実施", "2024-10-15 保留", "2024-12-15 予定", "2024-09-30 固定"}
+            << QStringList{"2024/12", "2024/11", "2024/9"};
+        QTest::newRow("a year boundary")
+            << QStringList{"2025-01-01 固定", "2024-12-31 固定", "2023-12-15 固定", "2024-01-31 固定", "2022-01-01 固定"}
+            << QStringList{"2025/1", "2024/12", "2024/1", "2023/12", "2022/1"};
+        QTest::newRow("only open meals") << QStringList{"2025-01-05 予定", "2025-01-06 実施"} << QStringList{};
+        QTest::newRow("a month apart from the newest by a year")
+            << QStringList{"2025-03-10 固定", "2024-03-10 固定", "2025-03-01 固定"} << QStringList{"2025/3", "2024/3"};
+        QTest::newRow("dates that name no month")
+            << QStringList{"2024-05-03 固定", "abc 固定", " 固定", "null 固定", "2024-04-30 固定"}
+            << QStringList{"2024/5", "2024/4", "0/0"};
+        // A number of days read as a date, its month's first day sorting
+        // after it as a text: the walk goes on below it.
+        QTest::newRow("a day number") << QStringList{"5373000 固定", "2024-05-03 固定"} << QStringList{"9998/9", "2024/5"};
+    }
+    void closedMonthsNewestFirst()
+    {
+        QFETCH(QStringList, meals);
+        QFETCH(QStringList, months);
+        int id = 0;
+        for (const QString &meal : meals) {
+            const QStringList parts = meal.split(QLatin1Char(' '));
+            runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (?, ?, 1, 1, 1, 10, ?)"),
+                       {++id, parts.at(0) == QStringLiteral("null") ? QVariant() : QVariant(parts.at(0)), parts.at(1)});
+        }
+        const auto listed = closedMonths();
+        QVERIFY(listed);
+        QStringList texts;
+        for (const ClosedMonth &m : *listed)
+            texts << QStringLiteral("%1/%2").arg(m.year).arg(m.month);
+        QCOMPARE(texts, months);
+        QCOMPARE(monthsOfEveryMeal(), months);
+    }
+
+    // The month's cost grid: every department's diet kinds with a closed
+    // meal in the month, once each, with the month's cost; as the statement
+    // that asked of each diet kind whether it had one listed them.
+    void monthCostRowsAsAskedOfEachDietKind()
+    {
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '別館')"));
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 1, '常食'), (1, 2, '軟食'), (1, 3, '前月'),"
+                                  " (1, 4, '予定のみ'), (2, 1, '常食'), (2, 5, '翌月'), (3, 1, '部門なし')"));
+        runFixture(QStringLiteral(
+            "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+            "(1, '2024-12-01', 1, 1, 1, 10, '固定'), (2, '2024-12-31', 1, 1, 2, 10, '固定'), (3, '2024-12-15', 1, 2, 1, 5, '固定'),"
+            "(4, '2024-11-30', 1, 3, 1, 5, '固定'), (5, '2024-12-10', 1, 4, 1, 5, '予定'), (6, '2024-12-20', 2, 1, 3, 8, '固定'),"
+            "(7, '2025-01-01', 2, 5, 1, 8, '固定'), (8, '2024-12-05', 2, 9, 1, 8, '固定'), (9, '2024-12-05', 3, 1, 1, 8, '固定')"));
+        // An older file's 給食費 without its key: a diet kind with two rows.
+        runFixture(QStringLiteral("DROP INDEX 給食費_月"));
+        runFixture(QStringLiteral("INSERT INTO 給食費 (部門ID, 食種ID, 年月, 給食費) VALUES (1, 1, 202412, 300), (1, 1, 202412, 310),"
+                                  " (2, 1, 202412, 0), (1, 2, 202411, 99)"));
+        auto texts = [](const QList<CostRow> &rows) {
+            QStringList out;
+            for (const CostRow &r : rows)
+                out << QStringLiteral("%1 %2 %3 %4 %5").arg(r.bumonId).arg(r.kindId).arg(r.bumonName, r.kindName,
+                                                                                        r.cost.isNull() ? QStringLiteral("Null") : r.cost.toString());
+            return out;
+        };
+        const auto rows = monthCostRows(2024, 12);
+        QVERIFY(rows);
+        QCOMPARE(texts(*rows), (QStringList{"1 1 本館 常食 300", "1 2 本館 軟食 Null", "2 1 別館 常食 0", "3 1  部門なし Null"}));
+        auto q = db::select(QStringLiteral(
+            "SELECT 食種.部門ID, 食種.種ID, 部門マスター.部門名, 食種.食種名, 給食費.給食費"
+            " FROM 食種 LEFT JOIN 部門マスター ON 食種.部門ID = 部門マスター.部門ID"
+            " LEFT JOIN 給食費 ON 給食費.部門ID = 食種.部門ID AND 給食費.食種ID = 食種.種ID AND 給食費.年月 = 202412"
+            " WHERE EXISTS (SELECT 1 FROM 給食 WHERE 給食.部門ID = 食種.部門ID AND 給食.種ID = 食種.種ID"
+            " AND 給食.区 = '固定' AND 給食.月日 >= '2024-12-01' AND 給食.月日 < '2025-01-01')"
+            " GROUP BY 食種.部門ID, 食種.種ID ORDER BY 食種.部門ID, 食種.種ID"));
+        QList<CostRow> asked;
+        while (q && q->next())
+            asked << CostRow{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toString(), q->value(3).toString(), q->value(4)};
+        QCOMPARE(texts(*rows), texts(asked));
     }
 
     void monthsAndGrid()
