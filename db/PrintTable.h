@@ -2,18 +2,19 @@
 // The print table 印刷用給食: one row per dish of the meals of one state
 // ("予定" planned, "実施" served), which the cooking sheets read (printing/).
 //
-// Refilling it reads every dish of the state's meals, however many years
-// the file keeps, so it is made only when it would come out different: the
-// file keeps a stamp beside it (schema::kPrintTableStamp, db/Schema.h), the
-// state it was made of and its rows, which triggers of the file clear as
-// soon as a meal or a dish is written or a row of the table is updated, in
-// the writer's own transaction, whoever writes (a screen of this program,
-// another copy, a restore, any other program). So the table is current for
-// a state while the stamp names that state, its triggers are all in the
-// file and the table holds the rows the stamp counts, numbered from 1 as a
-// refill numbers them (rows added or taken away by anything else show
-// there). A file without the stamp (a backup of an older version restored
-// while the program runs, until the next start brings it) is never current.
+// Refilling it reads every dish of the state's meals, so it is made only
+// when it would come out different: the file keeps a stamp beside it
+// (schema::kPrintTableStamp, db/Schema.h), the state it was made of and its
+// rows, which triggers of the file clear as soon as a meal or a dish is
+// written or a row of the table is updated, in the writer's own
+// transaction, whoever writes (a screen of this program, another copy, any
+// other program); a restored backup brings the stamp of its own table. So
+// the table is current for a state while the stamp names that state, its
+// triggers are all in the file and the table holds the rows the stamp
+// counts, numbered from 1 as a refill numbers them (rows added or taken away
+// by anything else show there). A file without the stamp (a backup of an
+// older version restored while the program runs, until the next start
+// brings it) is never current.
 
 #include "db/Database.h"
 
