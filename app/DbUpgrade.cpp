@@ -229,6 +229,7 @@ private:
     void widenRecipeCardTexts();
     bool defaults();
     bool indexes();
+    bool printTableStamp();
     // Records in the file that the step of that revision is complete, when
     // every step before it is.
     void reached(int revision);
@@ -261,6 +262,8 @@ void Upgrade::run()
             reached(schema::kRevisionDefaults);
         if (indexes())
             reached(schema::kRevisionIndexes);
+        if (printTableStamp())
+            reached(schema::kRevisionPrintTableStamp);
         if (m_errors > 0)
             report();
         return;
@@ -288,6 +291,8 @@ void Upgrade::run()
         reached(schema::kRevisionDefaults);
     if (indexes())
         reached(schema::kRevisionIndexes);
+    if (printTableStamp())
+        reached(schema::kRevisionPrintTableStamp);
 
     if (m_errors > 0)
         report();
@@ -601,6 +606,18 @@ bool Upgrade::indexes()
         return true;
     count();
     log(kNg + QStringLiteral("インデックス     追加中エラー発生 ") + err.text());
+    return false;
+}
+
+// The stamp of the print table 印刷用給食 and its triggers
+// (schema::ensurePrintTableStamp): silent as the indexes are.
+bool Upgrade::printTableStamp()
+{
+    DbError err;
+    if (schema::ensurePrintTableStamp(g_DB(), &err))
+        return true;
+    count();
+    log(kNg + QStringLiteral("印刷用給食の作成記録     追加中エラー発生 ") + err.text());
     return false;
 }
 

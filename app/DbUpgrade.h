@@ -4,14 +4,15 @@
 // files lack, retypes two vitamin columns of 食品, adds the supplement food
 // class and group, and widens the recipe-card name columns; every step checks
 // first whether it is still needed, so it can run at every start. Last, on
-// every file, current or not, the column defaults and then the indexes are
-// brought to the schema's (schema::ensureDefaults: a table whose column lacks
-// its default is rebuilt once, every row kept; schema::ensureIndexes: retired
-// indexes dropped, missing ones made). As each of these three completes (the
-// version-5 steps together), in order, the file's schema revision is raised
-// to it (schema::Revision, SQLite's user_version); a file of a later
-// revision than this program's is left untouched (start-up refuses it
-// first). Each step
+// every file, current or not, the column defaults, the indexes and the print
+// table's stamp are brought to the schema's (schema::ensureDefaults: a table
+// whose column lacks its default is rebuilt once, every row kept;
+// schema::ensureIndexes: retired indexes dropped, missing ones made;
+// schema::ensurePrintTableStamp: the stamp's table and triggers made). As
+// each of these four completes (the version-5 steps together), in order, the
+// file's schema revision is raised to it (schema::Revision, SQLite's
+// user_version); a file of a later revision than this program's is left
+// untouched (start-up refuses it first). Each step
 // is written to the upgrade log "DB_Error_Log.txt" in the program folder; when
 // a step failed, the user is told and the log is shown for printing.
 //

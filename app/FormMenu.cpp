@@ -298,19 +298,6 @@ void FormMenu::SetReportDataFiles(qint16 lastIndex)
     setDatabaseDataFiles(Report, lastIndex);
 }
 
-// The first step of every planned or served button: the print table gets the
-// dishes of the mode's meals. A failure is shown and stops the button.
-bool FormMenu::refill(qint16 mode, const QString &operation)
-{
-    DbError err;
-    if (!RefillInsatuKyusyoku(mode, &err)) {
-        setMainMousePointer(0);
-        showDbError(QStringLiteral("印刷用給食の作成中にエラーが発生しました。"), err, operation);
-        return false;
-    }
-    return true;
-}
-
 // Hourglass, busy window, builder; the busy window goes whatever the builder
 // returned. True when the builder found data.
 bool FormMenu::busySequence(const QString &builder, qint16 mode, const QString &work)
@@ -375,9 +362,10 @@ void FormMenu::registerMenus(const QString &kind)
 
 void FormMenu::onCmdYoteiClicked(int index)
 {
+    // The print table 印刷用給食 is made current by the cooking-sheet
+    // builder, the one step before every sheet that reads it
+    // (printtable::makeCurrent): no button pays for it here.
     const QString operation = m_arrays[QStringLiteral("CmdYotei")].value(index)->text();
-    if (!refill(1, operation))
-        return;
     ClearReportSettings();
     g_KondateMode = 1;
 
@@ -432,8 +420,6 @@ void FormMenu::onCmdYoteiClicked(int index)
 void FormMenu::onCmdJissiClicked(int index)
 {
     const QString operation = m_arrays[QStringLiteral("CmdJissi")].value(index)->text();
-    if (!refill(2, operation))
-        return;
     g_KondateMode = 2;
     ClearReportSettings();
 

@@ -65,7 +65,6 @@ private:
     void Form_Load();
     void buildScreen();
     void unload();
-    bool refill(qint16 mode, const QString &operation);
     // work: the name of the work the program's end, asked meanwhile, says
     // it waits for, as the menu shows it (the button's caption).
     bool busySequence(const QString &builder, qint16 mode, const QString &work);

@@ -10,9 +10,10 @@
 QString kondateModeState(qint16 mode);
 
 // Refills the print table 印刷用給食 with one row per dish of the meals in the
-// mode's state, in the order of the dishes' 順番; 日付 holds the date as
-// "m月 d日" without leading zeros. One transaction: on failure the table is
-// left as it was and false is returned (err filled).
+// mode's state, whether or not it is current (printtable::refill,
+// db/PrintTable.h). The prints that read the table have it made current by
+// the cooking-sheet builder, which refills it only when a meal or a dish
+// was written since it was last made.
 bool RefillInsatuKyusyoku(qint16 mode, DbError *err = nullptr);
 
 // True in *found when any meal is "保留" or "実施" (what "献立を修正する"

@@ -514,6 +514,21 @@ QString gramsPerHeadSql()
         .arg(singleSql(QStringLiteral("1.0 * servings / heads")), schema::totalQuantitySql(QStringLiteral("tan")));
 }
 
+// 印刷用給食 filled with the planned dishes (parameter: the state), in the
+// order of their 順番: the cooking-sheet build refills it so whenever it is
+// not current (db/PrintTable.h), as after every renumbering.
+QString printTableSql()
+{
+    return QStringLiteral(
+        "INSERT INTO 印刷用給食 (ID, 献立ID, 月日, 日付, 部門ID, 種ID, 食ID, 総数, 区, 献立名, 献立よみ, 食数, "
+        "  料理の説明, 調理方法, 備考, 順番) "
+        "SELECT 給食.ID, 給食内訳.献立ID, 給食.月日, "
+        "  CAST(strftime('%m', 給食.月日) AS INTEGER) || '月 ' || CAST(strftime('%d', 給食.月日) AS INTEGER) || '日', "
+        "  給食.部門ID, 給食.種ID, 給食.食ID, 給食.総数, 給食.区, 給食内訳.献立名, 給食内訳.献立よみ, 給食内訳.食数, "
+        "  給食内訳.料理の説明, 給食内訳.調理方法, 給食内訳.備考, 給食内訳.順番 "
+        "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID WHERE 給食.区 = ? ORDER BY 給食内訳.順番");
+}
+
 // Equal dishes of a day and meal share one 順番 in 印刷用給食, numbered on in
 // the order of their day, meal and first 順番.
 QString renumberSql()
@@ -887,7 +902,8 @@ QList<BuilderCase> closedYearBuilders(const QDate &closedMonth)
     QList<BuilderCase> cases;
     cases << BuilderCase{"cooking sheet (the planned month, all departments numbered)",
                          [] { qint16 mode = 1; return MakeChoriHyo(mode); }, {QStringLiteral("印刷用予定・調理表")},
-                         {renumberSql(), cookingSheetSql()}, {{}, {QStringLiteral("予定")}}, {QStringLiteral("印刷用給食")}};
+                         {QStringLiteral("DELETE FROM 印刷用給食"), printTableSql(), renumberSql(), cookingSheetSql()},
+                         {{}, {QStringLiteral("予定")}, {}, {QStringLiteral("予定")}}, {QStringLiteral("印刷用給食")}};
     cases << BuilderCase{"menu detail (the planned month)", [] { qint16 mode = 1; return MakeInsatuKondateMeisai(mode); },
                          {QStringLiteral("印刷献立明細")}, {menuDetailSql()}, {{QStringLiteral("予定")}}};
     cases << BuilderCase{"monthly (one department's closed month)",

@@ -430,6 +430,65 @@ SELECT "給食"."ID" AS "ID", "給食"."月日" AS "月日", "給食"."部門ID"
 FROM "給食" INNER JOIN "給食内訳" ON "給食"."ID" = "給食内訳"."給食ID")SQL",
 };
 
+// The print table's stamp (ensurePrintTableStamp): its table, its one row,
+// cleared, and its triggers.
+QString stampTableSql()
+{
+    // ID is the rowid: the triggers' look at the stamp is one seek.
+    return QStringLiteral("CREATE TABLE %1 (\"ID\" INTEGER PRIMARY KEY, \"区\" TEXT, \"行数\" INTEGER)")
+        .arg(db::quoteIdentifier(kPrintTableStamp));
+}
+
+QString stampRowSql()
+{
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (\"ID\", \"区\", \"行数\") VALUES (1, NULL, NULL)")
+        .arg(db::quoteIdentifier(kPrintTableStamp));
+}
+
+struct StampTrigger {
+    QString name;
+    QString table;
+    QString sql;
+};
+
+// One trigger: a write that may change what the print table would be made
+// of clears the stamp, once (on a stamp already clear it costs one look).
+StampTrigger stampTrigger(const char *table, const char *what, const QString &event)
+{
+    const QString t = QString::fromUtf8(table);
+    const QString name = kPrintTableStamp + QLatin1Char('_') + t + QLatin1Char('_') + QString::fromUtf8(what);
+    const QString stamp = db::quoteIdentifier(kPrintTableStamp);
+    return {name, t,
+            QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 "
+                           "WHEN (SELECT \"区\" FROM %4 WHERE \"ID\" = 1) IS NOT NULL "
+                           "BEGIN UPDATE %4 SET \"区\" = NULL, \"行数\" = NULL WHERE \"ID\" = 1; END")
+                .arg(db::quoteIdentifier(name), event, db::quoteIdentifier(t), stamp)};
+}
+
+QList<StampTrigger> stampTriggers()
+{
+    // The columns the print table copies (db/PrintTable.cpp): 給食内訳's
+    // 献立印刷 is no part of it.
+    const QString meal = QStringLiteral("UPDATE OF \"ID\", \"月日\", \"部門ID\", \"種ID\", \"食ID\", \"総数\", \"区\"");
+    const QString dish = QStringLiteral("UPDATE OF \"献立ID\", \"給食ID\", \"献立名\", \"献立よみ\", \"食数\", "
+                                        "\"料理の説明\", \"調理方法\", \"備考\", \"順番\"");
+    const QString insert = QStringLiteral("INSERT"), remove = QStringLiteral("DELETE");
+    return {
+        stampTrigger("給食", "追加", insert),
+        stampTrigger("給食", "削除", remove),
+        stampTrigger("給食", "更新", meal),
+        stampTrigger("給食内訳", "追加", insert),
+        stampTrigger("給食内訳", "削除", remove),
+        stampTrigger("給食内訳", "更新", dish),
+        // The all-department cooking sheet's renumbering, or any other
+        // writer: the table no longer holds what a refill gives. (Rows
+        // added or taken away are seen by their count, db/PrintTable.cpp:
+        // a trigger on them would cost the refill's inserts, and its
+        // delete its speed.)
+        stampTrigger("印刷用給食", "更新", QStringLiteral("UPDATE")),
+    };
+}
+
 void setError(DbError *err, const DbError &e)
 {
     if (err)
@@ -437,6 +496,14 @@ void setError(DbError *err, const DbError &e)
 }
 
 } // namespace
+
+QStringList printTableStampTriggers()
+{
+    QStringList out;
+    for (const StampTrigger &t : stampTriggers())
+        out << t.name;
+    return out;
+}
 
 const Column *Table::column(const QString &n) const
 {
@@ -597,6 +664,9 @@ bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
     int nextBuilt = 0;
     for (const char *s : kViewStatements)
         statements << (s ? QString::fromUtf8(s) : built.at(nextBuilt++));
+    statements << stampTableSql() << stampRowSql();
+    for (const StampTrigger &trigger : stampTriggers())
+        statements << trigger.sql;
     for (const QString &sql : statements)
         if (!db::exec(sql, {}, err, db))
             return false;
@@ -678,6 +748,56 @@ bool ensureIndexes(QSqlDatabase db, DbError *err)
     }
     if (!pendingIndexStatements(db, &statements, err))
         return false;
+    for (const QString &sql : statements)
+        if (!db::exec(sql, {}, err, db))
+            return false;
+    if (!tx.commit()) {
+        setError(err, tx.error());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The statements that bring the print table's stamp to the schema's.
+bool pendingStampStatements(QSqlDatabase db, QStringList *statements, DbError *err)
+{
+    QStringList present;
+    {
+        auto q = db::select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"), {}, err, db);
+        if (!q)
+            return false;
+        while (q->next())
+            present << q->value(0).toString();
+    }
+    statements->clear();
+    if (!db::tableExists(kPrintTableStamp, db))
+        *statements << stampTableSql();
+    for (const StampTrigger &t : stampTriggers())
+        if (!present.contains(t.name) && db::tableExists(t.table, db))
+            *statements << t.sql;
+    return true;
+}
+
+} // namespace
+
+bool ensurePrintTableStamp(QSqlDatabase db, DbError *err)
+{
+    QStringList statements;
+    if (!pendingStampStatements(db, &statements, err))
+        return false;
+    if (statements.isEmpty())
+        return true;
+    Transaction tx(db, Transaction::Lock::Write);
+    if (!tx.isActive()) {
+        setError(err, tx.error());
+        return false;
+    }
+    if (!pendingStampStatements(db, &statements, err))
+        return false;
+    if (!statements.isEmpty())
+        statements << stampRowSql();
     for (const QString &sql : statements)
         if (!db::exec(sql, {}, err, db))
             return false;

@@ -45,8 +45,9 @@ enum Revision : int {
     kRevisionVersion5 = 1,  // the version-5 tables, columns and rows (the upgrade's steps up to the recipe cards)
     kRevisionDefaults = 2,  // the catalogue's column defaults (ensureDefaults)
     kRevisionIndexes = 3,   // the catalogue's indexes (ensureIndexes)
+    kRevisionPrintTableStamp = 4, // the print table's stamp and its triggers (ensurePrintTableStamp)
 };
-inline constexpr int kRevision = kRevisionIndexes;
+inline constexpr int kRevision = kRevisionPrintTableStamp;
 
 // The revision the file records; -1 with err set when it cannot be read.
 int fileRevision(QSqlDatabase db, DbError *err = nullptr);
@@ -169,6 +170,25 @@ bool ensureIndexes(QSqlDatabase db, DbError *err = nullptr);
 // started together on one file rebuild it once, the later finding it done.
 // False with err set when a statement failed: nothing is changed then.
 bool ensureDefaults(QSqlDatabase db, DbError *err = nullptr);
+// The stamp of the print table 印刷用給食 (db/PrintTable.h), the program's
+// own bookkeeping beside the catalogue's tables: the table 印刷用給食_作成
+// of one row (ID 1) holds the state (区) whose dishes the print table was
+// last made of and how many rows it was given (行数), and triggers clear
+// both (Null) as soon as a meal or a dish is written (a row of 給食 or
+// 給食内訳 inserted or deleted, or a column the print table copies
+// updated) or a row of 印刷用給食 is updated, in the writer's transaction,
+// whoever writes: this program, another copy of it, any other program on
+// the file.
+inline const QString kPrintTableStamp = QStringLiteral("印刷用給食_作成");
+// The names of the stamp's triggers.
+QStringList printTableStampTriggers();
+// Brings the stamp to an existing database: makes its table (the row
+// cleared) and every missing trigger, the one on 印刷用給食 only where the
+// file has that table (a later start makes it once the table is there), and
+// clears the stamp whenever it made anything, since writes went unseen
+// meanwhile. In one transaction, under the write lock, looking again inside
+// it, as ensureIndexes() does.
+bool ensurePrintTableStamp(QSqlDatabase db, DbError *err = nullptr);
 // Makes a new database file. Refuses (false) when the file already exists and
 // leaves it untouched; a file it could not finish is removed.
 bool createDatabase(const QString &path, DbError *err = nullptr);

@@ -129,7 +129,9 @@ BuildOutcome runLineBuilder(qint16 mode, LineBuilder build, const QString &task,
     LineLists lists;
     DbError err;
     {
-        Transaction tx;
+        // The write lock from the start: a builder reads what it then
+        // rewrites (the cooking sheets' print table and its stamp).
+        Transaction tx(g_DB(), Transaction::Lock::Write);
         if (!tx.isActive() || !build(mode, &found, &lists, progress, &err) || !tx.commit()) {
             if (!err.isError())
                 err = tx.error();

@@ -150,11 +150,12 @@ struct BuildOutcome {
     Notices notices;
 };
 
-// Runs a line builder in one transaction. A database error rolls back and
-// gives the task's error under errorTitle; with no menu of the mode, the
-// not-found notice; otherwise the lines that could not be computed are
-// listed under problemTitle with problemHeading, then those printed as typed
-// with asTypedHeading.
+// Runs a line builder in one transaction, which takes the write lock at its
+// start (waiting for another writer as every statement does). A database
+// error rolls back and gives the task's error under errorTitle; with no menu
+// of the mode, the not-found notice; otherwise the lines that could not be
+// computed are listed under problemTitle with problemHeading, then those
+// printed as typed with asTypedHeading.
 using LineBuilder = bool (*)(qint16 mode, bool *found, LineLists *lists, const ProgressCallback &progress,
                              DbError *err);
 BuildOutcome runLineBuilder(qint16 mode, LineBuilder build, const QString &task, const QString &errorTitle,

@@ -3,6 +3,7 @@
 #include "base/Quantity.h"
 #include "db/Database.h"
 #include "db/DatabasePrepared.h"
+#include "db/PrintTable.h"
 #include "db/WorkTables.h"
 #include "printing/BuilderSupport.h"
 #include "rules/PrintRules.h"
@@ -160,6 +161,10 @@ enum Col {
 bool build(qint16 mode, bool *found, printing::LineLists *lists, const printing::ProgressCallback &report,
            DbError *err)
 {
+    // The sheets read 印刷用給食 after the build: the dishes of the state as
+    // a refill gives them now, renumbered below where the setting says so.
+    if (!printtable::makeCurrent(printing::menuState(mode), err))
+        return false;
     if (printing::allBumonSetting() != 0 && !renumberAllDepartments(err))
         return false;
     if (!worktables::ensureWorkTable(kTable, err))

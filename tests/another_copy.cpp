@@ -1,5 +1,6 @@
 // Another process on a database file, for the tests of the file kept current
-// (tst_databasejournal). Not a test itself.
+// (tst_databasejournal) and of the print table kept current (tst_printtable).
+// Not a test itself.
 //
 //   another_copy read <file>
 //       A reader the program does not own (a database browser, a copying
@@ -17,6 +18,10 @@
 //       and begins it anew); the n-th write or sync of the log after the
 //       last save kills it (0: none). Unkilled, says "paused" and ends
 //       without closing the file, as a kill leaves it.
+//   another_copy exec <file> <statement>
+//       Another program writing the file (a copy of the program, a
+//       database tool): runs the statement on it through the engine alone,
+//       without anything of this program, and says "done".
 
 #include "db/Database.h"
 #include "db/DatabaseFileWatch.h"
@@ -66,6 +71,19 @@ int holdRead(const char *file)
     return 0;
 }
 
+int execute(const char *file, const char *statement)
+{
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(file, &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail("open", handle);
+    sqlite3_busy_timeout(handle, 5000);
+    if (sqlite3_exec(handle, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("exec", handle);
+    sqlite3_close(handle);
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
 int save(int argc, char *argv[], int killAt = -1)
 {
     QCoreApplication app(argc, argv);
@@ -104,6 +122,9 @@ int main(int argc, char *argv[])
         return save(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "pause") == 0)
         return save(argc, argv, std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: another_copy read <file> | save <file> <saves> | pause <file> <saves> <n>\n");
+    if (argc == 4 && std::strcmp(argv[1], "exec") == 0)
+        return execute(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: another_copy read <file> | save <file> <saves> | pause <file> <saves> <n> | "
+                         "exec <file> <statement>\n");
     return 2;
 }

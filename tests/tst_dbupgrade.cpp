@@ -643,6 +643,8 @@ private slots:
                                              << 1 << int(schema::kRevisionVersion5);
         QTest::newRow("the indexes failed") << int(Oldest) << QStringLiteral("CREATE INDEX \"給食_区月日部門種\"") << 1
                                             << int(schema::kRevisionDefaults);
+        QTest::newRow("the print table's stamp failed")
+            << int(Oldest) << QStringLiteral("CREATE TRIGGER \"印刷用給食_作成_") << 1 << int(schema::kRevisionIndexes);
         QTest::newRow("the revision not written") << int(Oldest) << QStringLiteral("PRAGMA user_version =") << 1
                                                   << int(schema::kRevisionNone);
     }
@@ -657,7 +659,11 @@ private slots:
         QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision)); // a new database has had every step
         QVERIFY(makeShape(Shape(shape)));
         QVERIFY(schema::setFileRevision(g_DB(), schema::kRevisionNone)); // as every older file
-        QVERIFY(run(QStringLiteral("DROP INDEX \"給食_区月日部門種\""))); // an index for the last step to make
+        QVERIFY(run(QStringLiteral("DROP INDEX \"給食_区月日部門種\""))); // an index for its step to make
+        // and no stamp of the print table, as in every older file
+        for (const QString &trigger : schema::printTableStampTriggers())
+            QVERIFY(run(QStringLiteral("DROP TRIGGER ") + db::quoteIdentifier(trigger)));
+        QVERIFY(run(QStringLiteral("DROP TABLE ") + db::quoteIdentifier(schema::kPrintTableStamp)));
         if (!injected.isEmpty())
             db::setFailureInjector([injected](const QString &sql) { return sql.contains(injected); });
         const UpgradeRun r = runUpgrade(boxes);

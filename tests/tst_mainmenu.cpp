@@ -549,7 +549,16 @@ private slots:
         g_ChoriHyoMode = 0;
         g_SyokuhinCaller = 7;
         FormMenu *menu = openMenu();
+        // The print table is the cooking sheets' build's: no button reads
+        // or writes it (db/PrintTable.h).
+        int printTable = 0;
+        db::setFailureInjector([&](const QString &sql) {
+            printTable += sql.contains(QStringLiteral("印刷用給食"));
+            return false;
+        });
         click(menu->buttons(array)[index]);
+        db::setFailureInjector({});
+        QCOMPARE(printTable, 0);
         flushDeletes();
         QCOMPARE(callNames(), QStringList{target});
         QCOMPARE(calls()[0].args.size(), args.size());
@@ -562,24 +571,6 @@ private slots:
         if (target == QLatin1String("FormSyokuhinList11"))
             QCOMPARE(int(g_SyokuhinCaller), 0);
         QCOMPARE(mainMousePointer(), 0);
-    }
-
-    void plannedButtonRefillsThePrintTable()
-    {
-        TestDatabase t;
-        addMeal(1, QStringLiteral("2026-04-01"), QStringLiteral("予定"));
-        addMeal(2, QStringLiteral("2026-04-02"), QStringLiteral("実施"));
-        addDish(11, 1, QStringLiteral("ごはん"), 1);
-        addDish(21, 2, QStringLiteral("焼き魚"), 1);
-        FormMenu *menu = openMenu();
-        click(menu->buttons(QStringLiteral("CmdJissi"))[2]);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(献立ID) FROM 印刷用給食")).toString(),
-                 QStringLiteral("21"));
-        flushDeletes();
-        menu = openMenu();
-        click(menu->buttons(QStringLiteral("CmdYotei"))[2]);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(献立ID) FROM 印刷用給食")).toString(),
-                 QStringLiteral("11"));
     }
 
     void reviseNeedsHeldOrServedMeals_data()
@@ -616,21 +607,6 @@ private slots:
             QVERIFY(calls().isEmpty());
             QVERIFY(isScreenLoaded(QStringLiteral("FormMenu")));
         }
-    }
-
-    void failedRefillIsShown()
-    {
-        TestDatabase t;
-        FormMenu *menu = openMenu();
-        db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("INSERT INTO 印刷用給食")); });
-        MessageScript script;
-        script.answer(QMessageBox::Ok);
-        click(menu->buttons(QStringLiteral("CmdJissi"))[0]);
-        VERIFY_MESSAGES(script);
-        QVERIFY(script.shown()[0].text.contains(QLatin1String("9999")));
-        QCOMPARE(script.shown()[0].title, QStringLiteral("献立を修正する"));
-        QVERIFY(calls().isEmpty());
-        QCOMPARE(mainMousePointer(), 0);
     }
 
     void registrationQuestions_data()

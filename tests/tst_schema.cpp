@@ -79,7 +79,12 @@ private slots:
     {
         TestDatabase t;
         QCOMPARE(schema::tables().size(), 38);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 38);
+        // Beside them, the program's own stamp of the print table.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> ?"),
+                            {schema::kPrintTableStamp})
+                     .toInt(),
+                 38);
+        QVERIFY(db::tableExists(schema::kPrintTableStamp));
         for (const schema::Table &tab : schema::tables()) {
             QVERIFY2(db::tableExists(tab.name), qPrintable(tab.name));
             QCOMPARE(db::columnNames(tab.name), tab.columnNames());

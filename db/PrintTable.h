@@ -1,0 +1,41 @@
+#pragma once
+// The print table 印刷用給食: one row per dish of the meals of one state
+// ("予定" planned, "実施" served), which the cooking sheets read (printing/).
+//
+// Refilling it reads every dish of the state's meals, so it is made only
+// when it would come out different: the file keeps a stamp beside it
+// (schema::kPrintTableStamp, db/Schema.h), the state it was made of and its
+// rows, which triggers of the file clear as soon as a meal or a dish is
+// written or a row of the table is updated, in the writer's own
+// transaction, whoever writes (a screen of this program, another copy, any
+// other program); a restored backup brings the stamp of its own table. So
+// the table is current for a state while the stamp names that state, its
+// triggers are all in the file and the table holds the rows the stamp
+// counts, numbered from 1 as a refill numbers them (rows added or taken away
+// by anything else show there). A file without the stamp (a backup of an
+// older version restored while the program runs, until the next start
+// brings it) is never current.
+
+#include "db/Database.h"
+
+#include <QString>
+
+namespace printtable {
+
+// Empties 印刷用給食 and fills it with one row per dish of the meals in the
+// state, in the order of the dishes' 順番 (rowids from 1 in that order);
+// 日付 holds the date as "m月 d日" without leading zeros; then stamps it
+// with the state. One transaction: on failure the table and its stamp are
+// left as they were and false is returned (err filled).
+bool refill(const QString &state, DbError *err = nullptr);
+
+// Whether the table holds what refill(state) would give now. False with
+// err set when the file could not be read.
+bool isCurrent(const QString &state, bool *current, DbError *err = nullptr);
+
+// Refills the table for the state unless it is current. Inside the caller's
+// transaction, which should hold the write lock from its start
+// (Transaction::Lock::Write): what it reads is then what it goes on from.
+bool makeCurrent(const QString &state, DbError *err = nullptr);
+
+} // namespace printtable
