@@ -112,6 +112,7 @@
 #ifdef ZENBAKO_REAL_INPUT
 #include "RealInput.h"
 #include "ime/ImeBus.h"
+#include "ui/ImeSwitch.h"
 #include "ui/InputGate.h"
 
 #include <QDBusConnection>
@@ -785,7 +786,11 @@ public:
     }
     QWidget *window() const override { return m_s ? m_s->form.get() : nullptr; }
     QAbstractItemView *grid(const QString &) const override { return m_s->grid; }
-    QModelIndex cell(const QString &) const override { return m_s->grid->model()->index(1, m_s->keyColumn); }
+    // The key, or "名前" the column after it (the row's name).
+    QModelIndex cell(const QString &field) const override
+    {
+        return m_s->grid->model()->index(1, m_s->keyColumn + (field == QStringLiteral("名前") ? 1 : 0));
+    }
     Spot elsewhere(const QString &) const override
     {
         return cellSpot(m_s->grid, m_s->grid->model()->index(0, m_s->keyColumn));
@@ -1706,8 +1711,12 @@ private slots:
     void aBoxClickedTakesTheKeysTypedNext();
     void textFromTheInputMethodIsDroppedWithTheKeys_data();
     void textFromTheInputMethodIsDroppedWithTheKeys();
+    void numberCellsTakeNoInputMethod_data();
+    void numberCellsTakeNoInputMethod();
     void textFromTheInputMethodGoesAsKeysGo_data();
     void textFromTheInputMethodGoesAsKeysGo();
+    void numberCellsTakeKeysAsTypedWithTheInputMethodOn_data();
+    void numberCellsTakeKeysAsTypedWithTheInputMethodOn();
     void aNewRowIsTypedFromItsFirstCell_data();
     void aNewRowIsTypedFromItsFirstCell();
 #ifdef ZENBAKO_REAL_INPUT
@@ -3425,6 +3434,78 @@ void TestRefusals::textFromTheInputMethodIsDroppedWithTheKeys()
     QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
 }
 
+// A number cell tells Qt, and so the input method, that it takes no input
+// method, whether the cell is closed (the grid itself has the focus) or its
+// editor open: the input method then hands every key over as typed, and the
+// first digit opens the cell with that digit. A grid that took the input
+// method on its closed cell had the composition open the editor and the
+// commit go into it, where the digits were dropped (or the Enter that
+// committed them taken by the input method). A name cell of the same grid
+// still takes it.
+void TestRefusals::numberCellsTakeNoInputMethod_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name"); // a name cell of the same grid ("" none)
+    QTest::newRow("献立を立てる 数量") << "献立を立てる" << "数量" << "";
+    QTest::newRow("献立カードの登録 数量") << "献立カードの登録" << "数量" << "";
+    QTest::newRow("献立リスト 食数") << "献立リスト" << "食数" << "献立名";
+    QTest::newRow("献立リスト 順番") << "献立リスト" << "順番" << "献立名";
+    QTest::newRow("献立一覧表 食数") << "献立一覧表" << "食数" << "献立名";
+    QTest::newRow("月次印刷 給食費") << "月次印刷" << "給食費" << "";
+    QTest::newRow("食品の登録 水分") << "食品の登録" << "水分" << "食品名";
+    QTest::newRow("食別の登録 ID") << "食別の登録" << "ID" << "名前";
+    QTest::newRow("食種・食数の登録 食種ID") << "食種・食数の登録" << "ID" << "名前";
+    QTest::newRow("食品群別食料構成の算出 使用量") << "食品群別食料構成の算出" << CompositionScreen::kUsage << "";
+}
+
+void TestRefusals::numberCellsTakeNoInputMethod()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    std::unique_ptr<Screen> s = screen == QStringLiteral("月次印刷") ? std::make_unique<MonthlyScreen>(false)
+                                                                     : screenFor(screen, field);
+    QVERIFY(s);
+    s->window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QAbstractItemView *grid = s->grid(field);
+    QVERIFY(grid);
+    auto takesInputMethod = [] {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QObject *focus = QGuiApplication::focusObject();
+        if (!focus)
+            return QStringLiteral("no focus");
+        QCoreApplication::sendEvent(focus, &query);
+        return QStringLiteral("%1 %2").arg(QString::fromLatin1(focus->metaObject()->className()),
+                                           query.value(Qt::ImEnabled).toBool() ? QStringLiteral("takes it")
+                                                                               : QStringLiteral("takes none"));
+    };
+    if (!name.isEmpty()) {
+        click(cellSpot(grid, s->cell(name)));
+        QTRY_COMPARE(grid->currentIndex(), s->cell(name));
+        QVERIFY2(takesInputMethod().endsWith(QStringLiteral(" takes it")), qPrintable(takesInputMethod()));
+        if (QApplication::focusWidget() != grid)
+            keyIntoFocus(Qt::Key_Escape); // the cell the shared grid opened
+    }
+    // The cell clicked (the shared grid opens it as the cursor comes onto
+    // it), closed by Enter where it opened, and its editor opened by F2.
+    click(cellSpot(grid, s->cell(field)));
+    QTRY_COMPARE(grid->currentIndex(), s->cell(field));
+    if (QApplication::focusWidget() != grid)
+        keyIntoFocus(Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentIndex(), s->cell(field));
+    QCOMPARE(takesInputMethod(), QString::fromLatin1(grid->metaObject()->className()) + QStringLiteral(" takes none"));
+    keyIntoFocus(Qt::Key_F2);
+    QTRY_VERIFY(typingscreens::editorText(grid).has_value());
+    QVERIFY(QApplication::focusWidget() != grid);
+    QVERIFY2(takesInputMethod().endsWith(QStringLiteral(" takes none")), qPrintable(takesInputMethod()));
+    keyIntoFocus(Qt::Key_Escape);
+}
+
 #ifdef ZENBAKO_REAL_INPUT
 namespace {
 
@@ -3506,8 +3587,8 @@ private:
 };
 
 // Keys as a user types them, a word at a time: "Space", "Return", "Tab",
-// "BackSpace", "F2", "Ctrl+A" and "Ctrl+Space" (the input method on or off)
-// are keys, any other word is typed letter by letter.
+// "BackSpace", "F2", "Up", "Escape", "Ctrl+A" and "Ctrl+Space" (the input
+// method on or off) are keys, any other word is typed letter by letter.
 void typeKeys(RealInput &input, const QString &keys)
 {
     static const QMap<QString, QKeyCombination> named{
@@ -3516,6 +3597,8 @@ void typeKeys(RealInput &input, const QString &keys)
         {QStringLiteral("Tab"), QKeyCombination(Qt::Key_Tab)},
         {QStringLiteral("BackSpace"), QKeyCombination(Qt::Key_Backspace)},
         {QStringLiteral("F2"), QKeyCombination(Qt::Key_F2)},
+        {QStringLiteral("Up"), QKeyCombination(Qt::Key_Up)},
+        {QStringLiteral("Escape"), QKeyCombination(Qt::Key_Escape)},
         {QStringLiteral("Ctrl+A"), QKeyCombination(Qt::ControlModifier, Qt::Key_A)},
         {QStringLiteral("Ctrl+Space"), QKeyCombination(Qt::ControlModifier, Qt::Key_Space)},
     };
@@ -3743,6 +3826,151 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
                          Continue);
         QVERIFY2(asAtAPace, qPrintable(QStringLiteral("%1: %2 (at a pace: %3)").arg(mode, got, outcomes.value(0))));
         outcomes << got;
+        window->close();
+    }
+#endif
+}
+
+// Digits typed into a number cell with the input method switched on there
+// by the user (fcitx5's Ctrl+Space; under ibus, the engine turned to
+// hiragana as its own key or panel does) arrive as typed, whether the cell
+// was closed (the first digit opens it) or its editor open (F2): what was
+// typed is stored, or refused with the screen's box, and never a line or a
+// row lost. Every grid and box that takes numbers has its row, at a pace and
+// in one burst. The input method is off as the row begins, as a user
+// leaves it where the program switched it off.
+void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn_data()
+{
+#ifdef ZENBAKO_REAL_INPUT
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5, tst_refusals_ibus)");
+#else
+    QSKIP("the input-method mode needs real keys (tests/desktop)");
+#endif
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("open");        // the cell's editor opened before the switch
+    QTest::addColumn<QString>("keys");     // typed once the input method is on
+    QTest::addColumn<QString>("box");      // the refusal the keys raise ("" none), then Esc
+    QTest::addColumn<QString>("expected"); // what the file then holds (a part of stored())
+
+    const QString menuLines = QStringLiteral("11 1 101 150 / 11 2 102 200");
+    const QString cardLines = QStringLiteral("7 1 101 150 / 7 2 102 200");
+    const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 牛乳 45 2");
+    const QString index = QStringLiteral("11 卵焼き 35 1 / 12 牛乳 40 2 | 1 60");
+    const QString cost = QStringLiteral("1 1 202412 260");
+    const QString water = QStringLiteral("1 101 米みそ 45.5");
+    for (const bool open : {false, true}) {
+        const QString way = open ? QStringLiteral(", open") : QStringLiteral(", closed");
+        QTest::newRow(qPrintable("献立を立てる 数量" + way)) << "献立を立てる" << "数量" << open << "150 Return" << ""
+                                                            << menuLines;
+        QTest::newRow(qPrintable("献立カードの登録 数量" + way))
+            << "献立カードの登録" << "数量" << open << "150 Return" << "" << cardLines;
+        QTest::newRow(qPrintable("献立リスト 食数" + way)) << "献立リスト" << "食数" << open << "45 Return" << ""
+                                                          << dishes;
+        QTest::newRow(qPrintable("献立一覧表 食数" + way)) << "献立一覧表" << "食数" << open << "35 Return" << ""
+                                                          << index;
+        QTest::newRow(qPrintable("月次印刷 給食費" + way)) << "月次印刷" << "給食費" << open << "260 Return" << ""
+                                                          << cost;
+        QTest::newRow(qPrintable("食品の登録 水分" + way)) << "食品の登録" << "水分" << open << "45.5 Return" << ""
+                                                          << water;
+        // The second row's key typed over, the row left upwards: stored.
+        const QMap<QString, QString> keyed{
+            {QStringLiteral("食別の登録"), QStringLiteral("1 朝食 / 9 昼食")},
+            {QStringLiteral("食種・食数の登録"), QStringLiteral("1 1 常食 50 / 1 9 軟食 30")},
+            {QStringLiteral("食品分類の登録"), QStringLiteral("1 1 穀類 / 9 2 野菜")},
+            {QStringLiteral("食品群の登録"), QStringLiteral("1 9 麦 4")},
+            {QStringLiteral("商店の登録"), QStringLiteral("1 八百屋 / 9 肉屋")},
+            {QStringLiteral("単位の登録"), QStringLiteral("1 個 50 / 9 本 30")},
+            {QStringLiteral("献立ﾍﾟｰｼﾞの登録"), QStringLiteral("1 主食 / 9 汁物")},
+        };
+        for (auto it = keyed.cbegin(); it != keyed.cend(); ++it)
+            QTest::newRow(qPrintable(it.key() + " ID" + way)) << it.key() << "ID" << open << "9 Return Up" << ""
+                                                             << it.value();
+    }
+    QTest::newRow("献立を立てる 数量 1/2/3, closed")
+        << "献立を立てる" << "数量" << false << "1/2/3 Return"
+        << "数量は数字、小数または分数（例 1/2）で入力して下さい．" << "11 1 101 5 / 11 2 102 200";
+    QTest::newRow("献立リスト 順番, closed") << "献立リスト" << "順番" << false << "1 Return" << ""
+                                            << "11 卵焼き 40 2 / 12 牛乳 40 1";
+    QTest::newRow("食品群別食料構成の算出 使用量, closed")
+        << "食品群別食料構成の算出" << CompositionScreen::kUsage << false << "55 Return" << "" << "10 55";
+    QTest::newRow("献立を立てる 食数") << "献立を立てる" << "食数" << false << "Ctrl+A 35 Return" << ""
+                                      << "11 卵焼き 35 1 / 12 牛乳 40 2";
+    QTest::newRow("荷重平均栄養所要量の算出 男1") << "荷重平均栄養所要量の算出" << "男1" << false << "12 Return"
+                                                 << "" << "1 1 12";
+}
+
+void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn()
+{
+#ifdef ZENBAKO_REAL_INPUT
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(bool, open);
+    QFETCH(QString, keys);
+    QFETCH(QString, box);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    const RealInput::Pace pace = input.pace();
+
+    for (const QString mode : {QStringLiteral("pace"), QStringLiteral("burst")}) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        ShownBoxes shown;
+        std::unique_ptr<Screen> s = screen == QStringLiteral("月次印刷") ? std::make_unique<MonthlyScreen>(false)
+                                                                         : screenFor(screen, field);
+        QVERIFY(s);
+        QWidget *window = s->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kSoonMs);
+        if (!underIBus())
+            fcitx("Deactivate");
+        // The field clicked, as a user goes there; a cell's editor opened
+        // with F2 where the row asks.
+        if (QAbstractItemView *grid = s->grid(field)) {
+            const QModelIndex cell = s->cell(field);
+            grid->scrollTo(cell);
+            input.click(grid->viewport(), grid->visualRect(cell).center());
+            QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+            if (open) {
+                typeKeys(input, QStringLiteral("F2"));
+                QTRY_VERIFY_WITH_TIMEOUT(typingscreens::editorText(grid).has_value(), kSoonMs);
+            }
+        } else {
+            QWidget *b = s->box(field);
+            QVERIFY(b);
+            input.click(b);
+            QTRY_VERIFY_WITH_TIMEOUT(b->hasFocus(), kSoonMs);
+        }
+        QVERIFY(input.handled());
+        QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
+        // The user switches the input method on in the field.
+        if (underIBus()) {
+            imebus::request(true, kImeModeHiragana);
+            QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled() && imebus::lastOutcome().done, "ibus was not switched on",
+                                      kSoonMs);
+        } else {
+            typeKeys(input, QStringLiteral("Ctrl+Space"));
+            QVERIFY(input.handled());
+        }
+        if (mode == QStringLiteral("burst"))
+            input.setPace({0, {0}, 0, pace.clickHoldMs});
+        typeKeys(input, keys);
+        input.setPace(pace);
+        if (!box.isEmpty()) {
+            QTRY_VERIFY2_WITH_TIMEOUT(shown.count(box) == 1 && !shown.open(),
+                                      qPrintable(mode + QStringLiteral(": ") + shown.shown().join(QStringLiteral(" // "))),
+                                      kSoonMs);
+            typeKeys(input, QStringLiteral("Escape"));
+        }
+        QVERIFY(input.handled());
+        QTRY_VERIFY2_WITH_TIMEOUT(s->stored().contains(expected),
+                                  qPrintable(QStringLiteral("%1: %2").arg(mode, s->stored())), kSoonMs);
+        QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+        QCOMPARE(shown.shown().size(), box.isEmpty() ? 0 : 1);
         window->close();
     }
 #endif
