@@ -3693,9 +3693,11 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo_data()
     QTest::addColumn<QStringList>("modes");  // pace, burst, late
 
     const QStringList every{QStringLiteral("pace"), QStringLiteral("burst"), QStringLiteral("late")};
-    // 卵焼き's 食数 emptied, Anthy switched on by the user (fcitx5's
-    // Ctrl+Space), Enter and what follows it typed at once, ahead of the box
-    // (a key typed at a pace comes once the box is up: the box's own).
+    // 卵焼き's 食数 emptied, the user's switch to Anthy (fcitx5's
+    // Ctrl+Space: the count cell takes no input method, so the input method
+    // gets neither it nor the keys after it), Enter and what follows it
+    // typed at once, ahead of the box (a key typed at a pace comes once the
+    // box is up: the box's own).
     const QString count = QStringLiteral("1から32767までの数字を入力してください。");
     const QString corrected = QStringLiteral("11 卵焼き 30 1 / 12 牛乳 40 2 | 1 60");
     const QStringList ahead{QStringLiteral("burst"), QStringLiteral("late")};
@@ -3767,9 +3769,14 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
         }
         typeKeys(input, before);
         QVERIFY(input.handled());
-        // The input method on: switched by the program as the field is
-        // entered, or by the user.
-        QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+        // The input method on where the field takes it: switched by the
+        // program as the field is entered, or by the user.
+        QInputMethodQueryEvent takes(Qt::ImEnabled);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &takes);
+        if (takes.value(Qt::ImEnabled).toBool())
+            QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+        else
+            QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
 
         std::unique_ptr<TextWatch> watch;
         if (!box.isEmpty()) {

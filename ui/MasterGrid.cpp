@@ -79,6 +79,9 @@ MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(par
     setSelectionMode(QAbstractItemView::SingleSelection);
     celledit::setEditTriggers(this, QAbstractItemView::AllEditTriggers);
     setItemDelegate(new celledit::EditDelegate(this));
+    refuseComposedText(this, [this](const QModelIndex &cell) {
+        return cell.isValid() && cell.column() < m_inputModes.size() && m_inputModes.at(cell.column()) == InputMode::Number;
+    });
     setWordWrap(false);
     // A record selector clicked selects its row (then Delete deletes it). The
     // press has given the grid the focus, so an editor that was open has
@@ -332,8 +335,6 @@ bool MasterGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *eve
         return false;
     if (!QTableView::edit(index, trigger, event))
         return false;
-    if (index.column() < m_inputModes.size() && m_inputModes.at(index.column()) == InputMode::Number)
-        refuseComposedText(indexWidget(index));
     // A row selected through its record selector gives way to the cell edited.
     if (selectionModel()->isRowSelected(index.row(), {}))
         selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
