@@ -1857,19 +1857,33 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
         const char *stored;
         const char *refusal;
     };
-    for (const Registration &r : {
-             Registration{"食別の登録", "1", "各種の登録", "4", "1 朝食 / 4 昼食", "ＩＤ 1 は既に登録されています。別のＩＤを入力してください。"},
-             Registration{"食種・食数の登録", "1", "メインメニュー", "3", "1 1 常食 50 / 1 3 軟食 30", "食種ID 1 は既に登録されています。別の食種IDを入力してください。"},
-             Registration{"食品分類の登録", "1", "各種の登録", "4", "1 1 穀類 / 4 2 野菜", "分類ID 1 は既に登録されています。別の分類IDを入力してください。"},
-             Registration{"食品群の登録", "10", "各種の登録", "12", "1 10 米 3 1 2 1 / 1 12 麦 4 ∅ ∅ 1", "群コード 10 は既に登録されています。別の群コードを入力してください。"},
-             Registration{"商店の登録", "1", "印　　刷", "5", "1 八百屋 / 5 肉屋", "商店ID 1 は既に登録されています。別の商店IDを入力してください。"},
-             Registration{"単位の登録", "1", "閉 じ る", "4", "1 個 50 / 4 本 30", "単位ID 1 は既に登録されています。別の単位IDを入力してください。"},
-         }) {
+    const Registration registrations[] = {
+        {"食別の登録", "1", "各種の登録", "4", "1 朝食 / 4 昼食", "ＩＤ 1 は既に登録されています。別のＩＤを入力してください。"},
+        {"食種・食数の登録", "1", "メインメニュー", "3", "1 1 常食 50 / 1 3 軟食 30", "食種ID 1 は既に登録されています。別の食種IDを入力してください。"},
+        {"食品分類の登録", "1", "各種の登録", "4", "1 1 穀類 / 4 2 野菜", "分類ID 1 は既に登録されています。別の分類IDを入力してください。"},
+        {"食品群の登録", "10", "各種の登録", "12", "1 10 米 3 1 2 1 / 1 12 麦 4 ∅ ∅ 1", "群コード 10 は既に登録されています。別の群コードを入力してください。"},
+        {"商店の登録", "1", "印　　刷", "5", "1 八百屋 / 5 肉屋", "商店ID 1 は既に登録されています。別の商店IDを入力してください。"},
+        {"単位の登録", "1", "閉 じ る", "4", "1 個 50 / 4 本 30", "単位ID 1 は既に登録されています。別の単位IDを入力してください。"},
+        {"献立ﾍﾟｰｼﾞの登録", "1", "各種の登録", "4", "1 主食 / 4 汁物", "ID 1 は既に登録されています。別のIDを入力してください。"},
+    };
+    for (const Registration &r : registrations) {
         const QString command = QString::fromUtf8(r.command);
-        addRow(QStringLiteral("%1 ID taken, %2").arg(r.screen, command),
-               {r.screen, "ID", r.bad, command, r.refusal, r.correction, "Enter, " + command, r.stored, {}, {},
-                QString::fromUtf8(r.screen) == QStringLiteral("食別の登録") ? withEnterOnBox : kModes});
+        if (QString::fromUtf8(r.screen) != QStringLiteral("献立ﾍﾟｰｼﾞの登録"))
+            addRow(QStringLiteral("%1 ID taken, %2").arg(r.screen, command),
+                   {r.screen, "ID", r.bad, command, r.refusal, r.correction, "Enter, " + command, r.stored, {}, {},
+                    QString::fromUtf8(r.screen) == QStringLiteral("食別の登録") ? withEnterOnBox : kModes});
+        // Another cell of the row current as the command comes (the key
+        // typed, Enter, → to the cell beside it, Enter): after the box the
+        // key's cell is open again, its text selected, and the correction
+        // goes there, not over the cell that was current.
+        addRow(QStringLiteral("%1 ID taken, another cell current, %2").arg(r.screen, command),
+               {r.screen, "ID", QString::fromUtf8(r.bad) + QStringLiteral("\n→\n"), command, r.refusal, r.correction,
+                "Enter, " + command, r.stored});
     }
+    // The row left by ↑ with its key emptied, from the cell beside it.
+    addRow("食種・食数の登録 ID emptied, another cell current, the row left by Up",
+           {"食種・食数の登録", "ID", "\b\n→\n", "Up", "食種IDを入力してください。", "3", "Enter, Up",
+            "1 1 常食 50 / 1 3 軟食 30"});
     addRow("食別の登録 ID taken, Tab+Enter 各種の登録", {"食別の登録", "ID", "1", "Tab+Enter 各種の登録", mealTaken, "4",
                                                        "Enter, Tab+Enter 各種の登録", "1 朝食 / 4 昼食"});
     addRow("商店の登録 ID taken, the row left by Up", {"商店の登録", "ID", "1", "印　　刷",
