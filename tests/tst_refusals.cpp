@@ -3497,9 +3497,11 @@ void TestRefusals::numberCellsTakeNoInputMethod()
                                            query.value(Qt::ImEnabled).toBool() ? QStringLiteral("takes it")
                                                                                : QStringLiteral("takes none"));
     };
+    auto inGrid = [grid] { return grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()); };
     if (!name.isEmpty()) {
         click(cellSpot(grid, s->cell(name)));
         QTRY_COMPARE(grid->currentIndex(), s->cell(name));
+        QTRY_VERIFY2(inGrid(), qPrintable(describeFocus()));
         QVERIFY2(takesInputMethod().endsWith(QStringLiteral(" takes it")), qPrintable(takesInputMethod()));
         if (QApplication::focusWidget() != grid)
             keyIntoFocus(Qt::Key_Escape); // the cell the shared grid opened
@@ -3508,6 +3510,7 @@ void TestRefusals::numberCellsTakeNoInputMethod()
     // it), closed by Enter where it opened, and its editor opened by F2.
     click(cellSpot(grid, s->cell(field)));
     QTRY_COMPARE(grid->currentIndex(), s->cell(field));
+    QTRY_VERIFY2(inGrid(), qPrintable(describeFocus()));
     if (QApplication::focusWidget() != grid)
         keyIntoFocus(Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), grid);
