@@ -11,9 +11,9 @@ namespace startup {
 
 namespace {
 
-// The section of the README on moving a kitchen's data from the earlier
-// program, which the refusal of its file names.
-const char *const kMovingDataSection = "Moving a kitchen's data from the earlier program";
+// The section of the README, in Japanese, on moving a kitchen's data from
+// the earlier program, which the refusal of its file names.
+const char *const kMovingDataSection = "以前のプログラムからデータを移す";
 
 QString native(const QString &path)
 {
@@ -44,7 +44,7 @@ QString earlierProgramText(const QString &subject, const QString &path, const QS
     return QStringLiteral("%1は以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%2\r\n"
                           "%3\r\n"
                           "データの移し方は，README の「%4」の節を見て下さい．")
-        .arg(subject, path, refusal, QString::fromLatin1(kMovingDataSection));
+        .arg(subject, path, refusal, QString::fromUtf8(kMovingDataSection));
 }
 
 // What to do with a file that is not a sound database of this system: put

@@ -129,10 +129,12 @@ QString displayText(const MasterColumn &column, const QVariant &value)
     return value.toString();
 }
 
-QString check(const MasterTableSpec &spec, const QStringList &texts, QVariantList *values)
+QString check(const MasterTableSpec &spec, const QStringList &texts, QVariantList *values, int *column)
 {
     QVariantList out;
     for (int i = 0; i < spec.columns.size(); ++i) {
+        if (column)
+            *column = i;
         const MasterColumn &c = spec.columns.at(i);
         const QString text = texts.value(i);
         const bool empty = text.trimmed().isEmpty();
@@ -171,14 +173,18 @@ QString check(const MasterTableSpec &spec, const QStringList &texts, QVariantLis
         }
         }
     }
+    if (column)
+        *column = -1;
     if (values)
         *values = out;
     return {};
 }
 
 bool write(const MasterTableSpec &spec, const QVariantList &values, const QVariant &storedKey,
-           QString *message)
+           QString *message, bool *keyTaken)
 {
+    if (keyTaken)
+        *keyTaken = false;
     const MasterColumn &key = spec.key();
     const QVariant newKey = values.value(spec.keyColumn);
     const QString table = db::quoteIdentifier(spec.table);
@@ -192,6 +198,8 @@ bool write(const MasterTableSpec &spec, const QVariantList &values, const QVaria
             if (message)
                 *message = QStringLiteral("%1 %2 は既に登録されています。別の%1を入力してください。")
                                .arg(key.caption, newKey.toString());
+            if (keyTaken)
+                *keyTaken = true;
             return false;
         }
     }

@@ -61,14 +61,16 @@ QString displayText(const MasterColumn &column, const QVariant &value);
 
 // Checks a row as typed (texts in column order). Returns the message for the
 // user, or an empty text when the row can be written; then values holds what
-// to store (Null for empty cells).
-QString check(const MasterTableSpec &spec, const QStringList &texts, QVariantList *values);
+// to store (Null for empty cells). A refusal names one column: its index in
+// *column.
+QString check(const MasterTableSpec &spec, const QStringList &texts, QVariantList *values, int *column = nullptr);
 
 // Writes a checked row: inserted when storedKey is Null, else the row stored
 // under storedKey is updated. Only the spec's columns are written. Returns
-// false with the message for the user.
+// false with the message for the user; *keyTaken tells whether another row
+// holds the key.
 bool write(const MasterTableSpec &spec, const QVariantList &values, const QVariant &storedKey,
-           QString *message);
+           QString *message, bool *keyTaken = nullptr);
 
 // The row stored under key (values in column order). False when there is
 // none or on a database error (err filled); values is then left as it was.

@@ -133,9 +133,11 @@ bool remove(int id, bool withMeals, const std::function<void(int, int)> &progres
 namespace dietkind {
 
 QString check(const QString &syuIdText, const QString &nameText, const QString &countText, int bumonId,
-              DietKind *out)
+              DietKind *out, Field *refused)
 {
     bool ok = false;
+    if (refused)
+        *refused = Field::SyuId;
     // Full-width digits count as digits, as an input method types them.
     const QString idText = quantity::narrow(syuIdText).trimmed();
     const int id = idText.toInt(&ok);
@@ -148,8 +150,11 @@ QString check(const QString &syuIdText, const QString &nameText, const QString &
     const QString c = quantity::narrow(countText).trimmed();
     if (!c.isEmpty()) {
         const int n = c.toInt(&ok);
-        if (!ok || n < 0 || n > 32767)
+        if (!ok || n < 0 || n > 32767) {
+            if (refused)
+                *refused = Field::Count;
             return QStringLiteral("食数は0から32767までの整数で入力してください。");
+        }
         count = n;
     }
     if (out) {
@@ -161,9 +166,11 @@ QString check(const QString &syuIdText, const QString &nameText, const QString &
     return {};
 }
 
-bool write(const DietKind &row, std::optional<int> originalSyuId, QString *message)
+bool write(const DietKind &row, std::optional<int> originalSyuId, QString *message, bool *keyTaken)
 {
     DbError err;
+    if (keyTaken)
+        *keyTaken = false;
     // The key is checked first so that the user gets a sentence, not an engine error.
     const bool keyChanges = !originalSyuId || *originalSyuId != row.syuId;
     if (keyChanges
@@ -171,6 +178,8 @@ bool write(const DietKind &row, std::optional<int> originalSyuId, QString *messa
                       {row.bumonId, row.syuId}, &err).toInt() > 0) {
         if (message)
             *message = QStringLiteral("食種ID %1 は既に登録されています。別の食種IDを入力してください。").arg(row.syuId);
+        if (keyTaken)
+            *keyTaken = true;
         return false;
     }
     Transaction tx;

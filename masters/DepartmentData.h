@@ -47,15 +47,19 @@ bool remove(int id, bool withMeals, const std::function<void(int, int)> &progres
 
 namespace dietkind {
 
+// The value a refusal names.
+enum class Field { SyuId, Count };
+
 // Checks a row as typed in the grid; returns the message for the user or an
-// empty text when it can be written. Fills out with the values to store.
+// empty text when it can be written (and *refused the value it names).
+// Fills out with the values to store.
 QString check(const QString &syuIdText, const QString &nameText, const QString &countText,
-              int bumonId, DietKind *out);
+              int bumonId, DietKind *out, Field *refused = nullptr);
 
 // Writes a row: inserted when originalSyuId is empty, else the row with that
 // stored key is updated. A 種ID that the department already has is refused
-// with a message (returned in message).
-bool write(const DietKind &row, std::optional<int> originalSyuId, QString *message);
+// with a message (returned in message, *keyTaken true).
+bool write(const DietKind &row, std::optional<int> originalSyuId, QString *message, bool *keyTaken = nullptr);
 
 bool hasMeals(int bumonId, int syuId, DbError *err = nullptr);
 // Deletes the diet kind. With withMeals its meals (every state and date) with

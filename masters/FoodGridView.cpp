@@ -33,10 +33,9 @@ public:
         const auto &c = foodgrid::columns()[static_cast<size_t>(index.column())];
         if (c.editorLength > 0)
             e->setMaxLength(c.editorLength);
-        // Only the name column takes input-method text; the others see keys only.
+        // Only the name column takes input-method text; the others see keys
+        // only (refuseComposedText, below).
         e->setAttribute(Qt::WA_InputMethodEnabled, c.edit == foodgrid::EditRule::Name);
-        if (c.edit != foodgrid::EditRule::Name)
-            refuseComposedText(e);
         e->setProperty("row", index.row());
         e->setProperty("column", index.column());
         return e;
@@ -125,6 +124,9 @@ FoodGridView::FoodGridView(QWidget *parent) : QTableView(parent)
     m_header = new foodgrid::FoodGridHeader(this);
     setHorizontalHeader(m_header);
     setItemDelegate(new FoodCellDelegate(this));
+    refuseComposedText(this, [](const QModelIndex &cell) {
+        return cell.isValid() && foodgrid::columns()[static_cast<size_t>(cell.column())].edit != foodgrid::EditRule::Name;
+    });
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

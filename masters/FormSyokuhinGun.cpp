@@ -216,6 +216,8 @@ FormSyokuhinGun::FormSyokuhinGun(QWidget *parent) : QWidget(parent)
     m_cmdSort[1]->setEnabled(true);
     m_grid->reload(orderByGun()); // runs the card synchronisation on the first group
     m_tabs->setCurrentIndex(TabList);
+    // The screen opens with the keys in the grid, not on the tab bar before it.
+    m_grid->setFocus(Qt::OtherFocusReason);
 }
 
 MasterTableModel *FormSyokuhinGun::model() const

@@ -126,17 +126,24 @@ QString SyokusyuModel::nameText(int row) const
 
 bool SyokusyuModel::commitRow(int row, QString *message)
 {
+    setRefusedColumn(-1);
     if (!isDirty(row))
         return true;
     Row &r = m_rows[row];
     DietKind values;
-    const QString refusal = dietkind::check(r.syuId, r.name, r.count, m_bumonId, &values);
+    dietkind::Field refused = dietkind::Field::SyuId;
+    const QString refusal = dietkind::check(r.syuId, r.name, r.count, m_bumonId, &values, &refused);
     if (!refusal.isEmpty()) {
         *message = refusal;
+        setRefusedColumn(refused == dietkind::Field::Count ? ColCount : ColSyuId);
         return false;
     }
-    if (!dietkind::write(values, r.stored, message))
+    bool keyTaken = false;
+    if (!dietkind::write(values, r.stored, message, &keyTaken)) {
+        if (keyTaken)
+            setRefusedColumn(ColSyuId);
         return false;
+    }
     r.stored = values.syuId;
     r.syuId = QString::number(values.syuId);
     r.dirty = false;

@@ -110,6 +110,8 @@ FormSyoten::FormSyoten(int caller, QWidget *callerForm) : m_caller(caller), m_ca
         m_callerForm->setEnabled(false);
     m_grid->reload();
     m_tabs->setCurrentIndex(0);
+    // The screen opens with the keys in the grid, not on the tab bar before it.
+    m_grid->setFocus(Qt::OtherFocusReason);
     CenterForm(this);
 }
 

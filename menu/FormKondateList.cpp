@@ -26,13 +26,6 @@ namespace {
 class ListDelegate : public celledit::EditDelegate {
 public:
     explicit ListDelegate(FormKondateList *form) : celledit::EditDelegate(form), m_form(form) {}
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = celledit::EditDelegate::createEditor(parent, option, index);
-        if (index.column() >= 2)
-            refuseComposedText(editor); // 食数 and 順番 are numbers
-        return editor;
-    }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         // The list stores the entry and shows what was stored.
@@ -115,6 +108,7 @@ FormKondateList::FormKondateList(KondateEditorLink *editor)
         m_grid->setColumnWidth(1 + i, form::px(widths[i]));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setItemDelegate(new ListDelegate(this));
+    refuseComposedText(m_grid, [](const QModelIndex &cell) { return cell.column() >= 2; }); // 食数 and 順番
     celledit::setEditTriggers(m_grid, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                           | QAbstractItemView::AnyKeyPressed);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {

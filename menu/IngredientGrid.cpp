@@ -36,7 +36,6 @@ public:
     {
         auto *e = new QLineEdit(parent);
         e->setValidator(new CellKeyFilter(e));
-        refuseComposedText(e); // 項 and 数量 are numbers
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return e;
     }
@@ -72,6 +71,8 @@ IngredientGrid::IngredientGrid(IngredientLineSet *lines, QWidget *parent)
     celledit::setEditTriggers(this, QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
                                         | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setItemDelegate(new CellDelegate(this));
+    // 項 and 数量, the only cells the cursor stands on, are numbers.
+    refuseComposedText(this, [](const QModelIndex &) { return true; });
     connect(m_model, &IngredientLineModel::noticesRaised, this, [](const Notices &notices) { showNotices(notices); });
     // A read leaves no row current; a clear leaves the input row's 数量.
     connect(lines, &IngredientLineSet::linesChanged, this, [this] { setCurrentCell(-1, -1); });

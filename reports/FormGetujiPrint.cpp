@@ -8,6 +8,7 @@
 #include "ui/BusyWindow.h"
 #include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
+#include "ui/ImeSwitch.h"
 #include "ui/LongWork.h"
 #include "ui/NoticeBox.h"
 #include "ui/Screens.h"
@@ -140,6 +141,7 @@ FormGetujiPrint::FormGetujiPrint()
     m_grid->setColumnHidden(3, true);
     m_grid->setColumnHidden(4, true);
     m_grid->setItemDelegateForColumn(kCostColumn, new CostDelegate(this));
+    refuseComposedText(m_grid, [](const QModelIndex &cell) { return cell.column() == kCostColumn; });
     celledit::setEditTriggers(m_grid, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                           | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

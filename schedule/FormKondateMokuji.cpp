@@ -8,6 +8,7 @@
 #include "schedule/MealMoves.h"
 #include "ui/CellEditing.h"
 #include "ui/FormBuilder.h"
+#include "ui/ImeSwitch.h"
 #include "ui/ScreenArgs.h"
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
@@ -176,6 +177,7 @@ void FormKondateMokuji::buildScreen()
     m_grid->setObjectName(QStringLiteral("GridKondateMokuji"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new MokujiDelegate(this));
+    refuseComposedText(m_grid, [](const QModelIndex &cell) { return cell.column() == KondateMokujiModel::CountColumn; });
     m_grid->setUniformRowHeights(true);
     m_grid->setExpandsOnDoubleClick(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

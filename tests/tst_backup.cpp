@@ -686,7 +686,7 @@ private slots:
             << jet
             << QStringLiteral("バックアップファイルは以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%1\r\n"
                               "このプログラムはこの形式のファイルを復元できません．元のデータベースはそのままです．\r\n"
-                              "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．")
+                              "データの移し方は，README の「以前のプログラムからデータを移す」の節を見て下さい．")
             << QString();
     }
     void restoreRefusesAFileThatIsNotOurs()

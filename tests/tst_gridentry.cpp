@@ -317,19 +317,21 @@ private slots:
         QVERIFY(g->selectionModel()->isSelected(g->currentIndex()));
         QCOMPARE(s.selector(row), QStringLiteral("✎"));
         QCOMPARE(s.selector(above), QString());
-        // The keys go into the refused row: the ID the box asked for lands
-        // there, and the row above keeps what it had.
+        // The keys go into the refused row, into the cell the box named: the
+        // ID it asked for lands there, the row is written with it, and the
+        // row above keeps what it had.
         const QModelIndex cell = g->currentIndex();
+        QCOMPARE(cell.column(), s.keyColumn);
         QTRY_VERIFY(g->indexWidget(cell));
         QCOMPARE(QApplication::focusWidget(), g->indexWidget(cell));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
         {
             MessageScript ms;
-            ms.answer(QMessageBox::Ok); // still without its ID
-            QVERIFY(!g->leaveCurrentRow());
+            QVERIFY(g->leaveCurrentRow());
             VERIFY_MESSAGES(ms);
         }
-        QVERIFY(cell.data().toString().contains(u'3'));
+        QCOMPARE(cell.data().toString(), QStringLiteral("3"));
+        QCOMPARE(s.model()->index(row, s.nameColumn).data().toString(), QStringLiteral("snack"));
         QCOMPARE(s.model()->index(above, s.nameColumn).data().toString(), aboveName);
     }
 

@@ -112,6 +112,7 @@
 #ifdef ZENBAKO_REAL_INPUT
 #include "RealInput.h"
 #include "ime/ImeBus.h"
+#include "ui/ImeSwitch.h"
 #include "ui/InputGate.h"
 
 #include <QDBusConnection>
@@ -785,7 +786,11 @@ public:
     }
     QWidget *window() const override { return m_s ? m_s->form.get() : nullptr; }
     QAbstractItemView *grid(const QString &) const override { return m_s->grid; }
-    QModelIndex cell(const QString &) const override { return m_s->grid->model()->index(1, m_s->keyColumn); }
+    // The key, or "名前" the column after it (the row's name).
+    QModelIndex cell(const QString &field) const override
+    {
+        return m_s->grid->model()->index(1, m_s->keyColumn + (field == QStringLiteral("名前") ? 1 : 0));
+    }
     Spot elsewhere(const QString &) const override
     {
         return cellSpot(m_s->grid, m_s->grid->model()->index(0, m_s->keyColumn));
@@ -1706,8 +1711,12 @@ private slots:
     void aBoxClickedTakesTheKeysTypedNext();
     void textFromTheInputMethodIsDroppedWithTheKeys_data();
     void textFromTheInputMethodIsDroppedWithTheKeys();
+    void numberCellsTakeNoInputMethod_data();
+    void numberCellsTakeNoInputMethod();
     void textFromTheInputMethodGoesAsKeysGo_data();
     void textFromTheInputMethodGoesAsKeysGo();
+    void numberCellsTakeKeysAsTypedWithTheInputMethodOn_data();
+    void numberCellsTakeKeysAsTypedWithTheInputMethodOn();
     void aNewRowIsTypedFromItsFirstCell_data();
     void aNewRowIsTypedFromItsFirstCell();
 #ifdef ZENBAKO_REAL_INPUT
@@ -1848,19 +1857,33 @@ void TestRefusals::correctionGoesWhereTheValueWasRefused_data()
         const char *stored;
         const char *refusal;
     };
-    for (const Registration &r : {
-             Registration{"食別の登録", "1", "各種の登録", "4", "1 朝食 / 4 昼食", "ＩＤ 1 は既に登録されています。別のＩＤを入力してください。"},
-             Registration{"食種・食数の登録", "1", "メインメニュー", "3", "1 1 常食 50 / 1 3 軟食 30", "食種ID 1 は既に登録されています。別の食種IDを入力してください。"},
-             Registration{"食品分類の登録", "1", "各種の登録", "4", "1 1 穀類 / 4 2 野菜", "分類ID 1 は既に登録されています。別の分類IDを入力してください。"},
-             Registration{"食品群の登録", "10", "各種の登録", "12", "1 10 米 3 1 2 1 / 1 12 麦 4 ∅ ∅ 1", "群コード 10 は既に登録されています。別の群コードを入力してください。"},
-             Registration{"商店の登録", "1", "印　　刷", "5", "1 八百屋 / 5 肉屋", "商店ID 1 は既に登録されています。別の商店IDを入力してください。"},
-             Registration{"単位の登録", "1", "閉 じ る", "4", "1 個 50 / 4 本 30", "単位ID 1 は既に登録されています。別の単位IDを入力してください。"},
-         }) {
+    const Registration registrations[] = {
+        {"食別の登録", "1", "各種の登録", "4", "1 朝食 / 4 昼食", "ＩＤ 1 は既に登録されています。別のＩＤを入力してください。"},
+        {"食種・食数の登録", "1", "メインメニュー", "3", "1 1 常食 50 / 1 3 軟食 30", "食種ID 1 は既に登録されています。別の食種IDを入力してください。"},
+        {"食品分類の登録", "1", "各種の登録", "4", "1 1 穀類 / 4 2 野菜", "分類ID 1 は既に登録されています。別の分類IDを入力してください。"},
+        {"食品群の登録", "10", "各種の登録", "12", "1 10 米 3 1 2 1 / 1 12 麦 4 ∅ ∅ 1", "群コード 10 は既に登録されています。別の群コードを入力してください。"},
+        {"商店の登録", "1", "印　　刷", "5", "1 八百屋 / 5 肉屋", "商店ID 1 は既に登録されています。別の商店IDを入力してください。"},
+        {"単位の登録", "1", "閉 じ る", "4", "1 個 50 / 4 本 30", "単位ID 1 は既に登録されています。別の単位IDを入力してください。"},
+        {"献立ﾍﾟｰｼﾞの登録", "1", "各種の登録", "4", "1 主食 / 4 汁物", "ID 1 は既に登録されています。別のIDを入力してください。"},
+    };
+    for (const Registration &r : registrations) {
         const QString command = QString::fromUtf8(r.command);
-        addRow(QStringLiteral("%1 ID taken, %2").arg(r.screen, command),
-               {r.screen, "ID", r.bad, command, r.refusal, r.correction, "Enter, " + command, r.stored, {}, {},
-                QString::fromUtf8(r.screen) == QStringLiteral("食別の登録") ? withEnterOnBox : kModes});
+        if (QString::fromUtf8(r.screen) != QStringLiteral("献立ﾍﾟｰｼﾞの登録"))
+            addRow(QStringLiteral("%1 ID taken, %2").arg(r.screen, command),
+                   {r.screen, "ID", r.bad, command, r.refusal, r.correction, "Enter, " + command, r.stored, {}, {},
+                    QString::fromUtf8(r.screen) == QStringLiteral("食別の登録") ? withEnterOnBox : kModes});
+        // Another cell of the row current as the command comes (the key
+        // typed, Enter, → to the cell beside it, Enter): after the box the
+        // key's cell is open again, its text selected, and the correction
+        // goes there, not over the cell that was current.
+        addRow(QStringLiteral("%1 ID taken, another cell current, %2").arg(r.screen, command),
+               {r.screen, "ID", QString::fromUtf8(r.bad) + QStringLiteral("\n→\n"), command, r.refusal, r.correction,
+                "Enter, " + command, r.stored});
     }
+    // The row left by ↑ with its key emptied, from the cell beside it.
+    addRow("食種・食数の登録 ID emptied, another cell current, the row left by Up",
+           {"食種・食数の登録", "ID", "\b\n→\n", "Up", "食種IDを入力してください。", "3", "Enter, Up",
+            "1 1 常食 50 / 1 3 軟食 30"});
     addRow("食別の登録 ID taken, Tab+Enter 各種の登録", {"食別の登録", "ID", "1", "Tab+Enter 各種の登録", mealTaken, "4",
                                                        "Enter, Tab+Enter 各種の登録", "1 朝食 / 4 昼食"});
     addRow("商店の登録 ID taken, the row left by Up", {"商店の登録", "ID", "1", "印　　刷",
@@ -3425,6 +3448,81 @@ void TestRefusals::textFromTheInputMethodIsDroppedWithTheKeys()
     QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
 }
 
+// A number cell tells Qt, and so the input method, that it takes no input
+// method, whether the cell is closed (the grid itself has the focus) or its
+// editor open: the input method then hands every key over as typed, and the
+// first digit opens the cell with that digit. A grid that took the input
+// method on its closed cell had the composition open the editor and the
+// commit go into it, where the digits were dropped (or the Enter that
+// committed them taken by the input method). A name cell of the same grid
+// still takes it.
+void TestRefusals::numberCellsTakeNoInputMethod_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name"); // a name cell of the same grid ("" none)
+    QTest::newRow("献立を立てる 数量") << "献立を立てる" << "数量" << "";
+    QTest::newRow("献立カードの登録 数量") << "献立カードの登録" << "数量" << "";
+    QTest::newRow("献立リスト 食数") << "献立リスト" << "食数" << "献立名";
+    QTest::newRow("献立リスト 順番") << "献立リスト" << "順番" << "献立名";
+    QTest::newRow("献立一覧表 食数") << "献立一覧表" << "食数" << "献立名";
+    QTest::newRow("月次印刷 給食費") << "月次印刷" << "給食費" << "";
+    QTest::newRow("食品の登録 水分") << "食品の登録" << "水分" << "食品名";
+    QTest::newRow("食別の登録 ID") << "食別の登録" << "ID" << "名前";
+    QTest::newRow("食種・食数の登録 食種ID") << "食種・食数の登録" << "ID" << "名前";
+    QTest::newRow("食品群別食料構成の算出 使用量") << "食品群別食料構成の算出" << CompositionScreen::kUsage << "";
+}
+
+void TestRefusals::numberCellsTakeNoInputMethod()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    std::unique_ptr<Screen> s = screen == QStringLiteral("月次印刷") ? std::make_unique<MonthlyScreen>(false)
+                                                                     : screenFor(screen, field);
+    QVERIFY(s);
+    s->window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QAbstractItemView *grid = s->grid(field);
+    QVERIFY(grid);
+    auto takesInputMethod = [] {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QObject *focus = QGuiApplication::focusObject();
+        if (!focus)
+            return QStringLiteral("no focus");
+        QCoreApplication::sendEvent(focus, &query);
+        return QStringLiteral("%1 %2").arg(QString::fromLatin1(focus->metaObject()->className()),
+                                           query.value(Qt::ImEnabled).toBool() ? QStringLiteral("takes it")
+                                                                               : QStringLiteral("takes none"));
+    };
+    auto inGrid = [grid] { return grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()); };
+    if (!name.isEmpty()) {
+        click(cellSpot(grid, s->cell(name)));
+        QTRY_COMPARE(grid->currentIndex(), s->cell(name));
+        QTRY_VERIFY2(inGrid(), qPrintable(describeFocus()));
+        QVERIFY2(takesInputMethod().endsWith(QStringLiteral(" takes it")), qPrintable(takesInputMethod()));
+        if (QApplication::focusWidget() != grid)
+            keyIntoFocus(Qt::Key_Escape); // the cell the shared grid opened
+    }
+    // The cell clicked (the shared grid opens it as the cursor comes onto
+    // it), closed by Enter where it opened, and its editor opened by F2.
+    click(cellSpot(grid, s->cell(field)));
+    QTRY_COMPARE(grid->currentIndex(), s->cell(field));
+    QTRY_VERIFY2(inGrid(), qPrintable(describeFocus()));
+    if (QApplication::focusWidget() != grid)
+        keyIntoFocus(Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentIndex(), s->cell(field));
+    QCOMPARE(takesInputMethod(), QString::fromLatin1(grid->metaObject()->className()) + QStringLiteral(" takes none"));
+    keyIntoFocus(Qt::Key_F2);
+    QTRY_VERIFY(typingscreens::editorText(grid).has_value());
+    QVERIFY(QApplication::focusWidget() != grid);
+    QVERIFY2(takesInputMethod().endsWith(QStringLiteral(" takes none")), qPrintable(takesInputMethod()));
+    keyIntoFocus(Qt::Key_Escape);
+}
+
 #ifdef ZENBAKO_REAL_INPUT
 namespace {
 
@@ -3506,8 +3604,8 @@ private:
 };
 
 // Keys as a user types them, a word at a time: "Space", "Return", "Tab",
-// "BackSpace", "F2", "Ctrl+A" and "Ctrl+Space" (the input method on or off)
-// are keys, any other word is typed letter by letter.
+// "BackSpace", "F2", "Up", "Escape", "Ctrl+A" and "Ctrl+Space" (the input
+// method on or off) are keys, any other word is typed letter by letter.
 void typeKeys(RealInput &input, const QString &keys)
 {
     static const QMap<QString, QKeyCombination> named{
@@ -3516,6 +3614,8 @@ void typeKeys(RealInput &input, const QString &keys)
         {QStringLiteral("Tab"), QKeyCombination(Qt::Key_Tab)},
         {QStringLiteral("BackSpace"), QKeyCombination(Qt::Key_Backspace)},
         {QStringLiteral("F2"), QKeyCombination(Qt::Key_F2)},
+        {QStringLiteral("Up"), QKeyCombination(Qt::Key_Up)},
+        {QStringLiteral("Escape"), QKeyCombination(Qt::Key_Escape)},
         {QStringLiteral("Ctrl+A"), QKeyCombination(Qt::ControlModifier, Qt::Key_A)},
         {QStringLiteral("Ctrl+Space"), QKeyCombination(Qt::ControlModifier, Qt::Key_Space)},
     };
@@ -3610,9 +3710,11 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo_data()
     QTest::addColumn<QStringList>("modes");  // pace, burst, late
 
     const QStringList every{QStringLiteral("pace"), QStringLiteral("burst"), QStringLiteral("late")};
-    // 卵焼き's 食数 emptied, Anthy switched on by the user (fcitx5's
-    // Ctrl+Space), Enter and what follows it typed at once, ahead of the box
-    // (a key typed at a pace comes once the box is up: the box's own).
+    // 卵焼き's 食数 emptied, the user's switch to Anthy (fcitx5's
+    // Ctrl+Space: the count cell takes no input method, so the input method
+    // gets neither it nor the keys after it), Enter and what follows it
+    // typed at once, ahead of the box (a key typed at a pace comes once the
+    // box is up: the box's own).
     const QString count = QStringLiteral("1から32767までの数字を入力してください。");
     const QString corrected = QStringLiteral("11 卵焼き 30 1 / 12 牛乳 40 2 | 1 60");
     const QStringList ahead{QStringLiteral("burst"), QStringLiteral("late")};
@@ -3684,9 +3786,14 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
         }
         typeKeys(input, before);
         QVERIFY(input.handled());
-        // The input method on: switched by the program as the field is
-        // entered, or by the user.
-        QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+        // The input method on where the field takes it: switched by the
+        // program as the field is entered, or by the user.
+        QInputMethodQueryEvent takes(Qt::ImEnabled);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &takes);
+        if (takes.value(Qt::ImEnabled).toBool())
+            QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+        else
+            QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
 
         std::unique_ptr<TextWatch> watch;
         if (!box.isEmpty()) {
@@ -3743,6 +3850,151 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
                          Continue);
         QVERIFY2(asAtAPace, qPrintable(QStringLiteral("%1: %2 (at a pace: %3)").arg(mode, got, outcomes.value(0))));
         outcomes << got;
+        window->close();
+    }
+#endif
+}
+
+// Digits typed into a number cell with the input method switched on there
+// by the user (fcitx5's Ctrl+Space; under ibus, the engine turned to
+// hiragana as its own key or panel does) arrive as typed, whether the cell
+// was closed (the first digit opens it) or its editor open (F2): what was
+// typed is stored, or refused with the screen's box, and never a line or a
+// row lost. Every grid and box that takes numbers has its row, at a pace and
+// in one burst. The input method is off as the row begins, as a user
+// leaves it where the program switched it off.
+void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn_data()
+{
+#ifdef ZENBAKO_REAL_INPUT
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5, tst_refusals_ibus)");
+#else
+    QSKIP("the input-method mode needs real keys (tests/desktop)");
+#endif
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("open");        // the cell's editor opened before the switch
+    QTest::addColumn<QString>("keys");     // typed once the input method is on
+    QTest::addColumn<QString>("box");      // the refusal the keys raise ("" none), then Esc
+    QTest::addColumn<QString>("expected"); // what the file then holds (a part of stored())
+
+    const QString menuLines = QStringLiteral("11 1 101 150 / 11 2 102 200");
+    const QString cardLines = QStringLiteral("7 1 101 150 / 7 2 102 200");
+    const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 牛乳 45 2");
+    const QString index = QStringLiteral("11 卵焼き 35 1 / 12 牛乳 40 2 | 1 60");
+    const QString cost = QStringLiteral("1 1 202412 260");
+    const QString water = QStringLiteral("1 101 米みそ 45.5");
+    for (const bool open : {false, true}) {
+        const QString way = open ? QStringLiteral(", open") : QStringLiteral(", closed");
+        QTest::newRow(qPrintable("献立を立てる 数量" + way)) << "献立を立てる" << "数量" << open << "150 Return" << ""
+                                                            << menuLines;
+        QTest::newRow(qPrintable("献立カードの登録 数量" + way))
+            << "献立カードの登録" << "数量" << open << "150 Return" << "" << cardLines;
+        QTest::newRow(qPrintable("献立リスト 食数" + way)) << "献立リスト" << "食数" << open << "45 Return" << ""
+                                                          << dishes;
+        QTest::newRow(qPrintable("献立一覧表 食数" + way)) << "献立一覧表" << "食数" << open << "35 Return" << ""
+                                                          << index;
+        QTest::newRow(qPrintable("月次印刷 給食費" + way)) << "月次印刷" << "給食費" << open << "260 Return" << ""
+                                                          << cost;
+        QTest::newRow(qPrintable("食品の登録 水分" + way)) << "食品の登録" << "水分" << open << "45.5 Return" << ""
+                                                          << water;
+        // The second row's key typed over, the row left upwards: stored.
+        const QMap<QString, QString> keyed{
+            {QStringLiteral("食別の登録"), QStringLiteral("1 朝食 / 9 昼食")},
+            {QStringLiteral("食種・食数の登録"), QStringLiteral("1 1 常食 50 / 1 9 軟食 30")},
+            {QStringLiteral("食品分類の登録"), QStringLiteral("1 1 穀類 / 9 2 野菜")},
+            {QStringLiteral("食品群の登録"), QStringLiteral("1 9 麦 4")},
+            {QStringLiteral("商店の登録"), QStringLiteral("1 八百屋 / 9 肉屋")},
+            {QStringLiteral("単位の登録"), QStringLiteral("1 個 50 / 9 本 30")},
+            {QStringLiteral("献立ﾍﾟｰｼﾞの登録"), QStringLiteral("1 主食 / 9 汁物")},
+        };
+        for (auto it = keyed.cbegin(); it != keyed.cend(); ++it)
+            QTest::newRow(qPrintable(it.key() + " ID" + way)) << it.key() << "ID" << open << "9 Return Up" << ""
+                                                             << it.value();
+    }
+    QTest::newRow("献立を立てる 数量 1/2/3, closed")
+        << "献立を立てる" << "数量" << false << "1/2/3 Return"
+        << "数量は数字、小数または分数（例 1/2）で入力して下さい．" << "11 1 101 5 / 11 2 102 200";
+    QTest::newRow("献立リスト 順番, closed") << "献立リスト" << "順番" << false << "1 Return" << ""
+                                            << "11 卵焼き 40 2 / 12 牛乳 40 1";
+    QTest::newRow("食品群別食料構成の算出 使用量, closed")
+        << "食品群別食料構成の算出" << CompositionScreen::kUsage << false << "55 Return" << "" << "10 55";
+    QTest::newRow("献立を立てる 食数") << "献立を立てる" << "食数" << false << "Ctrl+A 35 Return" << ""
+                                      << "11 卵焼き 35 1 / 12 牛乳 40 2";
+    QTest::newRow("荷重平均栄養所要量の算出 男1") << "荷重平均栄養所要量の算出" << "男1" << false << "12 Return"
+                                                 << "" << "1 1 12";
+}
+
+void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn()
+{
+#ifdef ZENBAKO_REAL_INPUT
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(bool, open);
+    QFETCH(QString, keys);
+    QFETCH(QString, box);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    const RealInput::Pace pace = input.pace();
+
+    for (const QString mode : {QStringLiteral("pace"), QStringLiteral("burst")}) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        ShownBoxes shown;
+        std::unique_ptr<Screen> s = screen == QStringLiteral("月次印刷") ? std::make_unique<MonthlyScreen>(false)
+                                                                         : screenFor(screen, field);
+        QVERIFY(s);
+        QWidget *window = s->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kSoonMs);
+        if (!underIBus())
+            fcitx("Deactivate");
+        // The field clicked, as a user goes there; a cell's editor opened
+        // with F2 where the row asks.
+        if (QAbstractItemView *grid = s->grid(field)) {
+            const QModelIndex cell = s->cell(field);
+            grid->scrollTo(cell);
+            input.click(grid->viewport(), grid->visualRect(cell).center());
+            QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+            if (open) {
+                typeKeys(input, QStringLiteral("F2"));
+                QTRY_VERIFY_WITH_TIMEOUT(typingscreens::editorText(grid).has_value(), kSoonMs);
+            }
+        } else {
+            QWidget *b = s->box(field);
+            QVERIFY(b);
+            input.click(b);
+            QTRY_VERIFY_WITH_TIMEOUT(b->hasFocus(), kSoonMs);
+        }
+        QVERIFY(input.handled());
+        QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
+        // The user switches the input method on in the field.
+        if (underIBus()) {
+            imebus::request(true, kImeModeHiragana);
+            QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled() && imebus::lastOutcome().done, "ibus was not switched on",
+                                      kSoonMs);
+        } else {
+            typeKeys(input, QStringLiteral("Ctrl+Space"));
+            QVERIFY(input.handled());
+        }
+        if (mode == QStringLiteral("burst"))
+            input.setPace({0, {0}, 0, pace.clickHoldMs});
+        typeKeys(input, keys);
+        input.setPace(pace);
+        if (!box.isEmpty()) {
+            QTRY_VERIFY2_WITH_TIMEOUT(shown.count(box) == 1 && !shown.open(),
+                                      qPrintable(mode + QStringLiteral(": ") + shown.shown().join(QStringLiteral(" // "))),
+                                      kSoonMs);
+            typeKeys(input, QStringLiteral("Escape"));
+        }
+        QVERIFY(input.handled());
+        QTRY_VERIFY2_WITH_TIMEOUT(s->stored().contains(expected),
+                                  qPrintable(QStringLiteral("%1: %2").arg(mode, s->stored())), kSoonMs);
+        QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+        QCOMPARE(shown.shown().size(), box.isEmpty() ? 0 : 1);
         window->close();
     }
 #endif

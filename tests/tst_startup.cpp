@@ -395,7 +395,7 @@ private slots:
         const QString earlier = QStringLiteral(
             "給食データベースは以前のプログラムのデータベース（Jet/Access 形式）です．\r\n%1\r\n"
             "このプログラムはこの形式のファイルを開きません．ファイルはそのままにしてあります．\r\n"
-            "データの移し方は，README の「Moving a kitchen's data from the earlier program」の節を見て下さい．");
+            "データの移し方は，README の「以前のプログラムからデータを移す」の節を見て下さい．");
         QTest::newRow("the earlier program's Jet file") << iniOk << "jet" << QString() << earlier;
         QTest::newRow("the earlier program's file of later Access") << iniOk << "ace" << QString() << earlier;
         const QString laterText =

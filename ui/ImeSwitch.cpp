@@ -12,10 +12,13 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QVariant>
 #include <QWidget>
 
 #include <dlfcn.h>
+
+#include <utility>
 
 namespace {
 
@@ -95,15 +98,22 @@ void onFocusChanged(QWidget *, QWidget *now)
     }
 }
 
-// Keeps the input method out of a box for numbers (see refuseComposedText).
+// Keeps the input method out of a box for numbers, or out of a grid and its
+// cell editor while the current cell is a number cell (refuseComposedText):
+// asked, the widget says it takes no input method, and the composed text
+// still sent to it is dropped.
 class ComposedTextFilter : public QObject {
 public:
-    explicit ComposedTextFilter(QWidget *box) : QObject(box) {}
+    ComposedTextFilter(QObject *parent, std::function<bool()> refuses) : QObject(parent), m_refuses(std::move(refuses))
+    {
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
         case QEvent::InputMethodQuery: {
-            // The box answers first; it then says it takes no input method.
+            if (!m_refuses())
+                return false;
+            // The widget answers first; it then says it takes no input method.
             watched->event(event);
             auto *query = static_cast<QInputMethodQueryEvent *>(event);
             if (query->queries() & Qt::ImEnabled)
@@ -112,12 +122,61 @@ public:
         }
         case QEvent::InputMethod: {
             const auto *im = static_cast<QInputMethodEvent *>(event);
-            return !im->commitString().isEmpty() || !im->preeditString().isEmpty();
+            if (!m_refuses())
+                return false;
+            // Only an input method that goes on composing where none is
+            // taken sends any: what it commits is not lost unheard.
+            if (!im->commitString().isEmpty()) {
+                QApplication::beep();
+                return true;
+            }
+            return !im->preeditString().isEmpty() || im->replacementLength() != 0;
         }
         default:
             return false;
         }
     }
+
+private:
+    std::function<bool()> m_refuses;
+};
+
+// A grid's number cells (refuseComposedText): the grid and every cell
+// editor that opens in it refuse while the current cell is one, and the
+// input method learns it as the current cell moves.
+class NumberCells : public QObject {
+public:
+    NumberCells(QAbstractItemView *grid, std::function<bool(const QModelIndex &)> numberCell)
+        : QObject(grid), m_grid(grid), m_numberCell(std::move(numberCell))
+    {
+        m_refuses = new ComposedTextFilter(this, [this] { return refuses(); });
+        grid->installEventFilter(m_refuses);
+        // The cell editors are the viewport's children.
+        grid->viewport()->installEventFilter(this);
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && (focus == m_grid || m_grid->isAncestorOf(focus)))
+                QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(m_refuses);
+        }
+        return false;
+    }
+
+private:
+    bool refuses() const { return m_numberCell(m_grid->currentIndex()); }
+
+    QAbstractItemView *m_grid;
+    std::function<bool(const QModelIndex &)> m_numberCell;
+    ComposedTextFilter *m_refuses = nullptr;
 };
 
 int32_t programMessageHandler(ImeWindow window, const ImeMessage *message)
@@ -225,8 +284,18 @@ void refuseComposedText(QWidget *box)
     if (!box || box->property(kRefusesProperty).toBool())
         return;
     box->setProperty(kRefusesProperty, true);
-    box->installEventFilter(new ComposedTextFilter(box));
+    box->installEventFilter(new ComposedTextFilter(box, [] { return true; }));
     if (box->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void refuseComposedText(QAbstractItemView *grid, std::function<bool(const QModelIndex &)> numberCell)
+{
+    if (!grid || grid->property(kRefusesProperty).toBool())
+        return;
+    grid->setProperty(kRefusesProperty, true);
+    new NumberCells(grid, std::move(numberCell));
+    if (grid->hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 

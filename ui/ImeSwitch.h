@@ -24,7 +24,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
+class QAbstractItemView;
+class QModelIndex;
 class QWidget;
 
 inline constexpr int kImeModeHiragana = 276;
@@ -33,13 +36,23 @@ void ImeOn(QWidget *form, int mode = kImeModeHiragana);
 void ImeOff(QWidget *form);
 
 // A box for numbers or codes never takes composed text: it tells Qt, and so
-// the input method, that it takes no input method (keys reach it as typed
-// even while the input method is on), and it drops any composition or
-// committed text still sent to it. A composition typed in another box is
-// committed there by the input method when the focus moves, never here.
-// Switching the input method is still ImeOff's (the form builder's
-// InputMode::Number does both).
+// the input method, that it takes no input method, so keys reach it as typed
+// whatever mode the user left the input method in (switched on, the input
+// method gets no key in it, its on/off key neither). A composition still
+// sent to it is dropped, and a commit too, with a beep. A composition typed
+// in another box is committed there by the input method when the focus
+// moves, never here. Switching the input method is still ImeOff's (the form
+// builder's InputMode::Number does both).
 void refuseComposedText(QWidget *box);
+
+// The same for the number cells of a grid edited in place, closed or open:
+// while the grid's current cell is one (numberCell), the grid itself and the
+// cell's editor take no input method, so a key typed on the closed cell
+// opens it with that key as typed, and the open editor takes the keys as
+// typed. Moving the current cell between a number cell and a name cell
+// tells the input method again; nothing is switched. Give it the grid once
+// the grid has its model.
+void refuseComposedText(QAbstractItemView *grid, std::function<bool(const QModelIndex &)> numberCell);
 
 namespace kanapad {
 

@@ -79,6 +79,9 @@ MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(par
     setSelectionMode(QAbstractItemView::SingleSelection);
     celledit::setEditTriggers(this, QAbstractItemView::AllEditTriggers);
     setItemDelegate(new celledit::EditDelegate(this));
+    refuseComposedText(this, [this](const QModelIndex &cell) {
+        return cell.isValid() && cell.column() < m_inputModes.size() && m_inputModes.at(cell.column()) == InputMode::Number;
+    });
     setWordWrap(false);
     // A record selector clicked selects its row (then Delete deletes it). The
     // press has given the grid the focus, so an editor that was open has
@@ -181,14 +184,21 @@ bool MasterGrid::leaveCurrentRow()
         m_refusedRow = -1;
         return true;
     }
-    // A command (or a close) the row refuses: its box, then the row's
-    // current cell open again on what it holds, all of it selected, so the
-    // correction typed replaces it. The command's button keeps no focus:
-    // its Enter would raise the same box again.
+    // A command (or a close) the row refuses: its box, then the cell the box
+    // names (the row's current cell when it names none) open again on what
+    // it holds, all of it selected, so the correction typed replaces it. The
+    // command's button keeps no focus: its Enter would raise the same box
+    // again.
     refused(row, message);
     if (isVisible() && isEnabled() && currentRow() == row) {
         focusRefusedEntry(this);
-        const QModelIndex cell = currentIndex();
+        const QModelIndex cell = refusedCell(currentIndex());
+        if (cell != currentIndex()) {
+            // The cell that was current gives way, its text already in the row.
+            if (QWidget *open = indexWidget(currentIndex()))
+                closeEditor(open, QAbstractItemDelegate::NoHint);
+            setCurrentIndex(cell);
+        }
         if (cell.isValid() && (cell.flags() & Qt::ItemIsEditable) && !indexWidget(cell))
             edit(cell);
         if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(cell))) {
@@ -197,6 +207,14 @@ bool MasterGrid::leaveCurrentRow()
         }
     }
     return false;
+}
+
+QModelIndex MasterGrid::refusedCell(const QModelIndex &left) const
+{
+    const int column = m_model->refusedColumn();
+    if (!left.isValid() || column < 0 || column >= m_model->columnCount() || isColumnHidden(column))
+        return left;
+    return left.siblingAtColumn(column);
 }
 
 void MasterGrid::refused(int row, const QString &message)
@@ -266,12 +284,14 @@ void MasterGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         if (!m_model->commitRow(previous.row(), &message)) {
             // Refused as a cell's entry is: the row's box waits until the
             // key or the click is over, the input that comes meanwhile is
-            // dropped, and then the cell left is current again, its editor
-            // open on what it holds, all of it selected.
-            celledit::CellSave save(this, previous, previous.data(Qt::EditRole).toString());
+            // dropped, and then the cell the box names (the cell left when
+            // it names none) is current again, its editor open on what it
+            // holds, all of it selected.
+            const QModelIndex cell = refusedCell(previous);
+            celledit::CellSave save(this, cell, cell.data(Qt::EditRole).toString());
             save.setRefused(true);
             m_reverting = true;
-            setCurrentIndex(previous);
+            setCurrentIndex(cell);
             m_reverting = false;
             refused(previous.row(), message);
             return;
@@ -332,8 +352,6 @@ bool MasterGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *eve
         return false;
     if (!QTableView::edit(index, trigger, event))
         return false;
-    if (index.column() < m_inputModes.size() && m_inputModes.at(index.column()) == InputMode::Number)
-        refuseComposedText(indexWidget(index));
     // A row selected through its record selector gives way to the cell edited.
     if (selectionModel()->isRowSelected(index.row(), {}))
         selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);

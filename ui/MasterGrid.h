@@ -30,8 +30,10 @@
 // and the row stays current, highlighted and in edit, whether the user left
 // it by a click or by a key: as a refused cell's entry, through a CellSave,
 // ui/CellEditing.h, the message comes once the click or the key is over,
-// what is typed meanwhile is dropped, and the cell left is open again on its
-// text, all selected). A click on a record selector selects the whole
+// what is typed meanwhile is dropped, and the cell the message names (the
+// key of a row without one, or with one another row has; the cell left
+// when it names none) is open again on its text, all selected, whichever
+// cell was current). A click on a record selector selects the whole
 // row (the row left is written first; no cell editor opens) and Delete then
 // deletes it at once (setBeforeDelete may ask first); a click on a cell goes
 // back to editing cells, and Delete in an open cell editor is a key of its
@@ -87,8 +89,11 @@ public:
     virtual bool isStored(int row) const = 0;
     // Reloads every row; false with the message of the box on an error.
     virtual bool load(const QStringList &orderBy, QString *message) = 0;
-    // Writes a changed row; false with the message when refused.
+    // Writes a changed row; false with the message when refused, and
+    // refusedColumn() then the column of the cell the message names (-1:
+    // none of them).
     virtual bool commitRow(int row, QString *message) = 0;
+    int refusedColumn() const { return m_refusedColumn; }
     // Drops the unsaved changes of a row (a new row disappears).
     virtual void revertRow(int row) = 0;
     // Deletes a row (from the table when stored); false with the message.
@@ -102,7 +107,12 @@ public:
     // gives the horizontal texts.
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
+protected:
+    // commitRow's refusal names this column's cell.
+    void setRefusedColumn(int column) { m_refusedColumn = column; }
+
 private:
+    int m_refusedColumn = -1;
     int m_currentRow = -1;
     bool m_typing = false;
 };
@@ -130,9 +140,9 @@ public:
     // written first. False when the write was refused (the row stays).
     bool moveToRow(int row);
     // Writes the current row if it changed; false (with the message shown)
-    // when refused: the grid then has the focus, the row's current cell
-    // open on what it holds, selected. Screens call it before they close,
-    // sort or print.
+    // when refused: the grid then has the focus, the cell the message names
+    // (the row's current cell when it names none) open on what it holds,
+    // selected. Screens call it before they close, sort or print.
     bool leaveCurrentRow();
     // Deletes the current row at once (stored rows from the table too); the
     // row that takes its place is current with no cell editor open.
@@ -190,6 +200,9 @@ private:
     // Tells of a refused write of a row, which stays current and in edit
     // (its box put off while a CellSave lives).
     void refused(int row, const QString &message);
+    // The cell of the row of `left` that the model's last refusal names,
+    // or `left` when it names none.
+    QModelIndex refusedCell(const QModelIndex &left) const;
     // After Qt's handling of a click or a key that tried to leave a row whose
     // write was refused (refusals counted before it), the highlight is on
     // the current cell again: Qt selects the cell clicked or moved to after

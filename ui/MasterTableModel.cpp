@@ -135,6 +135,7 @@ bool MasterTableModel::setText(int row, int column, const QString &text)
 
 bool MasterTableModel::commitRow(int row, QString *message)
 {
+    setRefusedColumn(-1);
     if (!isDirty(row))
         return true;
     Row &r = m_rows[row];
@@ -149,10 +150,12 @@ bool MasterTableModel::commitRow(int row, QString *message)
         }
     }
     QVariantList values;
-    const QString refusal = mastertable::check(m_spec, r.texts, &values);
+    int column = -1;
+    const QString refusal = mastertable::check(m_spec, r.texts, &values, &column);
     if (!refusal.isEmpty()) {
         if (message)
             *message = refusal;
+        setRefusedColumn(column);
         return false;
     }
     if (m_keyChangeCheck && !r.stored.isNull()
@@ -161,11 +164,16 @@ bool MasterTableModel::commitRow(int row, QString *message)
         if (!keyRefusal.isEmpty()) {
             if (message)
                 *message = keyRefusal;
+            setRefusedColumn(m_spec.keyColumn);
             return false;
         }
     }
-    if (!mastertable::write(m_spec, values, r.stored, message))
+    bool keyTaken = false;
+    if (!mastertable::write(m_spec, values, r.stored, message, &keyTaken)) {
+        if (keyTaken)
+            setRefusedColumn(m_spec.keyColumn);
         return false;
+    }
     r = rowFromValues(values);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     return true;

@@ -1,12 +1,19 @@
 // The shared grid takes every key typed into it, however soon after a click;
 // its record selector and Delete delete a row, and Tab in a cell goes on to
 // the next control: real clicks and keys on the unit screen, a grid built on
-// MasterGrid.
+// MasterGrid. A registration screen opened from its button in 各種の登録
+// opens with the keys in its grid.
 
 #include "RealInput.h"
 #include "support/TestSupport.h"
 
+#include "app/FormKakusyu.h"
+#include "app/MDIFormTop.h"
+#include "app/MenuButton.h"
+#include "app/RegisterScreens.h"
 #include "masters/FormTani.h"
+#include "ui/ScreenNames.h"
+#include "ui/Screens.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -70,6 +77,65 @@ private:
 class TestGridKeys : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterScreens(); }
+    // A registration screen whose work is a grid, opened with a click on its
+    // button in 各種の登録, has the keys in the grid: the first key typed
+    // opens the grid's current cell with it (on a tab bar → turns the tab
+    // and a digit goes nowhere).
+    void registrationScreensOpenWithTheKeysInTheirGrid_data()
+    {
+        QTest::addColumn<int>("button"); // of 各種の登録's 随時処理
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("食品分類の登録") << 0 << QString(screens::FormSyokuhinBunrui);
+        QTest::newRow("食種・食数の登録") << 1 << QString(screens::FormSyokusyu);
+        QTest::newRow("食別の登録") << 2 << QString(screens::FormSyokuBetu);
+        QTest::newRow("食品群の登録") << 3 << QString(screens::FormSyokuhinGun);
+        QTest::newRow("献立ﾍﾟｰｼﾞの登録") << 4 << QString(screens::FormPage);
+        QTest::newRow("発注先の登録") << 5 << QString(screens::FormSyoten);
+    }
+    void registrationScreensOpenWithTheKeysInTheirGrid()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, screen);
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館')"));
+        MDIFormTop top;
+        top.resize(1366, 768);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowActive(&top, kSoonMs));
+        QVERIFY(openScreen(screens::FormKakusyu));
+        auto *menu = qobject_cast<FormKakusyu *>(loadedScreens(screens::FormKakusyu).value(0));
+        QVERIFY(menu);
+        MenuButton *b = menu->buttons(QStringLiteral("CmdZuiji")).value(button);
+        QVERIFY(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b->isVisible(), kSoonMs);
+        input.click(b);
+        QTRY_VERIFY_WITH_TIMEOUT(!loadedScreens(screen).isEmpty() && loadedScreens(screen).first()->isVisible(),
+                                 kSoonMs);
+        QWidget *shown = loadedScreens(screen).first();
+        QVERIFY(input.handled());
+        input.type(QStringLiteral("7"));
+        QVERIFY(input.handled());
+        QWidget *focus = QApplication::focusWidget();
+        auto *editor = qobject_cast<QLineEdit *>(focus);
+        MasterGrid *grid = nullptr;
+        for (QWidget *w = focus; w && !grid; w = w->parentWidget())
+            grid = qobject_cast<MasterGrid *>(w);
+        QVERIFY2(grid && shown->isAncestorOf(grid),
+                 qPrintable(QStringLiteral("the key went to %1")
+                                .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ')
+                                                 + focus->objectName()
+                                           : QStringLiteral("nothing"))));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("7"));
+        // The row typed into is dropped.
+        input.key(Qt::Key_Escape);
+        input.key(Qt::Key_Escape);
+        QVERIFY(input.handled());
+    }
+
     // Click the current cell, type at once, Enter, leave the row: the file
     // holds what was typed. The current cell is the one the screen opens on,
     // or one just confirmed with Enter.

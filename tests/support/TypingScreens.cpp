@@ -44,6 +44,10 @@ void typeIntoFocus(const QString &text)
             QTest::keyClick(focus, Qt::Key_Down);
         else if (c == QChar(u'↑'))
             QTest::keyClick(focus, Qt::Key_Up);
+        else if (c == QChar(u'→'))
+            QTest::keyClick(focus, Qt::Key_Right);
+        else if (c == QLatin1Char('\n'))
+            QTest::keyClick(focus, Qt::Key_Return);
         else if (c == QChar(1))
             QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
         else

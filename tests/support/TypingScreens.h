@@ -34,9 +34,10 @@
 namespace typingscreens {
 
 // Keys into whatever has the focus, one at a time (the first key may open a
-// cell's editor, which takes the next ones); "\b" is Backspace, "↓" and "↑"
-// the arrows (a closed list's next and previous entry), "\x01" Ctrl+A (all
-// the text selected). A test fails where nothing has the focus.
+// cell's editor, which takes the next ones); "\b" is Backspace, "\n" Enter,
+// "↓" and "↑" the arrows (a closed list's next and previous entry), "→" the
+// cell beside, "\x01" Ctrl+A (all the text selected). A test fails where
+// nothing has the focus.
 void typeIntoFocus(const QString &text);
 void keyIntoFocus(Qt::Key key);
 
