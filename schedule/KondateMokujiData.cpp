@@ -103,19 +103,40 @@ bool readRecords(const QString &state, QList<Record> *out, DbError *err)
 
 bool readBranchRecords(const QString &state, const QDate &date, int bumonId, QList<Record> *out, DbError *err)
 {
-    return readRecordsWhere(QStringLiteral("WHERE 給食.月日 = ? AND 給食.部門ID = ? AND 給食.区 = ?"),
+    return readRecordsWhere(QStringLiteral("WHERE 給食.月日 IS ? AND 給食.部門ID = ? AND 給食.区 = ?"),
                             {toDbDate(date), bumonId, state}, out, err);
 }
 
 bool readBranches(const QString &state, QList<Branch> *out, DbError *err)
 {
-    // A meal counts with one dish; the dishes themselves are read when the
-    // branch is opened.
+    // The days of the state one seek each (給食_区月日), the departments with
+    // meals on each day one seek each (給食_枠), and for each of those a
+    // meal of the state with its diet kind, meal name and a dish: the cost
+    // follows the branches listed, not the meals of the state. A meal counts
+    // with one dish; the dishes themselves are read when the branch is
+    // opened. A day may be Null, as the read of every dish lists it; the
+    // unary + keeps the state's index from the search of a branch's meals.
     DbError e;
-    auto q = db::select(QStringLiteral("SELECT DISTINCT 給食.月日, 給食.部門ID, 部門マスター.部門名 ") + kOutlineFrom
-                            + QStringLiteral("WHERE 給食.区 = ? AND EXISTS (SELECT 1 FROM 給食内訳 "
-                                             "WHERE 給食内訳.給食ID = 給食.ID) ORDER BY 給食.月日, 給食.部門ID"),
-                        {state}, &e);
+    auto q = db::select(
+        QStringLiteral(
+            "WITH RECURSIVE "
+            "day(d) AS (SELECT (SELECT MIN(月日) FROM 給食 WHERE 区 = ?) "
+            "  UNION ALL SELECT (SELECT MIN(月日) FROM 給食 WHERE 区 = ? AND 月日 > day.d) FROM day "
+            "  WHERE day.d IS NOT NULL), "
+            "days(d) AS (SELECT NULL WHERE EXISTS (SELECT 1 FROM 給食 WHERE 区 = ? AND 月日 IS NULL) "
+            "  UNION ALL SELECT d FROM day WHERE d IS NOT NULL), "
+            "branch(d, b) AS (SELECT d, (SELECT MIN(部門ID) FROM 給食 WHERE 月日 IS days.d) FROM days "
+            "  UNION ALL SELECT d, (SELECT MIN(部門ID) FROM 給食 WHERE 月日 IS branch.d AND 部門ID > branch.b) "
+            "  FROM branch WHERE branch.b IS NOT NULL) "
+            "SELECT branch.d, branch.b, 部門マスター.部門名 FROM branch "
+            "INNER JOIN 部門マスター ON 部門マスター.部門ID = branch.b "
+            "WHERE EXISTS (SELECT 1 FROM 給食 "
+            "  INNER JOIN 食種 ON 給食.種ID = 食種.種ID AND 給食.部門ID = 食種.部門ID "
+            "  INNER JOIN 食事名 ON 給食.食ID = 食事名.食ID "
+            "  WHERE 給食.月日 IS branch.d AND 給食.部門ID = branch.b AND +給食.区 = ? "
+            "  AND EXISTS (SELECT 1 FROM 給食内訳 WHERE 給食内訳.給食ID = 給食.ID)) "
+            "ORDER BY branch.d, branch.b"),
+        {state, state, state, state}, &e);
     if (!q) {
         fail(err, e);
         return false;

@@ -674,12 +674,14 @@ void TestKondateMokuji::branchReadsMatchTheWholeRead()
     QVERIFY(t.isValid());
     fixture();
     // A department without a master row, a meal of no meal name, a diet kind
-    // of another department, and a second meal in a slot.
+    // of another department, a second meal in a slot and a meal without a day.
     runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
                               "(20, '2026-04-13', 9, 1, 1, 5, '予定'), (21, '2026-04-13', 1, 1, 9, 5, '予定'), "
-                              "(22, '2026-04-13', 2, 2, 1, 5, '予定'), (23, '2026-04-11', 1, 1, 1, 7, '予定')"));
+                              "(22, '2026-04-13', 2, 2, 1, 5, '予定'), (23, '2026-04-11', 1, 1, 1, 7, '予定'), "
+                              "(24, NULL, 2, 1, 1, 5, '予定')"));
     runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
-                              "(20, 20, 'a', 5, 1), (21, 21, 'b', 5, 1), (22, 22, 'c', 5, 1), (23, 23, 'd', 7, 2)"));
+                              "(20, 20, 'a', 5, 1), (21, 21, 'b', 5, 1), (22, 22, 'c', 5, 1), (23, 23, 'd', 7, 2), "
+                              "(24, 24, 'e', 5, 1)"));
     for (const QString state : {QStringLiteral("予定"), QStringLiteral("実施"), QStringLiteral("固定")}) {
         // The outline's query as it read every dish at once.
         auto q = db::select(QStringLiteral(
@@ -721,7 +723,7 @@ void TestKondateMokuji::branchReadsMatchTheWholeRead()
         QCOMPARE(readBranches, wholeBranches);
         QCOMPARE(read, whole);
         if (state == QStringLiteral("予定"))
-            QCOMPARE(whole.size(), 8);
+            QCOMPARE(whole.size(), 9);
     }
 }
 
