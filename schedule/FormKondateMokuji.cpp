@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -136,6 +137,74 @@ void MokujiTreeView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QTreeView::mouseReleaseEvent(event);
+}
+
+void MokujiTreeView::openNearSight()
+{
+    auto *m = qobject_cast<KondateMokujiModel *>(model());
+    if (!m || m_openingNearSight)
+        return;
+    const QScopedValueRollback opening(m_openingNearSight, true);
+    const QPersistentModelIndex anchor = indexAt(QPoint(0, 0));
+    if (!anchor.isValid())
+        return;
+    const int anchorTop = visualRect(anchor).top();
+    const int rowHeight = std::max(1, visualRect(anchor).height());
+    const int page = viewport()->height() / rowHeight + 1;
+    while (true) {
+        // From a page above the first row in sight to a page below the last.
+        QModelIndex row = anchor;
+        for (int n = 0; n < page; ++n) {
+            const QModelIndex above = indexAbove(row);
+            if (!above.isValid())
+                break;
+            row = above;
+        }
+        for (int n = 0; n < 3 * page && row.isValid() && !m->opensInSight(row); ++n)
+            row = indexBelow(row);
+        if (!row.isValid() || !m->opensInSight(row))
+            return;
+        setExpanded(row, true);
+        // What the opened branch added above the first row in sight.
+        const int shift = visualRect(anchor).top() - anchorTop;
+        if (shift != 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value()
+                                          + (verticalScrollMode() == ScrollPerItem ? shift / rowHeight : shift));
+    }
+}
+
+void MokujiTreeView::openLastRow()
+{
+    auto *m = qobject_cast<KondateMokujiModel *>(model());
+    if (!m)
+        return;
+    while (true) {
+        QModelIndex last;
+        for (QModelIndex at = rootIndex(); m->rowCount(at) > 0 && (at == rootIndex() || isExpanded(at));)
+            at = last = m->index(m->rowCount(at) - 1, 0, at);
+        if (!m->opensInSight(last))
+            return;
+        setExpanded(last, true);
+    }
+}
+
+QModelIndex MokujiTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction == MoveEnd)
+        openLastRow();
+    return QTreeView::moveCursor(cursorAction, modifiers);
+}
+
+void MokujiTreeView::scrollContentsBy(int dx, int dy)
+{
+    QTreeView::scrollContentsBy(dx, dy);
+    openNearSight();
+}
+
+void MokujiTreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    openNearSight();
 }
 
 // --- the screen ------------------------------------------------------------
@@ -372,22 +441,32 @@ void FormKondateMokuji::onCmdReViewClick()
         const qint16 s = memory.GetCollapseState(key);
         if (s >= 0) {
             m_model->setReportedState(i, s);
-            if (m_model->hasChildren(i) && m_grid->isExpanded(i) != (s == 0))
+            // An open department that was not read before is read again as
+            // it comes near sight, not now.
+            const bool waits = s == 0 && m_model->level(i) == mokuji::BumonLevel && !m_branchStates.value(key).exact;
+            if (!waits && m_model->hasChildren(i) && m_grid->isExpanded(i) != (s == 0))
                 m_grid->setExpanded(i, s == 0);
         }
     }
     m_applying = false;
+    m_grid->openNearSight();
 }
 
 void FormKondateMokuji::applyBranchStates(const QModelIndex &department)
 {
-    const auto found = m_branchStates.constFind(department.data(KondateMokujiModel::IdentityRole).toString());
-    if (found == m_branchStates.cend())
-        return; // a first outline: the rows keep the states they were built with
-    const BranchStates states = found.value();
-    m_branchStates.erase(found);
     const bool applying = m_applying;
     m_applying = true;
+    // A department held open whose branch is read before it came near
+    // sight (a row of it asked for) opens now.
+    if (department.data(KondateMokujiModel::ReportedStateRole).toInt() == 0 && !m_grid->isExpanded(department))
+        m_grid->setExpanded(department, true);
+    const auto found = m_branchStates.constFind(department.data(KondateMokujiModel::IdentityRole).toString());
+    if (found == m_branchStates.cend()) {
+        m_applying = applying;
+        return; // a first outline: the rows keep the states they were built with
+    }
+    const BranchStates states = found.value();
+    m_branchStates.erase(found);
     for (const QModelIndex &i : m_model->loadedRows(department)) {
         const qint16 s = states.exact ? states.memory.GetCollapseState(i.data(KondateMokujiModel::IdentityRole).toString())
                          : m_model->firstDishId(i) > states.newAbove ? qint16(0)
@@ -403,15 +482,24 @@ void FormKondateMokuji::applyBranchStates(const QModelIndex &department)
 
 void FormKondateMokuji::onOptDispAllClick()
 {
+    // Every node open: the rows built so far now, a department not read yet
+    // as it comes near sight, its rows all open (a branch state of every row
+    // new). The first row in sight stays where it is.
+    const QPersistentModelIndex top = m_grid->indexAt(QPoint(0, 0));
     m_applying = true;
-    DbError err;
-    if (!m_model->loadAll(&err))
-        showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
-    m_grid->expandAll();
+    for (const QModelIndex &i : m_model->loadedRows()) {
+        if (!m_model->hasChildren(i))
+            continue;
+        m_model->setReportedState(i, 0);
+        if (m_model->canFetchMore(i))
+            m_branchStates.insert(i.data(KondateMokujiModel::IdentityRole).toString(), BranchStates{});
+        else
+            m_grid->setExpanded(i, true);
+    }
     m_applying = false;
-    for (const QModelIndex &i : m_model->loadedRows())
-        if (m_model->rowCount(i) > 0)
-            m_model->setReportedState(i, 0);
+    if (top.isValid())
+        m_grid->scrollTo(top, QAbstractItemView::PositionAtTop);
+    m_grid->openNearSight();
 }
 
 void FormKondateMokuji::onGridDblClick(const QModelIndex &index)

@@ -26,11 +26,20 @@ class QRadioButton;
 
 // The outline grid: keys typed in the tree column are swallowed, and a
 // dish row can be dragged onto another row (dishDropped when it is let go).
+// A department the outline holds open whose branch is not read yet
+// (KondateMokujiModel::opensInSight) is opened, and its branch read, once
+// it comes within a page of the rows in sight: as the grid scrolls, is laid
+// out anew or resized, and before End goes to the last row. So 全表示 reads
+// the branches the user sees, and a page up or down, a row up or down or End
+// lands where it would in the whole outline opened at once.
 class MokujiTreeView : public QTreeView {
     Q_OBJECT
 public:
     using QTreeView::QTreeView;
     void keyboardSearch(const QString &) override {}
+    // Opens the departments near sight that wait for it, keeping the first
+    // row in sight where it is: rows opened above it do not push it away.
+    void openNearSight();
 
 signals:
     void dishDropped(const QModelIndex &dish, const QModelIndex &target);
@@ -42,11 +51,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
+    // Opens the last row while it is a department that waits for sight.
+    void openLastRow();
+
     QPersistentModelIndex m_dragFrom;
     QPoint m_pressPos;
     bool m_dragging = false;
+    bool m_openingNearSight = false;
 };
 
 class FormKondateMokuji : public QDialog {
@@ -130,7 +146,9 @@ private:
     // What a redisplay keeps of a department's branch until the branch is
     // read again: the states its rows had (exact), or, for a branch never
     // read, the dish key above which its rows are new (they come up open;
-    // the others keep the states of a new outline).
+    // the others keep the states of a new outline). As it is made, every
+    // row is new: so come up the rows of a new department, and every row
+    // after 全表示.
     struct BranchStates {
         bool exact = false;
         mokuji::CollapseMemory memory;

@@ -308,6 +308,14 @@ int KondateMokujiModel::firstDishId(const QModelIndex &index) const
     return first;
 }
 
+bool KondateMokujiModel::opensInSight(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return false;
+    const Node *n = nodeOf(index);
+    return n->pending && n->reportedState == 0;
+}
+
 void KondateMokujiModel::setReportedState(const QModelIndex &index, int state)
 {
     if (index.isValid())

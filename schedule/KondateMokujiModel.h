@@ -10,7 +10,9 @@
 // dishes are read when it is first opened (fetchMore, which the view calls
 // as it expands the row) or when a caller asks for one of its rows
 // (findRow) or for every row (allRows, loadAll). branchLoaded tells that a
-// department's rows are there; loadedRows lists what is built so far.
+// department's rows are there; loadedRows lists what is built so far. A
+// department the outline holds open before its branch is read (全表示,
+// 再表示) is opened by the view as it comes near sight (opensInSight).
 
 #include "schedule/KondateMokujiData.h"
 
@@ -64,6 +66,10 @@ public:
     QModelIndex findRow(const QString &identity) const;
     // The smallest dish key (献立ID) at or below a row (0 without a dish).
     int firstDishId(const QModelIndex &index) const;
+    // A department whose branch is not read yet and whose state is open
+    // (ReportedStateRole 0): the view opens it once it comes near sight, so
+    // that its branch is read then and not before.
+    bool opensInSight(const QModelIndex &index) const;
 
     void setReportedState(const QModelIndex &index, int state);
     // A row being dragged is painted red.
