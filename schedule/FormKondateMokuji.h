@@ -116,11 +116,14 @@ public:
 private:
     QString kondateStateOfMode() const;
     void buildScreen();
+    // The outline read anew (its days), with the largest dish key of now.
+    void readOutline();
     void showNewOutline();
     void onCurrentChanged(const QModelIndex &current);
     void recordState(const QModelIndex &index, int state);
     void endSwapMode(bool redisplay);
-    void applyBranchStates(const QModelIndex &department);
+    // The states a read branch's rows take from m_branchStates.
+    void applyBranchStates(const QModelIndex &parent);
 
     KondateMokujiModel *m_model = nullptr;
     MokujiTreeView *m_grid = nullptr;
@@ -143,18 +146,18 @@ private:
     QRadioButton *m_optSwap = nullptr;
     int m_moveKyusyokuId = 0;
 
-    // What a redisplay keeps of a department's branch until the branch is
-    // read again: the states its rows had (exact), or, for a branch never
-    // read, the dish key above which its rows are new (they come up open;
-    // the others keep the states of a new outline). As it is made, every
-    // row is new: so come up the rows of a new department, and every row
-    // after 全表示.
+    // What a redisplay keeps of a day's or a department's branch until the
+    // branch is read again: the states its rows had (exact), or, for a
+    // branch never read, the dish key above which its rows are new (they
+    // come up open; the others keep the states of a new outline). As it is
+    // made, every row is new: so come up the rows of a new day or
+    // department, and every row after 全表示.
     struct BranchStates {
         bool exact = false;
         mokuji::CollapseMemory memory;
         int newAbove = -1;
     };
-    QHash<QString, BranchStates> m_branchStates; // by the department's identity
+    QHash<QString, BranchStates> m_branchStates; // by the identity of the branch's row
     int m_lastDishId = 0; // the largest dish key when the outline was built
 };
 

@@ -607,14 +607,17 @@ void TestKondateMokuji::openedFromTheEditor()
     QVERIFY(seen);
 }
 
-// The outline opens with its days and departments; a department's diet
-// kinds, meals and dishes are read when the view opens it.
+// The outline opens with its days and the departments of the days in
+// sight; a department's diet kinds, meals and dishes are read when the view
+// opens it.
 void TestKondateMokuji::branchesAreReadWhenOpened()
 {
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
     FormKondateMokuji f(1);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
     KondateMokujiModel *m = f.model();
     auto loaded = [m] {
         QStringList ids;
