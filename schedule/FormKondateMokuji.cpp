@@ -145,15 +145,20 @@ void MokujiTreeView::openNearSight()
     if (!m || m_openingNearSight)
         return;
     const QScopedValueRollback opening(m_openingNearSight, true);
-    const QPersistentModelIndex anchor = indexAt(QPoint(0, 0));
-    if (!anchor.isValid())
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
         return;
+    // What stays in place: the current row where it is in sight (a page up
+    // or down, End, leave it at an edge of the sight), else the first row.
+    const QModelIndex current = currentIndex().siblingAtColumn(0);
+    const QPersistentModelIndex anchor =
+        current.isValid() && viewport()->rect().intersects(visualRect(current)) ? current : top;
     const int anchorTop = visualRect(anchor).top();
     const int rowHeight = std::max(1, visualRect(anchor).height());
     const int page = viewport()->height() / rowHeight + 1;
     while (true) {
         // From a page above the first row in sight to a page below the last.
-        QModelIndex row = anchor;
+        QModelIndex row = indexAt(QPoint(0, 0));
         for (int n = 0; n < page; ++n) {
             const QModelIndex above = indexAbove(row);
             if (!above.isValid())
@@ -165,7 +170,7 @@ void MokujiTreeView::openNearSight()
         if (!row.isValid() || !m->opensInSight(row))
             return;
         setExpanded(row, true);
-        // What the opened branch added above the first row in sight.
+        // What the opened branch added above the row that stays in place.
         const int shift = visualRect(anchor).top() - anchorTop;
         if (shift != 0)
             verticalScrollBar()->setValue(verticalScrollBar()->value()
