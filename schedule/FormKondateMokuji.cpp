@@ -170,6 +170,8 @@ void MokujiTreeView::openNearSight()
         if (!row.isValid() || !m->opensInSight(row))
             return;
         setExpanded(row, true);
+        if (m->opensInSight(row))
+            return; // not read (the view did not open it)
         // What the opened branch added above the row that stays in place.
         const int shift = visualRect(anchor).top() - anchorTop;
         if (shift != 0)
@@ -190,6 +192,8 @@ void MokujiTreeView::openLastRow()
         if (!m->opensInSight(last))
             return;
         setExpanded(last, true);
+        if (m->opensInSight(last))
+            return; // not read (the view did not open it)
     }
 }
 
@@ -458,7 +462,7 @@ void FormKondateMokuji::onCmdReViewClick()
         if (s >= 0)
             m_model->setReportedState(i, s);
     }
-    m_grid->setExpanded(m_model->rootIndex(), m_model->heldOpen(m_model->rootIndex()));
+    m_grid->setExpanded(m_model->rootIndex(), true); // its key, the empty one, is always open
     m_applying = false;
     const QModelIndex topRow = m_model->findRow(top);
     if (topRow.isValid())

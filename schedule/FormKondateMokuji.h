@@ -26,19 +26,21 @@ class QRadioButton;
 
 // The outline grid: keys typed in the tree column are swallowed, and a
 // dish row can be dragged onto another row (dishDropped when it is let go).
-// A department the outline holds open whose branch is not read yet
-// (KondateMokujiModel::opensInSight) is opened, and its branch read, once
-// it comes within a page of the rows in sight: as the grid scrolls, is laid
-// out anew or resized, and before End goes to the last row. So 全表示 reads
-// the branches the user sees, and a page up or down, a row up or down or End
-// lands where it would in the whole outline opened at once.
+// A row the outline holds open whose branch is not read yet (a day or a
+// department, KondateMokujiModel::opensInSight) is opened, and its branch
+// read, once it comes within a page of the rows in sight: as the grid
+// scrolls, is laid out anew or resized, and before End goes to the last
+// row. So the opening and 全表示 read the branches the user sees, and a page
+// up or down, a row up or down or End lands where it would in the whole
+// outline opened at once.
 class MokujiTreeView : public QTreeView {
     Q_OBJECT
 public:
     using QTreeView::QTreeView;
     void keyboardSearch(const QString &) override {}
-    // Opens the departments near sight that wait for it, keeping the first
-    // row in sight where it is: rows opened above it do not push it away.
+    // Opens the rows near sight that wait for it, keeping the current row
+    // where it is in sight, else the first row in sight: rows opened above
+    // it do not push it away.
     void openNearSight();
 
 signals:
@@ -56,7 +58,7 @@ protected:
     void updateGeometries() override;
 
 private:
-    // Opens the last row while it is a department that waits for sight.
+    // Opens the last row while it is a row that waits for sight.
     void openLastRow();
 
     QPersistentModelIndex m_dragFrom;

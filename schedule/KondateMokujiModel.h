@@ -12,9 +12,9 @@
 // of its rows (findRow) or for every row (allRows, loadAll). branchLoaded
 // tells that a branch's rows are there; loadedRows lists what is built so
 // far. A row the outline holds open before its branch is read (a day of a
-// new outline, a department after 全表示 or 再表示) is opened by the view
-// as it comes near sight (opensInSight), so that what is read follows the
-// rows the user sees.
+// new outline, every row after 全表示, what was open after 再表示) is opened
+// by the view as it comes near sight (opensInSight), so that what is read
+// follows the rows the user sees.
 
 #include "schedule/KondateMokujiData.h"
 

@@ -168,6 +168,7 @@ private slots:
     void rowsInSightAsTheWholeOutline_data();
     void rowsInSightAsTheWholeOutline();
     void editOnARowReadLate();
+    void redisplayKeepsUnreadDays();
 };
 
 void TestKondateMokuji::outline_data()
@@ -910,6 +911,43 @@ void TestKondateMokuji::editOnARowReadLate()
     QTRY_COMPARE(db::scalar(QStringLiteral("SELECT 食数 FROM 給食内訳 WHERE 献立ID = 1920")).toInt(), 25);
     QCOMPARE(count.data().toString(), QStringLiteral("25"));
     QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 食数 <> 40")).toInt(), 1);
+}
+
+// A day not read before 再表示 (far from sight) is read as the user goes
+// to the end: the department it did not have comes up open, the others as
+// built, and within those a meal it did not have comes up open.
+void TestKondateMokuji::redisplayKeepsUnreadDays()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    largeFixture();
+    FormKondateMokuji f(1);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTreeView *grid = f.grid();
+    // Meanwhile the last day gets a department and, in 部門1, a meal.
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (5, '部門5')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (5, 1, '食種1', 40)"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (3, '夕食')"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                              "(961, '2026-05-30', 5, 1, 1, 40, '予定'), (962, '2026-05-30', 1, 1, 3, 40, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                              "(1921, 961, '新1', 40, 1), (1922, 962, '新2', 40, 1)"));
+    QTest::mouseClick(button(f, QStringLiteral("再表示")), Qt::LeftButton);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(f.model()->rootIndex()).center());
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-05-30,5"))));
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-05-30,5,1"))));
+    const QModelIndex honbu = row(f, QStringLiteral("2026-05-30,1"));
+    QVERIFY(!grid->isExpanded(honbu));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(honbu).center());
+    QTRY_COMPARE(grid->currentIndex(), honbu);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTRY_VERIFY(grid->isExpanded(honbu));
+    QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-05-30,1,1"))));
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-05-30,1,1,3,962"))));
+    QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-05-30,1,1,1,945"))));
 }
 
 ZENBAKO_TEST_MAIN(TestKondateMokuji)
