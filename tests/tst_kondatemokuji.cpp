@@ -721,8 +721,9 @@ void TestKondateMokuji::redisplayKeepsUnreadBranches()
     QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-04-12,1,1"))));
 }
 
-// The reads of the days' departments and of one department's branch give
-// the rows of the read of every dish at once, as the outline was built before.
+// The reads of the days, of the days' departments (all at once or a day's)
+// and of one department's branch give the rows of the read of every dish at
+// once, as the outline was built before.
 void TestKondateMokuji::branchReadsMatchTheWholeRead()
 {
     TestDatabase t;
@@ -751,16 +752,30 @@ void TestKondateMokuji::branchReadsMatchTheWholeRead()
                                 "ORDER BY 給食.月日, 給食.部門ID, 給食.種ID, 給食.食ID, 給食内訳.順番, 給食内訳.献立ID"),
                             {state});
         QVERIFY(q);
-        QStringList whole, wholeBranches;
+        QStringList whole, wholeDays, wholeBranches;
         while (q->next()) {
             QStringList cells;
             for (int c = 0; c < 13; ++c)
                 cells << q->value(c).toString();
             whole << cells.join(u'|');
+            if (!wholeDays.contains(cells.at(1)))
+                wholeDays << cells.at(1);
             const QString branch = cells.at(1) + u'|' + cells.at(2) + u'|' + cells.at(3);
             if (!wholeBranches.contains(branch))
                 wholeBranches << branch;
         }
+        QList<QDate> days;
+        QVERIFY(mokuji::readDays(state, &days));
+        QStringList readDays, dayBranches;
+        for (const QDate &day : days) {
+            readDays << day.toString(Qt::ISODate);
+            QList<mokuji::Branch> ofDay;
+            QVERIFY(mokuji::readBranches(state, day, &ofDay));
+            for (const mokuji::Branch &b : ofDay)
+                dayBranches << b.date.toString(Qt::ISODate) + u'|' + QString::number(b.bumonId) + u'|' + b.bumonName;
+        }
+        QCOMPARE(readDays, wholeDays);
+        QCOMPARE(dayBranches, wholeBranches);
         QList<mokuji::Branch> branches;
         QVERIFY(mokuji::readBranches(state, &branches));
         QStringList read, readBranches;
