@@ -255,7 +255,7 @@ bool measureMenuIndex(QList<Figure> *out)
 {
     int opened = 0, whole = 0;
     Figure open;
-    open.name = QStringLiteral("menu index: open (days and departments)");
+    open.name = QStringLiteral("menu index: open (days, departments near sight)");
     open.ms = timed(5, [&] {
         FormKondateMokuji index(1);
         index.show();

@@ -17,6 +17,24 @@ QVariant toDbDateTime(const QDateTime &dateTime)
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// The digits of text[from, from + count) as a number; -1 unless all are ASCII
+// digits.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+} // namespace
+
 QDate fromDbDate(const QVariant &value)
 {
     if (value.isNull())
@@ -25,7 +43,17 @@ QDate fromDbDate(const QVariant &value)
         return value.toDate();
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString text = value.toString();
+    const QStringView day = QStringView(text).left(10);
+    // The form the file keeps, "YYYY-MM-DD", read by its digits (a list of
+    // a year's meals reads thousands); QDate gives an impossible day, as the
+    // format's reading does, no date. Any other text is read by the format.
+    if (day.size() == 10 && day[4] == u'-' && day[7] == u'-') {
+        const int year = digitsAt(day, 0, 4), month = digitsAt(day, 5, 2), dayOfMonth = digitsAt(day, 8, 2);
+        if (year >= 0 && month >= 0 && dayOfMonth >= 0)
+            return QDate(year, month, dayOfMonth);
+    }
+    return QDate::fromString(day.toString(), QStringLiteral("yyyy-MM-dd"));
 }
 
 QDateTime fromDbDateTime(const QVariant &value)

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -137,6 +138,83 @@ void MokujiTreeView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QTreeView::mouseReleaseEvent(event);
+}
+
+void MokujiTreeView::openNearSight()
+{
+    auto *m = qobject_cast<KondateMokujiModel *>(model());
+    if (!m || m_openingNearSight)
+        return;
+    const QScopedValueRollback opening(m_openingNearSight, true);
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return;
+    // What stays in place: the current row where it is in sight (a page up
+    // or down, End, leave it at an edge of the sight), else the first row.
+    const QModelIndex current = currentIndex().siblingAtColumn(0);
+    const QPersistentModelIndex anchor =
+        current.isValid() && viewport()->rect().intersects(visualRect(current)) ? current : top;
+    const int anchorTop = visualRect(anchor).top();
+    const int rowHeight = std::max(1, visualRect(anchor).height());
+    const int page = viewport()->height() / rowHeight + 1;
+    while (true) {
+        // From a page above the first row in sight to a page below the last.
+        QModelIndex row = indexAt(QPoint(0, 0));
+        for (int n = 0; n < page; ++n) {
+            const QModelIndex above = indexAbove(row);
+            if (!above.isValid())
+                break;
+            row = above;
+        }
+        for (int n = 0; n < 3 * page && row.isValid() && !m->opensInSight(row); ++n)
+            row = indexBelow(row);
+        if (!row.isValid() || !m->opensInSight(row))
+            return;
+        setExpanded(row, true);
+        if (m->opensInSight(row))
+            return; // not read (the view did not open it)
+        // What the opened branch added above the row that stays in place.
+        const int shift = visualRect(anchor).top() - anchorTop;
+        if (shift != 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value()
+                                          + (verticalScrollMode() == ScrollPerItem ? shift / rowHeight : shift));
+    }
+}
+
+void MokujiTreeView::openLastRow()
+{
+    auto *m = qobject_cast<KondateMokujiModel *>(model());
+    if (!m)
+        return;
+    while (true) {
+        QModelIndex last;
+        for (QModelIndex at = rootIndex(); m->rowCount(at) > 0 && (at == rootIndex() || isExpanded(at));)
+            at = last = m->index(m->rowCount(at) - 1, 0, at);
+        if (!m->opensInSight(last))
+            return;
+        setExpanded(last, true);
+        if (m->opensInSight(last))
+            return; // not read (the view did not open it)
+    }
+}
+
+QModelIndex MokujiTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction == MoveEnd)
+        openLastRow();
+    return QTreeView::moveCursor(cursorAction, modifiers);
+}
+
+void MokujiTreeView::scrollContentsBy(int dx, int dy)
+{
+    QTreeView::scrollContentsBy(dx, dy);
+    openNearSight();
+}
+
+void MokujiTreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    openNearSight();
 }
 
 // --- the screen ------------------------------------------------------------
@@ -297,14 +375,17 @@ void FormKondateMokuji::done(int result)
 
 void FormKondateMokuji::LoadKondateMokuji()
 {
-    // Days and departments now; a department's diet kinds, meals and
-    // dishes when it is opened.
     m_branchStates.clear();
+    readOutline();
+    showNewOutline();
+}
+
+void FormKondateMokuji::readOutline()
+{
     DbError err;
     if (!mokuji::lastDishId(&m_lastDishId, &err)
         || !m_model->open(kondateStateOfMode(), m_mode == 1 ? 1 : 2, &err))
         showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
-    showNewOutline();
 }
 
 QString FormKondateMokuji::kondateStateOfMode() const
@@ -314,14 +395,13 @@ QString FormKondateMokuji::kondateStateOfMode() const
 
 void FormKondateMokuji::showNewOutline()
 {
-    // A new outline opens the root and the days; departments, diet kinds
-    // and meals start closed.
+    // A new outline opens the root and the days (each as it comes near
+    // sight, its departments read then); departments, diet kinds and meals
+    // start closed.
     m_applying = true;
-    const QModelIndex root = m_model->rootIndex();
-    m_grid->setExpanded(root, true);
-    for (int r = 0; r < m_model->rowCount(root); ++r)
-        m_grid->setExpanded(m_model->index(r, 0, root), true);
+    m_grid->setExpanded(m_model->rootIndex(), true);
     m_applying = false;
+    m_grid->openNearSight();
 }
 
 void FormKondateMokuji::recordState(const QModelIndex &index, int state)
@@ -335,25 +415,32 @@ void FormKondateMokuji::onCurrentChanged(const QModelIndex &current)
     m_cmdMove->setEnabled(current.isValid() && m_model->level(current) == mokuji::DishLevel);
 }
 
+namespace {
+QString identityOf(const QModelIndex &index)
+{
+    return index.data(KondateMokujiModel::IdentityRole).toString();
+}
+} // namespace
+
 void FormKondateMokuji::onCmdReViewClick()
 {
-    // The states of the root, the days and the departments, and what each
-    // department's branch keeps until it is read again.
+    // The states of the root and the days, and what each day's and each
+    // department's branch keeps until it is read again: the states of its
+    // rows where it was read, else what was kept of it before.
     mokuji::CollapseMemory memory;
     QHash<QString, BranchStates> branches;
-    QString branch; // the department whose read branch the rows belong to
+    QString day, department; // the read branches the rows belong to
     for (const QModelIndex &i : m_model->loadedRows()) {
-        const QString key = i.data(KondateMokujiModel::IdentityRole).toString();
+        const QString key = identityOf(i);
         const qint16 state = qint16(i.data(KondateMokujiModel::ReportedStateRole).toInt());
         const int level = m_model->level(i);
-        if (level > mokuji::BumonLevel) {
-            branches[branch].memory.add(key, state);
+        if (level <= mokuji::DayLevel)
+            memory.add(key, state);
+        else
+            branches[level == mokuji::BumonLevel ? day : department].memory.add(key, state);
+        if (level != mokuji::DayLevel && level != mokuji::BumonLevel)
             continue;
-        }
-        memory.add(key, state);
-        if (level != mokuji::BumonLevel)
-            continue;
-        branch = key;
+        (level == mokuji::DayLevel ? day : department) = key;
         if (m_model->canFetchMore(i)) {
             // Not read since the outline was built: its rows of then were
             // never reported, unless an earlier redisplay kept their states.
@@ -364,39 +451,71 @@ void FormKondateMokuji::onCmdReViewClick()
             branches[key].exact = true;
         }
     }
-    LoadKondateMokuji();
+    // The first row in sight stays there.
+    const QString top = identityOf(m_grid->indexAt(QPoint(0, 0)));
     m_branchStates = branches;
+    readOutline();
     m_applying = true;
     for (const QModelIndex &i : m_model->loadedRows()) {
-        const QString key = i.data(KondateMokujiModel::IdentityRole).toString();
-        if (m_model->level(i) == mokuji::BumonLevel && !m_branchStates.contains(key))
-            m_branchStates.insert(key, BranchStates{}); // a new department: every row new
+        const QString key = identityOf(i);
+        if (m_model->level(i) == mokuji::DayLevel && !m_branchStates.contains(key))
+            m_branchStates.insert(key, BranchStates{}); // a new day: every row new
         const qint16 s = memory.GetCollapseState(key);
-        if (s >= 0) {
+        if (s >= 0)
             m_model->setReportedState(i, s);
-            if (m_model->hasChildren(i) && m_grid->isExpanded(i) != (s == 0))
-                m_grid->setExpanded(i, s == 0);
-        }
     }
+    m_grid->setExpanded(m_model->rootIndex(), true); // its key, the empty one, is always open
     m_applying = false;
+    const QModelIndex topRow = m_model->findRow(top);
+    if (topRow.isValid())
+        m_grid->scrollTo(topRow, QAbstractItemView::PositionAtTop);
+    m_grid->openNearSight();
 }
 
-void FormKondateMokuji::applyBranchStates(const QModelIndex &department)
+void FormKondateMokuji::applyBranchStates(const QModelIndex &parent)
 {
-    const auto found = m_branchStates.constFind(department.data(KondateMokujiModel::IdentityRole).toString());
-    if (found == m_branchStates.cend())
-        return; // a first outline: the rows keep the states they were built with
-    const BranchStates states = found.value();
-    m_branchStates.erase(found);
     const bool applying = m_applying;
     m_applying = true;
-    for (const QModelIndex &i : m_model->loadedRows(department)) {
-        const qint16 s = states.exact ? states.memory.GetCollapseState(i.data(KondateMokujiModel::IdentityRole).toString())
+    // A row held open whose branch is read before it came near sight (a row
+    // of it asked for) opens now.
+    if (m_model->heldOpen(parent) && !m_grid->isExpanded(parent))
+        m_grid->setExpanded(parent, true);
+    const auto found = m_branchStates.constFind(identityOf(parent));
+    if (found == m_branchStates.cend()) {
+        m_applying = applying;
+        return; // a first outline: the rows keep the states they were built with
+    }
+    const BranchStates states = found.value();
+    m_branchStates.erase(found);
+    // The departments of a day not read before: new are those the outline
+    // that knew the dishes up to newAbove did not have.
+    const bool unreadDay = m_model->level(parent) == mokuji::DayLevel && !states.exact && states.newAbove >= 0;
+    QList<int> newDepartments;
+    DbError err;
+    if (unreadDay
+        && !mokuji::readNewBranches(kondateStateOfMode(), m_model->keys(parent).date, states.newAbove, &newDepartments,
+                                    &err))
+        showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
+    for (const QModelIndex &i : m_model->loadedRows(parent)) {
+        const QString key = identityOf(i);
+        const qint16 s = states.exact ? states.memory.GetCollapseState(key)
+                         : unreadDay  ? (newDepartments.contains(m_model->keys(i).bumonId) ? qint16(0) : qint16(-1))
                          : m_model->firstDishId(i) > states.newAbove ? qint16(0)
                                                                        : qint16(-1);
+        // What the branch of a department it brings keeps: every row new
+        // for a new department, else the dishes above newAbove new.
+        if (m_model->level(i) == mokuji::BumonLevel && !m_branchStates.contains(key)) {
+            BranchStates below;
+            if (s != 0)
+                below.newAbove = states.newAbove;
+            m_branchStates.insert(key, below);
+        }
         if (s >= 0) {
             m_model->setReportedState(i, s);
-            if (m_model->rowCount(i) > 0 && m_grid->isExpanded(i) != (s == 0))
+            // A department that was open and read before the redisplay is
+            // read again at once, as its rows were there.
+            const bool readBefore = m_model->canFetchMore(i) && m_branchStates.value(key).exact;
+            if ((m_model->rowCount(i) > 0 || readBefore) && m_grid->isExpanded(i) != (s == 0))
                 m_grid->setExpanded(i, s == 0);
         }
     }
@@ -405,15 +524,27 @@ void FormKondateMokuji::applyBranchStates(const QModelIndex &department)
 
 void FormKondateMokuji::onOptDispAllClick()
 {
+    // Every node open: the rows built so far now, a day or department not
+    // read yet as it comes near sight, its rows all open (a branch state of
+    // every row new, also for the branches a redisplay kept). The first row
+    // in sight stays where it is.
+    const QPersistentModelIndex top = m_grid->indexAt(QPoint(0, 0));
+    for (BranchStates &states : m_branchStates)
+        states = BranchStates{};
     m_applying = true;
-    DbError err;
-    if (!m_model->loadAll(&err))
-        showDbError(QStringLiteral("献立の一覧を読めませんでした。"), err);
-    m_grid->expandAll();
+    for (const QModelIndex &i : m_model->loadedRows()) {
+        if (!m_model->hasChildren(i))
+            continue;
+        m_model->setReportedState(i, 0);
+        if (m_model->canFetchMore(i))
+            m_branchStates.insert(identityOf(i), BranchStates{});
+        else
+            m_grid->setExpanded(i, true);
+    }
     m_applying = false;
-    for (const QModelIndex &i : m_model->loadedRows())
-        if (m_model->rowCount(i) > 0)
-            m_model->setReportedState(i, 0);
+    if (top.isValid())
+        m_grid->scrollTo(top, QAbstractItemView::PositionAtTop);
+    m_grid->openNearSight();
 }
 
 void FormKondateMokuji::onGridDblClick(const QModelIndex &index)
@@ -681,12 +812,8 @@ void FormKondateMokuji::onGridClick(const QModelIndex &index)
 
 void FormKondateMokuji::endSwapMode(bool redisplay)
 {
-    if (redisplay) {
-        // The outline keeps its open and closed nodes and its first visible row.
-        const int top = m_grid->verticalScrollBar()->value();
-        onCmdReViewClick();
-        m_grid->verticalScrollBar()->setValue(top);
-    }
+    if (redisplay)
+        onCmdReViewClick(); // the open and closed nodes and the first row in sight kept
     m_swapStage = 0;
     m_swapFromId = 0;
     m_cmdCancel->setEnabled(false);

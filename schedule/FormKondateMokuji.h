@@ -26,11 +26,22 @@ class QRadioButton;
 
 // The outline grid: keys typed in the tree column are swallowed, and a
 // dish row can be dragged onto another row (dishDropped when it is let go).
+// A row the outline holds open whose branch is not read yet (a day or a
+// department, KondateMokujiModel::opensInSight) is opened, and its branch
+// read, once it comes within a page of the rows in sight: as the grid
+// scrolls, is laid out anew or resized, and before End goes to the last
+// row. So the opening and 全表示 read the branches the user sees, and a page
+// up or down, a row up or down or End lands where it would in the whole
+// outline opened at once.
 class MokujiTreeView : public QTreeView {
     Q_OBJECT
 public:
     using QTreeView::QTreeView;
     void keyboardSearch(const QString &) override {}
+    // Opens the rows near sight that wait for it, keeping the current row
+    // where it is in sight, else the first row in sight: rows opened above
+    // it do not push it away.
+    void openNearSight();
 
 signals:
     void dishDropped(const QModelIndex &dish, const QModelIndex &target);
@@ -42,11 +53,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
+    // Opens the last row while it is a row that waits for sight.
+    void openLastRow();
+
     QPersistentModelIndex m_dragFrom;
     QPoint m_pressPos;
     bool m_dragging = false;
+    bool m_openingNearSight = false;
 };
 
 class FormKondateMokuji : public QDialog {
@@ -100,11 +118,14 @@ public:
 private:
     QString kondateStateOfMode() const;
     void buildScreen();
+    // The outline read anew (its days), with the largest dish key of now.
+    void readOutline();
     void showNewOutline();
     void onCurrentChanged(const QModelIndex &current);
     void recordState(const QModelIndex &index, int state);
     void endSwapMode(bool redisplay);
-    void applyBranchStates(const QModelIndex &department);
+    // The states a read branch's rows take from m_branchStates.
+    void applyBranchStates(const QModelIndex &parent);
 
     KondateMokujiModel *m_model = nullptr;
     MokujiTreeView *m_grid = nullptr;
@@ -127,16 +148,18 @@ private:
     QRadioButton *m_optSwap = nullptr;
     int m_moveKyusyokuId = 0;
 
-    // What a redisplay keeps of a department's branch until the branch is
-    // read again: the states its rows had (exact), or, for a branch never
-    // read, the dish key above which its rows are new (they come up open;
-    // the others keep the states of a new outline).
+    // What a redisplay keeps of a day's or a department's branch until the
+    // branch is read again: the states its rows had (exact), or, for a
+    // branch never read, the dish key above which its rows are new (they
+    // come up open; the others keep the states of a new outline). As it is
+    // made, every row is new: so come up the rows of a new day or
+    // department, and every row after 全表示.
     struct BranchStates {
         bool exact = false;
         mokuji::CollapseMemory memory;
         int newAbove = -1;
     };
-    QHash<QString, BranchStates> m_branchStates; // by the department's identity
+    QHash<QString, BranchStates> m_branchStates; // by the identity of the branch's row
     int m_lastDishId = 0; // the largest dish key when the outline was built
 };
 

@@ -103,19 +103,60 @@ bool readRecords(const QString &state, QList<Record> *out, DbError *err)
 
 bool readBranchRecords(const QString &state, const QDate &date, int bumonId, QList<Record> *out, DbError *err)
 {
-    return readRecordsWhere(QStringLiteral("WHERE 給食.月日 = ? AND 給食.部門ID = ? AND 給食.区 = ?"),
+    return readRecordsWhere(QStringLiteral("WHERE 給食.月日 IS ? AND 給食.部門ID = ? AND 給食.区 = ?"),
                             {toDbDate(date), bumonId, state}, out, err);
 }
 
-bool readBranches(const QString &state, QList<Branch> *out, DbError *err)
+namespace {
+
+// The outline's days and branches are found by seeks, so that their cost
+// follows the rows listed, not the meals of the state: the days of the
+// state one seek each (給食_区月日), the departments with meals on a day one
+// seek each (給食_枠), and for each of those one listed meal. A meal counts
+// with one dish; the dishes themselves are read when the branch is opened.
+// A day may be Null, as the read of every dish lists it.
+
+// days(d): the days of the state, the Null day first (parameters: the state
+// three times).
+const QString kDaysOfState = QStringLiteral(
+    "day(d) AS (SELECT (SELECT MIN(月日) FROM 給食 WHERE 区 = ?) "
+    "  UNION ALL SELECT (SELECT MIN(月日) FROM 給食 WHERE 区 = ? AND 月日 > day.d) FROM day "
+    "  WHERE day.d IS NOT NULL), "
+    "days(d) AS (SELECT NULL WHERE EXISTS (SELECT 1 FROM 給食 WHERE 区 = ? AND 月日 IS NULL) "
+    "  UNION ALL SELECT d FROM day WHERE d IS NOT NULL)");
+
+// days(d): one day (parameter: the day).
+const QString kOneDay = QStringLiteral("days(d) AS (SELECT ?)");
+
+// branch(d, b): the departments with a meal of any state on each day of
+// days.
+const QString kDepartmentsOfDays = QStringLiteral(
+    "branch(d, b) AS (SELECT d, (SELECT MIN(部門ID) FROM 給食 WHERE 月日 IS days.d) FROM days "
+    "  UNION ALL SELECT d, (SELECT MIN(部門ID) FROM 給食 WHERE 月日 IS branch.d AND 部門ID > branch.b) "
+    "  FROM branch WHERE branch.b IS NOT NULL)");
+
+// A meal of the state of department branch.b on day branch.d with its diet
+// kind, meal name and a dish, %1 adding to what the dish must be (parameter:
+// the state); the unary + keeps the state's index from the search of the
+// department's meals.
+const QString kListedMealOfBranch = QStringLiteral(
+    "EXISTS (SELECT 1 FROM 給食 "
+    "  INNER JOIN 食種 ON 給食.種ID = 食種.種ID AND 給食.部門ID = 食種.部門ID "
+    "  INNER JOIN 食事名 ON 給食.食ID = 食事名.食ID "
+    "  WHERE 給食.月日 IS branch.d AND 給食.部門ID = branch.b AND +給食.区 = ? "
+    "  AND EXISTS (SELECT 1 FROM 給食内訳 WHERE 給食内訳.給食ID = 給食.ID%1))");
+
+// The branches of the days (days(d), made by daysSql with daysParams),
+// listed by day and department.
+bool readBranchesOf(const QString &daysSql, const QVariantList &daysParams, const QString &state, QList<Branch> *out,
+                    DbError *err)
 {
-    // A meal counts with one dish; the dishes themselves are read when the
-    // branch is opened.
     DbError e;
-    auto q = db::select(QStringLiteral("SELECT DISTINCT 給食.月日, 給食.部門ID, 部門マスター.部門名 ") + kOutlineFrom
-                            + QStringLiteral("WHERE 給食.区 = ? AND EXISTS (SELECT 1 FROM 給食内訳 "
-                                             "WHERE 給食内訳.給食ID = 給食.ID) ORDER BY 給食.月日, 給食.部門ID"),
-                        {state}, &e);
+    auto q = db::select(QStringLiteral("WITH RECURSIVE ") + daysSql + QStringLiteral(", ") + kDepartmentsOfDays
+                            + QStringLiteral(" SELECT branch.d, branch.b, 部門マスター.部門名 FROM branch "
+                                             "INNER JOIN 部門マスター ON 部門マスター.部門ID = branch.b WHERE ")
+                            + kListedMealOfBranch.arg(QString()) + QStringLiteral(" ORDER BY branch.d, branch.b"),
+                        daysParams + QVariantList{state}, &e);
     if (!q) {
         fail(err, e);
         return false;
@@ -128,6 +169,70 @@ bool readBranches(const QString &state, QList<Branch> *out, DbError *err)
         return false;
     }
     *out = std::move(list);
+    return true;
+}
+
+} // namespace
+
+bool readDays(const QString &state, QList<QDate> *out, DbError *err)
+{
+    DbError e;
+    auto q = db::select(QStringLiteral("WITH RECURSIVE ") + kDaysOfState
+                            + QStringLiteral(" SELECT d FROM days WHERE EXISTS (SELECT 1 FROM 給食 "
+                                             "INNER JOIN 部門マスター ON 部門マスター.部門ID = 給食.部門ID "
+                                             "INNER JOIN 食種 ON 給食.種ID = 食種.種ID AND 給食.部門ID = 食種.部門ID "
+                                             "INNER JOIN 食事名 ON 給食.食ID = 食事名.食ID "
+                                             "WHERE 給食.月日 IS days.d AND 給食.区 = ? "
+                                             "AND EXISTS (SELECT 1 FROM 給食内訳 WHERE 給食内訳.給食ID = 給食.ID)) "
+                                             "ORDER BY d"),
+                        {state, state, state, state}, &e);
+    if (!q) {
+        fail(err, e);
+        return false;
+    }
+    QList<QDate> list;
+    while (q->next())
+        list << fromDbDate(q->value(0));
+    if (q->lastError().isValid()) {
+        fail(err, db::errorOf(q->lastError()));
+        return false;
+    }
+    *out = std::move(list);
+    return true;
+}
+
+bool readBranches(const QString &state, QList<Branch> *out, DbError *err)
+{
+    return readBranchesOf(kDaysOfState, {state, state, state}, state, out, err);
+}
+
+bool readBranches(const QString &state, const QDate &date, QList<Branch> *out, DbError *err)
+{
+    return readBranchesOf(kOneDay, {toDbDate(date)}, state, out, err);
+}
+
+bool readNewBranches(const QString &state, const QDate &date, int above, QList<int> *bumonIds, DbError *err)
+{
+    DbError e;
+    auto q = db::select(QStringLiteral("WITH RECURSIVE ") + kOneDay + QStringLiteral(", ") + kDepartmentsOfDays
+                            + QStringLiteral(" SELECT branch.b FROM branch "
+                                             "INNER JOIN 部門マスター ON 部門マスター.部門ID = branch.b WHERE ")
+                            + kListedMealOfBranch.arg(QString()) + QStringLiteral(" AND NOT ")
+                            + kListedMealOfBranch.arg(QStringLiteral(" AND 給食内訳.献立ID <= ?"))
+                            + QStringLiteral(" ORDER BY branch.b"),
+                        {toDbDate(date), state, state, above}, &e);
+    if (!q) {
+        fail(err, e);
+        return false;
+    }
+    QList<int> list;
+    while (q->next())
+        list << q->value(0).toInt();
+    if (q->lastError().isValid()) {
+        fail(err, db::errorOf(q->lastError()));
+        return false;
+    }
+    *bumonIds = std::move(list);
     return true;
 }
 

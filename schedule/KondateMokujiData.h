@@ -64,6 +64,9 @@ bool readRecords(const QString &state, QList<Record> *out, DbError *err = nullpt
 bool readBranchRecords(const QString &state, const QDate &date, int bumonId, QList<Record> *out,
                        DbError *err = nullptr);
 
+// The days readRecords would list, once each, in its order.
+bool readDays(const QString &state, QList<QDate> *out, DbError *err = nullptr);
+
 // A department of a day in the outline: the day, department and name of
 // every branch readRecords would list, once each, by day and department.
 struct Branch {
@@ -72,6 +75,13 @@ struct Branch {
     QString bumonName;
 };
 bool readBranches(const QString &state, QList<Branch> *out, DbError *err = nullptr);
+// The same for one day.
+bool readBranches(const QString &state, const QDate &date, QList<Branch> *out, DbError *err = nullptr);
+// The departments of the day's branches whose every dish listed is above
+// dish key `above` (none listed at or below it): the branches an outline
+// that knew the dishes up to that key did not have.
+bool readNewBranches(const QString &state, const QDate &date, int above, QList<int> *bumonIds,
+                     DbError *err = nullptr);
 
 // The largest dish key (給食内訳.献立ID) stored now; 0 without dishes. A
 // dish made later has a larger one.

@@ -17,7 +17,7 @@ struct KondateMokujiModel::Node {
     QVariant count;   // column 2
     bool collapsedAtBuild = false;
     int reportedState = -1;
-    bool pending = false;  // a department whose branch is not read yet
+    bool pending = false;  // a day or department whose branch is not read yet
 
     Node *add(std::unique_ptr<Node> child)
     {
@@ -119,32 +119,38 @@ void KondateMokujiModel::build(const QList<mokuji::Record> &records, int mode)
 
 bool KondateMokujiModel::open(const QString &state, int mode, DbError *err)
 {
-    using namespace mokuji;
-    QList<Branch> branches;
-    const bool read = readBranches(state, &branches, err);
+    QList<QDate> days;
+    const bool read = mokuji::readDays(state, &days, err);
     beginResetModel();
     m_state = state;
     Node *root = reset(mode);
-    Node *day = nullptr;
-    for (const Branch &b : branches) {
-        if (!day || day->keys.date != b.date) {
-            auto node = std::make_unique<Node>();
-            node->keys.level = DayLevel;
-            node->keys.date = b.date;
-            node->caption = Format(b.date, QStringLiteral("mm月dd日"));
-            day = root->add(std::move(node));
-        }
+    for (const QDate &date : days) {
         auto node = std::make_unique<Node>();
-        node->keys.level = BumonLevel;
+        node->keys.level = mokuji::DayLevel;
+        node->keys.date = date;
+        node->caption = Format(date, QStringLiteral("mm月dd日"));
+        node->pending = true;
+        root->add(std::move(node));
+    }
+    endResetModel();
+    return read;
+}
+
+void KondateMokujiModel::fillDay(Node *day, const QList<mokuji::Branch> &branches)
+{
+    day->pending = false;
+    Node built;
+    for (const mokuji::Branch &b : branches) {
+        auto node = std::make_unique<Node>();
+        node->keys.level = mokuji::BumonLevel;
         node->keys.date = b.date;
         node->keys.bumonId = b.bumonId;
         node->caption = b.bumonName;
         node->collapsedAtBuild = true;
         node->pending = true;
-        day->add(std::move(node));
+        built.add(std::move(node));
     }
-    endResetModel();
-    return read;
+    insertBranch(day, built);
 }
 
 void KondateMokujiModel::fillBranch(Node *department, const QList<mokuji::Record> &records)
@@ -152,12 +158,17 @@ void KondateMokujiModel::fillBranch(Node *department, const QList<mokuji::Record
     department->pending = false;
     Node built;
     addRecords(&built, mokuji::SyokusyuLevel, records);
+    insertBranch(department, built);
+}
+
+void KondateMokujiModel::insertBranch(Node *parent, Node &built)
+{
     if (built.children.empty())
         return;
-    const QModelIndex at = indexOf(department);
+    const QModelIndex at = indexOf(parent);
     beginInsertRows(at, 0, int(built.children.size()) - 1);
     for (auto &child : built.children)
-        department->add(std::move(child));
+        parent->add(std::move(child));
     endInsertRows();
     emit branchLoaded(at);
 }
@@ -179,25 +190,52 @@ void KondateMokujiModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    Node *department = nodeOf(parent);
-    QList<mokuji::Record> records;
+    Node *n = nodeOf(parent);
     DbError err;
-    if (!mokuji::readBranchRecords(m_state, department->keys.date, department->keys.bumonId, &records, &err)) {
-        department->pending = false;
-        emit loadFailed(err);
-        return;
+    if (n->keys.level == mokuji::DayLevel) {
+        QList<mokuji::Branch> branches;
+        if (mokuji::readBranches(m_state, n->keys.date, &branches, &err)) {
+            fillDay(n, branches);
+            return;
+        }
+    } else {
+        QList<mokuji::Record> records;
+        if (mokuji::readBranchRecords(m_state, n->keys.date, n->keys.bumonId, &records, &err)) {
+            fillBranch(n, records);
+            return;
+        }
     }
-    fillBranch(department, records);
+    n->pending = false;
+    emit loadFailed(err);
 }
 
 bool KondateMokujiModel::loadAll(DbError *err)
 {
+    if (m_top->children.empty())
+        return true;
+    const Node *root = m_top->children.front().get();
+    // A branch may be read meanwhile, as the rows filled before it are shown:
+    // each is filled only while it is still pending.
+    std::vector<Node *> days;
+    for (const auto &day : root->children)
+        if (day->pending)
+            days.push_back(day.get());
+    if (!days.empty()) {
+        QList<mokuji::Branch> branches;
+        if (!mokuji::readBranches(m_state, &branches, err))
+            return false;
+        QHash<qint64, QList<mokuji::Branch>> byDay;
+        for (const mokuji::Branch &b : branches)
+            byDay[b.date.toJulianDay()] << b;
+        for (Node *day : days)
+            if (day->pending)
+                fillDay(day, byDay.value(day->keys.date.toJulianDay()));
+    }
     std::vector<Node *> pending;
-    if (!m_top->children.empty())
-        for (const auto &day : m_top->children.front()->children)
-            for (const auto &department : day->children)
-                if (department->pending)
-                    pending.push_back(department.get());
+    for (const auto &day : root->children)
+        for (const auto &department : day->children)
+            if (department->pending)
+                pending.push_back(department.get());
     if (pending.empty())
         return true;
     QList<mokuji::Record> records;
@@ -208,7 +246,8 @@ bool KondateMokujiModel::loadAll(DbError *err)
     for (const mokuji::Record &r : records)
         byBranch[{r.date.toJulianDay(), r.bumonId}] << r;
     for (Node *department : pending)
-        fillBranch(department, byBranch.value({department->keys.date.toJulianDay(), department->keys.bumonId}));
+        if (department->pending)
+            fillBranch(department, byBranch.value({department->keys.date.toJulianDay(), department->keys.bumonId}));
     return true;
 }
 
@@ -306,6 +345,19 @@ int KondateMokujiModel::firstDishId(const QModelIndex &index) const
             first = id;
     }
     return first;
+}
+
+bool KondateMokujiModel::heldOpen(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return false;
+    const Node *n = nodeOf(index);
+    return n->reportedState == 0 || (n->reportedState == -1 && !n->collapsedAtBuild);
+}
+
+bool KondateMokujiModel::opensInSight(const QModelIndex &index) const
+{
+    return index.isValid() && nodeOf(index)->pending && heldOpen(index);
 }
 
 void KondateMokujiModel::setReportedState(const QModelIndex &index, int state)

@@ -6,11 +6,15 @@
 // the state the view last reported for it (-1 until it reports one).
 //
 // A year of meals is too many rows to build at once: open() builds the days
-// and their departments only, and a department's diet kinds, meals and
-// dishes are read when it is first opened (fetchMore, which the view calls
-// as it expands the row) or when a caller asks for one of its rows
-// (findRow) or for every row (allRows, loadAll). branchLoaded tells that a
-// department's rows are there; loadedRows lists what is built so far.
+// only. A day's departments, and a department's diet kinds, meals and
+// dishes, are its branch, read when the row is first opened (fetchMore,
+// which the view calls as it expands the row) or when a caller asks for one
+// of its rows (findRow) or for every row (allRows, loadAll). branchLoaded
+// tells that a branch's rows are there; loadedRows lists what is built so
+// far. A row the outline holds open before its branch is read (a day of a
+// new outline, every row after 全表示, what was open after 再表示) is opened
+// by the view as it comes near sight (opensInSight), so that what is read
+// follows the rows the user sees.
 
 #include "schedule/KondateMokujiData.h"
 
@@ -43,11 +47,12 @@ public:
     // Rebuilds the whole outline from the records (readRecords order); mode 1
     // gives the planned captions, any other the served ones.
     void build(const QList<mokuji::Record> &records, int mode);
-    // Rebuilds the outline of the meals in state down to the departments;
-    // their branches are read as they are needed. False on a database error
-    // (the outline then holds the root only).
+    // Rebuilds the outline of the meals in state down to the days; their
+    // branches are read as they are needed. False on a database error (the
+    // outline then holds the root only).
     bool open(const QString &state, int mode, DbError *err = nullptr);
-    // Reads every branch not read yet, in one query.
+    // Reads every branch not read yet: the days' in one query, then the
+    // departments' in another.
     bool loadAll(DbError *err = nullptr);
 
     mokuji::RowKeys keys(const QModelIndex &index) const;
@@ -64,6 +69,13 @@ public:
     QModelIndex findRow(const QString &identity) const;
     // The smallest dish key (献立ID) at or below a row (0 without a dish).
     int firstDishId(const QModelIndex &index) const;
+    // Whether the outline holds the row open: its state reported or set
+    // (ReportedStateRole) is 0, or it has none and the row was built open
+    // (a day).
+    bool heldOpen(const QModelIndex &index) const;
+    // A row held open whose branch is not read yet: the view opens it once
+    // it comes near sight, so that its branch is read then and not before.
+    bool opensInSight(const QModelIndex &index) const;
 
     void setReportedState(const QModelIndex &index, int state);
     // A row being dragged is painted red.
@@ -87,13 +99,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool hasChildren(const QModelIndex &parent = {}) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
-    // Reads a department's branch; a database error is told by loadFailed
-    // and leaves the department empty.
+    // Reads a day's or a department's branch; a database error is told by
+    // loadFailed and leaves the row empty.
     void fetchMore(const QModelIndex &parent) override;
 
 signals:
-    // A department's diet kinds, meals and dishes have been built.
-    void branchLoaded(const QModelIndex &department);
+    // A day's departments, or a department's diet kinds, meals and dishes,
+    // have been built.
+    void branchLoaded(const QModelIndex &parent);
     void loadFailed(const DbError &err);
 
 private:
@@ -105,8 +118,12 @@ private:
     Node *reset(int mode);
     // Builds the rows of records below parent, from level `from` down.
     static void addRecords(Node *parent, int from, const QList<mokuji::Record> &records);
+    // Hangs the departments of a day under it (rows inserted).
+    void fillDay(Node *day, const QList<mokuji::Branch> &branches);
     // Hangs the records of a branch under its department (rows inserted).
     void fillBranch(Node *department, const QList<mokuji::Record> &records);
+    // Hangs the rows built under parent (rows inserted) and tells it.
+    void insertBranch(Node *parent, Node &built);
 
     std::unique_ptr<Node> m_top; // invisible parent of the one root row
     int m_mode = 1;

@@ -665,6 +665,30 @@ private slots:
         QVERIFY(toDbDate(QDate()).isNull());
     }
 
+    // A stored date reads as the format "yyyy-MM-dd" reads its first ten
+    // characters: days that do not exist, year 0, other separators, digits
+    // that are not ASCII, a date-time, blanks.
+    void datesReadAsTheFormatReadsThem_data()
+    {
+        QTest::addColumn<QString>("stored");
+        for (const char *year : {"0000", "0001", "1752", "1899", "2024", "2026", "9999"})
+            for (const char *month : {"00", "01", "02", "04", "12", "13"})
+                for (const char *day : {"00", "01", "28", "29", "30", "31", "32"}) {
+                    const QString text = QStringLiteral("%1-%2-%3").arg(QLatin1String(year), QLatin1String(month),
+                                                                         QLatin1String(day));
+                    QTest::newRow(qPrintable(text)) << text;
+                }
+        for (const char *text : {"2026-04-01 12:34:56", "2026-04-01T00:00", "2026/04/01", "2026-4-1", "2026-04-1",
+                                 " 2026-04-01", "+2026-04-01", "-002-04-01", "2026-04-01x", "2026-0a-01", "", "0",
+                                 "20260401", "２０２６-04-01", "2026-04-０１"})
+            QTest::newRow(*text ? text : "empty") << QString::fromUtf8(text);
+    }
+    void datesReadAsTheFormatReadsThem()
+    {
+        QFETCH(QString, stored);
+        QCOMPARE(fromDbDate(stored), QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd")));
+    }
+
     // One reading of a Yes/No flag in C++ (fromDbBool) and in SQL
     // (schema::isTrueSql), whatever a file holds: stored in a column of the
     // program's type (INTEGER, where a number text becomes a number) and in

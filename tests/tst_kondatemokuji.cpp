@@ -10,6 +10,10 @@
 
 #include <QBrush>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +87,50 @@ void openFirstMeal(const FormKondateMokuji &f)
         f.grid()->setExpanded(row(f, QString::fromUtf8(key)), true);
 }
 
+// Sixty days from 1 April of four departments, each with two diet kinds of
+// two meals of two dishes: many more rows than a screen shows.
+void largeFixture()
+{
+    runFixture(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4) "
+                              "INSERT INTO 部門マスター (部門ID, 部門名) SELECT i, '部門' || i FROM n"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) "
+                              "SELECT 部門ID, k, '食種' || k, 40 FROM 部門マスター, (SELECT 1 AS k UNION SELECT 2)"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食'), (2, '昼食')"));
+    runFixture(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 959) "
+        "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+        "SELECT i + 1, date('2026-04-01', '+' || (i / 16) || ' days'), i / 4 % 4 + 1, i / 2 % 2 + 1, i % 2 + 1, "
+        "40, '予定' FROM n"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) "
+                              "SELECT ID * 2 - 2 + k, ID, '献立' || (ID * 2 - 2 + k), 40, k FROM 給食, "
+                              "(SELECT 1 AS k UNION SELECT 2)"));
+}
+
+// The rows a view shows, one a line: identity, open (+) or closed (-),
+// the cells; and the current row.
+QString rowsInSight(const QTreeView *view)
+{
+    QStringList rows;
+    const int height = view->viewport()->height();
+    for (QModelIndex i = view->indexAt(QPoint(0, 0)); i.isValid() && view->visualRect(i).top() < height;
+         i = view->indexBelow(i))
+        rows << i.data(KondateMokujiModel::IdentityRole).toString()
+                    + (view->isExpanded(i) ? QStringLiteral(" +") : view->model()->hasChildren(i) ? QStringLiteral(" -")
+                                                                                              : QString())
+                    + QLatin1Char(' ') + i.data().toString() + QLatin1Char('/')
+                    + i.siblingAtColumn(1).data().toString() + QLatin1Char('/') + i.siblingAtColumn(2).data().toString();
+    rows << QStringLiteral("current ") + view->currentIndex().data(KondateMokujiModel::IdentityRole).toString();
+    return rows.join(QLatin1Char('\n'));
+}
+
+QPushButton *button(const QWidget &form, const QString &caption)
+{
+    for (QPushButton *b : form.findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
 // Meanwhile the meal without dishes (12 April, 夕食) gets its first.
 void addFirstDishOfMeal6()
 {
@@ -117,6 +165,10 @@ private slots:
     void branchesAreReadWhenOpened();
     void redisplayKeepsUnreadBranches();
     void branchReadsMatchTheWholeRead();
+    void rowsInSightAsTheWholeOutline_data();
+    void rowsInSightAsTheWholeOutline();
+    void editOnARowReadLate();
+    void redisplayKeepsUnreadDays();
 };
 
 void TestKondateMokuji::outline_data()
@@ -607,14 +659,17 @@ void TestKondateMokuji::openedFromTheEditor()
     QVERIFY(seen);
 }
 
-// The outline opens with its days and departments; a department's diet
-// kinds, meals and dishes are read when the view opens it.
+// The outline opens with its days and the departments of the days in
+// sight; a department's diet kinds, meals and dishes are read when the view
+// opens it.
 void TestKondateMokuji::branchesAreReadWhenOpened()
 {
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
     FormKondateMokuji f(1);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
     KondateMokujiModel *m = f.model();
     auto loaded = [m] {
         QStringList ids;
@@ -666,20 +721,23 @@ void TestKondateMokuji::redisplayKeepsUnreadBranches()
     QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-04-12,1,1"))));
 }
 
-// The reads of the days' departments and of one department's branch give
-// the rows of the read of every dish at once, as the outline was built before.
+// The reads of the days, of the days' departments (all at once or a day's)
+// and of one department's branch give the rows of the read of every dish at
+// once, as the outline was built before.
 void TestKondateMokuji::branchReadsMatchTheWholeRead()
 {
     TestDatabase t;
     QVERIFY(t.isValid());
     fixture();
     // A department without a master row, a meal of no meal name, a diet kind
-    // of another department, and a second meal in a slot.
+    // of another department, a second meal in a slot and a meal without a day.
     runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
                               "(20, '2026-04-13', 9, 1, 1, 5, '予定'), (21, '2026-04-13', 1, 1, 9, 5, '予定'), "
-                              "(22, '2026-04-13', 2, 2, 1, 5, '予定'), (23, '2026-04-11', 1, 1, 1, 7, '予定')"));
+                              "(22, '2026-04-13', 2, 2, 1, 5, '予定'), (23, '2026-04-11', 1, 1, 1, 7, '予定'), "
+                              "(24, NULL, 2, 1, 1, 5, '予定')"));
     runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
-                              "(20, 20, 'a', 5, 1), (21, 21, 'b', 5, 1), (22, 22, 'c', 5, 1), (23, 23, 'd', 7, 2)"));
+                              "(20, 20, 'a', 5, 1), (21, 21, 'b', 5, 1), (22, 22, 'c', 5, 1), (23, 23, 'd', 7, 2), "
+                              "(24, 24, 'e', 5, 1)"));
     for (const QString state : {QStringLiteral("予定"), QStringLiteral("実施"), QStringLiteral("固定")}) {
         // The outline's query as it read every dish at once.
         auto q = db::select(QStringLiteral(
@@ -694,16 +752,30 @@ void TestKondateMokuji::branchReadsMatchTheWholeRead()
                                 "ORDER BY 給食.月日, 給食.部門ID, 給食.種ID, 給食.食ID, 給食内訳.順番, 給食内訳.献立ID"),
                             {state});
         QVERIFY(q);
-        QStringList whole, wholeBranches;
+        QStringList whole, wholeDays, wholeBranches;
         while (q->next()) {
             QStringList cells;
             for (int c = 0; c < 13; ++c)
                 cells << q->value(c).toString();
             whole << cells.join(u'|');
+            if (!wholeDays.contains(cells.at(1)))
+                wholeDays << cells.at(1);
             const QString branch = cells.at(1) + u'|' + cells.at(2) + u'|' + cells.at(3);
             if (!wholeBranches.contains(branch))
                 wholeBranches << branch;
         }
+        QList<QDate> days;
+        QVERIFY(mokuji::readDays(state, &days));
+        QStringList readDays, dayBranches;
+        for (const QDate &day : days) {
+            readDays << day.toString(Qt::ISODate);
+            QList<mokuji::Branch> ofDay;
+            QVERIFY(mokuji::readBranches(state, day, &ofDay));
+            for (const mokuji::Branch &b : ofDay)
+                dayBranches << b.date.toString(Qt::ISODate) + u'|' + QString::number(b.bumonId) + u'|' + b.bumonName;
+        }
+        QCOMPARE(readDays, wholeDays);
+        QCOMPARE(dayBranches, wholeBranches);
         QList<mokuji::Branch> branches;
         QVERIFY(mokuji::readBranches(state, &branches));
         QStringList read, readBranches;
@@ -721,8 +793,176 @@ void TestKondateMokuji::branchReadsMatchTheWholeRead()
         QCOMPARE(readBranches, wholeBranches);
         QCOMPARE(read, whole);
         if (state == QStringLiteral("予定"))
-            QCOMPARE(whole.size(), 8);
+            QCOMPARE(whole.size(), 9);
     }
+}
+
+// The outline reads a day's departments and a department's rows as they
+// come near sight; whatever the user does, the rows on the screen are those
+// of the whole outline built and laid open at once, the same gestures given.
+void TestKondateMokuji::rowsInSightAsTheWholeOutline_data()
+{
+    QTest::addColumn<bool>("showAll");
+    QTest::addColumn<bool>("redisplay");
+    QTest::addColumn<bool>("dragged");  // the scroll bar dragged far down, the row at the top clicked
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("opened") << false << false << false << QStringList{};
+    QTest::newRow("opened, pages down") << false << false << false << QStringList{"PgDown", "PgDown", "PgDown"};
+    QTest::newRow("opened, to the end") << false << false << false << QStringList{"Ctrl+End"};
+    QTest::newRow("全表示") << true << false << false << QStringList{};
+    QTest::newRow("全表示, pages down") << true << false << false << QStringList{"PgDown", "PgDown", "PgDown", "PgDown"};
+    QTest::newRow("全表示, rows down") << true << false << false << QStringList(70, QStringLiteral("Down"));
+    QTest::newRow("全表示, to the end") << true << false << false << QStringList{"Ctrl+End"};
+    QTest::newRow("全表示, to the end, pages up")
+        << true << false << false << QStringList{"Ctrl+End", "PgUp", "PgUp", "PgUp", "PgUp"};
+    QTest::newRow("全表示, to the end, rows up")
+        << true << false << false << QStringList{"Ctrl+End"} + QStringList(60, QStringLiteral("Up"));
+    QTest::newRow("全表示, dragged, pages up") << true << false << true << QStringList{"PgUp", "PgUp"};
+    QTest::newRow("全表示, dragged, rows up") << true << false << true << QStringList(40, QStringLiteral("Up"));
+    QTest::newRow("全表示, 再表示, pages down") << true << true << false << QStringList{"PgDown", "PgDown", "PgDown"};
+}
+
+void TestKondateMokuji::rowsInSightAsTheWholeOutline()
+{
+    QFETCH(bool, showAll);
+    QFETCH(bool, redisplay);
+    QFETCH(bool, dragged);
+    QFETCH(QStringList, keys);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    largeFixture();
+    FormKondateMokuji f(1);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTreeView *grid = f.grid();
+
+    // The whole outline at once, as 献立一覧表 built it before, in a view of
+    // the grid's size: the days open, or every node after 全表示.
+    QList<mokuji::Record> records;
+    QVERIFY(mokuji::readRecords(QStringLiteral("予定"), &records));
+    KondateMokujiModel whole;
+    whole.build(records, 1);
+    QTreeView view;
+    view.setFont(grid->font());
+    view.setUniformRowHeights(true);
+    view.setModel(&whole);
+    view.resize(grid->size());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (showAll) {
+        view.expandAll();
+    } else {
+        view.setExpanded(whole.rootIndex(), true);
+        for (int r = 0; r < whole.rowCount(whole.rootIndex()); ++r)
+            view.setExpanded(whole.index(r, 0, whole.rootIndex()), true);
+    }
+
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    if (showAll)
+        QTest::mouseClick(button(f, QStringLiteral("全表示")), Qt::LeftButton);
+    if (redisplay)
+        QTest::mouseClick(button(f, QStringLiteral("再表示")), Qt::LeftButton);
+    if (dragged) {
+        QScrollBar *bar = grid->verticalScrollBar();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        const QPoint handle =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+        const QPoint to(handle.x(), bar->height() * 8 / 10);
+        QTest::mouseMove(bar, to);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+        QVERIFY(bar->value() > 0);
+    }
+    const QModelIndex top = grid->indexAt(QPoint(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(top).center());
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    const QModelIndex sameTop = whole.findRow(top.data(KondateMokujiModel::IdentityRole).toString());
+    view.scrollTo(sameTop, QAbstractItemView::PositionAtTop);
+    view.setCurrentIndex(sameTop);
+    QCOMPARE(view.visualRect(sameTop).height(), grid->visualRect(top).height());
+    for (const QString &key : keys) {
+        const QKeyCombination k = QKeySequence(key)[0];
+        QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
+        QTest::keyClick(&view, k.key(), k.keyboardModifiers());
+    }
+    QCOMPARE(view.viewport()->height(), grid->viewport()->height());
+    QCOMPARE(rowsInSight(grid), rowsInSight(&view));
+    // Not every row was read.
+    QVERIFY(f.model()->loadedRows().size() < whole.loadedRows().size());
+}
+
+// 全表示, then the servings of the last dish, whose department is read
+// as the user goes to the end: stored and shown.
+void TestKondateMokuji::editOnARowReadLate()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    largeFixture();
+    FormKondateMokuji f(1);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTreeView *grid = f.grid();
+    QTest::mouseClick(button(f, QStringLiteral("全表示")), Qt::LeftButton);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(f.model()->rootIndex()).center());
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    const QModelIndex last = grid->currentIndex();
+    QCOMPARE(last.data(KondateMokujiModel::IdentityRole).toString(), QStringLiteral("2026-05-30,4,2,2,960,1920,2"));
+    const QModelIndex count = last.siblingAtColumn(KondateMokujiModel::CountColumn);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(count).center());
+    QTRY_COMPARE(grid->currentIndex(), count);
+    // The first digit opens the cell's editor, which takes the next.
+    for (const Qt::Key key : {Qt::Key_2, Qt::Key_5, Qt::Key_Return})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTRY_COMPARE(db::scalar(QStringLiteral("SELECT 食数 FROM 給食内訳 WHERE 献立ID = 1920")).toInt(), 25);
+    QCOMPARE(count.data().toString(), QStringLiteral("25"));
+    QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 給食内訳 WHERE 食数 <> 40")).toInt(), 1);
+}
+
+// A day not read before 再表示 (far from sight) is read as the user goes
+// to the end: the department it did not have comes up open, the others as
+// built, and within those a meal it did not have comes up open.
+void TestKondateMokuji::redisplayKeepsUnreadDays()
+{
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    largeFixture();
+    FormKondateMokuji f(1);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTreeView *grid = f.grid();
+    // Meanwhile the last day gets a department and, in 部門1, a meal.
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (5, '部門5')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (5, 1, '食種1', 40)"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (3, '夕食')"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                              "(961, '2026-05-30', 5, 1, 1, 40, '予定'), (962, '2026-05-30', 1, 1, 3, 40, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                              "(1921, 961, '新1', 40, 1), (1922, 962, '新2', 40, 1)"));
+    QTest::mouseClick(button(f, QStringLiteral("再表示")), Qt::LeftButton);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(f.model()->rootIndex()).center());
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-05-30,5"))));
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-05-30,5,1"))));
+    const QModelIndex honbu = row(f, QStringLiteral("2026-05-30,1"));
+    QVERIFY(!grid->isExpanded(honbu));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(honbu).center());
+    QTRY_COMPARE(grid->currentIndex(), honbu);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTRY_VERIFY(grid->isExpanded(honbu));
+    QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-05-30,1,1"))));
+    QVERIFY(grid->isExpanded(row(f, QStringLiteral("2026-05-30,1,1,3,962"))));
+    QVERIFY(!grid->isExpanded(row(f, QStringLiteral("2026-05-30,1,1,1,945"))));
 }
 
 ZENBAKO_TEST_MAIN(TestKondateMokuji)
