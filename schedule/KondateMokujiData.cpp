@@ -111,7 +111,7 @@ namespace {
 
 // The outline's days and branches are found by seeks, so that their cost
 // follows the rows listed, not the meals of the state: the days of the
-// state one seek each (給食_区月日), the departments with meals on a day one
+// state one seek each (給食_区月日部門種), the departments with meals on a day one
 // seek each (給食_枠), and for each of those one listed meal. A meal counts
 // with one dish; the dishes themselves are read when the branch is opened.
 // A day may be Null, as the read of every dish lists it.
