@@ -45,7 +45,7 @@
 // put off (DeferredMessages, ui/WinLib.h) and shown once the gesture is
 // over, and every key and click that reaches the program until then is
 // dropped (inputgate::hold): it was typed before the user could see the box,
-// and the box itself takes only what was made after it showed
+// and the box itself takes only what was made once it could be read
 // (inputgate::guard). After the boxes the
 // refused cell is current, its editor open on the refused text, selected.
 // A refusal with a beep only drops nothing: the refused cell has the focus

@@ -113,8 +113,8 @@ public:
     {
         const Box *b = boxOf(box);
         // Once its showing is known and the window system's clock has gone
-        // on past it: an input made now comes after it.
-        return !b || (b->shownAt && b->known.elapsed() >= kClockStepMs);
+        // on past the time it takes to read it: an input made now answers it.
+        return !b || (b->shownAt && b->known.elapsed() >= kReadingMs + kClockStepMs);
     }
 
 protected:
@@ -248,6 +248,12 @@ private:
     // surely stamped later than it: the window system's clock runs in
     // milliseconds.
     static constexpr int kClockStepMs = 20;
+    // The least time in which anyone reads a box and answers it: a bare
+    // reaction to a light takes 150 to 250 ms, reading and choosing 400 ms
+    // and more. A key struck sooner after the box showed is a reflex (the
+    // Enter that went with the click that raised it, the second of a double
+    // Enter), not an answer.
+    static constexpr int kReadingMs = 150;
     // One beep tells of a run of inputs dropped together.
     static constexpr int kBeepGapMs = 250;
     // How long keys wait for the window they belong to at most (a window
@@ -561,8 +567,9 @@ private:
         const quint32 time = quint32(input->timestamp());
         // Before the box's showing is known, everything the window system
         // hands over was made before it (it hands over in order); a time
-        // of 0 is none.
-        const bool before = !b->shownAt || (time != 0 && windowsystem::notLater(time, *b->shownAt));
+        // of 0 is none. Made in the box's first moment, it was no answer
+        // either.
+        const bool before = !b->shownAt || (time != 0 && !readAfter(time, *b->shownAt));
         switch (type) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -627,12 +634,15 @@ private:
                     m_closes.append({window, time});
                 return false;
             }
-        } else if (time == 0 || (b->shownAt && !windowsystem::notLater(time, *b->shownAt))) {
+        } else if (time == 0 || (b->shownAt && readAfter(time, *b->shownAt))) {
             return false;
         }
         beep();
         return true;
     }
+
+    // An input made at `time` comes after a box shown at `shownAt` was read.
+    static bool readAfter(quint32 time, quint32 shownAt) { return qint32(time - shownAt) >= kReadingMs; }
 
     void beep()
     {

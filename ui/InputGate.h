@@ -26,13 +26,15 @@
 //   input method commits or composes meanwhile is dropped, and so is its
 //   text for a window a box stands over.
 // - A box (every message box, ui/WinLib.h showMessage) takes every input
-//   made after it showed and none made before: not a key or click the user
-//   made before it came on screen, however late the program gets it, nor the
-//   repeats or the release of a key held down from before, nor the window
-//   manager's close asked for before (Alt+F4 typed with the click that
-//   raised the box). The events' own times say when they were made, against
-//   the window system's time of the box's showing (ui/WindowSystem.h). What
-//   it drops it tells with a beep.
+//   made once it could be read, 150 ms after it showed, and none made
+//   before: not a key or click the user made before it came on screen,
+//   however late the program gets it, nor a key struck in its first moment
+//   (a reflex, not an answer: the Enter struck with the click that raised
+//   it, the second Enter of a double Enter), nor the repeats or the release
+//   of such a key held down, nor the window manager's close asked for then
+//   (Alt+F4 typed with the click that raised the box). The events' own
+//   times say when they were made, against the window system's time of the
+//   box's showing (ui/WindowSystem.h). What it drops it tells with a beep.
 // - Keys typed while a window of the program opens or closes belong to the
 //   window the program gives the focus (the one that opens, or the one the
 //   closing window stood over): the window system still sends them to the
@@ -79,12 +81,12 @@ bool holding();
 // release. Work of beforeNextInput runs once the gesture is over.
 void dropMouseGesture();
 
-// The box takes only the input made after it showed (above). Call it before
-// the box is shown; the box's own life ends it.
+// The box takes only the input made once it could be read (above). Call it
+// before the box is shown; the box's own life ends it.
 void guard(QWidget *box);
-// The box's showing is known and an input made now comes after it: what a
-// test that answers a box with real input waits for. True for a box not
-// guarded.
+// The box's showing is known and an input made now comes late enough after
+// it to answer it: what a test that answers a box with real input waits
+// for. True for a box not guarded.
 bool takesInput(const QWidget *box);
 
 } // namespace inputgate

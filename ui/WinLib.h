@@ -35,7 +35,7 @@ MessageHook setMessageHook(MessageHook hook);
 // the program's title "ZenbakoMain", gets the caption of the current screen
 // (ui/Screens.h), and "ZenbakoMain" only where there is none.
 // While the box is up, the busy window is out of sight (BusyWindowAside,
-// ui/BusyWindow.h). The box takes only the input made after it showed
+// ui/BusyWindow.h). The box takes only the input made once it could be read
 // (inputgate::guard, ui/InputGate.h). Each line of the text stays on one line in the box
 // up to messageLineLimit() pixels; only a longer line wraps.
 QMessageBox::StandardButton showMessage(MessageRequest request);
