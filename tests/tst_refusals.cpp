@@ -288,7 +288,9 @@ QString keyText(QKeyCombination k)
 // is handed over, with nothing of the program's own (a queued call, a
 // paint) run between them. A box that one of them opens runs an event loop
 // of its own, and the rest reach the program from there, once the box has
-// the focus, as the rest of the window system's queue does.
+// the focus, as the rest of the window system's queue does (stamped as Qt
+// stamps them, as they are handed over: in the box's first moment, when no
+// one can have read it).
 class Burst {
 public:
     void key(QKeyCombination k, QEvent::Type type, const QString &text)

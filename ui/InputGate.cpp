@@ -114,7 +114,7 @@ public:
         const Box *b = boxOf(box);
         // Once its showing is known and the window system's clock has gone
         // on past the time it takes to read it: an input made now answers it.
-        return !b || (b->shownAt && b->known.elapsed() >= kReadingMs + kClockStepMs);
+        return !b || (b->known.isValid() && b->known.elapsed() >= kReadingMs + kClockStepMs);
     }
 
 protected:
@@ -148,6 +148,8 @@ protected:
             return false;
         }
         const bool atWindow = !watched->isWidgetType();
+        if (atWindow && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
+            windowsystem::keyStamped(quint32(static_cast<QKeyEvent *>(event)->timestamp()));
         if (atWindow)
             noteKeysDown(event);
         if (atWindow && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
@@ -238,8 +240,8 @@ private:
     // A box that takes only the input made after it showed.
     struct Box {
         QPointer<QWidget> widget;
-        std::optional<quint32> shownAt; // in the window system's clock
-        QElapsedTimer known;            // since shownAt was learnt
+        QElapsedTimer known;            // since the window system told its showing
+        std::optional<quint32> shownAt; // on the inputs' clock (shownAtOf)
         QSet<int> held;                 // keys pressed before it showed (their releases)
         bool dropGesture = false;       // the rest of a click made before it showed
     };
@@ -286,21 +288,31 @@ private:
     void exposed(QWindow *window)
     {
         Box *b = boxOf(window);
-        if (!b || b->shownAt || !window->isExposed())
+        if (!b || b->known.isValid() || !window->isExposed())
             return;
-        windowsystem::whenShown(window, [this, box = b->widget](quint32 time) {
+        windowsystem::whenShown(window, [this, box = b->widget](std::optional<quint32> time) {
             if (Box *shown = boxOf(box)) {
-                shown->shownAt = time;
                 shown->known.start();
-                qCInfo(lcGate) << "box shown at" << time << box->windowTitle();
+                shown->shownAt = time;
+                qCInfo(lcGate) << "box shown at" << shownAtOf(*shown).value_or(0) << box->windowTitle();
                 // A close asked for before the box showed, of the window it
                 // now stands over: Qt drops it without a word.
                 const qsizetype before = m_closes.size();
-                m_closes.removeIf([time](const Close &c) { return windowsystem::notLater(c.time, time); });
+                if (const std::optional<quint32> at = shownAtOf(*shown))
+                    m_closes.removeIf([at](const Close &c) { return windowsystem::notLater(c.time, *at); });
                 if (m_closes.size() != before)
                     beep();
             }
         });
+    }
+
+    // The box's showing on the inputs' clock: as the window system told it,
+    // or read from the program's clock at the moment it was told.
+    static std::optional<quint32> shownAtOf(Box &b)
+    {
+        if (!b.shownAt && b.known.isValid())
+            b.shownAt = windowsystem::inputClockAt(b.known.msecsSinceReference());
+        return b.shownAt;
     }
 
     // The keys typed while a window of the program opens or closes: the
@@ -566,10 +578,13 @@ private:
         const auto *input = static_cast<const QInputEvent *>(event);
         const quint32 time = quint32(input->timestamp());
         // Before the box's showing is known, everything the window system
-        // hands over was made before it (it hands over in order); a time
-        // of 0 is none. Made in the box's first moment, it was no answer
-        // either.
-        const bool before = !b->shownAt || (time != 0 && !readAfter(time, *b->shownAt));
+        // hands over was made before it (it hands over in order). Made in
+        // the box's first moment, it was no answer either. An input without
+        // a time (0), or before the inputs' clock is known, by its arrival.
+        const std::optional<quint32> shownAt = shownAtOf(*b);
+        bool before = true;
+        if (b->known.isValid())
+            before = time == 0 || !shownAt ? b->known.elapsed() < kReadingMs : !readAfter(time, *shownAt);
         switch (type) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -634,7 +649,8 @@ private:
                     m_closes.append({window, time});
                 return false;
             }
-        } else if (time == 0 || (b->shownAt && readAfter(time, *b->shownAt))) {
+        } else if (const std::optional<quint32> shownAt = shownAtOf(*b);
+                   time == 0 || (shownAt && readAfter(time, *shownAt))) {
             return false;
         }
         beep();

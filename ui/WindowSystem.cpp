@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QList>
+#include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -19,11 +21,32 @@
 
 namespace {
 
-quint32 monotonicNow()
+Q_LOGGING_CATEGORY(lcWindowSystem, "zenbako.input", QtWarningMsg)
+
+qint64 monotonicNow()
 {
     QElapsedTimer now;
     now.start();
-    return quint32(now.msecsSinceReference());
+    return now.msecsSinceReference();
+}
+
+// The gap between the program's monotonic clock and the inputs' clock: the
+// least seen between a key's arrival and its stamp (wrapping).
+struct InputClock {
+    std::optional<quint32> gap;
+
+    void seen(quint32 stamp)
+    {
+        const quint32 g = quint32(monotonicNow()) - stamp;
+        if (!gap || qint32(g - *gap) < 0)
+            gap = g;
+    }
+};
+
+InputClock &inputClock()
+{
+    static InputClock clock;
+    return clock;
 }
 
 // The X server's side: the marks asked for and the close requests, read
@@ -36,13 +59,26 @@ public:
         return one;
     }
 
-    void mark(QWindow *window, std::function<void(quint32)> shown)
+    void mark(QWindow *window, std::function<void(std::optional<quint32>)> shown)
     {
         const xcb_window_t id = xcb_window_t(window->winId());
-        m_waiting.insert(id, {QPointer<QWindow>(window), std::move(shown)});
+        const quint64 n = ++m_marks;
+        m_waiting.insert(id, {QPointer<QWindow>(window), std::move(shown), n});
         // An empty append changes nothing but is announced, with the time.
         xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, id, m_markAtom, XCB_ATOM_STRING, 8, 0, nullptr);
         xcb_flush(m_connection);
+        // A server that never says it: the window is shown all the same.
+        QTimer::singleShot(windowsystem::kShownReportMs, qApp, [this, id, n] {
+            const auto it = m_waiting.constFind(id);
+            if (it == m_waiting.constEnd() || it->n != n)
+                return;
+            const Waiting waiting = m_waiting.take(id);
+            if (!waiting.window)
+                return;
+            qCWarning(lcWindowSystem) << "the X server did not tell the showing of" << waiting.window
+                                      << "within" << windowsystem::kShownReportMs << "ms: shown now";
+            waiting.shown(std::nullopt);
+        });
     }
 
     std::function<bool(QWindow *, quint32)> closeFilter;
@@ -107,7 +143,8 @@ public:
 private:
     struct Waiting {
         QPointer<QWindow> window;
-        std::function<void(quint32)> shown;
+        std::function<void(std::optional<quint32>)> shown;
+        quint64 n = 0; // the how-manieth mark
     };
     // A key sent again, known by its time, its key and whether it is a press.
     struct Signature {
@@ -156,6 +193,7 @@ private:
     xcb_atom_t m_protocolsAtom = XCB_ATOM_NONE;
     xcb_atom_t m_deleteAtom = XCB_ATOM_NONE;
     QHash<xcb_window_t, Waiting> m_waiting;
+    quint64 m_marks = 0;
     QList<Signature> m_again;
 };
 
@@ -163,7 +201,7 @@ private:
 
 namespace windowsystem {
 
-void whenShown(QWindow *window, std::function<void(quint32 time)> shown)
+void whenShown(QWindow *window, std::function<void(std::optional<quint32> time)> shown)
 {
     if (!window || !shown)
         return;
@@ -171,7 +209,21 @@ void whenShown(QWindow *window, std::function<void(quint32 time)> shown)
         x->mark(window, std::move(shown));
         return;
     }
-    shown(monotonicNow());
+    shown(std::nullopt);
+}
+
+void keyStamped(quint32 stamp)
+{
+    if (stamp != 0)
+        inputClock().seen(stamp);
+}
+
+std::optional<quint32> inputClockAt(qint64 monotonicMs)
+{
+    const std::optional<quint32> gap = inputClock().gap;
+    if (!gap)
+        return std::nullopt;
+    return quint32(monotonicMs) - *gap;
 }
 
 void setCloseFilter(std::function<bool(QWindow *window, quint32 time)> filter)
