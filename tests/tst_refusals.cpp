@@ -1717,6 +1717,8 @@ private slots:
     void aBoxTakesOnlyInputMadeAfterItShowed();
     void keysTypedAsAWindowOpensOrClosesGoToIt_data();
     void keysTypedAsAWindowOpensOrClosesGoToIt();
+    void aBoxRaisedByAKeyIsAnsweredOnce_data();
+    void aBoxRaisedByAKeyIsAnsweredOnce();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -3125,6 +3127,135 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
     QTRY_COMPARE_WITH_TIMEOUT(held(), stored, 10000);
     if (answered)
         QCOMPARE(beeps.count(), 0);
+}
+
+// A box raised by a key press, through the X server under the window
+// manager: 献立一覧表's 食数 emptied and Enter held a moment (the box
+// 「1から32767までの数字を入力してください。」 shows while it is still down),
+// then a deliberate Enter 0.8 s after the box showed, with or without an
+// Enter struck 100 ms after it showed (a reflex: dropped, with its beep).
+// The box is answered once, by the deliberate Enter: the release of the
+// Enter that raised it reaches nothing (neither the box nor the cell behind
+// it), no beep is heard that was not earned, the box does not come back,
+// and the correction typed next is stored. Twenty runs each.
+void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<int>("reflexMs"); // an Enter struck this long after the box showed (-1: none)
+    QTest::newRow("Enter held 80 ms") << 80 << -1;
+    QTest::newRow("Enter held 80 ms, an Enter at 100 ms") << 80 << 100;
+}
+
+void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
+{
+    QFETCH(int, holdMs);
+    QFETCH(int, reflexMs);
+    RealInput real;
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+    const QString text = QStringLiteral("1から32767までの数字を入力してください。");
+    for (int run = 0; run < 20; ++run) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        // As the program shows it: modal, over the main window.
+        MDIFormTop top;
+        top.resize(1366, 768);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowActive(&top, 20000));
+        MenuIndexScreen s;
+        QWidget *window = s.window();
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window, 20000));
+        QAbstractItemView *grid = s.grid(QStringLiteral("食数"));
+        const Spot cell = cellSpot(grid, s.cell(QStringLiteral("食数")));
+        real.click(cell.widget, cell.at);
+        QTRY_COMPARE(grid->currentIndex(), s.cell(QStringLiteral("食数")));
+        real.key(Qt::Key_F2);
+        real.key(Qt::Key_Backspace);
+        QVERIFY(real.handled());
+        QCOMPARE(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")), QString());
+        RealBoxesShown boxes;
+        GateBeeps beeps;
+        int shown = 0;
+        QPointer<QMessageBox> last;
+        QTimer count;
+        count.setInterval(5);
+        QObject::connect(&count, &QTimer::timeout, [&] {
+            if (QMessageBox *box = RealBoxesShown::up(); box && box != last) {
+                last = box;
+                ++shown;
+            }
+        });
+        count.start();
+        // When the box came on screen.
+        QElapsedTimer exposed;
+        struct ExposeWatch : QObject {
+            QElapsedTimer *exposed;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *window = qobject_cast<QWindow *>(watched);
+                if (event->type() == QEvent::Expose && window && window->isExposed() && !exposed->isValid()
+                    && window->objectName() == QLatin1String("QMessageBoxClassWindow"))
+                    exposed->start();
+                return false;
+            }
+        } watch;
+        watch.exposed = &exposed;
+        qApp->installEventFilter(&watch);
+        // What follows the box's showing runs inside its own event loop.
+        bool answered = false;
+        QString boxText;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QMessageBox *box = RealBoxesShown::up();
+            if (!box)
+                return;
+            answer.stop();
+            boxText = box->text();
+            const QPointer<QMessageBox> up = box;
+            if (reflexMs >= 0) {
+                // Struck before anyone could have read it: dropped, with
+                // the beep.
+                QTRY_VERIFY_WITH_TIMEOUT(exposed.isValid(), 10000);
+                RealInput::wait(reflexMs - int(exposed.elapsed()));
+                real.setPace(RealInput::burst());
+                real.key(Qt::Key_Return);
+                real.setPace({});
+                QVERIFY(real.handled());
+                QVERIFY2(up && up->isVisible(), "the box was answered by an Enter struck before it could be read");
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(inputgate::takesInput(up), 10000);
+            RealInput::wait(800); // the user reads the box
+            real.key(Qt::Key_Return);
+            answered = true;
+        });
+        answer.start();
+        real.keyDown(Qt::Key_Return);
+        QTimer::singleShot(holdMs, [&real] { real.keyUp(Qt::Key_Return); });
+        QTRY_VERIFY_WITH_TIMEOUT(answered || QTest::currentTestFailed(), 20000);
+        answer.stop();
+        if (QMessageBox *box = RealBoxesShown::up(); box && QTest::currentTestFailed())
+            box->done(QMessageBox::Ok);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(boxText, text);
+        QTRY_VERIFY_WITH_TIMEOUT(!RealBoxesShown::up(), 10000);
+        // The refused cell is open again, its text selected: the
+        // correction replaces it.
+        QTRY_VERIFY(typingscreens::editorText(grid).has_value());
+        real.type(QStringLiteral("31\n"));
+        QVERIFY(real.handled());
+        count.stop();
+        QVERIFY2(shown == 1 && !RealBoxesShown::up(), qPrintable(QStringLiteral("run %1: the box came %2 times")
+                                                                     .arg(run + 1).arg(shown)));
+        const int earned = reflexMs >= 0 ? 1 : 0;
+        QVERIFY2(beeps.count() == earned,
+                 qPrintable(QStringLiteral("run %1: %2 beeps, %3 earned").arg(run + 1).arg(beeps.count()).arg(earned)));
+        QTRY_COMPARE(dump(kDishes), QStringLiteral("11 卵焼き 31 1 / 12 牛乳 40 2"));
+        window->close();
+    }
 }
 
 // A window opened or closed by Enter on a button, and keys typed with that
