@@ -60,7 +60,8 @@
 // the main window's × closing every screen, the end of the session) ends
 // the open cell of each of its grids with an EditDelegate through
 // finishEdit, before its own close steps run (one application filter,
-// installed with the first EditDelegate): taken, the close goes on;
+// installCloseWatch, installed with the desktop habits behind the input
+// gate, ui/DesktopHabits.h): taken, the close goes on;
 // refused, the close is refused, the cell's box comes and its editor is
 // open on the text. A screen does nothing of its own for it.
 //
@@ -109,6 +110,9 @@ bool refusalPending();
 // (or on their way), the cell's editor open on the text typed, all of it
 // selected.
 bool finishEdit(QAbstractItemView *view);
+// The application filter that ends the open cell of every grid of a widget
+// asked to close ("Closing", above); installed once.
+void installCloseWatch();
 
 // A text box whose whole text is selected as it is entered, so the keys
 // typed next replace it: at once, or, entered by a click, once the press
