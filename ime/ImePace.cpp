@@ -213,6 +213,7 @@ private:
     {
         while (!m_waiting.isEmpty()) {
             const Input in = m_waiting.dequeue();
+            // A click or a close to the window it was made on.
             quint32 to = xserver::windowOf(in.window) ? in.window : 0;
             if (in.isKey()) {
                 if (const quint32 focus = xserver::idOf(QGuiApplication::focusWindow()))

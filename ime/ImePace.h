@@ -39,7 +39,9 @@
 // Clicks (buttons 1 to 3) are kept in the same order: a click made behind
 // keys waiting waits with them (sent back as the X server's core button
 // event), and the keys after a click wait for it and for the switch it
-// asks for. The pointer's moves and the wheel never wait.
+// asks for. So does the window manager's close (Alt+F4, a title bar's ×):
+// asked for after a click, it reaches the program after it, not before the
+// box the click raises. The pointer's moves and the wheel never wait.
 //
 // Nothing waits for long: a key or click is given kLongestWaitMs at most
 // (an input method that hangs, a switch that cannot be confirmed), after

@@ -2974,6 +2974,9 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
             window = departments.get();
             held = [] { return dump(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID")); };
         }
+        // The screen is the test's: a close that a failed row lets through
+        // (Alt+F4 reaching the window manager first) hides it.
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         QPushButton *b = buttonOf(window, command);
         QVERIFY(b);

@@ -233,6 +233,18 @@ std::optional<Input> inputOf(const void *message)
             return std::nullopt;
         return fromXi(xi);
     }
+    case XCB_CLIENT_MESSAGE: {
+        const auto *m = reinterpret_cast<const xcb_client_message_event_t *>(event);
+        if (m->format != 32 || m->type != x->protocols || m->data.data32[0] != x->deleteWindow)
+            return std::nullopt;
+        Input in;
+        std::memcpy(in.wire.data(), event, in.wire.size());
+        in.kind = Input::CloseRequest;
+        in.time = m->data.data32[1];
+        in.window = m->window;
+        in.sentBack = event->response_type & 0x80;
+        return in;
+    }
     default:
         return keyOf(message);
     }
@@ -243,9 +255,13 @@ void sendBack(Input input, quint32 window)
     Connection *x = Connection::get();
     if (!x || !window)
         return;
-    auto *e = reinterpret_cast<xcb_key_press_event_t *>(input.wire.data());
-    e->event = window;
-    e->response_type &= 0x7f;
+    if (input.kind == Input::CloseRequest) {
+        reinterpret_cast<xcb_client_message_event_t *>(input.wire.data())->window = window;
+    } else {
+        auto *e = reinterpret_cast<xcb_key_press_event_t *>(input.wire.data());
+        e->event = window;
+    }
+    input.wire[0] = char(input.wire[0] & 0x7f);
     xcb_send_event(x->c, 0, window, XCB_EVENT_MASK_NO_EVENT, input.wire.data());
     xcb_flush(x->c);
 }

@@ -19,10 +19,11 @@ namespace xserver {
 // The program runs on an X server (Qt's xcb platform).
 bool available();
 
-// A key or a click as the X server sends it: a core event of 32 bytes (a
-// key's and a button's have the same layout).
+// A key, a click, or the window manager's request to close a window (the
+// gesture of Alt+F4 or of a title bar's ×), as the X server sends it: an
+// event of 32 bytes (a key's and a button's have the same layout).
 struct Input {
-    enum Kind { KeyPress, KeyRelease, ButtonPress, ButtonRelease };
+    enum Kind { KeyPress, KeyRelease, ButtonPress, ButtonRelease, CloseRequest };
     std::array<char, 32> wire{};
     Kind kind = KeyPress;
     quint8 detail = 0;  // the key code, or the button
@@ -34,10 +35,10 @@ struct Input {
     bool isPress() const { return kind == KeyPress || kind == ButtonPress; }
 };
 
-// The key or click (buttons 1 to 3, not the wheel) in a native event of the
-// program's connection: a core event, or the pointer's XInput 2 button event
-// (which Qt takes its clicks from) as the core event it stands for. None for
-// anything else.
+// The key, click (buttons 1 to 3, not the wheel) or close request in a
+// native event of the program's connection: a core event, or the pointer's
+// XInput 2 button event (which Qt takes its clicks from) as the core event
+// it stands for. None for anything else.
 std::optional<Input> inputOf(const void *message);
 // A key only: the pointer's XInput 2 events are left aside.
 std::optional<Input> keyOf(const void *message);
