@@ -3010,6 +3010,7 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
     const QString before = held();
     RealBoxesShown boxes;
     GateBeeps beeps;
+    real.startBells();
 
     // What follows the box's showing runs inside its own event loop (the
     // program's exec()), as a user's next input does.
@@ -3059,6 +3060,7 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
         QCOMPARE(box->text(), question);
         QCOMPARE(held(), before);
         QVERIFY2(beeps.count() > 0, "the input the box dropped was dropped silently");
+        QVERIFY2(real.bells() > 0, "the program told of the input the box dropped, but no bell rang");
         // The user's own answer.
         QAbstractButton *no = box->button(QMessageBox::No);
         QVERIFY(no);
@@ -3128,8 +3130,10 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
     QTRY_VERIFY_WITH_TIMEOUT(!RealBoxesShown::up(), 10000);
     QVERIFY(real.handled());
     QTRY_COMPARE_WITH_TIMEOUT(held(), stored, 10000);
-    if (answered)
+    if (answered) {
         QCOMPARE(beeps.count(), 0);
+        QCOMPARE(real.bells(), 0);
+    }
 }
 
 // A box raised by a key press, through the X server under the window
@@ -3180,6 +3184,7 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
         QCOMPARE(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")), QString());
         RealBoxesShown boxes;
         GateBeeps beeps;
+        real.startBells();
         int shown = 0;
         QPointer<QMessageBox> last;
         QTimer count;
@@ -3254,8 +3259,12 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
         QVERIFY2(shown == 1 && !RealBoxesShown::up(), qPrintable(QStringLiteral("run %1: the box came %2 times")
                                                                      .arg(run + 1).arg(shown)));
         const int earned = reflexMs >= 0 ? 1 : 0;
-        QVERIFY2(beeps.count() == earned,
-                 qPrintable(QStringLiteral("run %1: %2 beeps, %3 earned").arg(run + 1).arg(beeps.count()).arg(earned)));
+        QVERIFY2(beeps.count() == earned && real.bells() == earned,
+                 qPrintable(QStringLiteral("run %1: %2 beeps told, %3 bells rung, %4 earned")
+                                .arg(run + 1)
+                                .arg(beeps.count())
+                                .arg(real.bells())
+                                .arg(earned)));
         QTRY_COMPARE(dump(kDishes), QStringLiteral("11 卵焼き 31 1 / 12 牛乳 40 2"));
         window->close();
     }
