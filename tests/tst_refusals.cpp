@@ -2923,6 +2923,8 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed_data()
     QTest::newRow("献立削除, Enter as it shows") << "献立を立てる" << "献立削除" << "Enter as it shows" << dish << false
                                                << dishes;
     QTest::newRow("献立削除, Alt+F4") << "献立を立てる" << "献立削除" << "Alt+F4" << dish << false << dishes;
+    QTest::newRow("献立削除, Alt+F4 as it shows") << "献立を立てる" << "献立削除" << "Alt+F4 as it shows" << dish << false
+                                                << dishes;
     QTest::newRow("献立削除, Enter at 0.2 s") << "献立を立てる" << "献立削除" << "Enter at 0.2 s" << dish << true
                                              << "12 牛乳 40 2";
     QTest::newRow("食別削除, Enter held") << "献立を立てる" << "食別削除" << "Enter held" << meal << false << dishes;
@@ -3035,12 +3037,19 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
             real.setPace({});
             return; // the next question comes
         }
-        if (input == QStringLiteral("Enter as it shows") || input == QStringLiteral("double Enter")) {
+        if (input.endsWith(QLatin1String("as it shows")) || input == QStringLiteral("double Enter")) {
             // Struck the moment the box is on screen (the second Enter of
-            // a double Enter that answered the question before it).
+            // a double Enter that answered the question before it); Alt+F4
+            // once the window manager has made the box the active window:
+            // its close of the box itself.
             QTRY_VERIFY_WITH_TIMEOUT(box->windowHandle() && box->windowHandle()->isExposed(), 10000);
             real.setPace(RealInput::burst());
-            real.key(key);
+            if (input.startsWith(QLatin1String("Alt+F4"))) {
+                QTRY_VERIFY_WITH_TIMEOUT(box->isActiveWindow(), 10000);
+                real.key(Qt::Key_F4, Qt::AltModifier);
+            } else {
+                real.key(key);
+            }
             real.setPace({});
         } else if (hold) {
             RealInput::wait(1500 - int(sinceDown.elapsed())); // the key held down
