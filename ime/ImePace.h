@@ -17,8 +17,8 @@
 // done goes to the input method in the old box's state.
 //
 // What this does: an X event filter of the program's X connection lets one
-// key (or click) through at a time while input is queued, and holds the
-// ones that come after it until that one has been answered:
+// key (or click) through at a time while input is queued, and keeps the
+// ones that come after it waiting until that one has been answered:
 //   - the input method has answered it, when it went there (fcitx5: a D-Bus
 //     call of our own on the front end's connection to fcitx5, answered
 //     after the key, since fcitx5 answers a connection's calls in order);
@@ -27,29 +27,31 @@
 //     end hand back);
 //   - every input-method switch the program asked for meanwhile is over
 //     (imebus::settled()).
-// The next key held then goes back to the program through the X server
+// The next key waiting then goes back to the program through the X server
 // (a SendEvent to the program's own window: its original time and state,
 // to the window that has the focus now), so it reaches the input context
-// as a key typed at that moment does. A key typed at a pace is never held:
+// as a key typed at that moment does. A key typed at a pace never waits:
 // nothing comes after it before it has been answered. Nothing waits for a
 // key's release, nor for a character typed where the input method takes no
 // part (a digit into a number box, no Control or Alt): it moves no focus,
 // so the keys after it go on as they come.
 //
 // Clicks (buttons 1 to 3) are kept in the same order: a click made behind
-// held keys waits with them (sent back as the X server's core button
+// keys waiting waits with them (sent back as the X server's core button
 // event), and the keys after a click wait for it and for the switch it
-// asks for. The pointer's moves and the wheel are not held.
+// asks for. So does the window manager's close (Alt+F4, a title bar's ×):
+// asked for after a click, it reaches the program after it, not before the
+// box the click raises. The pointer's moves and the wheel never wait.
 //
 // Nothing waits for long: a key or click is given kLongestWaitMs at most
 // (an input method that hangs, a switch that cannot be confirmed), after
-// which everything held goes on at once, as it would have without the
+// which everything waiting goes on at once, as it would have without the
 // order: the order of the keys is lost then, never the keys.
 //
-// Where it cannot order: without X (Wayland), nothing is held. Under ibus
+// Where it cannot order: without X (Wayland), nothing waits. Under ibus
 // the daemon answers the front end's key only once the engine, a process of
 // its own, has answered it, and a call of ours to the daemon is answered at
-// once: the keys the engine composes are not held for its answer, only for
+// once: the keys the engine composes do not wait for its answer, only for
 // the program's handling and the switch (docs/input-method.md).
 
 namespace imepace {

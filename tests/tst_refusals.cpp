@@ -289,7 +289,9 @@ QString keyText(QKeyCombination k)
 // is handed over, with nothing of the program's own (a queued call, a
 // paint) run between them. A box that one of them opens runs an event loop
 // of its own, and the rest reach the program from there, once the box has
-// the focus, as the rest of the window system's queue does.
+// the focus, as the rest of the window system's queue does (stamped as Qt
+// stamps them, as they are handed over: in the box's first moment, when no
+// one can have read it).
 class Burst {
 public:
     void key(QKeyCombination k, QEvent::Type type, const QString &text)
@@ -1724,6 +1726,8 @@ private slots:
     void aBoxTakesOnlyInputMadeAfterItShowed();
     void keysTypedAsAWindowOpensOrClosesGoToIt_data();
     void keysTypedAsAWindowOpensOrClosesGoToIt();
+    void aBoxRaisedByAKeyIsAnsweredOnce_data();
+    void aBoxRaisedByAKeyIsAnsweredOnce();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -2909,13 +2913,17 @@ private:
 
 // A question (a deletion's, a close's) and the input the user makes about
 // the moment it shows, through the X server under the window manager, with
-// the program's own box: a key held down from before it showed (pressed
-// with the click that asks, held 1.5 s so that it repeats) answers nothing,
-// nor does Alt+F4 typed with that click (the window manager's close of the
-// box, stamped with the key's time); both are told with a beep, and the
-// question is then answered by the user's click (いいえ: nothing changed).
-// An Enter pressed 0.3 s after the box showed answers it (はい), without a
-// beep.
+// the program's own box. Nothing made before the box showed or within the
+// 150 ms after (a reflex, not an answer) answers it: a key held down from
+// before it showed (pressed with the click that asks, held 1.5 s so that it
+// repeats), an Enter tapped with that click, Alt+F4 typed with it (the
+// window manager's close of the box, stamped with the key's time), the
+// second Enter of a double Enter that answered the question before it
+// (部門の登録's second question: struck as it shows), an Enter struck the
+// moment the box is on screen; each is told with a beep, and the question
+// is then answered by the user's click (いいえ: nothing changed). An Enter
+// pressed 0.2 s after the box showed answers it (はい), the first time and
+// without a beep.
 void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed_data()
 {
     QTest::addColumn<QString>("screen");
@@ -2929,15 +2937,34 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed_data()
     const QString dish = QStringLiteral("〔卵焼き〕を削除してもよろしいですか？");
     const QString meal = QStringLiteral("〔04月01日〕〔本館〕〔常食〕〔朝食〕を削除します\n\nよろしいですか？");
     const QString rice = QStringLiteral("「米」には数値を入力してください．\n入力した値を保存せずに画面を閉じますか？");
+    const QString meals = QStringLiteral("献立が登録されています。削除すると献立が失われます。\n削除を実行しますか？");
     const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 牛乳 40 2");
+    const QString departments = QStringLiteral("1 本館 / 2 別館");
     QTest::newRow("献立削除, Enter held") << "献立を立てる" << "献立削除" << "Enter held" << dish << false << dishes;
     QTest::newRow("献立削除, Space held") << "献立を立てる" << "献立削除" << "Space held" << dish << false << dishes;
+    QTest::newRow("献立削除, Enter tapped") << "献立を立てる" << "献立削除" << "Enter tapped" << dish << false << dishes;
+    QTest::newRow("献立削除, Enter as it shows") << "献立を立てる" << "献立削除" << "Enter as it shows" << dish << false
+                                               << dishes;
     QTest::newRow("献立削除, Alt+F4") << "献立を立てる" << "献立削除" << "Alt+F4" << dish << false << dishes;
-    QTest::newRow("献立削除, Enter at 0.3 s") << "献立を立てる" << "献立削除" << "Enter at 0.3 s" << dish << true
+    QTest::newRow("献立削除, Alt+F4 as it shows") << "献立を立てる" << "献立削除" << "Alt+F4 as it shows" << dish << false
+                                                << dishes;
+    QTest::newRow("献立削除, Enter at 0.2 s") << "献立を立てる" << "献立削除" << "Enter at 0.2 s" << dish << true
                                              << "12 牛乳 40 2";
     QTest::newRow("食別削除, Enter held") << "献立を立てる" << "食別削除" << "Enter held" << meal << false << dishes;
+    QTest::newRow("食別削除, Enter tapped") << "献立を立てる" << "食別削除" << "Enter tapped" << meal << false << dishes;
+    QTest::newRow("食別削除, Alt+F4") << "献立を立てる" << "食別削除" << "Alt+F4" << meal << false << dishes;
+    QTest::newRow("食別削除, Enter as it shows") << "献立を立てる" << "食別削除" << "Enter as it shows" << meal << false
+                                               << dishes;
     QTest::newRow("標準食料構成設定 ×, Enter held") << "標準食料構成設定" << "×" << "Enter held" << rice << false
                                                    << "open 77.0";
+    QTest::newRow("標準食料構成設定 ×, Enter tapped") << "標準食料構成設定" << "×" << "Enter tapped" << rice << false
+                                                     << "open 77.0";
+    QTest::newRow("標準食料構成設定 ×, Enter as it shows") << "標準食料構成設定" << "×" << "Enter as it shows" << rice
+                                                          << false << "open 77.0";
+    QTest::newRow("部門の登録 second question, double Enter") << "部門の登録" << "削　除" << "double Enter" << meals
+                                                              << false << departments;
+    QTest::newRow("部門の登録 second question, Enter at 0.2 s") << "部門の登録" << "削　除" << "Enter at 0.2 s" << meals
+                                                                << true << "2 別館";
 }
 
 void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
@@ -2956,18 +2983,29 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
 
     std::unique_ptr<typingscreens::MenuEditorScreen> editor;
     std::unique_ptr<StandardsInMainWindowScreen> standards;
+    std::unique_ptr<FormBumon> departments;
     QWidget *window = nullptr;
     Spot asks;
     std::function<QString()> held;
-    if (screen == QStringLiteral("献立を立てる")) {
+    if (screen == QStringLiteral("献立を立てる") || screen == QStringLiteral("部門の登録")) {
         typingscreens::menuOfApril1();
-        editor = std::make_unique<typingscreens::MenuEditorScreen>();
-        window = editor->form();
+        if (screen == QStringLiteral("献立を立てる")) {
+            editor = std::make_unique<typingscreens::MenuEditorScreen>();
+            window = editor->form();
+            held = [] { return dump(kDishes); };
+        } else {
+            runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (2, '別館')"));
+            departments = std::make_unique<FormBumon>();
+            window = departments.get();
+            held = [] { return dump(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター ORDER BY 部門ID")); };
+        }
+        // The screen is the test's: a close that a failed row lets through
+        // (Alt+F4 reaching the window manager first) hides it.
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         QPushButton *b = buttonOf(window, command);
         QVERIFY(b);
         asks = {b, b->rect().center()};
-        held = [] { return dump(kDishes); };
     } else {
         runFixture(QStringLiteral("INSERT INTO 食品群 (分類ID, 群コード, 食品群名, 順) VALUES (1, 20, 'パン', 2)"));
         standards = std::make_unique<StandardsInMainWindowScreen>();
@@ -2997,51 +3035,108 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
     const QString before = held();
     RealBoxesShown boxes;
     GateBeeps beeps;
+    real.startBells();
 
     // What follows the box's showing runs inside its own event loop (the
     // program's exec()), as a user's next input does.
     const int key = input.startsWith(QLatin1String("Space")) ? Qt::Key_Space : Qt::Key_Return;
     const bool hold = input.endsWith(QLatin1String("held"));
+    // 部門の登録's question is the second: its first is answered at 0.2 s.
+    int firstQuestions = departments ? 1 : 0;
     QElapsedTimer sinceDown;
     bool done = false;
     QTimer poll;
     poll.setInterval(10);
+    auto answerAt200ms = [&](QMessageBox *box) {
+        QTRY_VERIFY_WITH_TIMEOUT(inputgate::takesInput(box), 10000);
+        RealInput::wait(200); // the user reads the box
+        real.setPace(RealInput::burst());
+        real.key(key);
+    };
     auto afterBox = [&](QMessageBox *box) {
-        if (hold) {
+        if (firstQuestions > 0) {
+            --firstQuestions;
+            answerAt200ms(box);
+            real.setPace({});
+            return; // the next question comes
+        }
+        if (input.endsWith(QLatin1String("as it shows")) || input == QStringLiteral("double Enter")) {
+            // Struck the moment the box is on screen (the second Enter of
+            // a double Enter that answered the question before it); Alt+F4
+            // once the window manager has made the box the active window:
+            // its close of the box itself.
+            QTRY_VERIFY_WITH_TIMEOUT(box->windowHandle() && box->windowHandle()->isExposed(), 10000);
+            real.setPace(RealInput::burst());
+            if (input.startsWith(QLatin1String("Alt+F4"))) {
+                QTRY_VERIFY_WITH_TIMEOUT(box->isActiveWindow(), 10000);
+                real.key(Qt::Key_F4, Qt::AltModifier);
+            } else {
+                real.key(key);
+            }
+            real.setPace({});
+        } else if (hold) {
             RealInput::wait(1500 - int(sinceDown.elapsed())); // the key held down
             real.keyUp(key);
             real.setKeyRepeat(false);
             real.setPace({});
         } else if (answered) {
-            QTRY_VERIFY_WITH_TIMEOUT(inputgate::takesInput(box), 10000);
-            RealInput::wait(300); // the user reads the box
-            real.key(key);
+            answerAt200ms(box);
+            real.setPace({});
         }
+        // The marker key itself must come once the box takes input.
+        QTRY_VERIFY_WITH_TIMEOUT(inputgate::takesInput(box), 10000);
         QVERIFY(real.handled());
         if (answered)
             return void(done = true);
-        QVERIFY2(RealBoxesShown::up() == box, "the question was answered by input made before it showed");
+        QVERIFY2(RealBoxesShown::up() == box, "the question was answered by input made before it could be read");
         QCOMPARE(box->text(), question);
         QCOMPARE(held(), before);
         QVERIFY2(beeps.count() > 0, "the input the box dropped was dropped silently");
+        QVERIFY2(real.bells() > 0, "the program told of the input the box dropped, but no bell rang");
         // The user's own answer.
         QAbstractButton *no = box->button(QMessageBox::No);
         QVERIFY(no);
         real.click(no);
         done = true;
     };
+    QPointer<QMessageBox> last;
+    bool busy = false; // the poll fires again while a box is answered
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QMessageBox *box = RealBoxesShown::up();
-        if (!box)
+        if (!box || box == last || done || busy)
             return;
-        poll.stop();
+        last = box;
         const QPointer<QMessageBox> up = box;
+        busy = true;
         afterBox(box);
+        busy = false;
         // A row that failed leaves no box behind it.
-        if (!done && up)
+        if (QTest::currentTestFailed() && up)
             up->done(QMessageBox::No);
     });
     poll.start();
+    // The key struck with the click, as soon as its press has come.
+    struct ClickWatch : QObject {
+        std::function<void()> strike;
+        bool pressed = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress && !pressed) {
+                pressed = true;
+                QTimer::singleShot(0, this, strike);
+            }
+            return false;
+        }
+    } clicked;
+    clicked.strike = [&] {
+        if (input == QStringLiteral("Alt+F4"))
+            real.key(Qt::Key_F4, Qt::AltModifier);
+        else
+            real.key(key);
+        real.setPace({});
+    };
+    if (input == QStringLiteral("Alt+F4") || input == QStringLiteral("Enter tapped"))
+        asks.widget->installEventFilter(&clicked);
     if (hold) {
         // The key goes down with the click, before the box can show, and
         // repeats until it is let go.
@@ -3050,11 +3145,13 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
         real.click(asks.widget, asks.at);
         real.keyDown(key);
         sinceDown.start();
-    } else if (input == QStringLiteral("Alt+F4")) {
+    } else if (input == QStringLiteral("Alt+F4") || input == QStringLiteral("Enter tapped")) {
+        // Struck the moment the click has reached the program: the window
+        // manager holds a click back until it has seen it, and keys typed
+        // meanwhile reach the program first (Alt+F4 would close the window
+        // clicked, Enter press the button that has the focus).
         real.setPace(RealInput::burst());
         real.click(asks.widget, asks.at);
-        real.key(Qt::Key_F4, Qt::AltModifier);
-        real.setPace({});
     } else {
         real.click(asks.widget, asks.at);
     }
@@ -3065,8 +3162,144 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
     QTRY_VERIFY_WITH_TIMEOUT(!RealBoxesShown::up(), 10000);
     QVERIFY(real.handled());
     QTRY_COMPARE_WITH_TIMEOUT(held(), stored, 10000);
-    if (answered)
+    if (answered) {
         QCOMPARE(beeps.count(), 0);
+        QCOMPARE(real.bells(), 0);
+    }
+}
+
+// A box raised by a key press, through the X server under the window
+// manager: 献立一覧表's 食数 emptied and Enter held a moment (the box
+// 「1から32767までの数字を入力してください。」 shows while it is still down),
+// then a deliberate Enter 0.8 s after the box showed, with or without an
+// Enter struck 100 ms after it showed (a reflex: dropped, with its beep).
+// The box is answered once, by the deliberate Enter: the release of the
+// Enter that raised it reaches nothing (neither the box nor the cell behind
+// it), no beep is heard that was not earned, the box does not come back,
+// and the correction typed next is stored. Twenty runs each.
+void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<int>("reflexMs"); // an Enter struck this long after the box showed (-1: none)
+    QTest::newRow("Enter held 80 ms") << 80 << -1;
+    QTest::newRow("Enter held 80 ms, an Enter at 100 ms") << 80 << 100;
+}
+
+void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
+{
+    QFETCH(int, holdMs);
+    QFETCH(int, reflexMs);
+    RealInput real;
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+    const QString text = QStringLiteral("1から32767までの数字を入力してください。");
+    for (int run = 0; run < 20; ++run) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        // As the program shows it: modal, over the main window.
+        MDIFormTop top;
+        top.resize(1366, 768);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowActive(&top, 20000));
+        MenuIndexScreen s;
+        QWidget *window = s.window();
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window, 20000));
+        QAbstractItemView *grid = s.grid(QStringLiteral("食数"));
+        const Spot cell = cellSpot(grid, s.cell(QStringLiteral("食数")));
+        real.click(cell.widget, cell.at);
+        QTRY_COMPARE(grid->currentIndex(), s.cell(QStringLiteral("食数")));
+        real.key(Qt::Key_F2);
+        real.key(Qt::Key_Backspace);
+        QVERIFY(real.handled());
+        QCOMPARE(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")), QString());
+        RealBoxesShown boxes;
+        GateBeeps beeps;
+        real.startBells();
+        int shown = 0;
+        QPointer<QMessageBox> last;
+        QTimer count;
+        count.setInterval(5);
+        QObject::connect(&count, &QTimer::timeout, [&] {
+            if (QMessageBox *box = RealBoxesShown::up(); box && box != last) {
+                last = box;
+                ++shown;
+            }
+        });
+        count.start();
+        // When the box came on screen.
+        QElapsedTimer exposed;
+        struct ExposeWatch : QObject {
+            QElapsedTimer *exposed;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *window = qobject_cast<QWindow *>(watched);
+                if (event->type() == QEvent::Expose && window && window->isExposed() && !exposed->isValid()
+                    && window->objectName() == QLatin1String("QMessageBoxClassWindow"))
+                    exposed->start();
+                return false;
+            }
+        } watch;
+        watch.exposed = &exposed;
+        qApp->installEventFilter(&watch);
+        // What follows the box's showing runs inside its own event loop.
+        bool answered = false;
+        QString boxText;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QMessageBox *box = RealBoxesShown::up();
+            if (!box)
+                return;
+            answer.stop();
+            boxText = box->text();
+            const QPointer<QMessageBox> up = box;
+            if (reflexMs >= 0) {
+                // Struck before anyone could have read it: dropped, with
+                // the beep.
+                QTRY_VERIFY_WITH_TIMEOUT(exposed.isValid(), 10000);
+                RealInput::wait(reflexMs - int(exposed.elapsed()));
+                real.setPace(RealInput::burst());
+                real.key(Qt::Key_Return);
+                real.setPace({});
+                QVERIFY(real.handled());
+                QVERIFY2(up && up->isVisible(), "the box was answered by an Enter struck before it could be read");
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(inputgate::takesInput(up), 10000);
+            RealInput::wait(800); // the user reads the box
+            real.key(Qt::Key_Return);
+            answered = true;
+        });
+        answer.start();
+        real.keyDown(Qt::Key_Return);
+        QTimer::singleShot(holdMs, [&real] { real.keyUp(Qt::Key_Return); });
+        QTRY_VERIFY_WITH_TIMEOUT(answered || QTest::currentTestFailed(), 20000);
+        answer.stop();
+        if (QMessageBox *box = RealBoxesShown::up(); box && QTest::currentTestFailed())
+            box->done(QMessageBox::Ok);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(boxText, text);
+        QTRY_VERIFY_WITH_TIMEOUT(!RealBoxesShown::up(), 10000);
+        // The refused cell is open again, its text selected: the
+        // correction replaces it.
+        QTRY_VERIFY(typingscreens::editorText(grid).has_value());
+        real.type(QStringLiteral("31\n"));
+        QVERIFY(real.handled());
+        count.stop();
+        QVERIFY2(shown == 1 && !RealBoxesShown::up(), qPrintable(QStringLiteral("run %1: the box came %2 times")
+                                                                     .arg(run + 1).arg(shown)));
+        const int earned = reflexMs >= 0 ? 1 : 0;
+        QVERIFY2(beeps.count() == earned && real.bells() == earned,
+                 qPrintable(QStringLiteral("run %1: %2 beeps told, %3 bells rung, %4 earned")
+                                .arg(run + 1)
+                                .arg(beeps.count())
+                                .arg(real.bells())
+                                .arg(earned)));
+        QTRY_COMPARE(dump(kDishes), QStringLiteral("11 卵焼き 31 1 / 12 牛乳 40 2"));
+        window->close();
+    }
 }
 
 // A window opened or closed by Enter on a button, and keys typed with that

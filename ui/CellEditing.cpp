@@ -361,10 +361,12 @@ void setEditTriggers(QAbstractItemView *view, QAbstractItemView::EditTriggers tr
 
 // ---------------------------------------------------------------------------
 
-EditDelegate::EditDelegate(QObject *parent) : QStyledItemDelegate(parent)
+void installCloseWatch()
 {
     CloseWatch::install();
 }
+
+EditDelegate::EditDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 bool EditDelegate::passesOn(const QKeyEvent *key) const
 {
@@ -658,7 +660,7 @@ CellSave::~CellSave()
         ++cellRefusals();
     if (!m_deferred)
         return;
-    const QList<MessageRequest> boxes = m_deferred->kept();
+    const QList<MessageRequest> boxes = m_deferred->boxes();
     m_deferred.reset();
     QObject *owner = m_view ? static_cast<QObject *>(m_view) : qApp;
     if (!m_refused || !m_view) {
@@ -714,7 +716,7 @@ FieldSave::~FieldSave()
 {
     if (!m_deferred)
         return;
-    const QList<MessageRequest> boxes = m_deferred->kept();
+    const QList<MessageRequest> boxes = m_deferred->boxes();
     m_deferred.reset();
     // The field's window holds them: a cell's editor closes meanwhile.
     QObject *owner = m_field ? static_cast<QObject *>(m_field->window()) : qApp;

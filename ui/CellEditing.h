@@ -45,7 +45,7 @@
 // put off (DeferredMessages, ui/WinLib.h) and shown once the gesture is
 // over, and every key and click that reaches the program until then is
 // dropped (inputgate::hold): it was typed before the user could see the box,
-// and the box itself takes only what was made after it showed
+// and the box itself takes only what was made once it could be read
 // (inputgate::guard). After the boxes the
 // refused cell is current, its editor open on the refused text, selected.
 // A refusal with a beep only drops nothing: the refused cell has the focus
@@ -60,7 +60,8 @@
 // the main window's × closing every screen, the end of the session) ends
 // the open cell of each of its grids with an EditDelegate through
 // finishEdit, before its own close steps run (one application filter,
-// installed with the first EditDelegate): taken, the close goes on;
+// installCloseWatch, installed with the desktop habits behind the input
+// gate, ui/DesktopHabits.h): taken, the close goes on;
 // refused, the close is refused, the cell's box comes and its editor is
 // open on the text. A screen does nothing of its own for it.
 //
@@ -109,6 +110,9 @@ bool refusalPending();
 // (or on their way), the cell's editor open on the text typed, all of it
 // selected.
 bool finishEdit(QAbstractItemView *view);
+// The application filter that ends the open cell of every grid of a widget
+// asked to close ("Closing", above); installed once.
+void installCloseWatch();
 
 // A text box whose whole text is selected as it is entered, so the keys
 // typed next replace it: at once, or, entered by a click, once the press

@@ -1,6 +1,7 @@
 #include "ui/DesktopHabits.h"
 
 #include "ime/ImePace.h"
+#include "ui/CellEditing.h"
 #include "ui/InputGate.h"
 
 #include <QApplication>
@@ -168,6 +169,7 @@ bool installDesktopHabits(QApplication *app, QString *why)
     installRowSpacing(app);
     installLabelInk(app);
     imepace::install();
+    celledit::installCloseWatch();
     // Last, so that it sees every input before the habits above.
     inputgate::install();
     return loadQtJapaneseTranslations(app, why);

@@ -32,6 +32,8 @@
 //   package) are loaded, so the standard dialogs read はい/いいえ/キャンセル
 //   and the file dialog is Japanese. A missing file leaves them in English
 //   (the program still starts).
+// - Every close of a widget ends the open cell of its grids first
+//   (celledit::installCloseWatch, ui/CellEditing.h).
 // - The input gate (ui/InputGate.h), in front of the habits above.
 
 #include <QMargins>

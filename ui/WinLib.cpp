@@ -64,7 +64,7 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
         r.title = caption.isEmpty() ? kProgramTitle : caption;
     }
     if (activeDeferral() && r.buttons == QMessageBox::Ok) {
-        activeDeferral()->keep(r);
+        activeDeferral()->putOff(r);
         return QMessageBox::Ok;
     }
     // A box never opens over the busy window: it steps aside meanwhile.

@@ -35,7 +35,7 @@ MessageHook setMessageHook(MessageHook hook);
 // the program's title "ZenbakoMain", gets the caption of the current screen
 // (ui/Screens.h), and "ZenbakoMain" only where there is none.
 // While the box is up, the busy window is out of sight (BusyWindowAside,
-// ui/BusyWindow.h). The box takes only the input made after it showed
+// ui/BusyWindow.h). The box takes only the input made once it could be read
 // (inputgate::guard, ui/InputGate.h). Each line of the text stays on one line in the box
 // up to messageLineLimit() pixels; only a longer line wraps.
 QMessageBox::StandardButton showMessage(MessageRequest request);
@@ -46,8 +46,8 @@ int messageTitleRoom(const QString &title, const QFont &font);
 
 // Boxes put off for the life of the object (the innermost one's, when
 // several live): a box that only tells (its one button OK: an error, a
-// refusal) is not shown but kept, titled as it would have been, and answered
-// OK; a box that asks is shown at once. The owner shows the kept ones later
+// refusal) is not shown but put off, titled as it would have been, and
+// answered OK; a box that asks is shown at once. The owner shows them later
 // with showMessage (ui/CellEditing.h: a cell's refusal, once its edit has
 // ended).
 class DeferredMessages {
@@ -56,11 +56,11 @@ public:
     ~DeferredMessages();
     DeferredMessages(const DeferredMessages &) = delete;
     DeferredMessages &operator=(const DeferredMessages &) = delete;
-    const QList<MessageRequest> &kept() const { return m_kept; }
-    void keep(const MessageRequest &request) { m_kept << request; }
+    const QList<MessageRequest> &boxes() const { return m_boxes; }
+    void putOff(const MessageRequest &request) { m_boxes << request; }
 
 private:
-    QList<MessageRequest> m_kept;
+    QList<MessageRequest> m_boxes;
     DeferredMessages *m_outer;
 };
 

@@ -32,6 +32,7 @@ private:
 // After the Qt headers and the code above that names Qt's events: Xlib
 // defines macros (None, KeyPress, KeyRelease, Bool ...) that Qt's names would
 // meet.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -446,4 +447,34 @@ void RealInput::doubleClick(QWidget *widget, QPoint pos)
     button(false);
     m_sinceLast.restart();
     m_keyLast = false;
+}
+
+void RealInput::startBells()
+{
+    m_bells = 0;
+    if (!m_display)
+        return;
+    if (m_xkbEvent < 0) {
+        int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (!XkbQueryExtension(m_display, &opcode, &event, &error, &major, &minor))
+            return;
+        m_xkbEvent = event;
+        XkbSelectEvents(m_display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    }
+    bells(); // those rung before
+    m_bells = 0;
+}
+
+int RealInput::bells()
+{
+    if (!m_display || m_xkbEvent < 0)
+        return 0;
+    XSync(m_display, False);
+    while (XPending(m_display)) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == m_xkbEvent && reinterpret_cast<XkbEvent *>(&event)->any.xkb_type == XkbBellNotify)
+            ++m_bells;
+    }
+    return m_bells;
 }

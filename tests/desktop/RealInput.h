@@ -94,6 +94,11 @@ public:
     // the focus (the key goes there); false when F12 did not arrive.
     [[nodiscard]] bool handled();
 
+    // The bells the X server has rung since startBells() (XKB's notices of
+    // them): what the user hears of a beep, whoever rang it.
+    void startBells();
+    int bells();
+
     // Waits, running the event loop.
     static void wait(int ms);
 
@@ -131,4 +136,6 @@ private:
     QList<qint64> m_blockUsed;         // when each was last asked for
     qint64 m_useCounter = 0;
     bool m_blockChanged = false;
+    int m_xkbEvent = -1; // XKB's event code, once bells are counted
+    int m_bells = 0;
 };

@@ -1,0 +1,113 @@
+#include "windowsystem/WindowSystem.h"
+
+#include <QElapsedTimer>
+#include <QList>
+
+namespace windowsystem {
+namespace {
+
+qint64 monotonicNow()
+{
+    QElapsedTimer now;
+    now.start();
+    return now.msecsSinceReference();
+}
+
+// The gap between the program's monotonic clock and the inputs' clock: the
+// least seen between a key's arrival and its stamp (wrapping).
+std::optional<quint32> &clockGap()
+{
+    static std::optional<quint32> gap;
+    return gap;
+}
+
+// A key sent again, known by its time, its key and whether it is a press.
+struct Signature {
+    quint32 time;
+    quint32 code;
+    bool press;
+    bool operator==(const Signature &) const = default;
+};
+
+QList<Signature> &sentAgain()
+{
+    static QList<Signature> keys;
+    return keys;
+}
+
+} // namespace
+
+bool askWhenShown(QWindow *window)
+{
+    if (!xserver::available() || !xserver::idOf(window))
+        return false;
+    xserver::touchProperty(window);
+    return true;
+}
+
+std::optional<Told> shownTold(const QByteArray &eventType, const void *message)
+{
+    if (!xserver::isXcbEvent(eventType))
+        return std::nullopt;
+    const std::optional<xserver::Told> told = xserver::propertyTold(message);
+    if (!told)
+        return std::nullopt;
+    return Told{told->window, told->time};
+}
+
+std::optional<Told> closeRequest(const QByteArray &eventType, const void *message)
+{
+    if (!xserver::isXcbEvent(eventType))
+        return std::nullopt;
+    const std::optional<xserver::Told> told = xserver::closeRequestOf(message);
+    if (!told)
+        return std::nullopt;
+    return Told{told->window, told->time};
+}
+
+std::optional<ReadKey> keyRead(const QByteArray &eventType, const void *message)
+{
+    if (!xserver::isXcbEvent(eventType))
+        return std::nullopt;
+    const std::optional<xserver::Input> input = xserver::keyOf(message);
+    if (!input)
+        return std::nullopt;
+    ReadKey key;
+    key.input = *input;
+    key.time = input->time;
+    key.code = input->detail;
+    key.press = input->kind == xserver::Input::KeyPress;
+    key.window = xserver::windowOf(input->window);
+    if (input->sentBack)
+        key.again = sentAgain().removeOne(Signature{key.time, key.code, key.press});
+    return key;
+}
+
+void readAgain(const ReadKey &key, QWindow *window)
+{
+    const quint32 to = xserver::idOf(window);
+    if (!to)
+        return;
+    sentAgain().append(Signature{key.time, key.code, key.press});
+    xserver::sendBack(key.input, to);
+}
+
+void keyStamped(quint32 stamp)
+{
+    if (stamp == 0)
+        return;
+    const quint32 gap = quint32(monotonicNow()) - stamp;
+    std::optional<quint32> &known = clockGap();
+    if (!known || qint32(gap - *known) < 0)
+        known = gap;
+}
+
+std::optional<quint32> inputClockAt(qint64 monotonicMs)
+{
+    const std::optional<quint32> gap = clockGap();
+    if (!gap)
+        return std::nullopt;
+    return quint32(monotonicMs) - *gap;
+}
+
+} // namespace windowsystem
