@@ -1029,6 +1029,7 @@ int childMain(int argc, char *argv[])
         std::fprintf(stderr, "  %s: %.1f s\n", s.label, took.elapsed() / 1000.0);
         const QString id = QString::fromLatin1(s.id);
         add(id + QStringLiteral(".cpu"), median(cpu));
+        add(id + QStringLiteral(".least"), *std::min_element(cpu.cbegin(), cpu.cend()));
         add(id + QStringLiteral(".wall"), median(wall));
         add(id + QStringLiteral(".bcpu"), median(baseCpu));
         if (const QString shown = boxesSince(boxes, &seen); !shown.isEmpty())
@@ -1123,17 +1124,19 @@ double figure(const Figures &f, const QString &key)
 
 void printScale(int scale, const Figures &f)
 {
-    std::printf("\n== %dx: median CPU and wall of an open; the baseline's CPU (bare statements)\n", scale);
-    std::printf("%s %9s %9s %9s %7s\n", padded(QStringLiteral("screen"), kLabelColumns).constData(), "CPU ms",
-                "wall ms", "base ms", "ratio");
+    std::printf("\n== %dx: CPU of an open (median, and the least of the opens), median wall; the baseline's CPU "
+                "(bare statements)\n",
+                scale);
+    std::printf("%s %9s %9s %9s %9s %7s\n", padded(QStringLiteral("screen"), kLabelColumns).constData(), "CPU ms",
+                "least", "wall ms", "base ms", "ratio");
     for (const Screen &s : screenList()) {
         const QString id = QString::fromLatin1(s.id);
         const double cpu = figure(f, id + QStringLiteral(".cpu"));
         if (cpu < 0)
             continue;
         const double base = figure(f, id + QStringLiteral(".bcpu"));
-        std::printf("%s %9.1f %9.1f", padded(QString::fromUtf8(s.label), kLabelColumns).constData(), cpu,
-                    figure(f, id + QStringLiteral(".wall")));
+        std::printf("%s %9.1f %9.1f %9.1f", padded(QString::fromUtf8(s.label), kLabelColumns).constData(), cpu,
+                    figure(f, id + QStringLiteral(".least")), figure(f, id + QStringLiteral(".wall")));
         if (base > 0)
             std::printf(" %9.1f %7.2f", base, cpu / base);
         else
@@ -1142,54 +1145,67 @@ void printScale(int scale, const Figures &f)
                              : f.contains(id + QStringLiteral(".boxed"))   ? "  A BOX AS IT OPENS"
                                                                            : "");
     }
-    std::printf("  baselines: the former refill of 印刷用給食 for the buttons of 予定献立 and 実施献立; the former list of the\n"
-                "  closed months for 月次報告書印刷; elsewhere the statements that read what the screen shows.\n");
-    std::printf("\n%s %9s %9s %7s %9s\n", padded(QStringLiteral("registration grid: a row change (↓, ↑)"), kLabelColumns).constData(),
-                "CPU ms", "wall ms", "paints", "pixels");
+    std::printf("  baselines: the former refill of 印刷用給食 for the buttons of 予定献立; the former list of the closed\n"
+                "  months for 月次報告書印刷; elsewhere the statements that read what the screen shows.\n");
+    std::printf("\n%s %9s %9s %7s %9s\n",
+                padded(QStringLiteral("registration grid: a row change (↓, ↑)"), kLabelColumns).constData(), "CPU ms",
+                "wall ms", "paints", "pixels");
     for (const GridScreen &g : gridList()) {
         const QString id = QStringLiteral("grid:") + QString::fromLatin1(g.id);
         const double cpu = figure(f, id + QStringLiteral(".cpu"));
         if (cpu < 0)
             continue;
         std::printf("%s %9.2f %9.2f %7.0f %9.0f%s\n", padded(QString::fromUtf8(g.label), kLabelColumns).constData(),
-                    cpu, figure(f, id + QStringLiteral(".wall")),
-                    figure(f, id + QStringLiteral(".paints")), figure(f, id + QStringLiteral(".pixels")),
-                    cpu > kFrameMs ? "  OVER A FRAME" : "");
+                    cpu, figure(f, id + QStringLiteral(".wall")), figure(f, id + QStringLiteral(".paints")),
+                    figure(f, id + QStringLiteral(".pixels")), cpu > kFrameMs ? "  OVER A FRAME" : "");
     }
 }
 
 // The growth from the smallest scale to the largest, with each screen's
-// verdict.
+// verdict. A screen grows when both its median and its least open grow
+// past the limit: other work on the machine lengthens some opens of one
+// scale and not the other's, and seldom every open.
 int printGrowth(int small, const Figures &a, int large, const Figures &b)
 {
     std::printf("\n== growth from %dx to %dx (the facility grows %dx); verdict: within %.0f ms CPU at %dx, and within "
                 "%.1fx of %dx where what it shows does not grow\n",
                 small, large, large / small, kTargetMs, large, kGrowthLimit, small);
-    std::printf("%s %9s %9s %7s %9s  %s\n", padded(QStringLiteral("screen"), kLabelColumns).constData(),
+    std::printf("%s %9s %9s %7s %7s %7s  %s\n", padded(QStringLiteral("screen"), kLabelColumns).constData(),
                 qPrintable(QStringLiteral("%1x ms").arg(small)), qPrintable(QStringLiteral("%1x ms").arg(large)),
-                "growth", "base", "verdict");
+                "growth", "least", "base", "verdict");
     int over = 0;
+    const auto ratio = [](double x, double y) { return x > 0 && y > 0 ? y / x : -1.0; };
     for (const Screen &s : screenList()) {
         const QString id = QString::fromLatin1(s.id);
         const double x = figure(a, id + QStringLiteral(".cpu")), y = figure(b, id + QStringLiteral(".cpu"));
         if (x < 0 || y < 0)
             continue;
-        const double bx = figure(a, id + QStringLiteral(".bcpu")), by = figure(b, id + QStringLiteral(".bcpu"));
+        const double growth = ratio(x, y);
+        const double least = ratio(figure(a, id + QStringLiteral(".least")), figure(b, id + QStringLiteral(".least")));
+        const double base = ratio(figure(a, id + QStringLiteral(".bcpu")), figure(b, id + QStringLiteral(".bcpu")));
         QStringList faults;
         if (y > kTargetMs)
             faults << QStringLiteral("over %1 ms").arg(kTargetMs);
-        if (!s.grows && x > 0 && y / x > kGrowthLimit)
+        if (!s.grows && growth > kGrowthLimit && least > kGrowthLimit)
             faults << QStringLiteral("grows");
         if (id == QLatin1String("mokuji-all") && small == 1 && x > kTargetMs)
             faults << QStringLiteral("over %1 ms at 1x").arg(kTargetMs);
         over += faults.isEmpty() ? 0 : 1;
-        const QString growth = bx > 0 && by > 0 ? QString::number(by / bx, 'f', 2) : QStringLiteral("-");
-        std::printf("%s %9.1f %9.1f %7.2f %9s  %s%s\n", padded(QString::fromUtf8(s.label), kLabelColumns).constData(), x, y, x > 0 ? y / x : 0.0, qPrintable(growth),
+        const auto shown = [](double r) { return r > 0 ? QString::number(r, 'f', 2) : QStringLiteral("-"); };
+        std::printf("%s %9.1f %9.1f %7s %7s %7s  %s%s\n", padded(QString::fromUtf8(s.label), kLabelColumns).constData(),
+                    x, y, qPrintable(shown(growth)), qPrintable(shown(least)), qPrintable(shown(base)),
                     faults.isEmpty() ? "ok" : qPrintable(faults.join(QStringLiteral(", ")).toUpper()),
                     s.grows ? " (shows more)" : "");
     }
     std::printf("%d screen(s) outside the targets\n", over);
     return over;
+}
+
+// The load average of the machine (other work weighs on the figures).
+QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
 }
 
 Options parse(int argc, char *argv[])
@@ -1264,13 +1280,15 @@ int main(int argc, char *argv[])
         QString file;
         if (!ensureData(o.data, scale, &file))
             return 1;
-        std::printf("\n%dx: the program started on a copy of %s\n", scale, qPrintable(file));
+        std::printf("\n%dx: the program started on a copy of %s (load average %s)\n", scale, qPrintable(file),
+                    loadAverage().constData());
         std::fflush(stdout);
         const bench::ChildResult r = bench::runChild(
             {QString::number(scale), file, QString::number(o.rounds), o.only.join(QLatin1Char(','))}, 3600);
         if (!r.finished)
             return bench::fail(QStringLiteral("%1x: %2").arg(scale).arg(r.problem));
         byScale[scale] = r.figures;
+        std::printf("(load average at the end %s)\n", loadAverage().constData());
         printScale(scale, r.figures);
         std::fflush(stdout);
     }
