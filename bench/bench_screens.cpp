@@ -34,7 +34,9 @@
 //
 // The verdict, at the largest scale against the smallest: every screen within
 // 50 ms of CPU; a screen whose content does not grow with the facility within
-// 1.3 times its figure at the smaller scale; 全表示 within 50 ms at 1x too.
+// 1.3 times its figure at the smaller scale (in its median and in its least
+// open, or within 5 ms: less than the CPU time tells apart on a shared
+// machine); 全表示 within 50 ms at 1x too.
 //
 // Then the registration grids (ui/MasterGrid.h): ↓ and ↑ from row to row of
 // each, the cursor in a cell, each key measured alone: CPU, wall, the paint
@@ -119,6 +121,9 @@ namespace {
 
 constexpr double kTargetMs = 50;
 constexpr double kGrowthLimit = 1.3;
+// A growth of fewer milliseconds is more than the CPU time of a few opens
+// tells apart on a shared machine: callgrind (--once) counts it.
+constexpr double kGrowthFloorMs = 5;
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr int kSettleMs = 300; // after a close, before the next open
 constexpr int kLabelColumns = 56;
@@ -1163,13 +1168,14 @@ void printScale(int scale, const Figures &f)
 
 // The growth from the smallest scale to the largest, with each screen's
 // verdict. A screen grows when both its median and its least open grow
-// past the limit: other work on the machine lengthens some opens of one
-// scale and not the other's, and seldom every open.
+// past the limit (other work on the machine lengthens some opens of one
+// scale and not the other's, and seldom every open), by more than
+// kGrowthFloorMs.
 int printGrowth(int small, const Figures &a, int large, const Figures &b)
 {
     std::printf("\n== growth from %dx to %dx (the facility grows %dx); verdict: within %.0f ms CPU at %dx, and within "
-                "%.1fx of %dx where what it shows does not grow\n",
-                small, large, large / small, kTargetMs, large, kGrowthLimit, small);
+                "%.1fx (or %.0f ms) of %dx where what it shows does not grow\n",
+                small, large, large / small, kTargetMs, large, kGrowthLimit, kGrowthFloorMs, small);
     std::printf("%s %9s %9s %7s %7s %7s  %s\n", padded(QStringLiteral("screen"), kLabelColumns).constData(),
                 qPrintable(QStringLiteral("%1x ms").arg(small)), qPrintable(QStringLiteral("%1x ms").arg(large)),
                 "growth", "least", "base", "verdict");
@@ -1186,7 +1192,7 @@ int printGrowth(int small, const Figures &a, int large, const Figures &b)
         QStringList faults;
         if (y > kTargetMs)
             faults << QStringLiteral("over %1 ms").arg(kTargetMs);
-        if (!s.grows && growth > kGrowthLimit && least > kGrowthLimit)
+        if (!s.grows && growth > kGrowthLimit && least > kGrowthLimit && y - x > kGrowthFloorMs)
             faults << QStringLiteral("grows");
         if (id == QLatin1String("mokuji-all") && small == 1 && x > kTargetMs)
             faults << QStringLiteral("over %1 ms at 1x").arg(kTargetMs);
