@@ -19,10 +19,10 @@
 // menu or from the screen it is opened from; the figure runs from the click
 // until the window is shown, filled and painted and the event loop has
 // nothing left to do (a modal window measured in its own loop). Then the
-// window is closed and the program left a moment to settle. One open first
-// to warm up, then `rounds` opens (default 5; 3 once they have taken three
-// seconds): the medians of the process's CPU time (every thread) and of the
-// wall time.
+// window is closed and the program left a moment to settle. Round by round,
+// each round opening every screen once: one round to warm up, then `rounds`
+// rounds (default 5); the median and the least of the process's CPU time
+// (every thread) and the median wall time.
 //
 // Each screen's baseline, measured in the same run: for the buttons of the
 // group 予定献立, the refill of the print table 印刷用給食 as the program made
@@ -1008,40 +1008,47 @@ int childMain(int argc, char *argv[])
     int seen = 0;
     QList<QPair<QString, QString>> figures;
     auto add = [&](const QString &key, double value) { figures << qMakePair(key, QString::number(value, 'f', 2)); };
-    for (const Screen &s : screenList()) {
-        if (!only.isEmpty() && !only.contains(QString::fromLatin1(s.id)))
-            continue;
+    // Round by round, every screen opened once in each: a spell of other
+    // work on the machine lengthens one open of many screens, not every open
+    // of one. The first round warms up.
+    QList<Screen> screens;
+    for (const Screen &s : screenList())
+        if (only.isEmpty() || only.contains(QString::fromLatin1(s.id)))
+            screens << s;
+    struct Opens {
+        QList<double> cpu, wall, baseCpu;
+        bool refused = false, boxed = false;
+    };
+    QList<Opens> opens(screens.size());
+    for (int r = 0; r <= rounds; ++r) {
         QElapsedTimer took;
         took.start();
-        QList<double> cpu, wall, baseCpu, baseWall;
-        openScreenOnce(s); // to warm up
-        double spent = 0;
-        bool refused = false, boxed = false;
-        for (int r = 0; r < rounds && (r < 3 || spent < 3000); ++r) {
-            const Sample open = openScreenOnce(s);
-            refused = refused || open.cpu < 0;
-            boxed = boxed || open.boxes > 0;
-            cpu << open.cpu;
-            wall << open.wall;
-            spent += open.wall;
+        for (int i = 0; i < screens.size(); ++i) {
+            const Sample open = openScreenOnce(screens[i]);
+            if (const QString shown = boxesSince(boxes, &seen); !shown.isEmpty())
+                std::fprintf(stderr, "    %s: boxes: %s\n", screens[i].label, qPrintable(shown));
+            if (r == 0)
+                continue;
+            Opens &o = opens[i];
+            o.refused = o.refused || open.cpu < 0;
+            o.boxed = o.boxed || open.boxes > 0;
+            o.cpu << open.cpu;
+            o.wall << open.wall;
+            if (const QList<Statement> statements = screens[i].baseline(); !statements.isEmpty())
+                o.baseCpu << runStatements(statements).cpu;
         }
-        const QList<Statement> statements = s.baseline();
-        for (int r = 0; r < cpu.size() && !statements.isEmpty(); ++r) {
-            const Sample base = runStatements(statements);
-            baseCpu << base.cpu;
-            baseWall << base.wall;
-        }
-        std::fprintf(stderr, "  %s: %.1f s\n", s.label, took.elapsed() / 1000.0);
-        const QString id = QString::fromLatin1(s.id);
-        add(id + QStringLiteral(".cpu"), median(cpu));
-        add(id + QStringLiteral(".least"), *std::min_element(cpu.cbegin(), cpu.cend()));
-        add(id + QStringLiteral(".wall"), median(wall));
-        add(id + QStringLiteral(".bcpu"), median(baseCpu));
-        if (const QString shown = boxesSince(boxes, &seen); !shown.isEmpty())
-            std::fprintf(stderr, "    boxes: %s\n", qPrintable(shown));
-        if (refused)
+        std::fprintf(stderr, "  round %d of %d: %.1f s\n", r, rounds, took.elapsed() / 1000.0);
+    }
+    for (int i = 0; i < screens.size(); ++i) {
+        const Opens &o = opens[i];
+        const QString id = QString::fromLatin1(screens[i].id);
+        add(id + QStringLiteral(".cpu"), median(o.cpu));
+        add(id + QStringLiteral(".least"), *std::min_element(o.cpu.cbegin(), o.cpu.cend()));
+        add(id + QStringLiteral(".wall"), median(o.wall));
+        add(id + QStringLiteral(".bcpu"), median(o.baseCpu));
+        if (o.refused)
             add(id + QStringLiteral(".refused"), 1);
-        else if (boxed)
+        else if (o.boxed)
             add(id + QStringLiteral(".boxed"), 1);
     }
     for (const GridScreen &g : gridList()) {

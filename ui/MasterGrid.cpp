@@ -324,7 +324,7 @@ void MasterGrid::focusInEvent(QFocusEvent *event)
     const QModelIndex current = currentIndex();
     if (current.isValid()) {
         // What the view's own handler does but its repaint.
-        setAttribute(Qt::WA_InputMethodEnabled, current.flags() & Qt::ItemIsEditable);
+        setAttribute(Qt::WA_InputMethodEnabled, current.flags().testFlag(Qt::ItemIsEditable));
         followFocusLook();
     } else {
         QTableView::focusInEvent(event); // makes a cell current
