@@ -6,10 +6,10 @@
 // FacilityGenerator.h: 10 departments x 5 diet kinds x 3 meals x 4 dishes x 6
 // lines a day, 365 days from 1 April 2026, 2,000 foods), departments and foods
 // times the scale; the meals outside April 2026 closed (固定), April planned,
-// the plan period 2026/4 上旬. Besides the generator's rows, what the screens
-// need to show what a kitchen's show: the food classes of the groups, ten
-// units, ten recipe-card pages of 50 cards, and each diet kind's targets and
-// standard amounts of the food groups.
+// the plan period 2026/4 上旬. Besides the generator's rows, what a kitchen
+// has and its screens show: the food classes of the groups, ten units, ten
+// recipe-card pages of 50 cards, and each diet kind's targets and standard
+// amounts of the food groups.
 //
 // Each scale runs as a program of its own (this program again, with
 // "--child"): the program's start on a copy of the generated file (Main, as
