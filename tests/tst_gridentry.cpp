@@ -492,6 +492,7 @@ private slots:
             QVERIFY(area(paints.of(g->viewport())) <= qint64(rows) * g->viewport()->width());
             QVERIFY(area(paints.of(g->verticalHeader()->viewport())) <= qint64(rows) * g->verticalHeader()->width());
         }
+        QCoreApplication::sendPostedEvents(); // a blink of the text cursor painted too
         const QImage painted = shown(form);
         form->repaint();
         QVERIFY2(painted == shown(form), "the screen differs from a whole repaint");
