@@ -13,6 +13,11 @@
 
 namespace bench {
 
+// The rows generateFacility writes for given sizes: raised with every change
+// to them, so that a benchmark that keeps a generated file between runs
+// (bench_screens) makes it again.
+inline constexpr int kGeneratorVersion = 1;
+
 struct FacilitySizes {
     int departments = 4;     // 部門マスター rows
     int dietKinds = 5;       // 食種 rows per department

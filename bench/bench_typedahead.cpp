@@ -29,12 +29,12 @@
 #include "support/TestSupport.h"
 #include "support/TypingScreens.h"
 
+#include "bench/IdleLoop.h"
 #include "db/DatabaseTransaction.h"
 #include "menu/FormKondate.h"
 #include "menu/IngredientGrid.h"
 #include "ui/DesktopHabits.h"
 
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,28 +42,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr int kDish = 11;
 
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-// Every event the program delivers (the loop is idle once a pass delivers
-// none), and the paints of one window.
-class EventCount : public QObject {
+// The paints of one window, besides every event the program delivers.
+class EventCount : public bench::EventCount {
 public:
-    explicit EventCount(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
-    ~EventCount() override { qApp->removeEventFilter(this); }
+    explicit EventCount(QWidget *window) : m_window(window) {}
 
-    qint64 events = 0;
     int updateRequests = 0; // the window's update requests
     int repaints = 0;       // of them, the ones that painted a widget
     int paints = 0;         // paint events of the window and its widgets
@@ -71,7 +60,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        ++events;
+        bench::EventCount::eventFilter(watched, event);
         if (event->type() == QEvent::UpdateRequest && (watched == m_window || watched == m_window->windowHandle())) {
             ++updateRequests;
         } else if (event->type() == QEvent::Paint && watched->isWidgetType()
@@ -90,20 +79,8 @@ private:
     int m_painted = -1;
 };
 
-// Runs the event loop until a pass delivers nothing (no queued call, no
-// paint, no timer due, nothing from the window system).
-void runUntilIdle(const EventCount &count)
-{
-    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
-    for (int pass = 0; pass < 100000; ++pass) {
-        const qint64 before = count.events;
-        QCoreApplication::sendPostedEvents();
-        const bool handled = loop->processEvents(QEventLoop::AllEvents);
-        if (!handled && count.events == before)
-            return;
-    }
-    std::fprintf(stderr, "the event loop never went idle\n");
-}
+using bench::cpuMs;
+using bench::runUntilIdle;
 
 void key(Qt::Key k, const QString &text)
 {

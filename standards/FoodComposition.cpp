@@ -285,16 +285,21 @@ bool makeGunHeikin(const Pair &source, const Pair &target, ProfileResult *result
     }
     // Every ingredient line of the source's meals in the window counts once
     // in its group's averages, whatever its quantity; the row of the group
-    // is found by its code and takes the group's present class.
+    // is found by its code and takes the group's present class. The meals
+    // are found day by day, each day one seek of the index 給食_枠 (date,
+    // department, diet kind): the source's own, not every department's
+    // meals of the window.
     const QString sql =
         QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, %1) "
+                       "WITH RECURSIVE days(d) AS (SELECT date(?) UNION ALL "
+                       "  SELECT date(d, '+1 day') FROM days WHERE d < ?) "
                        "SELECT ?, ?, b.分類ID, f.群コード, %2 "
                        "FROM 給食 k INNER JOIN 給食内訳 u ON u.給食ID = k.ID "
                        "INNER JOIN 献立内訳 n ON n.献立ID = u.献立ID "
                        "INNER JOIN 食品 f ON f.食品ID = n.食品ID "
                        "INNER JOIN 食品群 g ON g.群コード = f.群コード "
                        "INNER JOIN 食品分類 b ON b.分類ID = g.分類ID "
-                       "WHERE f.熱量 <> 0 AND k.月日 BETWEEN ? AND ? AND k.部門ID = ? AND k.種ID = ? "
+                       "WHERE f.熱量 <> 0 AND k.月日 IN (SELECT d FROM days) AND k.部門ID = ? AND k.種ID = ? "
                        "GROUP BY b.分類ID, f.群コード "
                        "ON CONFLICT (部門ID, 食種ID, 食品群ID) DO UPDATE SET 分類ID = excluded.分類ID, %3")
             .arg(columns.join(QStringLiteral(", ")), averages.join(QStringLiteral(", ")),
@@ -306,7 +311,7 @@ bool makeGunHeikin(const Pair &source, const Pair &target, ProfileResult *result
         return false;
     }
     if (!db::exec(sql,
-                  {target.bumonId, target.syokusyuId, toDbDate(windowStart(newest)), toDbDate(newest),
+                  {toDbDate(windowStart(newest)), toDbDate(newest), target.bumonId, target.syokusyuId,
                    source.bumonId, source.syokusyuId},
                   err))
         return false;

@@ -3,8 +3,8 @@
 // selectors mark the current and the edited row alike on every grid; the
 // clicks and keys of every grid (a row deleted through its record selector,
 // Delete and Tab in a cell editor, ✎ from the first key) as the user gives
-// them; full-width digits count in every number cell; range messages say the
-// range in words.
+// them; a row change paints again only what changed; full-width digits count
+// in every number cell; range messages say the range in words.
 
 #include "support/TestSupport.h"
 
@@ -23,7 +23,11 @@
 #include "ui/MasterTableModel.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -197,6 +201,49 @@ int typeNewRowWithoutId(const GridScreen &s, const QString &name)
     return row;
 }
 
+// The regions a screen's widgets paint while it lives, by widget.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget *screen) : m_screen(screen) { qApp->installEventFilter(this); }
+    ~Paints() override { qApp->removeEventFilter(this); }
+    QRegion of(const QWidget *w) const { return m_painted.value(w); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_screen)
+            m_painted[watched] += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget *m_screen;
+    QHash<const QObject *, QRegion> m_painted;
+};
+
+qint64 area(const QRegion &region)
+{
+    qint64 a = 0;
+    for (const QRect &r : region)
+        a += qint64(r.width()) * r.height();
+    return a;
+}
+
+// The pixels a window shows as it was last painted (on the offscreen
+// platform, its backing store).
+QImage shown(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+// What the gesture left to the event loop done, its paints too.
+void settled()
+{
+    QVERIFY(postedEventsHandled());
+    QCoreApplication::sendPostedEvents(); // the paints wait behind every other event
+}
+
 } // namespace
 
 class TestGridEntry : public QObject {
@@ -351,13 +398,13 @@ private slots:
         g->moveToRow(0);
         QCOMPARE(s.selector(0), QStringLiteral("▶"));
         QCOMPARE(s.selector(stored), QStringLiteral("*"));
-        // A change typed into the stored row marks it in edit, and the header
+        // A change typed into the stored row marks it in edit, and the grid
         // is told so (it paints the selector again).
-        QSignalSpy told(s.model(), &QAbstractItemModel::headerDataChanged);
+        QSignalSpy told(g->gridModel(), &MasterGridModel::selectorsChanged);
         QVERIFY(s.model()->setData(s.model()->index(0, s.nameColumn), QStringLiteral("変更"), Qt::EditRole));
         QCOMPARE(s.selector(0), QStringLiteral("✎"));
         QVERIFY(std::any_of(told.cbegin(), told.cend(), [](const QList<QVariant> &args) {
-            return args.at(0).value<Qt::Orientation>() == Qt::Vertical && args.at(1).toInt() <= 0 && args.at(2).toInt() >= 0;
+            return args.at(0).toInt() <= 0 && args.at(1).toInt() >= 0;
         }));
         QTest::keyClick(g, Qt::Key_Escape); // drops the change
         QCOMPARE(s.selector(0), QStringLiteral("▶"));
@@ -376,6 +423,82 @@ private slots:
         }
         QCOMPARE(s.selector(row), QStringLiteral("✎"));
         QCOMPARE(s.selector(0), QString());
+    }
+
+    // A row change (↓, ↑, a click on another row's cell: the editor closing
+    // on one row and opening on the next) paints again the two rows' cells
+    // and record selectors and the new editor: not the grid whole, its
+    // frame and scroll bars, nor the screen under it. After every gesture,
+    // a row change or one that gives the grid the focus or takes it away,
+    // the screen shows what a whole repaint shows.
+    void rowChangeRepaintsOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("gesture");
+        const char *screens[] = {"syokusyu", "syokubetu", "bunrui", "gun", "tani", "syoten", "kondatePage", "syokuhinPage"};
+        const char *gestures[] = {"↓", "↑", "a click on the next row", "Enter", "Tab out of the editor",
+                                  "Tab out of the editor, Shift+Tab back"};
+        for (const char *screen : screens)
+            for (const char *gesture : gestures)
+                QTest::addRow("%s: %s", screen, gesture) << screen << gesture;
+    }
+    void rowChangeRepaintsOnlyWhatChanged()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, gesture);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        const GridScreen s = showGridScreen(screen);
+        MasterGrid *g = s.grid;
+        QWidget *form = s.form.get();
+        MessageScript ms; // no box at all
+        clickCell(g, 0, s.nameColumn);
+        QTRY_VERIFY(cellEditor(g));
+        if (gesture == QStringLiteral("↑")) {
+            QTest::keyClick(cellEditor(g), Qt::Key_Down);
+            QTRY_VERIFY(g->currentRow() == 1 && cellEditor(g));
+        }
+        settled();
+
+        Paints paints(form);
+        if (gesture == QStringLiteral("↓")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        } else if (gesture == QStringLiteral("↑")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        } else if (gesture == QStringLiteral("a click on the next row")) {
+            clickCell(g, 1, s.nameColumn);
+        } else if (gesture == QStringLiteral("Enter")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), g);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY(!g->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != g);
+            // Back, the keyboard's focus frame on the grid's current cell.
+            if (gesture.endsWith(QStringLiteral("back"))) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                QTRY_COMPARE(QApplication::focusWidget(), g);
+            }
+        }
+        settled();
+
+        const bool rowChange = gesture == QStringLiteral("↓") || gesture == QStringLiteral("↑")
+                               || gesture == QStringLiteral("a click on the next row");
+        if (rowChange) {
+            QTRY_VERIFY(cellEditor(g));
+            QCOMPARE(g->currentRow(), gesture == QStringLiteral("↑") ? 0 : 1);
+            for (const QWidget *w : {static_cast<const QWidget *>(form), static_cast<const QWidget *>(g),
+                                     static_cast<const QWidget *>(g->horizontalScrollBar()),
+                                     static_cast<const QWidget *>(g->verticalScrollBar())})
+                QVERIFY2(paints.of(w).isEmpty(), qPrintable(QStringLiteral("%1 painted again").arg(w->metaObject()->className())));
+            const int rows = 2 * (g->rowHeight(0) + 1);
+            QVERIFY(area(paints.of(g->viewport())) <= qint64(rows) * g->viewport()->width());
+            QVERIFY(area(paints.of(g->verticalHeader()->viewport())) <= qint64(rows) * g->verticalHeader()->width());
+        }
+        QCoreApplication::sendPostedEvents(); // a blink of the text cursor painted too
+        const QImage painted = shown(form);
+        form->repaint();
+        QVERIFY2(painted == shown(form), "the screen differs from a whole repaint");
+        VERIFY_MESSAGES(ms);
     }
 
     // The clicks and keys of every shared grid, as the user gives them. A

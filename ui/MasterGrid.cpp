@@ -8,6 +8,7 @@
 #include "ui/Screens.h"
 #include "ui/WinLib.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,7 +23,7 @@ MasterGridModel::MasterGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
     // A row's selector shows whether it holds changes: it follows the cells.
     connect(this, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        emit headerDataChanged(Qt::Vertical, from.row(), to.row());
+        emit selectorsChanged(from.row(), to.row());
     });
     // The current row follows rows inserted or removed above it.
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
@@ -50,7 +51,7 @@ void MasterGridModel::setTypingInEditor(bool on)
         return;
     m_typing = on;
     if (m_currentRow >= 0 && m_currentRow < rowCount())
-        emit headerDataChanged(Qt::Vertical, m_currentRow, m_currentRow);
+        emit selectorsChanged(m_currentRow, m_currentRow);
 }
 
 void MasterGridModel::setCurrentRow(int row)
@@ -58,9 +59,9 @@ void MasterGridModel::setCurrentRow(int row)
     const int old = m_currentRow;
     m_currentRow = row;
     if (old >= 0 && old < rowCount())
-        emit headerDataChanged(Qt::Vertical, old, old);
+        emit selectorsChanged(old, old);
     if (row >= 0 && row < rowCount())
-        emit headerDataChanged(Qt::Vertical, row, row);
+        emit selectorsChanged(row, row);
 }
 
 // ---------------------------------------------------------------------------
@@ -87,6 +88,10 @@ MasterGrid::MasterGrid(MasterGridModel *model, QWidget *parent) : QTableView(par
     // press has given the grid the focus, so an editor that was open has
     // put its cell into the row, as Enter does, and closed.
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, &MasterGrid::selectRowBySelector);
+    // A mark that changes repaints its selector alone: the selectors are
+    // all one width and height, so nothing is laid out again.
+    connect(model, &MasterGridModel::selectorsChanged, verticalHeader(),
+            [header = verticalHeader()](int first, int last) { header->headerDataChanged(Qt::Vertical, first, last); });
 }
 
 void MasterGrid::selectRowBySelector(int row)
@@ -232,6 +237,13 @@ void MasterGrid::highlightCurrentCellAfterRefusal(int refusalsBefore)
 
 bool MasterGrid::viewportEvent(QEvent *event)
 {
+    // A cell editor that opens (or grows with its text) asks its parent,
+    // the viewport, to lay out its children. The viewport has none to lay
+    // out, and what the grid would lay out again for it, its scroll bars,
+    // does not follow the editors: at every row change the bars would be
+    // placed where they are and painted again.
+    if (event->type() == QEvent::LayoutRequest)
+        return true;
     const int refusals = m_refusals;
     const bool handled = QTableView::viewportEvent(event);
     // A click on another row that the row left refused goes no further:
@@ -329,11 +341,45 @@ void MasterGrid::switchInputMethod(int column)
 
 void MasterGrid::focusInEvent(QFocusEvent *event)
 {
-    QTableView::focusInEvent(event);
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        // What the view's own handler does but its repaint.
+        setAttribute(Qt::WA_InputMethodEnabled, current.flags().testFlag(Qt::ItemIsEditable));
+        followFocusLook();
+    } else {
+        QTableView::focusInEvent(event); // makes a cell current
+        m_drawnFocused = true;
+    }
     // The cell made current while the grid was filled switched nothing, and a
     // click on it moves nothing: entering the grid switches for its column.
     if (!m_filling)
         switchInputMethod(currentIndex().column());
+}
+
+void MasterGrid::focusOutEvent(QFocusEvent *)
+{
+    // The view's own handler only repaints.
+    followFocusLook();
+}
+
+void MasterGrid::followFocusLook()
+{
+    if (m_focusLookDue)
+        return;
+    m_focusLookDue = true;
+    // Once the gesture is over: the editor left gives the focus to the grid,
+    // and the next one takes it at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_focusLookDue = false;
+            if (hasFocus() == m_drawnFocused)
+                return;
+            m_drawnFocused = hasFocus();
+            update();
+            viewport()->update();
+        },
+        Qt::QueuedConnection);
 }
 
 MasterTableModel *MasterGrid::masterModel() const

@@ -73,7 +73,9 @@ class QToolButton;
 // the current row while it holds changes not yet written (also after a
 // refused write) and from the first change typed into its open cell editor,
 // "*" on the new-row line, nothing on the other rows. They follow every
-// dataChanged of the model.
+// dataChanged of the model. A change of a mark is told by selectorsChanged,
+// not by headerDataChanged, which has every view of the model lay out all its
+// rows and paint them again.
 class MasterGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -106,6 +108,10 @@ public:
     // The record selectors (vertical); a model with a header row of its own
     // gives the horizontal texts.
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+signals:
+    // The record selectors of rows first to last show another mark.
+    void selectorsChanged(int first, int last);
 
 protected:
     // commitRow's refusal names this column's cell.
@@ -183,10 +189,14 @@ protected:
     using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // Mouse presses, moves and releases on the cells.
+    // Mouse presses, moves and releases on the cells; a cell editor's
+    // request to lay out the viewport goes no further.
     bool viewportEvent(QEvent *event) override;
     // Entering the grid switches the input method for the current column.
+    // The focus coming or going repaints nothing by itself: see
+    // followFocusLook.
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -210,6 +220,15 @@ private:
     void highlightCurrentCellAfterRefusal(int refusalsBefore);
     // ImeOn or ImeOff on the form for the column's input mode.
     void switchInputMethod(int column);
+    // What the view draws after its focus (its frame, the selection's
+    // colours, the current cell's focus frame) is repainted once the
+    // gesture that moved the focus is over, and only when the grid's focus
+    // is not the one it was last drawn with. A row change passes the focus
+    // from the editor of the cell left to the grid and on to the next cell's
+    // editor: the grid is drawn without the focus before and after, and
+    // only the cells, the record selectors and the editors that changed are
+    // repainted, not the whole grid and the screen under it.
+    void followFocusLook();
 
     MasterGridModel *m_model;
     std::function<bool(int row)> m_beforeDelete;
@@ -222,6 +241,8 @@ private:
     bool m_deleting = false; // a row is being deleted: no cell opens its editor
     int m_refusedRow = -1; // the row whose write was refused last, until it is left
     int m_refusals = 0;    // refused writes so far
+    bool m_drawnFocused = false;    // the view was last drawn with the focus
+    bool m_focusLookDue = false;    // followFocusLook is queued
 };
 
 // The data control: first, previous, next and last record, with its caption.
