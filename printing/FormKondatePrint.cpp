@@ -87,7 +87,7 @@ public:
     }
     static void progress(int percent)
     {
-        formAbout::instance()->ProgressBar1->setValue(qBound(0, percent, 100));
+        formAbout::instance()->setProgress(qBound(0, percent, 100));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 

@@ -26,7 +26,7 @@ void registerMenuPrintScreens()
         auto progress = [](int percent) {
             if (!formAbout::isLoaded())
                 return;
-            formAbout::instance()->ProgressBar1->setValue(qBound(0, percent, 100));
+            formAbout::instance()->setProgress(qBound(0, percent, 100));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         const menuprint::BuildResult r = kensyokubo::MakeKensyokubo(qint16(a.value(0).toInt()), qint16(a.value(1).toInt()),

@@ -14,7 +14,7 @@ namespace printing {
 
 void showOnBusyBar(int percent)
 {
-    formAbout::instance()->ProgressBar1->setValue(percent);
+    formAbout::instance()->setProgress(percent);
 }
 
 void showOnBusyWindow(int percent, const QString &text)
@@ -24,7 +24,7 @@ void showOnBusyWindow(int percent, const QString &text)
         if (!text.isEmpty())
             busy->Label2->setText(text);
         if (percent >= 0)
-            busy->ProgressBar1->setValue(percent);
+            busy->setProgress(percent);
     }
     QCoreApplication::processEvents();
 }

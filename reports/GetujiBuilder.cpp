@@ -66,51 +66,92 @@ struct GroupRow {
     std::array<double, kNutrients> nutrients{};
 };
 
+// The month's closed lines of a department, in the order of their meals,
+// dishes and lines. Their food is read apart (foodSql), once for each food:
+// a month repeats a few hundred foods over thousands of lines.
 QString linesSql()
+{
+    return QStringLiteral(
+        "SELECT 給食.種ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.数量, 給食内訳.献立印刷,"
+        " 給食.月日, 給食内訳.献立名, 給食.食ID"
+        " FROM 給食"
+        " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
+        " INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID"
+        " WHERE 給食.月日 >= ? AND 給食.月日 < ? AND 給食.区 = ? AND 給食.部門ID = ?");
+}
+
+enum LineColumn { lKind, lFood, lHeads, lServings, lQty, lMark, lDate, lDishName, lMeal };
+
+QString foodSql()
 {
     QString cols;
     for (const NutrientColumn &c : nutrientColumns())
-        cols += QStringLiteral(", 食品.") + db::quoteIdentifier(c.column);
-    return QStringLiteral(
-               "SELECT 給食.種ID, 食品.群コード, 給食.総数, 給食内訳.食数, 食品.単総区分, 献立内訳.数量,"
-               " 食品.使用係数, 食品.廃棄率, 給食内訳.献立印刷")
-        + cols + QStringLiteral(", 給食.月日, 給食内訳.献立名, 食品.食品名, 給食.食ID")
-        + QStringLiteral(
-              " FROM 給食"
-              " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
-              " INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID"
-              " INNER JOIN 食品 ON 献立内訳.食品ID = 食品.食品ID"
-              " WHERE 給食.月日 >= ? AND 給食.月日 < ? AND 給食.区 = ? AND 給食.部門ID = ?");
+        cols += QStringLiteral(", ") + db::quoteIdentifier(c.column);
+    return QStringLiteral("SELECT 群コード, 単総区分, 使用係数, 食品名") + cols
+        + QStringLiteral(" FROM 食品 WHERE 食品ID = ?");
 }
 
-enum LineColumn { lKind, lGroup, lHeads, lServings, lTanSou, lQty, lFactor, lWaste, lMark, lFirstNutrient,
-                  lDate = lFirstNutrient + kNutrients, lDishName, lFoodName, lMeal };
+enum FoodColumn { fGroup, fTanSou, fFactor, fName, fFirstNutrient };
+
+// What a line needs of its food.
+struct LineFood {
+    qint32 group = 0;
+    QVariant tanSou;
+    QVariant factor;
+    QVariant name;
+    std::array<double, kNutrients> nutrients{};
+};
 
 // Adds the month's closed lines of a department to the sums of their diet
 // kind and food group; lines whose amount cannot be computed go into
-// problems.
+// problems. A line whose food is gone counts nowhere.
 bool sumLines(const QVariantList &month, qint32 d, qint16 allMenus, QHash<QPair<qint32, qint32>, GroupSums> *sums,
               printing::LineProblems *problems, DbError *err)
 {
     db::Prepared q(linesSql());
     if (!q.open(month + QVariantList{d}, err))
         return false;
+    db::Prepared foodQuery(foodSql());
+    QHash<qint64, std::optional<LineFood>> foods;
     DbError stepError;
     while (q.next(&stepError)) {
-        GroupSums &g = (*sums)[{qint32(q.integer(lKind)), qint32(q.integer(lGroup))}];
+        const qint64 foodId = q.integer(lFood);
+        auto known = foods.constFind(foodId);
+        if (known == foods.cend()) {
+            std::optional<LineFood> food;
+            DbError foodError;
+            if (foodQuery.first({foodId}, &foodError)) {
+                food.emplace();
+                food->group = qint32(foodQuery.integer(fGroup));
+                food->tanSou = foodQuery.value(fTanSou);
+                food->factor = foodQuery.value(fFactor);
+                food->name = foodQuery.value(fName);
+                for (int j = 0; j < kNutrients; ++j)
+                    food->nutrients[j] = foodQuery.real(fFirstNutrient + j);
+                foodQuery.finish();
+            } else if (foodError.isError()) {
+                *err = foodError;
+                return false;
+            }
+            known = foods.insert(foodId, food);
+        }
+        if (!*known)
+            continue;
+        const LineFood &food = **known;
+        GroupSums &g = (*sums)[{qint32(q.integer(lKind)), food.group}];
         g.hasLines = true;
         // 献立印刷 ticked leaves the dish's nutrients out; unticked or empty,
         // as the menu editor shows it, they count.
         const bool counts = allMenus == 1 || !fromDbBool(q.value(lMark));
         // The grams of GetSessyuRyo, with the reason when there are none.
         const QVariant suryo = q.value(lQty);
-        const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), q.value(lTanSou), suryo, q.value(lFactor));
+        const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), food.tanSou, suryo, food.factor);
         if (problems && !amount.computed())
             problems->add({q.value(lDate), d, q.value(lKind), q.value(lMeal)}, q.value(lDishName),
-                          q.value(lFoodName), suryo, printing::amountIssueText(amount.issue));
+                          food.name, suryo, printing::amountIssueText(amount.issue));
         const double grams = amount.value;
         for (int j = 0; j < kNutrients; ++j) {
-            const double amount = nutrientPerHead(q.real(lFirstNutrient + j), grams);
+            const double amount = nutrientPerHead(food.nutrients[j], grams);
             if (counts)
                 g.nutrients[j] += amount;
             if (j == 0)

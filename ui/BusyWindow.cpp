@@ -172,6 +172,15 @@ void formAbout::unload()
     }
 }
 
+void formAbout::setProgress(int percent)
+{
+    constexpr qint64 kFrameMs = 16;
+    if (percent == ProgressBar1->value() || (m_barMoved.isValid() && m_barMoved.elapsed() < kFrameMs))
+        return;
+    ProgressBar1->setValue(percent);
+    m_barMoved.start();
+}
+
 void formAbout::showBusy()
 {
     if (!m_placed) {

@@ -11,6 +11,7 @@
 // print tables; each is enabled again when the window goes, unless something
 // else had disabled it before.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -39,6 +40,12 @@ public:
     // the registered widgets disabled while it is shown.
     void showBusy();
 
+    // Moves ProgressBar1 to percent. The bar paints itself at once whenever
+    // it moves, and a build steps it thousands of times (each group of each
+    // diet kind of each department): a move within a frame of the last one
+    // painted is left out, the next step's shows instead.
+    void setProgress(int percent);
+
     ~formAbout() override;
 
 protected:
@@ -50,6 +57,7 @@ private:
     void blockRegistered();
     void releaseRegistered();
     bool m_placed = false;
+    QElapsedTimer m_barMoved; // since ProgressBar1 last moved; invalid before
 };
 
 // Shows the busy window with the standard message "ただいま計算中です．．．"
