@@ -66,10 +66,31 @@ struct GroupRow {
     std::array<double, kNutrients> nutrients{};
 };
 
+// A department's closed meals of a month are found day by day on the index
+// 給食_区月日部門種 (区, 月日, 部門ID, …): a range of days would read every
+// department's meals of the month and pick the department's out. The
+// statement's condition on 給食 for the days of the month and a department,
+// and its values.
+QString closedDaysOfDepartment(const QDate &first)
+{
+    QString marks;
+    for (int day = 1; day <= first.daysInMonth(); ++day)
+        marks += day == 1 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return QStringLiteral("給食.区 = ? AND 給食.月日 IN (") + marks + QStringLiteral(") AND 給食.部門ID = ?");
+}
+
+QVariantList closedDaysOfDepartmentValues(const QDate &first, qint32 bumonId)
+{
+    QVariantList values{kClosed};
+    for (int day = 1; day <= first.daysInMonth(); ++day)
+        values << toDbDate(first.addDays(day - 1));
+    return values << bumonId;
+}
+
 // The month's closed lines of a department, in the order of their meals,
 // dishes and lines. Their food is read apart (foodSql), once for each food:
 // a month repeats a few hundred foods over thousands of lines.
-QString linesSql()
+QString linesSql(const QDate &first)
 {
     return QStringLiteral(
         "SELECT 給食.種ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.数量, 給食内訳.献立印刷,"
@@ -77,7 +98,7 @@ QString linesSql()
         " FROM 給食"
         " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
         " INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID"
-        " WHERE 給食.月日 >= ? AND 給食.月日 < ? AND 給食.区 = ? AND 給食.部門ID = ?");
+        " WHERE ") + closedDaysOfDepartment(first);
 }
 
 enum LineColumn { lKind, lFood, lHeads, lServings, lQty, lMark, lDate, lDishName, lMeal };
@@ -105,11 +126,11 @@ struct LineFood {
 // Adds the month's closed lines of a department to the sums of their diet
 // kind and food group; lines whose amount cannot be computed go into
 // problems. A line whose food is gone counts nowhere.
-bool sumLines(const QVariantList &month, qint32 d, qint16 allMenus, QHash<QPair<qint32, qint32>, GroupSums> *sums,
+bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32, qint32>, GroupSums> *sums,
               printing::LineProblems *problems, DbError *err)
 {
-    db::Prepared q(linesSql());
-    if (!q.open(month + QVariantList{d}, err))
+    db::Prepared q(linesSql(first));
+    if (!q.open(closedDaysOfDepartmentValues(first, d), err))
         return false;
     db::Prepared foodQuery(foodSql());
     QHash<qint64, std::optional<LineFood>> foods;
@@ -179,9 +200,9 @@ std::optional<QHash<qint32, KindFigures>> kindFigures(int year, int month, qint3
 {
     const QDate first(year, month, 1);
     auto q = db::select(QStringLiteral("SELECT 種ID, COUNT(DISTINCT 月日), TOTAL(CASE WHEN 食ID <= 3 THEN 総数 END),"
-                                       " COUNT(DISTINCT CASE WHEN 食ID <= 3 THEN 食ID END) FROM 給食"
-                                       " WHERE 月日 >= ? AND 月日 < ? AND 区 = ? AND 部門ID = ? GROUP BY 種ID"),
-                        {toDbDate(first), toDbDate(first.addMonths(1)), kClosed, bumonId}, err);
+                                       " COUNT(DISTINCT CASE WHEN 食ID <= 3 THEN 食ID END) FROM 給食 WHERE ")
+                            + closedDaysOfDepartment(first) + QStringLiteral(" GROUP BY 種ID"),
+                        closedDaysOfDepartmentValues(first, bumonId), err);
     if (!q)
         return std::nullopt;
     QHash<qint32, KindFigures> figures;
@@ -294,7 +315,7 @@ BuildOutcome buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 b
         // The month's closed lines of the department, by diet kind and group;
         // the figures of each diet kind, its groups' standards and its cost.
         QHash<QPair<qint32, qint32>, GroupSums> sums;
-        if (!sumLines(closedMonth, d, allMenus, &sums, problems, &err))
+        if (!sumLines(first, d, allMenus, &sums, problems, &err))
             return fail(err);
         const auto figures = kindFigures(year, month, d, &err);
         if (!figures)
