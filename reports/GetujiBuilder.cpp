@@ -272,9 +272,9 @@ BuildOutcome buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 b
     // month; every diet kind with closed meals in the month, in any department.
     QList<std::pair<qint32, QString>> bumons;
     if (auto q = db::select(QStringLiteral("SELECT DISTINCT 給食.部門ID, 部門マスター.部門名 FROM 給食"
-                                           " INNER JOIN 部門マスター ON 給食.部門ID = 部門マスター.部門ID"
-                                           " WHERE 給食.月日 >= ? AND 給食.月日 < ? AND 給食.区 = ? AND 給食.部門ID = ?"),
-                            closedMonth + QVariantList{bumonId}, &err)) {
+                                           " INNER JOIN 部門マスター ON 給食.部門ID = 部門マスター.部門ID WHERE ")
+                                + closedDaysOfDepartment(first),
+                            closedDaysOfDepartmentValues(first, bumonId), &err)) {
         while (q->next())
             bumons.append({q->value(0).toInt(), q->value(1).toString()});
     } else {
