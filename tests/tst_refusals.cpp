@@ -2686,6 +2686,11 @@ AheadGrid aheadGrid(const QString &name, const QString &field)
         typingscreens::menuOfApril1();
         auto s = std::make_shared<typingscreens::MenuIndexScreen>(QStringLiteral("2026-04-01"));
         g = {s, s->form(), s->grid(), s->dishCell(11, field), kDishes};
+    } else if (name == QStringLiteral("食品の登録")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::FoodListScreen>(170);
+        g = {s, s->form(), s->grid(), s->grid()->model()->index(s->row(1), field.toInt()),
+             QStringLiteral("SELECT 食品番号, 食品ID, 食品名 FROM 食品 ORDER BY 食品番号")};
     } else if (name == QStringLiteral("月次印刷")) {
         auto s = std::make_shared<typingscreens::MonthlyScreen>();
         g = {s, s->form(), s->grid(), s->grid()->model()->index(0, 2),
@@ -2739,6 +2744,8 @@ void TestRefusals::keysTypedAheadLandInOrder_data()
         // cursor has nowhere to go: the entry is stored all the same.
         {"献立リスト 献立名, Ctrl+Home from the first cell", "献立リスト", "献立名", "ab⤒", "11 ab 40 1 / 12 牛乳 40 2"},
         {"献立リスト 順番, Ctrl+End from the last cell", "献立リスト", "順番 牛乳", "1⤓", "11 卵焼き 40 2 / 12 牛乳 40 1"},
+        // 食品の登録's first row: Ctrl+Home goes to its first cell.
+        {"食品の登録 食品名, Ctrl+Home from the first row", "食品の登録", "3", "ab⤒", "1 101 ab / 2 102 牛乳"},
         // The list is filled again after a 順番 (牛乳 first now, its 献立名
         // current): → and the count go to 牛乳's 食数.
         {"献立リスト 順番, then 食数", "献立リスト", "順番", "2\n→35\n", "11 卵焼き 40 2 / 12 牛乳 35 1"},
