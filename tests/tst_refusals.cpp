@@ -1735,6 +1735,7 @@ private slots:
     void keysTypedAsAWindowOpensOrClosesGoToIt();
     void aBoxRaisedByAKeyIsAnsweredOnce_data();
     void aBoxRaisedByAKeyIsAnsweredOnce();
+    void keysKeptForAWindowReachItWithinSeconds();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -3452,6 +3453,31 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
         outcomes << outcome;
     }
     QCOMPARE(outcomes.value(1), outcomes.value(0));
+}
+
+// Keys typed as a window of the program opens are kept for it until it has
+// the focus, and no longer than a few seconds: a window the window manager
+// never makes active (here one that asks to be shown without activation)
+// gets them all the same, in order, and the window that had the focus none
+// of them.
+void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
+{
+    RealInput real;
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+    QLineEdit before;
+    before.show();
+    QVERIFY(QTest::qWaitForWindowActive(&before, 20000));
+    QWidget opened;
+    auto *box = new QLineEdit(&opened);
+    box->setFocus();
+    opened.winId();
+    opened.windowHandle()->setProperty("_q_showWithoutActivating", true);
+    opened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opened, 20000));
+    real.type(QStringLiteral("45"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("45"), 10000);
+    QCOMPARE(before.text(), QString());
 }
 #endif
 // A box that Enter reaches along a screen's chain of boxes is entered as Tab
