@@ -2764,6 +2764,16 @@ void TestRefusals::keysTypedAheadLandInOrder_data()
         for (const char *mode : {"pace", "burst"})
             QTest::addRow("%s, %s", r.name, mode) << QString::fromUtf8(r.screen) << QString::fromUtf8(r.field)
                                                   << QString::fromUtf8(r.keys) << QString::fromUtf8(r.stored) << mode;
+    // The click made while the Enter before it is still held down (its
+    // release comes after the click): the click still comes after the
+    // Enter's work, and the keys after it go to the line clicked.
+    for (const char *screen : {"献立を立てる", "献立カードの登録"}) {
+        const QString lines = QString::fromUtf8(screen) == QStringLiteral("献立を立てる")
+                                  ? QStringLiteral("11 1 1 101 33 / 11 2 1 102 200")
+                                  : QStringLiteral("7 1 1 101 33 / 7 2 1 102 200");
+        QTest::addRow("%s 数量, Enter and a click on the first line, rollover", screen)
+            << QString::fromUtf8(screen) << "数量" << "45\n◎33\n" << lines << "rollover";
+    }
 }
 
 void TestRefusals::keysTypedAheadLandInOrder()
@@ -2798,14 +2808,30 @@ void TestRefusals::keysTypedAheadLandInOrder()
             QTest::qWait(20); // the user's pace
         }
     } else {
+        // In one burst; with rollover, the click comes before the release
+        // of the key before it.
+        const bool rollover = mode == QStringLiteral("rollover");
         Burst burst;
         const QStringList parts = keys.split(again);
+        std::optional<TypedKey> held;
+        // The pointer rests where it clicks: no move comes before the press.
+        if (parts.size() > 1)
+            burst.mouse(first, QEvent::MouseMove);
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0) {
                 burst.mouse(first, QEvent::MouseButtonPress);
                 burst.mouse(first, QEvent::MouseButtonRelease);
+                if (held)
+                    burst.release(*std::exchange(held, std::nullopt));
             }
-            burst.type(parts.at(i));
+            QString part = parts.at(i);
+            if (rollover && i + 1 < parts.size() && !part.isEmpty()) {
+                held = typedKey(part.back());
+                part.chop(1);
+            }
+            burst.type(part);
+            if (held)
+                burst.press(*held);
         }
         burst.send();
     }
