@@ -788,9 +788,16 @@ public:
     }
     QWidget *window() const override { return m_s ? m_s->form.get() : nullptr; }
     QAbstractItemView *grid(const QString &) const override { return m_s->grid; }
-    // The key, or "名前" the column after it (the row's name).
+    // The key, "名前" the column after it (the row's name), or another
+    // number column of the grid by its name.
     QModelIndex cell(const QString &field) const override
     {
+        static const QMap<QString, int> numbers{{QStringLiteral("食数"), 3},
+                                                {QStringLiteral("表示コード"), 1},
+                                                {QStringLiteral("順"), 3},
+                                                {QStringLiteral("係数"), 2}};
+        if (numbers.contains(field))
+            return m_s->grid->model()->index(1, numbers.value(field));
         return m_s->grid->model()->index(1, m_s->keyColumn + (field == QStringLiteral("名前") ? 1 : 0));
     }
     Spot elsewhere(const QString &) const override
@@ -1728,6 +1735,7 @@ private slots:
     void keysTypedAsAWindowOpensOrClosesGoToIt();
     void aBoxRaisedByAKeyIsAnsweredOnce_data();
     void aBoxRaisedByAKeyIsAnsweredOnce();
+    void keysKeptForAWindowReachItWithinSeconds();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -2679,6 +2687,11 @@ AheadGrid aheadGrid(const QString &name, const QString &field)
         typingscreens::menuOfApril1();
         auto s = std::make_shared<typingscreens::MenuIndexScreen>(QStringLiteral("2026-04-01"));
         g = {s, s->form(), s->grid(), s->dishCell(11, field), kDishes};
+    } else if (name == QStringLiteral("食品の登録")) {
+        typingscreens::menuOfApril1();
+        auto s = std::make_shared<typingscreens::FoodListScreen>(170);
+        g = {s, s->form(), s->grid(), s->grid()->model()->index(s->row(1), field.toInt()),
+             QStringLiteral("SELECT 食品番号, 食品ID, 食品名 FROM 食品 ORDER BY 食品番号")};
     } else if (name == QStringLiteral("月次印刷")) {
         auto s = std::make_shared<typingscreens::MonthlyScreen>();
         g = {s, s->form(), s->grid(), s->grid()->model()->index(0, 2),
@@ -2732,6 +2745,8 @@ void TestRefusals::keysTypedAheadLandInOrder_data()
         // cursor has nowhere to go: the entry is stored all the same.
         {"献立リスト 献立名, Ctrl+Home from the first cell", "献立リスト", "献立名", "ab⤒", "11 ab 40 1 / 12 牛乳 40 2"},
         {"献立リスト 順番, Ctrl+End from the last cell", "献立リスト", "順番 牛乳", "1⤓", "11 卵焼き 40 2 / 12 牛乳 40 1"},
+        // 食品の登録's first row: Ctrl+Home goes to its first cell.
+        {"食品の登録 食品名, Ctrl+Home from the first row", "食品の登録", "3", "ab⤒", "1 101 ab / 2 102 牛乳"},
         // The list is filled again after a 順番 (牛乳 first now, its 献立名
         // current): → and the count go to 牛乳's 食数.
         {"献立リスト 順番, then 食数", "献立リスト", "順番", "2\n→35\n", "11 卵焼き 40 2 / 12 牛乳 35 1"},
@@ -2749,6 +2764,16 @@ void TestRefusals::keysTypedAheadLandInOrder_data()
         for (const char *mode : {"pace", "burst"})
             QTest::addRow("%s, %s", r.name, mode) << QString::fromUtf8(r.screen) << QString::fromUtf8(r.field)
                                                   << QString::fromUtf8(r.keys) << QString::fromUtf8(r.stored) << mode;
+    // The click made while the Enter before it is still held down (its
+    // release comes after the click): the click still comes after the
+    // Enter's work, and the keys after it go to the line clicked.
+    for (const char *screen : {"献立を立てる", "献立カードの登録"}) {
+        const QString lines = QString::fromUtf8(screen) == QStringLiteral("献立を立てる")
+                                  ? QStringLiteral("11 1 1 101 33 / 11 2 1 102 200")
+                                  : QStringLiteral("7 1 1 101 33 / 7 2 1 102 200");
+        QTest::addRow("%s 数量, Enter and a click on the first line, rollover", screen)
+            << QString::fromUtf8(screen) << "数量" << "45\n◎33\n" << lines << "rollover";
+    }
 }
 
 void TestRefusals::keysTypedAheadLandInOrder()
@@ -2783,14 +2808,30 @@ void TestRefusals::keysTypedAheadLandInOrder()
             QTest::qWait(20); // the user's pace
         }
     } else {
+        // In one burst; with rollover, the click comes before the release
+        // of the key before it.
+        const bool rollover = mode == QStringLiteral("rollover");
         Burst burst;
         const QStringList parts = keys.split(again);
+        std::optional<TypedKey> held;
+        // The pointer rests where it clicks: no move comes before the press.
+        if (parts.size() > 1)
+            burst.mouse(first, QEvent::MouseMove);
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0) {
                 burst.mouse(first, QEvent::MouseButtonPress);
                 burst.mouse(first, QEvent::MouseButtonRelease);
+                if (held)
+                    burst.release(*std::exchange(held, std::nullopt));
             }
-            burst.type(parts.at(i));
+            QString part = parts.at(i);
+            if (rollover && i + 1 < parts.size() && !part.isEmpty()) {
+                held = typedKey(part.back());
+                part.chop(1);
+            }
+            burst.type(part);
+            if (held)
+                burst.press(*held);
         }
         burst.send();
     }
@@ -3439,6 +3480,31 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
     }
     QCOMPARE(outcomes.value(1), outcomes.value(0));
 }
+
+// Keys typed as a window of the program opens are kept for it until it has
+// the focus, and no longer than a few seconds: a window the window manager
+// never makes active (here one that asks to be shown without activation)
+// gets them all the same, in order, and the window that had the focus none
+// of them.
+void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
+{
+    RealInput real;
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+    QLineEdit before;
+    before.show();
+    QVERIFY(QTest::qWaitForWindowActive(&before, 20000));
+    QWidget opened;
+    auto *box = new QLineEdit(&opened);
+    box->setFocus();
+    opened.winId();
+    opened.windowHandle()->setProperty("_q_showWithoutActivating", true);
+    opened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opened, 20000));
+    real.type(QStringLiteral("45"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("45"), 10000);
+    QCOMPARE(before.text(), QString());
+}
 #endif
 // A box that Enter reaches along a screen's chain of boxes is entered as Tab
 // enters it: its whole text selected, so the keys typed next replace it, at
@@ -3703,6 +3769,16 @@ void TestRefusals::numberCellsTakeNoInputMethod_data()
     QTest::newRow("食品の登録 水分") << "食品の登録" << "水分" << "食品名";
     QTest::newRow("食別の登録 ID") << "食別の登録" << "ID" << "名前";
     QTest::newRow("食種・食数の登録 食種ID") << "食種・食数の登録" << "ID" << "名前";
+    QTest::newRow("食種・食数の登録 食数") << "食種・食数の登録" << "食数" << "名前";
+    QTest::newRow("食品分類の登録 分類ID") << "食品分類の登録" << "ID" << "";
+    QTest::newRow("食品分類の登録 表示コード") << "食品分類の登録" << "表示コード" << "";
+    QTest::newRow("食品群の登録 群コード") << "食品群の登録" << "ID" << "名前";
+    QTest::newRow("食品群の登録 順") << "食品群の登録" << "順" << "名前";
+    QTest::newRow("商店の登録 商店ID") << "商店の登録" << "ID" << "名前";
+    QTest::newRow("単位の登録 単位ID") << "単位の登録" << "ID" << "";
+    QTest::newRow("単位の登録 係数") << "単位の登録" << "係数" << "";
+    QTest::newRow("献立ﾍﾟｰｼﾞの登録 Pg") << "献立ﾍﾟｰｼﾞの登録" << "ID" << "名前";
+    QTest::newRow("献立一覧表 総数") << "献立一覧表" << "総数" << "献立名";
     QTest::newRow("食品群別食料構成の算出 使用量") << "食品群別食料構成の算出" << CompositionScreen::kUsage << "";
 }
 
@@ -3837,8 +3913,9 @@ private:
 };
 
 // Keys as a user types them, a word at a time: "Space", "Return", "Tab",
-// "BackSpace", "F2", "Up", "Escape", "Ctrl+A" and "Ctrl+Space" (the input
-// method on or off) are keys, any other word is typed letter by letter.
+// "BackSpace", "F2", "Up", "Escape", "Ctrl+A", "Ctrl+Space" (the input
+// method on or off) and "Ctrl+comma" (Anthy's next mode) are keys, any
+// other word is typed letter by letter.
 void typeKeys(RealInput &input, const QString &keys)
 {
     static const QMap<QString, QKeyCombination> named{
@@ -3851,6 +3928,7 @@ void typeKeys(RealInput &input, const QString &keys)
         {QStringLiteral("Escape"), QKeyCombination(Qt::Key_Escape)},
         {QStringLiteral("Ctrl+A"), QKeyCombination(Qt::ControlModifier, Qt::Key_A)},
         {QStringLiteral("Ctrl+Space"), QKeyCombination(Qt::ControlModifier, Qt::Key_Space)},
+        {QStringLiteral("Ctrl+comma"), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)},
     };
     for (const QString &word : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (named.contains(word))
@@ -3905,6 +3983,14 @@ private:
     QStringList m_seen;
 };
 
+// The ingredient lines the file holds: the menus' and the recipe cards'.
+QString lineCounts()
+{
+    return QStringLiteral("献立内訳 %1, 献立明細 %2")
+        .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 献立内訳")).toInt())
+        .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 献立明細")).toInt());
+}
+
 } // namespace
 #endif
 
@@ -3923,8 +4009,8 @@ private:
 // Under ibus the daemon answers a key only once its engine, a process of its
 // own, has, and nothing the program can ask comes back after that answer:
 // keys typed faster than the engine answers are handed to it before the key
-// that moves the focus has come back (docs/input-method.md). Its rows
-// answered late show it.
+// that moves the focus has come back (docs/input-method.md). Its rows across
+// fields answered late show it.
 void TestRefusals::textFromTheInputMethodGoesAsKeysGo_data()
 {
 #ifdef ZENBAKO_REAL_INPUT
@@ -3979,10 +4065,11 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
     QFETCH(QString, correction);
     QFETCH(QString, expected);
     QFETCH(QStringList, modes);
-    // The user's switch on and off is fcitx5's Ctrl+Space; ibus-anthy has
-    // its own.
-    if (underIBus() && before.contains(QStringLiteral("Ctrl+Space")))
-        QSKIP("switched on by fcitx5's Ctrl+Space");
+    // The user's switch on is fcitx5's Ctrl+Space; under ibus the engine is
+    // also turned to hiragana, as its own key or panel does. In a number
+    // cell neither reaches the input method: Ctrl+Space is a key of the
+    // cell there.
+    const bool switchesOn = before.contains(QStringLiteral("Ctrl+Space"));
     // Generous: the input method loads Anthy at its first switch, on a busy
     // machine.
     constexpr int kSoonMs = 20000;
@@ -4019,6 +4106,11 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
         }
         typeKeys(input, before);
         QVERIFY(input.handled());
+        if (switchesOn && underIBus()) {
+            imebus::request(true, kImeModeHiragana);
+            QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled() && imebus::lastOutcome().done, "ibus was not switched on",
+                                      kSoonMs);
+        }
         // The input method on where the field takes it: switched by the
         // program as the field is entered, or by the user.
         QInputMethodQueryEvent takes(Qt::ImEnabled);
@@ -4075,8 +4167,10 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
         const bool asAtAPace = got.contains(expected) && (outcomes.isEmpty() || got == outcomes.first());
         // Under ibus the name composed and committed by a late engine is
         // lost: the keys after it were handed to the engine before its
-        // answers came back.
-        if (underIBus() && mode == QStringLiteral("late"))
+        // answers came back. The rows across a refusal type into a number
+        // cell, which takes no input method: nothing of theirs waits on the
+        // engine.
+        if (underIBus() && mode == QStringLiteral("late") && box.isEmpty())
             QEXPECT_FAIL("",
                          "ibus answers a key once its engine has: keys typed ahead of a late engine are handed to "
                          "it before the key that moves the focus comes back",
@@ -4144,10 +4238,30 @@ void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn_data()
         for (auto it = keyed.cbegin(); it != keyed.cend(); ++it)
             QTest::newRow(qPrintable(it.key() + " ID" + way)) << it.key() << "ID" << open << "9 Return Up" << ""
                                                              << it.value();
+        // The grids' other number columns, the row left upwards.
+        const QList<std::array<QString, 3>> numbers{
+            {QStringLiteral("食種・食数の登録"), QStringLiteral("食数"), QStringLiteral("1 1 常食 50 / 1 2 軟食 75")},
+            {QStringLiteral("食品分類の登録"), QStringLiteral("表示コード"), QStringLiteral("1 1 穀類 / 2 75 野菜")},
+            {QStringLiteral("食品群の登録"), QStringLiteral("順"), QStringLiteral("1 11 麦 75")},
+            {QStringLiteral("単位の登録"), QStringLiteral("係数"), QStringLiteral("1 個 50 / 2 本 75")},
+        };
+        for (const auto &[screen, field, stored] : numbers)
+            QTest::newRow(qPrintable(screen + " " + field + way)) << screen << field << open << "75 Return Up" << ""
+                                                                << stored;
+        QTest::newRow(qPrintable("献立一覧表 総数" + way)) << "献立一覧表" << "総数" << open << "70 Return" << ""
+                                                          << "| 1 70";
+        // The input method's full-width Latin mode (Anthy's circle of modes,
+        // Ctrl+comma: katakana, half-width katakana, Latin, full-width
+        // Latin) changes nothing either: "150" is 150, not a digit less.
+        QTest::newRow(qPrintable("献立を立てる 数量 full-width Latin" + way))
+            << "献立を立てる" << "数量" << open
+            << "Ctrl+comma Ctrl+comma Ctrl+comma Ctrl+comma 150 Return" << "" << menuLines;
+        // A fraction of another line's kind refused with its box, the line
+        // kept.
+        QTest::newRow(qPrintable("献立を立てる 数量 1/2/3" + way))
+            << "献立を立てる" << "数量" << open << "1/2/3 Return"
+            << "数量は数字、小数または分数（例 1/2）で入力して下さい．" << "11 1 101 5 / 11 2 102 200";
     }
-    QTest::newRow("献立を立てる 数量 1/2/3, closed")
-        << "献立を立てる" << "数量" << false << "1/2/3 Return"
-        << "数量は数字、小数または分数（例 1/2）で入力して下さい．" << "11 1 101 5 / 11 2 102 200";
     QTest::newRow("献立リスト 順番, closed") << "献立リスト" << "順番" << false << "1 Return" << ""
                                             << "11 卵焼き 40 2 / 12 牛乳 40 1";
     QTest::newRow("食品群別食料構成の算出 使用量, closed")
@@ -4213,6 +4327,7 @@ void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn()
             typeKeys(input, QStringLiteral("Ctrl+Space"));
             QVERIFY(input.handled());
         }
+        const QString lines = lineCounts();
         if (mode == QStringLiteral("burst"))
             input.setPace({0, {0}, 0, pace.clickHoldMs});
         typeKeys(input, keys);
@@ -4226,6 +4341,8 @@ void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn()
         QVERIFY(input.handled());
         QTRY_VERIFY2_WITH_TIMEOUT(s->stored().contains(expected),
                                   qPrintable(QStringLiteral("%1: %2").arg(mode, s->stored())), kSoonMs);
+        // No edit ever deletes a line.
+        QCOMPARE(lineCounts(), lines);
         QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
         QCOMPARE(shown.shown().size(), box.isEmpty() ? 0 : 1);
         window->close();

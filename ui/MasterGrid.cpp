@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 
@@ -253,6 +254,24 @@ bool MasterGrid::viewportEvent(QEvent *event)
         inputgate::dropMouseGesture();
     highlightCurrentCellAfterRefusal(refusals);
     return handled;
+}
+
+void MasterGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The first click may not have moved the cursor there (the row it left
+    // was refused, its box answered before this click): Qt's view would open
+    // the cell clicked in another row than the current one, the row left
+    // neither written nor refused.
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && at != currentIndex()) {
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                          event->pointingDevice());
+        mousePressEvent(&press);
+        event->setAccepted(press.isAccepted());
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 bool MasterGrid::deleteCurrentRow()

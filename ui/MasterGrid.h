@@ -192,6 +192,10 @@ protected:
     // Mouse presses, moves and releases on the cells; a cell editor's
     // request to lay out the viewport goes no further.
     bool viewportEvent(QEvent *event) override;
+    // The second click of a double click on another cell than the current
+    // one is a click there (its row left first); only on the current cell
+    // does it open the cell.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     // Entering the grid switches the input method for the current column.
     // The focus coming or going repaints nothing by itself: see
     // followFocusLook.

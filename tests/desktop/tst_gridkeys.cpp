@@ -1,8 +1,9 @@
 // The shared grid takes every key typed into it, however soon after a click;
 // its record selector and Delete delete a row, and Tab in a cell goes on to
 // the next control: real clicks and keys on the unit screen, a grid built on
-// MasterGrid. A registration screen opened from its button in 各種の登録
-// opens with the keys in its grid.
+// MasterGrid; a double click never leaves a row that cannot be written. A
+// registration screen opened from its button in 各種の登録 opens with the
+// keys in its grid.
 
 #include "RealInput.h"
 #include "support/TestSupport.h"
@@ -230,6 +231,48 @@ private slots:
         QVERIFY(!grid->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != grid);
         QVERIFY(grid->leaveCurrentRow());
         QCOMPARE(unitRows(), QStringLiteral("1 個 50, 3 kg 1000"));
+    }
+
+    // A double click on another row while the row being edited cannot be
+    // written (its key another row has), its box answered at once: each
+    // click leaves the row, is refused with the row's box and goes no
+    // further, so the row stays current with its key's editor open on what
+    // was typed, all of it selected, no cell of the other row is opened and
+    // the file is as it was; the correction is taken.
+    void aDoubleClickLeavesNoRefusedRow()
+    {
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        runFixture(QStringLiteral("INSERT INTO \"単位マスター\" VALUES (1, '個', 50), (2, 'g', 1)"));
+        FormTani form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MasterGrid *grid = form.grid();
+        MessageScript boxes;
+        boxes.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        // The second row's key typed over with the first's, its name cell
+        // current.
+        input.click(grid->viewport(), cellCentre(grid, 1, 0));
+        input.type(QStringLiteral("1\n"));
+        input.key(Qt::Key_Right);
+        QVERIFY(input.handled());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), grid->model()->index(1, 1), kSoonMs);
+
+        input.doubleClick(grid->viewport(), cellCentre(grid, 0, 1));
+        QVERIFY(input.handled());
+        const QString taken = QStringLiteral("単位ID 1 は既に登録されています。別の単位IDを入力してください。");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList({taken, taken}), kSoonMs);
+        QTRY_VERIFY_WITH_TIMEOUT(openEditor(grid), kSoonMs);
+        QVERIFY(input.handled());
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 0));
+        QCOMPARE(openEditor(grid)->text(), QStringLiteral("1"));
+        QCOMPARE(openEditor(grid)->selectedText(), QStringLiteral("1"));
+        QCOMPARE(unitRows(), QStringLiteral("1 個 50, 2 g 1"));
+        VERIFY_MESSAGES(boxes);
+        input.type(QStringLiteral("3\n"));
+        input.key(Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(unitRows(), QStringLiteral("1 個 50, 3 g 1"), kSoonMs);
     }
 
     // A click on the current cell still opens its editor once the
