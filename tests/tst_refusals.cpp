@@ -4367,6 +4367,14 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         qsizetype next = 0;
         QObject scope; // ends the steps' timers with the run
         std::function<void()> step = [&] {
+            // A check that fails here ends the run, and the dialog whose
+            // loop it may run in.
+            const auto ended = qScopeGuard([&] {
+                if (QTest::currentTestFailed()) {
+                    done = true;
+                    closeOpened();
+                }
+            });
             // At a pace, the step before answered: its window has the
             // focus and the input method's switch for it is done.
             const QString want = next > 0 ? steps.at(next - 1).section(QStringLiteral(" > "), 1) : QString();

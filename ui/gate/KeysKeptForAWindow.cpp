@@ -1,5 +1,7 @@
 #include "ui/gate/KeysKeptForAWindow.h"
 
+#include "ime/ImePace.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -70,6 +72,8 @@ void KeysKeptForAWindow::goTo(QWindow *window)
     m_to = window;
     m_toModality = Qt::NonModal;
     qCInfo(lcKeys) << "keys go to" << window;
+    // Keys the input method's order still has wait for it there.
+    imepace::awaitFocus(window);
     QTimer::singleShot(kKeysWaitMs, this, [this, wait = ++m_wait] {
         if (wait == m_wait && (m_to || !m_kept.isEmpty())) {
             qCInfo(lcKeys) << "no window took the focus in time: the keys kept go to" << m_to;
