@@ -115,7 +115,13 @@ public:
             if (m_sent.isEmpty())
                 m_sentLimit.stop();
         } else if (busy()) {
-            m_waiting.enqueue(*input);
+            // Keys the input gate hands back (kept for a window as it
+            // opened or closed) were let through before any still waiting
+            // here: ahead of those.
+            if (input->sentBack)
+                m_waiting.insert(m_handedBack++, *input);
+            else
+                m_waiting.enqueue(*input);
             return true;
         }
         let(*input);
@@ -246,7 +252,7 @@ private:
         if (m_awaiting && !m_waiting.isEmpty() && m_waiting.head().isKey())
             return;
         while (!m_waiting.isEmpty()) {
-            const Input in = m_waiting.dequeue();
+            const Input in = takeNext();
             // A click or a close to the window it was made on.
             quint32 to = xserver::windowOf(in.window) ? in.window : 0;
             if (in.isKey()) {
@@ -263,10 +269,17 @@ private:
             if (in.kind == Input::KeyRelease && !m_waiting.isEmpty()) {
                 const Input &next = m_waiting.head();
                 if (next.kind == Input::KeyPress && next.detail == in.detail && next.time == in.time)
-                    send(m_waiting.dequeue(), to);
+                    send(takeNext(), to);
             }
             return;
         }
+    }
+
+    Input takeNext()
+    {
+        if (m_handedBack > 0)
+            --m_handedBack;
+        return m_waiting.dequeue();
     }
 
     void send(const Input &in, quint32 to)
@@ -277,6 +290,7 @@ private:
     }
 
     QQueue<Input> m_waiting; // come while one before them is answered
+    qsizetype m_handedBack = 0; // of them, first, the ones the gate handed back
     QQueue<Signature> m_sent;
     // The key or click let through last, until it has been answered.
     bool m_answering = false;

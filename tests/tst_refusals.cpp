@@ -4309,15 +4309,14 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
                        : QStringLiteral("(none)"),
                  text, dump(stored));
     };
-    // The windows the steps open, closed as the run ends.
-    auto closeOpened = [] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            const QString name = QString::fromLatin1(w->metaObject()->className());
-            if (w->isVisible()
-                && (name == QStringLiteral("FormKondateList") || name == QStringLiteral("FormKondateCopy")
-                    || name == QStringLiteral("FormSyokuhin")))
+    // The windows the steps open (any a wrong key opened too), closed as
+    // the run ends.
+    QWidget *opener = nullptr;
+    QList<QPointer<QWidget>> before;
+    auto closeOpened = [&opener, &before] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != opener && !before.contains(w))
                 w->close();
-        }
     };
     // The editor's 献立リスト opens the list by its name.
     registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
@@ -4334,7 +4333,10 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         FormKondateList::LastRow() = 0;
         std::unique_ptr<typingscreens::MenuEditorScreen> editor;
         std::unique_ptr<typingscreens::FoodListScreen> foods;
-        QWidget *opener = nullptr;
+        before.clear();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                before << w;
         if (screen == QStringLiteral("食品の登録")) {
             foods = std::make_unique<typingscreens::FoodListScreen>(170);
             opener = foods->form();
@@ -4365,6 +4367,8 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         QString outcome;
         bool done = false;
         qsizetype next = 0;
+        QElapsedTimer waiting; // for the window of the step before
+        waiting.start();
         QObject scope; // ends the steps' timers with the run
         std::function<void()> step = [&] {
             // A check that fails here ends the run, and the dialog whose
@@ -4379,6 +4383,10 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
             // focus and the input method's switch for it is done.
             const QString want = next > 0 ? steps.at(next - 1).section(QStringLiteral(" > "), 1) : QString();
             if (!want.isEmpty() && activeClass() != want) {
+                QVERIFY2(waiting.elapsed() < kSoonMs,
+                         qPrintable(QStringLiteral("%1: %2 waited for, %3 active")
+                                        .arg(burst ? QStringLiteral("burst") : QStringLiteral("pace"), want,
+                                             activeClass())));
                 QTimer::singleShot(10, &scope, step);
                 return;
             }
@@ -4418,6 +4426,7 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
                 }
             }
             real.setPace(pace);
+            waiting.restart();
             QTimer::singleShot(10, &scope, step);
         };
         QTimer::singleShot(0, &scope, step);
