@@ -43,6 +43,11 @@
 // asked for after a click, it reaches the program after it, not before the
 // box the click raises. The pointer's moves and the wheel never wait.
 //
+// As a window of the program opens or closes, the keys waiting wait for
+// the window that takes the focus (awaitFocus, told by the input gate) and
+// the switch there, and go to it then; keys the gate sends back (kept for
+// that window before they reached the input method) go ahead of them.
+//
 // Nothing waits for long: a key or click is given kLongestWaitMs at most
 // (an input method that hangs, a switch that cannot be confirmed), after
 // which everything waiting goes on at once, as it would have without the
