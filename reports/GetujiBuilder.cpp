@@ -125,7 +125,7 @@ struct LineFood {
 
 // Adds the month's closed lines of a department to the sums of their diet
 // kind and food group; lines whose amount cannot be computed go into
-// problems. A line whose food is gone counts nowhere.
+// problems. A line without a food, or whose food is gone, counts nowhere.
 bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32, qint32>, GroupSums> *sums,
               printing::LineProblems *problems, DbError *err)
 {
@@ -136,6 +136,8 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
     QHash<qint64, std::optional<LineFood>> foods;
     DbError stepError;
     while (q.next(&stepError)) {
+        if (q.isNull(lFood))
+            continue;
         const qint64 foodId = q.integer(lFood);
         auto known = foods.constFind(foodId);
         if (known == foods.cend()) {
