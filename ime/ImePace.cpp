@@ -1,6 +1,7 @@
 #include "ime/ImePace.h"
 
 #include "ime/ImeBus.h"
+#include "windowsystem/WindowSystem.h"
 #include "windowsystem/XServer.h"
 
 #include <QAbstractNativeEventFilter>
@@ -117,8 +118,10 @@ public:
         } else if (busy()) {
             // Keys the input gate hands back (kept for a window as it
             // opened or closed) were let through before any still waiting
-            // here: ahead of those.
-            if (input->sentBack)
+            // here: ahead of those. Nothing else sent by a client goes
+            // ahead (the window manager's close, a click or key of another
+            // program's): it keeps its place among the user's inputs.
+            if (input->sentBack && windowsystem::isReadAgain(*input))
                 m_waiting.insert(m_handedBack++, *input);
             else
                 m_waiting.enqueue(*input);

@@ -107,6 +107,12 @@ bool readAgain(const ReadKey &key, QWindow *window)
     return true;
 }
 
+bool isReadAgain(const xserver::Input &input)
+{
+    return input.sentBack && input.isKey()
+           && sentAgain().contains(Signature{input.time, input.detail, input.kind == xserver::Input::KeyPress});
+}
+
 void keyStamped(quint32 stamp)
 {
     if (stamp == 0)

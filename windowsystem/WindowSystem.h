@@ -90,6 +90,9 @@ std::optional<ReadKey> keyOf(const QKeyEvent *key, bool press, QWindow *window);
 // own time and state kept. False when `window` has no place on the window
 // system (a window that went).
 bool readAgain(const ReadKey &key, QWindow *window);
+// Whether an input the X server hands the program is a key handed over
+// again by readAgain, not yet read back.
+bool isReadAgain(const xserver::Input &input);
 
 // A key the window system handed over, stamped `stamp` (0: none): the
 // inputs' clock is read against the program's from it. Keys only: a click
