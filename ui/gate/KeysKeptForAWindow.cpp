@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace inputgate {
@@ -121,9 +122,10 @@ bool KeysKeptForAWindow::goesTo(const QWindow *window) const
 bool KeysKeptForAWindow::keeps(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((!m_to && m_kept.isEmpty())
-        || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
+    if (!m_to && m_kept.isEmpty())
+        return sendsOn(watched, event);
     if (m_to && !m_to->isVisible()) {
         // Gone before it had the focus: to the window that has it.
         m_to = nullptr;
@@ -132,6 +134,8 @@ bool KeysKeptForAWindow::keeps(QObject *watched, QEvent *event)
         if (m_kept.isEmpty())
             return false;
     }
+    if (sendsOn(watched, event))
+        return true;
     auto *key = static_cast<QKeyEvent *>(event);
     qCInfo(lcKeys) << "key while keys go to" << m_to << type << key->key() << watched;
     if (type == QEvent::ShortcutOverride) {
@@ -151,6 +155,36 @@ bool KeysKeptForAWindow::keeps(QObject *watched, QEvent *event)
     if (goesTo(at) && m_kept.isEmpty())
         return false;
     keep(key, type, at);
+    return true;
+}
+
+// A key read again for a window without the focus, as Qt hands it to the
+// window that has it: on to its own (its shortcut check there dropped, the
+// press coming next).
+bool KeysKeptForAWindow::sendsOn(QObject *watched, QEvent *event)
+{
+    if (m_sentOn.isEmpty())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool press = key->type() != QEvent::KeyRelease;
+    const auto it = std::find_if(m_sentOn.begin(), m_sentOn.end(), [&](const SentOn &k) {
+        return k.time == quint32(key->timestamp()) && k.code == key->nativeScanCode() && k.press == press;
+    });
+    if (it == m_sentOn.end())
+        return false;
+    if (key->type() == QEvent::ShortcutOverride)
+        return true;
+    if (watched->isWidgetType())
+        return false;
+    const QPointer<QWindow> to = it->to;
+    m_sentOn.erase(it);
+    // Its window gone meanwhile: to the window that has the focus.
+    if (!to || !to->isVisible() || to == watched)
+        return false;
+    qCInfo(lcKeys) << "key read again sent on to" << to << key->type() << key->key();
+    const std::shared_ptr<QKeyEvent> copy = copyOf(key, key->type());
+    if (!m_dropped(to, copy.get()))
+        QCoreApplication::sendEvent(to, copy.get());
     return true;
 }
 
@@ -174,8 +208,10 @@ void KeysKeptForAWindow::keep(const QKeyEvent *key, QEvent::Type type, QWindow *
 bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
 {
     // A key sent again to a window that went meanwhile never comes back.
-    if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs)
+    if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
         m_readAgain = 0;
+        m_sentOn.clear();
+    }
     if (key.again && m_readAgain > 0)
         --m_readAgain;
     // Kept for a window that went before it had the focus: to the window
@@ -266,6 +302,8 @@ void KeysKeptForAWindow::handOver()
         qCInfo(lcKeys) << "kept key read again" << key.code << key.press << to;
         if (!readAgain(key, to))
             qCInfo(lcKeys) << "kept key dropped: its window has no place on the window system";
+        else if (to != QGuiApplication::focusWindow())
+            m_sentOn.append({key.time, key.code, key.press, to});
     }
     if (!m_kept.isEmpty() && !m_handingEvents) {
         m_handingEvents = true;

@@ -15,7 +15,10 @@
 // key typed then does. So a kept key that opens or closes a window (an
 // Enter that opens a dialog, an Esc that closes one) has the keys after it
 // kept again for the window that takes the focus next, and none of them
-// waits inside a dialog's own loop behind the keys typed into it. A key
+// waits inside a dialog's own loop behind the keys typed into it. The X
+// server reads a key again into the window with the focus; one for a window
+// that has not taken it when its keys are handed over (its three seconds
+// ran out, or a click came first) goes on from there as Qt's event. A key
 // the window system hands over without its X form (off X, or made by a
 // test) is kept as Qt's event and handed over one at a time from the event
 // loop, to the same effect.
@@ -74,6 +77,7 @@ private:
     bool readAgain(const windowsystem::ReadKey &key, QWindow *to);
     void handOver();
     void handNextEventOver();
+    bool sendsOn(QObject *watched, QEvent *event);
 
     std::function<bool(QObject *, QEvent *)> m_dropped;
     // The window the keys typed now belong to; none, with keys kept: the
@@ -88,6 +92,16 @@ private:
         quint64 n; // the how-manieth key read
     };
     QList<OnItsWay> m_onTheirWay; // read, not yet delivered
+    // Keys read again for a window without the focus (its time ran out, or
+    // a click came first): Qt makes them events for the window that has
+    // the focus, and they go on from there to theirs.
+    struct SentOn {
+        quint32 time;
+        quint32 code;
+        bool press;
+        QPointer<QWindow> to;
+    };
+    QList<SentOn> m_sentOn;
     quint64 m_keysRead = 0;
     int m_readAgain = 0;       // handed over again, not yet read back
     QElapsedTimer m_sentAgain; // since the last was handed over again
