@@ -15,10 +15,11 @@
 // key typed then does. So a kept key that opens or closes a window (an
 // Enter that opens a dialog, an Esc that closes one) has the keys after it
 // kept again for the window that takes the focus next, and none of them
-// waits inside a dialog's own loop behind the keys typed into it. The X
-// server reads a key again into the window with the focus; one for a window
-// that has not taken it when its keys are handed over (its three seconds
-// ran out, or a click came first) goes on from there as Qt's event. A key
+// waits inside a dialog's own loop behind the keys typed into it. Qt makes
+// a key read again an event of the window it has given the focus; one for a
+// window that has not taken it when its keys are handed over (its three
+// seconds ran out, or a click came first) goes on from there as Qt's
+// event. A key
 // the window system hands over without its X form (off X, or made by a
 // test) is kept as Qt's event and handed over one at a time from the event
 // loop, to the same effect.
