@@ -703,6 +703,37 @@ bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)
 
 namespace {
 
+// Brings the file to the schema's by the statements `pending` finds
+// missing: nothing to do when there are none; else, as another copy of the
+// program may be doing the same, under the write lock, looked for again and
+// run in one transaction, `last` after them when any are left.
+bool runMissing(QSqlDatabase db, bool (*pending)(QSqlDatabase, QStringList *, DbError *), const QString &last,
+                DbError *err)
+{
+    QStringList statements;
+    if (!pending(db, &statements, err))
+        return false;
+    if (statements.isEmpty())
+        return true;
+    Transaction tx(db, Transaction::Lock::Write);
+    if (!tx.isActive()) {
+        setError(err, tx.error());
+        return false;
+    }
+    if (!pending(db, &statements, err))
+        return false;
+    if (!statements.isEmpty() && !last.isEmpty())
+        statements << last;
+    for (const QString &sql : statements)
+        if (!db::exec(sql, {}, err, db))
+            return false;
+    if (!tx.commit()) {
+        setError(err, tx.error());
+        return false;
+    }
+    return true;
+}
+
 // The statements that bring the file's indexes to the schema's.
 bool pendingIndexStatements(QSqlDatabase db, QStringList *statements, DbError *err)
 {
@@ -734,28 +765,7 @@ bool pendingIndexStatements(QSqlDatabase db, QStringList *statements, DbError *e
 
 bool ensureIndexes(QSqlDatabase db, DbError *err)
 {
-    QStringList statements;
-    if (!pendingIndexStatements(db, &statements, err))
-        return false;
-    if (statements.isEmpty())
-        return true;
-    // Another copy of the program may be doing the same: wait for the write
-    // lock, then look again.
-    Transaction tx(db, Transaction::Lock::Write);
-    if (!tx.isActive()) {
-        setError(err, tx.error());
-        return false;
-    }
-    if (!pendingIndexStatements(db, &statements, err))
-        return false;
-    for (const QString &sql : statements)
-        if (!db::exec(sql, {}, err, db))
-            return false;
-    if (!tx.commit()) {
-        setError(err, tx.error());
-        return false;
-    }
-    return true;
+    return runMissing(db, pendingIndexStatements, {}, err);
 }
 
 namespace {
@@ -784,28 +794,7 @@ bool pendingStampStatements(QSqlDatabase db, QStringList *statements, DbError *e
 
 bool ensurePrintTableStamp(QSqlDatabase db, DbError *err)
 {
-    QStringList statements;
-    if (!pendingStampStatements(db, &statements, err))
-        return false;
-    if (statements.isEmpty())
-        return true;
-    Transaction tx(db, Transaction::Lock::Write);
-    if (!tx.isActive()) {
-        setError(err, tx.error());
-        return false;
-    }
-    if (!pendingStampStatements(db, &statements, err))
-        return false;
-    if (!statements.isEmpty())
-        statements << stampRowSql();
-    for (const QString &sql : statements)
-        if (!db::exec(sql, {}, err, db))
-            return false;
-    if (!tx.commit()) {
-        setError(err, tx.error());
-        return false;
-    }
-    return true;
+    return runMissing(db, pendingStampStatements, stampRowSql(), err);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ime/ImePace.h"
 
 #include "ime/ImeBus.h"
+#include "windowsystem/WindowSystem.h"
 #include "windowsystem/XServer.h"
 
 #include <QAbstractNativeEventFilter>
@@ -77,6 +78,20 @@ public:
             m_flushing = true;
             answered();
         });
+        m_focusLimit.setSingleShot(true);
+        m_focusLimit.setInterval(kLongestWaitMs);
+        connect(&m_focusLimit, &QTimer::timeout, this, [this] {
+            qCInfo(lcPace, "the window the keys go to has no focus after %d ms: the keys waiting go on", kLongestWaitMs);
+            focusCame();
+        });
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+            if (m_awaiting && now && (!m_awaited || now == m_awaited)) {
+                // Once the window has given the focus to its control, and
+                // the switch for that one is done.
+                QMetaObject::invokeMethod(
+                    this, [this] { imebus::whenSettled(this, [this] { focusCame(); }); }, Qt::QueuedConnection);
+            }
+        });
         m_sentLimit.setSingleShot(true);
         m_sentLimit.setInterval(kLongestWaitMs);
         connect(&m_sentLimit, &QTimer::timeout, this, [this] {
@@ -101,15 +116,40 @@ public:
             if (m_sent.isEmpty())
                 m_sentLimit.stop();
         } else if (busy()) {
-            m_waiting.enqueue(*input);
+            // Keys the input gate hands back (kept for a window as it
+            // opened or closed) were let through before any still waiting
+            // here: ahead of those. Nothing else sent by a client goes
+            // ahead (the window manager's close, a click or key of another
+            // program's): it keeps its place among the user's inputs.
+            if (input->sentBack && windowsystem::isReadAgain(*input))
+                m_waiting.insert(m_handedBack++, *input);
+            else
+                m_waiting.enqueue(*input);
             return true;
         }
         let(*input);
         return false;
     }
 
+    void awaitFocus(QWindow *window)
+    {
+        m_awaited = window;
+        m_awaiting = true;
+        m_focusLimit.start();
+    }
+
 private:
     bool busy() const { return m_answering || !m_waiting.isEmpty() || !m_sent.isEmpty(); }
+
+    void focusCame()
+    {
+        if (!m_awaiting)
+            return;
+        m_awaiting = false;
+        m_focusLimit.stop();
+        if (!m_answering)
+            sendNext();
+    }
 
     // The key or click goes on to the program now: what comes after it
     // waits until it has been answered. Nothing waits for a key's release
@@ -211,8 +251,11 @@ private:
     // sends a key typed now; a click to the window it was made on.
     void sendNext()
     {
+        // A key waits for the window it belongs to.
+        if (m_awaiting && !m_waiting.isEmpty() && m_waiting.head().isKey())
+            return;
         while (!m_waiting.isEmpty()) {
-            const Input in = m_waiting.dequeue();
+            const Input in = takeNext();
             // A click or a close to the window it was made on.
             quint32 to = xserver::windowOf(in.window) ? in.window : 0;
             if (in.isKey()) {
@@ -229,10 +272,17 @@ private:
             if (in.kind == Input::KeyRelease && !m_waiting.isEmpty()) {
                 const Input &next = m_waiting.head();
                 if (next.kind == Input::KeyPress && next.detail == in.detail && next.time == in.time)
-                    send(m_waiting.dequeue(), to);
+                    send(takeNext(), to);
             }
             return;
         }
+    }
+
+    Input takeNext()
+    {
+        if (m_handedBack > 0)
+            --m_handedBack;
+        return m_waiting.dequeue();
     }
 
     void send(const Input &in, quint32 to)
@@ -243,6 +293,7 @@ private:
     }
 
     QQueue<Input> m_waiting; // come while one before them is answered
+    qsizetype m_handedBack = 0; // of them, first, the ones the gate handed back
     QQueue<Signature> m_sent;
     // The key or click let through last, until it has been answered.
     bool m_answering = false;
@@ -255,6 +306,10 @@ private:
     unsigned m_generation = 0;
     QTimer m_limit;
     QTimer m_sentLimit;
+    // Keys wait for the window they belong to (awaitFocus).
+    QPointer<QWindow> m_awaited;
+    bool m_awaiting = false;
+    QTimer m_focusLimit;
 };
 
 QPointer<Order> &theOrder()
@@ -277,6 +332,12 @@ void install()
 bool installed()
 {
     return theOrder() != nullptr;
+}
+
+void awaitFocus(QWindow *window)
+{
+    if (Order *order = theOrder())
+        order->awaitFocus(window);
 }
 
 } // namespace imepace

@@ -43,6 +43,11 @@
 // asked for after a click, it reaches the program after it, not before the
 // box the click raises. The pointer's moves and the wheel never wait.
 //
+// As a window of the program opens or closes, the keys waiting wait for
+// the window that takes the focus (awaitFocus, told by the input gate) and
+// the switch there, and go to it then; keys the gate sends back (kept for
+// that window before they reached the input method) go ahead of them.
+//
 // Nothing waits for long: a key or click is given kLongestWaitMs at most
 // (an input method that hangs, a switch that cannot be confirmed), after
 // which everything waiting goes on at once, as it would have without the
@@ -54,6 +59,8 @@
 // once: the keys the engine composes do not wait for its answer, only for
 // the program's handling and the switch (docs/input-method.md).
 
+class QWindow;
+
 namespace imepace {
 
 // Installs the filter on the application's X connection when the program
@@ -64,5 +71,14 @@ bool installed();
 
 // The longest one key or click waits for one step of its answer.
 inline constexpr int kLongestWaitMs = 1500;
+
+// Keys typed now belong to `window`, a window of the program that does not
+// have the focus yet (one that opens, or the one a closing window stood
+// over; null: whichever takes the focus next): the keys waiting go on once
+// it has the focus and the input method's switch for it is done, to it,
+// so that the input method reads them there (kLongestWaitMs at most). The
+// input gate tells it (ui/gate/KeysKeptForAWindow.h). Does nothing when
+// not installed.
+void awaitFocus(QWindow *window);
 
 } // namespace imepace

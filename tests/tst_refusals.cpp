@@ -1728,6 +1728,8 @@ private slots:
     void numberCellsTakeKeysAsTypedWithTheInputMethodOn();
     void aNewRowIsTypedFromItsFirstCell_data();
     void aNewRowIsTypedFromItsFirstCell();
+    void aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace_data();
+    void aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace();
 #ifdef ZENBAKO_REAL_INPUT
     void aBoxTakesOnlyInputMadeAfterItShowed_data();
     void aBoxTakesOnlyInputMadeAfterItShowed();
@@ -4347,6 +4349,215 @@ void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn()
         QCOMPARE(shown.shown().size(), box.isEmpty() ? 0 : 1);
         window->close();
     }
+#endif
+}
+
+// Keys typed through windows that open and close, in one burst: the keys
+// typed with the Enter that opens a window and after the key that closes
+// it, handed over together, end as they end typed at a pace, where each
+// step is typed once the window it goes to has the focus: the file, the
+// focused control and its text. Each step is typeKeys' words and, after
+// " > ", the class of the window that has the focus once they are answered.
+// Run on an X display under the window manager (tst_refusals_x11) and with
+// each input method (tst_refusals_fcitx5, tst_refusals_ibus), where kana
+// typed into a window as it opens are composed there as at a pace.
+void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace_data()
+{
+#ifndef ZENBAKO_REAL_INPUT
+    QSKIP("needs real keys (tests/desktop)");
+#endif
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("button");     // has the focus as the burst begins
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("stored");     // what the file holds of it
+
+    QTest::newRow("献立リスト: 食数, Escape, Tab Tab")
+        << "献立を立てる" << "CommandKondateList"
+        << QStringList{"Return > FormKondateList", "Right 4 5 Return > FormKondateList", "Escape > FormKondate",
+                       "Tab Tab > FormKondate"}
+        << QString(kDishes);
+    QTest::newRow("献立リスト, back, 献立カードの登録, back")
+        << "献立を立てる" << "CommandKondateList"
+        << QStringList{"Return > FormKondateList", "Escape > FormKondate",
+                       "Tab Tab Tab Tab Tab Tab Tab > FormKondate", "Return > FormKondateCopy",
+                       "Escape > FormKondate", "Shift+Tab > FormKondate"}
+        << QString(kCards);
+    QTest::newRow("献立リスト's 閉じる, Tab")
+        << "献立リスト" << "CommandEnd" << QStringList{"Return > FormKondate", "Tab > FormKondate"}
+        << QString(kDishes);
+    // Kana typed as the window opens, into its first field: the list's
+    // 献立名, the card's 献立名, the food's ﾖﾐ.
+    QTest::newRow("献立リスト, kana")
+        << "献立を立てる" << "CommandKondateList"
+        << QStringList{"Return > FormKondateList", "misosiru Space Return > FormKondateList"} << QString(kDishes);
+    QTest::newRow("献立カードの登録, kana")
+        << "献立を立てる" << "CommandCardCopy"
+        << QStringList{"Return > FormKondateCopy", "misosiru Space Return > FormKondateCopy"} << QString(kCards);
+    QTest::newRow("食品の詳細登録, kana")
+        << "食品の登録" << "CmdEnter2" << QStringList{"Return > FormSyokuhin", "tamago Return > FormSyokuhin"}
+        << QStringLiteral("SELECT 食品ID, 食品名, 食品よみ FROM 食品 ORDER BY 食品ID");
+}
+
+void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
+{
+#ifdef ZENBAKO_REAL_INPUT
+    QFETCH(QString, screen);
+    QFETCH(QString, button);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stored);
+    constexpr int kSoonMs = 20000;
+    RealInput real;
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+    const RealInput::Pace pace = real.pace();
+
+    auto activeClass = [] {
+        QWidget *active = QApplication::activeWindow();
+        return active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("(none)");
+    };
+    // Where the keys went: the focused control, its text, the file.
+    auto result = [&stored] {
+        QWidget *focus = QApplication::focusWidget();
+        QString text;
+        if (auto *line = qobject_cast<QLineEdit *>(focus))
+            text = line->text();
+        return QStringLiteral("%1 %2 | %3")
+            .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
+                       : QStringLiteral("(none)"),
+                 text, dump(stored));
+    };
+    // The windows the steps open (any a wrong key opened too), closed as
+    // the run ends.
+    QWidget *opener = nullptr;
+    QList<QPointer<QWidget>> before;
+    auto closeOpened = [&opener, &before] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != opener && !before.contains(w))
+                w->close();
+    };
+    // The editor's 献立リスト opens the list by its name.
+    registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
+    struct Unregister {
+        ~Unregister() { registerScreen(screens::FormKondateList, {}); }
+    } unregister;
+    QStringList outcomes;
+    for (const bool burst : {false, true}) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        typingscreens::menuOfApril1();
+        runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
+        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
+        FormKondateList::LastRow() = 0;
+        std::unique_ptr<typingscreens::MenuEditorScreen> editor;
+        std::unique_ptr<typingscreens::FoodListScreen> foods;
+        before.clear();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                before << w;
+        if (screen == QStringLiteral("食品の登録")) {
+            foods = std::make_unique<typingscreens::FoodListScreen>(170);
+            opener = foods->form();
+        } else {
+            editor = std::make_unique<typingscreens::MenuEditorScreen>();
+            opener = editor->form();
+        }
+        opener->show();
+        QVERIFY(QTest::qWaitForWindowActive(opener, kSoonMs));
+        QWidget *on = opener;
+        if (screen == QStringLiteral("献立リスト")) {
+            real.click(opener->findChild<QPushButton *>(QStringLiteral("CommandKondateList")));
+            QTRY_COMPARE_WITH_TIMEOUT(activeClass(), QStringLiteral("FormKondateList"), kSoonMs);
+            on = QApplication::activeWindow();
+        }
+        auto *focused = on->findChild<QPushButton *>(button);
+        QVERIFY2(focused, qPrintable(button));
+        // The button has the focus, as after the Tabs that reach it.
+        focused->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(focused->hasFocus());
+        if (imebus::enabled())
+            QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
+        real.prepare(QStringLiteral("misosirutamago45"));
+
+        // The steps run from timers, each a new one: a dialog shown
+        // modally runs its own loop inside the key that opens it, and the
+        // steps after it go on in that loop.
+        QString outcome;
+        bool done = false;
+        qsizetype next = 0;
+        QElapsedTimer waiting; // for the window of the step before
+        waiting.start();
+        QObject scope; // ends the steps' timers with the run
+        std::function<void()> step = [&] {
+            // A check that fails here ends the run, and the dialog whose
+            // loop it may run in.
+            const auto ended = qScopeGuard([&] {
+                if (QTest::currentTestFailed()) {
+                    done = true;
+                    closeOpened();
+                }
+            });
+            // At a pace, the step before answered: its window has the
+            // focus and the input method's switch for it is done.
+            const QString want = next > 0 ? steps.at(next - 1).section(QStringLiteral(" > "), 1) : QString();
+            if (!want.isEmpty() && activeClass() != want) {
+                QVERIFY2(waiting.elapsed() < kSoonMs,
+                         qPrintable(QStringLiteral("%1: %2 waited for, %3 active")
+                                        .arg(burst ? QStringLiteral("burst") : QStringLiteral("pace"), want,
+                                             activeClass())));
+                QTimer::singleShot(10, &scope, step);
+                return;
+            }
+            QVERIFY(real.handled());
+            if (imebus::enabled())
+                QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
+            if (next == steps.size()) {
+                // The keys of a burst may still wait for their window
+                // (F12 is seen as it comes, kept or not).
+                if (burst)
+                    QTRY_COMPARE_WITH_TIMEOUT(result(), outcomes.value(0), kSoonMs);
+                outcome = result();
+                done = true;
+                closeOpened();
+                return;
+            }
+            // Burst: every step at once, the program answering none of it
+            // before the last is sent.
+            const qsizetype last = burst ? steps.size() : next + 1;
+            QStringList words;
+            for (; next < last; ++next)
+                words << steps.at(next).section(QStringLiteral(" > "), 0, 0);
+            real.setPace(burst ? RealInput::burst() : pace);
+            // Return is let go at once, before the program answers it: the
+            // dialog it opens modally runs its loop in the Enter's handling,
+            // where a key held down would keep the keys after it.
+            for (const QString &word : words.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (word == QStringLiteral("Return")) {
+                    real.keyDown(Qt::Key_Return);
+                    real.keyUp(Qt::Key_Return);
+                } else if (word == QStringLiteral("Shift+Tab")) {
+                    real.key(Qt::Key_Tab, Qt::ShiftModifier);
+                } else if (word == QStringLiteral("Right")) {
+                    real.key(Qt::Key_Right);
+                } else {
+                    typeKeys(real, word);
+                }
+            }
+            real.setPace(pace);
+            waiting.restart();
+            QTimer::singleShot(10, &scope, step);
+        };
+        QTimer::singleShot(0, &scope, step);
+        QTRY_VERIFY2_WITH_TIMEOUT(done || QTest::currentTestFailed(),
+                                  qPrintable(QStringLiteral("%1: the active window %2, the focus %3")
+                                                 .arg(burst ? QStringLiteral("burst") : QStringLiteral("pace"),
+                                                      activeClass(), result())),
+                                  60000);
+        closeOpened();
+        if (QTest::currentTestFailed())
+            return;
+        outcomes << outcome;
+    }
+    QCOMPARE(outcomes.value(1), outcomes.value(0));
 #endif
 }
 

@@ -168,9 +168,13 @@ bool installDesktopHabits(QApplication *app, QString *why)
     installEnterPressesButtons(app);
     installRowSpacing(app);
     installLabelInk(app);
-    imepace::install();
     celledit::installCloseWatch();
     // Last, so that it sees every input before the habits above.
     inputgate::install();
+    // After the gate: the window system's keys reach the input method's
+    // order first, then the gate, which keeps the ones for a window that
+    // opens or closes (a native event filter installed later sees events
+    // first).
+    imepace::install();
     return loadQtJapaneseTranslations(app, why);
 }

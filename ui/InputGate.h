@@ -21,7 +21,9 @@
 //   still sends them to the window that had the focus until the window
 //   manager has moved it, and Qt drops the ones for a window a modal
 //   dialog blocks. They are kept, in order, and handed to that window once
-//   it has the focus, through this same rule.
+//   it has the focus, through this same rule: on X read again through the
+//   window system, so the input method reads them in that window and a
+//   kept key that opens or closes a window has the rest kept for the next.
 // - BoxGuard (guard): a box (every message box, ui/WinLib.h showMessage)
 //   takes every input made once it could be read, 150 ms after it showed,
 //   and none made before: not a key or click the user made before it came

@@ -1,6 +1,7 @@
 #include "windowsystem/WindowSystem.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QList>
 
 namespace windowsystem {
@@ -83,13 +84,33 @@ std::optional<ReadKey> keyRead(const QByteArray &eventType, const void *message)
     return key;
 }
 
-void readAgain(const ReadKey &key, QWindow *window)
+std::optional<ReadKey> keyOf(const QKeyEvent *key, bool press, QWindow *window)
+{
+    if (!xserver::available() || key->nativeScanCode() == 0)
+        return std::nullopt;
+    ReadKey k;
+    k.press = press;
+    k.code = key->nativeScanCode();
+    k.time = quint32(key->timestamp());
+    k.input = xserver::keyInput(k.press, quint8(k.code), quint16(key->nativeModifiers()), k.time);
+    k.window = window;
+    return k;
+}
+
+bool readAgain(const ReadKey &key, QWindow *window)
 {
     const quint32 to = xserver::idOf(window);
     if (!to)
-        return;
+        return false;
     sentAgain().append(Signature{key.time, key.code, key.press});
     xserver::sendBack(key.input, to);
+    return true;
+}
+
+bool isReadAgain(const xserver::Input &input)
+{
+    return input.sentBack && input.isKey()
+           && sentAgain().contains(Signature{input.time, input.detail, input.kind == xserver::Input::KeyPress});
 }
 
 void keyStamped(quint32 stamp)

@@ -37,6 +37,8 @@
 
 #include <optional>
 
+class QKeyEvent;
+
 namespace windowsystem {
 
 // True when a is no later than b (wrapping).
@@ -67,7 +69,8 @@ std::optional<Told> closeRequest(const QByteArray &eventType, const void *messag
 // before Qt makes an event of it. Qt addresses every key it reads to the
 // window that has its focus at that moment and drops the ones for a window
 // a modal dialog blocks by the time they are delivered: what the gate
-// keeps of such a key to hand it over again (readAgain).
+// keeps of a key that belongs to another window, to hand it over again
+// (readAgain).
 struct ReadKey {
     xserver::Input input;      // the event as the X server sent it
     quint32 time = 0;          // QKeyEvent::timestamp()
@@ -78,10 +81,18 @@ struct ReadKey {
 };
 // The key in the native event, if it is one. X11 only.
 std::optional<ReadKey> keyRead(const QByteArray &eventType, const void *message);
+// The key of a key event the window system handed to `window` (its key
+// code, state and time), as it was read, a press or a release; none off X
+// or for an event the window system did not make.
+std::optional<ReadKey> keyOf(const QKeyEvent *key, bool press, QWindow *window);
 // Hands a key read to the program again, through the window system, as a
 // key the user types now reaches `window` (the window with the focus): its
-// own time and state kept.
-void readAgain(const ReadKey &key, QWindow *window);
+// own time and state kept. False when `window` has no place on the window
+// system (a window that went).
+bool readAgain(const ReadKey &key, QWindow *window);
+// Whether an input the X server hands the program is a key handed over
+// again by readAgain, not yet read back.
+bool isReadAgain(const xserver::Input &input);
 
 // A key the window system handed over, stamped `stamp` (0: none): the
 // inputs' clock is read against the program's from it. Keys only: a click

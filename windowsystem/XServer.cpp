@@ -250,6 +250,19 @@ std::optional<Input> inputOf(const void *message)
     }
 }
 
+Input keyInput(bool press, quint8 code, quint16 state, quint32 time)
+{
+    xcb_key_press_event_t e{};
+    e.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    e.detail = code;
+    e.time = time;
+    e.state = state;
+    e.same_screen = 1;
+    if (Connection *x = Connection::get())
+        e.root = xcb_setup_roots_iterator(xcb_get_setup(x->c)).data->root;
+    return fromCore(reinterpret_cast<const xcb_generic_event_t *>(&e));
+}
+
 void sendBack(Input input, quint32 window)
 {
     Connection *x = Connection::get();

@@ -43,6 +43,11 @@ std::optional<Input> inputOf(const void *message);
 // A key only: the pointer's XInput 2 events are left aside.
 std::optional<Input> keyOf(const void *message);
 
+// A key as the X server sends it, from what the program's key event keeps
+// of it: its key code, the modifiers' state and the server's time (to be
+// addressed by sendBack).
+Input keyInput(bool press, quint8 code, quint16 state, quint32 time);
+
 // Sends the input back to the program through the server, addressed to the
 // program's window `window` (an X id), with its own time and state: it
 // reaches the program, and the input context, as an input made now does.

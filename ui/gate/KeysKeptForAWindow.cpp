@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace inputgate {
@@ -60,109 +61,169 @@ void KeysKeptForAWindow::windowShownOrHidden(QWidget *widget, bool shown)
         }
         return;
     }
-    if (window != QGuiApplication::focusWindow())
+    if (window != QGuiApplication::focusWindow() && window != m_to)
         return;
     QWindow *under = window->transientParent();
     goTo(under && under->isVisible() ? under : nullptr);
 }
 
+// The keys kept so far go there too: the window that takes the focus last.
 void KeysKeptForAWindow::goTo(QWindow *window)
 {
-    if (m_to && m_to != window)
-        handOver();
     m_to = window;
     m_toModality = Qt::NonModal;
     qCInfo(lcKeys) << "keys go to" << window;
-    if (!window)
-        return;
-    QTimer::singleShot(kKeysWaitMs, this, [this, window = QPointer<QWindow>(window)] {
-        if (window && m_to == window)
+    // Keys the input method's order still has wait for it there.
+    imepace::awaitFocus(window);
+    QTimer::singleShot(kKeysWaitMs, this, [this, wait = ++m_wait] {
+        if (wait == m_wait && (m_to || !m_kept.isEmpty())) {
+            qCInfo(lcKeys) << "no window took the focus in time: the keys kept go to" << m_to;
             handOver();
+        }
     });
 }
 
 void KeysKeptForAWindow::clicked()
 {
-    if (m_to)
+    if (m_to || !m_kept.isEmpty())
         handOver();
 }
 
 void KeysKeptForAWindow::focusWindowChanged(QWindow *now)
 {
-    if (!m_to || now != m_to)
+    if (!now || (m_to ? now != m_to : m_kept.isEmpty()))
         return;
     // Once the window has given the focus to its control.
     QMetaObject::invokeMethod(
         this,
         [this, window = QPointer<QWindow>(now)] {
-            if (window && m_to == window)
+            if (window && window == QGuiApplication::focusWindow() && (m_to ? m_to == window : !m_kept.isEmpty()))
                 handOver();
         },
         Qt::QueuedConnection);
 }
 
-// A key to a window a dialog blocks never reaches it (Qt drops it there);
-// its press is seen as the shortcut check of that window's control, and
-// kept then.
+// Whether a key for `window` reaches the window the keys go to: that one,
+// or one shown over it (not the window closing over it).
+bool KeysKeptForAWindow::goesTo(const QWindow *window) const
+{
+    if (!m_to || !window || (window != m_to && !window->isVisible()))
+        return false;
+    for (const QWindow *w = window; w; w = w->transientParent())
+        if (w == m_to)
+            return true;
+    return false;
+}
+
+// A key for another window than the one the keys go to, or after keys
+// kept. A key to a window a dialog blocks never reaches it (Qt drops it
+// there); its press is seen as the shortcut check of that window's
+// control, and kept then.
 bool KeysKeptForAWindow::keeps(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (!m_to || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
-    if (!m_to->isVisible()) {
+    if (!m_to && m_kept.isEmpty())
+        return sendsOn(watched, event);
+    if (m_to && !m_to->isVisible()) {
+        // Gone before it had the focus: to the window that has it.
         m_to = nullptr;
-        handOver();
-        return false;
+        if (QGuiApplication::focusWindow())
+            handOver();
+        if (m_kept.isEmpty())
+            return false;
     }
+    if (sendsOn(watched, event))
+        return true;
     auto *key = static_cast<QKeyEvent *>(event);
     qCInfo(lcKeys) << "key while keys go to" << m_to << type << key->key() << watched;
     if (type == QEvent::ShortcutOverride) {
         QWindow *at = watched->isWidgetType() ? static_cast<QWidget *>(watched)->window()->windowHandle() : nullptr;
-        if (!at || at == m_to)
+        if (!at || goesTo(at))
             return false;
         // No shortcut of the window left: the press comes to the window
         // next and is kept there, unless a dialog blocks it.
         const QWindow *modal = QGuiApplication::modalWindow();
         if (modal && modal != at)
-            m_keys.append(copyOf(key, QEvent::KeyPress));
+            keep(key, QEvent::KeyPress, at);
         return true;
     }
-    if (watched->isWidgetType() || (watched == m_to && m_keys.isEmpty()))
+    if (watched->isWidgetType())
         return false;
-    m_keys.append(copyOf(key, type));
+    auto *at = static_cast<QWindow *>(watched);
+    if (goesTo(at) && m_kept.isEmpty())
+        return false;
+    keep(key, type, at);
     return true;
 }
 
+// A key read again for a window without the focus, as Qt hands it to the
+// window that has it: on to its own (its shortcut check there dropped, the
+// press coming next).
+bool KeysKeptForAWindow::sendsOn(QObject *watched, QEvent *event)
+{
+    if (m_sentOn.isEmpty())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool press = key->type() != QEvent::KeyRelease;
+    const auto it = std::find_if(m_sentOn.begin(), m_sentOn.end(), [&](const SentOn &k) {
+        return k.time == quint32(key->timestamp()) && k.code == key->nativeScanCode() && k.press == press;
+    });
+    if (it == m_sentOn.end())
+        return false;
+    if (key->type() == QEvent::ShortcutOverride)
+        return true;
+    if (watched->isWidgetType())
+        return false;
+    const QPointer<QWindow> to = it->to;
+    m_sentOn.erase(it);
+    // Its window gone meanwhile: to the window that has the focus.
+    if (!to || !to->isVisible() || to == watched)
+        return false;
+    qCInfo(lcKeys) << "key read again sent on to" << to << key->type() << key->key();
+    const std::shared_ptr<QKeyEvent> copy = copyOf(key, key->type());
+    if (!m_dropped(to, copy.get()))
+        QCoreApplication::sendEvent(to, copy.get());
+    return true;
+}
+
+void KeysKeptForAWindow::keep(const QKeyEvent *key, QEvent::Type type, QWindow *at)
+{
+    if (std::optional<windowsystem::ReadKey> read = windowsystem::keyOf(key, type == QEvent::KeyPress, at)) {
+        m_kept.append({*read, {}});
+    } else {
+        m_kept.append({std::nullopt, copyOf(key, type)});
+    }
+}
+
 // Qt reads every key the window system has queued in one go, each addressed
-// to the window that has its focus then, and delivers them later, in order;
-// a modal dialog shown in between (opened by the Enter before them) blocks
-// the window they are addressed to, and Qt drops them there without a
-// word, as it drops the keys read while the window system still sends them
-// there. Those are kept for the dialog and read again once it has the
-// focus, with the keys read after them.
+// to the window that has its focus then, and delivers them later, in order.
+// A key read for another window than the one the keys go to is kept here,
+// before Qt makes an event of it (and before the input method reads it);
+// so are the keys read after keys kept. A modal dialog shown in between
+// (opened by the Enter before them) blocks the window the keys already
+// read are addressed to, and Qt drops them there without a word: those
+// are kept for the dialog as it shows.
 bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
 {
-    if (imepace::installed())
-        return false;
+    // A key sent again to a window that went meanwhile never comes back.
+    if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
+        m_readAgain = 0;
+        m_sentOn.clear();
+    }
+    if (key.again && m_readAgain > 0)
+        --m_readAgain;
     // Kept for a window that went before it had the focus: to the window
     // that has it now.
-    if (!m_to && !m_read.isEmpty())
+    if (!m_to && !m_kept.isEmpty() && QGuiApplication::focusWindow())
         handOver();
-    // A key sent again to a window that went meanwhile never comes back.
-    if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs)
-        m_readAgain = 0;
-    if (key.again) {
-        if (m_readAgain > 0)
-            --m_readAgain;
-    } else if (m_readAgain > 0 && key.window) {
-        // After the keys read again, in order.
-        ++m_readAgain;
-        m_sentAgain.start();
-        windowsystem::readAgain(key, key.window);
+    // Typed before the keys handed over came back: after them, in order.
+    if (!key.again && m_readAgain > 0 && readAgain(key, key.window ? key.window.data() : m_to.data()))
         return true;
-    } else if (!m_read.isEmpty() || blockedForKeysTo(key.window)) {
+    if ((m_to && !goesTo(key.window)) || !m_kept.isEmpty()) {
         qCInfo(lcKeys) << "key read kept for" << m_to << key.code << key.press;
-        m_read.append(key);
+        m_kept.append({key, {}});
         return true;
     }
     // Qt delivers what it read before it runs the program's queued calls,
@@ -191,7 +252,7 @@ void KeysKeptForAWindow::keepKeysOnTheirWay()
     for (const OnItsWay &k : std::exchange(m_onTheirWay, {})) {
         if (blockedForKeysTo(k.key.window)) {
             qCInfo(lcKeys) << "key on its way kept for" << m_to << k.key.code << k.key.press;
-            m_read.append(k.key);
+            m_kept.append({k.key, {}});
         }
     }
 }
@@ -201,11 +262,8 @@ void KeysKeptForAWindow::keepKeysOnTheirWay()
 // window's line when modal to its window; never one that stands over it.
 bool KeysKeptForAWindow::blockedForKeysTo(const QWindow *window) const
 {
-    if (!m_to || !window || m_toModality == Qt::NonModal)
+    if (!m_to || !window || m_toModality == Qt::NonModal || goesTo(window))
         return false;
-    for (const QWindow *w = window; w; w = w->transientParent())
-        if (w == m_to)
-            return false;
     if (m_toModality == Qt::ApplicationModal)
         return true;
     for (const QWindow *w = m_to->transientParent(); w; w = w->transientParent())
@@ -214,28 +272,68 @@ bool KeysKeptForAWindow::blockedForKeysTo(const QWindow *window) const
     return false;
 }
 
-// The keys kept, to their window, through what the gate asks of every key
-// (a refusal waiting drops them, a box takes only the ones made once it
-// could be read).
+bool KeysKeptForAWindow::readAgain(const windowsystem::ReadKey &key, QWindow *to)
+{
+    if (!to || !windowsystem::readAgain(key, to))
+        return false;
+    ++m_readAgain;
+    m_sentAgain.start();
+    return true;
+}
+
+// The keys kept, to the window they go to (or the one with the focus): read
+// again through the window system, each then going through the gate as a
+// key typed now (a refusal waiting drops it, a box takes only the ones made
+// once it could be read, a window it opens or closes keeps the ones after
+// it). Qt's events kept follow one a pass of the event loop.
 void KeysKeptForAWindow::handOver()
 {
-    const QPointer<QWindow> to = m_to ? m_to.data() : QGuiApplication::focusWindow();
+    QPointer<QWindow> to = m_to ? m_to.data() : QGuiApplication::focusWindow();
     m_to = nullptr;
-    const QList<std::shared_ptr<QKeyEvent>> keys = std::exchange(m_keys, {});
-    for (const auto &key : keys) {
-        qCInfo(lcKeys) << "kept key handed over" << key->type() << key->key() << to;
-        if (!to || !to->isVisible() || m_dropped(to, key.get()))
-            continue;
+    ++m_wait;
+    if (!to || !to->isVisible()) {
+        if (!m_kept.isEmpty())
+            qCInfo(lcKeys) << m_kept.size() << "kept keys dropped: no window of the program takes them";
+        m_kept.clear();
+        return;
+    }
+    while (!m_kept.isEmpty() && m_kept.first().read) {
+        const windowsystem::ReadKey key = *m_kept.takeFirst().read;
+        qCInfo(lcKeys) << "kept key read again" << key.code << key.press << to;
+        if (!readAgain(key, to))
+            qCInfo(lcKeys) << "kept key dropped: its window has no place on the window system";
+        else if (to != QGuiApplication::focusWindow())
+            m_sentOn.append({key.time, key.code, key.press, to});
+    }
+    if (!m_kept.isEmpty() && !m_handingEvents) {
+        m_handingEvents = true;
+        QMetaObject::invokeMethod(this, &KeysKeptForAWindow::handNextEventOver, Qt::QueuedConnection);
+    }
+}
+
+// One of Qt's events kept, to the window with the focus, from the event
+// loop: one that opens or closes a window has the rest kept for the window
+// that takes the focus next.
+void KeysKeptForAWindow::handNextEventOver()
+{
+    m_handingEvents = false;
+    if (m_to || m_kept.isEmpty())
+        return;
+    QWindow *to = QGuiApplication::focusWindow();
+    if (!to)
+        return;
+    if (m_kept.first().read) {
+        handOver();
+        return;
+    }
+    const std::shared_ptr<QKeyEvent> key = m_kept.takeFirst().event;
+    if (!m_kept.isEmpty()) {
+        m_handingEvents = true;
+        QMetaObject::invokeMethod(this, &KeysKeptForAWindow::handNextEventOver, Qt::QueuedConnection);
+    }
+    qCInfo(lcKeys) << "kept key handed over" << key->type() << key->key() << to;
+    if (!m_dropped(to, key.get()))
         QCoreApplication::sendEvent(to, key.get());
-    }
-    // Read again, they go through the gate as they come.
-    for (const windowsystem::ReadKey &key : std::exchange(m_read, {})) {
-        if (!to || !to->isVisible())
-            continue;
-        ++m_readAgain;
-        m_sentAgain.start();
-        windowsystem::readAgain(key, to);
-    }
 }
 
 } // namespace inputgate

@@ -8,12 +8,21 @@
 // the focus (three seconds at most); a click in between chooses where the
 // keys go from then on.
 //
-// Kept in two forms: the key events Qt has made (handed to the window as
-// they are), and, as a modal dialog opens, the keys Qt has read from the
-// window system and not yet delivered, which it would drop: those are read
-// again through the window system (windowsystem::readAgain) once the
-// dialog has the focus. Not with an input method running, which has them
-// already (ime/ImePace.h keeps them in order there).
+// On X they are kept as the program read them from the X server and handed
+// over by reading them again through it (windowsystem::readAgain), modal
+// dialog or not: the input method reads them then, as it reads a key typed
+// into that window, and each reaches the program from its event loop as a
+// key typed then does. So a kept key that opens or closes a window (an
+// Enter that opens a dialog, an Esc that closes one) has the keys after it
+// kept again for the window that takes the focus next, and none of them
+// waits inside a dialog's own loop behind the keys typed into it. Qt makes
+// a key read again an event of the window it has given the focus; one for a
+// window that has not taken it when its keys are handed over (its three
+// seconds ran out, or a click came first) goes on from there as Qt's
+// event. A key
+// the window system hands over without its X form (off X, or made by a
+// test) is kept as Qt's event and handed over one at a time from the event
+// loop, to the same effect.
 
 #include <QElapsedTimer>
 #include <QList>
@@ -24,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QEvent;
 class QKeyEvent;
@@ -34,8 +44,9 @@ namespace inputgate {
 
 class KeysKeptForAWindow : public QObject {
 public:
-    // `dropped` is the gate's rule for a key handed over: true when it
-    // reaches nothing (a refusal waiting, a box that cannot be read yet).
+    // `dropped` is the gate's rule for a key handed over as Qt's event:
+    // true when it reaches nothing (a refusal waiting, a box that cannot
+    // be read yet). A key read again goes through the gate as it comes.
     KeysKeptForAWindow(QObject *parent, std::function<bool(QObject *to, QEvent *key)> dropped);
 
     // A window of the program shown or hidden (its Show or Hide).
@@ -43,34 +54,58 @@ public:
     // A click: the keys typed before it reach their window first.
     void clicked();
     // A key the window system hands to another window than the one it
-    // belongs to, or after keys still waiting: true keeps it.
+    // belongs to, or after keys still kept: true keeps it.
     bool keeps(QObject *watched, QEvent *event);
     // A key as the program reads it from the window system: true takes it
-    // from Qt (kept, or read again after the ones kept).
+    // from Qt (kept, or read again after the ones handed over).
     bool keyRead(const windowsystem::ReadKey &key);
     // A key delivered: it, and any read before it, is no longer on its way.
     void delivered(const QKeyEvent *key);
 
 private:
+    // A key kept: as read from the window system, or Qt's event.
+    struct Kept {
+        std::optional<windowsystem::ReadKey> read;
+        std::shared_ptr<QKeyEvent> event;
+    };
+
     void focusWindowChanged(QWindow *now);
     void goTo(QWindow *window);
+    void keep(const QKeyEvent *key, QEvent::Type type, QWindow *at);
     void keepKeysOnTheirWay();
+    bool goesTo(const QWindow *window) const;
     bool blockedForKeysTo(const QWindow *window) const;
+    bool readAgain(const windowsystem::ReadKey &key, QWindow *to);
     void handOver();
+    void handNextEventOver();
+    bool sendsOn(QObject *watched, QEvent *event);
 
     std::function<bool(QObject *, QEvent *)> m_dropped;
-    QPointer<QWindow> m_to; // the window the keys typed now belong to
+    // The window the keys typed now belong to; none, with keys kept: the
+    // window that takes the focus next.
+    QPointer<QWindow> m_to;
     Qt::WindowModality m_toModality = Qt::NonModal;
-    QList<std::shared_ptr<QKeyEvent>> m_keys; // Qt's events, kept
+    unsigned m_wait = 0; // the wait for m_to under way (its time limit)
+    QList<Kept> m_kept;
+    bool m_handingEvents = false; // Qt's events kept, handed over one a pass
     struct OnItsWay {
         windowsystem::ReadKey key;
         quint64 n; // the how-manieth key read
     };
     QList<OnItsWay> m_onTheirWay; // read, not yet delivered
+    // Keys read again for a window without the focus (its time ran out, or
+    // a click came first): Qt makes them events for the window that has
+    // the focus, and they go on from there to theirs.
+    struct SentOn {
+        quint32 time;
+        quint32 code;
+        bool press;
+        QPointer<QWindow> to;
+    };
+    QList<SentOn> m_sentOn;
     quint64 m_keysRead = 0;
-    QList<windowsystem::ReadKey> m_read; // read from the window system, kept
-    int m_readAgain = 0;                 // handed over again, not yet read back
-    QElapsedTimer m_sentAgain;           // since the last was handed over again
+    int m_readAgain = 0;       // handed over again, not yet read back
+    QElapsedTimer m_sentAgain; // since the last was handed over again
 };
 
 } // namespace inputgate
