@@ -2952,6 +2952,34 @@ private:
     MessageHook m_previous;
 };
 
+// Where keys typed through windows that open and close went: the focused
+// control, its text, what the file holds of `stored`.
+QString whereTheKeysWent(const QString &stored)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QString text;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        text = line->text();
+    return QStringLiteral("%1 %2 | %3")
+        .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
+                   : QStringLiteral("(none)"),
+             text, dump(stored));
+}
+
+// The file of a run through windows: April 1's menu, a unit and a shop.
+void menuWithAUnitAndAShop()
+{
+    typingscreens::menuOfApril1();
+    runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
+}
+
+// While it lasts, the editor's 献立リスト opens the list by its name.
+struct ListOpensByName {
+    ListOpensByName() { registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); }); }
+    ~ListOpensByName() { registerScreen(screens::FormKondateList, {}); }
+};
+
 } // namespace
 
 // A question (a deletion's, a close's) and the input the user makes about
@@ -3391,29 +3419,13 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
                 return w;
         return nullptr;
     };
-    // Where the keys went: the focused control, its text, the file.
-    auto result = [&stored] {
-        QWidget *focus = QApplication::focusWidget();
-        QString text;
-        if (auto *line = qobject_cast<QLineEdit *>(focus))
-            text = line->text();
-        return QStringLiteral("%1 %2 | %3")
-            .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
-                       : QStringLiteral("(none)"),
-                 text, dump(stored));
-    };
-    // The editor's 献立リスト opens the list by its name.
-    registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
-    struct Unregister {
-        ~Unregister() { registerScreen(screens::FormKondateList, {}); }
-    } unregister;
+    auto result = [&stored] { return whereTheKeysWent(stored); };
+    const ListOpensByName listOpens;
     QStringList outcomes;
     for (const bool burst : {false, true}) {
         TestDatabase t;
         QVERIFY(t.isValid());
-        typingscreens::menuOfApril1();
-        runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
-        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
+        menuWithAUnitAndAShop();
         std::unique_ptr<typingscreens::MenuEditorScreen> editor;
         std::unique_ptr<typingscreens::FoodListScreen> foods;
         QWidget *opener = nullptr;
@@ -4415,17 +4427,7 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         QWidget *active = QApplication::activeWindow();
         return active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("(none)");
     };
-    // Where the keys went: the focused control, its text, the file.
-    auto result = [&stored] {
-        QWidget *focus = QApplication::focusWidget();
-        QString text;
-        if (auto *line = qobject_cast<QLineEdit *>(focus))
-            text = line->text();
-        return QStringLiteral("%1 %2 | %3")
-            .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
-                       : QStringLiteral("(none)"),
-                 text, dump(stored));
-    };
+    auto result = [&stored] { return whereTheKeysWent(stored); };
     // The windows the steps open (any a wrong key opened too), closed as
     // the run ends.
     QWidget *opener = nullptr;
@@ -4435,18 +4437,12 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
             if (w->isVisible() && w != opener && !before.contains(w))
                 w->close();
     };
-    // The editor's 献立リスト opens the list by its name.
-    registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); });
-    struct Unregister {
-        ~Unregister() { registerScreen(screens::FormKondateList, {}); }
-    } unregister;
+    const ListOpensByName listOpens;
     QStringList outcomes;
     for (const bool burst : {false, true}) {
         TestDatabase t;
         QVERIFY(t.isValid());
-        typingscreens::menuOfApril1();
-        runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
-        runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
+        menuWithAUnitAndAShop();
         FormKondateList::LastRow() = 0;
         std::unique_ptr<typingscreens::MenuEditorScreen> editor;
         std::unique_ptr<typingscreens::FoodListScreen> foods;
