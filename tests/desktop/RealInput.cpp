@@ -408,7 +408,17 @@ void RealInput::moveTo(QWidget *widget, QPoint pos)
 {
     if (pos == QPoint(-1, -1))
         pos = widget->rect().center();
-    const QPoint global = widget->mapToGlobal(pos);
+    // Where the window is as the X server has it: the window manager may
+    // still be placing a window that has just been made active, and the
+    // program learns where it went only later.
+    QPoint global = widget->mapToGlobal(pos);
+    const QPoint inWindow = widget->mapTo(widget->window(), pos) * widget->devicePixelRatioF();
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (XTranslateCoordinates(m_display, Window(widget->window()->winId()), DefaultRootWindow(m_display), inWindow.x(),
+                              inWindow.y(), &x, &y, &child))
+        global = QPoint(x, y);
     XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
     sync();
     // The program sees the pointer arrive before the button goes down.
