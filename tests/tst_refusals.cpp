@@ -1738,6 +1738,7 @@ private slots:
     void aBoxRaisedByAKeyIsAnsweredOnce_data();
     void aBoxRaisedByAKeyIsAnsweredOnce();
     void keysKeptForAWindowReachItWithinSeconds();
+    void aClickComesAfterTheKeysKeptBeforeIt();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -3517,6 +3518,37 @@ void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
     QVERIFY(QTest::qWaitForWindowExposed(&opened, 20000));
     real.type(QStringLiteral("45"));
     QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("45"), 10000);
+    QCOMPARE(before.text(), QString());
+}
+
+// A click on the window the kept keys belong to, before it has the focus
+// (here it never takes it by itself): the keys typed before the click reach
+// the control that had the window's focus, the click after them.
+void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
+{
+    RealInput real;
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+    QLineEdit before;
+    before.show();
+    QVERIFY(QTest::qWaitForWindowActive(&before, 20000));
+    QWidget opened;
+    auto *first = new QLineEdit(&opened);
+    auto *second = new QLineEdit(&opened);
+    second->move(0, 40);
+    first->setFocus();
+    opened.resize(200, 100);
+    opened.winId();
+    opened.windowHandle()->setProperty("_q_showWithoutActivating", true);
+    opened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opened, 20000));
+    real.setPace(RealInput::burst());
+    real.type(QStringLiteral("45"));
+    real.click(second);
+    real.setPace({});
+    QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 10000);
+    QTRY_COMPARE(first->text(), QStringLiteral("45"));
+    QCOMPARE(second->text(), QString());
     QCOMPARE(before.text(), QString());
 }
 #endif

@@ -27,6 +27,7 @@ struct Signature {
     quint32 time;
     quint32 code;
     bool press;
+    bool click;
     bool operator==(const Signature &) const = default;
 };
 
@@ -70,17 +71,18 @@ std::optional<ReadKey> keyRead(const QByteArray &eventType, const void *message)
 {
     if (!xserver::isXcbEvent(eventType))
         return std::nullopt;
-    const std::optional<xserver::Input> input = xserver::keyOf(message);
-    if (!input)
+    const std::optional<xserver::Input> input = xserver::inputOf(message);
+    if (!input || input->kind == xserver::Input::CloseRequest)
         return std::nullopt;
     ReadKey key;
     key.input = *input;
     key.time = input->time;
     key.code = input->detail;
-    key.press = input->kind == xserver::Input::KeyPress;
+    key.press = input->isPress();
+    key.click = !input->isKey();
     key.window = xserver::windowOf(input->window);
     if (input->sentBack)
-        key.again = sentAgain().removeOne(Signature{key.time, key.code, key.press});
+        key.again = sentAgain().removeOne(Signature{key.time, key.code, key.press, key.click});
     return key;
 }
 
@@ -99,18 +101,18 @@ std::optional<ReadKey> keyOf(const QKeyEvent *key, bool press, QWindow *window)
 
 bool readAgain(const ReadKey &key, QWindow *window)
 {
-    const quint32 to = xserver::idOf(window);
+    const quint32 to = key.click ? xserver::idOf(xserver::windowOf(key.input.window)) : xserver::idOf(window);
     if (!to)
         return false;
-    sentAgain().append(Signature{key.time, key.code, key.press});
+    sentAgain().append(Signature{key.time, key.code, key.press, key.click});
     xserver::sendBack(key.input, to);
     return true;
 }
 
 bool isReadAgain(const xserver::Input &input)
 {
-    return input.sentBack && input.isKey()
-           && sentAgain().contains(Signature{input.time, input.detail, input.kind == xserver::Input::KeyPress});
+    return input.sentBack && input.kind != xserver::Input::CloseRequest
+           && sentAgain().contains(Signature{input.time, input.detail, input.isPress(), !input.isKey()});
 }
 
 void keyStamped(quint32 stamp)

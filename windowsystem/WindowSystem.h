@@ -65,8 +65,9 @@ std::optional<Told> shownTold(const QByteArray &eventType, const void *message);
 // time of the user's gesture, if the native event is one. X11 only.
 std::optional<Told> closeRequest(const QByteArray &eventType, const void *message);
 
-// A key press or release as the program reads it from the window system,
-// before Qt makes an event of it. Qt addresses every key it reads to the
+// A key press or release, or a click's press or release (a pointer
+// button's), as the program reads it from the window system, before Qt
+// makes an event of it. Qt addresses every key it reads to the
 // window that has its focus at that moment and drops the ones for a window
 // a modal dialog blocks by the time they are delivered: what the gate
 // keeps of a key that belongs to another window, to hand it over again
@@ -76,10 +77,11 @@ struct ReadKey {
     quint32 time = 0;          // QKeyEvent::timestamp()
     quint32 code = 0;          // QKeyEvent::nativeScanCode()
     bool press = false;
+    bool click = false;        // a pointer button (code: the button)
     QPointer<QWindow> window;  // the window of the program it is addressed to
     bool again = false;        // one handed over again (readAgain)
 };
-// The key in the native event, if it is one. X11 only.
+// The key or click in the native event, if it is one. X11 only.
 std::optional<ReadKey> keyRead(const QByteArray &eventType, const void *message);
 // The key of a key event the window system handed to `window` (its key
 // code, state and time), as it was read, a press or a release; none off X
@@ -87,11 +89,12 @@ std::optional<ReadKey> keyRead(const QByteArray &eventType, const void *message)
 std::optional<ReadKey> keyOf(const QKeyEvent *key, bool press, QWindow *window);
 // Hands a key read to the program again, through the window system, as a
 // key the user types now reaches `window` (the window with the focus): its
-// own time and state kept. False when `window` has no place on the window
+// own time and state kept. A click goes back to the window it was made on,
+// at its place there. False when the window has no place on the window
 // system (a window that went).
 bool readAgain(const ReadKey &key, QWindow *window);
-// Whether an input the X server hands the program is a key handed over
-// again by readAgain, not yet read back.
+// Whether an input the X server hands the program is a key or click handed
+// over again by readAgain, not yet read back.
 bool isReadAgain(const xserver::Input &input);
 
 // A key the window system handed over, stamped `stamp` (0: none): the

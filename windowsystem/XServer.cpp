@@ -195,7 +195,8 @@ bool isXcbEvent(const QByteArray &eventType)
     return eventType == "xcb_generic_event_t";
 }
 
-std::optional<Input> keyOf(const void *message)
+// A key only (and the key map read again when it changes).
+static std::optional<Input> keyOf(const void *message)
 {
     Connection *x = Connection::get();
     if (!x)

@@ -40,8 +40,6 @@ struct Input {
 // XInput 2 button event (which Qt takes its clicks from) as the core event
 // it stands for. None for anything else.
 std::optional<Input> inputOf(const void *message);
-// A key only: the pointer's XInput 2 events are left aside.
-std::optional<Input> keyOf(const void *message);
 
 // A key as the X server sends it, from what the program's key event keeps
 // of it: its key code, the modifiers' state and the server's time (to be

@@ -207,6 +207,8 @@ void KeysKeptForAWindow::keep(const QKeyEvent *key, QEvent::Type type, QWindow *
 // are kept for the dialog as it shows.
 bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
 {
+    if (key.click)
+        return clickRead(key);
     // A key sent again to a window that went meanwhile never comes back.
     if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
         m_readAgain = 0;
@@ -233,6 +235,30 @@ bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
         this, [this, read = m_keysRead] { m_onTheirWay.removeIf([read](const OnItsWay &k) { return k.n <= read; }); },
         Qt::QueuedConnection);
     return false;
+}
+
+// A click read while keys are kept, or on their way back: it comes after
+// them, read again in its turn. Its press chooses where the keys go from
+// then on: the ones kept go to their window now, the click after them.
+bool KeysKeptForAWindow::clickRead(const windowsystem::ReadKey &click)
+{
+    if (click.again) {
+        if (m_readAgain > 0)
+            --m_readAgain;
+        return false;
+    }
+    if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
+        m_readAgain = 0;
+        m_sentOn.clear();
+    }
+    if (!m_kept.isEmpty() && m_kept.first().read) {
+        qCInfo(lcKeys) << "click kept after the keys kept" << click.press;
+        m_kept.append({click, {}});
+        if (click.press)
+            handOver();
+        return true;
+    }
+    return m_readAgain > 0 && readAgain(click, click.window);
 }
 
 void KeysKeptForAWindow::delivered(const QKeyEvent *key)
@@ -299,10 +325,10 @@ void KeysKeptForAWindow::handOver()
     }
     while (!m_kept.isEmpty() && m_kept.first().read) {
         const windowsystem::ReadKey key = *m_kept.takeFirst().read;
-        qCInfo(lcKeys) << "kept key read again" << key.code << key.press << to;
-        if (!readAgain(key, to))
+        qCInfo(lcKeys) << "kept key read again" << key.code << key.press << key.click << to;
+        if (!readAgain(key, key.click ? key.window.data() : to.data()))
             qCInfo(lcKeys) << "kept key dropped: its window has no place on the window system";
-        else if (to != QGuiApplication::focusWindow())
+        else if (!key.click && to != QGuiApplication::focusWindow())
             m_sentOn.append({key.time, key.code, key.press, to});
     }
     if (!m_kept.isEmpty() && !m_handingEvents) {

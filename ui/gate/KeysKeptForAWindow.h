@@ -6,7 +6,7 @@
 // manager has moved it, and Qt drops the ones for a window a modal dialog
 // blocks. They wait, in order, and are handed to that window once it has
 // the focus (three seconds at most); a click in between chooses where the
-// keys go from then on.
+// keys go from then on, and comes after the keys typed before it.
 //
 // On X they are kept as the program read them from the X server and handed
 // over by reading them again through it (windowsystem::readAgain), modal
@@ -56,8 +56,8 @@ public:
     // A key the window system hands to another window than the one it
     // belongs to, or after keys still kept: true keeps it.
     bool keeps(QObject *watched, QEvent *event);
-    // A key as the program reads it from the window system: true takes it
-    // from Qt (kept, or read again after the ones handed over).
+    // A key or click as the program reads it from the window system: true
+    // takes it from Qt (kept, or read again after the ones handed over).
     bool keyRead(const windowsystem::ReadKey &key);
     // A key delivered: it, and any read before it, is no longer on its way.
     void delivered(const QKeyEvent *key);
@@ -79,6 +79,7 @@ private:
     void handOver();
     void handNextEventOver();
     bool sendsOn(QObject *watched, QEvent *event);
+    bool clickRead(const windowsystem::ReadKey &click);
 
     std::function<bool(QObject *, QEvent *)> m_dropped;
     // The window the keys typed now belong to; none, with keys kept: the
