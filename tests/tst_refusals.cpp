@@ -2975,6 +2975,26 @@ void menuWithAUnitAndAShop()
     runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
 }
 
+// A window shown without activation (the window manager never makes it
+// active by itself), its box focused, over a box that has the focus.
+struct NeverActivated {
+    QLineEdit before;
+    QWidget opened;
+    QLineEdit *box = new QLineEdit(&opened);
+    bool show()
+    {
+        before.show();
+        if (!QTest::qWaitForWindowActive(&before, 20000))
+            return false;
+        box->setFocus();
+        opened.resize(200, 100);
+        opened.winId();
+        opened.windowHandle()->setProperty("_q_showWithoutActivating", true);
+        opened.show();
+        return QTest::qWaitForWindowExposed(&opened, 20000);
+    }
+};
+
 // While it lasts, the editor's 献立リスト opens the list by its name.
 struct ListOpensByName {
     ListOpensByName() { registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); }); }
@@ -3506,19 +3526,11 @@ void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
     RealInput real;
     if (!real.isOpen())
         QSKIP(qPrintable(real.problem()));
-    QLineEdit before;
-    before.show();
-    QVERIFY(QTest::qWaitForWindowActive(&before, 20000));
-    QWidget opened;
-    auto *box = new QLineEdit(&opened);
-    box->setFocus();
-    opened.winId();
-    opened.windowHandle()->setProperty("_q_showWithoutActivating", true);
-    opened.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&opened, 20000));
+    NeverActivated w;
+    QVERIFY(w.show());
     real.type(QStringLiteral("45"));
-    QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("45"), 10000);
-    QCOMPARE(before.text(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(w.box->text(), QStringLiteral("45"), 10000);
+    QCOMPARE(w.before.text(), QString());
 }
 
 // A click on the window the kept keys belong to, before it has the focus
@@ -3529,27 +3541,18 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
     RealInput real;
     if (!real.isOpen())
         QSKIP(qPrintable(real.problem()));
-    QLineEdit before;
-    before.show();
-    QVERIFY(QTest::qWaitForWindowActive(&before, 20000));
-    QWidget opened;
-    auto *first = new QLineEdit(&opened);
-    auto *second = new QLineEdit(&opened);
+    NeverActivated w;
+    auto *second = new QLineEdit(&w.opened);
     second->move(0, 40);
-    first->setFocus();
-    opened.resize(200, 100);
-    opened.winId();
-    opened.windowHandle()->setProperty("_q_showWithoutActivating", true);
-    opened.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&opened, 20000));
+    QVERIFY(w.show());
     real.setPace(RealInput::burst());
     real.type(QStringLiteral("45"));
     real.click(second);
     real.setPace({});
     QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 10000);
-    QTRY_COMPARE(first->text(), QStringLiteral("45"));
+    QTRY_COMPARE(w.box->text(), QStringLiteral("45"));
     QCOMPARE(second->text(), QString());
-    QCOMPARE(before.text(), QString());
+    QCOMPARE(w.before.text(), QString());
 }
 #endif
 // A box that Enter reaches along a screen's chain of boxes is entered as Tab
