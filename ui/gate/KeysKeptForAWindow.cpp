@@ -207,13 +207,13 @@ void KeysKeptForAWindow::keep(const QKeyEvent *key, QEvent::Type type, QWindow *
 // are kept for the dialog as it shows.
 bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
 {
-    if (key.click)
-        return clickRead(key);
     // A key sent again to a window that went meanwhile never comes back.
     if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
         m_readAgain = 0;
         m_sentOn.clear();
     }
+    if (key.click)
+        return clickRead(key);
     if (key.again && m_readAgain > 0)
         --m_readAgain;
     // Kept for a window that went before it had the focus: to the window
@@ -246,10 +246,6 @@ bool KeysKeptForAWindow::clickRead(const windowsystem::ReadKey &click)
         if (m_readAgain > 0)
             --m_readAgain;
         return false;
-    }
-    if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
-        m_readAgain = 0;
-        m_sentOn.clear();
     }
     if (!m_kept.isEmpty() && m_kept.first().read) {
         qCInfo(lcKeys) << "click kept after the keys kept" << click.press;
