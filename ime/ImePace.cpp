@@ -117,10 +117,11 @@ public:
                 m_sentLimit.stop();
         } else if (busy()) {
             // Keys the input gate hands back (kept for a window as it
-            // opened or closed) were let through before any still waiting
-            // here: ahead of those. Nothing else sent by a client goes
-            // ahead (the window manager's close, a click or key of another
-            // program's): it keeps its place among the user's inputs.
+            // opened or closed, a click kept after them) were let through
+            // before any still waiting here: ahead of those. Nothing else
+            // sent by a client goes ahead (the window manager's close, a
+            // click or key of another program's): it keeps its place among
+            // the user's inputs.
             if (input->sentBack && windowsystem::isReadAgain(*input))
                 m_waiting.insert(m_handedBack++, *input);
             else
