@@ -2995,6 +2995,24 @@ struct NeverActivated {
     }
 };
 
+// The screen a run through windows starts from: 食品の登録 (170 foods) or
+// the menu editor.
+struct Opener {
+    std::unique_ptr<typingscreens::MenuEditorScreen> editor;
+    std::unique_ptr<typingscreens::FoodListScreen> foods;
+    QWidget *form = nullptr;
+    explicit Opener(const QString &screen)
+    {
+        if (screen == QStringLiteral("食品の登録")) {
+            foods = std::make_unique<typingscreens::FoodListScreen>(170);
+            form = foods->form();
+        } else {
+            editor = std::make_unique<typingscreens::MenuEditorScreen>();
+            form = editor->form();
+        }
+    }
+};
+
 // While it lasts, the editor's 献立リスト opens the list by its name.
 struct ListOpensByName {
     ListOpensByName() { registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); }); }
@@ -3447,16 +3465,8 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
         TestDatabase t;
         QVERIFY(t.isValid());
         menuWithAUnitAndAShop();
-        std::unique_ptr<typingscreens::MenuEditorScreen> editor;
-        std::unique_ptr<typingscreens::FoodListScreen> foods;
-        QWidget *opener = nullptr;
-        if (screen == QStringLiteral("食品の登録")) {
-            foods = std::make_unique<typingscreens::FoodListScreen>(170);
-            opener = foods->form();
-        } else {
-            editor = std::make_unique<typingscreens::MenuEditorScreen>();
-            opener = editor->form();
-        }
+        const Opener screens(screen);
+        QWidget *opener = screens.form;
         opener->show();
         QVERIFY(QTest::qWaitForWindowActive(opener, 20000));
         if (!opens) {
@@ -4479,19 +4489,12 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         QVERIFY(t.isValid());
         menuWithAUnitAndAShop();
         FormKondateList::LastRow() = 0;
-        std::unique_ptr<typingscreens::MenuEditorScreen> editor;
-        std::unique_ptr<typingscreens::FoodListScreen> foods;
         before.clear();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 before << w;
-        if (screen == QStringLiteral("食品の登録")) {
-            foods = std::make_unique<typingscreens::FoodListScreen>(170);
-            opener = foods->form();
-        } else {
-            editor = std::make_unique<typingscreens::MenuEditorScreen>();
-            opener = editor->form();
-        }
+        const Opener screens(screen);
+        opener = screens.form;
         opener->show();
         QVERIFY(QTest::qWaitForWindowActive(opener, kSoonMs));
         QWidget *on = opener;
