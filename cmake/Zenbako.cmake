@@ -1,3 +1,57 @@
+# How a library of the program is compiled: position-independent (the
+# program exports its symbols to libKanapad.so) and as a unity build: the
+# library's files are compiled a group at a time in one translation unit, so
+# the Qt headers every file includes are parsed, and their inline functions
+# compiled, once a group instead of once a file. Two files that define the
+# same file-local name (a constant or a helper in an anonymous namespace) go
+# into different groups, and a file with a using-directive at file scope is
+# compiled alone (cmake/unity_groups.py); a clash it does not see stops the
+# build with a redefinition or an ambiguous name: rename one of the two.
+set(ZENBAKO_UNITY_BATCH 16 CACHE STRING "source files of a library compiled together in one translation unit")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(zenbako_library_build target)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    zenbako_unity_build(${target})
+endfunction()
+
+# A unity build of the target, grouped once the folder has added all of its
+# files (the deferred call's arguments are read when it runs: the name goes
+# in now).
+function(zenbako_unity_build target)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zenbako_unity_groups [[${target}]])")
+endfunction()
+
+function(zenbako_unity_groups target)
+    get_target_property(sources ${target} SOURCES)
+    set(files)
+    foreach(s ${sources})
+        if(s MATCHES "\\.cpp$")
+            if(NOT IS_ABSOLUTE ${s})
+                set(s ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+            endif()
+            list(APPEND files ${s})
+        endif()
+    endforeach()
+    list(LENGTH files count)
+    if(count LESS 2)
+        return()
+    endif()
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py
+            ${ZENBAKO_UNITY_BATCH} ${files}
+        OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "${target}: cmake/unity_groups.py failed")
+    endif()
+    string(REPLACE "\n" ";" groups "${groups}")
+    foreach(file ${files})
+        list(POP_FRONT groups group)
+        if(NOT group STREQUAL "-")
+            set_source_files_properties(${file} PROPERTIES UNITY_GROUP ${target}_${group})
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # A library or program without Qt Widgets. Linking only Core, Gui and Sql
 # leaves out the Widgets include folder, but Qt's own include folder (every
 # module under it) is still searched, so <QtWidgets/QMessageBox> would be
@@ -46,7 +100,7 @@ function(zenbako_ground_library name)
         target_link_libraries(${name}_core PUBLIC ${ARG_CORE_LINKS})
         target_compile_options(${name}_core PRIVATE -Wall -Wextra)
         zenbako_widget_free(${name}_core)
-        set_target_properties(${name}_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        zenbako_library_build(${name}_core)
         list(PREPEND links ${name}_core)
     endif()
     add_library(${name} STATIC ${sources})
@@ -56,7 +110,7 @@ function(zenbako_ground_library name)
     if(ARG_WIDGET_FREE)
         zenbako_widget_free(${name})
     endif()
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    zenbako_library_build(${name})
 endfunction()
 
 # One static library per source folder. Every .cpp/.h directly in the folder
@@ -96,7 +150,7 @@ function(zenbako_folder_library name)
         target_link_libraries(${core_target} PUBLIC ${core_depends} report_core ui_core Qt6::Core Qt6::Gui Qt6::Sql)
         target_compile_options(${core_target} PRIVATE -Wall -Wextra)
         zenbako_widget_free(${core_target})
-        set_target_properties(${core_target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        zenbako_library_build(${core_target})
     endif()
     if(NOT sources)
         # A folder whose screens are not written yet still gives a library.
@@ -109,5 +163,5 @@ function(zenbako_folder_library name)
     target_link_libraries(${name} PUBLIC ${core_target} ${ARG_DEPENDS}
         Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
     target_compile_options(${name} PRIVATE -Wall -Wextra)
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    zenbako_library_build(${name})
 endfunction()

@@ -7,9 +7,9 @@
 #include <QHash>
 #include <QScopeGuard>
 
-// The engine's preupdate hook (the rows a RowWatch sees); the system's
-// library is built with it (CMake checks).
-#define SQLITE_ENABLE_PREUPDATE_HOOK
+// The engine's preupdate hook (the rows a RowWatch sees): the system's
+// library is built with it, and db/CMakeLists.txt checks that and declares
+// it (SQLITE_ENABLE_PREUPDATE_HOOK) for every file of the library.
 #include <sqlite3.h>
 
 #include <algorithm>
