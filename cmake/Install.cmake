@@ -41,7 +41,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zenbako)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "献立・給食管理 (Menudex)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "給食献立管理 (Menudex)")
 set(CPACK_PACKAGE_DESCRIPTION
     "The kitchen office's menus, orders, nutrition and printed sheets of a group-feeding facility.")
 set(CPACK_PACKAGE_CONTACT "Zenbako packaging team <packaging@zenbako.invalid>")
