@@ -3,6 +3,7 @@
 #include "app/DbUpgrade.h"
 #include "app/MainWindowLauncher.h"
 #include "app/ProgramDatabase.h"
+#include "app/ProgramFolder.h"
 #include "app/RegisterScreens.h"
 #include "app/UseWait.h"
 
@@ -11,6 +12,7 @@
 #include "ui/WinLib.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -51,7 +53,13 @@ QStringList MakeAgeSexList()
 
 int Main()
 {
-    return Main(QCoreApplication::applicationDirPath());
+    const ProgramFolder folder = chooseProgramFolder(QCoreApplication::applicationDirPath());
+    // The default folder in the home is made at its first use. A folder the
+    // settings name is not: one on a share that is not mounted is not
+    // replaced by an empty one.
+    if (folder.source == ProgramFolder::Source::Home)
+        QDir().mkpath(folder.path);
+    return Main(folder.path);
 }
 
 int Main(const QString &appPath)

@@ -18,8 +18,8 @@ enum StartResult : int {
                                // shown), or the user gave up waiting for another copy
 };
 
-// Brings the program from nothing to the main window, with the program's own
-// folder as the program folder.
+// Brings the program from nothing to the main window, in the program folder
+// chosen for where the program is installed (app/ProgramFolder.h).
 int Main();
 // The same for the program folder appPath (tests point it at a temporary
 // folder). The single-instance lock taken here stays for the program's life.

@@ -69,12 +69,12 @@ class TestKanapad : public QObject {
 private slots:
     void initTestCase()
     {
-        g_AppPath = qEnvironmentVariable("ZENBAKO_BIN_DIR") + QLatin1Char('/');
+        // Beside the test, as beside the program wherever it is installed.
         QVERIFY2(QFile::exists(kanapad::libraryPath()), qPrintable(kanapad::libraryPath()));
         kanapad::unbind();
     }
 
-    // The library loaded from the program folder the way ImeOn loads it,
+    // The library loaded from beside the executable the way ImeOn loads it,
     // talking to a recording handler in the layer.
     void messages_data()
     {
@@ -185,11 +185,16 @@ private slots:
         QCOMPARE(form.property("zenbakoImeMode").toInt(), 276);
     }
 
+    // Nothing beside the executable: a library in the program folder, which
+    // users can write, is not loaded in its place.
     void missingLibrary()
     {
         QTemporaryDir empty;
+        QTemporaryDir programFolder;
+        QVERIFY(QFile::copy(kanapad::libraryPath(), programFolder.filePath(QStringLiteral("libKanapad.so"))));
         const QString keep = g_AppPath;
-        g_AppPath = empty.path() + QLatin1Char('/');
+        g_AppPath = programFolder.path() + QLatin1Char('/');
+        kanapad::setLibraryFolderForTesting(empty.path());
         kanapad::unbind();
         QWidget form;
         {
@@ -204,6 +209,7 @@ private slots:
             QVERIFY(script.texts().first().contains(QStringLiteral("libKanapad.so")));
         }
         g_AppPath = keep;
+        kanapad::setLibraryFolderForTesting(QString());
         kanapad::unbind();
         QVERIFY(kanapad::bind());
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 class TestModule2 : public QObject {
@@ -67,6 +68,18 @@ private slots:
         const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
         const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
         QVERIFY2(dataHome.contains(QLatin1String("testhome")), "run through ctest");
+        // Only this test's folders: the machine's own associations (a
+        // mimeinfo.cache naming an editor for text/plain, which xdg-mime
+        // takes before an entry whose quoted program it cannot read) stay out.
+        QTemporaryDir noSystemData;
+        const QByteArray keepDataDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(noSystemData.path()));
+        const auto restoreDataDirs = qScopeGuard([&keepDataDirs] {
+            if (keepDataDirs.isEmpty())
+                qunsetenv("XDG_DATA_DIRS");
+            else
+                qputenv("XDG_DATA_DIRS", keepDataDirs);
+        });
 
         QTemporaryDir dir;
         // The program, in a folder with a blank, and a document.

@@ -1047,9 +1047,6 @@ bool makeProgramFolder(const QString &folder, const std::function<void()> &fixtu
     setup.start(binDir() + QStringLiteral("ZenbakoSetup"), {folder});
     if (!setup.waitForFinished(60000) || setup.exitCode() != 0)
         return false;
-    // The program's input-method library, beside it as in every program folder.
-    if (!QFile::copy(binDir() + QStringLiteral("libKanapad.so"), folder + QStringLiteral("libKanapad.so")))
-        return false;
     if (!db::open(folder + QStringLiteral("DATABASE/") + QLatin1String(kDatabaseFileName)))
         return false;
     fixture();

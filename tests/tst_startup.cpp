@@ -1513,7 +1513,10 @@ private slots:
         const QString folder = folderOf(*m_dir);
         const QString program = folder + QStringLiteral("ZenbakoMain");
         QVERIFY(QFile::copy(binDir() + QStringLiteral("ZenbakoMain"), program));
+        // "給食.ini" beside the copy makes its folder the copy's program folder.
+        QVERIFY(writeDefaultIni(folder + kIniFileName, folder));
         QVERIFY(TakeInstanceLock(folder));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QProcess second;
         QTemporaryDir runtime;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1524,7 +1527,7 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), int(kStartAlreadyRunning));
         QCOMPARE(second.readAllStandardError(), QByteArray());
-        QVERIFY(!QFileInfo::exists(folder + kIniFileName));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     }
 
     // A lock left behind by a copy that died does not keep the program out.

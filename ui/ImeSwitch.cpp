@@ -1,12 +1,12 @@
 #include "ui/ImeSwitch.h"
 
-#include "base/Globals.h"
 #include "ime/ImeBus.h"
 #include "ime/ImeLayer.h"
 #include "ui/WinLib.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -215,9 +215,26 @@ void installHandler()
 
 namespace kanapad {
 
+namespace {
+
+QString &libraryFolderForTesting()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
 QString libraryPath()
 {
-    return g_AppPath + QString::fromLatin1(kFileName);
+    const QString &given = libraryFolderForTesting();
+    const QString folder = given.isEmpty() ? QCoreApplication::applicationDirPath() : given;
+    return QDir(folder).filePath(QString::fromLatin1(kFileName));
+}
+
+void setLibraryFolderForTesting(const QString &folder)
+{
+    libraryFolderForTesting() = folder;
 }
 
 const Functions *bind()

@@ -3,8 +3,10 @@
 // ImeOn with conversion mode 276 for name columns, ImeOff for code and number
 // columns. Pass the form that holds the grid, not the grid.
 //
-// Both go through libKanapad.so, loaded from the program folder
-// (g_AppPath + "libKanapad.so") at the first call and kept bound. A missing
+// Both go through libKanapad.so, loaded from the folder the program's
+// executable is in (where it is installed, never the program folder g_AppPath,
+// which users can write and several PCs may share) at the first call and kept
+// bound. A missing
 // library is reported once with a critical message; the switches then do
 // nothing for the rest of the run.
 //
@@ -70,11 +72,13 @@ struct Functions {
 // message handler. Null when the library is missing or lacks a function (the
 // message is shown at the first failure only).
 const Functions *bind();
-// The file the program loads.
+// The file the program loads: libKanapad.so beside the executable.
 QString libraryPath();
-// Forgets the binding and the reported failure, so the next call loads again
-// (tests that move g_AppPath).
+// Forgets the binding and the reported failure, so the next call loads again.
 void unbind();
+// Test seam: the folder libraryPath names in place of the executable's
+// (empty: the executable's again).
+void setLibraryFolderForTesting(const QString &folder);
 
 // True when the input method is on for this editor (enabled, no code hints).
 bool isImeOpen(const QWidget *editor);

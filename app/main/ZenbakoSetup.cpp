@@ -1,6 +1,8 @@
 // Makes a program folder ready for use: writes "給食.ini" (when missing), the
 // data and backup folders it names, and a new database (when missing). It
-// never overwrites an existing configuration or database.
+// never overwrites an existing configuration or database. Without a folder
+// it makes the one the program chooses (app/ProgramFolder.h), by default
+// ~/Zenbako/.
 //
 //   ZenbakoSetup [program folder]
 //   ZenbakoSetup --access-code
@@ -12,6 +14,7 @@
 // shell's history would see it.
 
 #include "app/Maintenance.h"
+#include "app/ProgramFolder.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "db/Database.h"
@@ -84,10 +87,25 @@ int main(int argc, char *argv[])
     if (argc > 1 && QByteArray(argv[1]) == "--access-code")
         return setAccessCode(out, err);
 
-    // The program folder: this tool's own folder, or the one given.
-    QString appPath = QCoreApplication::applicationDirPath();
-    if (argc > 1)
+    // The program folder: the one given, or the one the program chooses for
+    // where it is installed (app/ProgramFolder.h). The default one in the
+    // home is made here; one the settings name must be there already.
+    QString appPath;
+    if (argc > 1) {
         appPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    } else {
+        const ProgramFolder chosen = chooseProgramFolder(QCoreApplication::applicationDirPath());
+        appPath = chosen.path;
+        if (chosen.source == ProgramFolder::Source::Home && !QDir().mkpath(appPath)) {
+            err << "ZenbakoSetup: cannot make the folder " << appPath << Qt::endl;
+            return 1;
+        }
+        if (!QFileInfo(appPath).isDir()) {
+            err << "ZenbakoSetup: the program folder " << appPath
+                << " named by ProgramFolder in [Start] of the settings is not there" << Qt::endl;
+            return 1;
+        }
+    }
     if (!appPath.endsWith(QLatin1Char('/')))
         appPath += QLatin1Char('/');
 

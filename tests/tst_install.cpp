@@ -1,0 +1,217 @@
+// The installed program: cmake --install into a temporary prefix, the
+// installed command started as the menu entry starts it, in a new home; and
+// the Debian package CPack makes of the same install.
+
+#include "support/TestSupport.h"
+
+#include "base/Globals.h"
+#include "base/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+const QString kBuildDir = qEnvironmentVariable("ZENBAKO_BUILD_DIR");
+
+struct Run {
+    bool ok = false;
+    QString output; // standard output and error
+};
+
+Run run(const QString &program, const QStringList &arguments, const QString &folder = QString())
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(folder);
+    p.start(program, arguments);
+    Run r;
+    r.ok = p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    r.output = QString::fromLocal8Bit(p.readAll());
+    if (!r.ok)
+        r.output.prepend(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": "));
+    return r;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// The process is the installed ZenbakoMain with its handlers of SIGTERM and
+// SIGHUP installed: the program installs them once its main window with
+// the main menu is up (app/main/ZenbakoMain.cpp).
+bool mainMenuUp(qint64 pid, const QString &program)
+{
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    if (QFileInfo(proc + QStringLiteral("exe")).symLinkTarget() != program)
+        return false;
+    QFile status(proc + QStringLiteral("status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            const quint64 caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            const quint64 wanted = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGHUP - 1));
+            return (caught & wanted) == wanted;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestInstall : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(kBuildDir + QStringLiteral("/CMakeCache.txt")).exists(), "ZENBAKO_BUILD_DIR names no build folder");
+    }
+
+    // Installed into a prefix, the command of the menu entry makes the
+    // program folder in the new user's home and starts the program to its
+    // main menu; nothing is written beside the installed programs or into
+    // the build folder's.
+    void installedProgramStartsInTheHome()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString prefix = scratch.filePath(QStringLiteral("prefix"));
+        const QString home = scratch.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+
+        const Run install = run(qEnvironmentVariable("ZENBAKO_CMAKE"),
+                                {QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), prefix});
+        QVERIFY2(install.ok, qPrintable(install.output));
+        const QString programs = prefix + QStringLiteral("/lib/zenbako/");
+        const QStringList installed = {QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoSetup"),
+                                       QStringLiteral("libKanapad.so")};
+        QCOMPARE(entries(programs), installed);
+        for (const QString &file : {QStringLiteral("bin/zenbako"), QStringLiteral("share/applications/zenbako.desktop"),
+                                    QStringLiteral("share/icons/hicolor/scalable/apps/zenbako.svg")})
+            QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + file), qPrintable(file));
+        // Nothing of the build folder is named in what was installed.
+        for (const QString &file : installed) {
+            const Run dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), programs + file});
+            QVERIFY2(dynamic.ok, qPrintable(dynamic.output));
+            QVERIFY2(!dynamic.output.contains(kBuildDir) && !dynamic.output.contains(QStringLiteral("PATH)")),
+                     qPrintable(dynamic.output));
+        }
+
+        const QString buildPrograms = qEnvironmentVariable("ZENBAKO_BIN_DIR");
+        const QStringList buildProgramsBefore = entries(buildPrograms);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(scratch.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        const auto stop = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(10000);
+        });
+        program.start(prefix + QStringLiteral("/bin/zenbako"), {});
+        QVERIFY(program.waitForStarted());
+        const QString mainProgram = QFileInfo(programs + QStringLiteral("ZenbakoMain")).canonicalFilePath();
+        QTRY_VERIFY_WITH_TIMEOUT(program.state() != QProcess::Running || mainMenuUp(program.processId(), mainProgram),
+                                 120000);
+        QVERIFY2(program.state() == QProcess::Running, program.readAll().constData());
+        // Ended as a log-out ends it: through the main window's close.
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, program.readAll().constData());
+
+        const QString folder = home + QStringLiteral("/Zenbako/");
+        const IniSettings ini = readIniFile(folder + kIniFileName);
+        QCOMPARE(ini.dataPath, folder + QStringLiteral("DATABASE/"));
+        QCOMPARE(ini.backupPath, folder + QStringLiteral("BUCKUP/"));
+        QVERIFY(QFileInfo::exists(ini.dataPath + QLatin1String(kDatabaseFileName)));
+        QVERIFY(QFileInfo(ini.backupPath).isDir());
+        QCOMPARE(entries(programs), installed);
+        QCOMPARE(entries(buildPrograms), buildProgramsBefore);
+    }
+
+    // The package of the same install: the dependencies as Debian names
+    // them, the programs, the menu entry (valid) and the icon, and nothing
+    // of a program folder.
+    void packageHoldsTheProgramAndItsEntry()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
+            QSKIP("no dpkg-deb here (scripts/install-deps installs dpkg-dev)");
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const Run pack = run(qEnvironmentVariable("ZENBAKO_CPACK"),
+                             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), scratch.path()},
+                             kBuildDir);
+        QVERIFY2(pack.ok, qPrintable(pack.output));
+        const QStringList debs = QDir(scratch.path()).entryList({QStringLiteral("zenbako_*.deb")}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        const QString deb = scratch.filePath(debs.first());
+
+        const Run info = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), deb});
+        QVERIFY2(info.ok, qPrintable(info.output));
+        QString depends;
+        QString recommends;
+        for (const QString &line : info.output.split(QLatin1Char('\n'))) {
+            if (line.trimmed().startsWith(QStringLiteral("Depends:")))
+                depends = line;
+            else if (line.trimmed().startsWith(QStringLiteral("Recommends:")))
+                recommends = line;
+        }
+        for (const QString &package :
+             {QStringLiteral("libqt6core6"), QStringLiteral("libqt6widgets6"), QStringLiteral("libqt6sql6 "),
+              QStringLiteral("libcups2"), QStringLiteral("libqt6sql6-sqlite"), QStringLiteral("fonts-morisawa-bizud-gothic"),
+              QStringLiteral("fonts-morisawa-bizud-mincho"), QStringLiteral("xdg-utils"), QStringLiteral(" file")})
+            QVERIFY2(depends.contains(package), qPrintable(package + QStringLiteral(" not in ") + depends));
+        QVERIFY2(recommends.contains(QStringLiteral("fcitx5 | ibus")), qPrintable(info.output));
+        // Its only maintainer scripts are CPack's ldconfig, for the library
+        // under /usr/lib: nothing that could touch a program folder.
+        const QString control = scratch.filePath(QStringLiteral("control"));
+        const Run controlFiles = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), deb, control});
+        QVERIFY2(controlFiles.ok, qPrintable(controlFiles.output));
+        static const QRegularExpression harmless(
+            QStringLiteral(R"(^(#!/bin/sh|set -e|if \[ "\$1" = "[a-z]+" \]; then|ldconfig|fi|)$)"));
+        for (const QString &name : {QStringLiteral("preinst"), QStringLiteral("postinst"), QStringLiteral("prerm"),
+                                    QStringLiteral("postrm")}) {
+            QFile script(control + QLatin1Char('/') + name);
+            if (!script.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString &line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n')))
+                QVERIFY2(harmless.match(line.trimmed()).hasMatch(), qPrintable(name + QStringLiteral(": ") + line));
+        }
+
+        const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+        QVERIFY2(contents.ok, qPrintable(contents.output));
+        for (const QString &file :
+             {QStringLiteral("./usr/lib/zenbako/ZenbakoMain"), QStringLiteral("./usr/lib/zenbako/ZenbakoSetup"),
+              QStringLiteral("./usr/lib/zenbako/libKanapad.so"), QStringLiteral("./usr/bin/zenbako"),
+              QStringLiteral("./usr/share/applications/zenbako.desktop"),
+              QStringLiteral("./usr/share/icons/hicolor/scalable/apps/zenbako.svg")})
+            QVERIFY2(contents.output.contains(file + QLatin1Char('\n')), qPrintable(file));
+        for (const QString &file : {QStringLiteral("./home"), QStringLiteral("./srv"), kIniFileName,
+                                    QStringLiteral("DATABASE"), QStringLiteral("BUCKUP")})
+            QVERIFY2(!contents.output.contains(file), qPrintable(file));
+
+        const QString tree = scratch.filePath(QStringLiteral("tree"));
+        const Run extract = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, tree});
+        QVERIFY2(extract.ok, qPrintable(extract.output));
+        const Run validate = run(QStringLiteral("desktop-file-validate"),
+                                 {tree + QStringLiteral("/usr/share/applications/zenbako.desktop")});
+        QVERIFY2(validate.ok && validate.output.trimmed().isEmpty(), qPrintable(validate.output));
+    }
+};
+
+ZENBAKO_TEST_MAIN(TestInstall)
+#include "tst_install.moc"
