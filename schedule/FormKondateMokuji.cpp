@@ -149,11 +149,14 @@ void MokujiTreeView::openNearSight()
     const QModelIndex top = indexAt(QPoint(0, 0));
     if (!top.isValid())
         return;
-    // What stays in place: the current row where it is in sight (a page up
-    // or down, End, leave it at an edge of the sight), else the first row.
+    // What stays in place: the row kept, else the current row (a page up or
+    // down, End, leave it at an edge of the sight), where it is in sight;
+    // else the first row.
+    const auto inSight = [this](const QModelIndex &row) {
+        return row.isValid() && viewport()->rect().intersects(visualRect(row));
+    };
     const QModelIndex current = currentIndex().siblingAtColumn(0);
-    const QPersistentModelIndex anchor =
-        current.isValid() && viewport()->rect().intersects(visualRect(current)) ? current : top;
+    const QPersistentModelIndex anchor = inSight(m_kept) ? QModelIndex(m_kept) : inSight(current) ? current : top;
     const int anchorTop = visualRect(anchor).top();
     const int rowHeight = std::max(1, visualRect(anchor).height());
     const int page = viewport()->height() / rowHeight + 1;
@@ -198,8 +201,14 @@ void MokujiTreeView::openLastRow()
     }
 }
 
+void MokujiTreeView::keepInPlace(const QModelIndex &row)
+{
+    m_kept = row.siblingAtColumn(0);
+}
+
 QModelIndex MokujiTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
+    m_kept = QPersistentModelIndex();
     if (cursorAction == MoveEnd)
         openLastRow();
     return QTreeView::moveCursor(cursorAction, modifiers);
@@ -469,6 +478,7 @@ void FormKondateMokuji::onCmdReViewClick()
     const QModelIndex topRow = m_model->findRow(top);
     if (topRow.isValid())
         m_grid->scrollTo(topRow, QAbstractItemView::PositionAtTop);
+    m_grid->keepInPlace(topRow);
     m_grid->openNearSight();
 }
 
@@ -544,6 +554,7 @@ void FormKondateMokuji::onOptDispAllClick()
     m_applying = false;
     if (top.isValid())
         m_grid->scrollTo(top, QAbstractItemView::PositionAtTop);
+    m_grid->keepInPlace(top);
     m_grid->openNearSight();
 }
 

@@ -38,10 +38,15 @@ class MokujiTreeView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void keyboardSearch(const QString &) override {}
-    // Opens the rows near sight that wait for it, keeping the current row
-    // where it is in sight, else the first row in sight: rows opened above
-    // it do not push it away.
+    // Opens the rows near sight that wait for it, keeping in place the row
+    // kept (keepInPlace) where it is in sight, else the current row where it
+    // is in sight, else the first row in sight: rows opened above it do not
+    // push it away.
     void openNearSight();
+    // The row that stays in place as rows near sight open, until the cursor
+    // is moved: the first row in sight after 全表示 and 再表示, which leave
+    // the rows where they were wherever the current row is.
+    void keepInPlace(const QModelIndex &row);
 
 signals:
     void dishDropped(const QModelIndex &dish, const QModelIndex &target);
@@ -61,6 +66,7 @@ private:
     // Opens the last row while it is a row that waits for sight.
     void openLastRow();
 
+    QPersistentModelIndex m_kept;
     QPersistentModelIndex m_dragFrom;
     QPoint m_pressPos;
     bool m_dragging = false;

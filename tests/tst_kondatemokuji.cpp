@@ -167,6 +167,8 @@ private slots:
     void branchReadsMatchTheWholeRead();
     void rowsInSightAsTheWholeOutline_data();
     void rowsInSightAsTheWholeOutline();
+    void showAllAndRedisplayKeepTheRowsInSight_data();
+    void showAllAndRedisplayKeepTheRowsInSight();
     void editOnARowReadLate();
     void redisplayKeepsUnreadDays();
 };
@@ -898,6 +900,49 @@ void TestKondateMokuji::rowsInSightAsTheWholeOutline()
     QCOMPARE(rowsInSight(grid), rowsInSight(&view));
     // Not every row was read.
     QVERIFY(f.model()->loadedRows().size() < whole.loadedRows().size());
+}
+
+// 全表示 and 再表示 leave the rows in sight where they were, wherever the
+// keys left the current row: the first row in sight stays the first (the
+// rows of the branches opened above the current row push it down, not the
+// first row up).
+void TestKondateMokuji::showAllAndRedisplayKeepTheRowsInSight_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("Ctrl+Home, down to 04月02日")
+        << QStringList{"Ctrl+Home"} + QStringList(6, QStringLiteral("Down")) << "2026-04-02";
+    QTest::newRow("a page down, rows down") << QStringList{"PgDown", "Down", "Down"} << QString();
+}
+
+void TestKondateMokuji::showAllAndRedisplayKeepTheRowsInSight()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, current);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    largeFixture();
+    FormKondateMokuji f(1);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTreeView *grid = f.grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(f.model()->rootIndex()).center());
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    for (const QString &key : keys) {
+        const QKeyCombination k = QKeySequence(key)[0];
+        QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
+    }
+    const auto identity = [](const QModelIndex &i) { return i.data(KondateMokujiModel::IdentityRole).toString(); };
+    if (!current.isEmpty())
+        QCOMPARE(identity(grid->currentIndex()), current);
+    const QString top = identity(grid->indexAt(QPoint(0, 0)));
+    QVERIFY(identity(grid->currentIndex()) != top);
+    QTest::mouseClick(button(f, QStringLiteral("全表示")), Qt::LeftButton);
+    QCOMPARE(identity(grid->indexAt(QPoint(0, 0))), top);
+    const QModelIndex first = grid->indexAt(QPoint(0, 0));
+    QVERIFY(!f.model()->hasChildren(first) || grid->isExpanded(first));
+    QTest::mouseClick(button(f, QStringLiteral("再表示")), Qt::LeftButton);
+    QCOMPARE(identity(grid->indexAt(QPoint(0, 0))), top);
 }
 
 // 全表示, then the servings of the last dish, whose department is read

@@ -108,12 +108,16 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #ifdef ZENBAKO_REAL_INPUT
 #include "RealInput.h"
 #include "ime/ImeBus.h"
 #include "ui/ImeSwitch.h"
 #include "ui/InputGate.h"
+#include "windowsystem/WindowSystem.h"
+
+#include <QAbstractNativeEventFilter>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -1739,6 +1743,8 @@ private slots:
     void aBoxRaisedByAKeyIsAnsweredOnce();
     void keysKeptForAWindowReachItWithinSeconds();
     void aClickComesAfterTheKeysKeptBeforeIt();
+    void aBoxWhoseShowingIsNotToldTakesItsClose_data();
+    void aBoxWhoseShowingIsNotToldTakesItsClose();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -3013,6 +3019,30 @@ struct Opener {
     }
 };
 
+// While it lasts, the window system never tells the program a box's
+// showing (a server or a compositor that loses the notice): the notice is
+// taken out of the program's native events before the gate reads them.
+class ShowingNotTold : public QAbstractNativeEventFilter {
+public:
+    ShowingNotTold() { qApp->installNativeEventFilter(this); }
+    ~ShowingNotTold() override { qApp->removeNativeEventFilter(this); }
+    ShowingNotTold(const ShowingNotTold &) = delete;
+    ShowingNotTold &operator=(const ShowingNotTold &) = delete;
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        return windowsystem::shownTold(type, message).has_value();
+    }
+};
+
+// The close box (×) of a window's title bar, at the right end of the bar the
+// window manager draws above it, in the window's coordinates.
+QPoint closeBoxOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const int bar = window->geometry().top() - frame.top();
+    return window->mapFromGlobal(QPoint(frame.right() - bar / 2 - 1, frame.top() + bar / 2));
+}
+
 // While it lasts, the editor's 献立リスト opens the list by its name.
 struct ListOpensByName {
     ListOpensByName() { registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); }); }
@@ -3060,6 +3090,10 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed_data()
                                                 << dishes;
     QTest::newRow("献立削除, Enter at 0.2 s") << "献立を立てる" << "献立削除" << "Enter at 0.2 s" << dish << true
                                              << "12 牛乳 40 2";
+    // The window system never tells the box's showing: it is taken as shown
+    // a second after it came on screen, and takes the Enter read then.
+    QTest::newRow("献立削除, Enter at 0.2 s, showing not told")
+        << "献立を立てる" << "献立削除" << "Enter at 0.2 s, showing not told" << dish << true << "12 牛乳 40 2";
     QTest::newRow("食別削除, Enter held") << "献立を立てる" << "食別削除" << "Enter held" << meal << false << dishes;
     QTest::newRow("食別削除, Enter tapped") << "献立を立てる" << "食別削除" << "Enter tapped" << meal << false << dishes;
     QTest::newRow("食別削除, Alt+F4") << "献立を立てる" << "食別削除" << "Alt+F4" << meal << false << dishes;
@@ -3146,6 +3180,9 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
     RealBoxesShown boxes;
     GateBeeps beeps;
     real.startBells();
+    std::optional<ShowingNotTold> notTold;
+    if (input.endsWith(QLatin1String("showing not told")))
+        notTold.emplace();
 
     // What follows the box's showing runs inside its own event loop (the
     // program's exec()), as a user's next input does.
@@ -3563,6 +3600,88 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
     QTRY_COMPARE(w.box->text(), QStringLiteral("45"));
     QCOMPARE(second->text(), QString());
     QCOMPARE(w.before.text(), QString());
+}
+
+// A question whose showing the window system never tells, in a program that
+// has read no key since it started (so the inputs' clock is not known):
+// 献立削除 clicked, the question read, then closed by its own × or by
+// Alt+F4 (the window manager's close of the box, which the program reads as
+// no key, though Alt's press before it is one). The close is taken as the
+// user meant it: the box goes, answered いいえ, and nothing is deleted. Run
+// alone (tst_refusals_x11_no_key): once a key has been read, the clock is
+// known, and the × row is skipped.
+void TestRefusals::aBoxWhoseShowingIsNotToldTakesItsClose_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::newRow("×") << "×";
+    QTest::newRow("Alt+F4") << "Alt+F4";
+}
+
+void TestRefusals::aBoxWhoseShowingIsNotToldTakesItsClose()
+{
+    QFETCH(QString, close);
+    // Alt's own press reaches the program (the window manager takes F4
+    // alone): the clock is known once it has been pressed.
+    const bool noKeyRead = close == QStringLiteral("×");
+    if (noKeyRead && windowsystem::inputClockAt(0))
+        QSKIP("a key was read before this row: the inputs' clock is known (tst_refusals_x11_no_key runs it alone)");
+    RealInput &real = realInput();
+    if (!real.isOpen())
+        QSKIP(qPrintable(real.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    typingscreens::menuOfApril1();
+    typingscreens::MenuEditorScreen editor;
+    QWidget *window = editor.form();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window->window(), 20000));
+    QPushButton *deletes = buttonOf(window, QStringLiteral("献立削除"));
+    QVERIFY(deletes);
+    const QString before = dump(kDishes);
+    RealBoxesShown boxes;
+    GateBeeps beeps;
+    ShowingNotTold notTold;
+
+    // What follows the box's showing runs inside its own event loop.
+    bool closed = false;
+    QPointer<QMessageBox> asked;
+    auto closeIt = [&](QMessageBox *box) {
+        QCOMPARE(box->text(), QStringLiteral("〔卵焼き〕を削除してもよろしいですか？"));
+        // Read once it is taken as shown.
+        QTRY_VERIFY_WITH_TIMEOUT(inputgate::takesInput(box), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isActiveWindow(), 10000);
+        RealInput::wait(200); // the user reads the box
+        if (close == QStringLiteral("Alt+F4"))
+            real.key(Qt::Key_F4, Qt::AltModifier);
+        else
+            real.click(box, closeBoxOf(box));
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), 10000);
+        closed = true;
+    };
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMessageBox *box = RealBoxesShown::up();
+        if (!box || asked)
+            return;
+        asked = box;
+        closeIt(box);
+        // A row that failed leaves no box behind it.
+        if (QTest::currentTestFailed() && asked && asked->isVisible())
+            asked->done(QMessageBox::No);
+    });
+    poll.start();
+    real.click(deletes);
+    QTRY_VERIFY_WITH_TIMEOUT(closed || QTest::currentTestFailed(), 30000);
+    poll.stop();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(beeps.count(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!RealBoxesShown::up(), 10000);
+    QCOMPARE(dump(kDishes), before);
+    if (noKeyRead)
+        QVERIFY(!windowsystem::inputClockAt(0));
 }
 #endif
 // A box that Enter reaches along a screen's chain of boxes is entered as Tab

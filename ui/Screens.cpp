@@ -5,6 +5,8 @@
 #include "ui/ScreenPage.h"
 #include "ui/WinLib.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -425,7 +427,32 @@ void bringScreenBack(QWidget *screen)
     screen->window()->activateWindow();
 }
 
-QWidget *showChildScreen(QWidget *screen)
+namespace {
+
+// A screen gives its first focus as it is built, before it is on screen (or
+// while its sub-window is hidden for a change of its frame). Qt tells the
+// accessibility bus of a focus only as it is given, and of a widget not on
+// screen no screen reader takes it: the reader would go on naming what had
+// the focus before (the tab bar in front of a grid). Once the screen is on
+// screen, the focus it holds is told again: the control, or a grid's
+// current cell.
+void tellFirstFocus(QWidget *screen)
+{
+    QWidget *first = screen->focusWidget();
+    if (!QAccessible::isActive() || !first || !first->hasFocus() || !first->isVisible())
+        return;
+    QAccessibleEvent told(first, QAccessible::Focus);
+    if (auto *view = qobject_cast<QAbstractItemView *>(first); view && view->currentIndex().isValid()) {
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTableInterface *table = grid ? grid->tableInterface() : nullptr;
+        const QModelIndex current = view->currentIndex();
+        if (QAccessibleInterface *cell = table ? table->cellAt(current.row(), current.column()) : nullptr)
+            told.setChild(grid->indexOfChild(cell));
+    }
+    QAccessible::updateAccessibility(&told);
+}
+
+QWidget *showUntold(QWidget *screen)
 {
     screen->setProperty("zenbakoScreen", true);
     if (QMdiArea *area = mdi()) {
@@ -442,6 +469,15 @@ QWidget *showChildScreen(QWidget *screen)
     }
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->show();
+    return screen;
+}
+
+} // namespace
+
+QWidget *showChildScreen(QWidget *screen)
+{
+    showUntold(screen);
+    tellFirstFocus(screen);
     return screen;
 }
 
@@ -477,12 +513,13 @@ int mainMousePointer()
 QWidget *showFixedChildScreen(QWidget *screen)
 {
     const QSize designed = designedSize(screen);
-    showChildScreen(screen);
+    showUntold(screen);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget())) {
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         fitSubWindow(sub, designed);
         sub->show();
     }
     CenterForm(screen);
+    tellFirstFocus(screen);
     return screen;
 }

@@ -116,11 +116,15 @@ void bringScreenBack(QWidget *screen);
 // ui/ScreenPage.h, no larger than the area), and
 // closes with the screen: a screen may unload itself with close() as well as
 // with unloadScreen(). While long work runs (ui/LongWork.h) a screen's
-// close (its ×) does nothing.
+// close (its ×) does nothing. The control a screen gave its first focus as
+// it was built (setFocus in its constructor: the one place a screen says
+// where its keys go first) is told to the accessibility bus once the screen
+// is on screen, as its focus (a grid's current cell).
 QWidget *showChildScreen(QWidget *screen);
 // Shows a screen that is left only through its own buttons: an MDI child
 // without control box, minimise or maximise buttons (a top-level window when
-// there is no MDI area), centred by CenterForm's rule. Returns the widget.
+// there is no MDI area), centred by CenterForm's rule; its first focus told
+// as showChildScreen tells it. Returns the widget.
 QWidget *showFixedChildScreen(QWidget *screen);
 // Unloads a screen shown with showChildScreen (closes its MDI sub-window).
 void unloadScreen(QWidget *screen);

@@ -3,7 +3,7 @@
 // the next control: real clicks and keys on the unit screen, a grid built on
 // MasterGrid; a double click never leaves a row that cannot be written. A
 // registration screen opened from its button in 各種の登録 opens with the
-// keys in its grid.
+// keys in its grid, and tells the accessibility bus so.
 
 #include "RealInput.h"
 #include "support/TestSupport.h"
@@ -16,6 +16,7 @@
 #include "ui/ScreenNames.h"
 #include "ui/Screens.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -53,6 +54,56 @@ QPoint selectorCentre(MasterGrid *grid, int row)
     return {h->width() / 2, h->sectionViewportPosition(row) + h->sectionSize(row) / 2};
 }
 
+// The focus the program tells the accessibility bus (a screen reader reads
+// it to its user), as the bus is told it (the test runs under with-a11y,
+// which puts Qt's bridge to the bus on): for each focus event, the widget
+// it names (for a part of a widget, a grid's cell, the widget it is part
+// of) and whether that widget was on screen then; a focus named on a
+// widget not yet shown is one no screen reader follows.
+class AccessibleFocus {
+public:
+    struct Told {
+        QPointer<QWidget> widget;
+        bool shown = false;
+    };
+    AccessibleFocus()
+    {
+        told().clear();
+        m_previous = QAccessible::installUpdateHandler(&note);
+    }
+    ~AccessibleFocus() { QAccessible::installUpdateHandler(m_previous); }
+    AccessibleFocus(const AccessibleFocus &) = delete;
+    AccessibleFocus &operator=(const AccessibleFocus &) = delete;
+
+    static Told last() { return told().isEmpty() ? Told{} : told().constLast(); }
+    static QString describe(const Told &t)
+    {
+        if (!t.widget)
+            return QStringLiteral("nothing");
+        return QString::fromLatin1(t.widget->metaObject()->className()) + QLatin1Char(' ') + t.widget->objectName()
+             + (t.shown ? QString() : QStringLiteral(" (not on screen then)"));
+    }
+
+private:
+    static QList<Told> &told()
+    {
+        static QList<Told> events;
+        return events;
+    }
+    static void note(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::Focus)
+            return;
+        QAccessibleInterface *named = event->accessibleInterface();
+        while (named && !named->object())
+            named = named->parent();
+        auto *widget = named ? qobject_cast<QWidget *>(named->object()) : nullptr;
+        told() << Told{widget, widget && widget->isVisible()};
+    }
+
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
 // Counts the input events of a kind that have reached the program: each
 // once, as the window system hands it to a window, before the window passes
 // it on to its widget.
@@ -82,7 +133,8 @@ private slots:
     // A registration screen whose work is a grid, opened with a click on its
     // button in 各種の登録, has the keys in the grid: the first key typed
     // opens the grid's current cell with it (on a tab bar → turns the tab
-    // and a digit goes nowhere).
+    // and a digit goes nowhere). The accessibility bus is told the grid has
+    // the focus as the screen opens, before any key.
     void registrationScreensOpenWithTheKeysInTheirGrid_data()
     {
         QTest::addColumn<int>("button"); // of 各種の登録's 随時処理
@@ -112,11 +164,18 @@ private slots:
         MenuButton *b = menu->buttons(QStringLiteral("CmdZuiji")).value(button);
         QVERIFY(b);
         QTRY_VERIFY_WITH_TIMEOUT(b->isVisible(), kSoonMs);
+        QVERIFY2(QAccessible::isActive(), "no accessibility bus: run the test under tests/desktop/with-a11y");
+        AccessibleFocus told;
         input.click(b);
         QTRY_VERIFY_WITH_TIMEOUT(!loadedScreens(screen).isEmpty() && loadedScreens(screen).first()->isVisible(),
                                  kSoonMs);
         QWidget *shown = loadedScreens(screen).first();
         QVERIFY(input.handled());
+        const AccessibleFocus::Told named = AccessibleFocus::last();
+        auto *toldGrid = qobject_cast<MasterGrid *>(named.widget.data());
+        QVERIFY2(toldGrid && named.shown && shown->isAncestorOf(toldGrid),
+                 qPrintable(QStringLiteral("the accessibility bus was last told the focus is on %1")
+                                .arg(AccessibleFocus::describe(named))));
         input.type(QStringLiteral("7"));
         QVERIFY(input.handled());
         QWidget *focus = QApplication::focusWidget();

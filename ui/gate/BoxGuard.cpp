@@ -145,6 +145,19 @@ bool BoxGuard::isRepeat(const QKeyEvent *key) const
     return key->type() != QEvent::KeyRelease && time != 0 && m_released.value(key->key(), 0) == time;
 }
 
+// Before the box's showing is known, everything the window system hands
+// over was made before it (it hands over in order). Made in the box's first
+// moment, it was no answer either. An input without a time (0), or before
+// the inputs' clock is known (no key seen since the start, and the showing
+// known only as the window system failed to tell it), by its arrival.
+bool BoxGuard::madeBefore(Box &b, quint32 time)
+{
+    if (!b.known.isValid())
+        return true;
+    const std::optional<quint32> shownAt = shownAtOf(b);
+    return time == 0 || !shownAt ? b.known.elapsed() < kReadingMs : !readAfter(time, *shownAt);
+}
+
 bool BoxGuard::drops(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -158,15 +171,7 @@ bool BoxGuard::drops(QObject *watched, QEvent *event)
     Box *b = boxOf(at);
     if (!b)
         return false;
-    const quint32 time = quint32(static_cast<const QInputEvent *>(event)->timestamp());
-    // Before the box's showing is known, everything the window system hands
-    // over was made before it (it hands over in order). Made in the box's
-    // first moment, it was no answer either. An input without a time (0),
-    // or before the inputs' clock is known, by its arrival.
-    const std::optional<quint32> shownAt = shownAtOf(*b);
-    bool before = true;
-    if (b->known.isValid())
-        before = time == 0 || !shownAt ? b->known.elapsed() < kReadingMs : !readAfter(time, *shownAt);
+    const bool before = madeBefore(*b, quint32(static_cast<const QInputEvent *>(event)->timestamp()));
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -223,7 +228,8 @@ bool BoxGuard::dropsClose(QWindow *window, quint32 time)
                 m_closes.append({window, time});
             return false;
         }
-    } else if (const std::optional<quint32> shownAt = shownAtOf(*b); time == 0 || (shownAt && readAfter(time, *shownAt))) {
+    } else if (time == 0 || !madeBefore(*b, time)) {
+        // A close without a time is not judged (off X it comes without one).
         return false;
     }
     beep();

@@ -59,6 +59,9 @@ private:
     Box *boxOf(const QObject *object);
     void shown(const QPointer<QWidget> &box, std::optional<quint32> time);
     static std::optional<quint32> shownAtOf(Box &b);
+    // Whether an input made at `time` (0: none given) was made before the
+    // box could be read.
+    static bool madeBefore(Box &b, quint32 time);
     bool isRepeat(const QKeyEvent *key) const;
     void beep();
 
