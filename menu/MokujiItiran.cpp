@@ -100,18 +100,43 @@ bool readBumonList(int mode, QList<PickEntry> *out, DbError *err)
     QVariantList days;
     if (!readStateDays(state, &days, err))
         return false;
+    if (days.isEmpty()) {
+        out->clear();
+        return true;
+    }
+    // Every department is looked up on the state's first day in one
+    // statement (a seek each); the few without a meal that day on the next
+    // days, one by one.
+    db::Prepared list(QStringLiteral("SELECT 部門ID, 部門名, EXISTS (SELECT 1 FROM 給食 WHERE 区 = ? AND 月日 IS ? "
+                                     "AND 給食.部門ID = 部門マスター.部門ID) FROM 部門マスター "
+                                     "GROUP BY 部門ID, 部門名 ORDER BY 部門ID"));
     db::Prepared meal(QStringLiteral("SELECT 1 FROM 給食 WHERE 区 = ? AND 月日 IS ? AND 部門ID = ? LIMIT 1"));
-    const auto hasMeals = [&](int bumonId, DbError *e) {
-        for (const QVariant &day : std::as_const(days)) {
-            const bool found = meal.first({state, day, bumonId}, e);
-            meal.finish();
-            if (found || e->isError())
-                return found;
-        }
+    DbError e;
+    if (!list.open({state, days.first()}, &e) && e.isError()) {
+        fail(err, e);
         return false;
-    };
-    return readListWhere(QStringLiteral("SELECT 部門ID, 部門名 FROM 部門マスター GROUP BY 部門ID, 部門名 ORDER BY 部門ID"),
-                         {}, hasMeals, out, err);
+    }
+    QList<PickEntry> found;
+    while (list.next(&e)) {
+        const PickEntry entry{int(list.value(0).toInt()), list.value(1)};
+        bool has = list.integer(2) != 0;
+        for (qsizetype i = 1; !has && i < days.size(); ++i) {
+            has = meal.first({state, days.at(i), entry.id}, &e);
+            meal.finish();
+            if (e.isError())
+                break;
+        }
+        if (e.isError())
+            break;
+        if (has)
+            found << entry;
+    }
+    if (e.isError()) {
+        fail(err, e);
+        return false;
+    }
+    *out = std::move(found);
+    return true;
 }
 
 bool readSyokusyuList(int mode, int bumonId, QList<PickEntry> *out, DbError *err)
