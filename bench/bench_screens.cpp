@@ -36,7 +36,8 @@
 // (the print's refill of 印刷用給食).
 //
 // The verdict, at every scale run: every screen within 50 ms of CPU at the
-// scales up to 4x; at each scale above the smallest, a screen whose content
+// scales up to 4x (the cooking-sheet prints, a sheet of every department,
+// are measured, not held to it); at each scale above the smallest, a screen whose content
 // does not grow with the facility within 1.3 times its figure at the
 // smallest scale, in its median and in its least open alike (either grown
 // past 1.3 times, by more than 5 ms, fails it: less than the CPU time tells
@@ -186,6 +187,9 @@ struct Screen {
     std::function<void()> gesture;
     QString window; // the screen the gesture opens; empty: it fills one shown
     std::function<QList<Statement>()> baseline;
+    // A print of a sheet of every department (its build and its preview),
+    // not a screen: the 50 ms a screen may take to open is not its target.
+    bool sheet = false;
 };
 
 const QString kYotei = QStringLiteral("予定");
@@ -355,9 +359,8 @@ QList<Screen> screenList()
     // 月次印刷 with one of its two sheets chosen, as its user clicks the option.
     const auto inGetuji = [](int sheet) {
         return [sheet](const std::function<void()> &open) {
-            getujiPrint();
-            const QList<QRadioButton *> options = shownScreen(screens::FormGetujiPrint)->findChildren<QRadioButton *>();
-            click(options.value(sheet));
+            QWidget *screen = getujiPrint();
+            click(screen ? screen->findChildren<QRadioButton *>().value(sheet) : nullptr);
             settle();
             open();
         };
@@ -419,9 +422,9 @@ QList<Screen> screenList()
         {"getujisheet2", "月次印刷: 印刷 (集団給食施設栄養管理状況報告書, its preview)", false, inGetuji(1),
          getujiPrintButton, QStringLiteral("PreviewWindow"), monthLines},
         {"cook", "調理表印刷 保存用: 印刷 (the sheet and its preview)", true, inChoriHyo(false), choriHyoPrint,
-         QStringLiteral("PreviewWindow"), none},
+         QStringLiteral("PreviewWindow"), none, true},
         {"cook-edited", "調理表印刷 保存用: 印刷, the first after an edit", true, inChoriHyo(true), choriHyoPrint,
-         QStringLiteral("PreviewWindow"), formerRefill},
+         QStringLiteral("PreviewWindow"), formerRefill, true},
         {"foodlist", "食品の登録", false, atMenu, [] { menuButton("CmdZuiji", 0); }, screens::FormSyokuhinList11,
          foodTree},
         {"foodgroup", "食品の登録: a group (200 foods at 1x, 800 at 4x)", true, inFoodList, anotherGroup, QString(),
@@ -799,7 +802,8 @@ void printScale(int scale, const Figures &f)
 
 // The verdict at one scale, against the smallest one run (none at the
 // smallest itself): every screen within kTargetMs of CPU at each scale up
-// to kTargetScale; a screen whose content does not
+// to kTargetScale (a print of a whole sheet is measured, not held to it); a
+// screen whose content does not
 // grow with the facility within kGrowthLimit times its figure at the
 // smallest scale, in its median and in its least open alike (a growth of
 // either past the limit, by more than kGrowthFloorMs, fails it: other work on
@@ -831,7 +835,7 @@ int printVerdict(int small, const Figures &a, int scale, const Figures &b)
         const double least = scale == small ? -1 : ratio(leastX, leastY);
         const double base = scale == small ? -1 : ratio(figure(a, id + QStringLiteral(".bcpu")), figure(b, id + QStringLiteral(".bcpu")));
         QStringList faults;
-        if (target && y > kTargetMs)
+        if (target && !s.sheet && y > kTargetMs)
             faults << QStringLiteral("over %1 ms").arg(kTargetMs);
         if (scale != small && !s.grows
             && ((growth > kGrowthLimit && y - x > kGrowthFloorMs)
@@ -842,7 +846,7 @@ int printVerdict(int small, const Figures &a, int scale, const Figures &b)
         std::printf("%s %9.1f %9.1f %7s %7s %7s  %s%s\n", padded(QString::fromUtf8(s.label), kLabelColumns).constData(),
                     x, y, qPrintable(shown(growth)), qPrintable(shown(least)), qPrintable(shown(base)),
                     faults.isEmpty() ? "ok" : qPrintable(faults.join(QStringLiteral(", ")).toUpper()),
-                    s.grows ? " (shows more)" : "");
+                    s.sheet ? " (a sheet, shows more)" : s.grows ? " (shows more)" : "");
     }
     std::printf("%d screen(s) outside the targets at %dx\n", over, scale);
     return over;
