@@ -4,10 +4,11 @@
 // press to the window it opens shown and every event it posted handled.
 //
 //   build/bench/bench_menuclicks make <folder> <scale>
-//       a program folder with "給食.ini" and its data folder holding a year
-//       of the 400-bed facility with <scale> times its departments
-//       (bench::yearOf400Beds), the meals outside April 2026 closed (固定),
-//       April planned, the plan period 2026/4 上旬
+//       a program folder with "給食.ini" and its data folder holding the
+//       year bench_screens opens its screens on (bench/ScreenRun.h: the
+//       400-bed facility with <scale> times its departments and foods, the
+//       meals outside April 2026 closed (固定), April planned, the plan
+//       period 2026/4 上旬), made once in bench_screens' data folder
 //   build/bench/bench_menuclicks click <folder> <array>:<index>...
 //       starts the program on that folder and clicks each button in turn
 //       (CmdYotei:0 is 献立を立てる), closing the screen it opened (the menu
@@ -17,23 +18,21 @@
 //       ("totals:" its instructions); "cook" in place of a button clicks
 //       印刷 of FormChoriHyo (保存用's screen, opened first: the cooking
 //       sheet's build and its preview's first page).
-// Each click's wall time is printed too (noise on a loaded machine).
+// Each click's wall time is printed too (noise on a loaded machine). The
+// program is started and clicked through the screen harness it shares with
+// bench_screens.
 
-#include "FacilityGenerator.h"
+#include "bench/ScreenRun.h"
 
 #include "app/FormMenu.h"
-#include "app/MainModule.h"
 #include "app/MenuButton.h"
-#include "base/Globals.h"
-#include "base/IniFile.h"
-#include "db/Database.h"
 #include "ui/Screens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -41,102 +40,64 @@
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
-#define CALLGRIND_TOGGLE_COLLECT
 #define CALLGRIND_DUMP_STATS_AT(what)
 #endif
+
+using namespace bench::screenrun;
 
 namespace {
 
 int make(const QString &folder, int scale)
 {
-    const QString appPath = QDir(folder).absolutePath() + QLatin1Char('/');
-    QDir().mkpath(appPath);
-    QString why;
-    if (!writeDefaultIni(appPath + kIniFileName, appPath, &why)) {
-        std::fprintf(stderr, "ini: %s\n", qPrintable(why));
+    QString file;
+    if (!ensureYear(defaultDataFolder(), scale, &file))
         return 1;
-    }
-    const IniSettings ini = readIniFile(appPath + kIniFileName);
-    QDir().mkpath(ini.dataPath);
-    QDir().mkpath(ini.backupPath);
-    // The input-method library the screens load from the program folder.
-    QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/libKanapad.so"),
-                appPath + QStringLiteral("libKanapad.so"));
-    bench::FacilitySizes sizes = bench::yearOf400Beds();
-    sizes.departments *= scale;
-    bench::FacilityCounts counts;
-    if (!bench::createGenerated(ini.dataPath + QLatin1String(kDatabaseFileName), sizes, &counts))
-        return 1;
-    DbError err;
-    if (!db::exec(QStringLiteral("UPDATE 給食 SET 区 = '固定' WHERE 月日 < '2026-04-01' OR 月日 > '2026-04-30'"), {},
-                  &err)) {
-        std::fprintf(stderr, "close: %s\n", qPrintable(err.text()));
-        return 1;
-    }
-    std::printf("%d meals, %d dishes, %d lines; planned: %d meals\n", counts.mealRows, counts.dishRows,
-                counts.lineRows, db::scalar(QStringLiteral("SELECT count(*) FROM 給食 WHERE 区 = '予定'")).toInt());
-    db::close();
-    return 0;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QDir().mkpath(folder);
+    return makeProgramFolder(QDir(folder).absolutePath(), file) ? 0 : 1;
 }
 
 // Under callgrind (--collect-atstart=no) each click is collected alone and
-// dumped as a profile of its own, named by the button.
-void measured(QAbstractButton *button, const QString &name)
+// dumped as a profile of its own, named by the button: from the press until
+// the window it opens is shown and the event loop idle.
+void measured(QAbstractButton *button, const QString &name, const QString &window)
 {
-    CALLGRIND_TOGGLE_COLLECT;
-    QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-    CALLGRIND_TOGGLE_COLLECT;
+    QPointer<QWidget> opened;
+    openOnce([button] { QTest::mouseClick(button, Qt::LeftButton); },
+             [window] { return windowOf(window); }, &opened);
     CALLGRIND_DUMP_STATS_AT(qPrintable(name));
 }
 
-FormMenu *menu()
+// The screen each button opens.
+QString windowOfButton(const QString &button)
 {
-    const auto list = loadedScreens(QStringLiteral("FormMenu"));
-    return list.isEmpty() ? nullptr : qobject_cast<FormMenu *>(list.first());
-}
-
-// Every screen but the menu goes, previews included; the menu comes back.
-void closeOthers()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("report::PreviewWindow"))
-            w->close();
-    for (const QString name : {QStringLiteral("FormKondate"), QStringLiteral("FormKondatePrint"),
-                               QStringLiteral("FormChoriHyo"), QStringLiteral("FormHachuPrint")})
-        for (QWidget *w : loadedScreens(name))
-            w->close();
-    settle();
-    if (!menu())
-        FormMenu::Show();
-    settle();
+    if (button == QLatin1String("CmdYotei:0"))
+        return screens::FormKondate;
+    if (button == QLatin1String("CmdYotei:2"))
+        return screens::FormKondatePrint;
+    if (button == QLatin1String("CmdYotei:4"))
+        return screens::FormChoriHyo;
+    if (button == QLatin1String("CmdYotei:7"))
+        return screens::FormHachuPrint;
+    return QString();
 }
 
 int click(const QString &folder, const QStringList &buttons)
 {
-    if (Main(QDir(folder).absolutePath()) != kStartRunning)
+    if (!startProgramIn(QDir(folder).absolutePath()))
         return 1;
-    settle();
+    setInstrumented(true);
+    Boxes boxes;
     for (const QString &b : buttons) {
         QElapsedTimer timer;
         if (b == QLatin1String("cook")) {
             if (!menu())
                 return 1;
-            QTest::mouseClick(menu()->buttons(QStringLiteral("CmdYotei")).value(4), Qt::LeftButton);
-            settle();
-            const auto list = loadedScreens(QStringLiteral("FormChoriHyo"));
-            if (list.isEmpty())
+            QWidget *screen = through(screens::FormChoriHyo, toMenu, [] { menuButton("CmdYotei", 4); });
+            if (!screen)
                 return 1;
             timer.start();
-            measured(list.first()->findChild<QAbstractButton *>(QStringLiteral("CommandPrint")), b);
+            measured(screen->findChild<QAbstractButton *>(QStringLiteral("CommandPrint")), b,
+                     QStringLiteral("PreviewWindow"));
         } else {
             const QStringList parts = b.split(QLatin1Char(':'));
             FormMenu *m = menu();
@@ -146,11 +107,13 @@ int click(const QString &folder, const QStringList &buttons)
                 return 1;
             }
             timer.start();
-            measured(button, b);
+            measured(button, b, windowOfButton(b));
         }
         std::printf("%s: %.1f ms\n", qPrintable(b), timer.nsecsElapsed() / 1e6);
         std::fflush(stdout);
-        closeOthers();
+        if (const QString shown = boxes.since(); !shown.isEmpty())
+            std::printf("  boxes: %s\n", qPrintable(shown));
+        toMenu();
     }
     return 0;
 }
@@ -159,8 +122,10 @@ int click(const QString &folder, const QStringList &buttons)
 
 int main(int argc, char *argv[])
 {
-    bench::prepareApplication();
+    QTemporaryDir home;
+    prepareApplication(home);
     QApplication app(argc, argv);
+    setUpApplication(&app);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("make"))
         return make(args[2], args[3].toInt());

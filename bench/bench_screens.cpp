@@ -2,19 +2,16 @@
 // facility's year at 1x and at 4x: what a click costs from the button to the
 // window shown and filled, against the 50 ms a screen may take.
 //
-// The data: the facility generator's year of 400 beds (bench/
-// FacilityGenerator.h: 10 departments x 5 diet kinds x 3 meals x 4 dishes x 6
-// lines a day, 365 days from 1 April 2026, 2,000 foods), departments and foods
-// times the scale; the meals outside April 2026 closed (固定), April planned,
-// the plan period 2026/4 上旬. Besides the generator's rows, what a kitchen
-// has and its screens show: the food classes of the groups, ten units, ten
-// recipe-card pages of 50 cards, and each diet kind's targets and standard
-// amounts of the food groups.
+// The data and the program: the screen harness's (bench/ScreenRun.h), which
+// bench_menuclicks shares: the facility generator's year of 400 beds (10
+// departments x 5 diet kinds x 3 meals x 4 dishes x 6 lines a day, 365 days
+// from 1 April 2026, 2,000 foods), departments and foods times the scale; the
+// meals outside April 2026 closed (固定), April planned, the plan period
+// 2026/4 上旬, with the masters a kitchen has and its screens show.
 //
 // Each scale runs as a program of its own (this program again, with
-// "--child"): the program's start on a copy of the generated file (Main, as
-// ZenbakoMain starts), the main window on a 1366 x 768 screen, offscreen. A
-// screen is opened by a click on the button its user clicks (QTest::
+// "--child"): the program's start on a copy of the generated file, the main
+// window on a 1366 x 768 screen, offscreen. A screen is opened by a click on the button its user clicks (QTest::
 // mouseClick, through the handlers a user's click reaches), from the main
 // menu or from the screen it is opened from; the figure runs from the click
 // until the window is shown, filled and painted and the event loop has
@@ -32,11 +29,21 @@
 // The group 実施献立's screens are not opened: the year holds no served meal
 // (実施), and they open with the box that says so.
 //
-// The verdict, at the largest scale against the smallest: every screen within
-// 50 ms of CPU; a screen whose content does not grow with the facility within
-// 1.3 times its figure at the smaller scale (in its median and in its least
-// open, or within 5 ms: less than the CPU time tells apart on a shared
-// machine); 全表示 within 50 ms at 1x too.
+// Besides the screens, what their users do in them: 献立一覧表's 全表示, its
+// PageDown and Ctrl+End (keys as pressed on the outline), a group of the food
+// list, both sheets of 月次印刷 (its 印刷 and the preview), and 調理表印刷
+// 保存用's 印刷 on a print table that is current and right after an edit
+// (the print's refill of 印刷用給食).
+//
+// The verdict, at every scale run: every screen within 50 ms of CPU at the
+// scales up to 4x (the cooking-sheet prints, a sheet of every department,
+// are measured, not held to it); at each scale above the smallest, a screen whose content
+// does not grow with the facility within 1.3 times its figure at the
+// smallest scale, in its median and in its least open alike (either grown
+// past 1.3 times, by more than 5 ms, fails it: less than the CPU time tells
+// apart on a shared machine). A screen is exempt from the growth only where
+// what it shows grows ("shows more"). The run's exit code is 3 when a
+// verdict fails.
 //
 // Then the registration grids (ui/MasterGrid.h): ↓ and ↑ from row to row of
 // each, the cursor in a cell, each key measured alone: CPU, wall, the paint
@@ -44,15 +51,14 @@
 // (16.7 ms).
 //
 // The generated files are kept in a folder (--data DIR, or the environment's
-// ZENBAKO_BENCH_DATA; build/bench/screens-data by default) with a stamp of the
-// generator's version, this program's additions, the schema revision and the
-// scale, and are used again while the stamp matches (the 4x year, 340 MB,
-// takes half a minute to make).
+// ZENBAKO_BENCH_DATA; build/bench/screens-data by default) with a stamp, and
+// are used again while the stamp matches (the 4x year, 340 MB, takes half a
+// minute to make).
 //
 // Run:
 //   build/bench/bench_screens [scales] [--rounds N] [--only ID,ID] [--data DIR]
 //   build/bench/bench_screens --list          the screens' IDs
-// (scales as "1 4" or "1,4", default 1 and 4; the program folder build/bin/
+// (scales as "1 4 8" or "1,4,8", default 1 and 4; the program folder build/bin/
 // holds libKanapad.so, or ZENBAKO_BIN_DIR names it.)
 //
 // One click's instructions (valgrind's callgrind; collection on from the
@@ -67,65 +73,50 @@
 #include "support/MenuButtons.h"
 #include "support/TestSupport.h"
 
-#include "FacilityGenerator.h"
 #include "bench/ChildRun.h"
 #include "bench/IdleLoop.h"
+#include "bench/ScreenRun.h"
 
 #include "app/FormKakusyu.h"
 #include "app/FormMenu.h"
-#include "app/MDIFormTop.h"
 #include "app/MainModule.h"
-#include "base/Globals.h"
-#include "base/IniFile.h"
 #include "db/Database.h"
 #include "db/DatabasePrepared.h"
 #include "db/DatabaseTransaction.h"
-#include "db/Schema.h"
-#include "report/ReportPreview.h"
-#include "ui/DesktopHabits.h"
 #include "ui/MasterGrid.h"
 #include "ui/Screens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHeaderView>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
-constexpr bool kCanToggleCollection = true;
-#else
-#define BENCH_TOGGLE_COLLECT() ((void)0)
-constexpr bool kCanToggleCollection = false;
-#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 
+using namespace bench::screenrun;
+
 namespace {
 
 constexpr double kTargetMs = 50;
+// The scale the target is set at (four times a large facility) and the
+// scales below it; larger scales are judged on their growth alone.
+constexpr int kTargetScale = 4;
 constexpr double kGrowthLimit = 1.3;
 // A growth of fewer milliseconds is more than the CPU time of a few opens
 // tells apart on a shared machine: callgrind (--once) counts it.
 constexpr double kGrowthFloorMs = 5;
 constexpr double kFrameMs = 1000.0 / 60;
-constexpr int kSettleMs = 300; // after a close, before the next open
 constexpr int kLabelColumns = 56;
 
 // --- options -----------------------------------------------------------------
@@ -138,329 +129,6 @@ struct Options {
     QString once; // a screen's ID: one instrumented open
 };
 
-QString defaultDataFolder()
-{
-    const QString given = qEnvironmentVariable("ZENBAKO_BENCH_DATA");
-    return given.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/screens-data") : given;
-}
-
-// --- the data ------------------------------------------------------------------
-
-// Raised with any change to what prepareData adds to the generated rows.
-constexpr int kPreparationVersion = 1;
-
-bench::FacilitySizes sizesOf(int scale)
-{
-    bench::FacilitySizes sizes = bench::yearOf400Beds();
-    sizes.departments *= scale;
-    sizes.foods *= scale;
-    return sizes;
-}
-
-QString stampText(int scale)
-{
-    return QStringLiteral("generator %1, preparation %2, schema revision %3, scale %4\n")
-        .arg(bench::kGeneratorVersion)
-        .arg(kPreparationVersion)
-        .arg(schema::kRevision)
-        .arg(scale);
-}
-
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    DbError err;
-    if (db::exec(sql, params, &err))
-        return true;
-    std::fprintf(stderr, "failed: %s\n  %s\n", qPrintable(sql.left(200)), qPrintable(err.text()));
-    return false;
-}
-
-// The generated year as the screens meet it: April planned, the rest closed,
-// and the masters the generator leaves out.
-bool prepareData()
-{
-    Transaction tx;
-    if (!exec(QStringLiteral("UPDATE 給食 SET 区 = '固定' WHERE 月日 < '2026-04-01' OR 月日 >= '2026-05-01'"))
-        || !exec(QStringLiteral("INSERT OR IGNORE INTO 食品分類 (分類ID, 表示コード, 分類名) "
-                                "SELECT DISTINCT 分類ID, 分類ID, '分類' || 分類ID FROM 食品群")))
-        return false;
-    const char *units[][2] = {{"g", "1"},     {"kg", "1000"}, {"個", "50"}, {"本", "200"}, {"枚", "10"},
-                              {"cc", "1"},    {"L", "1000"},  {"袋", "100"}, {"缶", "400"}, {"パック", "200"}};
-    for (int i = 0; i < 10; ++i)
-        if (!exec(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (?, ?, ?)"),
-                  {i + 1, QString::fromUtf8(units[i][0]), QString::fromLatin1(units[i][1]).toDouble()}))
-            return false;
-    // Each diet kind's targets, with the ratios the food-group composition
-    // starts from, and its standard amount of each food group.
-    if (!exec(QStringLiteral("INSERT INTO 基準栄養量 (部門ID, 食種ID, 熱量, 動物性蛋白, 植物性蛋白, 脂質, 糖質, "
-                             "穀類エネルギー比, 動物性蛋白比, 脂肪エネルギー比, 副食蛋白構成比) "
-                             "SELECT 部門ID, 種ID, 1800, 30, 35, 50, 260, 45, 45, 25, 50 FROM 食種"))
-        || !exec(QStringLiteral("INSERT INTO 群別標準量 (部門ID, 食種ID, 群ID, 標準量) "
-                                "SELECT 食種.部門ID, 食種.種ID, 食品群.群コード, 50 FROM 食種 CROSS JOIN 食品群")))
-        return false;
-    const int foods = db::scalar(QStringLiteral("SELECT count(*) FROM 食品")).toInt();
-    int card = 0;
-    for (int page = 1; page <= 10; ++page) {
-        if (!exec(QStringLiteral("INSERT INTO 献立ｾﾚｸﾀ (Pg, ページ名) VALUES (?, ?)"),
-                  {page, QStringLiteral("ページ%1").arg(page)}))
-            return false;
-        for (int c = 1; c <= 50; ++c) {
-            ++card;
-            if (!exec(QStringLiteral("INSERT INTO 献立カード (献立ID, 献立名, 献立よみ, Pg) VALUES (?, ?, 'ｶｰﾄﾞ', ?)"),
-                      {card, QStringLiteral("カード%1").arg(card), page}))
-                return false;
-            for (int l = 1; l <= 6; ++l)
-                if (!exec(QStringLiteral("INSERT INTO 献立明細 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, ?, 1, ?, '10')"),
-                          {card, l, 1000 + 1 + (card * 7 + l * 13) % foods}))
-                    return false;
-        }
-    }
-    return tx.commit();
-}
-
-// The scale's generated file in the data folder, made (and stamped) unless
-// the one there has the stamp of this generator and scale.
-bool ensureData(const QString &folder, int scale, QString *file)
-{
-    *file = QStringLiteral("%1/facility-%2x.mdb").arg(folder).arg(scale);
-    const QString stampFile = *file + QStringLiteral(".stamp");
-    QFile stamp(stampFile);
-    if (QFile::exists(*file) && stamp.open(QIODevice::ReadOnly) && stamp.readAll() == stampText(scale).toUtf8())
-        return true;
-    stamp.close();
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(folder));
-        return false;
-    }
-    QFile::remove(stampFile);
-    QFile::remove(*file);
-    std::printf("making the %dx year in %s ...\n", scale, qPrintable(*file));
-    std::fflush(stdout);
-    QElapsedTimer t;
-    t.start();
-    bench::FacilityCounts counts;
-    const bool made = bench::createGenerated(*file, sizesOf(scale), &counts) && prepareData();
-    db::close();
-    if (!made)
-        return false;
-    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(stampText(scale).toUtf8()) < 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(stampFile));
-        return false;
-    }
-    std::printf("  %d meals, %d dishes, %d lines in %.0f s\n", counts.mealRows, counts.dishRows, counts.lineRows,
-                t.elapsed() / 1000.0);
-    return true;
-}
-
-// --- the program's windows --------------------------------------------------------
-
-// The loaded screen of that name that is shown (a closed one may wait for
-// its deletion).
-template <class T = QWidget> T *shownScreen(const QString &name)
-{
-    for (QWidget *w : loadedScreens(name))
-        if (w->isVisible())
-            if (auto *t = qobject_cast<T *>(w))
-                return t;
-    return nullptr;
-}
-
-report::PreviewWindow *shownPreview()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<report::PreviewWindow *>(w); p && p->isVisible() && p->pageCount() > 0)
-            return p;
-    return nullptr;
-}
-
-// The windows shown besides the main window: its sub-windows and top-levels.
-QList<QWidget *> shownWindows()
-{
-    QList<QWidget *> out;
-    if (QMdiArea *area = mainMdiArea())
-        for (QMdiSubWindow *s : area->subWindowList())
-            if (s->isVisible())
-                out << s->widget();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !qobject_cast<MDIFormTop *>(w))
-            out << w;
-    return out;
-}
-
-// Closes a window through its own button where it has one (a screen goes back
-// to the menu that opened it), else as the window system would.
-void closeWindow(QWidget *w)
-{
-    if (!w)
-        return;
-    for (const QString &caption : {QStringLiteral("閉じる"), QStringLiteral("閉 じ る"), QStringLiteral("各種の登録"),
-                                   QStringLiteral("メインメニュー"), QStringLiteral("キャンセル"),
-                                   QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("中　止")})
-        if (QPushButton *b = buttonOf(w, caption); b && b->window() == w->window() && b->isEnabled()) {
-            b->click();
-            return;
-        }
-    if (auto *d = qobject_cast<QDialog *>(w->window()))
-        d->reject();
-    else if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-        sub->close();
-    else
-        w->window()->close();
-}
-
-// --- one open ----------------------------------------------------------------------
-
-struct Sample {
-    double cpu = -1;
-    double wall = -1;
-    int boxes = 0; // shown from the gesture until the window was filled
-};
-
-// The boxes the program shows (answered as their default button answers them).
-MessageScript *g_boxes = nullptr;
-int boxesShown()
-{
-    return g_boxes ? int(g_boxes->shown().size()) : 0;
-}
-
-// Starts and stops callgrind's collection (a run under valgrind with
-// --collect-atstart=no); nothing otherwise.
-bool g_instrument = false;
-void collect(bool on)
-{
-    static bool collecting = false;
-    if (g_instrument && collecting != on) {
-        BENCH_TOGGLE_COLLECT();
-        collecting = on;
-    }
-}
-
-// Runs the gesture, and once `shown` gives the window it opens (or at once
-// for a gesture that opens none), the event loop until it has nothing left to
-// do: the CPU and wall time from the gesture to there. A modal window is
-// measured in its own loop and then closed there; a window of its own stays
-// open for the caller (`opened`). A box shown instead of the window ends the
-// wait: no figure.
-Sample openOnce(const std::function<void()> &gesture, const std::function<QWidget *()> &shown,
-                QPointer<QWidget> *opened)
-{
-    bench::EventCount count;
-    Sample s;
-    bool done = false;
-    bool inGesture = true;
-    QTimer probe;
-    probe.setInterval(0);
-    double cpu0 = 0;
-    QElapsedTimer wall;
-    const int boxes = boxesShown();
-    auto finish = [&] {
-        QWidget *w = shown ? shown() : nullptr;
-        if (shown && !w)
-            return;
-        // The gesture's own handler may let events run before it is over: a
-        // window it shows then is waited for once the handler is back, or
-        // inside the window's own loop when it is modal.
-        if (inGesture && QApplication::activeModalWidget() != (w ? w->window() : nullptr))
-            return;
-        probe.stop();
-        bench::runUntilIdle(count);
-        if (shown && !shown()) {
-            probe.start();
-            return;
-        }
-        collect(false);
-        s = {bench::cpuMs() - cpu0, wall.nsecsElapsed() / 1e6, boxesShown() - boxes};
-        done = true;
-        *opened = w;
-        if (inGesture && w)
-            QTimer::singleShot(0, w, [w] { closeWindow(w); });
-    };
-    QObject::connect(&probe, &QTimer::timeout, finish);
-    probe.start();
-    cpu0 = bench::cpuMs();
-    wall.start();
-    collect(true);
-    gesture();
-    inGesture = false;
-    QElapsedTimer limit;
-    limit.start();
-    for (;;) {
-        finish();
-        if (done)
-            break;
-        if (boxesShown() > boxes) {
-            bench::runUntilIdle(count);
-            finish();
-            if (!done)
-                std::fprintf(stderr, "    a box instead of the window\n");
-            break;
-        }
-        if (limit.elapsed() > 120000) {
-            std::fprintf(stderr, "    the window never showed\n");
-            break;
-        }
-        QTest::qWait(1);
-    }
-    collect(false);
-    return s;
-}
-
-void settle()
-{
-    bench::EventCount count;
-    bench::runUntilIdle(count);
-    QTest::qWait(kSettleMs);
-    bench::runUntilIdle(count);
-}
-
-void click(QWidget *w)
-{
-    if (!w) {
-        std::fprintf(stderr, "nothing to click\n");
-        return;
-    }
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
-// --- where a screen is opened from ----------------------------------------------------
-
-FormMenu *menu()
-{
-    return shownScreen<FormMenu>(screens::FormMenu);
-}
-
-// Closes every window but the main window, and shows the main menu.
-void toMenu()
-{
-    for (int round = 0; round < 6 && !(menu() && shownWindows() == QList<QWidget *>{menu()}); ++round) {
-        for (QWidget *w : shownWindows())
-            if (w != menu())
-                closeWindow(w);
-        settle();
-        if (!menu() && !isScreenLoaded(screens::FormMenu))
-            FormMenu::Show();
-        settle();
-    }
-}
-
-// Opens a screen by a gesture (not measured) unless it is the one in front.
-QWidget *through(const QString &screen, const std::function<void()> &from, const std::function<void()> &gesture)
-{
-    QWidget *w = shownScreen(screen);
-    if (w && shownWindows().last() == w)
-        return w;
-    from();
-    gesture();
-    for (int i = 0; i < 20000 && !shownScreen(screen); ++i)
-        QTest::qWait(1);
-    settle();
-    return shownScreen(screen);
-}
-
-void menuButton(const char *array, int index)
-{
-    click(menu() ? menu()->buttons(QString::fromLatin1(array)).value(index) : nullptr);
-}
 
 QWidget *editor()
 {
@@ -488,13 +156,6 @@ void kakusyuButton(const char *array, int index)
     click(k ? k->buttons(QString::fromLatin1(array)).value(index) : nullptr);
 }
 
-// A control of a shown screen, by its name.
-QWidget *named(const QString &screen, const char *name)
-{
-    QWidget *w = shownScreen(screen);
-    return w ? w->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
-}
-
 // A click on a node of the food list's tree: "G" + the group's code.
 void clickGroup(int group)
 {
@@ -509,29 +170,6 @@ void clickGroup(int group)
             return;
         }
     std::fprintf(stderr, "the food list shows no group %d\n", group);
-}
-
-// Runs `inside` while a modal window opened by `gesture` is shown, from its
-// own loop; the window is closed after.
-void whileModal(const std::function<void()> &gesture, const QString &screen, const std::function<void()> &inside)
-{
-    QTimer wait;
-    wait.setInterval(1);
-    bool entered = false;
-    QObject::connect(&wait, &QTimer::timeout, [&] {
-        QWidget *w = shownScreen(screen);
-        if (entered || !w || QApplication::activeModalWidget() != w->window())
-            return;
-        entered = true;
-        wait.stop();
-        settle();
-        inside();
-        closeWindow(shownScreen(screen));
-    });
-    wait.start();
-    gesture();
-    if (!entered)
-        std::fprintf(stderr, "%s never showed\n", qPrintable(screen));
 }
 
 // --- the screens -------------------------------------------------------------------
@@ -549,6 +187,9 @@ struct Screen {
     std::function<void()> gesture;
     QString window; // the screen the gesture opens; empty: it fills one shown
     std::function<QList<Statement>()> baseline;
+    // A print of a sheet of every department (its build and its preview),
+    // not a screen: the 50 ms a screen may take to open is not its target.
+    bool sheet = false;
 };
 
 const QString kYotei = QStringLiteral("予定");
@@ -582,6 +223,21 @@ const QString kOutlineFrom = QStringLiteral(
 // diet kind 1, meal 1.
 const QString kFirstMeal = QStringLiteral(
     "SELECT ID FROM 給食 WHERE 区 = '予定' AND 部門ID = 1 AND 種ID = 1 AND 食ID = 1 ORDER BY 月日 LIMIT 1");
+
+// An edit of a planned dish as the menu editor writes one: the servings of
+// the first dish of the editor's first meal, one more, then one less again
+// at the next edit.
+void editADish()
+{
+    static int step = 1;
+    DbError err;
+    if (!db::exec(QStringLiteral("UPDATE 給食内訳 SET 食数 = 食数 + ? WHERE rowid = (SELECT min(rowid) FROM 給食内訳 "
+                                 "WHERE 給食ID = (%1))")
+                      .arg(kFirstMeal),
+                  {step}, &err))
+        std::fprintf(stderr, "the edit failed: %s\n", qPrintable(err.text()));
+    step = -step;
+}
 
 QList<Screen> screenList()
 {
@@ -700,25 +356,58 @@ QList<Screen> screenList()
         editor();
         whileModal([] { click(named(screens::FormKondate, "CommandMokuji")); }, screens::FormKondateMokuji, open);
     };
-    const auto inGetuji = [](const std::function<void()> &open) { getujiPrint(); open(); };
+    // 月次印刷 with one of its two sheets chosen, as its user clicks the option.
+    const auto inGetuji = [](int sheet) {
+        return [sheet](const std::function<void()> &open) {
+            QWidget *screen = getujiPrint();
+            click(screen ? screen->findChildren<QRadioButton *>().value(sheet) : nullptr);
+            settle();
+            open();
+        };
+    };
+    const auto getujiPrintButton = [] {
+        click(buttonOf(shownScreen(screens::FormGetujiPrint), QStringLiteral("印　　刷")));
+    };
+    // Keys in the index as its user presses them, on the outline the focus
+    // is on when it opens.
+    const auto indexKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [key, modifiers] { QTest::keyClick(QApplication::focusWidget(), key, modifiers); };
+    };
+    // 保存用's 印刷 (the cooking sheet's build and its preview), on a print
+    // table that is current, or after an edit that the next print's refill
+    // of 印刷用給食 pays for.
+    const auto inChoriHyo = [](bool edited) {
+        return [edited](const std::function<void()> &open) {
+            toMenu();
+            if (edited)
+                editADish();
+            through(screens::FormChoriHyo, toMenu, [] { menuButton("CmdYotei", 4); });
+            open();
+        };
+    };
+    const auto choriHyoPrint = [] { click(named(screens::FormChoriHyo, "CommandPrint")); };
     const auto fromFoodDetail = [] { click(buttonOf(shownScreen(screens::FormSyokuhin), QStringLiteral("単位登録"))); };
 
     return {
         {"kondate", "献立を立てる", false, atMenu, yotei(0), screens::FormKondate, formerRefill},
         {"kondatelist", "献立リスト (献立を立てる)", false, inEditor, editorButton("CommandKondateList"),
          screens::FormKondateList, firstMealDishes},
-        {"mokuji", "献立一覧表 (献立を立てる: 献立一覧)", true, inEditor, editorButton("CommandMokuji"),
+        {"mokuji", "献立一覧表 (献立を立てる: 献立一覧)", false, inEditor, editorButton("CommandMokuji"),
          screens::FormKondateMokuji, outline},
-        {"mokuji-all", "献立一覧表: 全表示", true, inIndex,
+        {"mokuji-all", "献立一覧表: 全表示", false, inIndex,
          [] { click(buttonOf(shownScreen(screens::FormKondateMokuji), QStringLiteral("全表示"))); }, QString(),
          everyDish},
+        {"mokuji-pagedown", "献立一覧表: PageDown", false, inIndex, indexKey(Qt::Key_PageDown, Qt::NoModifier),
+         QString(), outline},
+        {"mokuji-end", "献立一覧表: Ctrl+End", false, inIndex, indexKey(Qt::Key_End, Qt::ControlModifier), QString(),
+         outline},
         {"eiyokeisan", "栄養計算 (献立を立てる)", false, inEditor, editorButton("CommandEiyoKeisan"),
          QStringLiteral("FormEiyoKeisan"), firstDishLines},
         {"itiran", "食別操作 (献立を立てる)", false, inEditor, editorButton("CmdSyokubetu"), screens::FormKondateItiran,
          departments},
         {"kondateinput", "献立入力 (献立を立てる)", false, inEditor, editorButton("CmdInput"),
          screens::FormKondateInput, departments},
-        {"kondateout", "献立出力 (献立を立てる)", true, inEditor, editorButton("CmdOutPut"), screens::FormKondateOut,
+        {"kondateout", "献立出力 (献立を立てる)", false, inEditor, editorButton("CmdOutPut"), screens::FormKondateOut,
          departments},
         {"kondateprint", "献立表印刷 (予定献立)", false, atMenu, yotei(2), screens::FormKondatePrint, formerRefill},
         {"teisyutu", "調理表印刷 提出用 (予定献立)", false, atMenu, yotei(3), QStringLiteral("FormChorihyoTeisyutu"),
@@ -728,9 +417,14 @@ QList<Screen> screenList()
         {"hachu", "商店別発注表印刷 (予定献立)", false, atMenu, yotei(7), screens::FormHachuPrint, formerRefill},
         {"getuji", "月次報告書印刷", true, atMenu, [] { menuButton("CmdGetuji", 0); }, screens::FormGetujiPrint,
          closedMonths},
-        {"getujisheet", "月次印刷: 印刷 (栄養管理状況報告書, its preview)", false, inGetuji,
-         [] { click(buttonOf(shownScreen(screens::FormGetujiPrint), QStringLiteral("印　　刷"))); },
+        {"getujisheet", "月次印刷: 印刷 (栄養管理状況報告書, its preview)", false, inGetuji(0), getujiPrintButton,
          QStringLiteral("PreviewWindow"), monthLines},
+        {"getujisheet2", "月次印刷: 印刷 (集団給食施設栄養管理状況報告書, its preview)", false, inGetuji(1),
+         getujiPrintButton, QStringLiteral("PreviewWindow"), monthLines},
+        {"cook", "調理表印刷 保存用: 印刷 (the sheet and its preview)", true, inChoriHyo(false), choriHyoPrint,
+         QStringLiteral("PreviewWindow"), none, true},
+        {"cook-edited", "調理表印刷 保存用: 印刷, the first after an edit", true, inChoriHyo(true), choriHyoPrint,
+         QStringLiteral("PreviewWindow"), formerRefill, true},
         {"foodlist", "食品の登録", false, atMenu, [] { menuButton("CmdZuiji", 0); }, screens::FormSyokuhinList11,
          foodTree},
         {"foodgroup", "食品の登録: a group (200 foods at 1x, 800 at 4x)", true, inFoodList, anotherGroup, QString(),
@@ -792,14 +486,6 @@ QList<GridScreen> gridList()
 
 // --- measuring -----------------------------------------------------------------------
 
-QWidget *windowOf(const QString &name)
-{
-    if (name.isEmpty())
-        return nullptr;
-    if (name == QLatin1String("PreviewWindow"))
-        return shownPreview();
-    return shownScreen(name);
-}
 
 // One open of a screen from where its user opens it; the window is closed
 // after.
@@ -936,63 +622,8 @@ KeySample rowChanges(const GridScreen &g, int cycles, int instrumentedKey = -1)
     return {median(cpu), median(wall), median(paints), median(pixels)};
 }
 
-// --- the child: one scale's program --------------------------------------------------
-
-// A program folder of its own on a copy of the scale's file: "給食.ini", the
-// data folder with the database, and the input-method library.
-bool makeProgramFolder(const QString &folder, const QString &file)
-{
-    QString why;
-    if (!writeDefaultIni(folder + QLatin1Char('/') + kIniFileName, folder + QLatin1Char('/'), &why)) {
-        std::fprintf(stderr, "cannot write the configuration: %s\n", qPrintable(why));
-        return false;
-    }
-    const IniSettings ini = readIniFile(folder + QLatin1Char('/') + kIniFileName);
-    QDir().mkpath(ini.dataPath);
-    QDir().mkpath(ini.backupPath);
-    if (!QFile::copy(file, ini.dataPath + QLatin1String(kDatabaseFileName))) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
-        return false;
-    }
-    QString bin = qEnvironmentVariable("ZENBAKO_BIN_DIR");
-    if (bin.isEmpty())
-        bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    const QString library = QDir(bin).absoluteFilePath(QStringLiteral("libKanapad.so"));
-    if (!QFile::exists(library) || !QFile::link(library, folder + QStringLiteral("/libKanapad.so"))) {
-        std::fprintf(stderr, "no %s (build Kanapad, or name the program folder in ZENBAKO_BIN_DIR)\n",
-                     qPrintable(library));
-        return false;
-    }
-    return true;
-}
-
-bool startProgram(const QString &folder, const QString &file)
-{
-    if (!makeProgramFolder(folder, file))
-        return false;
-    if (Main(folder) != kStartRunning) {
-        std::fprintf(stderr, "the program did not start\n");
-        return false;
-    }
-    MDIFormTop *top = MDIFormTop::instance();
-    if (!top || !QTest::qWaitForWindowExposed(top))
-        return false;
-    top->activateWindow();
-    settle();
-    return menu() != nullptr;
-}
 
 // Boxes are answered and reported: a screen that shows one has not opened
-// as a kitchen opens it.
-QString boxesSince(const MessageScript &boxes, int *seen)
-{
-    QStringList out;
-    for (int i = *seen; i < boxes.shown().size(); ++i)
-        out << boxes.shown().at(i).title + QStringLiteral(": ") + boxes.shown().at(i).text;
-    *seen = int(boxes.shown().size());
-    return out.join(QStringLiteral(" | "));
-}
-
 int childMain(int argc, char *argv[])
 {
     // bench_screens --child SCALE FILE ROUNDS ONLY
@@ -1003,9 +634,7 @@ int childMain(int argc, char *argv[])
     QTemporaryDir folder;
     if (!startProgram(folder.path(), QString::fromLocal8Bit(argv[3])))
         return 1;
-    MessageScript boxes;
-    g_boxes = &boxes;
-    int seen = 0;
+    Boxes boxes;
     QList<QPair<QString, QString>> figures;
     auto add = [&](const QString &key, double value) { figures << qMakePair(key, QString::number(value, 'f', 2)); };
     // Round by round, every screen opened once in each: a spell of other
@@ -1025,7 +654,7 @@ int childMain(int argc, char *argv[])
         took.start();
         for (int i = 0; i < screens.size(); ++i) {
             const Sample open = openScreenOnce(screens[i]);
-            if (const QString shown = boxesSince(boxes, &seen); !shown.isEmpty())
+            if (const QString shown = boxes.since(); !shown.isEmpty())
                 std::fprintf(stderr, "    %s: boxes: %s\n", screens[i].label, qPrintable(shown));
             if (r == 0)
                 continue;
@@ -1061,7 +690,7 @@ int childMain(int argc, char *argv[])
         add(id + QStringLiteral(".wall"), k.wall);
         add(id + QStringLiteral(".paints"), k.paints);
         add(id + QStringLiteral(".pixels"), k.pixels);
-        if (const QString shown = boxesSince(boxes, &seen); !shown.isEmpty())
+        if (const QString shown = boxes.since(); !shown.isEmpty())
             std::fprintf(stderr, "    boxes: %s\n", qPrintable(shown));
     }
     toMenu();
@@ -1076,22 +705,21 @@ int onceMain(const Options &o)
 {
     const int scale = o.scales.value(0, 4);
     QString file;
-    if (!ensureData(o.data, scale, &file))
+    if (!ensureYear(o.data, scale, &file))
         return 1;
     QTemporaryDir folder;
     if (!startProgram(folder.path(), file))
         return 1;
-    if (!kCanToggleCollection)
+    if (!canToggleCollection())
         std::fprintf(stderr, "built without <valgrind/callgrind.h>: callgrind's collection is never switched on\n");
-    MessageScript boxes;
-    g_boxes = &boxes;
+    Boxes boxes;
     if (o.once.startsWith(QLatin1String("grid:"))) {
         for (const GridScreen &g : gridList())
             if (QStringLiteral("grid:") + QString::fromLatin1(g.id) == o.once) {
                 rowChanges(g, 1); // to warm up
                 // The second ↓ from the first row: the first one also takes
                 // the focus from the grid the click gave it to.
-                g_instrument = true;
+                setInstrumented(true);
                 const KeySample k = rowChanges(g, 1, 1);
                 std::printf("%s, one ↓ (the second from the first row) of a cycle: %.2f ms CPU a key\n", g.label,
                             k.cpu);
@@ -1102,12 +730,11 @@ int onceMain(const Options &o)
     for (const Screen &s : screenList())
         if (QString::fromLatin1(s.id) == o.once) {
             openScreenOnce(s); // to warm up
-            g_instrument = true;
+            setInstrumented(true);
             const Sample open = openScreenOnce(s);
             std::printf("%s at %dx: %.1f ms CPU, %.1f ms wall (under valgrind: many times the plain run's)\n",
                         s.label, scale, open.cpu, open.wall);
-            int seen = 0;
-            if (const QString shown = boxesSince(boxes, &seen); !shown.isEmpty())
+            if (const QString shown = boxes.since(); !shown.isEmpty())
                 std::printf("boxes shown: %s\n", qPrintable(shown));
             ReleaseInstanceLock();
             return 0;
@@ -1173,18 +800,28 @@ void printScale(int scale, const Figures &f)
     }
 }
 
-// The growth from the smallest scale to the largest, with each screen's
-// verdict. A screen grows when both its median and its least open grow
-// past the limit (other work on the machine lengthens some opens of one
-// scale and not the other's, and seldom every open), by more than
-// kGrowthFloorMs.
-int printGrowth(int small, const Figures &a, int large, const Figures &b)
+// The verdict at one scale, against the smallest one run (none at the
+// smallest itself): every screen within kTargetMs of CPU at each scale up
+// to kTargetScale (a print of a whole sheet is measured, not held to it); a
+// screen whose content does not
+// grow with the facility within kGrowthLimit times its figure at the
+// smallest scale, in its median and in its least open alike (a growth of
+// either past the limit, by more than kGrowthFloorMs, fails it: other work on
+// the machine lengthens some opens, and callgrind tells the two apart). The
+// screens outside the targets.
+int printVerdict(int small, const Figures &a, int scale, const Figures &b)
 {
-    std::printf("\n== growth from %dx to %dx (the facility grows %dx); verdict: within %.0f ms CPU at %dx, and within "
-                "%.1fx (or %.0f ms) of %dx where what it shows does not grow\n",
-                small, large, large / small, kTargetMs, large, kGrowthLimit, kGrowthFloorMs, small);
+    const bool target = scale <= kTargetScale;
+    if (scale == small)
+        std::printf("\n== verdict at %dx: within %.0f ms CPU\n", scale, kTargetMs);
+    else
+        std::printf("\n== verdict at %dx against %dx (the facility grows %dx): %s%.1fx (or %.0f ms) of %dx in the median "
+                    "and the least open, where what it shows does not grow\n",
+                    scale, small, scale / small,
+                    target ? qPrintable(QStringLiteral("within %1 ms CPU, and within ").arg(kTargetMs)) : "within ",
+                    kGrowthLimit, kGrowthFloorMs, small);
     std::printf("%s %9s %9s %7s %7s %7s  %s\n", padded(QStringLiteral("screen"), kLabelColumns).constData(),
-                qPrintable(QStringLiteral("%1x ms").arg(small)), qPrintable(QStringLiteral("%1x ms").arg(large)),
+                qPrintable(QStringLiteral("%1x ms").arg(small)), qPrintable(QStringLiteral("%1x ms").arg(scale)),
                 "growth", "least", "base", "verdict");
     int over = 0;
     const auto ratio = [](double x, double y) { return x > 0 && y > 0 ? y / x : -1.0; };
@@ -1193,24 +830,25 @@ int printGrowth(int small, const Figures &a, int large, const Figures &b)
         const double x = figure(a, id + QStringLiteral(".cpu")), y = figure(b, id + QStringLiteral(".cpu"));
         if (x < 0 || y < 0)
             continue;
-        const double growth = ratio(x, y);
-        const double least = ratio(figure(a, id + QStringLiteral(".least")), figure(b, id + QStringLiteral(".least")));
-        const double base = ratio(figure(a, id + QStringLiteral(".bcpu")), figure(b, id + QStringLiteral(".bcpu")));
+        const double leastX = figure(a, id + QStringLiteral(".least")), leastY = figure(b, id + QStringLiteral(".least"));
+        const double growth = scale == small ? -1 : ratio(x, y);
+        const double least = scale == small ? -1 : ratio(leastX, leastY);
+        const double base = scale == small ? -1 : ratio(figure(a, id + QStringLiteral(".bcpu")), figure(b, id + QStringLiteral(".bcpu")));
         QStringList faults;
-        if (y > kTargetMs)
+        if (target && !s.sheet && y > kTargetMs)
             faults << QStringLiteral("over %1 ms").arg(kTargetMs);
-        if (!s.grows && growth > kGrowthLimit && least > kGrowthLimit && y - x > kGrowthFloorMs)
+        if (scale != small && !s.grows
+            && ((growth > kGrowthLimit && y - x > kGrowthFloorMs)
+                || (least > kGrowthLimit && leastY - leastX > kGrowthFloorMs)))
             faults << QStringLiteral("grows");
-        if (id == QLatin1String("mokuji-all") && small == 1 && x > kTargetMs)
-            faults << QStringLiteral("over %1 ms at 1x").arg(kTargetMs);
         over += faults.isEmpty() ? 0 : 1;
         const auto shown = [](double r) { return r > 0 ? QString::number(r, 'f', 2) : QStringLiteral("-"); };
         std::printf("%s %9.1f %9.1f %7s %7s %7s  %s%s\n", padded(QString::fromUtf8(s.label), kLabelColumns).constData(),
                     x, y, qPrintable(shown(growth)), qPrintable(shown(least)), qPrintable(shown(base)),
                     faults.isEmpty() ? "ok" : qPrintable(faults.join(QStringLiteral(", ")).toUpper()),
-                    s.grows ? " (shows more)" : "");
+                    s.sheet ? " (a sheet, shows more)" : s.grows ? " (shows more)" : "");
     }
-    std::printf("%d screen(s) outside the targets\n", over);
+    std::printf("%d screen(s) outside the targets at %dx\n", over, scale);
     return over;
 }
 
@@ -1246,35 +884,15 @@ Options parse(int argc, char *argv[])
     return o;
 }
 
-// The screen of the office laptop (the offscreen platform's own is 800 x 600).
-void laptopScreen(const QTemporaryDir &dir)
-{
-    if (!qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("QT_QPA_PLATFORM") != "offscreen")
-        return;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile f(config);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
-                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // Settings of this run stay in a folder of its own.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    laptopScreen(home);
-    bench::prepareApplication();
+    prepareApplication(home);
     QApplication app(argc, argv);
-    QApplication::setFont(screenFont());
-    installDesktopHabits(&app);
-    installStrictMessageHook();
-    installStrictFileDialogHook();
+    setUpApplication(&app);
     if (bench::isChild(argc, argv))
         return childMain(argc, argv);
     const Options o = parse(argc, argv);
@@ -1291,7 +909,7 @@ int main(int argc, char *argv[])
     std::map<int, Figures> byScale;
     for (int scale : o.scales) {
         QString file;
-        if (!ensureData(o.data, scale, &file))
+        if (!ensureYear(o.data, scale, &file))
             return 1;
         std::printf("\n%dx: the program started on a copy of %s (load average %s)\n", scale, qPrintable(file),
                     loadAverage().constData());
@@ -1305,9 +923,13 @@ int main(int argc, char *argv[])
         printScale(scale, r.figures);
         std::fflush(stdout);
     }
-    if (byScale.size() < 2)
-        return 0;
-    printGrowth(byScale.begin()->first, byScale.begin()->second, byScale.rbegin()->first,
-                byScale.rbegin()->second);
-    return 0;
+    // A verdict at every scale run; the run fails when any is not met.
+    int over = 0;
+    for (const auto &[scale, figures] : byScale)
+        over += printVerdict(byScale.begin()->first, byScale.begin()->second, scale, figures);
+    if (over > 0)
+        std::printf("\nVERDICT: %d screen(s) outside the targets\n", over);
+    else
+        std::printf("\nverdict: every screen within the targets\n");
+    return over > 0 ? 3 : 0;
 }

@@ -257,7 +257,35 @@ static void drawTextItem(QPainter &p, const PageItem &item, TextCache *cache)
     drawBorder(p, item);
 }
 
-void paintPage(QPainter &p, const Page &page, TextCache *cache)
+QRectF itemReach(const PageItem &item)
+{
+    // A pen's width reaches half its width past the line, a square cap as
+    // far past its ends; a text's line may be as high as its font's size
+    // twice over, centred on a box lower than that, and a wide text is cut
+    // a box's height above and below it (drawTextItem).
+    const auto border = [](int w) { return qreal(qMax(w, 1)); };
+    switch (item.kind) {
+    case PageItem::Kind::Text: {
+        const qreal font = item.pointSize * 20;
+        const qreal pen = border(qMax(qMax(item.borderLeft, item.borderTop), qMax(item.borderRight, item.borderBottom)));
+        const qreal up = qMax(qreal(item.rect.height()), 2 * font) + pen;
+        return QRectF(item.rect).adjusted(-font - pen, -up, font + pen + 1, up + 1);
+    }
+    case PageItem::Kind::Line: {
+        const qreal w = border(item.lineWidth);
+        return QRectF(item.line.p1(), item.line.p2()).normalized().adjusted(-w, -w, w, w);
+    }
+    case PageItem::Kind::Rect: {
+        const qreal w = border(item.lineWidth);
+        return QRectF(item.rect).adjusted(-w, -w, w + 1, w + 1);
+    }
+    case PageItem::Kind::Picture:
+        return QRectF(item.rect).adjusted(-1, -1, 1, 1);
+    }
+    return QRectF(item.rect);
+}
+
+void paintPage(QPainter &p, const Page &page, TextCache *cache, const QRectF &inSight)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -265,6 +293,8 @@ void paintPage(QPainter &p, const Page &page, TextCache *cache)
     if (cache)
         cache->beginPage();
     for (const PageItem &item : page.items) {
+        if (inSight.isValid() && !itemReach(item).intersects(inSight))
+            continue;
         switch (item.kind) {
         case PageItem::Kind::Text:
             drawTextItem(p, item, cache);

@@ -55,8 +55,16 @@ private:
 
 // Paints one page. The painter's coordinates must be twips from the paper's
 // top-left corner (scale the painter by device dpi / 1440 first). A cache
-// kept over the pages of one output lays out each recurring text once.
-void paintPage(QPainter &painter, const Page &page, TextCache *cache = nullptr);
+// kept over the pages of one output lays out each recurring text once. With
+// a valid `inSight` (twips), only the items that may reach into it are
+// painted: a preview's paint of the part of the page on screen, with the
+// pixels there those of the whole page's paint.
+void paintPage(QPainter &painter, const Page &page, TextCache *cache = nullptr, const QRectF &inSight = QRectF());
+
+// Where an item's paint may reach on the page, in twips: its box, with the
+// room a text's line may take above and below a low box and the width of
+// its lines.
+QRectF itemReach(const PageItem &item);
 
 // Whether a single-line text fits its box as paintPage sets it (a little
 // inside the box's sides, aligned as asked). A text that does not is cut at

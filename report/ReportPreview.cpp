@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QScreen>
@@ -51,7 +52,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
@@ -65,7 +66,10 @@ protected:
         p.setClipRect(paper);
         p.translate(paper.topLeft());
         p.scale(m_scale, m_scale);
-        paintPage(p, *m_page);
+        // Only what reaches the part of the page to paint (the scroll area
+        // shows part of a page): a page's texts cost most of a preview's open.
+        const QRectF inSight = p.transform().inverted().mapRect(QRectF(event->rect()));
+        paintPage(p, *m_page, nullptr, inSight);
         p.restore();
     }
 

@@ -58,6 +58,8 @@ class TestMenuIndex : public QObject {
 private slots:
     void centerText_data();
     void centerText();
+    void listsFollowTheStatesMeals_data();
+    void listsFollowTheStatesMeals();
     void dateIndexListsAndMoves();
     void dateIndexRefusesUnlistedDay();
     void foodListMarksCountsAndOpens();
@@ -86,6 +88,90 @@ void TestMenuIndex::centerText()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(mokuji::CenterText(width, text), expected);
+}
+
+// The lists of departments, diet kinds and meals that have meals of a state
+// (献立出力's, the date index's) look each one up on the state's days: they
+// must list what a join of every meal of the state lists.
+void TestMenuIndex::listsFollowTheStatesMeals_data()
+{
+    // Meals as "day department kind meal state", day "-" for none.
+    QTest::addColumn<QStringList>("meals");
+    const auto rows = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *m : list)
+            out << QString::fromUtf8(m);
+        return out;
+    };
+    QTest::newRow("a department on a later day only")
+        << rows({"2026-04-01 1 1 1 予定", "2026-04-03 2 1 2 予定", "2026-03-01 3 1 1 実施"});
+    QTest::newRow("a department with served meals only")
+        << rows({"2026-04-01 1 1 1 予定", "2026-04-01 2 1 1 実施", "2026-04-02 2 2 3 実施"});
+    QTest::newRow("a meal without a day")
+        << rows({"2026-04-01 1 1 1 予定", "- 2 2 3 予定", "- 3 1 1 実施"});
+    QTest::newRow("a diet kind on a later day only")
+        << rows({"2026-04-01 1 1 1 予定", "2026-04-05 1 2 2 予定", "2026-04-05 2 1 1 予定"});
+    QTest::newRow("the kind's id in another department only")
+        << rows({"2026-04-01 1 1 1 予定", "2026-04-01 2 2 1 予定", "2026-04-02 3 2 2 実施"});
+    QTest::newRow("a department not in the master")
+        << rows({"2026-04-01 9 1 1 予定", "2026-04-02 1 1 4 予定"});
+    QTest::newRow("no meal of one state") << rows({"2026-04-01 1 1 1 実施", "2026-04-02 2 2 2 実施"});
+}
+
+void TestMenuIndex::listsFollowTheStatesMeals()
+{
+    QFETCH(QStringList, meals);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '別館'), (3, '東館')"));
+    for (int bumon = 1; bumon <= 3; ++bumon)
+        runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (?, 1, '常食', 50), (?, 2, '軟食', 20)"),
+                   {bumon, bumon});
+    // 間食 (4) is had by few meals or none.
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食'), (2, '昼食'), (3, '夕食'), (4, '間食')"));
+    int id = 0;
+    for (const QString &m : std::as_const(meals)) {
+        const QStringList f = m.split(QLatin1Char(' '));
+        runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (?, ?, ?, ?, ?, 40, ?)"),
+                   {++id, f[0] == QLatin1String("-") ? QVariant() : QVariant(f[0]), f[1].toInt(), f[2].toInt(),
+                    f[3].toInt(), f[4]});
+    }
+    const auto joined = [](const QString &sql, const QVariantList &params) {
+        QList<QPair<int, QString>> out;
+        auto q = db::select(sql, params);
+        while (q && q->next())
+            out << qMakePair(q->value(0).toInt(), q->value(1).toString());
+        return out;
+    };
+    const auto listed = [](const QList<PickEntry> &list) {
+        QList<QPair<int, QString>> out;
+        for (const PickEntry &e : list)
+            out << qMakePair(e.id, e.name.toString());
+        return out;
+    };
+    for (int mode : {1, 2}) {
+        const QString state = mode == 1 ? QStringLiteral("予定") : QStringLiteral("実施");
+        QList<PickEntry> list;
+        DbError err;
+        QVERIFY2(mokuji::readBumonList(mode, &list, &err), qPrintable(err.text()));
+        QCOMPARE(listed(list), joined(QStringLiteral("SELECT 部門マスター.部門ID, 部門マスター.部門名 FROM 部門マスター "
+                                                     "INNER JOIN 給食 ON 部門マスター.部門ID = 給食.部門ID WHERE 給食.区 = ? "
+                                                     "GROUP BY 部門マスター.部門ID, 部門マスター.部門名 ORDER BY 部門マスター.部門ID"),
+                                      {state}));
+        for (int bumon = 1; bumon <= 3; ++bumon) {
+            QVERIFY2(mokuji::readSyokusyuList(mode, bumon, &list, &err), qPrintable(err.text()));
+            QCOMPARE(listed(list), joined(QStringLiteral("SELECT 食種.種ID, 食種.食種名 FROM 食種 INNER JOIN 給食 "
+                                                         "ON 食種.部門ID = 給食.部門ID AND 食種.種ID = 給食.種ID "
+                                                         "WHERE 給食.区 = ? AND 給食.部門ID = ? "
+                                                         "GROUP BY 食種.種ID, 食種.食種名 ORDER BY 食種.種ID"),
+                                          {state, bumon}));
+        }
+        QVERIFY2(mokuji::readSyokujiList(mode, &list, &err), qPrintable(err.text()));
+        QCOMPARE(listed(list), joined(QStringLiteral("SELECT 食事名.食ID, 食事名.食事名 FROM 食事名 "
+                                                     "INNER JOIN 給食 ON 食事名.食ID = 給食.食ID WHERE 給食.区 = ? "
+                                                     "GROUP BY 食事名.食ID, 食事名.食事名 ORDER BY 食事名.食ID"),
+                                      {state}));
+    }
 }
 
 void TestMenuIndex::dateIndexListsAndMoves()

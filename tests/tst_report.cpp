@@ -1876,6 +1876,83 @@ private slots:
         QVERIFY(doc->pages[0].itemsNamed(QStringLiteral("FItem")).isEmpty());
     }
 
+    // A preview paints only the items that reach the part of the page it
+    // shows: there its pixels must be those of the whole page's paint, also
+    // where a tall line of a low box, a cut text, a multi-line text, a thick
+    // line or an outline reaches past its own box.
+    void aPartOfThePagePaintsAsTheWholePage_data()
+    {
+        QTest::addColumn<QRect>("part"); // twips
+        QTest::newRow("above a low box, its tall line reaching up") << QRect(500, 2700, 4000, 290);
+        QTest::newRow("below a low box") << QRect(500, 3110, 4000, 250);
+        QTest::newRow("above a cut text") << QRect(500, 4700, 2000, 290);
+        QTest::newRow("below a cut text") << QRect(500, 5310, 2000, 280);
+        QTest::newRow("below a multi-line text") << QRect(4800, 5310, 3000, 600);
+        QTest::newRow("the edge of a thick line") << QRect(500, 6950, 9000, 28);
+        QTest::newRow("beside a slanting line") << QRect(500, 8300, 9000, 200);
+        QTest::newRow("an outline's corner") << QRect(1960, 9960, 60, 60);
+        QTest::newRow("a bordered text's side") << QRect(7990, 9900, 40, 600);
+        QTest::newRow("a band across everything") << QRect(0, 2000, 11906, 9000);
+    }
+    void aPartOfThePagePaintsAsTheWholePage()
+    {
+        QFETCH(QRect, part);
+        Page page;
+        const auto text = [&](const QString &t, QRect r, double size, Qt::Alignment a, bool multi = false) {
+            PageItem item;
+            item.text = t;
+            item.pointSize = size;
+            item.alignment = a;
+            item.rect = r;
+            item.multiLine = multi;
+            page.items << item;
+            return &page.items.last();
+        };
+        text(QStringLiteral("高い字の行"), QRect(1000, 3000, 3000, 100), 24, Qt::AlignLeft | Qt::AlignVCenter);
+        text(QStringLiteral("箱より長い名前の献立の行"), QRect(1000, 5000, 800, 300), 12, Qt::AlignLeft | Qt::AlignBottom);
+        text(QStringLiteral("一行目\n二行目\n三行目\n四行目"), QRect(5000, 5000, 2000, 300), 11, Qt::AlignLeft | Qt::AlignTop,
+             true);
+        PageItem line;
+        line.kind = PageItem::Kind::Line;
+        line.line = QLineF(1000, 7000, 9000, 7000);
+        line.lineWidth = 60;
+        page.items << line;
+        line.line = QLineF(1000, 8000, 9000, 9000);
+        line.lineWidth = 20;
+        page.items << line;
+        PageItem box;
+        box.kind = PageItem::Kind::Rect;
+        box.rect = QRect(2000, 10000, 3000, 2000);
+        box.lineWidth = 40;
+        box.fill = QColor(0xe0, 0xe0, 0xe0);
+        page.items << box;
+        PageItem *bordered = text(QStringLiteral("枠"), QRect(6000, 10000, 2000, 400), 10, Qt::AlignCenter);
+        bordered->borderLeft = bordered->borderTop = bordered->borderRight = bordered->borderBottom = 30;
+
+        const double scale = 0.1; // pixels a twip
+        const QRect pixels = QRectF(part.x() * scale, part.y() * scale, part.width() * scale, part.height() * scale)
+                                 .toAlignedRect();
+        QImage whole(1200, 1700, QImage::Format_ARGB32_Premultiplied), inPart = whole;
+        whole.fill(Qt::white);
+        inPart.fill(Qt::white);
+        // Both under the clip of the part, as a paint event clips them.
+        {
+            QPainter p(&whole);
+            p.setClipRect(pixels);
+            p.scale(scale, scale);
+            report::paintPage(p, page);
+        }
+        {
+            QPainter p(&inPart);
+            p.setClipRect(pixels);
+            p.scale(scale, scale);
+            report::paintPage(p, page, nullptr, p.transform().inverted().mapRect(QRectF(pixels)));
+        }
+        // A text's own clip replaces the painter's (a paint event's region
+        // holds whatever the painter clips): the part alone is compared.
+        QCOMPARE(inPart.copy(pixels), whole.copy(pixels));
+    }
+
     void hooksDoNotLeakIntoTheNextRun()
     {
         TestDishLayout layout;
