@@ -120,7 +120,7 @@ int Main(const QString &appPath)
     // A file this program's upgrade raises to its revision is opened only
     // while no other copy uses it, and held so until the upgrade is over.
     startup::Refusal refusal;
-    std::unique_ptr<db::ExclusiveUse> raising;
+    startup::RaisingHold raising;
     switch (startup::openProgramDatabase(dbPath, UseWait::wait, &refusal, &raising)) {
     case startup::DatabaseStart::Open:
         break;

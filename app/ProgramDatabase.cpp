@@ -245,7 +245,7 @@ std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QStr
 }
 
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, db::StartRefusal *why,
-                                  std::unique_ptr<db::ExclusiveUse> *raising)
+                                  RaisingHold *raising)
 {
     // While another copy holds the database to itself (its backup or
     // restore, until the completion box is answered) the start waits, or the
@@ -310,7 +310,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     // it to itself (its mark turned exclusive), and while another copy uses
     // it the start writes nothing and says so. A copy that starts meanwhile
     // waits, and then finds the raised revision.
-    std::unique_ptr<db::ExclusiveUse> hold;
+    RaisingHold hold;
     if (revision < schema::kRevision) {
         hold = std::make_unique<db::ExclusiveUse>(path);
         if (!hold->isTaken()) {

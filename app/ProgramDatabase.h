@@ -77,8 +77,9 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // exclusive hold goes to *raising for the upgrade's run (given up at once
 // without raising); a file of this program's revision is opened with the
 // mark shared, *raising left empty.
+using RaisingHold = std::unique_ptr<db::ExclusiveUse>;
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, Refusal *why,
-                                  std::unique_ptr<db::ExclusiveUse> *raising = nullptr);
+                                  RaisingHold *raising = nullptr);
 
 // Test seam: called by every check of openProgramDatabase once it has read
 // the file (a test writes to the file there, as another copy would while the
