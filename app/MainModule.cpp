@@ -9,11 +9,14 @@
 
 #include "base/Globals.h"
 #include "base/IniFile.h"
+#include "ui/BusyWindow.h"
 #include "ui/WinLib.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 namespace {
 
@@ -30,10 +33,22 @@ int refuse(const startup::Refusal &refusal)
         return kStartNoIniFile;
     case Kind::MarkFailed:
     case Kind::LogInUse:
+    case Kind::InUseForRevision:
         return kStartDatabaseInUse;
     default:
         return kStartNoDatabase;
     }
+}
+
+// The busy window, while the upgrade raises the file's revision (the first
+// start of a new version on a file).
+void showRaising()
+{
+    formAbout *busy = formAbout::instance();
+    busy->LabelMsg->setText(QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
+                                           "しばらくお待ちください．"));
+    busy->showBusy();
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -110,8 +125,11 @@ int Main(const QString &appPath)
     // maintenance clears respect: while another copy holds the database to
     // itself the start waits in a window with a button to give up, and a
     // mark that cannot be made ends the start with the reason.
+    // A file this program's upgrade raises to its revision is opened only
+    // while no other copy uses it, and held so until the upgrade is over.
     startup::Refusal refusal;
-    switch (startup::openProgramDatabase(dbPath, UseWait::wait, &refusal)) {
+    startup::RaisingHold raising;
+    switch (startup::openProgramDatabase(dbPath, UseWait::wait, &refusal, &raising)) {
     case startup::DatabaseStart::Open:
         break;
     case startup::DatabaseStart::Refused:
@@ -126,8 +144,16 @@ int Main(const QString &appPath)
     // 6. The age/sex labels.
     g_AgeSexList = MakeAgeSexList();
 
-    // 7. The upgrade, then the main window with the main menu.
-    if (DBUp5() != 0)
+    // 7. The upgrade, then the main window with the main menu. While it
+    // raises the file's revision the busy window says so.
+    if (raising)
+        showRaising();
+    const qint16 upgraded = DBUp5();
+    if (raising) {
+        formAbout::unload();
+        raising.reset();
+    }
+    if (upgraded != 0)
         return kStartUpgradeFailed;
     RegisterScreens();
     ShowMainWindow();

@@ -96,8 +96,8 @@ bool hotJournalBeside(const QString &path)
 // share), a later revision, a file that is not a sound database of this
 // system. The file is read on a connection that writes nothing to the
 // file, its log or the log's index, whose close moves nothing from the log
-// into the file.
-DatabaseStart checkFile(const QString &path, db::StartRefusal *why)
+// into the file. *revision gets the revision of a file that passed.
+DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revision)
 {
     using Kind = db::StartRefusal::Kind;
     const auto refuse = [&](Kind kind, const db::FileFault &fault = {}) {
@@ -132,13 +132,13 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why)
     const QSqlDatabase c = QSqlDatabase::database(connection, false);
     // A later version may have changed what this one would check or write
     // (a table renamed): its revision is read first.
-    const int revision = schema::fileRevision(c, &err);
-    if (revision > schema::kRevision) {
+    *revision = schema::fileRevision(c, &err);
+    if (*revision > schema::kRevision) {
         refuse(Kind::LaterRevision);
-        why->revision = revision;
+        why->revision = *revision;
         return DatabaseStart::Refused;
     }
-    if (revision < 0)
+    if (*revision < 0)
         return refuse(Kind::NotOpened, db::FileFault::engine(db::FileFault::Kind::NotRead, err));
     if (db::FileFault found; !db::isSystemDatabase(c, db::Check::Quick, &found))
         return refuse(Kind::NotOpened, found);
@@ -154,17 +154,18 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why)
 // size or time than when the check began, or was written within a step of
 // the file system's time before the check began or since (a write that
 // keeps the size within that step may leave the time as it was). *checked
-// gets what the file was when the check that gave the answer began.
-DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, db::StartRefusal *why)
+// gets what the file was when the check that gave the answer began, and
+// *revision the revision it read.
+DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, db::StartRefusal *why, int *revision)
 {
     const qint64 began = nowNs();
     *checked = identityOf(path);
-    DatabaseStart result = checkFile(path, why);
+    DatabaseStart result = checkFile(path, why, revision);
     if (result == DatabaseStart::Open)
         return result;
     if (const DatabaseIdentity now = identityOf(path); now != *checked || now.writtenSince(began - kFileTimeStepNs)) {
         *checked = now;
-        result = checkFile(path, why);
+        result = checkFile(path, why, revision);
     }
     return result;
 }
@@ -243,7 +244,8 @@ std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QStr
     return refusal;
 }
 
-DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, db::StartRefusal *why)
+DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, db::StartRefusal *why,
+                                  RaisingHold *raising)
 {
     // While another copy holds the database to itself (its backup or
     // restore, until the completion box is answered) the start waits, or the
@@ -258,7 +260,8 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
             return DatabaseStart::GaveUp;
     }
     DatabaseIdentity checked;
-    if (const DatabaseStart c = checkFileAsItIs(path, &checked, why); c != DatabaseStart::Open)
+    int revision = -1;
+    if (const DatabaseStart c = checkFileAsItIs(path, &checked, why, &revision); c != DatabaseStart::Open)
         return c;
     // A copy never runs unmarked: while another copy holds the database to
     // itself (it may have taken it since) the start waits for the mark, as
@@ -296,9 +299,31 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     // The file may have been replaced meanwhile (the other copy's restore):
     // it is checked again.
     if (waited || identityOf(path) != checked) {
-        if (const DatabaseStart again = checkFileAsItIs(path, &checked, why); again != DatabaseStart::Open) {
+        if (const DatabaseStart again = checkFileAsItIs(path, &checked, why, &revision); again != DatabaseStart::Open) {
             db::releaseUse();
             return again;
+        }
+    }
+    // A file of an earlier revision is raised by the upgrade that follows,
+    // which a copy of an older version still running on it, perhaps on
+    // another PC, would not know of: it is raised only while this copy has
+    // it to itself (its mark turned exclusive), and while another copy uses
+    // it the start writes nothing and says so. A copy that starts meanwhile
+    // waits, and then finds the raised revision.
+    RaisingHold hold;
+    if (revision < schema::kRevision) {
+        hold = std::make_unique<db::ExclusiveUse>(path);
+        if (!hold->isTaken()) {
+            const bool inUse = hold->result() == db::UseResult::InUse;
+            *why = db::StartRefusal{};
+            why->kind = inUse ? db::StartRefusal::Kind::InUseForRevision : db::StartRefusal::Kind::MarkFailed;
+            why->file = path;
+            why->where = db::useLockFile(path);
+            why->system = inUse ? 0 : hold->systemError();
+            why->revision = revision;
+            hold.reset();
+            db::releaseUse();
+            return DatabaseStart::Refused;
         }
     }
     // The open, or the change to the log, makes the log and its index beside
@@ -310,6 +335,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     const db::JournalBeside before = db::journalBeside(path);
     const auto refused = [&] {
         db::removeJournalMadeSince(path, before);
+        hold.reset();
         db::releaseUse();
         return DatabaseStart::Refused;
     };
@@ -323,6 +349,8 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
         db::close();
         return refused();
     }
+    if (raising)
+        *raising = std::move(hold);
     return DatabaseStart::Open;
 }
 

@@ -5,11 +5,13 @@
 // shows the messages and the waiting window.
 
 #include "app/StartRefusalText.h"
+#include "db/DatabaseUse.h"
 #include "db/StartRefusal.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The single-instance lock "ZenbakoMain.lock" in the program folder. Take
@@ -67,7 +69,17 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // data folder. On every way but Open
 // the connection is closed and the mark not held; *why gets the reason of
 // a refusal.
-DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, Refusal *why);
+//
+// A file of a revision below this program's, which the upgrade will raise,
+// is opened only with this copy's mark turned exclusive, before the open:
+// while another copy uses the file the start is refused
+// (InUseForRevision, with the file's revision) and writes nothing. The
+// exclusive hold goes to *raising for the upgrade's run (given up at once
+// without raising); a file of this program's revision is opened with the
+// mark shared, *raising left empty.
+using RaisingHold = std::unique_ptr<db::ExclusiveUse>;
+DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, Refusal *why,
+                                  RaisingHold *raising = nullptr);
 
 // Test seam: called by every check of openProgramDatabase once it has read
 // the file (a test writes to the file there, as another copy would while the

@@ -197,6 +197,16 @@ QString startRefusalText(const db::StartRefusal &r, const BackupCopy &backup)
                               "ネットワーク上のフォルダからは、そのプログラムの使用中には使えません。\r\n"
                               "そのプログラムを終了してから、もう一度起動してください。")
             .arg(r.file);
+    case Kind::InUseForRevision:
+        return QStringLiteral("このデータベースは、ほかのパソコン（または別に起動しているプログラム）で使用中のため、"
+                              "このプログラムの版に更新できません。\r\n"
+                              "%1\r\n"
+                              "データベースの版：%2（このプログラムの版：%3）\r\n"
+                              "ほかのパソコンのプログラムを先にすべて終了してから、もう一度起動してください。"
+                              "ファイルはそのままにしてあります。")
+            .arg(r.file)
+            .arg(r.revision)
+            .arg(schema::kRevision);
     case Kind::MarkFailed:
         return QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1: %2\r\n"
                               "このファイルは，データベースを使っているコピーを互いに知らせる空のファイルです．"

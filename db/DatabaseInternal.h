@@ -130,6 +130,18 @@ struct ReadOnlyOpening {
 ReadOnlyOpening readOnlyOpening(const QString &file);
 bool keepIndexInMemory(const QSqlDatabase &db, DbError *err);
 
+// --- A file raised by a later version (DatabaseRevisionWatch.cpp) --------
+
+// Before a statement that writes, on the program's connection: true, with
+// kLaterRevisionMessage in err, when a later version of the program has
+// raised the file's revision above this one's (now or before). A statement
+// that does not write, one inside a transaction that holds the write lock,
+// and BEGIN (its guard checks once it holds the lock) pass.
+bool checkBeforeWrite(const QSqlDatabase &db, const QString &sql, sqlite3_stmt *statement, DbError *err);
+// The check itself, for the guard of a transaction that has just taken the
+// write lock.
+bool refusedAsRaised(const QSqlDatabase &db, DbError *err);
+
 // --- Prepared statements (DatabasePrepared.cpp) ---------------------------
 
 // Finalises the Prepared statements of a connection (its close).
@@ -148,6 +160,7 @@ enum class Purpose { Exec, Query };
 // injected failure; the refusal of a guard that could not begin
 // (Purpose::Exec); prepare(statement), which readies the statement (made or
 // lent, values bound) and names its engine statement (null: not known); the
+// refusal of a write to a file a later version raised (checkBeforeWrite); the
 // readers that must not see a write finish first; step() runs it; what a
 // commit stored goes to its owners, and the rows of a statement that failed
 // go with it. prepare and step fill err themselves when they fail. A query
@@ -164,6 +177,8 @@ bool runStatement(const QString &sql, const QSqlDatabase &db, Purpose purpose, D
         return false;
     sqlite3_stmt *statement = nullptr;
     if (!prepare(statement))
+        return false;
+    if (checkBeforeWrite(db, sql, statement, err))
         return false;
     beforeWrite(statement);
     if constexpr (std::is_null_pointer_v<std::remove_cvref_t<Step>>) {

@@ -43,6 +43,12 @@ Transaction::Transaction(QSqlDatabase db, Lock lock) : m_db(std::move(db))
     if (lock == Lock::Write && m_outermost) {
         m_began = true;
         m_active = db::detail::execUncached(QStringLiteral("BEGIN IMMEDIATE"), &m_error, m_db);
+        // With the write lock held no other copy can raise the file's
+        // revision before this transaction ends: it is checked now.
+        if (m_active && db::detail::refusedAsRaised(m_db, &m_error)) {
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            m_active = false;
+        }
     } else {
         m_active = db::detail::execUncached(QStringLiteral("SAVEPOINT ") + m_name, &m_error, m_db);
     }

@@ -142,6 +142,7 @@ ExclusiveUse::ExclusiveUse(const QString &databaseFile) : m_lockFile(useLockFile
         m_ownFd = -1;
     }
     m_result = isLockConflict(error) ? UseResult::InUse : UseResult::Failed;
+    m_system = error;
     m_why = lockFile + QStringLiteral(": ") + systemErrorText(error);
 }
 

@@ -17,11 +17,18 @@
 // be made at all ends the start with the reason (app/MainModule.cpp). A write to a file replaced
 // under a running copy says so (db::kFileReplacedMessage).
 //
+// A start that raises the file's revision (a new version's first start on
+// it) holds the database to itself for the upgrade, and is refused while
+// another copy uses the file (app/ProgramDatabase.h); a copy whose file was
+// raised under it all the same (by a version that did not wait) writes
+// nothing more (kLaterRevisionMessage).
+//
 // The locks are open-file-description locks (fcntl F_OFD_SETLK): they end
 // with the process however it ends, two opens in one process exclude each
 // other as two processes do, and turning a shared lock exclusive either
 // succeeds or leaves the shared lock as it was.
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace db {
@@ -60,6 +67,8 @@ public:
     bool isTaken() const { return m_result == UseResult::Taken; }
     // For the user: kInUseMessage, or why the lock file failed.
     QString message() const;
+    // The system's error number of a lock file that failed (0 otherwise).
+    int systemError() const { return m_result == UseResult::Failed ? m_system : 0; }
 
 private:
     Result m_result = UseResult::Failed;
@@ -67,6 +76,7 @@ private:
     bool m_fromMark = false;
     QString m_lockFile;
     QString m_why;
+    int m_system = 0;
 };
 
 // Whether any process holds a lock on the database's lock file (tests wait
@@ -81,5 +91,16 @@ bool usedByAnotherCopy(const QString& databaseFile);
 // Whether this process holds the database to itself now (an ExclusiveUse of
 // it is alive).
 bool heldExclusively(const QString& databaseFile);
+
+// A write on the program's connection to a file that a later version of the
+// program, run by another copy, has raised to a revision above this one's
+// (that copy updated while this one runs) is refused with
+// kLaterRevisionMessage as its description (as a write to a replaced file is
+// with db::kFileReplacedMessage), and so is every write after it on that
+// connection, whatever the file says later; reads go on
+// (db/DatabaseRevisionWatch.cpp).
+extern const char* const kLaterRevisionMessage;
+// Whether the connection has found its file raised so.
+bool raisedByLaterVersion(const QSqlDatabase& db);
 
 } // namespace db

@@ -24,6 +24,7 @@ struct StartRefusal {
         LaterRevision,  // a file of a later schema revision (revision)
         LogInUse,       // over a network share, kept with the log by a copy on the folder's own PC
         MarkFailed,     // this copy's use of the file cannot be marked (where: the lock file, system)
+        InUseForRevision, // a file of an earlier revision, to be raised, that another copy uses (revision)
     };
     Kind kind = Kind::NotFound;
     QString file;          // the database file (NoIniFile: the ini file)

@@ -1,6 +1,7 @@
 // Another process on a database file, for the tests of the file kept current
-// (tst_databasejournal) and of the print table kept current (tst_printtable).
-// Not a test itself.
+// (tst_databasejournal), of the print table kept current (tst_printtable)
+// and of a start on a file another copy uses (tst_startup). Not a test
+// itself.
 //
 //   another_copy read <file>
 //       A reader the program does not own (a database browser, a copying
@@ -18,6 +19,9 @@
 //       and begins it anew); the n-th write or sync of the log after the
 //       last save kills it (0: none). Unkilled, says "paused" and ends
 //       without closing the file, as a kill leaves it.
+//   another_copy use <file>
+//       A copy of the program running on the file: marks its use of it
+//       (db/DatabaseUse.h), says "using", and ends at the end of its input.
 //   another_copy exec <file> <statement>
 //       Another program writing the file (a copy of the program, a
 //       database tool): runs the statement on it through the engine alone,
@@ -27,6 +31,7 @@
 #include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseTransaction.h"
+#include "db/DatabaseUse.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -84,6 +89,17 @@ int execute(const char *file, const char *statement)
     return 0;
 }
 
+int use(const char *file)
+{
+    if (db::markUse(QString::fromLocal8Bit(file)) != db::UseResult::Taken)
+        return fail("mark");
+    std::cout << "using" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
 int save(int argc, char *argv[], int killAt = -1)
 {
     QCoreApplication app(argc, argv);
@@ -122,9 +138,11 @@ int main(int argc, char *argv[])
         return save(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "pause") == 0)
         return save(argc, argv, std::atoi(argv[4]));
+    if (argc == 3 && std::strcmp(argv[1], "use") == 0)
+        return use(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "exec") == 0)
         return execute(argv[2], argv[3]);
     std::fprintf(stderr, "usage: another_copy read <file> | save <file> <saves> | pause <file> <saves> <n> | "
-                         "exec <file> <statement>\n");
+                         "use <file> | exec <file> <statement>\n");
     return 2;
 }

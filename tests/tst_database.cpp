@@ -7,8 +7,10 @@
 #include "db/DatabaseRowWatch.h"
 #include "db/DatabaseFileWatch.h"
 #include "db/DatabaseTransaction.h"
+#include "db/DatabaseUse.h"
 #include "db/DatabaseValues.h"
 #include "db/Schema.h"
+#include "menu/KondateData.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -370,6 +372,76 @@ private slots:
         QVERIFY(t.reopen());
         QVERIFY(!db::fileReplaced());
         QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, 'こめ', 1)")));
+    }
+
+    // A file that another copy, a later version of the program, raised to
+    // its revision while this copy runs: this copy's next write is refused
+    // with a message saying so and writes nothing (a meal and its dish, saved
+    // as the menu editor saves them, neither), and so is every write after
+    // it, also once the revision reads as this one's again; reads go on.
+    // Each way a write reaches the file is checked: in a transaction that
+    // takes the write lock at its first write, in one that takes it as it
+    // begins, and a statement alone. A file the other copy wrote to at this
+    // revision takes the writes.
+    void writeToAFileALaterVersionRaisedIsRefused_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("raised");
+        for (const char *write : {"a meal and its dish", "a transaction that takes the write lock first",
+                                  "a statement alone"}) {
+            QTest::addRow("%s, the file raised", write) << QString::fromLatin1(write) << true;
+            QTest::addRow("%s, the file at this revision", write) << QString::fromLatin1(write) << false;
+        }
+    }
+    void writeToAFileALaterVersionRaisedIsRefused()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, raised);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        const auto save = [&](int n, DbError *err) {
+            if (write == QLatin1String("a meal and its dish"))
+                return kondate::saveMealAndDish({QDate(2026, 4, n), 1, 1, 1, true}, 1, 40, std::nullopt,
+                                                {QStringLiteral("豚汁"), QStringLiteral("ﾄﾝｼﾞﾙ")}, nullptr, nullptr, err);
+            const QString insert = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (?, 'こめ', ?)");
+            if (write == QLatin1String("a statement alone"))
+                return db::exec(insert, {n, n}, err);
+            Transaction tx(g_DB(), Transaction::Lock::Write);
+            if (!tx.isActive()) {
+                *err = tx.error();
+                return false;
+            }
+            return db::exec(insert, {n, n}, err) && tx.commit(err);
+        };
+        const auto rows = [] {
+            QStringList counts;
+            for (const char *table : {"給食", "給食内訳", "食品"})
+                counts << db::scalar(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(table)).toString();
+            return counts.join(QLatin1Char(' '));
+        };
+        DbError err;
+        QVERIFY2(save(1, &err), qPrintable(err.text())); // this copy has looked at the file
+        // The other copy's connection.
+        if (raised)
+            runFixtureElsewhere(QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision + 1));
+        runFixtureElsewhere(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (100, 'ほか', 100)"));
+        const QString before = rows();
+        if (!raised) {
+            QVERIFY2(save(2, &err), qPrintable(err.text()));
+            QVERIFY2(save(3, &err), qPrintable(err.text()));
+            QVERIFY(rows() != before);
+            QVERIFY(!db::raisedByLaterVersion(g_DB()));
+            return;
+        }
+        QVERIFY(!save(2, &err));
+        QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
+        QCOMPARE(rows(), before);
+        QVERIFY(db::raisedByLaterVersion(g_DB()));
+        runFixtureElsewhere(QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision));
+        err = DbError{};
+        QVERIFY(!save(3, &err));
+        QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
+        QCOMPARE(rows(), before);
     }
 
     // SQLite's own temporary files (a sort larger than its memory) that fill

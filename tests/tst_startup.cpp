@@ -16,6 +16,7 @@
 #include "db/Schema.h"
 #include "ui/Screens.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1105,6 +1106,61 @@ private slots:
         QVERIFY2(script.texts().first().contains(QStringLiteral("このプログラムを使う利用者が読み書きできるファイルにして")),
                  qPrintable(script.texts().first()));
         QVERIFY(!db::isOpen());
+    }
+
+    // A start that would raise the file's revision (this version's first
+    // start on it) does not while another copy, perhaps an older version on
+    // another PC, uses the file: its box says to end the program there first
+    // and gives both revisions, and the file is byte for byte as it was.
+    // Once the other copy has ended, the start raises it.
+    void startRaisesTheRevisionOnlyWithTheFileToItself()
+    {
+        const QString folder = folderOf(*m_dir);
+        const QString dataFolder = folder + QStringLiteral("DATABASE/");
+        const QString dbFile = dataFolder + QStringLiteral("Menudex5.mdb");
+        QVERIFY(newProgramFolder(folder));
+        const int older = schema::kRevision - 1;
+        {
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("older")));
+            const auto closeOlder = qScopeGuard([] { db::close(QStringLiteral("older")); });
+            QVERIFY(schema::setFileRevision(QSqlDatabase::database(QStringLiteral("older"), false), older));
+        }
+        QProcess other;
+        other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/another_copy"),
+                    {QStringLiteral("use"), dbFile});
+        QVERIFY2(other.waitForReadyRead(60000), qPrintable(other.readAllStandardError()));
+        QCOMPARE(other.readAllStandardOutput(), QByteArray("using\n"));
+        const auto sha256 = [&] { return QCryptographicHash::hash(readFile(dbFile), QCryptographicHash::Sha256); };
+        const QByteArray before = sha256();
+        const QStringList filesBefore = filesUnder(dataFolder);
+
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(Main(folder), int(kStartDatabaseInUse));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().first().title, kErrorTitle);
+        QCOMPARE(script.shown().first().icon, QMessageBox::Critical);
+        QCOMPARE(script.texts().first(),
+                 QStringLiteral("このデータベースは、ほかのパソコン（または別に起動しているプログラム）で使用中のため、"
+                                "このプログラムの版に更新できません。\r\n%1\r\n"
+                                "データベースの版：%2（このプログラムの版：%3）\r\n"
+                                "ほかのパソコンのプログラムを先にすべて終了してから、もう一度起動してください。"
+                                "ファイルはそのままにしてあります。")
+                     .arg(dbFile)
+                     .arg(older)
+                     .arg(schema::kRevision));
+        QVERIFY(!db::isOpen());
+        QCOMPARE(sha256(), before);
+        QCOMPARE(filesUnder(dataFolder), filesBefore);
+
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+        endStart();
+        QCOMPARE(Main(folder), int(kStartRunning)); // (any box would abort the test)
+        QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision));
+        QVERIFY(!db::heldExclusively(dbFile));
     }
 
     // The start gives the file the journal of its folder: the write-ahead
