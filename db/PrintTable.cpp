@@ -15,34 +15,30 @@ QString stampTable()
     return db::quoteIdentifier(schema::kPrintTableStamp);
 }
 
-// The program's connection runs no trigger while it lives (the setting is
-// the connection's own: every other connection and program has them).
-// Changing it has the engine prepare the connection's statements again.
-class TriggersOff {
-public:
-    TriggersOff()
-        : m_handle(db::detail::handleOf(g_DB()))
-    {
-        int now = 1;
-        if (m_handle
-            && (sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &m_was) != SQLITE_OK
-                || sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &now) != SQLITE_OK))
-            m_handle = nullptr;
-    }
-    ~TriggersOff()
-    {
-        if (m_handle)
-            sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, m_was, nullptr);
-    }
-    TriggersOff(const TriggersOff &) = delete;
-    TriggersOff &operator=(const TriggersOff &) = delete;
-
-private:
-    sqlite3 *m_handle;
-    int m_was = 1;
-};
-
 } // namespace
+
+TriggersOff::TriggersOff()
+    : m_handle(db::detail::handleOf(g_DB()))
+{
+    int now = 1;
+    if (m_handle
+        && (sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &m_was) != SQLITE_OK
+            || sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &now) != SQLITE_OK))
+        m_handle = nullptr;
+}
+
+TriggersOff::~TriggersOff()
+{
+    if (m_handle)
+        sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, m_was, nullptr);
+}
+
+bool clearStamp(DbError *err)
+{
+    return !db::tableExists(schema::kPrintTableStamp)
+           || db::exec(QStringLiteral("UPDATE %1 SET \"区\" = NULL, \"行数\" = NULL WHERE \"ID\" = 1").arg(stampTable()), {},
+                       err);
+}
 
 bool refill(const QString &state, DbError *err)
 {
@@ -57,9 +53,7 @@ bool refill(const QString &state, DbError *err)
     // writer's. A file without the stamp (restored from an older version)
     // is refilled every time, until the next start gives it one.
     const bool stamped = db::tableExists(schema::kPrintTableStamp);
-    if (stamped
-        && !db::exec(QStringLiteral("UPDATE %1 SET \"区\" = NULL, \"行数\" = NULL WHERE \"ID\" = 1").arg(stampTable()), {},
-                     err))
+    if (stamped && !clearStamp(err))
         return false;
     if (!db::exec(QStringLiteral("DELETE FROM 印刷用給食;"), {}, err))
         return false;

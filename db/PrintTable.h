@@ -25,7 +25,33 @@
 
 #include <QString>
 
+struct sqlite3;
+
 namespace printtable {
+
+// Clears the stamp, inside the caller's transaction: the table is then
+// refilled at the next print. For a write of many meals or dishes at once,
+// which then runs its statements under TriggersOff.
+bool clearStamp(DbError *err = nullptr);
+
+// While it lives, the program's connection runs no trigger (the setting is
+// the connection's own: every other connection and program runs them).
+// For the refill's own rows, and for a write of many meals or dishes at
+// once after clearStamp() in the same transaction, whose rows would each
+// run a trigger of the stamp for nothing. Only around statements on tables
+// (a write to a view is its triggers). Changing the setting has the engine
+// prepare the connection's statements again.
+class TriggersOff {
+public:
+    TriggersOff();
+    ~TriggersOff();
+    TriggersOff(const TriggersOff &) = delete;
+    TriggersOff &operator=(const TriggersOff &) = delete;
+
+private:
+    sqlite3 *m_handle;
+    int m_was = 1;
+};
 
 // Empties 印刷用給食 and fills it with one row per dish of the meals in the
 // state, in the order of the dishes' 順番, among equal 順番 by the meal's

@@ -101,6 +101,7 @@ enum class Way {
     DepartmentDeleted,
     MenuFileImported,
     OldMealsPurged,
+    DishRenamedAfterAPurge,
     AnotherConnection,
     AnotherProgram,
     BackupRestored,
@@ -261,6 +262,7 @@ private slots:
         row("department deleted", Sheet::Served, Way::DepartmentDeleted, true);
         row("menu file imported", Sheet::PlannedAll, Way::MenuFileImported, true);
         row("old meals purged", Sheet::Served, Way::OldMealsPurged, true);
+        row("dish renamed after a purge and a print", Sheet::Served, Way::DishRenamedAfterAPurge, true);
         row("another connection writes", Sheet::PlannedMaterials, Way::AnotherConnection, true);
         row("another program writes", Sheet::Served, Way::AnotherProgram, true);
         row("backup restored", Sheet::PlannedMaterials, Way::BackupRestored, true);
@@ -538,6 +540,13 @@ void TestPrintTable::change(Way way, TestDatabase &t)
     }
     case Way::OldMealsPurged:
         QVERIFY2(schedule::purgeMealsBefore(QDate(2026, 3, 1), &err), qPrintable(err.text()));
+        break;
+    case Way::DishRenamedAfterAPurge:
+        // The purge runs its deletes without the triggers; the writes
+        // after it run them again.
+        QVERIFY2(schedule::purgeMealsBefore(QDate(2026, 3, 1), &err), qPrintable(err.text()));
+        build(2);
+        QVERIFY2(store->renameDish(61, QStringLiteral("ロールパン"), &err), qPrintable(err.text()));
         break;
     case Way::AnotherConnection:
         runFixtureElsewhere(QStringLiteral("UPDATE 給食内訳 SET 献立名 = '麦ご飯' WHERE 献立ID = 11"));
