@@ -13,8 +13,11 @@
 //     gives purged with their dishes and lines (schedule::purgeMealsBefore);
 //   - a 200-dish save: one transaction putting 200 dishes with their lines
 //     into the meals of April 2026, one changing each one's 食数, one
-//     deleting them with their lines; ten times on each copy, the stamp set
-//     again before each (as a print leaves it), each a figure.
+//     deleting them with their lines; and 200 saves of a dish, each its own
+//     transaction (its lines written again and the dish renamed, as the
+//     menu editor stores a dish, bench_saves' save); ten times on each
+//     copy, the stamp set again before each (as a print leaves it), each a
+//     figure.
 // Each figure is the median over the rounds of the work's wall time and the
 // process's processor time (the latter less moved by other work on the
 // machine), and the ratio of the first shape's to the second's; the aim is
@@ -150,6 +153,37 @@ bool deleteDishes()
            && run(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID >= ? AND 献立ID < ?"), range) && tx.commit();
 }
 
+// 200 saves of a planned dish, one transaction each.
+bool saveEachDish()
+{
+    static int round = 0;
+    ++round;
+    QList<int> dishes;
+    {
+        auto q = db::select(QStringLiteral("SELECT 献立ID FROM 給食内訳 WHERE 給食ID IN (SELECT ID FROM 給食 WHERE 区 = '予定') "
+                                           "AND 献立ID < ? ORDER BY 献立ID LIMIT 200"),
+                            {kFirstDish});
+        while (q && q->next())
+            dishes << q->value(0).toInt();
+    }
+    if (dishes.size() != 200)
+        return false;
+    for (const int dish : dishes) {
+        Transaction tx;
+        if (!run(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = ?"), {dish}))
+            return false;
+        for (int line = 1; line <= 11; ++line)
+            if (!run(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, ?, 1, ?, ?)"),
+                     {dish, line, 1000 + line, QString::number(10 + round + line)}))
+                return false;
+        if (!run(QStringLiteral("UPDATE 給食内訳 SET 献立名 = ? WHERE 献立ID = ?"),
+                 {QStringLiteral("献立%1の%2").arg(dish).arg(round), dish})
+            || !tx.commit())
+            return false;
+    }
+    return true;
+}
+
 struct Work {
     const char *name;
     std::function<bool()> run;
@@ -182,6 +216,7 @@ int main(int argc, char *argv[])
         {"200 dishes saved", saveDishes, {}, {}},
         {"200 dishes' 食数 changed", editDishes, {}, {}},
         {"200 dishes deleted", deleteDishes, {}, {}},
+        {"200 saves of a dish", saveEachDish, {}, {}},
     };
     const char *const shapes[] = {"with the stamp", "before the stamp (0455ba0)"};
     std::printf("%d rounds in %s\n", rounds, qPrintable(folder));
