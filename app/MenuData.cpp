@@ -1,15 +1,8 @@
 #include "app/MenuData.h"
 
-#include "db/PrintTable.h"
-
 QString kondateModeState(qint16 mode)
 {
     return mode == 2 ? QStringLiteral("実施") : QStringLiteral("予定");
-}
-
-bool RefillInsatuKyusyoku(qint16 mode, DbError *err)
-{
-    return printtable::refill(kondateModeState(mode), err);
 }
 
 bool HasHoryuOrJissi(bool *found, DbError *err)

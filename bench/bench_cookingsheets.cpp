@@ -6,7 +6,7 @@
 
 #include "support/TestSupport.h"
 
-#include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "bench/FacilityGenerator.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/Rep_ChoriHyo.h"
@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     bench::FacilitySizes sizes;
     bench::FacilityCounts counts;
     DbError err;
-    if (!bench::generateFacility(sizes, &counts, &err) || !RefillInsatuKyusyoku(1, &err)) {
+    if (!bench::generateFacility(sizes, &counts, &err) || !printtable::refill(QStringLiteral("予定"), &err)) {
         std::fprintf(stderr, "fixture: %s\n", qPrintable(err.text()));
         return 1;
     }

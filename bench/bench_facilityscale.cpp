@@ -27,7 +27,7 @@
 #include "FacilityGenerator.h"
 #include "bench/ChildRun.h"
 
-#include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "db/Database.h"
 #include "db/DatabasePrepared.h"
 #include "db/DatabaseTransaction.h"
@@ -949,7 +949,7 @@ bool measureScale(int scale, QList<Figure> *out)
     DbError err;
     QSettings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain")).setValue(QStringLiteral("ChoriHyo/AllBumon"), 1);
     const auto costs = getuji::monthCostRows(2027, 2, &err);
-    if (!costs || !getuji::addMissingCosts(*costs, getuji::monthKey(2027, 2), &err) || !RefillInsatuKyusyoku(1, &err)) {
+    if (!costs || !getuji::addMissingCosts(*costs, getuji::monthKey(2027, 2), &err) || !printtable::refill(QStringLiteral("予定"), &err)) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(err.text()));
         return false;
     }

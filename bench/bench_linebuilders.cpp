@@ -7,7 +7,7 @@
 
 #include "support/TestSupport.h"
 
-#include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "bench/FacilityGenerator.h"
 #include "db/DatabaseTransaction.h"
 #include "printing/ChoriHyoBuilder.h"
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     bench::FacilitySizes sizes;  // 4 departments x 5 diet kinds, 30 days, 3 meals, 5 dishes, 6 lines
     bench::FacilityCounts counts;
     DbError err;
-    if (!bench::generateFacility(sizes, &counts, &err) || !RefillInsatuKyusyoku(1, &err)) {
+    if (!bench::generateFacility(sizes, &counts, &err) || !printtable::refill(QStringLiteral("予定"), &err)) {
         std::fprintf(stderr, "fixture: %s\n", qPrintable(err.text()));
         return 1;
     }

@@ -41,7 +41,7 @@
 #include "bench/ChildRun.h"
 #include "bench/FacilityGenerator.h"
 
-#include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "app/StartRefusalText.h"
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
@@ -113,7 +113,7 @@ bool makeDatabase(int scale, const QString &path)
     const bool ok = db::exec(QStringLiteral("UPDATE 給食 SET 区 = '固定' WHERE 月日 < '2027-03-01'"), {}, &err)
                     && db::exec(QStringLiteral("UPDATE 現在予定処理月 SET 現在予定処理年 = 2027, 現在予定処理月 = 3, "
                                                "現在予定処理旬 = '上旬'"), {}, &err)
-                    && RefillInsatuKyusyoku(1, &err);
+                    && printtable::refill(QStringLiteral("予定"), &err);
     db::close();
     if (!ok) {
         std::fprintf(stderr, "database: %s\n", qPrintable(err.text()));

@@ -1,7 +1,10 @@
 #include "db/PrintTable.h"
 
+#include "db/DatabaseInternal.h"
 #include "db/DatabaseTransaction.h"
 #include "db/Schema.h"
+
+#include <sqlite3.h>
 
 namespace printtable {
 
@@ -14,6 +17,29 @@ QString stampTable()
 
 } // namespace
 
+TriggersOff::TriggersOff()
+    : m_handle(db::detail::handleOf(g_DB()))
+{
+    int now = 1;
+    if (m_handle
+        && (sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &m_was) != SQLITE_OK
+            || sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &now) != SQLITE_OK))
+        m_handle = nullptr;
+}
+
+TriggersOff::~TriggersOff()
+{
+    if (m_handle)
+        sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, m_was, nullptr);
+}
+
+bool clearStamp(DbError *err)
+{
+    return !db::tableExists(schema::kPrintTableStamp)
+           || db::exec(QStringLiteral("UPDATE %1 SET \"区\" = NULL, \"行数\" = NULL WHERE \"ID\" = 1").arg(stampTable()), {},
+                       err);
+}
+
 bool refill(const QString &state, DbError *err)
 {
     Transaction tx;
@@ -22,11 +48,20 @@ bool refill(const QString &state, DbError *err)
             *err = tx.error();
         return false;
     }
+    // The stamp cleared first: the trigger on the table's inserts then
+    // leaves the refill's own rows be, and clears the stamp for any other
+    // writer's. A file without the stamp (restored from an older version)
+    // is refilled every time, until the next start gives it one.
+    const bool stamped = db::tableExists(schema::kPrintTableStamp);
+    if (stamped && !clearStamp(err))
+        return false;
     if (!db::exec(QStringLiteral("DELETE FROM 印刷用給食;"), {}, err))
         return false;
-    // 日付 as Format([月日],'m月 d日') gives it. The statement and its plan
-    // decide the rows' order among equal 順番, and so their rowids, which
-    // the cooking sheets read: it stays word for word.
+    // 日付 as Format([月日],'m月 d日') gives it. The order is the
+    // statement's own, whatever plan reads the meals: by 順番, then as the
+    // meals' state and date index read them before it carried the
+    // department (the day, the meal in the order it was entered, its dishes
+    // in theirs). The rowids, which the cooking sheets read, follow it.
     const QString sql = QStringLiteral(
         "INSERT INTO 印刷用給食 ( ID, 献立ID, 月日, 日付, 部門ID, 種ID, 食ID, 総数, 区, 献立名, "
         "献立よみ, 食数, 料理の説明, 調理方法, 備考, 順番 ) "
@@ -37,12 +72,15 @@ bool refill(const QString &state, DbError *err)
         "給食内訳.食数, 給食内訳.料理の説明, 給食内訳.調理方法, 給食内訳.備考, 給食内訳.順番 "
         "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
         "WHERE 給食.区 = ? "
-        "ORDER BY 給食内訳.順番;");
-    if (!db::exec(sql, {state}, err))
-        return false;
-    // A file without the stamp (restored from an older version) is
-    // refilled every time, until the next start gives it one.
-    if (db::tableExists(schema::kPrintTableStamp)
+        "ORDER BY 給食内訳.順番, 給食.月日, 給食.rowid, 給食内訳.rowid;");
+    {
+        // The stamp is clear: the trigger on the table's inserts would
+        // leave each row be, at a cost of its own for each; it is not run.
+        const TriggersOff off;
+        if (!db::exec(sql, {state}, err))
+            return false;
+    }
+    if (stamped
         && !db::exec(QStringLiteral("INSERT OR REPLACE INTO %1 (\"ID\", \"区\", \"行数\") "
                                     "VALUES (1, ?, (SELECT count(*) FROM 印刷用給食))")
                          .arg(stampTable()),

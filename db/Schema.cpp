@@ -481,11 +481,14 @@ QList<StampTrigger> stampTriggers()
         stampTrigger("給食内訳", "削除", remove),
         stampTrigger("給食内訳", "更新", dish),
         // The all-department cooking sheet's renumbering, or any other
-        // writer: the table no longer holds what a refill gives. (Rows
-        // added or taken away are seen by their count, db/PrintTable.cpp:
-        // a trigger on them would cost the refill's inserts, and its
-        // delete its speed.)
+        // writer: the table no longer holds what a refill gives.
         stampTrigger("印刷用給食", "更新", QStringLiteral("UPDATE")),
+        // Rows put in by any writer but the refill, which clears the stamp
+        // before it writes (db/PrintTable.cpp): another copy's or an older
+        // version's refill of the other state, or any tool. Rows only taken
+        // away show in the row count; no trigger on the table's deletes, so
+        // that the refill's emptying of it stays one truncation.
+        stampTrigger("印刷用給食", "追加", insert),
     };
 }
 

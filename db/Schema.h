@@ -176,9 +176,11 @@ bool ensureDefaults(QSqlDatabase db, DbError *err = nullptr);
 // last made of and how many rows it was given (行数), and triggers clear
 // both (Null) as soon as a meal or a dish is written (a row of 給食 or
 // 給食内訳 inserted or deleted, or a column the print table copies
-// updated) or a row of 印刷用給食 is updated, in the writer's transaction,
-// whoever writes: this program, another copy of it, any other program on
-// the file.
+// updated) or a row of 印刷用給食 is updated or put in, in the writer's
+// transaction, whoever writes: this program, another copy of it, any other
+// program on the file (the refill clears the stamp before it writes its
+// rows). Like the indexes, the triggers follow this list: one added reaches
+// a file at its next start, without a revision of its own.
 inline const QString kPrintTableStamp = QStringLiteral("印刷用給食_作成");
 // The names of the stamp's triggers.
 QStringList printTableStampTriggers();

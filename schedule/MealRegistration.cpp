@@ -3,6 +3,7 @@
 #include "db/DatabaseTransaction.h"
 #include "db/DatabaseValues.h"
 #include "db/PlanPeriod.h"
+#include "db/PrintTable.h"
 
 namespace schedule {
 
@@ -59,12 +60,18 @@ bool purgeMealsBefore(const QDate &cutoff, DbError *err)
         return false;
     }
     DbError e;
-    const bool ok =
-        db::exec(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN (SELECT 献立ID FROM 給食内訳 WHERE 給食ID IN "
-                                "(SELECT ID FROM 給食 WHERE 月日 < ?))"),
-                 c, &e)
-        && db::exec(QStringLiteral("DELETE FROM 給食内訳 WHERE 給食ID IN (SELECT ID FROM 給食 WHERE 月日 < ?)"), c, &e)
-        && db::exec(QStringLiteral("DELETE FROM 給食 WHERE 月日 < ?"), c, &e) && tx.commit();
+    // The print table's stamp cleared once, then the rows deleted without
+    // the triggers, which would clear it again for each of them.
+    bool ok = printtable::clearStamp(&e);
+    if (ok) {
+        const printtable::TriggersOff off;
+        ok = db::exec(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID IN (SELECT 献立ID FROM 給食内訳 WHERE 給食ID IN "
+                                     "(SELECT ID FROM 給食 WHERE 月日 < ?))"),
+                      c, &e)
+             && db::exec(QStringLiteral("DELETE FROM 給食内訳 WHERE 給食ID IN (SELECT ID FROM 給食 WHERE 月日 < ?)"), c, &e)
+             && db::exec(QStringLiteral("DELETE FROM 給食 WHERE 月日 < ?"), c, &e);
+    }
+    ok = ok && tx.commit();
     if (ok)
         return true;
     if (!e.isError())

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "printing/FormChoriHyo.h"
 #include "printing/FormChorihyoTeisyutu.h"
 #include "printing/RegisterPrinting.h"
@@ -279,7 +280,7 @@ void TestCookingScreens::printsTheChosenSheet()
 {
     TestDatabase t;
     fillMeals();
-    QVERIFY(RefillInsatuKyusyoku(1));
+    QVERIFY(printtable::refill(QStringLiteral("予定")));
     FormChoriHyo *screen = openScreenFresh();
     QVERIFY(screen);
     screen->textKenin(0)->setText(QStringLiteral("施設長"));
@@ -334,7 +335,7 @@ void TestCookingScreens::noMenuOfTheModeKeepsTheScreen()
     TestDatabase t;
     if (plannedMeals)
         fillMeals();
-    QVERIFY(RefillInsatuKyusyoku(qint16(mode)));
+    QVERIFY(printtable::refill(kondateModeState(qint16(mode))));
     FormChoriHyo *screen = openScreenFresh(qint16(mode));
     QVERIFY(screen);
     screen->optionKirokubo()->setChecked(true);
@@ -359,7 +360,7 @@ void TestCookingScreens::storageRecordPages()
 {
     TestDatabase t;
     fillMeals();
-    QVERIFY(RefillInsatuKyusyoku(1));
+    QVERIFY(printtable::refill(QStringLiteral("予定")));
     auto *rep = report::loaded<Rep_SyokuHinHokanKiroku>();
     rep->setStampNames({});
     report::run(*rep);

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "db/Database.h"
 #include "printing/ChoriHyoBuilder.h"
 #include "printing/RegisterPrinting.h"
@@ -66,7 +66,7 @@ private slots:
         fill();
         report::Layout::setTodayForTesting(QDate(2026, 4, 1));
         QSettings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain")).setValue(QStringLiteral("ChoriHyo/AllBumon"), 0);
-        QVERIFY(RefillInsatuKyusyoku(1));
+        QVERIFY(printtable::refill(QStringLiteral("予定")));
         qint16 mode = 1;
         QVERIFY(MakeChoriHyo(mode));
         registerPrintingScreens();
@@ -206,7 +206,7 @@ void TestCookingSheets::submissionAllDepartments()
     QSettings settings(QStringLiteral("ZenbakoMain"), QStringLiteral("ZenbakoMain"));
     settings.setValue(QStringLiteral("ChoriHyo/AllBumon"), 1);
     settings.sync();
-    QVERIFY(RefillInsatuKyusyoku(1));
+    QVERIFY(printtable::refill(QStringLiteral("予定")));
     qint16 mode = 1;
     QVERIFY(MakeChoriHyo(mode));
     auto *rep = report::loaded<Rep_ChoriHyo1>();
@@ -256,7 +256,7 @@ void TestCookingSheets::totalInCookingUnits()
                               "VALUES (106, '豚ひき肉', 0, 1, 'g', 1, 'kg', 1000, 0)"));
     runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (13, 1, '麻婆豆腐', 50, 3)"));
     runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (13, 1, 1, 106, '60')"));
-    QVERIFY(RefillInsatuKyusyoku(1));
+    QVERIFY(printtable::refill(QStringLiteral("予定")));
     qint16 mode = 1;
     QVERIFY(MakeChoriHyo(mode));
 
@@ -308,7 +308,7 @@ void TestCookingSheets::aMealOverPagesNamesItsDietKind()
     const auto restore = qScopeGuard([] {
         runFixture(QStringLiteral("DELETE FROM 献立内訳 WHERE 献立ID = 14"));
         runFixture(QStringLiteral("DELETE FROM 給食内訳 WHERE 献立ID = 14"));
-        RefillInsatuKyusyoku(1);
+        printtable::refill(QStringLiteral("予定"));
         qint16 mode = 1;
         MakeChoriHyo(mode);
     });
@@ -316,7 +316,7 @@ void TestCookingSheets::aMealOverPagesNamesItsDietKind()
     runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES (14, 1, '五目ご飯', 50, 3)"));
     for (int line = 1; line <= 160; ++line)
         runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (14, ?, 1, 101, '10')"), {line});
-    QVERIFY(RefillInsatuKyusyoku(1));
+    QVERIFY(printtable::refill(QStringLiteral("予定")));
     qint16 mode = 1;
     QVERIFY(MakeChoriHyo(mode));
 

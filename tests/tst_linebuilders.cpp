@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "base/Globals.h"
 #include "db/Database.h"
 #include "printing/BuilderSupport.h"
@@ -348,7 +348,7 @@ void TestLineBuilders::allBumonRenumbering()
 {
     QFETCH(int, setting);
     QFETCH(QString, orders);
-    QVERIFY(RefillInsatuKyusyoku(1));
+    QVERIFY(printtable::refill(QStringLiteral("予定")));
     setAllBumon(setting);
     QVERIFY(!buildChoriHyo().isEmpty());
     auto q = db::select(QStringLiteral("SELECT 順番 FROM 印刷用給食 ORDER BY 献立ID"));
@@ -471,7 +471,7 @@ void TestLineBuilders::failureLeavesTableAsBefore()
     QFETCH(QString, statement);
     QFETCH(QString, title);
     const QString table = meisai ? QStringLiteral("印刷献立明細") : QStringLiteral("印刷用予定・調理表");
-    QVERIFY(RefillInsatuKyusyoku(1));
+    QVERIFY(printtable::refill(QStringLiteral("予定")));
     setAllBumon(1);
     runFixture(QStringLiteral("DELETE FROM %1").arg(db::quoteIdentifier(table)));
     runFixture(QStringLiteral("INSERT INTO %1 (献立ID) VALUES (999)").arg(db::quoteIdentifier(table)));

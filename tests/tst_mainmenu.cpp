@@ -5,6 +5,7 @@
 #include "app/MDIFormTop.h"
 #include "app/MenuButton.h"
 #include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "app/RegisterScreens.h"
 
 #include "base/Globals.h"
@@ -183,7 +184,7 @@ private slots:
         QVERIFY(db::exec(QStringLiteral("INSERT INTO 印刷用給食 (ID, 献立ID) VALUES (99, 99)")));
 
         DbError err;
-        QVERIFY2(RefillInsatuKyusyoku(qint16(mode), &err), qPrintable(err.text()));
+        QVERIFY2(printtable::refill(kondateModeState(qint16(mode)), &err), qPrintable(err.text()));
 
         auto q = db::select(QStringLiteral("SELECT 献立ID, 日付, 区, ID, 月日, 献立名, 料理の説明, 順番 "
                                            "FROM 印刷用給食 ORDER BY rowid"));
@@ -205,7 +206,7 @@ private slots:
     {
         TestDatabase t;
         QVERIFY(db::exec(QStringLiteral("INSERT INTO 印刷用給食 (ID, 献立ID) VALUES (99, 99)")));
-        QVERIFY(RefillInsatuKyusyoku(1));
+        QVERIFY(printtable::refill(QStringLiteral("予定")));
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM 印刷用給食")).toInt(), 0);
     }
 
@@ -214,10 +215,10 @@ private slots:
         TestDatabase t;
         addMeal(1, QStringLiteral("2026-04-01"), QStringLiteral("予定"));
         addDish(11, 1, QStringLiteral("ごはん"), 1);
-        QVERIFY(RefillInsatuKyusyoku(1));
+        QVERIFY(printtable::refill(QStringLiteral("予定")));
         db::setFailureInjector([](const QString &sql) { return sql.startsWith(QLatin1String("INSERT")); });
         DbError err;
-        QVERIFY(!RefillInsatuKyusyoku(2, &err));
+        QVERIFY(!printtable::refill(QStringLiteral("実施"), &err));
         QCOMPARE(err.number, 9999);
         db::setFailureInjector({});
         // The delete was rolled back with the failed insert.

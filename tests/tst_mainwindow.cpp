@@ -16,7 +16,7 @@
 #include "app/FormMenu.h"
 #include "app/MDIFormTop.h"
 #include "app/MenuButton.h"
-#include "app/MenuData.h"
+#include "db/PrintTable.h"
 #include "app/RegisterScreens.h"
 #include "bench/FacilityGenerator.h"
 #include "db/Database.h"
@@ -761,7 +761,7 @@ private slots:
         QFETCH(QVariantList, args);
         QFETCH(QString, over);
         // The print tables the sheets read, as the menus and print screens fill them.
-        QVERIFY(RefillInsatuKyusyoku(1));
+        QVERIFY(printtable::refill(QStringLiteral("予定")));
         QVERIFY(callProcedure(procs::MakeChoriHyo, {qint16(1)}).toBool());
         QVERIFY(callProcedure(procs::MakeKensyokubo, {qint16(1), qint16(1), QDate(2026, 12, 11), QDate(2026, 12, 20),
                                                       qint16(0), qint16(1)})

@@ -8,7 +8,6 @@
 #include "app/BackupRestore.h"
 #include "app/DbUpgrade.h"
 #include "app/FormMenu.h"
-#include "app/MenuData.h"
 #include "app/RegisterScreens.h"
 #include "app/TableFixups.h"
 #include "base/Globals.h"
@@ -102,6 +101,7 @@ enum class Way {
     DepartmentDeleted,
     MenuFileImported,
     OldMealsPurged,
+    DishRenamedAfterAPurge,
     AnotherConnection,
     AnotherProgram,
     BackupRestored,
@@ -111,6 +111,64 @@ enum class Way {
     RowAddedToTable,
     TableMadeAgain,
 };
+
+// Runs statements on the file as another program does: through the engine
+// alone, in a process of its own.
+bool anotherProgramRuns(const QString &file, const QString &statements)
+{
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/another_copy"),
+                {QStringLiteral("exec"), file, statements});
+    return other.waitForFinished(30000) && other.readAllStandardOutput().trimmed() == QByteArray("done");
+}
+
+// How the version before the stamp refilled the table for the served sheet,
+// its statement word for word, the stamp untouched.
+const char *const kOlderServedRefill[] = {
+    "DELETE FROM 印刷用給食",
+    "INSERT INTO 印刷用給食 ( ID, 献立ID, 月日, 日付, 部門ID, 種ID, 食ID, 総数, 区, 献立名, "
+    "献立よみ, 食数, 料理の説明, 調理方法, 備考, 順番 ) "
+    "SELECT 給食.ID, 給食内訳.献立ID, 給食.月日, "
+    "CAST(strftime('%m', 給食.月日) AS INTEGER) || '月 ' || "
+    "CAST(strftime('%d', 給食.月日) AS INTEGER) || '日' AS 日付, "
+    "給食.部門ID, 給食.種ID, 給食.食ID, 給食.総数, 給食.区, 給食内訳.献立名, 給食内訳.献立よみ, "
+    "給食内訳.食数, 給食内訳.料理の説明, 給食内訳.調理方法, 給食内訳.備考, 給食内訳.順番 "
+    "FROM 給食 INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID "
+    "WHERE 給食.区 = '実施' "
+    "ORDER BY 給食内訳.順番;"};
+
+// Breakfasts of two departments on one day, 別館's entered first, a dish
+// of each at 順番 1 (本館's two, the second entered after), and one of
+// 本館's the day before, entered last.
+void fillEqualNumbers()
+{
+    runFixture(QStringLiteral("INSERT INTO 部門マスター (部門ID, 部門名) VALUES (1, '本館'), (2, '別館')"));
+    runFixture(QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名, 食数) VALUES (1, 1, '常食', 40), (2, 1, '常食', 20)"));
+    runFixture(QStringLiteral("INSERT INTO 食事名 (食ID, 食事名) VALUES (1, '朝食')"));
+    runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
+                              "(1, '2026-04-01', 2, 1, 1, 20, '予定'), (2, '2026-04-01', 1, 1, 1, 40, '予定'), "
+                              "(3, '2026-03-31', 1, 1, 1, 40, '予定')"));
+    runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                              "(11, 1, 'パン', 20, 1), (20, 2, '漬物', 40, 2), (21, 2, 'ごはん', 40, 1), "
+                              "(22, 2, '納豆', 40, 1), (5, 3, '粥', 40, 1)"));
+}
+
+// Each row's dish and its number, in rowid order.
+QStringList dishesAndNumbers(const QStringList &rows)
+{
+    const QStringList columns = db::columnNames(QStringLiteral("印刷用給食"));
+    const int name = 1 + int(columns.indexOf(QStringLiteral("献立名")));
+    const int number = 1 + int(columns.indexOf(QStringLiteral("順番")));
+    QStringList out;
+    for (const QString &row : rows) {
+        const QStringList values = row.split(QLatin1Char('|'));
+        QString dish = values.value(name);
+        if (dish.startsWith(QLatin1Char('\'')))
+            dish = dish.mid(1, dish.size() - 2);
+        out << dish + QLatin1Char(' ') + values.value(number);
+    }
+    return out;
+}
 
 const kondate::Slot kMeal1{QDate(2026, 4, 1), 1, 1, 1, true};
 const kondate::Slot kMeal5{QDate(2026, 3, 20), 1, 1, 1, true};
@@ -152,7 +210,7 @@ class TestPrintTable : public QObject {
     // refill, then the same print.
     QStringList afterAFullRefill(Sheet sheet)
     {
-        if (!RefillInsatuKyusyoku(sheet == Sheet::Served ? 2 : 1)) {
+        if (!printtable::refill(sheet == Sheet::Served ? QStringLiteral("実施") : QStringLiteral("予定"))) {
             QTest::qFail("the full refill failed", __FILE__, __LINE__);
             return {};
         }
@@ -204,6 +262,7 @@ private slots:
         row("department deleted", Sheet::Served, Way::DepartmentDeleted, true);
         row("menu file imported", Sheet::PlannedAll, Way::MenuFileImported, true);
         row("old meals purged", Sheet::Served, Way::OldMealsPurged, true);
+        row("dish renamed after a purge and a print", Sheet::Served, Way::DishRenamedAfterAPurge, true);
         row("another connection writes", Sheet::PlannedMaterials, Way::AnotherConnection, true);
         row("another program writes", Sheet::Served, Way::AnotherProgram, true);
         row("backup restored", Sheet::PlannedMaterials, Way::BackupRestored, true);
@@ -234,6 +293,135 @@ private slots:
             return;
         QCOMPARE(read, refilled);
         QCOMPARE(read != before, changes);
+    }
+
+    // One write alone, by another connection, between two prints of the
+    // planned sheet: a row or a column of the meals, the dishes or the
+    // table itself, each the only write a trigger of the stamp or the row
+    // count sees. The print reads what a full refill gives: after a write
+    // of the meals not what it read before, after one of the table what it
+    // read before, not what the write left.
+    void aWriteAloneReachesTheNextPrint_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("ofTheTable");
+        const auto row = [](const char *name, const char *before, const char *write) {
+            const QString sql = QString::fromUtf8(write);
+            QTest::newRow(name) << QString::fromUtf8(before) << sql << sql.contains(QStringLiteral("印刷用給食"));
+        };
+        // A dish whose meal is not there yet.
+        row("meal inserted", "INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 順番) VALUES (101, 10, '煮物', 1)",
+            "INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES (10, '2026-04-03', 1, 1, 1, 40, '予定')");
+        row("meal deleted", "", "DELETE FROM 給食 WHERE ID = 4");
+        row("meal's ID", "", "UPDATE 給食 SET ID = 10 WHERE ID = 4");
+        row("meal's 月日", "", "UPDATE 給食 SET 月日 = '2026-04-03' WHERE ID = 4");
+        row("meal's 部門ID", "", "UPDATE 給食 SET 部門ID = 2 WHERE ID = 4");
+        row("meal's 種ID", "", "UPDATE 給食 SET 種ID = 2 WHERE ID = 4");
+        row("meal's 食ID", "", "UPDATE 給食 SET 食ID = 1 WHERE ID = 4");
+        row("meal's 総数", "", "UPDATE 給食 SET 総数 = 41 WHERE ID = 4");
+        row("meal's 区", "", "UPDATE 給食 SET 区 = '保留' WHERE ID = 4");
+        row("dish inserted", "", "INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 順番) VALUES (42, 4, 'サラダ', 2)");
+        row("dish deleted", "", "DELETE FROM 給食内訳 WHERE 献立ID = 41");
+        row("dish's 献立ID", "", "UPDATE 給食内訳 SET 献立ID = 42 WHERE 献立ID = 41");
+        row("dish's 給食ID", "", "UPDATE 給食内訳 SET 給食ID = 1 WHERE 献立ID = 41");
+        row("dish's 献立名", "", "UPDATE 給食内訳 SET 献立名 = 'ハヤシ' WHERE 献立ID = 41");
+        row("dish's 献立よみ", "", "UPDATE 給食内訳 SET 献立よみ = 'ﾊﾔｼ' WHERE 献立ID = 41");
+        row("dish's 食数", "", "UPDATE 給食内訳 SET 食数 = 39 WHERE 献立ID = 41");
+        row("dish's 料理の説明", "", "UPDATE 給食内訳 SET 料理の説明 = '辛口' WHERE 献立ID = 41");
+        row("dish's 調理方法", "", "UPDATE 給食内訳 SET 調理方法 = '煮る' WHERE 献立ID = 41");
+        row("dish's 備考", "", "UPDATE 給食内訳 SET 備考 = '大盛' WHERE 献立ID = 41");
+        row("dish's 順番", "", "UPDATE 給食内訳 SET 順番 = 4 WHERE 献立ID = 11");
+        row("table's row updated", "", "UPDATE 印刷用給食 SET 献立名 = '別' WHERE rowid = 1");
+        row("table's row inserted", "", "INSERT INTO 印刷用給食 (ID, 献立ID) VALUES (99, 99)");
+        row("table's first row deleted", "", "DELETE FROM 印刷用給食 WHERE rowid = 1");
+        row("table's last row deleted", "", "DELETE FROM 印刷用給食 WHERE rowid = (SELECT max(rowid) FROM 印刷用給食)");
+    }
+    void aWriteAloneReachesTheNextPrint()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, write);
+        QFETCH(bool, ofTheTable);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        fillMeals();
+        if (!before.isEmpty())
+            runFixture(before);
+        const QStringList first = print(Sheet::PlannedMaterials);
+        QCOMPARE(first, afterAFullRefill(Sheet::PlannedMaterials));
+        runFixtureElsewhere(write);
+        QCOMPARE(printTableRows() != first, ofTheTable);
+        const QStringList read = print(Sheet::PlannedMaterials);
+        QCOMPARE(read, afterAFullRefill(Sheet::PlannedMaterials));
+        QCOMPARE(read == first, ofTheTable);
+    }
+
+    // Another writer empties the table and fills it with the served
+    // dishes, as many as the planned ones it held (the version before the
+    // stamp refilling it at a click, on another PC): the next planned print
+    // reads the planned dishes, whatever the row count and rowids say.
+    void anotherWritersRefillIsNotTakenForTheStamps_data()
+    {
+        QTest::addColumn<bool>("anotherProgram");
+        QTest::newRow("another connection") << false;
+        QTest::newRow("another program") << true;
+    }
+    void anotherWritersRefillIsNotTakenForTheStamps()
+    {
+        QFETCH(bool, anotherProgram);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        fillMeals();
+        // Eight served dishes, as many as the planned ones.
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 献立名, 食数, 順番) VALUES "
+                                  "(53, 5, '牛乳', 40, 3), (62, 6, 'スープ', 20, 2), (63, 6, '牛乳', 20, 3), "
+                                  "(92, 9, '黒豆', 40, 2)"));
+        const QStringList planned = print(Sheet::PlannedMaterials);
+        QCOMPARE(planned, afterAFullRefill(Sheet::PlannedMaterials));
+        if (anotherProgram)
+            QVERIFY(anotherProgramRuns(t.path(), QStringLiteral("BEGIN; %1; %2 COMMIT;")
+                                                     .arg(QString::fromUtf8(kOlderServedRefill[0]),
+                                                          QString::fromUtf8(kOlderServedRefill[1]))));
+        else
+            for (const char *statement : kOlderServedRefill)
+                runFixtureElsewhere(QString::fromUtf8(statement));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 印刷用給食 WHERE 区 = '実施'")).toInt(), planned.size());
+        QCOMPARE(print(Sheet::PlannedMaterials), planned);
+        QCOMPARE(print(Sheet::Served), afterAFullRefill(Sheet::Served));
+    }
+
+    // Dishes at equal 順番 come in the refill statement's own order, the
+    // day, then the meal as it was entered, then the dish as it was, under
+    // any index the file has: the all-department sheet numbers 別館's
+    // パン, entered first, before 本館's ごはん.
+    void equalNumbersKeepTheStatementsOrder_data()
+    {
+        QTest::addColumn<QStringList>("indexes");
+        QTest::newRow("the schema's indexes") << QStringList();
+        QTest::newRow("the state and date index without the department")
+            << QStringList{QStringLiteral("DROP INDEX 給食_区月日部門種"),
+                           QStringLiteral("CREATE INDEX 給食_区月日 ON 給食 (区, 月日)")};
+        QTest::newRow("no index on the state") << QStringList{QStringLiteral("DROP INDEX 給食_区月日部門種")};
+        QTest::newRow("the dishes without their meal's index")
+            << QStringList{QStringLiteral("DROP INDEX 給食内訳_給食ID")};
+        QTest::newRow("the state, department and diet kind before the date")
+            << QStringList{QStringLiteral("DROP INDEX 給食_区月日部門種"),
+                           QStringLiteral("CREATE INDEX 給食_区部門種月日 ON 給食 (区, 部門ID DESC, 種ID, 月日 DESC)")};
+    }
+    void equalNumbersKeepTheStatementsOrder()
+    {
+        QFETCH(QStringList, indexes);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        fillEqualNumbers();
+        for (const QString &sql : indexes)
+            runFixture(sql);
+        QCOMPARE(dishesAndNumbers(print(Sheet::PlannedAll)),
+                 (QStringList{QStringLiteral("粥 1"), QStringLiteral("パン 2"), QStringLiteral("ごはん 3"),
+                              QStringLiteral("納豆 4"), QStringLiteral("漬物 5")}));
+        QCOMPARE(dishesAndNumbers(print(Sheet::PlannedMaterials)),
+                 (QStringList{QStringLiteral("粥 1"), QStringLiteral("パン 1"), QStringLiteral("ごはん 1"),
+                              QStringLiteral("納豆 1"), QStringLiteral("漬物 2")}));
     }
 
     // Once made, the table is not made again while nothing changes: the
@@ -353,17 +541,19 @@ void TestPrintTable::change(Way way, TestDatabase &t)
     case Way::OldMealsPurged:
         QVERIFY2(schedule::purgeMealsBefore(QDate(2026, 3, 1), &err), qPrintable(err.text()));
         break;
+    case Way::DishRenamedAfterAPurge:
+        // The purge runs its deletes without the triggers; the writes
+        // after it run them again.
+        QVERIFY2(schedule::purgeMealsBefore(QDate(2026, 3, 1), &err), qPrintable(err.text()));
+        build(2);
+        QVERIFY2(store->renameDish(61, QStringLiteral("ロールパン"), &err), qPrintable(err.text()));
+        break;
     case Way::AnotherConnection:
         runFixtureElsewhere(QStringLiteral("UPDATE 給食内訳 SET 献立名 = '麦ご飯' WHERE 献立ID = 11"));
         break;
-    case Way::AnotherProgram: {
-        QProcess other;
-        other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/another_copy"),
-                    {QStringLiteral("exec"), t.path(), QStringLiteral("UPDATE 給食 SET 総数 = 33 WHERE ID = 5")});
-        QVERIFY(other.waitForFinished(30000));
-        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("done"));
+    case Way::AnotherProgram:
+        QVERIFY(anotherProgramRuns(t.path(), QStringLiteral("UPDATE 給食 SET 総数 = 33 WHERE ID = 5")));
         break;
-    }
     case Way::BackupRestored: {
         // Backed up with a dish renamed since the table was made, then that
         // dish printed: the restore brings back the backup's meals with
