@@ -1742,6 +1742,7 @@ private slots:
     void aBoxRaisedByAKeyIsAnsweredOnce_data();
     void aBoxRaisedByAKeyIsAnsweredOnce();
     void keysKeptForAWindowReachItWithinSeconds();
+    void aClickComesAfterTheKeysKeptBeforeIt_data();
     void aClickComesAfterTheKeysKeptBeforeIt();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
@@ -3581,24 +3582,61 @@ void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
 }
 
 // A click on the window the kept keys belong to, before it has the focus
-// (here it never takes it by itself): the keys typed before the click reach
-// the control that had the window's focus, the click after them.
+// (here it never takes it by itself), 10 ms after the keys: the keys typed
+// before the click reach the control that had the window's focus, the
+// click after them, as at a pace. "45" into a box, then a click on the
+// window's second box; ↓ ↓ in a list, then a click on its first row.
+void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::newRow("45, a click on another box") << false;
+    QTest::newRow("Down Down, a click on the first row") << true;
+}
+
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
 {
+    QFETCH(bool, list);
     RealInput real;
     if (!real.isOpen())
         QSKIP(qPrintable(real.problem()));
+    QStringList went; // the list's rows, as it goes through them
     NeverActivated w;
     auto *second = new QLineEdit(&w.opened);
     second->move(0, 40);
+    auto *rows = new QListWidget(&w.opened);
+    rows->addItems({QStringLiteral("ごはん"), QStringLiteral("みそ汁"), QStringLiteral("卵焼き")});
+    rows->setGeometry(100, 0, 100, 100);
+    rows->setCurrentRow(0);
     QVERIFY(w.show());
+    if (list) {
+        rows->setFocus();
+        QTRY_COMPARE(w.opened.focusWidget(), rows);
+    }
+    QObject::connect(rows, &QListWidget::currentRowChanged, rows,
+                     [&went](int row) { went << QString::number(row); });
     real.setPace(RealInput::burst());
-    real.type(QStringLiteral("45"));
-    real.click(second);
+    if (list) {
+        real.key(Qt::Key_Down);
+        real.key(Qt::Key_Down);
+    } else {
+        real.type(QStringLiteral("45"));
+    }
+    RealInput::wait(10);
+    if (list)
+        real.click(rows->viewport(), rows->visualItemRect(rows->item(0)).center());
+    else
+        real.click(second);
     real.setPace({});
-    QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 10000);
-    QTRY_COMPARE(w.box->text(), QStringLiteral("45"));
-    QCOMPARE(second->text(), QString());
+    if (list) {
+        // The keys move the list to its third row, the click back to its
+        // first.
+        QTRY_COMPARE_WITH_TIMEOUT(went.join(QLatin1Char(' ')), QStringLiteral("1 2 0"), 10000);
+        QVERIFY(rows->hasFocus());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 10000);
+        QTRY_COMPARE(w.box->text(), QStringLiteral("45"));
+        QCOMPARE(second->text(), QString());
+    }
     QCOMPARE(w.before.text(), QString());
 }
 
@@ -4107,6 +4145,7 @@ void typeKeys(RealInput &input, const QString &keys)
         {QStringLiteral("Ctrl+A"), QKeyCombination(Qt::ControlModifier, Qt::Key_A)},
         {QStringLiteral("Ctrl+Space"), QKeyCombination(Qt::ControlModifier, Qt::Key_Space)},
         {QStringLiteral("Ctrl+comma"), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)},
+        {QStringLiteral("Alt+F4"), QKeyCombination(Qt::AltModifier, Qt::Key_F4)},
     };
     for (const QString &word : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (named.contains(word))
@@ -4543,35 +4582,47 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace_data()
     QSKIP("needs real keys (tests/desktop)");
 #endif
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("button");     // has the focus as the burst begins
+    QTest::addColumn<QString>("button");     // has the focus as the burst begins ("": as the window gave it)
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("stored");     // what the file holds of it
+    // With an input method, the text the run's end holds as the kana typed
+    // are composed at a pace ("" none): a run that left them in Latin
+    // letters at a pace and in the burst is no run at all.
+    QTest::addColumn<QString>("composed");
 
     QTest::newRow("献立リスト: 食数, Escape, Tab Tab")
         << "献立を立てる" << "CommandKondateList"
         << QStringList{"Return > FormKondateList", "Right 4 5 Return > FormKondateList", "Escape > FormKondate",
                        "Tab Tab > FormKondate"}
-        << QString(kDishes);
+        << QString(kDishes) << QString();
     QTest::newRow("献立リスト, back, 献立カードの登録, back")
         << "献立を立てる" << "CommandKondateList"
         << QStringList{"Return > FormKondateList", "Escape > FormKondate",
                        "Tab Tab Tab Tab Tab Tab Tab > FormKondate", "Return > FormKondateCopy",
                        "Escape > FormKondate", "Shift+Tab > FormKondate"}
-        << QString(kCards);
+        << QString(kCards) << QString();
     QTest::newRow("献立リスト's 閉じる, Tab")
         << "献立リスト" << "CommandEnd" << QStringList{"Return > FormKondate", "Tab > FormKondate"}
-        << QString(kDishes);
+        << QString(kDishes) << QString();
     // Kana typed as the window opens, into its first field: the list's
     // 献立名, the card's 献立名, the food's ﾖﾐ.
     QTest::newRow("献立リスト, kana")
         << "献立を立てる" << "CommandKondateList"
-        << QStringList{"Return > FormKondateList", "misosiru Space Return > FormKondateList"} << QString(kDishes);
+        << QStringList{"Return > FormKondateList", "misosiru Space Return > FormKondateList"} << QString(kDishes)
+        << QStringLiteral("みそ汁");
     QTest::newRow("献立カードの登録, kana")
         << "献立を立てる" << "CommandCardCopy"
-        << QStringList{"Return > FormKondateCopy", "misosiru Space Return > FormKondateCopy"} << QString(kCards);
+        << QStringList{"Return > FormKondateCopy", "misosiru Space Return > FormKondateCopy"} << QString(kCards)
+        << QStringLiteral("みそ汁");
     QTest::newRow("食品の詳細登録, kana")
         << "食品の登録" << "CmdEnter2" << QStringList{"Return > FormSyokuhin", "tamago Return > FormSyokuhin"}
-        << QStringLiteral("SELECT 食品ID, 食品名, 食品よみ FROM 食品 ORDER BY 食品ID");
+        << QStringLiteral("SELECT 食品ID, 食品名, 食品よみ FROM 食品 ORDER BY 食品ID") << QStringLiteral("たまご");
+    // The window manager's close, asked for after kana typed into the list:
+    // it reaches the list after them (its cell stored as it closes), never
+    // ahead of the keys still on their way.
+    QTest::newRow("献立リスト, kana, Alt+F4")
+        << "献立リスト" << "" << QStringList{"misosiru Space Return Alt+F4 > FormKondate"} << QString(kDishes)
+        << QStringLiteral("みそ汁");
 }
 
 void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
@@ -4581,6 +4632,7 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
     QFETCH(QString, button);
     QFETCH(QStringList, steps);
     QFETCH(QString, stored);
+    QFETCH(QString, composed);
     constexpr int kSoonMs = 20000;
     RealInput real;
     if (!real.isOpen())
@@ -4622,11 +4674,13 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
             QTRY_COMPARE_WITH_TIMEOUT(activeClass(), QStringLiteral("FormKondateList"), kSoonMs);
             on = QApplication::activeWindow();
         }
-        auto *focused = on->findChild<QPushButton *>(button);
-        QVERIFY2(focused, qPrintable(button));
-        // The button has the focus, as after the Tabs that reach it.
-        focused->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(focused->hasFocus());
+        if (!button.isEmpty()) {
+            auto *focused = on->findChild<QPushButton *>(button);
+            QVERIFY2(focused, qPrintable(button));
+            // The button has the focus, as after the Tabs that reach it.
+            focused->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(focused->hasFocus());
+        }
         if (imebus::enabled())
             QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
         real.prepare(QStringLiteral("misosirutamago45"));
@@ -4709,6 +4763,8 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         if (QTest::currentTestFailed())
             return;
         outcomes << outcome;
+        if (!burst && imebus::enabled() && !composed.isEmpty())
+            QVERIFY2(outcome.contains(composed), qPrintable(QStringLiteral("at a pace: ") + outcome));
     }
     QCOMPARE(outcomes.value(1), outcomes.value(0));
 #endif

@@ -82,15 +82,21 @@ void switchRunningInputMethod(const QWidget *form)
 }
 
 // A widget that gets the focus inside a switched form (up to its window)
-// takes the form's state, and so does the running input method: a cell
-// editor opening, a return to the form from another window.
-void onFocusChanged(QWidget *, QWidget *now)
+// takes the form's state, and so does the running input method as the
+// focus comes into the form (a return to it from another window). Within
+// the form (a cell editor opening on the composition that opened it, the
+// grid again as it closes) the input method has the form's state already,
+// every change of it asked as the form makes it (IME_SETOPEN): asked again
+// it would throw away the composition under way (ibus's engines reset it
+// on every change of mode, even to the mode they are in).
+void onFocusChanged(QWidget *old, QWidget *now)
 {
     for (QWidget *w = now; w; w = w->parentWidget()) {
         const QVariant open = w->property(kOpenProperty);
         if (open.isValid()) {
             applyState(now, open.toBool());
-            switchRunningInputMethod(w);
+            if (!old || (old != w && !w->isAncestorOf(old)))
+                switchRunningInputMethod(w);
             return;
         }
         if (w->isWindow())

@@ -1,6 +1,7 @@
 #include "ui/gate/KeysKeptForAWindow.h"
 
 #include "ime/ImePace.h"
+#include "windowsystem/XServer.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -207,21 +208,17 @@ void KeysKeptForAWindow::keep(const QKeyEvent *key, QEvent::Type type, QWindow *
 // are kept for the dialog as it shows.
 bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
 {
-    // A key sent again to a window that went meanwhile never comes back.
-    if (m_readAgain > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
-        m_readAgain = 0;
-        m_sentOn.clear();
-    }
+    forgetTheOnesLost();
     if (key.click)
         return clickRead(key);
-    if (key.again && m_readAgain > 0)
-        --m_readAgain;
+    if (key.again)
+        cameBack();
     // Kept for a window that went before it had the focus: to the window
     // that has it now.
     if (!m_to && !m_kept.isEmpty() && QGuiApplication::focusWindow())
         handOver();
     // Typed before the keys handed over came back: after them, in order.
-    if (!key.again && m_readAgain > 0 && readAgain(key, key.window ? key.window.data() : m_to.data()))
+    if (!key.again && onTheirWayBack() && sendAgain(key, key.window ? key.window.data() : m_to.data()))
         return true;
     if ((m_to && !goesTo(key.window)) || !m_kept.isEmpty()) {
         qCInfo(lcKeys) << "key read kept for" << m_to << key.code << key.press;
@@ -243,8 +240,7 @@ bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
 bool KeysKeptForAWindow::clickRead(const windowsystem::ReadKey &click)
 {
     if (click.again) {
-        if (m_readAgain > 0)
-            --m_readAgain;
+        cameBack();
         return false;
     }
     if (!m_kept.isEmpty() && m_kept.first().read) {
@@ -254,7 +250,7 @@ bool KeysKeptForAWindow::clickRead(const windowsystem::ReadKey &click)
             handOver();
         return true;
     }
-    return m_readAgain > 0 && readAgain(click, click.window);
+    return onTheirWayBack() && sendAgain(click, click.window);
 }
 
 void KeysKeptForAWindow::delivered(const QKeyEvent *key)
@@ -294,13 +290,61 @@ bool KeysKeptForAWindow::blockedForKeysTo(const QWindow *window) const
     return false;
 }
 
-bool KeysKeptForAWindow::readAgain(const windowsystem::ReadKey &key, QWindow *to)
+// Inputs sent again go back through the window system in the order they
+// were made, from one queue: a click waits until the keys sent before it
+// have come back and Qt has taken them (handed them to their window, or to
+// the input method), since a click reaches its widget by another way than a
+// key (a key goes to the window with the focus, through the input method; a
+// click to the window under it) and would otherwise overtake them.
+bool KeysKeptForAWindow::sendAgain(const windowsystem::ReadKey &key, QWindow *to, bool kept)
 {
-    if (!to || !windowsystem::readAgain(key, to))
+    if (!to || !xserver::idOf(key.click ? key.window.data() : to))
         return false;
-    ++m_readAgain;
-    m_sentAgain.start();
+    m_toSend.append({key, to, kept});
+    sendWhatWaits();
     return true;
+}
+
+bool KeysKeptForAWindow::onTheirWayBack() const
+{
+    return m_sentBack > 0 || !m_toSend.isEmpty();
+}
+
+void KeysKeptForAWindow::sendWhatWaits()
+{
+    while (!m_toSend.isEmpty()) {
+        const ToSend &next = m_toSend.first();
+        if (next.key.click && m_sentBack > 0)
+            return;
+        const ToSend input = m_toSend.takeFirst();
+        if (!input.to || !windowsystem::readAgain(input.key, input.to)) {
+            qCInfo(lcKeys) << "an input sent again dropped: its window has no place on the window system";
+            continue;
+        }
+        ++m_sentBack;
+        m_sentAgain.start();
+        if (input.kept && !input.key.click && input.to != QGuiApplication::focusWindow())
+            m_sentOn.append({input.key.time, input.key.code, input.key.press, input.to});
+    }
+}
+
+// An input sent again read back: once Qt has taken what it read before (it
+// delivers it before it runs the program's queued calls), a click waiting
+// behind it goes.
+void KeysKeptForAWindow::cameBack()
+{
+    if (m_sentBack > 0 && --m_sentBack == 0 && !m_toSend.isEmpty())
+        QMetaObject::invokeMethod(this, &KeysKeptForAWindow::sendWhatWaits, Qt::QueuedConnection);
+}
+
+// An input sent again to a window that went meanwhile never comes back.
+void KeysKeptForAWindow::forgetTheOnesLost()
+{
+    if (m_sentBack > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
+        m_sentBack = 0;
+        m_sentOn.clear();
+        sendWhatWaits();
+    }
 }
 
 // The keys kept, to the window they go to (or the one with the focus): read
@@ -321,11 +365,9 @@ void KeysKeptForAWindow::handOver()
     }
     while (!m_kept.isEmpty() && m_kept.first().read) {
         const windowsystem::ReadKey key = *m_kept.takeFirst().read;
-        qCInfo(lcKeys) << "kept key read again" << key.code << key.press << key.click << to;
-        if (!readAgain(key, key.click ? key.window.data() : to.data()))
+        qCInfo(lcKeys) << "kept key sent again" << key.code << key.press << key.click << to;
+        if (!sendAgain(key, to, true))
             qCInfo(lcKeys) << "kept key dropped: its window has no place on the window system";
-        else if (!key.click && to != QGuiApplication::focusWindow())
-            m_sentOn.append({key.time, key.code, key.press, to});
     }
     if (!m_kept.isEmpty() && !m_handingEvents) {
         m_handingEvents = true;

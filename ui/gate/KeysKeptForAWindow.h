@@ -75,7 +75,11 @@ private:
     void keepKeysOnTheirWay();
     bool goesTo(const QWindow *window) const;
     bool blockedForKeysTo(const QWindow *window) const;
-    bool readAgain(const windowsystem::ReadKey &key, QWindow *to);
+    bool sendAgain(const windowsystem::ReadKey &key, QWindow *to, bool kept = false);
+    bool onTheirWayBack() const;
+    void sendWhatWaits();
+    void cameBack();
+    void forgetTheOnesLost();
     void handOver();
     void handNextEventOver();
     bool sendsOn(QObject *watched, QEvent *event);
@@ -105,8 +109,16 @@ private:
     };
     QList<SentOn> m_sentOn;
     quint64 m_keysRead = 0;
-    int m_readAgain = 0;       // handed over again, not yet read back
-    QElapsedTimer m_sentAgain; // since the last was handed over again
+    // The one queue of inputs sent again through the window system: a key
+    // to the window it goes to, a click to the window it was made on.
+    struct ToSend {
+        windowsystem::ReadKey key;
+        QPointer<QWindow> to;
+        bool kept; // kept for `to`: on from another window Qt gives it to
+    };
+    QList<ToSend> m_toSend;
+    int m_sentBack = 0;        // sent again, not yet read back
+    QElapsedTimer m_sentAgain; // since the last was sent again
 };
 
 } // namespace inputgate
