@@ -218,7 +218,8 @@ private:
         m_fenceAsked = true;
         const QDBusConnection bus(kFcitxConnection);
         if (!bus.isConnected()) {
-            // Not fcitx5's front end (ibus): its answer cannot be waited for.
+            // Not fcitx5's front end: Qt's ibus module answered the key
+            // before it handed it on (beforeTheApplication).
             m_fenceBack = true;
             step();
             return;
@@ -320,6 +321,12 @@ QPointer<Order> &theOrder()
 }
 
 } // namespace
+
+void beforeTheApplication()
+{
+    if (!qEnvironmentVariableIsSet("IBUS_ENABLE_SYNC_MODE"))
+        qputenv("IBUS_ENABLE_SYNC_MODE", "1");
+}
 
 void install()
 {

@@ -53,15 +53,25 @@
 // which everything waiting goes on at once, as it would have without the
 // order: the order of the keys is lost then, never the keys.
 //
-// Where it cannot order: without X (Wayland), nothing waits. Under ibus
-// the daemon answers the front end's key only once the engine, a process of
-// its own, has answered it, and a call of ours to the daemon is answered at
-// once: the keys the engine composes do not wait for its answer, only for
-// the program's handling and the switch (docs/input-method.md).
+// Under ibus the daemon answers the module's key only once the engine, a
+// process of its own, has answered it, and a call of ours to the daemon is
+// answered at once: there is no call to wait on. Qt's ibus module waits for
+// the answer itself instead, inside the key's hand-over
+// (beforeTheApplication): a key let through has been answered by the time
+// the program runs again, and the passes after it deliver what the engine
+// gave back. Where it cannot order: without X (Wayland), nothing waits
+// (docs/input-method.md).
 
 class QWindow;
 
 namespace imepace {
+
+// Has Qt's ibus module wait for the daemon's answer to each key it hands
+// over (its synchronous mode, IBUS_ENABLE_SYNC_MODE, unless the user set
+// it): called before the application is made, where the module reads it.
+// Only so can the order wait for ibus's answer: the daemon answers the
+// module once the engine has, and nothing of ours is answered after it.
+void beforeTheApplication();
 
 // Installs the filter on the application's X connection when the program
 // switches a running input method (imebus::enabled(), on the xcb platform);

@@ -2990,6 +2990,10 @@ struct NeverActivated {
     QLineEdit *box = new QLineEdit(&opened);
     bool show()
     {
+        // Boxes for digits: no input method (an engine keeps whatever mode
+        // an earlier row left it in).
+        for (QLineEdit *b : opened.findChildren<QLineEdit *>() << &before)
+            b->setAttribute(Qt::WA_InputMethodEnabled, false);
         before.show();
         if (!QTest::qWaitForWindowActive(&before, 20000))
             return false;
@@ -4224,10 +4228,8 @@ QString lineCounts()
 // for 0.8 s as the keys come, as on a busy machine).
 //
 // Under ibus the daemon answers a key only once its engine, a process of its
-// own, has, and nothing the program can ask comes back after that answer:
-// keys typed faster than the engine answers are handed to it before the key
-// that moves the focus has come back (docs/input-method.md). Its rows across
-// fields answered late show it.
+// own, has: Qt's ibus module waits for that answer as the program has it do
+// (docs/input-method.md), and the rows answered late land as at a pace too.
 void TestRefusals::textFromTheInputMethodGoesAsKeysGo_data()
 {
 #ifdef ZENBAKO_REAL_INPUT
@@ -4382,16 +4384,6 @@ void TestRefusals::textFromTheInputMethodGoesAsKeysGo()
         // What it comes to at a pace (the first mode), and in each other
         // mode the same.
         const bool asAtAPace = got.contains(expected) && (outcomes.isEmpty() || got == outcomes.first());
-        // Under ibus the name composed and committed by a late engine is
-        // lost: the keys after it were handed to the engine before its
-        // answers came back. The rows across a refusal type into a number
-        // cell, which takes no input method: nothing of theirs waits on the
-        // engine.
-        if (underIBus() && mode == QStringLiteral("late") && box.isEmpty())
-            QEXPECT_FAIL("",
-                         "ibus answers a key once its engine has: keys typed ahead of a late engine are handed to "
-                         "it before the key that moves the focus comes back",
-                         Continue);
         QVERIFY2(asAtAPace, qPrintable(QStringLiteral("%1: %2 (at a pace: %3)").arg(mode, got, outcomes.value(0))));
         outcomes << got;
         window->close();

@@ -1,5 +1,6 @@
 #include "app/MainModule.h"
 #include "app/ProgramEnd.h"
+#include "ime/ImePace.h"
 #include "report/ReportOutput.h"
 #include "report/SystemPrinter.h"
 #include "ui/DesktopHabits.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     // The sheets' PDFs (PDF保存, and printing, which goes through one) want the
     // heap to keep the PDF writer's page buffers: set once, for the process.
     report::keepPdfPageBuffers();
+    imepace::beforeTheApplication();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
     QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));

@@ -4,6 +4,7 @@
 // message boxes.
 
 #include "db/Database.h"
+#include "ime/ImePace.h"
 #include "report/Report.h"
 #include "support/core/CoreTestSupport.h"
 #include "ui/DesktopHabits.h"
@@ -115,6 +116,7 @@ QStringList textsCutOnPage(const report::Page &page);
 #define ZENBAKO_TEST_MAIN(TestObject)                                                     \
     int main(int argc, char *argv[])                                                     \
     {                                                                                    \
+        imepace::beforeTheApplication();                                                 \
         QApplication app(argc, argv);                                                    \
         QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));                \
         QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));                 \
