@@ -2992,7 +2992,9 @@ struct NeverActivated {
     {
         // Boxes for digits: no input method (an engine keeps whatever mode
         // an earlier row left it in).
-        for (QLineEdit *b : opened.findChildren<QLineEdit *>() << &before)
+        QList<QLineEdit *> boxes = opened.findChildren<QLineEdit *>();
+        boxes << &before;
+        for (QLineEdit *b : std::as_const(boxes))
             b->setAttribute(Qt::WA_InputMethodEnabled, false);
         before.show();
         if (!QTest::qWaitForWindowActive(&before, 20000))
