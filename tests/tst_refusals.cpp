@@ -2990,12 +2990,12 @@ struct NeverActivated {
     QLineEdit *box = new QLineEdit(&opened);
     bool show()
     {
-        // Boxes for digits: no input method (an engine keeps whatever mode
-        // an earlier row left it in).
+        // Boxes for digits: no input method, as the program's number boxes
+        // (an engine keeps whatever mode an earlier row left it in).
         QList<QLineEdit *> boxes = opened.findChildren<QLineEdit *>();
         boxes << &before;
         for (QLineEdit *b : std::as_const(boxes))
-            b->setAttribute(Qt::WA_InputMethodEnabled, false);
+            refuseComposedText(b);
         before.show();
         if (!QTest::qWaitForWindowActive(&before, 20000))
             return false;
