@@ -314,8 +314,12 @@ void KeysKeptForAWindow::sendWhatWaits()
 {
     while (!m_toSend.isEmpty()) {
         const ToSend &next = m_toSend.first();
-        if (next.key.click && m_sentBack > 0)
+        if (next.key.click && m_sentBack > 0) {
+            // Sent to a window that went meanwhile, they never come back:
+            // the click goes once they are given up, with no input after it.
+            QTimer::singleShot(kReadAgainMs + 50, this, &KeysKeptForAWindow::forgetTheOnesLost);
             return;
+        }
         const ToSend input = m_toSend.takeFirst();
         if (!input.to || !windowsystem::readAgain(input.key, input.to)) {
             qCInfo(lcKeys) << "an input sent again dropped: its window has no place on the window system";
