@@ -1,6 +1,7 @@
 #include "ime/ImePace.h"
 
 #include "ime/ImeBus.h"
+#include "windowsystem/InputLimits.h"
 #include "windowsystem/WindowSystem.h"
 #include "windowsystem/XServer.h"
 
@@ -69,19 +70,19 @@ public:
     explicit Order(QObject *parent) : QObject(parent)
     {
         m_limit.setSingleShot(true);
-        m_limit.setInterval(kLongestWaitMs);
+        m_limit.setInterval(inputlimits::kAnswerMs);
         connect(&m_limit, &QTimer::timeout, this, [this] {
             // An input method that hangs, or a switch that cannot be
             // confirmed: what waits goes on now, each key without waiting
             // (the order of the keys, never the keys, is lost).
-            qCInfo(lcPace, "no answer within %d ms: the keys waiting go on", kLongestWaitMs);
+            qCInfo(lcPace, "no answer within %d ms: the keys waiting go on", inputlimits::kAnswerMs);
             m_flushing = true;
             answered();
         });
         m_focusLimit.setSingleShot(true);
-        m_focusLimit.setInterval(kLongestWaitMs);
+        m_focusLimit.setInterval(inputlimits::kFocusMs);
         connect(&m_focusLimit, &QTimer::timeout, this, [this] {
-            qCInfo(lcPace, "the window the keys go to has no focus after %d ms: the keys waiting go on", kLongestWaitMs);
+            qCInfo(lcPace, "the window the keys go to has no focus after %d ms: the keys waiting go on", inputlimits::kFocusMs);
             focusCame();
         });
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
@@ -93,7 +94,7 @@ public:
             }
         });
         m_sentLimit.setSingleShot(true);
-        m_sentLimit.setInterval(kLongestWaitMs);
+        m_sentLimit.setInterval(inputlimits::kAnswerMs);
         connect(&m_sentLimit, &QTimer::timeout, this, [this] {
             qCInfo(lcPace, "%lld keys sent back never came", qlonglong(m_sent.size()));
             m_sent.clear();
@@ -109,7 +110,7 @@ public:
         const std::optional<Input> input = xserver::inputOf(message);
         if (!input)
             return false;
-        const bool sentByUs = input->sentBack && !m_sent.isEmpty()
+        const bool sentByUs = input->byAClient && !m_sent.isEmpty()
                               && m_sent.head() == signatureOf(*input, input->window);
         if (sentByUs) {
             m_sent.dequeue();
@@ -122,8 +123,8 @@ public:
             // sent by a client goes ahead (the window manager's close, a
             // click or key of another program's): it keeps its place among
             // the user's inputs.
-            if (input->sentBack && windowsystem::isReadAgain(*input))
-                m_waiting.insert(m_handedBack++, *input);
+            if (input->byAClient && windowsystem::isSentAgain(*input))
+                m_waiting.insert(m_sentAgainFirst++, *input);
             else
                 m_waiting.enqueue(*input);
             return true;
@@ -228,7 +229,7 @@ private:
                                                            QStringLiteral("org.freedesktop.DBus.Peer"),
                                                            QStringLiteral("Ping"));
         ping.setAutoStartService(false);
-        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(ping, kLongestWaitMs), this);
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(ping, inputlimits::kAnswerMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation = m_generation] {
             watcher->deleteLater();
             if (generation != m_generation)
@@ -282,20 +283,20 @@ private:
 
     Input takeNext()
     {
-        if (m_handedBack > 0)
-            --m_handedBack;
+        if (m_sentAgainFirst > 0)
+            --m_sentAgainFirst;
         return m_waiting.dequeue();
     }
 
     void send(const Input &in, quint32 to)
     {
-        xserver::sendBack(in, to);
+        xserver::sendAgain(in, to);
         m_sent.enqueue(signatureOf(in, to));
         m_sentLimit.start();
     }
 
     QQueue<Input> m_waiting; // come while one before them is answered
-    qsizetype m_handedBack = 0; // of them, first, the ones the gate handed back
+    qsizetype m_sentAgainFirst = 0; // of them, first, the ones the gate sent again
     QQueue<Signature> m_sent;
     // The key or click let through last, until it has been answered.
     bool m_answering = false;

@@ -48,7 +48,7 @@
 // the switch there, and go to it then; keys the gate sends back (kept for
 // that window before they reached the input method) go ahead of them.
 //
-// Nothing waits for long: a key or click is given kLongestWaitMs at most
+// Nothing waits for long: a key or click is given inputlimits::kAnswerMs at most
 // (an input method that hangs, a switch that cannot be confirmed), after
 // which everything waiting goes on at once, as it would have without the
 // order: the order of the keys is lost then, never the keys.
@@ -79,14 +79,11 @@ void beforeTheApplication();
 void install();
 bool installed();
 
-// The longest one key or click waits for one step of its answer.
-inline constexpr int kLongestWaitMs = 1500;
-
 // Keys typed now belong to `window`, a window of the program that does not
 // have the focus yet (one that opens, or the one a closing window stood
 // over; null: whichever takes the focus next): the keys waiting go on once
 // it has the focus and the input method's switch for it is done, to it,
-// so that the input method reads them there (kLongestWaitMs at most). The
+// so that the input method reads them there (inputlimits::kFocusMs at most). The
 // input gate tells it (ui/gate/KeysKeptForAWindow.h). Does nothing when
 // not installed.
 void awaitFocus(QWindow *window);

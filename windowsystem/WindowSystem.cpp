@@ -31,7 +31,7 @@ struct Signature {
     bool operator==(const Signature &) const = default;
 };
 
-QList<Signature> &sentAgain()
+QList<Signature> &notBackYet()
 {
     static QList<Signature> keys;
     return keys;
@@ -81,8 +81,8 @@ std::optional<ReadKey> keyRead(const QByteArray &eventType, const void *message)
     key.press = input->isPress();
     key.click = !input->isKey();
     key.window = xserver::windowOf(input->window);
-    if (input->sentBack)
-        key.again = sentAgain().removeOne(Signature{key.time, key.code, key.press, key.click});
+    if (input->byAClient)
+        key.sentAgain = notBackYet().removeOne(Signature{key.time, key.code, key.press, key.click});
     return key;
 }
 
@@ -99,20 +99,20 @@ std::optional<ReadKey> keyOf(const QKeyEvent *key, bool press, QWindow *window)
     return k;
 }
 
-bool readAgain(const ReadKey &key, QWindow *window)
+bool sendAgain(const ReadKey &key, QWindow *window)
 {
     const quint32 to = key.click ? xserver::idOf(xserver::windowOf(key.input.window)) : xserver::idOf(window);
     if (!to)
         return false;
-    sentAgain().append(Signature{key.time, key.code, key.press, key.click});
-    xserver::sendBack(key.input, to);
+    notBackYet().append(Signature{key.time, key.code, key.press, key.click});
+    xserver::sendAgain(key.input, to);
     return true;
 }
 
-bool isReadAgain(const xserver::Input &input)
+bool isSentAgain(const xserver::Input &input)
 {
-    return input.sentBack && input.kind != xserver::Input::CloseRequest
-           && sentAgain().contains(Signature{input.time, input.detail, input.isPress(), !input.isKey()});
+    return input.byAClient && input.kind != xserver::Input::CloseRequest
+           && notBackYet().contains(Signature{input.time, input.detail, input.isPress(), !input.isKey()});
 }
 
 void keyStamped(quint32 stamp)

@@ -49,10 +49,9 @@ inline bool notLater(quint32 a, quint32 b)
 
 // Asks the window system to tell the time at which `window` is on screen
 // (shownTold); false when it cannot (off X): the window is on screen now.
-// A server that does not tell it within kShownReportMs never will: the
-// window is taken as shown then (the gate logs it).
+// A server that does not tell it within inputlimits::kShownReportMs never
+// will: the window is taken as shown then (the gate logs it).
 bool askWhenShown(QWindow *window);
-inline constexpr int kShownReportMs = 1000;
 
 // A window and a time on the inputs' clock, told by the window system.
 struct Told {
@@ -71,7 +70,7 @@ std::optional<Told> closeRequest(const QByteArray &eventType, const void *messag
 // window that has its focus at that moment and drops the ones for a window
 // a modal dialog blocks by the time they are delivered: what the gate
 // keeps of a key that belongs to another window, to hand it over again
-// (readAgain).
+// (sendAgain).
 struct ReadKey {
     xserver::Input input;      // the event as the X server sent it
     quint32 time = 0;          // QKeyEvent::timestamp()
@@ -79,7 +78,7 @@ struct ReadKey {
     bool press = false;
     bool click = false;        // a pointer button (code: the button)
     QPointer<QWindow> window;  // the window of the program it is addressed to
-    bool again = false;        // one handed over again (readAgain)
+    bool sentAgain = false;    // one the program sent again (sendAgain)
 };
 // The key or click in the native event, if it is one. X11 only.
 std::optional<ReadKey> keyRead(const QByteArray &eventType, const void *message);
@@ -92,10 +91,10 @@ std::optional<ReadKey> keyOf(const QKeyEvent *key, bool press, QWindow *window);
 // own time and state kept. A click goes back to the window it was made on,
 // at its place there. False when the window has no place on the window
 // system (a window that went).
-bool readAgain(const ReadKey &key, QWindow *window);
+bool sendAgain(const ReadKey &key, QWindow *window);
 // Whether an input the X server hands the program is a key or click handed
-// over again by readAgain, not yet read back.
-bool isReadAgain(const xserver::Input &input);
+// over again by sendAgain, not yet read back.
+bool isSentAgain(const xserver::Input &input);
 
 // A key the window system handed over, stamped `stamp` (0: none): the
 // inputs' clock is read against the program's from it. Keys only: a click

@@ -142,7 +142,7 @@ Input fromCore(const xcb_generic_event_t *event)
     in.time = e->time;
     in.state = e->state;
     in.window = e->event;
-    in.sentBack = event->response_type & 0x80;
+    in.byAClient = event->response_type & 0x80;
     return in;
 }
 
@@ -196,7 +196,7 @@ bool isXcbEvent(const QByteArray &eventType)
 }
 
 // A key only (and the key map read again when it changes).
-static std::optional<Input> keyOf(const void *message)
+static std::optional<Input> keyInputOf(const void *message)
 {
     Connection *x = Connection::get();
     if (!x)
@@ -243,11 +243,11 @@ std::optional<Input> inputOf(const void *message)
         in.kind = Input::CloseRequest;
         in.time = m->data.data32[1];
         in.window = m->window;
-        in.sentBack = event->response_type & 0x80;
+        in.byAClient = event->response_type & 0x80;
         return in;
     }
     default:
-        return keyOf(message);
+        return keyInputOf(message);
     }
 }
 
@@ -264,7 +264,7 @@ Input keyInput(bool press, quint8 code, quint16 state, quint32 time)
     return fromCore(reinterpret_cast<const xcb_generic_event_t *>(&e));
 }
 
-void sendBack(Input input, quint32 window)
+void sendAgain(Input input, quint32 window)
 {
     Connection *x = Connection::get();
     if (!x || !window)

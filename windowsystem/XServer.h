@@ -30,7 +30,7 @@ struct Input {
     quint32 time = 0;   // the server's time of the input
     quint16 state = 0;  // modifiers and buttons held
     quint32 window = 0; // the X window it is addressed to
-    bool sentBack = false; // sent by a client (sendBack), not made by the server
+    bool byAClient = false; // sent by a client (sendAgain, a window manager), not made by the server
     bool isKey() const { return kind == KeyPress || kind == KeyRelease; }
     bool isPress() const { return kind == KeyPress || kind == ButtonPress; }
 };
@@ -43,13 +43,13 @@ std::optional<Input> inputOf(const void *message);
 
 // A key as the X server sends it, from what the program's key event keeps
 // of it: its key code, the modifiers' state and the server's time (to be
-// addressed by sendBack).
+// addressed by sendAgain).
 Input keyInput(bool press, quint8 code, quint16 state, quint32 time);
 
 // Sends the input back to the program through the server, addressed to the
 // program's window `window` (an X id), with its own time and state: it
 // reaches the program, and the input context, as an input made now does.
-void sendBack(Input input, quint32 window);
+void sendAgain(Input input, quint32 window);
 
 // The program's window with this X id, or null.
 QWindow *windowOf(quint32 id);

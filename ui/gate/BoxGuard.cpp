@@ -1,5 +1,6 @@
 #include "ui/gate/BoxGuard.h"
 
+#include "windowsystem/InputLimits.h"
 #include "windowsystem/WindowSystem.h"
 
 #include <QApplication>
@@ -74,12 +75,12 @@ void BoxGuard::exposed(QWindow *window)
     if (!windowsystem::askWhenShown(window))
         return shown(b->widget, std::nullopt);
     // A window system that never tells it: the box is taken as shown then.
-    QTimer::singleShot(windowsystem::kShownReportMs, this, [this, box = b->widget] {
+    QTimer::singleShot(inputlimits::kShownReportMs, this, [this, box = b->widget] {
         Box *late = boxOf(box);
         if (!late || late->known.isValid())
             return;
         qCWarning(lcBox) << "the window system did not tell the showing of the box" << box->windowTitle() << "within"
-                         << windowsystem::kShownReportMs << "ms: shown now";
+                         << inputlimits::kShownReportMs << "ms: shown now";
         shown(box, std::nullopt);
     });
 }

@@ -1,6 +1,7 @@
 #include "ui/gate/KeysKeptForAWindow.h"
 
 #include "ime/ImePace.h"
+#include "windowsystem/InputLimits.h"
 #include "windowsystem/XServer.h"
 
 #include <QGuiApplication>
@@ -18,12 +19,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcKeys, "zenbako.input", QtWarningMsg)
 
-// How long keys wait for the window they belong to at most (a window
-// manager that never gives it the focus): they are handed to it then.
-constexpr int kKeysWaitMs = 3000;
-// How long a key handed over again through the window system takes at most
-// to come back (the server sends it at once).
-constexpr int kReadAgainMs = 1000;
+using inputlimits::kFocusMs;
+using inputlimits::kSentAgainBackMs;
 
 std::shared_ptr<QKeyEvent> copyOf(const QKeyEvent *key, QEvent::Type type)
 {
@@ -76,7 +73,7 @@ void KeysKeptForAWindow::goTo(QWindow *window)
     qCInfo(lcKeys) << "keys go to" << window;
     // Keys the input method's order still has wait for it there.
     imepace::awaitFocus(window);
-    QTimer::singleShot(kKeysWaitMs, this, [this, wait = ++m_wait] {
+    QTimer::singleShot(kFocusMs, this, [this, wait = ++m_wait] {
         if (wait == m_wait && (m_to || !m_kept.isEmpty())) {
             qCInfo(lcKeys) << "no window took the focus in time: the keys kept go to" << m_to;
             handOver();
@@ -159,7 +156,7 @@ bool KeysKeptForAWindow::keeps(QObject *watched, QEvent *event)
     return true;
 }
 
-// A key read again for a window without the focus, as Qt hands it to the
+// A key sent again for a window without the focus, as Qt hands it to the
 // window that has it: on to its own (its shortcut check there dropped, the
 // press coming next).
 bool KeysKeptForAWindow::sendsOn(QObject *watched, QEvent *event)
@@ -182,7 +179,7 @@ bool KeysKeptForAWindow::sendsOn(QObject *watched, QEvent *event)
     // Its window gone meanwhile: to the window that has the focus.
     if (!to || !to->isVisible() || to == watched)
         return false;
-    qCInfo(lcKeys) << "key read again sent on to" << to << key->type() << key->key();
+    qCInfo(lcKeys) << "key sent again, on to" << to << key->type() << key->key();
     const std::shared_ptr<QKeyEvent> copy = copyOf(key, key->type());
     if (!m_dropped(to, copy.get()))
         QCoreApplication::sendEvent(to, copy.get());
@@ -211,14 +208,14 @@ bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
     forgetTheOnesLost();
     if (key.click)
         return clickRead(key);
-    if (key.again)
+    if (key.sentAgain)
         cameBack();
     // Kept for a window that went before it had the focus: to the window
     // that has it now.
     if (!m_to && !m_kept.isEmpty() && QGuiApplication::focusWindow())
         handOver();
     // Typed before the keys handed over came back: after them, in order.
-    if (!key.again && onTheirWayBack() && sendAgain(key, key.window ? key.window.data() : m_to.data()))
+    if (!key.sentAgain && onTheirWayBack() && sendAgain(key, key.window ? key.window.data() : m_to.data()))
         return true;
     if ((m_to && !goesTo(key.window)) || !m_kept.isEmpty()) {
         qCInfo(lcKeys) << "key read kept for" << m_to << key.code << key.press;
@@ -235,11 +232,11 @@ bool KeysKeptForAWindow::keyRead(const windowsystem::ReadKey &key)
 }
 
 // A click read while keys are kept, or on their way back: it comes after
-// them, read again in its turn. Its press chooses where the keys go from
+// them, sent again in its turn. Its press chooses where the keys go from
 // then on: the ones kept go to their window now, the click after them.
 bool KeysKeptForAWindow::clickRead(const windowsystem::ReadKey &click)
 {
-    if (click.again) {
+    if (click.sentAgain) {
         cameBack();
         return false;
     }
@@ -307,26 +304,26 @@ bool KeysKeptForAWindow::sendAgain(const windowsystem::ReadKey &key, QWindow *to
 
 bool KeysKeptForAWindow::onTheirWayBack() const
 {
-    return m_sentBack > 0 || !m_toSend.isEmpty();
+    return m_sentAgainOut > 0 || !m_toSend.isEmpty();
 }
 
 void KeysKeptForAWindow::sendWhatWaits()
 {
     while (!m_toSend.isEmpty()) {
         const ToSend &next = m_toSend.first();
-        if (next.key.click && m_sentBack > 0) {
+        if (next.key.click && m_sentAgainOut > 0) {
             // Sent to a window that went meanwhile, they never come back:
             // the click goes once they are given up, with no input after it.
-            QTimer::singleShot(kReadAgainMs + 50, this, &KeysKeptForAWindow::forgetTheOnesLost);
+            QTimer::singleShot(kSentAgainBackMs + 50, this, &KeysKeptForAWindow::forgetTheOnesLost);
             return;
         }
         const ToSend input = m_toSend.takeFirst();
-        if (!input.to || !windowsystem::readAgain(input.key, input.to)) {
+        if (!input.to || !windowsystem::sendAgain(input.key, input.to)) {
             qCInfo(lcKeys) << "an input sent again dropped: its window has no place on the window system";
             continue;
         }
-        ++m_sentBack;
-        m_sentAgain.start();
+        ++m_sentAgainOut;
+        m_lastSentAgain.start();
         if (input.kept && !input.key.click && input.to != QGuiApplication::focusWindow())
             m_sentOn.append({input.key.time, input.key.code, input.key.press, input.to});
     }
@@ -337,15 +334,15 @@ void KeysKeptForAWindow::sendWhatWaits()
 // behind it goes.
 void KeysKeptForAWindow::cameBack()
 {
-    if (m_sentBack > 0 && --m_sentBack == 0 && !m_toSend.isEmpty())
+    if (m_sentAgainOut > 0 && --m_sentAgainOut == 0 && !m_toSend.isEmpty())
         QMetaObject::invokeMethod(this, &KeysKeptForAWindow::sendWhatWaits, Qt::QueuedConnection);
 }
 
 // An input sent again to a window that went meanwhile never comes back.
 void KeysKeptForAWindow::forgetTheOnesLost()
 {
-    if (m_sentBack > 0 && m_sentAgain.elapsed() > kReadAgainMs) {
-        m_sentBack = 0;
+    if (m_sentAgainOut > 0 && m_lastSentAgain.elapsed() > kSentAgainBackMs) {
+        m_sentAgainOut = 0;
         m_sentOn.clear();
         sendWhatWaits();
     }

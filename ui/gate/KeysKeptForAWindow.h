@@ -9,14 +9,14 @@
 // keys go from then on, and comes after the keys typed before it.
 //
 // On X they are kept as the program read them from the X server and handed
-// over by reading them again through it (windowsystem::readAgain), modal
+// over by reading them again through it (windowsystem::sendAgain), modal
 // dialog or not: the input method reads them then, as it reads a key typed
 // into that window, and each reaches the program from its event loop as a
 // key typed then does. So a kept key that opens or closes a window (an
 // Enter that opens a dialog, an Esc that closes one) has the keys after it
 // kept again for the window that takes the focus next, and none of them
 // waits inside a dialog's own loop behind the keys typed into it. Qt makes
-// a key read again an event of the window it has given the focus; one for a
+// a key sent again an event of the window it has given the focus; one for a
 // window that has not taken it when its keys are handed over (its three
 // seconds ran out, or a click came first) goes on from there as Qt's
 // event. A key
@@ -46,7 +46,7 @@ class KeysKeptForAWindow : public QObject {
 public:
     // `dropped` is the gate's rule for a key handed over as Qt's event:
     // true when it reaches nothing (a refusal waiting, a box that cannot
-    // be read yet). A key read again goes through the gate as it comes.
+    // be read yet). A key sent again goes through the gate as it comes.
     KeysKeptForAWindow(QObject *parent, std::function<bool(QObject *to, QEvent *key)> dropped);
 
     // A window of the program shown or hidden (its Show or Hide).
@@ -57,7 +57,7 @@ public:
     // belongs to, or after keys still kept: true keeps it.
     bool keeps(QObject *watched, QEvent *event);
     // A key or click as the program reads it from the window system: true
-    // takes it from Qt (kept, or read again after the ones handed over).
+    // takes it from Qt (kept, or sent again after the ones handed over).
     bool keyRead(const windowsystem::ReadKey &key);
     // A key delivered: it, and any read before it, is no longer on its way.
     void delivered(const QKeyEvent *key);
@@ -98,7 +98,7 @@ private:
         quint64 n; // the how-manieth key read
     };
     QList<OnItsWay> m_onTheirWay; // read, not yet delivered
-    // Keys read again for a window without the focus (its time ran out, or
+    // Keys sent again for a window without the focus (its time ran out, or
     // a click came first): Qt makes them events for the window that has
     // the focus, and they go on from there to theirs.
     struct SentOn {
@@ -117,8 +117,8 @@ private:
         bool kept; // kept for `to`: on from another window Qt gives it to
     };
     QList<ToSend> m_toSend;
-    int m_sentBack = 0;        // sent again, not yet read back
-    QElapsedTimer m_sentAgain; // since the last was sent again
+    int m_sentAgainOut = 0;        // sent again, not yet read back
+    QElapsedTimer m_lastSentAgain; // since the last was sent again
 };
 
 } // namespace inputgate
