@@ -1745,6 +1745,7 @@ private slots:
     void aClickComesAfterTheKeysKeptBeforeIt();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
+    void aCompositionUnderWayIsDroppedAsARefusalHolds();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -4713,6 +4714,73 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
     QCOMPARE(outcomes.value(1), outcomes.value(0));
 #endif
 }
+
+#ifdef ZENBAKO_REAL_INPUT
+// Kana still being composed as a refusal starts to hold input (its box on
+// its way) were typed before the user could see why: the input method
+// drops them, and never commits them, to the field they were typed into or
+// to any other. A food added with 追加 holds the cursor in its row until it
+// has its 食品番号: "tamago" composed in its 食品名, then Ctrl+End, which ibus
+// hands to the program while it composes (fcitx5 and its Anthy take it
+// themselves, and no key that leaves the row reaches the program then).
+void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds()
+{
+    if (!runsMode(kInputMethod) || !underIBus())
+        QSKIP("runs under ibus (tst_refusals_ibus): fcitx5 takes every key that leaves the row while it composes");
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(QStringLiteral("食品の登録"), FoodListScreen::kNewFood);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    s->enter(FoodListScreen::kNewFood);
+    const QString added = s->stored();
+    QAbstractItemView *grid = s->grid(FoodListScreen::kNewFood);
+    const QModelIndex name = s->cell(FoodListScreen::kNewFood).siblingAtColumn(foodgrid::kColName);
+    input.click(grid->viewport(), grid->visualRect(name).center());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), name, kSoonMs);
+    // The engine turned to hiragana, as its own key or panel does.
+    imebus::request(true, kImeModeHiragana);
+    QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled() && inputMethodOn(), "ibus was not switched on", kSoonMs);
+
+    // What the input method hands the program: its compositions and commits.
+    struct Composed : QObject {
+        QStringList commits;
+        QString shown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::InputMethod) {
+                const auto *im = static_cast<QInputMethodEvent *>(event);
+                if (!im->commitString().isEmpty())
+                    commits << im->commitString();
+                shown = im->preeditString();
+            }
+            return false;
+        }
+    } composed;
+    qApp->installEventFilter(&composed);
+    input.type(QStringLiteral("tamago"));
+    QTRY_COMPARE_WITH_TIMEOUT(composed.shown, QStringLiteral("たまご"), kSoonMs);
+    QCOMPARE(composed.commits, QStringList());
+
+    input.key(Qt::Key_End, Qt::ControlModifier);
+    const QString box = QStringLiteral("食品番号は省略できません。食品番号を設定するか、削除してください。");
+    QTRY_VERIFY2_WITH_TIMEOUT(shown.count(box) == 1 && !shown.open(),
+                              qPrintable(shown.shown().join(QStringLiteral(" // "))), kSoonMs);
+    QVERIFY(input.handled());
+    qApp->removeEventFilter(&composed);
+    QVERIFY2(composed.commits.isEmpty(), qPrintable(composed.commits.join(QStringLiteral(" // "))));
+    QCOMPARE(composed.shown, QString());
+    QCOMPARE(s->stored(), added);
+    QCOMPARE(shown.shown().size(), 1);
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+#endif
 
 ZENBAKO_TEST_MAIN(TestRefusals)
 #include "tst_refusals.moc"
