@@ -4726,7 +4726,8 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
 void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds()
 {
     if (!runsMode(kInputMethod) || !underIBus())
-        QSKIP("runs under ibus (tst_refusals_ibus): fcitx5 takes every key that leaves the row while it composes");
+        QSKIP("runs under ibus (tst_refusals_ibus), which hands the program Ctrl+End while it composes; "
+              "fcitx5 takes every key that leaves the row itself then");
     constexpr int kSoonMs = 20000;
     RealInput input;
     QVERIFY2(input.isOpen(), qPrintable(input.problem()));
