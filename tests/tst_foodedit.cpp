@@ -610,6 +610,75 @@ private slots:
         QCOMPARE(stored(QStringLiteral("水分"), 1).toDouble(), double(12.3f));
     }
 
+    // A key that ends an edit in the food grid goes where the grid goes
+    // with it, as a user types: the entry stored, the editor closed, and the
+    // next keys typed land in the cell it moved to (Ctrl+Home from the
+    // first cell stays on it). Typed into what has the focus, the ending
+    // key and the next at once.
+    void keysEndingAnEditGoOnInTheGrid_data()
+    {
+        QTest::addColumn<int>("column"); // of the first row, where the typing starts
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("nextColumn"); // the cell the ending key goes to
+        QTest::addColumn<QString>("next");   // typed there, then Enter
+        QTest::addColumn<QStringList>("expected"); // 食品ID, 食品名, 廃棄率 stored afterwards
+
+        QTest::newRow("Ctrl+Home from the first cell")
+            << foodgrid::kColCode << "123" << "Ctrl+Home"
+            << foodgrid::kColCode << "5" << QStringList{"5", "精白米", ""};
+        QTest::newRow("Tab from 食品番号") << foodgrid::kColCode << "123" << "Tab" << foodgrid::kColName << "ab" << QStringList{"123", "ab", ""};
+        QTest::newRow("Tab from 食品名") << foodgrid::kColName << "ab" << "Tab" << foodgrid::kColName + 1 << "7" << QStringList{"100", "ab", "7"};
+        QTest::newRow("Shift+Tab from 廃棄率")
+            << foodgrid::kColName + 1 << "7" << "Shift+Tab"
+            << foodgrid::kColName << "ab" << QStringList{"100", "ab", "7"};
+    }
+    void keysEndingAnEditGoOnInTheGrid()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, ending);
+        QFETCH(int, nextColumn);
+        QFETCH(QString, next);
+        QFETCH(QStringList, expected);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        addFood(1, 100, QStringLiteral("精白米"));
+        addFood(2, 200, QStringLiteral("麦"));
+        FormSyokuhinList11 form;
+        const FoodListControls ui(&form);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        ui.TreeView1->setCurrentItem(nodeOf(ui.TreeView1, QStringLiteral("G200")));
+        FoodGridView *grid = ui.VSFlexGrid1;
+        QCOMPARE(form.cellText(0, foodgrid::kColName), QStringLiteral("精白米"));
+        grid->setCurrentCell(0, column);
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+
+        auto typeIntoFocus = [](const QString &text) {
+            for (const QChar c : text)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        typeIntoFocus(typed);
+        QVERIFY(grid->isEditing());
+        const QKeyCombination key = ending == QStringLiteral("Ctrl+Home") ? QKeyCombination(Qt::ControlModifier, Qt::Key_Home)
+                                    : ending == QStringLiteral("Shift+Tab") ? QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab)
+                                                                            : QKeyCombination(Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentColumn(), nextColumn);
+        QVERIFY(grid->selectionModel()->isRowSelected(0));
+        typeIntoFocus(next);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!grid->isEditing());
+        const QStringList now{stored(QStringLiteral("食品ID"), 1).toString(), stored(QStringLiteral("食品名"), 1).toString(),
+                              stored(QStringLiteral("廃棄率"), 1).toString()};
+        QCOMPARE(now, expected);
+    }
+
     void failedWritePutsTheCellBack()
     {
         TestDatabase t;

@@ -1746,6 +1746,9 @@ private slots:
     void aClickComesAfterTheKeysKeptBeforeIt();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
+    void aCompositionUnderWayIsDroppedAsARefusalHolds();
+    void aClickElsewhereCommitsTheKanaComposedInACell_data();
+    void aClickElsewhereCommitsTheKanaComposedInACell();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -4763,6 +4766,146 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
     QCOMPARE(outcomes.value(1), outcomes.value(0));
 #endif
 }
+
+#ifdef ZENBAKO_REAL_INPUT
+// Kana still being composed as a refusal starts to hold input (its box on
+// its way) were typed before the user could see why: the input method
+// drops them, and never commits them, to the field they were typed into or
+// to any other. A food added with 追加 holds the cursor in its row until it
+// has its 食品番号: "tamago" composed in its 食品名, then Ctrl+End, which ibus
+// hands to the program while it composes (fcitx5 and its Anthy take it
+// themselves, and no key that leaves the row reaches the program then).
+void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds()
+{
+    if (!runsMode(kInputMethod) || !underIBus())
+        QSKIP("runs under ibus (tst_refusals_ibus), which hands the program Ctrl+End while it composes; "
+              "fcitx5 takes every key that leaves the row itself then");
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(QStringLiteral("食品の登録"), FoodListScreen::kNewFood);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    s->enter(FoodListScreen::kNewFood);
+    const QString added = s->stored();
+    QAbstractItemView *grid = s->grid(FoodListScreen::kNewFood);
+    const QModelIndex name = s->cell(FoodListScreen::kNewFood).siblingAtColumn(foodgrid::kColName);
+    input.click(grid->viewport(), grid->visualRect(name).center());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), name, kSoonMs);
+    // The engine turned to hiragana, as its own key or panel does.
+    imebus::request(true, kImeModeHiragana);
+    QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled() && inputMethodOn(), "ibus was not switched on", kSoonMs);
+
+    // What the input method hands the program: its compositions and commits.
+    struct Composed : QObject {
+        QStringList commits;
+        QString shown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::InputMethod) {
+                const auto *im = static_cast<QInputMethodEvent *>(event);
+                if (!im->commitString().isEmpty())
+                    commits << im->commitString();
+                shown = im->preeditString();
+            }
+            return false;
+        }
+    } composed;
+    qApp->installEventFilter(&composed);
+    input.type(QStringLiteral("tamago"));
+    QTRY_COMPARE_WITH_TIMEOUT(composed.shown, QStringLiteral("たまご"), kSoonMs);
+    QCOMPARE(composed.commits, QStringList());
+
+    input.key(Qt::Key_End, Qt::ControlModifier);
+    const QString box = QStringLiteral("食品番号は省略できません。食品番号を設定するか、削除してください。");
+    QTRY_VERIFY2_WITH_TIMEOUT(shown.count(box) == 1 && !shown.open(),
+                              qPrintable(shown.shown().join(QStringLiteral(" // "))), kSoonMs);
+    QVERIFY(input.handled());
+    qApp->removeEventFilter(&composed);
+    QVERIFY2(composed.commits.isEmpty(), qPrintable(composed.commits.join(QStringLiteral(" // "))));
+    QCOMPARE(composed.shown, QString());
+    QCOMPARE(s->stored(), added);
+    QCOMPARE(shown.shown().size(), 1);
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+#endif
+
+#ifdef ZENBAKO_REAL_INPUT
+// Kana being composed in a closed name cell (the first key opens its editor
+// for the input method, which Qt leaves without the focus until the
+// composition is committed), then a click on another row: the kana are
+// committed into the cell as a click elsewhere commits them in a text box,
+// the entry stored, and the click goes on to the row clicked. Before, the
+// click stored the cell without its kana (its old name already replaced as
+// the composition began: 献立リスト's 牛乳 became an empty name), or
+// 食品の登録's grid took the open editor for a refused entry and dropped the
+// click, the kana left composing.
+void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell_data()
+{
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5, tst_refusals_ibus)");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << "11 卵焼き 40 1 / 12 たまご 40 2";
+    QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << "1 たまご ∅ / 2 牛乳 ∅";
+}
+
+void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    QAbstractItemView *grid = s->grid(field);
+    const QModelIndex cell = s->cell(field);
+    input.click(grid->viewport(), grid->visualRect(cell).center());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
+    // The input method on, as the program switches it for a name cell
+    // (under ibus the engine also turned to hiragana, as its key does).
+    if (underIBus())
+        imebus::request(true, kImeModeHiragana);
+    QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+
+    struct Composing : QObject {
+        QString shown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::InputMethod)
+                shown = static_cast<QInputMethodEvent *>(event)->preeditString();
+            return false;
+        }
+    } composing;
+    qApp->installEventFilter(&composing);
+    input.type(QStringLiteral("tamago"));
+    QTRY_COMPARE_WITH_TIMEOUT(composing.shown, QStringLiteral("たまご"), kSoonMs);
+    qApp->removeEventFilter(&composing);
+
+    const QModelIndex other = grid->model()->index(cell.row() == 0 ? 1 : 0, cell.column() + 1);
+    input.click(grid->viewport(), grid->visualRect(other).center());
+    QVERIFY(input.handled());
+    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), other, kSoonMs);
+    QVERIFY2(!typingscreens::editorText(grid), qPrintable(describeFocus()));
+    QCOMPARE(shown.shown(), QStringList());
+}
+#endif
 
 ZENBAKO_TEST_MAIN(TestRefusals)
 #include "tst_refusals.moc"

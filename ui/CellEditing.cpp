@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -489,12 +491,60 @@ bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
     return false;
 }
 
+namespace {
+// The composition the input method shows in a cell's editor, as its last
+// event gave it.
+constexpr const char *kComposing = "celledit.composing";
+} // namespace
+
+bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    QWidget *editor = view->indexWidget(current);
+    if (!editor || editor->hasFocus() || view->itemDelegateForIndex(current) != this)
+        return false;
+    // The composition shown is committed, as a click elsewhere commits it
+    // in a text box, and the edit ends as Enter ends it: left to Qt, the
+    // press moved the cursor and stored the editor's text without the kana
+    // (the cell's old text was already gone, replaced as the composition
+    // began), or a grid took the open editor for a refused entry and
+    // dropped the click. Asked to end its composition, fcitx5's front end
+    // commits it, ibus's drops it (and its commit() is not every front
+    // end's): what the input method has not committed, the editor takes
+    // as it showed it.
+    QGuiApplication::inputMethod()->reset();
+    const QString composing = view->indexWidget(current) == editor ? editor->property(kComposing).toString() : QString();
+    if (!composing.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(composing);
+        QCoreApplication::sendEvent(editor, &commit);
+    }
+    if (finishEdit(view))
+        return false;
+    inputgate::dropMouseGesture();
+    return true;
+}
+
 bool EditDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    if (auto *view = qobject_cast<QAbstractItemView *>(object->parent()); view && view->viewport() == object) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            return pressWhileComposing(view);
+        return false;
+    }
     auto *editor = qobject_cast<QWidget *>(object);
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);
     switch (event->type()) {
+    case QEvent::InputMethod:
+        // Qt opens a cell's editor for the input method's first composition
+        // and leaves the focus on the grid until it is committed: a press on
+        // the grid meanwhile comes here first (pressWhileComposing).
+        editor->setProperty(kComposing, static_cast<QInputMethodEvent *>(event)->preeditString());
+        if (!editor->hasFocus())
+            if (QAbstractItemView *view = viewOf(editor))
+                view->viewport()->installEventFilter(this);
+        return QStyledItemDelegate::eventFilter(object, event);
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Cancel))

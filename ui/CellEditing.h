@@ -153,6 +153,9 @@ protected:
 
 private:
     bool focusLeft(QWidget *editor, const QFocusEvent *event);
+    // A press on the grid while the input method composes in the current
+    // cell, whose editor Qt opened for the composition without the focus.
+    bool pressWhileComposing(QAbstractItemView *view);
     QPointer<QWidget> m_ending;
     bool m_checking = false; // an entry's check is under way
 };
