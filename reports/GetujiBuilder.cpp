@@ -12,9 +12,9 @@
 #include <QHash>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <optional>
 
 namespace getuji {
 
@@ -226,8 +226,8 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
         // as the menu editor shows it, they count.
         const bool counts = allMenus == 1 || !flagAt(q, lMark);
         // The grams of GetSessyuRyo, with the reason when there are none.
-        const LineAmount amount =
-            lineAmount(quantities.at(q, lQty), {numberAt(q, lHeads), numberAt(q, lServings), food.factor, food.totalQuantity});
+        const LineAmount amount = lineAmount(quantities.at(q, lQty), {numberAt(q, lHeads), numberAt(q, lServings),
+                                                                      food.factor, food.totalQuantity});
         if (problems && !amount.computed())
             problems->add({q.value(lDate), d, q.value(lKind), q.value(lMeal)}, q.value(lDishName),
                           food.name, q.value(lQty), printing::amountIssueText(amount.issue));
