@@ -661,6 +661,51 @@ QString Format(const QVariant &value, const QString &pattern)
     return generalText(value);
 }
 
+double formattedNumber(double value, const QString &pattern)
+{
+    // The pattern's decimals, or -1 for a pattern with anything but digit
+    // places (separators, literals, sections, percent), which Format reads.
+    int decimals = 0;
+    bool point = false, places = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
+            places = true;
+            decimals += point ? 1 : 0;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            places = false;
+            break;
+        }
+    }
+    if (!places || !std::isfinite(value))
+        return Format(value, pattern).toDouble();
+    // As formatNumber makes the text: the decimal form rounded, no minus
+    // sign on a value that rounds to zero; then read back as the text is.
+    Decimal d = decimalOf(value);
+    const bool negative = d.negative;
+    d.negative = false;
+    roundTo(d, decimals);
+    if (d.isZero())
+        return 0.0;
+    char buf[400];
+    if (d.intDigits.size() + d.fracDigits.size() + 3 > qsizetype(sizeof buf))
+        return Format(value, pattern).toDouble();
+    char *p = buf;
+    if (negative)
+        *p++ = '-';
+    if (d.intDigits.isEmpty())
+        *p++ = '0';
+    p = std::copy(d.intDigits.cbegin(), d.intDigits.cend(), p);
+    if (!d.fracDigits.isEmpty()) {
+        *p++ = '.';
+        p = std::copy(d.fracDigits.cbegin(), d.fracDigits.cend(), p);
+    }
+    double out = 0;
+    std::from_chars(buf, p, out);
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Full width: ASCII blank -> U+3000, "!".."~" -> U+FF01..U+FF5E, half-width
 // katakana -> katakana, a voiced or semi-voiced mark joined to its kana

@@ -39,6 +39,13 @@
 
 QString Format(const QVariant &value, const QString &pattern);
 
+// The number Format(value, pattern).toDouble() gives for a pattern of digit
+// places alone ("##0", "##0.0", "###0", "0.00": "#" and "0", at most one
+// point), without making the text: the value rounded half away from zero on
+// its decimal form to the pattern's decimals. Other patterns go through
+// Format. For builders that round thousands of sums as they store them.
+double formattedNumber(double value, const QString &pattern);
+
 // Full-width form of a text: ASCII digits, letters and signs become their
 // full-width forms (the blank U+3000) and half-width katakana (with voiced
 // marks) full-width katakana ("ｶﾞ" -> "ガ"); other characters stay. Used for

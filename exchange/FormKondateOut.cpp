@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,10 +35,25 @@ void exclamation(const QString &text, QWidget *refused = nullptr)
         MsgBox(text, QMessageBox::Warning, kTitle);
 }
 
+// The entries as addItem makes them, put in the box's model at once: the
+// box then reacts to one insertion (its current entry, its size), not to
+// one per entry, which a list of every department would pay for each.
 void fillCombo(QComboBox *combo, const QList<kondateexport::Choice> &choices)
 {
-    for (const auto &c : choices)
-        combo->addItem(c.text, c.value);
+    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    if (!model) {
+        for (const auto &c : choices)
+            combo->addItem(c.text, c.value);
+        return;
+    }
+    QList<QStandardItem *> items;
+    items.reserve(choices.size());
+    for (const auto &c : choices) {
+        auto *item = new QStandardItem(c.text);
+        item->setData(QVariant(c.value), Qt::UserRole);
+        items << item;
+    }
+    model->invisibleRootItem()->appendRows(items);
 }
 
 } // namespace
@@ -59,7 +75,17 @@ FormKondateOut::FormKondateOut(QWidget *parent) : QDialog(parent)
     for (QComboBox *c : {m_bumon, m_syokusyu, m_syokuji}) {
         c->setEditable(false);
         c->setMinimumWidth(260);
+        // A box lays every entry's text out to size itself, and with no
+        // minimum contents length it does it twice (its size and its
+        // least size): one character keeps the least size from measuring
+        // them again. The box is as wide as before (its width is its
+        // minimum unless an entry needs more, which its size still says).
+        c->setMinimumContentsLength(1);
     }
+    // The department box is filled once, before the first show: sized then,
+    // it keeps that size at the show, which would measure its entries again
+    // (a box sized at its first show).
+    m_bumon->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     grid->addWidget(new QLabel(QStringLiteral("出力対象部門名"), targets), 0, 0);
     grid->addWidget(m_bumon, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("出力対象食種名"), targets), 1, 0);

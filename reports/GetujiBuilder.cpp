@@ -13,6 +13,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace getuji {
 
@@ -31,7 +33,7 @@ const QList<NutrientColumn> &nutrientColumns()
 
 double roundTo(double value, const QString &format)
 {
-    return Format(value, format).toDouble();
+    return formattedNumber(value, format);
 }
 
 namespace {
@@ -117,10 +119,66 @@ enum FoodColumn { fGroup, fTanSou, fFactor, fName, fFirstNutrient };
 // What a line needs of its food.
 struct LineFood {
     qint32 group = 0;
-    QVariant tanSou;
-    QVariant factor;
+    bool totalQuantity = true;       // isTotalQuantity of 単総区分
+    std::optional<double> factor;    // 使用係数
     QVariant name;
     std::array<double, kNutrients> nutrients{};
+};
+
+// A number column as QVariant::toDouble reads it, nothing for Null.
+std::optional<double> numberAt(const db::Prepared &q, int column)
+{
+    switch (q.type(column)) {
+    case db::Prepared::Type::Null:
+        return std::nullopt;
+    case db::Prepared::Type::Integer:
+        return double(q.integer(column));
+    case db::Prepared::Type::Real:
+        return q.real(column);
+    default:
+        return q.value(column).toDouble();
+    }
+}
+
+// fromDbBool of a column.
+bool flagAt(const db::Prepared &q, int column)
+{
+    switch (q.type(column)) {
+    case db::Prepared::Type::Null:
+        return false;
+    case db::Prepared::Type::Integer:
+        return q.integer(column) != 0;
+    case db::Prepared::Type::Real:
+        return q.real(column) != 0.0;
+    default:
+        return fromDbBool(q.value(column));
+    }
+}
+
+// The quantities of a month's lines, each text parsed once: a month
+// repeats a few dozen texts over thousands of lines.
+class Quantities {
+public:
+    quantity::Quantity at(const db::Prepared &q, int column)
+    {
+        switch (q.type(column)) {
+        case db::Prepared::Type::Text: {
+            const QByteArrayView text = q.bytes(column);
+            const std::string key(text.data(), size_t(text.size()));
+            auto known = m_texts.find(key);
+            if (known == m_texts.end())
+                known = m_texts.emplace(key, quantity::parse(q.value(column))).first;
+            return known->second;
+        }
+        case db::Prepared::Type::Null:
+            return quantity::parse(QVariant());
+        default:
+            return quantity::parse(q.value(column));
+        }
+    }
+
+private:
+    std::unordered_map<std::string, quantity::Quantity> m_texts;
 };
 
 // Adds the month's closed lines of a department to the sums of their diet
@@ -134,6 +192,7 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
         return false;
     db::Prepared foodQuery(foodSql());
     QHash<qint64, std::optional<LineFood>> foods;
+    Quantities quantities;
     DbError stepError;
     while (q.next(&stepError)) {
         if (q.isNull(lFood))
@@ -146,8 +205,8 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
             if (foodQuery.first({foodId}, &foodError)) {
                 food.emplace();
                 food->group = qint32(foodQuery.integer(fGroup));
-                food->tanSou = foodQuery.value(fTanSou);
-                food->factor = foodQuery.value(fFactor);
+                food->totalQuantity = isTotalQuantity(foodQuery.value(fTanSou));
+                food->factor = numberAt(foodQuery, fFactor);
                 food->name = foodQuery.value(fName);
                 for (int j = 0; j < kNutrients; ++j)
                     food->nutrients[j] = foodQuery.real(fFirstNutrient + j);
@@ -165,13 +224,13 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
         g.hasLines = true;
         // 献立印刷 ticked leaves the dish's nutrients out; unticked or empty,
         // as the menu editor shows it, they count.
-        const bool counts = allMenus == 1 || !fromDbBool(q.value(lMark));
+        const bool counts = allMenus == 1 || !flagAt(q, lMark);
         // The grams of GetSessyuRyo, with the reason when there are none.
-        const QVariant suryo = q.value(lQty);
-        const LineAmount amount = lineAmount(q.value(lHeads), q.value(lServings), food.tanSou, suryo, food.factor);
+        const LineAmount amount = lineAmount(quantities.at(q, lQty), {numberAt(q, lHeads), numberAt(q, lServings),
+                                                                      food.factor, food.totalQuantity});
         if (problems && !amount.computed())
             problems->add({q.value(lDate), d, q.value(lKind), q.value(lMeal)}, q.value(lDishName),
-                          food.name, suryo, printing::amountIssueText(amount.issue));
+                          food.name, q.value(lQty), printing::amountIssueText(amount.issue));
         const double grams = amount.value;
         for (int j = 0; j < kNutrients; ++j) {
             const double amount = nutrientPerHead(food.nutrients[j], grams);

@@ -1,6 +1,7 @@
 #include "reports/GetujiCosts.h"
 
 #include "base/Format.h"
+#include "db/DatabasePrepared.h"
 #include "db/DatabaseTransaction.h"
 #include "db/DatabaseValues.h"
 #include "reports/GetujiBuilder.h"
@@ -116,16 +117,19 @@ bool addMissingCosts(const QList<CostRow> &rows, qint32 key, DbError *err)
             *err = tx.error();
         return false;
     }
+    // One look-up a row, prepared once: the grid has a row for each diet
+    // kind of every department.
+    db::Prepared lookUp(QStringLiteral("SELECT 1 FROM 給食費 WHERE 部門ID = ? AND 食種ID = ? AND 年月 = ?"));
     for (const CostRow &r : rows) {
         DbError e;
-        const QVariant found = db::scalar(QStringLiteral("SELECT 1 FROM 給食費 WHERE 部門ID = ? AND 食種ID = ? AND 年月 = ?"),
-                                          {r.bumonId, r.kindId, key}, &e);
+        const bool found = lookUp.first({r.bumonId, r.kindId, key}, &e);
+        lookUp.finish();
         if (e.isError()) {
             if (err)
                 *err = e;
             return false;
         }
-        if (found.isNull()
+        if (!found
             && !db::exec(QStringLiteral("INSERT INTO 給食費 (部門ID, 食種ID, 年月, 給食費) VALUES (?, ?, ?, 0)"),
                          {r.bumonId, r.kindId, key}, err))
             return false;

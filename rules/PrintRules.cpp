@@ -48,10 +48,18 @@ bool isExactAmount(const QVariant &jikkatsu)
 LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
                       const QVariant &suryo, const QVariant &keisu, AmountEdges edges)
 {
+    const auto number = [](const QVariant &v) {
+        return isNumberNull(v) ? std::nullopt : std::optional<double>(v.toDouble());
+    };
+    return lineAmount(quantity::parse(suryo), {number(souSu), number(syokuSu), number(keisu), isTotalQuantity(tanSou)},
+                      edges);
+}
+
+LineAmount lineAmount(const quantity::Quantity &q, const LineValues &line, AmountEdges edges)
+{
     // In single precision every step is stored back as a float.
     const auto keep = [single = edges.singlePrecision](double v) { return single ? double(float(v)) : v; };
 
-    const quantity::Quantity q = quantity::parse(suryo);
     if (q.kind == quantity::Kind::Unreadable)
         return noAmount(AmountIssue::QuantityUnreadable);
     if (q.kind == quantity::Kind::ZeroDenominator)
@@ -59,15 +67,15 @@ LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVar
 
     // The ratio of the dish's servings to the meal's head count, single precision.
     float r = 0;
-    const double total = isNumberNull(souSu) ? 0 : souSu.toDouble();
+    const double total = line.souSu.value_or(0);
     if (total > 0) {
-        if (isNumberNull(syokuSu))
+        if (!line.syokuSu)
             return noAmount(AmountIssue::NoServings);
-        r = static_cast<float>(syokuSu.toDouble() / total);
+        r = static_cast<float>(*line.syokuSu / total);
     }
 
     double a = 0;
-    const double f = keep(isNumberNull(keisu) ? 0 : keisu.toDouble());
+    const double f = keep(line.keisu.value_or(0));
     // Without a factor a quantity weighs nothing: the line adds 0 and says so.
     if (f == 0 && q.value != 0)
         return noAmount(AmountIssue::NoFactor);
@@ -79,8 +87,8 @@ LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVar
         a = keep(f * q.value);
     }
 
-    const double servings = isNumberNull(syokuSu) ? 0 : syokuSu.toDouble();
-    if (isTotalQuantity(tanSou) && servings > 0)
+    const double servings = line.syokuSu.value_or(0);
+    if (line.totalQuantity && servings > 0)
         a = keep(a / servings);
 
     LineAmount result;

@@ -109,6 +109,16 @@ inline constexpr AmountEdges kQuickTotals{false, true};
 LineAmount lineAmount(const QVariant &souSu, const QVariant &syokuSu, const QVariant &tanSou,
                       const QVariant &suryo, const QVariant &keisu, AmountEdges edges = kPrintAmounts);
 
+// The same rule on a line already read, for a builder that steps through
+// thousands of lines and reads each quantity text once: the quantity parsed
+// (quantity::parse), each number as QVariant::toDouble reads it or nothing
+// for Null, and isTotalQuantity of the food's `単総区分`.
+struct LineValues {
+    std::optional<double> souSu, syokuSu, keisu;
+    bool totalQuantity = true;
+};
+LineAmount lineAmount(const quantity::Quantity &suryo, const LineValues &line, AmountEdges edges = kPrintAmounts);
+
 // Where the order builders raise a line by its waste otherwise than the
 // cooking sheet (kCookingSheetGross).
 struct GrossEdges {

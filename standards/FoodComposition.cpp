@@ -1,5 +1,6 @@
 #include "standards/FoodComposition.h"
 
+#include "db/DatabasePrepared.h"
 #include "db/DatabaseTransaction.h"
 #include "db/DatabaseValues.h"
 #include "standards/RowWriter.h"
@@ -11,6 +12,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace standards::composition {
 
@@ -110,6 +114,76 @@ const QList<ClassGroup> &classGroups()
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// What addGunRows's two statements would change, read first: most loads
+// find every row in place, and the statements would look every row and
+// every pair up to change nothing. The rows are read once through the
+// table's key. Whole numbers are compared as the statements compare them;
+// any other value leaves the decision to the statements (both say true).
+struct GunRowsWork {
+    bool moves = false; // a row whose group is now in another class
+    bool adds = false;  // a pair without a row of a group that has a class
+};
+
+bool gunRowsWork(GunRowsWork *work, DbError *err)
+{
+    *work = GunRowsWork{true, true};
+    DbError e;
+    const auto failed = [&] {
+        if (err)
+            *err = e;
+        return false;
+    };
+    const auto whole = [](const db::Prepared &q, int c) { return q.type(c) == db::Prepared::Type::Integer; };
+    std::map<qint64, qint64> classOf; // the groups with a class
+    db::Prepared groups(QStringLiteral("SELECT 群コード, 分類ID FROM 食品群 WHERE 分類ID IS NOT NULL"));
+    if (!groups.open({}, &e) && e.isError())
+        return failed();
+    while (groups.next(&e)) {
+        if (!whole(groups, 0) || !whole(groups, 1))
+            return true;
+        classOf[groups.integer(0)] = groups.integer(1);
+    }
+    if (e.isError())
+        return failed();
+    std::set<std::tuple<qint64, qint64, qint64>> rows;
+    bool moves = false;
+    db::Prepared table(QStringLiteral("SELECT 部門ID, 食種ID, 分類ID, 食品群ID FROM 食品群別食料構成"));
+    if (!table.open({}, &e) && e.isError())
+        return failed();
+    while (table.next(&e)) {
+        for (int c = 0; c < 4; ++c)
+            if (!whole(table, c))
+                return true;
+        const auto group = classOf.find(table.integer(3));
+        moves = moves || (group != classOf.end() && group->second != table.integer(2));
+        rows.emplace(table.integer(0), table.integer(1), table.integer(3));
+    }
+    if (e.isError())
+        return failed();
+    bool adds = false;
+    db::Prepared pairs(QStringLiteral("SELECT 部門ID, 種ID FROM 食種"));
+    if (!pairs.open({}, &e) && e.isError())
+        return failed();
+    while (!adds && pairs.next(&e)) {
+        if (!whole(pairs, 0) || !whole(pairs, 1))
+            return true;
+        for (const auto &entry : classOf)
+            if (!rows.count({pairs.integer(0), pairs.integer(1), entry.first})) {
+                adds = true;
+                break;
+            }
+    }
+    pairs.finish();
+    if (e.isError())
+        return failed();
+    *work = GunRowsWork{moves, adds};
+    return true;
+}
+
+} // namespace
+
 bool addGunRows(DbError *err)
 {
     Transaction tx;
@@ -118,15 +192,20 @@ bool addGunRows(DbError *err)
             *err = tx.error();
         return false;
     }
+    GunRowsWork work;
+    if (!gunRowsWork(&work, err))
+        return false;
+    if (!work.moves && !work.adds)
+        return tx.commit(err);
     // A group moved to another class takes its rows along.
-    if (!db::exec(QStringLiteral("UPDATE 食品群別食料構成 SET 分類ID = (SELECT g.分類ID FROM 食品群 g "
+    if (work.moves && !db::exec(QStringLiteral("UPDATE 食品群別食料構成 SET 分類ID = (SELECT g.分類ID FROM 食品群 g "
                                  "WHERE g.群コード = 食品群別食料構成.食品群ID) "
                                  "WHERE EXISTS (SELECT 1 FROM 食品群 g WHERE g.群コード = 食品群別食料構成.食品群ID "
                                  "AND g.分類ID IS NOT NULL AND g.分類ID <> 食品群別食料構成.分類ID)"),
                   {}, err))
         return false;
     // Every real pair gets a row for every group it lacks.
-    if (!db::exec(QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID) "
+    if (work.adds && !db::exec(QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID) "
                                  "SELECT s.部門ID, s.種ID, g.分類ID, g.群コード FROM 食種 s CROSS JOIN 食品群 g "
                                  "WHERE g.分類ID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 食品群別食料構成 c "
                                  "WHERE c.部門ID = s.部門ID AND c.食種ID = s.種ID AND c.食品群ID = g.群コード) "
@@ -283,37 +362,54 @@ bool makeGunHeikin(const Pair &source, const Pair &target, ProfileResult *result
         averages << QString::fromUtf8(p.average);
         updates << c + QStringLiteral(" = excluded.") + c;
     }
-    // Every ingredient line of the source's meals in the window counts once
-    // in its group's averages, whatever its quantity; the row of the group
-    // is found by its code and takes the group's present class. The meals
-    // are found day by day, each day one seek of the index 給食_枠 (date,
-    // department, diet kind): the source's own, not every department's
-    // meals of the window.
-    const QString sql =
-        QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, %1) "
-                       "WITH RECURSIVE days(d) AS (SELECT date(?) UNION ALL "
-                       "  SELECT date(d, '+1 day') FROM days WHERE d < ?) "
-                       "SELECT ?, ?, b.分類ID, f.群コード, %2 "
-                       "FROM 給食 k INNER JOIN 給食内訳 u ON u.給食ID = k.ID "
-                       "INNER JOIN 献立内訳 n ON n.献立ID = u.献立ID "
-                       "INNER JOIN 食品 f ON f.食品ID = n.食品ID "
-                       "INNER JOIN 食品群 g ON g.群コード = f.群コード "
-                       "INNER JOIN 食品分類 b ON b.分類ID = g.分類ID "
-                       "WHERE f.熱量 <> 0 AND k.月日 IN (SELECT d FROM days) AND k.部門ID = ? AND k.種ID = ? "
-                       "GROUP BY b.分類ID, f.群コード "
-                       "ON CONFLICT (部門ID, 食種ID, 食品群ID) DO UPDATE SET 分類ID = excluded.分類ID, %3")
-            .arg(columns.join(QStringLiteral(", ")), averages.join(QStringLiteral(", ")),
-                 updates.join(QStringLiteral(", ")));
     Transaction tx;
     if (!tx.isActive()) {
         if (err)
             *err = tx.error();
         return false;
     }
-    if (!db::exec(sql,
-                  {toDbDate(windowStart(newest)), toDbDate(newest), target.bumonId, target.syokusyuId,
-                   source.bumonId, source.syokusyuId},
-                  err))
+    // A group counts with its present class when both are registered: the
+    // pairs of the two small tables are read first and the lines take their
+    // class from them (CASE), not by two look-ups a line.
+    QVariantList params{toDbDate(windowStart(newest)), toDbDate(newest), target.bumonId, target.syokusyuId};
+    QString classOf;
+    {
+        auto q = db::select(QStringLiteral("SELECT g.群コード, b.分類ID FROM 食品群 g "
+                                           "INNER JOIN 食品分類 b ON b.分類ID = g.分類ID"),
+                            {}, err);
+        if (!q)
+            return false;
+        while (q->next()) {
+            classOf += QStringLiteral(" WHEN ? THEN ?");
+            params << q->value(0) << q->value(1);
+        }
+    }
+    params << source.bumonId << source.syokusyuId;
+    if (classOf.isEmpty()) // no group has a class: no line counts
+        return tx.commit(err);
+    // Every ingredient line of the source's meals in the window counts once
+    // in its group's averages, whatever its quantity; the row of the group
+    // is found by its code and takes the group's present class. The meals
+    // are found day by day, each day one seek of the index 給食_枠 (date,
+    // department, diet kind): the source's own, not every department's
+    // meals of the window. The averages add the lines in the order the
+    // statement's grouping gives them: the joins' order (meals, dishes,
+    // lines) is kept as it was, so that each sum is the one it always was.
+    const QString sql =
+        QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, %1) "
+                       "WITH RECURSIVE days(d) AS (SELECT date(?) UNION ALL "
+                       "  SELECT date(d, '+1 day') FROM days WHERE d < ?) "
+                       "SELECT ?, ?, CASE f.群コード%4 END AS 群の分類, f.群コード, %2 "
+                       "FROM 給食 k INNER JOIN 給食内訳 u ON u.給食ID = k.ID "
+                       "INNER JOIN 献立内訳 n ON n.献立ID = u.献立ID "
+                       "INNER JOIN 食品 f ON f.食品ID = n.食品ID "
+                       "WHERE f.熱量 <> 0 AND k.月日 IN (SELECT d FROM days) AND k.部門ID = ? AND k.種ID = ? "
+                       "AND 群の分類 IS NOT NULL "
+                       "GROUP BY 群の分類, f.群コード "
+                       "ON CONFLICT (部門ID, 食種ID, 食品群ID) DO UPDATE SET 分類ID = excluded.分類ID, %3")
+            .arg(columns.join(QStringLiteral(", ")), averages.join(QStringLiteral(", ")),
+                 updates.join(QStringLiteral(", ")), classOf);
+    if (!db::exec(sql, params, err))
         return false;
     return tx.commit(err);
 }

@@ -5,6 +5,10 @@
 
 #include <QDateTime>
 
+#include <bit>
+#include <cmath>
+#include <random>
+
 class TestFormat : public QObject {
     Q_OBJECT
 private slots:
@@ -17,6 +21,8 @@ private slots:
     void fullWidth_data();
     void fullWidth();
     void eraMonthInFullWidth();
+    void formattedNumberIsTheFormatsNumber_data();
+    void formattedNumberIsTheFormatsNumber();
 };
 
 namespace {
@@ -213,6 +219,45 @@ void TestFormat::eraMonthInFullWidth()
     QCOMPARE(toFullWidth(Format(QDate(2019, 5, 1), QStringLiteral("gggee年"))), QStringLiteral("令和０１年"));
     QCOMPARE(toFullWidth(Format(4, QStringLiteral("#0"))) + QStringLiteral("月中旬"), QStringLiteral("４月中旬"));
     QCOMPARE(japaneseEra(QDate(1867, 12, 31)).isValid(), false);
+}
+
+void TestFormat::formattedNumberIsTheFormatsNumber_data()
+{
+    QTest::addColumn<QString>("pattern");
+    for (const char *p : {"##0", "##0.0", "##0.00", "###0", "0.000", "#,##0.0", "0.0%"})
+        QTest::newRow(p) << QString::fromLatin1(p);
+}
+
+void TestFormat::formattedNumberIsTheFormatsNumber()
+{
+    // The number a builder stores is the one the text would give, bit for
+    // bit (a half away from zero on the decimal value, no minus on a zero):
+    // edges first, then values of every size and sign.
+    QFETCH(QString, pattern);
+    QList<double> values{0.0, -0.0, 2.25, -2.25, 1.005, 2.01 * 100, double(2.35f), double(72.3f), 0.05, -0.04,
+                         -0.05, 0.45, 0.4999999999999999, 123456789.95, 1e20, 1e-20, 9.995, 99.95, 1e300,
+                         std::nan(""), HUGE_VAL, -HUGE_VAL};
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, int(random() % 12) - 4);
+        double v = unit(random) * scale * (random() % 4 == 0 ? -1 : 1);
+        if (i % 3 == 0)
+            v = std::round(v * 1000) / 1000; // typed decimals, halves among them
+        else if (i % 3 == 1)
+            v = double(float(v));             // a single column's value
+        values << v;
+    }
+    for (double v : std::as_const(values)) {
+        const double text = Format(v, pattern).toDouble();
+        const double fast = formattedNumber(v, pattern);
+        if (std::bit_cast<quint64>(fast) != std::bit_cast<quint64>(text))
+            QFAIL(qPrintable(QStringLiteral("%1 under %2: %3, the text gives %4")
+                                 .arg(v, 0, 'g', 17)
+                                 .arg(pattern)
+                                 .arg(fast, 0, 'g', 17)
+                                 .arg(text, 0, 'g', 17)));
+    }
 }
 
 ZENBAKO_TEST_MAIN(TestFormat)

@@ -141,6 +141,26 @@ private slots:
         QCOMPARE(groups(3), (QStringList{"10 0 0 - 0 0 0", "20 0 0 - 0 0 0", "190 - - - 0 0 0", "200 0 0 - 0 0 0"}));
     }
 
+    // The builder reads each value as the file holds it: a flag written as
+    // a word, numbers and quantities kept as texts (full-width, blanks)
+    // give the figures the plain values give.
+    void valuesKeptAsTextsCountAsTheirValues()
+    {
+        runFixture(QStringLiteral("UPDATE 給食内訳 SET 献立印刷 = ' True ' WHERE 献立ID = 12"));
+        runFixture(QStringLiteral("UPDATE 給食内訳 SET 献立印刷 = '0' WHERE 献立ID = 11"));
+        runFixture(QStringLiteral("UPDATE 給食 SET 総数 = CAST(' 10 ' AS TEXT) WHERE ID = 1"));
+        runFixture(QStringLiteral("UPDATE 給食内訳 SET 食数 = CAST('10 ' AS TEXT) WHERE 献立ID = 11"));
+        runFixture(QStringLiteral("UPDATE 献立内訳 SET 数量 = '１００' WHERE 献立ID = 11 AND 行 = 1"));
+        runFixture(QStringLiteral("UPDATE 献立内訳 SET 数量 = ' 500 ' WHERE 献立ID = 11 AND 行 = 2"));
+        runFixture(QStringLiteral("UPDATE 食品 SET 単総区分 = 'False', 使用係数 = CAST('1' AS TEXT) WHERE 食品ID = 102"));
+        MessageScript script;
+        QCOMPARE(shown(buildEiyoKanriJyokyo(2024, 4, 0, 1)), BuildResult::Built);
+        VERIFY_MESSAGES(script);
+        QCOMPARE(headers().first(), QStringLiteral("1 1 2 28 14 7 2 1225 250"));
+        QCOMPARE(groups(1), (QStringList{"10 2.5 175 200 525 1.5 2", "20 0.4 30 - 24 0 1", "190 - - - 0 0 195",
+                                         "200 0 0 - 0 0 0"}));
+    }
+
     // A food without 使用係数 adds nothing to the month, as the rule has it,
     // and the build names its line.
     void linesWithoutUseFactorAreListed()

@@ -185,6 +185,22 @@ private slots:
             QVERIFY2(qAbs(v.toDouble() - expected.toDouble()) < 1e-9, qPrintable(v.toString()));
     }
 
+    // An average adds its lines in the order of the meals, dishes and
+    // lines: with values whose sum depends on the order (1e16 + -1e16 + 1
+    // is 1, 1e16 + 1 + -1e16 is 0), the fat of 牛乳 is a third, as it
+    // always was; a sum by food, or in another order, gives 0.
+    void averagesAddTheLinesInTheirOrder()
+    {
+        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード, 熱量, 脂質) VALUES "
+                                  "(7, 7, '牛乳', 110, 1, 1e16), (8, 8, '脱脂乳', 110, 1, 1), (9, 9, 'クリーム', 110, 1, -1e16)"));
+        addMeal(1, QStringLiteral("2026-06-10"), 1, 1, {7, 9, 8});
+        composition::ProfileResult result;
+        DbError err;
+        QVERIFY2(composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err), qPrintable(err.text()));
+        QCOMPARE(profile(1, 1, 110, QStringLiteral("g当脂肪")).toDouble(), 1.0 / 3);
+        QCOMPARE(profile(1, 1, 110, QStringLiteral("分類ID")).toInt(), 11);
+    }
+
     // A profile run updates the pair's row found by its group (also after
     // the group moved class) and keeps 使用量; no meals at all writes nothing.
     void profileRowsAndNoMeals()
