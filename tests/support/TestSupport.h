@@ -109,20 +109,29 @@ QStringList textsCutOnPage(const report::Page &page);
 // machine. What they must not do is checked after it.
 [[nodiscard]] bool postedEventsHandled(int timeoutMs = 10000);
 
+// A test class registered under its file's name ("tst_foo" for
+// tests/tst_foo.cpp) with what runs it; the test programs' shared main
+// (support/TestMain.cpp) runs the one its command line names. Several test
+// files linked into one program (tests/CMakeLists.txt) register one each.
+using TestRun = int (*)(int argc, char **argv);
+struct TestRegistration {
+    TestRegistration(const char *file, TestRun run);
+};
+
 // QTEST_MAIN with the strict message hook, the program folder and the
 // program's desktop habits (Enter presses a focused button, Qt's Japanese
-// translations).
+// translations), as a registered test rather than a main() of its own.
 #define ZENBAKO_TEST_MAIN(TestObject)                                                     \
-    int main(int argc, char *argv[])                                                     \
-    {                                                                                    \
-        QApplication app(argc, argv);                                                    \
-        QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));                \
-        QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));                 \
-        installDesktopHabits(&app);                                                      \
-        installStrictMessageHook();                                                      \
-        installStrictFileDialogHook();                                                   \
-        useProgramFolder();                                                              \
-        TestObject tc;                                                                   \
-        QTEST_SET_MAIN_SOURCE_PATH                                                       \
-        return QTest::qExec(&tc, argc, argv);                                            \
-    }
+    static const TestRegistration zenbakoTestRegistration##TestObject(                   \
+        __FILE__, [](int argc, char *argv[]) -> int {                                    \
+            QApplication app(argc, argv);                                                \
+            QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));            \
+            QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));             \
+            installDesktopHabits(&app);                                                  \
+            installStrictMessageHook();                                                  \
+            installStrictFileDialogHook();                                               \
+            useProgramFolder();                                                          \
+            TestObject tc;                                                               \
+            QTEST_SET_MAIN_SOURCE_PATH                                                   \
+            return QTest::qExec(&tc, argc, argv);                                        \
+        });
