@@ -32,7 +32,7 @@ CONST = re.compile(r'(?:static\s+|inline\s+)*(?:constexpr|const)\s+[^=({;]*?\b(\
 FUNC = re.compile(r'(?:[\w:<>,*&\s]+?[\s*&])?(\w+)\s*\(')
 SKIP = {'if', 'for', 'while', 'switch', 'return', 'namespace', 'template', 'main',
         'Q_DECLARE_METATYPE', 'Q_OBJECT', 'QT_BEGIN_NAMESPACE', 'QT_END_NAMESPACE',
-        'ZENBAKO_TEST_MAIN'}
+        'ZENBAKO_TEST_MAIN', 'QTEST_MAIN', 'QTEST_GUILESS_MAIN'}
 
 
 def defined_names(path):

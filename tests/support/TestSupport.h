@@ -109,18 +109,10 @@ QStringList textsCutOnPage(const report::Page &page);
 // machine. What they must not do is checked after it.
 [[nodiscard]] bool postedEventsHandled(int timeoutMs = 10000);
 
-// A test class registered under its file's name ("tst_foo" for
-// tests/tst_foo.cpp) with what runs it; the test programs' shared main
-// (support/TestMain.cpp) runs the one its command line names. Several test
-// files linked into one program (tests/CMakeLists.txt) register one each.
-using TestRun = int (*)(int argc, char **argv);
-struct TestRegistration {
-    TestRegistration(const char *file, TestRun run);
-};
-
 // QTEST_MAIN with the strict message hook, the program folder and the
 // program's desktop habits (Enter presses a focused button, Qt's Japanese
-// translations), as a registered test rather than a main() of its own.
+// translations), registered (TestRegistration, support/core/CoreTestSupport.h)
+// rather than a main() of its own.
 #define ZENBAKO_TEST_MAIN(TestObject)                                                     \
     static const TestRegistration zenbakoTestRegistration##TestObject(                   \
         __FILE__, [](int argc, char *argv[]) -> int {                                    \

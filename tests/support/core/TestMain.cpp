@@ -1,6 +1,6 @@
 // The main of every test program whose test classes are registered with
-// ZENBAKO_TEST_MAIN (TestSupport.h). A program may hold several test
-// files; which one runs is named
+// ZENBAKO_TEST_MAIN, QTEST_MAIN or QTEST_GUILESS_MAIN (CoreTestSupport.h).
+// A program may hold several test files; which one runs is named
 //   - by the first argument: `zenbako_tests_3 tst_foo -v2 someFunction`
 //     (as CTest runs it), the name taken off before Qt Test reads the rest;
 //   - or by the name the program was started under: build/tests/tst_foo is
@@ -9,10 +9,10 @@
 // One run is one test class in a process of its own, as with a program
 // per file.
 //
-// Kept out of the support library's unity build: only programs that
-// register a test pull this object, and its main, from the library.
+// An object of its own in the support library: only programs that register
+// a test take it, and its main, from the library.
 
-#include "TestSupport.h"
+#include "CoreTestSupport.h"
 
 #include <cstdio>
 #include <string>
