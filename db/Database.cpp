@@ -283,6 +283,7 @@ void close(const QString &connection)
         if (inMainThread()) {
             beforeClose(db);
             unhookProgramConnection(db);
+            forgetRevisionSeen(db);
         }
         if (db.isOpen())
             db.close();

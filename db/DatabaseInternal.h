@@ -141,6 +141,9 @@ bool checkBeforeWrite(const QSqlDatabase &db, const QString &sql, sqlite3_stmt *
 // The check itself, for the guard of a transaction that has just taken the
 // write lock.
 bool refusedAsRaised(const QSqlDatabase &db, DbError *err);
+// Forgets what the connection has seen of its file (its close): a
+// connection opened after it may get the same handle address.
+void forgetRevisionSeen(const QSqlDatabase &db);
 
 // --- Prepared statements (DatabasePrepared.cpp) ---------------------------
 

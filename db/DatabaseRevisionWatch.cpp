@@ -103,6 +103,13 @@ bool refusedAsRaised(const QSqlDatabase &db, DbError *err)
     return refuse(err);
 }
 
+void forgetRevisionSeen(const QSqlDatabase &db)
+{
+    sqlite3 *handle = handleOf(db);
+    if (handle && seen().handle == handle)
+        seen() = Seen{};
+}
+
 bool checkBeforeWrite(const QSqlDatabase &db, const QString &sql, sqlite3_stmt *statement, DbError *err)
 {
     if (!statement || sqlite3_stmt_readonly(statement))

@@ -112,19 +112,20 @@ QStringList textsCutOnPage(const report::Page &page);
 
 // QTEST_MAIN with the strict message hook, the program folder and the
 // program's desktop habits (Enter presses a focused button, Qt's Japanese
-// translations).
+// translations), registered (TestRegistration, support/core/CoreTestSupport.h)
+// rather than a main() of its own.
 #define ZENBAKO_TEST_MAIN(TestObject)                                                     \
-    int main(int argc, char *argv[])                                                     \
-    {                                                                                    \
-        imepace::beforeTheApplication();                                                 \
-        QApplication app(argc, argv);                                                    \
-        QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));                \
-        QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));                 \
-        installDesktopHabits(&app);                                                      \
-        installStrictMessageHook();                                                      \
-        installStrictFileDialogHook();                                                   \
-        useProgramFolder();                                                              \
-        TestObject tc;                                                                   \
-        QTEST_SET_MAIN_SOURCE_PATH                                                       \
-        return QTest::qExec(&tc, argc, argv);                                            \
-    }
+    static const TestRegistration zenbakoTestRegistration##TestObject(                   \
+        __FILE__, [](int argc, char *argv[]) -> int {                                    \
+            imepace::beforeTheApplication();                                             \
+            QApplication app(argc, argv);                                                \
+            QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));            \
+            QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));             \
+            installDesktopHabits(&app);                                                  \
+            installStrictMessageHook();                                                  \
+            installStrictFileDialogHook();                                               \
+            useProgramFolder();                                                          \
+            TestObject tc;                                                               \
+            QTEST_SET_MAIN_SOURCE_PATH                                                   \
+            return QTest::qExec(&tc, argc, argv);                                        \
+        });

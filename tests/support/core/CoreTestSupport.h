@@ -8,6 +8,7 @@
 #include "db/DatabaseJournal.h"
 
 #include <QString>
+#include <QTest>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -67,3 +68,32 @@ FileAlone readFileAlone(const QString &path, const QString &query);
 // the log's index beside it. The three files are taken while the writer
 // still holds them, and put back after it closed.
 [[nodiscard]] bool leaveWritesInTheLog(const QString &path, const QStringList &writes);
+
+// A test class registered under its file's name ("tst_foo" for
+// tests/tst_foo.cpp) with what runs it; the test programs' shared main
+// (support/core/TestMain.cpp) runs the one its command line names. Several
+// test files linked into one program (tests/CMakeLists.txt) register one
+// each.
+using TestRun = int (*)(int argc, char **argv);
+struct TestRegistration {
+    TestRegistration(const char *file, TestRun run);
+};
+
+// QTEST_MAIN and QTEST_GUILESS_MAIN register their test class the same
+// way: Qt Test's main, word for word, in a registered function instead of
+// main() (QTEST_MAIN_WRAPPER is the one macro both expand to, Qt 6.4's
+// <QtTest/qtest.h>).
+#ifndef QTEST_MAIN_WRAPPER
+#error "Qt Test has no QTEST_MAIN_WRAPPER: the test main below must follow its QTEST_MAIN"
+#endif
+#undef QTEST_MAIN_WRAPPER
+#define QTEST_MAIN_WRAPPER(TestObject, ...)                                              \
+    static const TestRegistration zenbakoTestRegistration##TestObject(                   \
+        __FILE__, [](int argc, char *argv[]) -> int {                                    \
+            TESTLIB_SELFCOVERAGE_START(#TestObject)                                      \
+            QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();           \
+            __VA_ARGS__                                                                  \
+            TestObject tc;                                                               \
+            QTEST_SET_MAIN_SOURCE_PATH                                                   \
+            return QTest::qExec(&tc, argc, argv);                                        \
+        });
