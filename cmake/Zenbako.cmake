@@ -50,6 +50,12 @@ function(zenbako_unity_groups target)
         endif()
     endforeach()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # In a unity file each source is an included file, so GCC takes its
+    # classes for a header's and warns of each that holds a type of the
+    # file's anonymous namespace: a group never shares such a class across
+    # files (unity_groups.py keeps files defining the same file-local name
+    # apart).
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # A library or program without Qt Widgets. Linking only Core, Gui and Sql
