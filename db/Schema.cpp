@@ -295,9 +295,9 @@ QList<Table> buildTables()
 }
 
 Index index(const char *name, const char *table, std::initializer_list<const char *> columns,
-            bool unique)
+            bool unique, const char *where = "")
 {
-    return Index{QString::fromUtf8(name), QString::fromUtf8(table), names(columns), unique};
+    return Index{QString::fromUtf8(name), QString::fromUtf8(table), names(columns), unique, QString::fromUtf8(where)};
 }
 
 QList<Index> buildIndexes()
@@ -316,6 +316,18 @@ QList<Index> buildIndexes()
         // period's statement that picks one department's meals, or lists the
         // diet kinds served, reads no other department's meal row.
         index("給食_区月日部門種", "給食", {"区", "月日", "部門ID", "種ID"}, false),
+        // The diet kinds of the closed meals, each kind's days in order: the
+        // month's nutrition sheets list every diet kind with a closed meal in
+        // the month, in any department, one seek a kind
+        // (getuji::closedKindsOfMonth) instead of every closed meal of the
+        // month. SQLite uses a partial index only for a statement whose
+        // condition implies the index's, a bound value compared as the value
+        // it has: the term 種ID IS 種ID, true of every row, stands in no
+        // other statement, so this index moves no other statement's plan (a
+        // state of 固定 bound by the month's other statements would have
+        // drawn them to it, their rows read in another order, and a sort
+        // by kind read every closed meal of the kind).
+        index("給食_固定種月日", "給食", {"区", "種ID", "月日"}, false, "区 = '固定' AND 種ID IS 種ID"),
         index("給食内訳_給食ID", "給食内訳", {"給食ID", "順番"}, false),
         index("献立内訳_行", "献立内訳", {"献立ID", "行"}, false),
         index("献立内訳_食品ID", "献立内訳", {"食品ID"}, false),
@@ -648,7 +660,7 @@ QString createIndexSql(const Index &ix)
     return QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString())
         + QStringLiteral("INDEX ") + db::quoteIdentifier(ix.name) + QStringLiteral(" ON ")
         + db::quoteIdentifier(ix.table) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-        + QLatin1Char(')');
+        + QLatin1Char(')') + (ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
 }
 
 bool createSchema(QSqlDatabase db, DbError *err, const QDate &today)

@@ -101,6 +101,11 @@ struct Index {
     QString table;
     QStringList columns;
     bool unique = false;
+    // A partial index's condition (SQL, constants only), empty for every row.
+    // Only a statement whose own text holds the same condition can use it: a
+    // bound value never does, so the index serves the statements written for
+    // it and moves no other statement's plan.
+    QString where;
 };
 
 const QList<Table> &tables();

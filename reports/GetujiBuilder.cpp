@@ -300,6 +300,54 @@ std::optional<QHash<qint32, QVariant>> mealCosts(qint32 bumonId, qint32 yearMont
     return costs;
 }
 
+std::optional<QList<qint32>> closedKindsOfMonth(const QDate &first, DbError *err)
+{
+    // Walked on the partial index 給食_固定種月日 (the closed meals' kinds
+    // and days): the least kind of any closed meal after the last one found
+    // is one seek, whether it has a closed meal in the month another. Each
+    // statement holds the index's condition as it is written there (db/
+    // Schema.cpp says why), for the planner to take the index; a month's
+    // closed meals of every department were read before, which grew with the
+    // departments. A meal without a kind comes first, as 0, as SQLite's
+    // order puts Null.
+    const QVariant from = toDbDate(first), to = toDbDate(first.addMonths(1));
+    QList<qint32> kinds;
+    db::Prepared nullKind(QStringLiteral("SELECT 1 FROM 給食 WHERE 区 = '固定' AND 種ID IS 種ID AND 種ID IS NULL"
+                                         " AND 月日 >= ? AND 月日 < ? LIMIT 1"));
+    if (nullKind.first({from, to}, err)) {
+        nullKind.finish();
+        kinds << 0;
+    } else if (err->isError()) {
+        return std::nullopt;
+    }
+    db::Prepared leastKind(
+        QStringLiteral("SELECT 種ID FROM 給食 WHERE 区 = '固定' AND 種ID IS 種ID AND 種ID IS NOT NULL"
+                       " ORDER BY 種ID LIMIT 1"));
+    db::Prepared nextKind(QStringLiteral("SELECT 種ID FROM 給食 WHERE 区 = '固定' AND 種ID IS 種ID AND 種ID > ?"
+                                           " ORDER BY 種ID LIMIT 1"));
+    db::Prepared inMonth(QStringLiteral("SELECT 1 FROM 給食 WHERE 区 = '固定' AND 種ID IS 種ID AND 種ID = ?"
+                                        " AND 月日 >= ? AND 月日 < ? LIMIT 1"));
+    bool found = leastKind.first({}, err);
+    QVariant kind = found ? leastKind.value(0) : QVariant();
+    leastKind.finish();
+    while (found) {
+        if (inMonth.first({kind, from, to}, err)) {
+            inMonth.finish();
+            kinds << kind.toInt();
+        } else if (err->isError()) {
+            return std::nullopt;
+        }
+        found = nextKind.first({kind}, err);
+        if (found) {
+            kind = nextKind.value(0);
+            nextKind.finish();
+        }
+    }
+    if (err->isError())
+        return std::nullopt;
+    return kinds;
+}
+
 BuildOutcome buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 bumonId,
                                   printing::LineProblems *problems, const BuildProgress &progress)
 {
@@ -341,17 +389,9 @@ BuildOutcome buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 b
     } else {
         return fail(err);
     }
-    // The distinct diet kinds are found first and only they are sorted: as
-    // one statement SQLite would sort every closed meal of the month.
-    QList<qint32> kinds;
-    if (auto q = db::select(QStringLiteral("SELECT 種ID FROM (SELECT DISTINCT 種ID FROM 給食"
-                                           " WHERE 月日 >= ? AND 月日 < ? AND 区 = ?) ORDER BY 種ID"),
-                            closedMonth, &err)) {
-        while (q->next())
-            kinds << q->value(0).toInt();
-    } else {
+    const auto kinds = closedKindsOfMonth(first, &err);
+    if (!kinds)
         return fail(err);
-    }
     QList<qint32> groups;
     if (auto q = db::select(QStringLiteral("SELECT 群コード FROM 食品群 ORDER BY 順"), {}, &err)) {
         while (q->next())
@@ -388,7 +428,7 @@ BuildOutcome buildEiyoKanriJyokyo(int year, int month, qint16 allMenus, qint32 b
         const QString label = QStringLiteral("【 ") + name + QStringLiteral(" 】を集計中です．．．．");
         showProgress(progress, &label, 0, 0);
 
-        for (qint32 s : kinds) {
+        for (qint32 s : *kinds) {
             const KindFigures f = figures->value(s);
             const int days = f.days;
             const double meals = f.meals;

@@ -14,6 +14,7 @@
 #include "base/Notice.h"
 #include "db/Database.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -51,6 +52,10 @@ struct KindFigures {
     int mealsADay = 0;
 };
 std::optional<QHash<qint32, KindFigures>> kindFigures(int year, int month, qint32 bumonId, DbError *err = nullptr);
+
+// Every diet kind with a closed meal in the month of first, in any
+// department, in the order of their IDs (a meal without a kind as 0, first).
+std::optional<QList<qint32>> closedKindsOfMonth(const QDate &first, DbError *err);
 
 // A department's food-group standards by (食種ID, 群ID), and its meal costs
 // of a month (yyyymm) by 食種ID: each the first row a key has.

@@ -754,8 +754,9 @@ private slots:
     }
 
     // A file made before the meals' state index took the date, or the
-    // department and diet kind after it: the old index goes, the current one
-    // comes, the meals stay, and the log stays empty; a failure rolls back,
+    // department and diet kind after it, and before the closed meals' kind
+    // index: the old index goes, the current ones come (the partial one with
+    // its condition), the meals stay, and the log stays empty; a failure rolls back,
     // is logged and counted, and the next start does it.
     void stateIndexTakesTheDate_data()
     {
@@ -774,6 +775,7 @@ private slots:
         g_AppPath = t.folder();
         const QStringList nameAndColumns = former.split(QLatin1Char(':'));
         run(QStringLiteral("DROP INDEX \"給食_区月日部門種\""));
+        run(QStringLiteral("DROP INDEX \"給食_固定種月日\""));
         run(QStringLiteral("CREATE INDEX \"%1\" ON \"給食\" (%2)").arg(nameAndColumns.at(0), nameAndColumns.at(1)));
         run(QStringLiteral("INSERT INTO \"給食\" (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES "
                            "(1, '2026-04-01', 1, 1, 1, 20, '予定'), (2, '2026-04-02', 1, 1, 1, 20, '固定')"));
@@ -788,6 +790,7 @@ private slots:
         };
         const QStringList old{former, QStringLiteral("給食_枠:月日,部門ID,種ID,食ID")};
         const QStringList current{QStringLiteral("給食_区月日部門種:区,月日,部門ID,種ID"),
+                                  QStringLiteral("給食_固定種月日:区,種ID,月日"),
                                   QStringLiteral("給食_枠:月日,部門ID,種ID,食ID")};
         QCOMPARE(indexes(), old);
         if (fails) {
@@ -803,6 +806,8 @@ private slots:
         QVERIFY(r.boxes.isEmpty());
         QCOMPARE(logBody(), QStringList());
         QCOMPARE(indexes(), current);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '給食_固定種月日'")).toString(),
+                 QStringLiteral("CREATE INDEX \"給食_固定種月日\" ON \"給食\" (\"区\", \"種ID\", \"月日\") WHERE 区 = '固定' AND 種ID IS 種ID"));
         QCOMPARE(rowsOf(QStringLiteral("給食"), {QStringLiteral("ID"), QStringLiteral("区")}),
                  (QList<QStringList>{{"1", "予定"}, {"2", "固定"}}));
     }

@@ -257,6 +257,58 @@ private slots:
         }
     }
 
+    // The diet kinds of the month's closed meals, walked kind by kind on the
+    // partial index, are those the one statement over every closed meal of
+    // the month gave, in its order, whatever else the file holds; and each
+    // statement of the walk seeks the index (a state bound as a value, or
+    // written otherwise than the index's condition, makes SQLite read every
+    // closed meal again).
+    void closedKindsAreThoseOfTheMonth_data()
+    {
+        QTest::addColumn<QString>("meals");   // more meals (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区)
+        QTest::newRow("the fixture") << QString();
+        QTest::newRow("kinds only planned, served, or closed in other months")
+            << "(20, '2024-04-10', 1, 9, 1, 1, '予定'), (21, '2024-04-11', 1, 10, 1, 1, '実施'),"
+               " (22, '2024-03-31', 2, 11, 1, 1, '固定'), (23, '2024-05-01', 2, 12, 1, 1, '固定')";
+        QTest::newRow("a meal without a kind, a kind 0, kinds written as a real and a text")
+            << "(20, '2024-04-10', 2, NULL, 1, 1, '固定'), (21, '2024-04-11', 1, 0, 1, 1, '固定'),"
+               " (22, '2024-04-12', 1, 2.0, 1, 1, '固定'), (23, '2024-04-13', 2, 4.5, 1, 1, '固定'),"
+               " (24, '2024-04-14', 2, 'x', 1, 1, '固定'), (25, '2024-03-14', 2, 'a', 1, 1, '固定')";
+        QTest::newRow("the last day and the first of the next month")
+            << "(20, '2024-04-30', 2, 13, 1, 1, '固定'), (21, '2024-05-01', 2, 14, 1, 1, '固定')";
+    }
+
+    void closedKindsAreThoseOfTheMonth()
+    {
+        QFETCH(QString, meals);
+        if (!meals.isEmpty())
+            runFixture(QStringLiteral("INSERT INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) VALUES ") + meals);
+        QList<qint32> old;
+        auto q = db::select(QStringLiteral("SELECT 種ID FROM (SELECT DISTINCT 種ID FROM 給食"
+                                           " WHERE 月日 >= ? AND 月日 < ? AND 区 = ?) ORDER BY 種ID"),
+                            {toDbDate(QDate(2024, 4, 1)), toDbDate(QDate(2024, 5, 1)), QStringLiteral("固定")});
+        QVERIFY(q);
+        while (q->next())
+            old << q->value(0).toInt();
+
+        QStringList statements;
+        db::setFailureInjector([&statements](const QString &sql) {
+            statements << sql;
+            return false;
+        });
+        DbError err;
+        const auto kinds = closedKindsOfMonth(QDate(2024, 4, 1), &err);
+        db::setFailureInjector({});
+        QVERIFY2(kinds, qPrintable(err.text()));
+        QCOMPARE(*kinds, old);
+        statements.removeDuplicates();
+        QCOMPARE(statements.size(), 4);
+        for (const QString &sql : statements) {
+            const QString plan = queryPlan(sql).join(QStringLiteral(" | "));
+            QVERIFY2(plan.contains(QStringLiteral("INDEX 給食_固定種月日 (")), qPrintable(sql + QStringLiteral("\n  ") + plan));
+        }
+    }
+
     // The standards and costs of a department, read once, are what the
     // statements of each diet kind and group gave.
     void standardsAndCostsMatchTheOldQueries()

@@ -127,6 +127,15 @@ void TestPeriodQueries::periodQueriesSeekTheDate()
         const QString fault = planFault(plan);
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1\n  reads more than its period: %2\n  plan: %3")
                                                  .arg(sql, fault, plan.join(QStringLiteral(" | ")))));
+        // The closed meals' partial index of diet kinds serves only the
+        // statements written for it (db/Schema.cpp): with the state bound as
+        // 固定, another statement that took it would read its rows in
+        // another order, or every closed meal of a kind.
+        if (!sql.contains(QStringLiteral("種ID IS 種ID"))) {
+            const QStringList closed = queryPlan(sql, QStringLiteral("固定"));
+            QVERIFY2(!closed.join(QLatin1Char(' ')).contains(QStringLiteral("給食_固定種月日")),
+                     qPrintable(sql + QStringLiteral("\n  plan: ") + closed.join(QStringLiteral(" | "))));
+        }
     }
 }
 

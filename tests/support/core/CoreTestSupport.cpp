@@ -60,14 +60,14 @@ void runFixtureElsewhere(const QString &sql, const QVariantList &params)
         qFatal("fixture elsewhere: %s: %s", qPrintable(sql), qPrintable(err.text()));
 }
 
-QStringList queryPlan(const QString &sql)
+QStringList queryPlan(const QString &sql, const QVariant &everyValue)
 {
     QSqlQuery q(g_DB());
     if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
         return {QStringLiteral("<prepare failed> ") + q.lastError().text()};
     const int params = int(sql.count(QLatin1Char('?')));
     for (int i = 0; i < params; ++i)
-        q.bindValue(i, QVariant());
+        q.bindValue(i, everyValue);
     if (!q.exec())
         return {QStringLiteral("<exec failed> ") + q.lastError().text()};
     QStringList lines;

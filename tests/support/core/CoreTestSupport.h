@@ -46,9 +46,11 @@ void runFixtureElsewhere(const QString &sql, const QVariantList &params = {});
 
 // The plan of a statement on g_DB, its lines as EXPLAIN QUERY PLAN gives
 // them ("SEARCH 献立内訳 USING INDEX 献立内訳_行 (献立ID=? AND 行=?)"), every
-// parameter bound as Null (the plan does not depend on the values); one line
-// "<prepare failed> ..." or "<exec failed> ..." when the statement fails.
-QStringList queryPlan(const QString &sql);
+// parameter bound as everyValue, Null unless given; one line "<prepare
+// failed> ..." or "<exec failed> ..." when the statement fails. Without
+// statistics the plan depends on a value only where a partial index's
+// condition names it: a state bound as 固定 meets 区 = '固定'.
+QStringList queryPlan(const QString &sql, const QVariant &everyValue = QVariant());
 
 // What a copy of a database file alone holds, as an office copies it while
 // the program runs (to a USB stick, a nightly copy): the file copied without
