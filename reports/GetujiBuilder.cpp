@@ -10,7 +10,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -91,37 +93,56 @@ QVariantList closedDaysOfDepartmentValues(const QDate &first, qint32 bumonId)
 
 // The month's closed lines of a department, in the order of their meals,
 // dishes and lines. Their food is read apart (foodSql), once for each food:
-// a month repeats a few hundred foods over thousands of lines.
+// a month repeats a few hundred foods over thousands of lines. What a line's
+// problem names (its day, meal, dish and quantity as typed) is read again
+// by the line's rowid for the few lines that have one (problemSql).
 QString linesSql(const QDate &first)
 {
     return QStringLiteral(
         "SELECT 給食.種ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.数量, 給食内訳.献立印刷,"
-        " 給食.月日, 給食内訳.献立名, 給食.食ID"
+        " 献立内訳.rowid"
         " FROM 給食"
         " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
         " INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID"
         " WHERE ") + closedDaysOfDepartment(first);
 }
 
-enum LineColumn { lKind, lFood, lHeads, lServings, lQty, lMark, lDate, lDishName, lMeal };
+enum LineColumn { lKind, lFood, lHeads, lServings, lQty, lMark, lRowid };
 
-QString foodSql()
+QString problemSql()
+{
+    return QStringLiteral(
+        "SELECT 給食.月日, 給食.種ID, 給食.食ID, 給食内訳.献立名, 献立内訳.数量, 食品.食品名"
+        " FROM 献立内訳"
+        " INNER JOIN 給食内訳 ON 給食内訳.献立ID = 献立内訳.献立ID"
+        " INNER JOIN 給食 ON 給食.ID = 給食内訳.給食ID"
+        " LEFT JOIN 食品 ON 食品.食品ID = ?"
+        " WHERE 献立内訳.rowid = ?");
+}
+
+// The foods of a month are read some hundreds a statement: one statement a
+// food cost as much again as reading the food.
+constexpr int kFoodsAStatement = 256;
+
+QString foodSql(int foods)
 {
     QString cols;
     for (const NutrientColumn &c : nutrientColumns())
         cols += QStringLiteral(", ") + db::quoteIdentifier(c.column);
-    return QStringLiteral("SELECT 群コード, 単総区分, 使用係数, 食品名") + cols
-        + QStringLiteral(" FROM 食品 WHERE 食品ID = ?");
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < foods; ++i)
+        marks += QStringLiteral(", ?");
+    return QStringLiteral("SELECT 食品ID, 群コード, 単総区分, 使用係数") + cols
+        + QStringLiteral(" FROM 食品 WHERE 食品ID IN (") + marks + QLatin1Char(')');
 }
 
-enum FoodColumn { fGroup, fTanSou, fFactor, fName, fFirstNutrient };
+enum FoodColumn { fId, fGroup, fTanSou, fFactor, fFirstNutrient };
 
 // What a line needs of its food.
 struct LineFood {
     qint32 group = 0;
     bool totalQuantity = true;       // isTotalQuantity of 単総区分
     std::optional<double> factor;    // 使用係数
-    QVariant name;
     std::array<double, kNutrients> nutrients{};
 };
 
@@ -181,56 +202,122 @@ private:
     std::unordered_map<std::string, quantity::Quantity> m_texts;
 };
 
+// A line as the sums take it.
+struct Line {
+    qint64 food = 0;
+    qint64 rowid = 0;        // of its 献立内訳 row, for its problem
+    qint32 kind = 0;
+    bool marked = false;     // 献立印刷
+    std::optional<double> heads, servings;
+    quantity::Quantity quantity;
+};
+
+// The foods of the given IDs that the file holds.
+bool readFoods(const QList<qint64> &ids, QHash<qint64, LineFood> *foods, DbError *err)
+{
+    std::optional<db::Prepared> full;
+    for (qsizetype from = 0; from < ids.size(); from += kFoodsAStatement) {
+        const qsizetype count = std::min<qsizetype>(kFoodsAStatement, ids.size() - from);
+        std::optional<db::Prepared> last;
+        db::Prepared *q = nullptr;
+        if (count == kFoodsAStatement) {
+            if (!full)
+                full.emplace(foodSql(kFoodsAStatement));
+            q = &*full;
+        } else {
+            q = &last.emplace(foodSql(int(count)));
+        }
+        QVariantList values;
+        values.reserve(count);
+        for (qsizetype i = from; i < from + count; ++i)
+            values << ids.at(i);
+        if (!q->open(values, err))
+            return false;
+        while (q->next(err)) {
+            LineFood food;
+            food.group = qint32(q->integer(fGroup));
+            food.totalQuantity = isTotalQuantity(q->value(fTanSou));
+            food.factor = numberAt(*q, fFactor);
+            for (int j = 0; j < kNutrients; ++j)
+                food.nutrients[j] = q->real(fFirstNutrient + j);
+            foods->insert(q->integer(fId), food);
+        }
+        if (err->isError())
+            return false;
+    }
+    return true;
+}
+
 // Adds the month's closed lines of a department to the sums of their diet
 // kind and food group; lines whose amount cannot be computed go into
 // problems. A line without a food, or whose food is gone, counts nowhere.
 bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32, qint32>, GroupSums> *sums,
               printing::LineProblems *problems, DbError *err)
 {
-    db::Prepared q(linesSql(first));
-    if (!q.open(closedDaysOfDepartmentValues(first, d), err))
-        return false;
-    db::Prepared foodQuery(foodSql());
-    QHash<qint64, std::optional<LineFood>> foods;
-    Quantities quantities;
-    DbError stepError;
-    while (q.next(&stepError)) {
-        if (q.isNull(lFood))
-            continue;
-        const qint64 foodId = q.integer(lFood);
-        auto known = foods.constFind(foodId);
-        if (known == foods.cend()) {
-            std::optional<LineFood> food;
-            DbError foodError;
-            if (foodQuery.first({foodId}, &foodError)) {
-                food.emplace();
-                food->group = qint32(foodQuery.integer(fGroup));
-                food->totalQuantity = isTotalQuantity(foodQuery.value(fTanSou));
-                food->factor = numberAt(foodQuery, fFactor);
-                food->name = foodQuery.value(fName);
-                for (int j = 0; j < kNutrients; ++j)
-                    food->nutrients[j] = foodQuery.real(fFirstNutrient + j);
-                foodQuery.finish();
-            } else if (foodError.isError()) {
-                *err = foodError;
-                return false;
+    // The lines, and the foods they name, in the order first named.
+    QList<Line> lines;
+    QList<qint64> foodIds;
+    {
+        db::Prepared q(linesSql(first));
+        if (!q.open(closedDaysOfDepartmentValues(first, d), err))
+            return false;
+        QSet<qint64> named;
+        Quantities quantities;
+        DbError stepError;
+        while (q.next(&stepError)) {
+            if (q.isNull(lFood))
+                continue;
+            Line line;
+            line.food = q.integer(lFood);
+            line.rowid = q.integer(lRowid);
+            line.kind = qint32(q.integer(lKind));
+            line.marked = flagAt(q, lMark);
+            line.heads = numberAt(q, lHeads);
+            line.servings = numberAt(q, lServings);
+            line.quantity = quantities.at(q, lQty);
+            lines << line;
+            if (!named.contains(line.food)) {
+                named.insert(line.food);
+                foodIds << line.food;
             }
-            known = foods.insert(foodId, food);
         }
-        if (!*known)
+        if (stepError.isError()) {
+            *err = stepError;
+            return false;
+        }
+    }
+    QHash<qint64, LineFood> foods;
+    if (!readFoods(foodIds, &foods, err))
+        return false;
+
+    std::optional<db::Prepared> problemQuery;
+    for (const Line &line : lines) {
+        const auto known = foods.constFind(line.food);
+        if (known == foods.cend())
             continue;
-        const LineFood &food = **known;
-        GroupSums &g = (*sums)[{qint32(q.integer(lKind)), food.group}];
+        const LineFood &food = *known;
+        GroupSums &g = (*sums)[{line.kind, food.group}];
         g.hasLines = true;
         // 献立印刷 ticked leaves the dish's nutrients out; unticked or empty,
         // as the menu editor shows it, they count.
-        const bool counts = allMenus == 1 || !flagAt(q, lMark);
+        const bool counts = allMenus == 1 || !line.marked;
         // The grams of GetSessyuRyo, with the reason when there are none.
-        const LineAmount amount = lineAmount(quantities.at(q, lQty), {numberAt(q, lHeads), numberAt(q, lServings),
-                                                                      food.factor, food.totalQuantity});
-        if (problems && !amount.computed())
-            problems->add({q.value(lDate), d, q.value(lKind), q.value(lMeal)}, q.value(lDishName),
-                          food.name, q.value(lQty), printing::amountIssueText(amount.issue));
+        const LineAmount amount =
+            lineAmount(line.quantity, {line.heads, line.servings, food.factor, food.totalQuantity});
+        if (problems && !amount.computed()) {
+            if (!problemQuery)
+                problemQuery.emplace(problemSql());
+            // The line was read in this transaction: its row is there.
+            if (problemQuery->first({line.food, line.rowid}, err)) {
+                enum { pDate, pKind, pMeal, pDish, pQty, pFood };
+                const db::Prepared &p = *problemQuery;
+                problems->add({p.value(pDate), d, p.value(pKind), p.value(pMeal)}, p.value(pDish), p.value(pFood),
+                              p.value(pQty), printing::amountIssueText(amount.issue));
+                problemQuery->finish();
+            } else if (err->isError()) {
+                return false;
+            }
+        }
         const double grams = amount.value;
         for (int j = 0; j < kNutrients; ++j) {
             const double amount = nutrientPerHead(food.nutrients[j], grams);
@@ -240,10 +327,6 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
                 g.energies << amount;
         }
         g.usage += grams;
-    }
-    if (stepError.isError()) {
-        *err = stepError;
-        return false;
     }
     return true;
 }

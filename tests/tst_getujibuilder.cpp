@@ -177,6 +177,36 @@ private slots:
         QCOMPARE(groups(1).at(1), QStringLiteral("20 0.4 30 - 24 0 1"));
     }
 
+    // A month's foods are read some hundreds a statement: every food of
+    // every line counts, at the edges of a statement's share as within.
+    void everyFoodOfTheMonthCounts_data()
+    {
+        QTest::addColumn<int>("foods");
+        for (int foods : {1, 255, 256, 257, 600})
+            QTest::addRow("%d foods", foods) << foods;
+    }
+
+    void everyFoodOfTheMonthCounts()
+    {
+        QFETCH(int, foods);
+        // Department 2's closed meal of 4/3 (diet kind 3): one dish, a line
+        // of 100 g per head for each food, food i giving i kcal per 100 g.
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 食数, 献立印刷) VALUES (61, 6, 6, 0)"));
+        for (int i = 1; i <= foods; ++i) {
+            runFixture(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 群コード, 単総区分, 使用係数, 熱量) VALUES (?, 'f', 20, 1, 1, ?)"),
+                       {1000 + i, i});
+            runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (61, ?, 1, ?, '100')"),
+                       {i, 1000 + i});
+        }
+        MessageScript script;
+        QCOMPARE(shown(buildEiyoKanriJyokyo(2024, 4, 0, 2)), BuildResult::Built);
+        VERIFY_MESSAGES(script);
+        const QStringList row = groups(3).at(1).split(QLatin1Char(' '));
+        QCOMPARE(row.at(0), QStringLiteral("20"));
+        QCOMPARE(row.at(2), QString::number(100.0 * foods));         // 純使用: grams a person-day
+        QCOMPARE(row.at(4), QString::number(foods * (foods + 1) / 2)); // 熱量
+    }
+
     void allMenusCountsMarkedDishes()
     {
         MessageScript script;
