@@ -5,7 +5,8 @@
 // turns round by round so that a machine that drifts favours neither:
 //   - as this version keeps the file (the stamp set, as a print leaves it);
 //   - as the version before the stamp kept it (0455ba0): no stamp table, no
-//     triggers, the state and date index 給食_区月日 without the department.
+//     triggers, the state and date index 給食_区月日 without the department,
+//     and no index of the closed meals' diet kinds (給食_固定種月日).
 // The writes, on a facility's two years (4 departments x 5 diet kinds x 3
 // meals x 4 dishes x 6 lines a day, 2024-04-01 to 2026-04-29, the meals
 // before April 2026 closed):
@@ -95,6 +96,7 @@ bool shapeBeforeTheStamp()
             return false;
     return run(QStringLiteral("DROP TABLE %1").arg(db::quoteIdentifier(schema::kPrintTableStamp)))
            && run(QStringLiteral("DROP INDEX 給食_区月日部門種"))
+           && run(QStringLiteral("DROP INDEX 給食_固定種月日"))
            && run(QStringLiteral("CREATE INDEX 給食_区月日 ON 給食 (区, 月日)"));
 }
 
