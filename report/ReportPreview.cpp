@@ -38,10 +38,11 @@ constexpr int kZoomOfItsOwnRole = Qt::UserRole + 1;
 
 // The page on screen: white paper with a thin frame, painted from the page
 // list at the zoom of the window. Each single-line text is laid out once
-// while the preview is open and drawn again at every paint, on every page
-// and at every zoom (a layout is in twips, the zoom is the painter's); the
-// texts start afresh when the screen's resolution changes (a window moved
-// to another screen), which sets the fonts' metrics.
+// while the preview shows a sheet and drawn again at every paint, on every
+// page and at every zoom (a layout is in twips, the zoom is the painter's);
+// the texts start afresh with the next sheet shown, and when the screen's
+// resolution changes (a window moved to another screen), which sets the
+// fonts' metrics.
 class PageView : public QWidget {
 public:
     explicit PageView(QWidget *parent) : QWidget(parent) {}
@@ -54,6 +55,8 @@ public:
         setFixedSize(px + QSize(2 * kGap, 2 * kGap));
         update();
     }
+    // Another sheet is shown.
+    void forgetTexts() { m_texts.reset(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -205,6 +208,7 @@ void PreviewWindow::onTool(int id)
 void PreviewWindow::setPages(std::shared_ptr<const PageSource> pages)
 {
     m_pages = std::move(pages);
+    m_view->forgetTexts();
     m_shownIndex = -1;
     m_shown = Page();
     m_page = 0;
