@@ -2,8 +2,6 @@
 
 #include "base/SaveFile.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QDir>
 
 #include <cerrno>
@@ -256,18 +254,21 @@ int PageStore::styleIndex(const PageItem &item, int name)
     return found;
 }
 
+// Equal styles (Style::matches) hash alike: equal colours have equal values.
+static size_t styleHash(const PageItem &item)
+{
+    const auto colour = [](const QColor &c) { return c.isValid() ? c.rgba64().operator quint64() : 0; };
+    return qHashMulti(0, item.fontFamily, item.pointSize, item.bold, int(item.alignment), item.multiLine,
+                      colour(item.textColor), item.borderLeft, item.borderTop, item.borderRight, item.borderBottom,
+                      item.lineWidth, colour(item.lineColor), colour(item.fill));
+}
+
 int PageStore::findStyle(const PageItem &item)
 {
-    QByteArray key;
-    {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out << item.fontFamily << item.pointSize << item.bold << int(item.alignment) << item.multiLine
-            << item.textColor << item.borderLeft << item.borderTop << item.borderRight << item.borderBottom
-            << item.lineWidth << item.lineColor << item.fill;
-    }
-    auto it = m_styleIndex.constFind(key);
-    if (it != m_styleIndex.constEnd())
-        return *it;
+    const size_t key = styleHash(item);
+    for (auto it = m_styleIndex.constFind(key); it != m_styleIndex.constEnd() && it.key() == key; ++it)
+        if (m_styles[size_t(*it)].matches(item))
+            return *it;
     Style s;
     s.fontFamily = item.fontFamily;
     s.pointSize = item.pointSize;
@@ -286,8 +287,12 @@ int PageStore::findStyle(const PageItem &item)
     return *m_styleIndex.insert(key, int(m_styles.size()) - 1);
 }
 
-int PageStore::nameIndex(const QString &name)
+int PageStore::nameIndex(const QString &name, int hint)
 {
+    // A page's controls come in the order of the page before: most names
+    // are the one after the name found last, or (a band) the same one.
+    if (hint >= 0 && hint < m_names.size() && m_names.at(hint) == name)
+        return hint;
     auto it = m_nameIndex.constFind(name);
     if (it != m_nameIndex.constEnd())
         return *it;
@@ -311,12 +316,15 @@ bool PageStore::addPage(Page &page)
     ByteWriter out(m_buffer);
     out.count(quint64(page.number));
     out.count(quint64(page.items.size()));
+    int nextName = -1, band = -1;
     for (const PageItem &item : std::as_const(page.items)) {
-        const int name = nameIndex(item.name);
+        const int name = nameIndex(item.name, nextName);
+        nextName = name + 1;
+        band = nameIndex(item.band, band);
         out.count(quint64(item.kind));
         out.count(quint64(styleIndex(item, name)));
         out.count(quint64(name));
-        out.count(quint64(nameIndex(item.band)));
+        out.count(quint64(band));
         // The rectangle as a difference from the one the control's item had
         // before on the page: a column's cells differ in their top alone.
         if (size_t(name) >= m_pageRects.size())

@@ -174,7 +174,8 @@ private:
     struct Style;
     int styleIndex(const PageItem &item, int name);
     int findStyle(const PageItem &item);
-    int nameIndex(const QString &name);
+    // The name's index in the table; hint: an index to try first.
+    int nameIndex(const QString &name, int hint);
     int imageIndex(const QImage &image);
 
     QString m_title;
@@ -182,7 +183,7 @@ private:
     SpoolFile m_spool;
     std::vector<qint64> m_offsets;  // where each page starts; the spool's size ends the last
     std::vector<Style> m_styles;
-    QHash<QByteArray, int> m_styleIndex;
+    QMultiHash<size_t, int> m_styleIndex;  // by styleHash()
     std::vector<int> m_lastStyle;  // by name index: the style its items had last
     QStringList m_names;
     QHash<QString, int> m_nameIndex;
