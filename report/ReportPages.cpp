@@ -290,9 +290,15 @@ int PageStore::findStyle(const PageItem &item)
 int PageStore::nameIndex(const QString &name, int hint)
 {
     // A page's controls come in the order of the page before: most names
-    // are the one after the name found last, or (a band) the same one.
-    if (hint >= 0 && hint < m_names.size() && m_names.at(hint) == name)
-        return hint;
+    // are the one after the name found last, or (a band) the same one, and
+    // the very text the table holds (the control's name shared): the same
+    // characters in the same place are the same name, as the table's copy
+    // keeps them from being changed or let go.
+    if (hint >= 0 && hint < m_names.size()) {
+        const QString &known = m_names.at(hint);
+        if (known.constData() == name.constData() && known.size() == name.size())
+            return hint;
+    }
     auto it = m_nameIndex.constFind(name);
     if (it != m_nameIndex.constEnd())
         return *it;
