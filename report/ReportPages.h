@@ -88,6 +88,8 @@ public:
     QByteArray bytes();
     // The same bytes without a copy (valid while the reader's bytes are).
     QByteArrayView view();
+    // The next n bytes, without a length before them and without a copy.
+    QByteArrayView raw(quint64 n);
     // false once a read ran past the end (the record is damaged).
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_p >= m_end; }

@@ -1652,6 +1652,16 @@ private slots:
         second.items << text(QStringLiteral("FQty"), {3100, 200, 900, 283}, QStringLiteral("3"))
                      << text(QStringLiteral("FName"), {100, 200, 3000, 283}, QStringLiteral("昼食"), true)
                      << text(QStringLiteral("FName"), {100, 483, 3000, 283}, QStringLiteral("食パン"));
+        // A band's texts carry its corner as their line, one band after
+        // another; texts of every kind of character.
+        for (const auto &[corner, value] : std::initializer_list<std::pair<QPointF, QString>>{
+                 {{1133, 766}, QStringLiteral("1,234.5")}, {{1133, 766}, QStringLiteral("café")},
+                 {{1133, 1049}, QStringLiteral("ｶﾞｰﾘｯｸ 200g")}, {{1133, 1049}, QStringLiteral("\x7f~")},
+                 {{1133, 766}, QStringLiteral("𠀋")}, {{-20, 1049}, QString()}}) {
+            PageItem item = text(QStringLiteral("FBand"), {1133 + 100, int(corner.y()), 900, 283}, value);
+            item.line = QLineF(corner, corner);
+            second.items << item;
+        }
 
         auto described = [](const Page &page) {
             QStringList items{QString::number(page.number)};
