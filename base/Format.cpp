@@ -38,24 +38,36 @@ void addOne(QByteArray &digits)
 }
 
 // digits: all significant digits; pointPos: how many of them stand before
-// the decimal point (may be negative or beyond the digits).
-Decimal makeDecimal(bool negative, QByteArray digits, int pointPos)
+// the decimal point (may be negative or beyond the digits). Each part is
+// made once, at its size: the whole part without its leading zeros (and
+// zeros for the places past the digits), the decimals without their
+// trailing zeros (and zeros for the places before the digits).
+Decimal makeDecimal(bool negative, QByteArrayView digits, int pointPos)
 {
     Decimal d;
-    if (pointPos <= 0) {
-        d.fracDigits = QByteArray(-pointPos, '0') + digits;
-    } else if (pointPos >= digits.size()) {
-        d.intDigits = digits + QByteArray(pointPos - digits.size(), '0');
-    } else {
-        d.intDigits = digits.left(pointPos);
-        d.fracDigits = digits.mid(pointPos);
+    const qsizetype n = digits.size();
+    if (pointPos > 0) {
+        const qsizetype before = std::min<qsizetype>(pointPos, n);
+        qsizetype lead = 0;
+        while (lead < before && digits[lead] == '0')
+            ++lead;
+        if (lead < before) { // else the whole part is zeros alone
+            d.intDigits.reserve(pointPos - lead);
+            d.intDigits.append(digits.data() + lead, before - lead);
+            if (pointPos > n)
+                d.intDigits.append(pointPos - n, '0');
+        }
     }
-    int lead = 0;
-    while (lead < d.intDigits.size() && d.intDigits[lead] == '0')
-        ++lead;
-    d.intDigits.remove(0, lead);
-    while (!d.fracDigits.isEmpty() && d.fracDigits.endsWith('0'))
-        d.fracDigits.chop(1);
+    const qsizetype from = std::max(pointPos, 0);
+    qsizetype end = n;
+    while (end > from && digits[end - 1] == '0')
+        --end;
+    if (end > from) { // else the decimals are zeros alone
+        d.fracDigits.reserve(end - from + std::max(-pointPos, 0));
+        if (pointPos < 0)
+            d.fracDigits.append(-pointPos, '0');
+        d.fracDigits.append(digits.data() + from, end - from);
+    }
     d.negative = negative && !d.isZero();
     return d;
 }
@@ -68,17 +80,19 @@ Decimal fromScientific(const char *first, const char *last)
         negative = true;
         ++first;
     }
-    QByteArray digits;
+    char digits[64]; // at most 17 digits come from to_chars
+    qsizetype count = 0;
     int exponent = 0;
     for (const char *p = first; p < last; ++p) {
         if (*p >= '0' && *p <= '9') {
-            digits.append(*p);
+            if (count < qsizetype(sizeof digits))
+                digits[count++] = *p;
         } else if (*p == 'e' || *p == 'E') {
             std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), last, exponent);
             break;
         }
     }
-    return makeDecimal(negative, digits, exponent + 1);
+    return makeDecimal(negative, QByteArrayView(digits, count), exponent + 1);
 }
 
 // A double holding a value read from a 32-bit single column: its binary value
@@ -333,10 +347,24 @@ QList<Token> tokenize(const QString &section, Classify classifyChar)
 // Numbers: "0" and "#" digit places, "." decimal point, "," between whole-part
 // places for thousands separators, "%" percent, anything else literal.
 
-QString formatNumberSection(const QString &section, Decimal d, bool *roundedToZero)
+// A number section read: its tokens and what its places are.
+struct NumberSection {
+    bool empty = true; // the section's text is empty
+    QList<Token> tokens;
+    bool grouping = false;
+    bool percent = false;
+    int wholePlaces = 0;
+    int fracPlaces = 0;
+    QList<Token::Kind> fracKinds;
+};
+
+NumberSection readNumberSection(const QString &section)
 {
-    bool grouping = false, percent = false, seenPoint = false, seenDigit = false;
-    const QList<Token> tokens = tokenize(section, [&](QChar c) {
+    NumberSection out;
+    out.empty = section.isEmpty();
+    bool &grouping = out.grouping, &percent = out.percent;
+    bool seenPoint = false, seenDigit = false;
+    out.tokens = tokenize(section, [&](QChar c) {
         if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             seenDigit = true;
             return c == QLatin1Char('0') ? Token::Zero : Token::Hash;
@@ -354,23 +382,29 @@ QString formatNumberSection(const QString &section, Decimal d, bool *roundedToZe
         return Token::Literal;
     });
 
-    int wholePlaces = 0, fracPlaces = 0;
     bool afterPoint = false;
-    QList<Token::Kind> fracKinds;
-    for (const Token &t : tokens) {
+    for (const Token &t : std::as_const(out.tokens)) {
         if (t.kind == Token::Point)
             afterPoint = true;
         else if (t.kind == Token::Zero || t.kind == Token::Hash) {
             if (afterPoint) {
-                ++fracPlaces;
-                fracKinds << t.kind;
+                ++out.fracPlaces;
+                out.fracKinds << t.kind;
             } else {
-                ++wholePlaces;
+                ++out.wholePlaces;
             }
         }
     }
+    return out;
+}
 
-    if (percent)
+QString formatNumberSection(const NumberSection &section, Decimal d, bool *roundedToZero)
+{
+    const QList<Token> &tokens = section.tokens;
+    const bool grouping = section.grouping;
+    const int wholePlaces = section.wholePlaces, fracPlaces = section.fracPlaces;
+    const QList<Token::Kind> &fracKinds = section.fracKinds;
+    if (section.percent)
         shift(d, 2);
     roundTo(d, fracPlaces);
     *roundedToZero = d.isZero();
@@ -389,7 +423,7 @@ QString formatNumberSection(const QString &section, Decimal d, bool *roundedToZe
             out += QLatin1Char(',');
     };
     int wholeIndex = 0, fracIndex = 0;
-    afterPoint = false;
+    bool afterPoint = false;
     for (const Token &t : tokens) {
         switch (t.kind) {
         case Token::Literal:
@@ -431,21 +465,21 @@ QString formatNumberSection(const QString &section, Decimal d, bool *roundedToZe
     return out;
 }
 
-QString formatNumber(Decimal d, const QString &pattern)
+// parts: every section of the pattern, read.
+QString formatNumber(Decimal d, const std::vector<NumberSection> &parts)
 {
-    const QStringList parts = sections(pattern);
     const bool negative = d.negative;
     d.negative = false;
-    QString section = parts[0];
+    const NumberSection *section = &parts[0];
     bool minus = negative;
-    if (parts.size() >= 3 && d.isZero() && !parts[2].isEmpty()) {
-        section = parts[2];
-    } else if (negative && parts.size() >= 2 && !parts[1].isEmpty()) {
-        section = parts[1];
+    if (parts.size() >= 3 && d.isZero() && !parts[2].empty) {
+        section = &parts[2];
+    } else if (negative && parts.size() >= 2 && !parts[1].empty) {
+        section = &parts[1];
         minus = false;
     }
     bool roundedToZero = false;
-    const QString out = formatNumberSection(section, d, &roundedToZero);
+    const QString out = formatNumberSection(*section, d, &roundedToZero);
     // A negative value that rounds to zero shows no minus sign ("0.0", not "-0.0").
     return minus && !roundedToZero ? QLatin1Char('-') + out : out;
 }
@@ -455,7 +489,8 @@ QString formatNumber(Decimal d, const QString &pattern)
 // aaa (日), aaaa (日曜日), g (H), gg (平), ggg (平成), e, ee (era year), h, hh,
 // n, nn, s, ss; "m" right after an hour or before seconds means minutes.
 
-QString formatDate(const QDate &date, const QTime &time, const QString &pattern)
+// section: the pattern's first section.
+QString formatDate(const QDate &date, const QTime &time, const QString &section)
 {
     static const char *const monthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -469,7 +504,6 @@ QString formatDate(const QDate &date, const QTime &time, const QString &pattern)
     const QTime clock = time.isValid() ? time : QTime(0, 0);
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
 
-    const QString section = sections(pattern).first();
     QString out;
     QChar previousToken;
     for (int i = 0; i < section.size(); ++i) {
@@ -581,13 +615,28 @@ QString formatDate(const QDate &date, const QTime &time, const QString &pattern)
 // Places fill from the right; when the text is longer than the places, the
 // first place takes the surplus, so nothing is cut off.
 
-QString formatText(const QString &text, const QString &pattern)
+// A section of character places read: its tokens and how many places.
+struct TextSection {
+    QList<Token> tokens;
+    int places = 0;
+};
+
+TextSection readTextSection(const QString &section)
 {
-    const QStringList parts = sections(pattern);
-    const QString section = text.isEmpty() && parts.size() >= 2 ? parts[1] : parts[0];
-    const QList<Token> tokens = tokenize(section, [](QChar c) {
+    TextSection out;
+    out.tokens = tokenize(section, [](QChar c) {
         return c == QLatin1Char('@') ? Token::At : c == QLatin1Char('&') ? Token::Amp : Token::Literal;
     });
+    for (const Token &t : std::as_const(out.tokens))
+        out.places += t.kind == Token::At || t.kind == Token::Amp;
+    return out;
+}
+
+// parts: every section of the pattern, read.
+QString formatText(const QString &text, const std::vector<TextSection> &parts)
+{
+    const TextSection &section = text.isEmpty() && parts.size() >= 2 ? parts[1] : parts[0];
+    const QList<Token> &tokens = section.tokens;
     QStringList chars; // one entry per character, surrogate pairs kept whole
     for (int i = 0; i < text.size(); ++i) {
         if (text[i].isHighSurrogate() && i + 1 < text.size())
@@ -595,9 +644,7 @@ QString formatText(const QString &text, const QString &pattern)
         else
             chars << QString(text[i]);
     }
-    int places = 0;
-    for (const Token &t : tokens)
-        places += t.kind == Token::At || t.kind == Token::Amp;
+    const int places = section.places;
     const int count = int(chars.size());
     const int missing = places - count; // > 0: the leftmost places stay empty
     QString out;
@@ -631,34 +678,93 @@ QDate dateOfSerial(const Decimal &d, QTime *time)
     return QDate(1899, 12, 30).addDays(qint64(days));
 }
 
+// ---------------------------------------------------------------------------
+// A pattern read once: what Format needs of it whatever the value.
+
+struct Pattern {
+    PatternKind kind = PatternKind::Literal;
+    QString firstSection;                // dates
+    std::vector<NumberSection> numbers;  // numbers (and literals, which a number may meet)
+    std::vector<TextSection> texts;      // character places
+};
+
+Pattern readPattern(const QString &text)
+{
+    Pattern p;
+    p.kind = classify(text);
+    const QStringList parts = sections(text);
+    p.firstSection = parts.first();
+    if (p.kind == PatternKind::Text) {
+        for (const QString &part : parts)
+            p.texts.push_back(readTextSection(part));
+    } else if (p.kind == PatternKind::Number || p.kind == PatternKind::Literal) {
+        for (const QString &part : parts)
+            p.numbers.push_back(readNumberSection(part));
+    }
+    return p;
+}
+
+// The patterns read so far, by their text: a sheet formats thousands of
+// values through a few dozen patterns. Read-only once made; a program that
+// makes patterns without end starts the table afresh now and then.
+const Pattern &patternOf(const QString &text)
+{
+    constexpr qsizetype kMostPatterns = 1024;
+    thread_local QHash<QString, Pattern> read;
+    auto it = read.constFind(text);
+    if (it != read.constEnd())
+        return *it;
+    if (read.size() >= kMostPatterns)
+        read.clear();
+    return *read.insert(text, readPattern(text));
+}
+
+QString formatWith(const QVariant &value, const Pattern &pattern)
+{
+    const PatternKind kind = pattern.kind;
+    if (kind == PatternKind::Text)
+        return formatText(generalText(value), pattern.texts);
+
+    QTime time;
+    const QDate date = dateOfValue(value, &time);
+    if (date.isValid() && kind != PatternKind::Number)
+        return formatDate(date, time, pattern.firstSection);
+
+    if (const std::optional<Decimal> number = decimalOfValue(value)) {
+        if (kind == PatternKind::Date) {
+            const QDate serial = dateOfSerial(*number, &time);
+            return serial.isValid() ? formatDate(serial, time, pattern.firstSection) : generalText(value);
+        }
+        return formatNumber(*number, pattern.numbers);
+    }
+    // A text that is neither number nor date (a typed fraction such as
+    // "1/2", a name) is returned as it is.
+    return generalText(value);
+}
+
+bool isGeneral(const QString &pattern)
+{
+    return pattern.isEmpty() || pattern.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QString Format(const QVariant &value, const QString &pattern)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (pattern.isEmpty() || pattern.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
+    if (isGeneral(pattern))
         return generalText(value);
+    return formatWith(value, patternOf(pattern));
+}
 
-    const PatternKind kind = classify(pattern);
-    if (kind == PatternKind::Text)
-        return formatText(generalText(value), pattern);
-
-    QTime time;
-    const QDate date = dateOfValue(value, &time);
-    if (date.isValid() && kind != PatternKind::Number)
-        return formatDate(date, time, pattern);
-
-    if (const std::optional<Decimal> number = decimalOfValue(value)) {
-        if (kind == PatternKind::Date) {
-            const QDate serial = dateOfSerial(*number, &time);
-            return serial.isValid() ? formatDate(serial, time, pattern) : generalText(value);
-        }
-        return formatNumber(*number, pattern);
-    }
-    // A text that is neither number nor date (a typed fraction such as
-    // "1/2", a name) is returned as it is.
-    return generalText(value);
+QString formatReadingPatternAnew(const QVariant &value, const QString &pattern)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (isGeneral(pattern))
+        return generalText(value);
+    return formatWith(value, readPattern(pattern));
 }
 
 double formattedNumber(double value, const QString &pattern)

@@ -39,6 +39,11 @@
 
 QString Format(const QVariant &value, const QString &pattern);
 
+// What Format gives, with the pattern read again at this call. Format reads
+// a pattern once and keeps what it read, by the pattern's text; tests compare
+// the two.
+QString formatReadingPatternAnew(const QVariant &value, const QString &pattern);
+
 // The number Format(value, pattern).toDouble() gives for a pattern of digit
 // places alone ("##0", "##0.0", "###0", "0.00": "#" and "0", at most one
 // point), without making the text: the value rounded half away from zero on

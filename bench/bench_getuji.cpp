@@ -34,6 +34,14 @@
 // and the last) and of both reports' pages of the newest month, and writes
 // those reports' PDFs when named.
 //
+// Every page item of those reports, every field, to compare two versions of
+// the report engine (diff the files):
+//   build/bench/bench_getuji --pages <scale> <file>
+// writes, for every closed month of departments 1 and the last, the pages of
+// both reports (the facility's with and without its departments) as a run
+// lays them out, and fails when the preview's spool (report::PageStore) gives
+// back pages that differ from them.
+//
 // The generated databases are kept in a cache folder outside the source tree
 // (ZENBAKO_BENCH_CACHE, else <temp>/zenbako-bench), "getuji-<scale>x.mdb", made
 // again when missing: delete them after the generator changes.
@@ -52,6 +60,7 @@
 #include "db/DatabaseValues.h"
 #include "db/Schema.h"
 #include "report/ReportOutput.h"
+#include "report/ReportPages.h"
 #include "report/ReportRun.h"
 #include "reports/FormGetujiPrint.h"
 #include "reports/GetujiBuilder.h"
@@ -67,6 +76,7 @@
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <cstdio>
 #include <functional>
@@ -298,6 +308,113 @@ int digest(int scale, const QStringList &pdfs)
     return 0;
 }
 
+// A page, an item a line: every field of the item.
+QString pageText(const report::Page &page)
+{
+    auto escaped = [](QString t) {
+        return t.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+            .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    };
+    auto number = [](double v) { return QString::number(v, 'g', 17); };
+    QString out = QStringLiteral("page %1, %2 items\n").arg(page.number).arg(page.items.size());
+    for (const report::PageItem &i : page.items) {
+        const QStringList fields{
+            QString::number(int(i.kind)), escaped(i.name), escaped(i.band),
+            QStringLiteral("%1,%2,%3,%4").arg(i.rect.x()).arg(i.rect.y()).arg(i.rect.width()).arg(i.rect.height()),
+            number(i.line.x1()) + QLatin1Char(',') + number(i.line.y1()) + QLatin1Char(',') + number(i.line.x2())
+                + QLatin1Char(',') + number(i.line.y2()),
+            escaped(i.text), i.fontFamily, number(i.pointSize), QString::number(i.bold),
+            QString::number(int(i.alignment)), QString::number(i.multiLine), i.textColor.name(QColor::HexArgb),
+            QStringLiteral("%1,%2,%3,%4").arg(i.borderLeft).arg(i.borderTop).arg(i.borderRight).arg(i.borderBottom),
+            QString::number(i.lineWidth), i.lineColor.name(QColor::HexArgb),
+            i.fill.isValid() ? i.fill.name(QColor::HexArgb) : QStringLiteral("none"),
+            i.image.isNull() ? QStringLiteral("-")
+                             : QStringLiteral("%1x%2 %3")
+                                   .arg(i.image.width())
+                                   .arg(i.image.height())
+                                   .arg(QString::fromLatin1(
+                                       QCryptographicHash::hash(QByteArrayView(i.image.constBits(), i.image.sizeInBytes()),
+                                                                QCryptographicHash::Sha1)
+                                           .toHex()))};
+        out += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+// The layout's pages as a run lays them out, checked against those the
+// preview's spool gives back; "" and a failure when they differ.
+QString layoutText(report::Layout &layout, bool *ok)
+{
+    const report::RunResult result = layout.execute();
+    if (!result.hasPages() || !layout.document())
+        return QStringLiteral("no pages: %1 %2\n").arg(int(result.status)).arg(result.message);
+    QString ran;
+    for (const report::Page &page : layout.document()->pages)
+        ran += pageText(page);
+    report::PageStore store;
+    if (!layout.execute(store).hasPages()) {
+        bench::fail(QStringLiteral("the run into the spool failed"));
+        *ok = false;
+        return {};
+    }
+    QString spooled;
+    for (int i = 0; i < store.pageCount(); ++i)
+        spooled += pageText(store.page(i));
+    if (spooled != ran) {
+        bench::fail(QStringLiteral("the spool gives back other pages than the run laid out"));
+        *ok = false;
+        return {};
+    }
+    return ran;
+}
+
+int pagesDump(int scale, const QString &path)
+{
+    if (!openDatabase(scale))
+        return 1;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return bench::fail(QStringLiteral("cannot write %1").arg(path));
+    QTextStream out(&file);
+    const int lastBumon = db::scalar(QStringLiteral("SELECT MAX(部門ID) FROM 部門マスター")).toInt();
+    const auto months = getuji::closedMonths();
+    if (!months)
+        return bench::fail(QStringLiteral("no months"));
+    bool ok = true;
+    int pages = 0;
+    for (const getuji::ClosedMonth &m : *months)
+        for (int bumon : {kBumon, lastBumon}) {
+            const auto outcome = getuji::buildEiyoKanriJyokyo(m.year, m.month, 0, bumon);
+            if (outcome.result != getuji::BuildResult::Built) {
+                out << QStringLiteral("%1/%2 department %3: not built\n").arg(m.year).arg(m.month).arg(bumon);
+                continue;
+            }
+            Rep_EiyoKanriJyokyo status;
+            status.setArguments(qint16(m.year), qint16(m.month), 0);
+            out << QStringLiteral("== %1/%2 department %3: status report\n").arg(m.year).arg(m.month).arg(bumon)
+                << layoutText(status, &ok);
+            pages += status.document() ? int(status.document()->pages.size()) : 0;
+            for (qint16 printBumon : {0, 1}) {
+                Rep_SyudanKyusyokuHoukokuSyo_H15_10 facility;
+                facility.setArguments(getuji::eraMonthText(m.year, m.month), qint16(m.year), qint16(m.month),
+                                      printBumon);
+                out << QStringLiteral("== %1/%2 department %3: facility report, departments %4\n")
+                           .arg(m.year)
+                           .arg(m.month)
+                           .arg(bumon)
+                           .arg(printBumon)
+                    << layoutText(facility, &ok);
+                pages += facility.document() ? int(facility.document()->pages.size()) : 0;
+            }
+            if (!ok)
+                return 1;
+        }
+    std::printf("%d pages written to %s\n", pages, qPrintable(path));
+    return 0;
+}
+
 int profile(const QString &what, int scale)
 {
     std::function<bool()> work;
@@ -376,6 +493,8 @@ int main(int argc, char *argv[])
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first == QStringLiteral("--profile") && argc > 3)
         return profile(QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
+    if (first == QStringLiteral("--pages") && argc > 3)
+        return pagesDump(atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (first == QStringLiteral("--digest") && argc > 2)
         return digest(atoi(argv[2]), argc > 4 ? QStringList{QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])}
                                               : QStringList{});

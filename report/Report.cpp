@@ -606,7 +606,11 @@ QVariant Layout::value(const QString &name) const
 QVariant Layout::boundValue(const Control &c) const
 {
     const QString &name = c.dataField();
-    if (c.m_boundGeneration != m_bindGeneration || c.m_boundName != name) {
+    // The name found before is most often the very text bound (shared):
+    // told apart without comparing its characters.
+    const bool sameName = (c.m_boundName.constData() == name.constData() && c.m_boundName.size() == name.size())
+                          || c.m_boundName == name;
+    if (c.m_boundGeneration != m_bindGeneration || !sameName) {
         c.m_boundName = name;
         c.m_boundGeneration = m_bindGeneration;
         c.m_boundKind = name == kPageNumberField ? BoundPage : m_fields.contains(name) ? BoundField : BoundColumn;

@@ -2,8 +2,6 @@
 
 #include "base/SaveFile.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QDir>
 
 #include <cerrno>
@@ -113,7 +111,11 @@ QByteArray ByteReader::bytes()
 
 QByteArrayView ByteReader::view()
 {
-    const quint64 n = count();
+    return raw(count());
+}
+
+QByteArrayView ByteReader::raw(quint64 n)
+{
     if (n > quint64(m_end - m_p)) {
         m_ok = false;
         return {};
@@ -180,10 +182,62 @@ QByteArray SpoolFile::read(qint64 offset, qint64 size) const
 //
 // A page: its number, its item count, then each item: kind, style, name and
 // band (indexes into the tables), the rectangle (less the one the control's
-// last item on the page had), the line (null, a point, or four reals), the
-// text (Text), the picture's index (Picture); the whole compressed with zlib
+// last item on the page had), the line (null, a point, the point last
+// written again, or four reals: a band's texts carry the band's corner as
+// their line), the text (Text: ASCII in a byte a character, other texts in
+// UTF-16), the picture's index (Picture); the whole compressed with zlib
 // (qCompress). The style is everything a control gives its items alike:
 // font, alignment, colours, borders and line.
+
+namespace {
+enum LineForm : quint64 { NoLine, APoint, TheLastPoint, FourReals };
+} // namespace
+
+// A text as its length and a mark of its form (ASCII or UTF-16), then its
+// characters; a null text kept apart from an empty one.
+static void writePageText(ByteWriter &out, QByteArray &bytes, const QString &text)
+{
+    if (text.isNull()) {
+        out.count(0);
+        return;
+    }
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    bool ascii = true;
+    for (qsizetype i = 0; ascii && i < n; ++i)
+        ascii = units[i] < 0x80;
+    out.count((quint64(n) + 1) * 2 + (ascii ? 1 : 0));
+    if (!ascii) {
+        bytes.append(reinterpret_cast<const char *>(units), n * qsizetype(sizeof(char16_t)));
+        return;
+    }
+    const qsizetype at = bytes.size();
+    bytes.resize(at + n);
+    char *to = bytes.data() + at;
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = char(units[i]);
+}
+
+static QString readPageText(ByteReader &in)
+{
+    const quint64 mark = in.count();
+    if (mark == 0)
+        return QString();
+    const bool ascii = mark & 1;
+    const quint64 n = mark / 2 - 1;
+    const QByteArrayView bytes = in.raw(mark < 2 ? quint64(-1) : ascii ? n : n > (quint64(1) << 40) ? quint64(-1) : n * 2);
+    if (!in.ok())
+        return QString();
+    QString text(qsizetype(n), Qt::Uninitialized);
+    if (ascii) {
+        char16_t *to = reinterpret_cast<char16_t *>(text.data());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            to[i] = char16_t(uchar(bytes[i]));
+    } else {
+        std::memcpy(text.data(), bytes.data(), size_t(bytes.size()));
+    }
+    return text;
+}
 
 struct PageStore::Style {
     QString fontFamily;
@@ -238,7 +292,8 @@ bool PageStore::Style::matches(const PageItem &item) const
            && multiLine == item.multiLine && borderLeft == item.borderLeft && borderTop == item.borderTop
            && borderRight == item.borderRight && borderBottom == item.borderBottom && lineWidth == item.lineWidth
            && textColor == item.textColor && lineColor == item.lineColor && fill == item.fill
-           && fontFamily == item.fontFamily;
+           && ((fontFamily.constData() == item.fontFamily.constData() && fontFamily.size() == item.fontFamily.size())
+               || fontFamily == item.fontFamily);
 }
 
 int PageStore::styleIndex(const PageItem &item, int name)
@@ -256,18 +311,21 @@ int PageStore::styleIndex(const PageItem &item, int name)
     return found;
 }
 
+// Equal styles (Style::matches) hash alike: equal colours have equal values.
+static size_t styleHash(const PageItem &item)
+{
+    const auto colour = [](const QColor &c) { return c.isValid() ? c.rgba64().operator quint64() : 0; };
+    return qHashMulti(0, item.fontFamily, item.pointSize, item.bold, int(item.alignment), item.multiLine,
+                      colour(item.textColor), item.borderLeft, item.borderTop, item.borderRight, item.borderBottom,
+                      item.lineWidth, colour(item.lineColor), colour(item.fill));
+}
+
 int PageStore::findStyle(const PageItem &item)
 {
-    QByteArray key;
-    {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out << item.fontFamily << item.pointSize << item.bold << int(item.alignment) << item.multiLine
-            << item.textColor << item.borderLeft << item.borderTop << item.borderRight << item.borderBottom
-            << item.lineWidth << item.lineColor << item.fill;
-    }
-    auto it = m_styleIndex.constFind(key);
-    if (it != m_styleIndex.constEnd())
-        return *it;
+    const size_t key = styleHash(item);
+    for (auto it = m_styleIndex.constFind(key); it != m_styleIndex.constEnd() && it.key() == key; ++it)
+        if (m_styles[size_t(*it)].matches(item))
+            return *it;
     Style s;
     s.fontFamily = item.fontFamily;
     s.pointSize = item.pointSize;
@@ -286,8 +344,18 @@ int PageStore::findStyle(const PageItem &item)
     return *m_styleIndex.insert(key, int(m_styles.size()) - 1);
 }
 
-int PageStore::nameIndex(const QString &name)
+int PageStore::nameIndex(const QString &name, int hint)
 {
+    // A page's controls come in the order of the page before: most names
+    // are the one after the name found last, or (a band) the same one, and
+    // the very text the table holds (the control's name shared): the same
+    // characters in the same place are the same name, as the table's copy
+    // keeps them from being changed or let go.
+    if (hint >= 0 && hint < m_names.size()) {
+        const QString &known = m_names.at(hint);
+        if (known.constData() == name.constData() && known.size() == name.size())
+            return hint;
+    }
     auto it = m_nameIndex.constFind(name);
     if (it != m_nameIndex.constEnd())
         return *it;
@@ -311,12 +379,17 @@ bool PageStore::addPage(Page &page)
     ByteWriter out(m_buffer);
     out.count(quint64(page.number));
     out.count(quint64(page.items.size()));
+    int nextName = -1, band = -1;
+    QPointF lastPoint;
+    bool hasLastPoint = false;
     for (const PageItem &item : std::as_const(page.items)) {
-        const int name = nameIndex(item.name);
+        const int name = nameIndex(item.name, nextName);
+        nextName = name + 1;
+        band = nameIndex(item.band, band);
         out.count(quint64(item.kind));
         out.count(quint64(styleIndex(item, name)));
         out.count(quint64(name));
-        out.count(quint64(nameIndex(item.band)));
+        out.count(quint64(band));
         // The rectangle as a difference from the one the control's item had
         // before on the page: a column's cells differ in their top alone.
         if (size_t(name) >= m_pageRects.size())
@@ -329,21 +402,27 @@ bool PageStore::addPage(Page &page)
         before = item.rect;
         const QLineF &l = item.line;
         if (l.x1() == 0 && l.y1() == 0 && l.x2() == 0 && l.y2() == 0) {
-            out.count(0);
+            out.count(NoLine);
         } else if (l.x1() == l.x2() && l.y1() == l.y2() && l.x1() == double(qint64(l.x1()))
                    && l.y1() == double(qint64(l.y1()))) {
-            out.count(1);
-            out.integer(qint64(l.x1()));
-            out.integer(qint64(l.y1()));
+            if (hasLastPoint && l.p1() == lastPoint) {
+                out.count(TheLastPoint);
+            } else {
+                out.count(APoint);
+                out.integer(qint64(l.x1()));
+                out.integer(qint64(l.y1()));
+                lastPoint = l.p1();
+                hasLastPoint = true;
+            }
         } else {
-            out.count(2);
+            out.count(FourReals);
             out.real(l.x1());
             out.real(l.y1());
             out.real(l.x2());
             out.real(l.y2());
         }
         if (item.kind == PageItem::Kind::Text)
-            out.text(item.text);
+            writePageText(out, m_buffer, item.text);
         else if (item.kind == PageItem::Kind::Picture)
             out.count(quint64(imageIndex(item.image)));
     }
@@ -380,6 +459,8 @@ Page PageStore::page(int index) const
         return Page();
     page.items.resize(items);
     std::vector<QRect> rects;  // by name index: the rectangle its item had last
+    QPointF lastPoint;
+    bool hasLastPoint = false;
     for (PageItem &item : page.items) {
         item.kind = PageItem::Kind(in.count());
         const quint64 style = in.count();
@@ -409,21 +490,30 @@ Page PageStore::page(int index) const
         before = QRect(int(before.x() + x), int(before.y() + y), int(before.width() + w), int(before.height() + h));
         item.rect = before;
         switch (in.count()) {
-        case 0:
+        case NoLine:
             break;
-        case 1: {
+        case APoint: {
             const auto px = double(in.integer()), py = double(in.integer());
-            item.line = QLineF(px, py, px, py);
+            lastPoint = QPointF(px, py);
+            hasLastPoint = true;
+            item.line = QLineF(lastPoint, lastPoint);
             break;
         }
-        default: {
+        case TheLastPoint:
+            if (!hasLastPoint)
+                return Page();
+            item.line = QLineF(lastPoint, lastPoint);
+            break;
+        case FourReals: {
             const double x1 = in.real(), y1 = in.real(), x2 = in.real(), y2 = in.real();
             item.line = QLineF(x1, y1, x2, y2);
             break;
         }
+        default:
+            return Page();
         }
         if (item.kind == PageItem::Kind::Text) {
-            item.text = in.text();
+            item.text = readPageText(in);
         } else if (item.kind == PageItem::Kind::Picture) {
             const quint64 image = in.count();
             if (image < quint64(m_images.size()))

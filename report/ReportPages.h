@@ -88,6 +88,8 @@ public:
     QByteArray bytes();
     // The same bytes without a copy (valid while the reader's bytes are).
     QByteArrayView view();
+    // The next n bytes, without a length before them and without a copy.
+    QByteArrayView raw(quint64 n);
     // false once a read ran past the end (the record is damaged).
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_p >= m_end; }
@@ -174,7 +176,8 @@ private:
     struct Style;
     int styleIndex(const PageItem &item, int name);
     int findStyle(const PageItem &item);
-    int nameIndex(const QString &name);
+    // The name's index in the table; hint: an index to try first.
+    int nameIndex(const QString &name, int hint);
     int imageIndex(const QImage &image);
 
     QString m_title;
@@ -182,7 +185,7 @@ private:
     SpoolFile m_spool;
     std::vector<qint64> m_offsets;  // where each page starts; the spool's size ends the last
     std::vector<Style> m_styles;
-    QHash<QByteArray, int> m_styleIndex;
+    QMultiHash<size_t, int> m_styleIndex;  // by styleHash()
     std::vector<int> m_lastStyle;  // by name index: the style its items had last
     QStringList m_names;
     QHash<QString, int> m_nameIndex;

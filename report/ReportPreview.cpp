@@ -37,7 +37,12 @@ constexpr int kZoomOfItsOwnRole = Qt::UserRole + 1;
 } // namespace
 
 // The page on screen: white paper with a thin frame, painted from the page
-// list at the zoom of the window.
+// list at the zoom of the window. Each single-line text is laid out once
+// while the preview shows a sheet and drawn again at every paint, on every
+// page and at every zoom (a layout is in twips, the zoom is the painter's);
+// the texts start afresh with the next sheet shown, and when the screen's
+// resolution changes (a window moved to another screen), which sets the
+// fonts' metrics.
 class PageView : public QWidget {
 public:
     explicit PageView(QWidget *parent) : QWidget(parent) {}
@@ -50,6 +55,8 @@ public:
         setFixedSize(px + QSize(2 * kGap, 2 * kGap));
         update();
     }
+    // Another sheet is shown.
+    void forgetTexts() { m_texts.reset(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -69,7 +76,12 @@ protected:
         // Only what reaches the part of the page to paint (the scroll area
         // shows part of a page): a page's texts cost most of a preview's open.
         const QRectF inSight = p.transform().inverted().mapRect(QRectF(event->rect()));
-        paintPage(p, *m_page, nullptr, inSight);
+        const std::pair<int, qreal> resolution{p.device()->logicalDpiY(), p.device()->devicePixelRatioF()};
+        if (!m_texts || resolution != m_textsResolution) {
+            m_texts = std::make_unique<TextCache>();
+            m_textsResolution = resolution;
+        }
+        paintPage(p, *m_page, m_texts.get(), inSight);
         p.restore();
     }
 
@@ -78,6 +90,8 @@ private:
     const Page *m_page = nullptr;
     QSize m_paper;
     double m_scale = 1;
+    std::unique_ptr<TextCache> m_texts;
+    std::pair<int, qreal> m_textsResolution{0, 0};
 };
 
 PreviewWindow::PreviewWindow(Layout *layout, QWidget *parent)
@@ -194,6 +208,7 @@ void PreviewWindow::onTool(int id)
 void PreviewWindow::setPages(std::shared_ptr<const PageSource> pages)
 {
     m_pages = std::move(pages);
+    m_view->forgetTexts();
     m_shownIndex = -1;
     m_shown = Page();
     m_page = 0;

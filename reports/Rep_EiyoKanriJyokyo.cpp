@@ -50,6 +50,25 @@ QString standardColumn(int i) { return QStringLiteral("基準") + u(kNutrients[i
 
 double num(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
+// The names each record and footer looks up, made once.
+struct NutrientNames {
+    QString column[16], total[16], standard[16], rate[16];
+};
+const NutrientNames &names()
+{
+    static const NutrientNames made = [] {
+        NutrientNames n;
+        for (int i = 0; i < 16; ++i) {
+            n.column[i] = u(kNutrients[i].column);
+            n.total[i] = totalName(i);
+            n.standard[i] = standardColumn(i);
+            n.rate[i] = rateName(i);
+        }
+        return n;
+    }();
+    return made;
+}
+
 } // namespace
 
 qint16 Rep_EiyoKanriJyokyo::MeShow(qint16 year, qint16 month, qint16 allMenus)
@@ -238,9 +257,10 @@ void Rep_EiyoKanriJyokyo::fetchData()
         m_groupKey = key;
         m_totals.fill(0.0);
     }
+    const NutrientNames &n = names();
     for (int i = 0; i < 16; ++i) {
-        m_totals[i] += num(value(u(kNutrients[i].column)));
-        setField(totalName(i), m_totals[i]);
+        m_totals[i] += num(value(n.column[i]));
+        setField(n.total[i], m_totals[i]);
     }
     const double standard = num(value(QStringLiteral("群別標準量")));
     setField(QStringLiteral("F過不足"), standard != 0 ? num(value(QStringLiteral("純使用"))) / standard * 100.0 : 0.0);
@@ -253,11 +273,12 @@ void Rep_EiyoKanriJyokyo::beforePrint(report::Band &band)
         return;
     // The fields are those of the diet kind's last row (the next kind's
     // first row has already been fetched).
+    const NutrientNames &n = names();
     double totals[16];
     for (int i = 0; i < 16; ++i) {
-        totals[i] = num(field(totalName(i)));
-        const double standard = num(value(standardColumn(i)));
-        setField(rateName(i), standard != 0 ? totals[i] / standard * 100.0 : 0.0);
+        totals[i] = num(field(n.total[i]));
+        const double standard = num(value(n.standard[i]));
+        setField(n.rate[i], standard != 0 ? totals[i] / standard * 100.0 : 0.0);
     }
     const double energy = totals[0];
     const double days = num(value(QStringLiteral("月間給食日数")));

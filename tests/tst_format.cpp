@@ -23,6 +23,8 @@ private slots:
     void eraMonthInFullWidth();
     void formattedNumberIsTheFormatsNumber_data();
     void formattedNumberIsTheFormatsNumber();
+    void aPatternKeptGivesWhatItGaveReadAnew_data();
+    void aPatternKeptGivesWhatItGaveReadAnew();
 };
 
 namespace {
@@ -257,6 +259,42 @@ void TestFormat::formattedNumberIsTheFormatsNumber()
                                  .arg(pattern)
                                  .arg(fast, 0, 'g', 17)
                                  .arg(text, 0, 'g', 17)));
+    }
+}
+
+void TestFormat::aPatternKeptGivesWhatItGaveReadAnew_data()
+{
+    QTest::addColumn<QString>("pattern");
+    for (const char *p : {"0", "##0.0", "0.00", "#,###", "#,##0.0", "000000", "0.0%", "\"(食数　\"#,###\"食)\"",
+                          "0\\g", "0;(0)", "0;(0);\"なし\"", "##0.0;;", "#.##", "\"ﾍﾟｰｼﾞ：\"@@@@", "@@@-@@@@",
+                          "&&&;@@", "\"【\"&&&&&&&&&&&\"】\"", "yyyy/mm/dd", "gggee年mm月dd日", "hh:nn:ss", "abc"})
+        QTest::newRow(p) << QString::fromUtf8(p);
+}
+
+void TestFormat::aPatternKeptGivesWhatItGaveReadAnew()
+{
+    // Format reads a pattern once and keeps it: every later value gives the
+    // text the pattern read anew gives, also after the kept patterns have
+    // been let go (each value here is followed by a pattern not seen
+    // before, so the table fills and starts afresh within the row).
+    QFETCH(QString, pattern);
+    QList<QVariant> values{0.0, -0.0, 2.25, -2.25, 1.005, double(2.35f), -0.04, 1234567.5, 1e20, 1e-20, 0,
+                           -1, 1234, QStringLiteral("1,234"), QStringLiteral("1/2"), QString(),
+                           QStringLiteral("2019-05-01"), QDate(2003, 4, 1), QDateTime(QDate(2019, 5, 1), QTime(9, 5, 7)),
+                           QStringLiteral("𠀋あいう"), QVariant()};
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 3000; ++i) {
+        const double v = unit(random) * std::pow(10.0, int(random() % 12) - 4) * (random() % 4 == 0 ? -1 : 1);
+        values << (i % 2 ? QVariant(double(float(v))) : QVariant(std::round(v * 1000) / 1000));
+    }
+    int other = 0;
+    for (const QVariant &v : std::as_const(values)) {
+        const QString kept = Format(v, pattern);
+        const QString anew = formatReadingPatternAnew(v, pattern);
+        if (kept != anew)
+            QFAIL(qPrintable(QStringLiteral("%1 under %2: \"%3\", read anew \"%4\"").arg(v.toString(), pattern, kept, anew)));
+        Format(v, QStringLiteral("0.0\"%1\"").arg(++other));
     }
 }
 

@@ -1652,6 +1652,16 @@ private slots:
         second.items << text(QStringLiteral("FQty"), {3100, 200, 900, 283}, QStringLiteral("3"))
                      << text(QStringLiteral("FName"), {100, 200, 3000, 283}, QStringLiteral("昼食"), true)
                      << text(QStringLiteral("FName"), {100, 483, 3000, 283}, QStringLiteral("食パン"));
+        // A band's texts carry its corner as their line, one band after
+        // another; texts of every kind of character.
+        for (const auto &[corner, value] : std::initializer_list<std::pair<QPointF, QString>>{
+                 {{1133, 766}, QStringLiteral("1,234.5")}, {{1133, 766}, QStringLiteral("café")},
+                 {{1133, 1049}, QStringLiteral("ｶﾞｰﾘｯｸ 200g")}, {{1133, 1049}, QStringLiteral("\x7f~")},
+                 {{1133, 766}, QStringLiteral("𠀋")}, {{-20, 1049}, QString()}}) {
+            PageItem item = text(QStringLiteral("FBand"), {1133 + 100, int(corner.y()), 900, 283}, value);
+            item.line = QLineF(corner, corner);
+            second.items << item;
+        }
 
         auto described = [](const Page &page) {
             QStringList items{QString::number(page.number)};
@@ -1951,6 +1961,74 @@ private slots:
         // A text's own clip replaces the painter's (a paint event's region
         // holds whatever the painter clips): the part alone is compared.
         QCOMPARE(inPart.copy(pixels), whole.copy(pixels));
+    }
+
+    // The preview lays out each text once and draws it again: a page shows
+    // the pixels paintPage gives it without kept texts, at each zoom and
+    // after other pages with the same texts in other fonts were shown.
+    void aPreviewPaintsEachPageAsThePageIs()
+    {
+        const auto text = [](const QString &t, QRect r, const QString &family, double size, bool bold,
+                             Qt::Alignment a) {
+            PageItem item;
+            item.text = t;
+            item.rect = r;
+            item.fontFamily = family;
+            item.pointSize = size;
+            item.bold = bold;
+            item.alignment = a;
+            return item;
+        };
+        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter, left = Qt::AlignLeft | Qt::AlignTop;
+        report::Document doc;
+        doc.title = QStringLiteral("再描画");
+        Page first, second;
+        first.number = 1;
+        second.number = 2;
+        int y = 1000;
+        for (const QString &t : {QStringLiteral("12.5"), QStringLiteral("精白米"), QStringLiteral("0.0")}) {
+            first.items << text(t, {1000, y, 2000, 300}, report::kGothic, 10, false, right)
+                        << text(t, {4000, y, 2000, 300}, report::kMincho, 12, true, left)
+                        << text(t, {7000, y, 600, 300}, report::kGothic, 10, true, right); // wider than its box
+            second.items << text(t, {1000, y, 2000, 300}, report::kMincho, 10, false, right)
+                         << text(t, {4000, y, 2000, 300}, report::kGothic, 12, false, left)
+                         << text(t, {7000, y, 2000, 300}, report::kGothic, 9, true, right);
+            y += 400;
+        }
+        doc.pages << first << second;
+        report::PreviewWindow w(nullptr);
+        w.setDocument(doc);
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        const auto check = [&](const Page &page) {
+            const double scale = w.zoom() / 100.0 * w.logicalDpiX() / double(report::kTwipsPerInch);
+            QWidget *view = w.findChild<QScrollArea *>()->widget();
+            const QSize paper(qRound(doc.setup.paperTwips().width() * scale),
+                              qRound(doc.setup.paperTwips().height() * scale));
+            const int gap = (view->width() - paper.width()) / 2;
+            const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage expected(paper, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::white);
+            QPainter p(&expected);
+            p.scale(scale, scale);
+            report::paintPage(p, page);
+            p.end();
+            return shown.copy(QRect(QPoint(gap, gap), paper)) == expected;
+        };
+        w.setZoom(100);
+        QVERIFY(check(first));
+        QTest::keyClick(&w, Qt::Key_PageDown);
+        QCOMPARE(w.currentPage(), 1);
+        QVERIFY(check(second));
+        w.clickTool(report::ToolZoomIn);
+        QVERIFY(check(second));
+        QTest::keyClick(&w, Qt::Key_PageUp);
+        QCOMPARE(w.currentPage(), 0);
+        QVERIFY(check(first));
+        w.clickTool(report::ToolZoomOut);
+        QVERIFY(check(first));
     }
 
     void hooksDoNotLeakIntoTheNextRun()
