@@ -15,6 +15,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace standards;
 
@@ -292,6 +298,43 @@ private slots:
         runFixture(QStringLiteral("UPDATE 食品 SET 熱量 = 1000 WHERE 食品ID = 3"));
         QVERIFY(!composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
         QCOMPARE(profile(1, 1, 80, QStringLiteral("g当熱量")).toDouble(), 200.0);
+    }
+
+    // A profile run while another copy of the program writes the file waits
+    // for the other's write lock (as a statement waits) and reads what the
+    // other wrote: its reads decide what it writes, so it takes the lock as
+    // it begins (a read first would make its write fail at once, "database
+    // is locked"). The other adds a third line of 精白米 to the meal of
+    // 2026-06-20.
+    void profileWaitsForAnotherWriter()
+    {
+        makeFoods();
+        makeMeals();
+        const QString path = db::filePath(g_DB());
+        std::promise<void> locked;
+        std::atomic<bool> otherDone{false};
+        std::thread other([&] {
+            const QString name = QStringLiteral("other_copy");
+            {
+                DbError err;
+                bool ok = db::open(path, &err, name);
+                QSqlDatabase c = QSqlDatabase::database(name, false);
+                ok = ok && QSqlQuery(c).exec(QStringLiteral("BEGIN IMMEDIATE"));
+                locked.set_value();
+                ok = ok && QSqlQuery(c).exec(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (3, 3, 1, 1, '10')"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                otherDone = ok && QSqlQuery(c).exec(QStringLiteral("COMMIT"));
+            }
+            db::close(name);
+        });
+        locked.get_future().wait();
+        composition::ProfileResult result;
+        DbError err;
+        const bool ran = composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err);
+        other.join();
+        QVERIFY(otherDone);
+        QVERIFY2(ran, qPrintable(err.text()));
+        QCOMPARE(profile(1, 1, 10, QStringLiteral("g当熱量")).toDouble(), (350.0 * 3 + 150) / 4);
     }
 
     // The three class targets and the target line of each class group.
