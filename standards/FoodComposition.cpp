@@ -189,17 +189,23 @@ bool gunRowsWork(GunRowsWork *work, DbError *err)
 
 bool addGunRows(DbError *err)
 {
-    Transaction tx;
+    // The look first, before the transaction: it only tells whether to run
+    // the statements, which decide row by row themselves. They run under
+    // the write lock taken as the transaction begins: after a read of its
+    // own, the transaction's first write would fail at once ("database is
+    // locked") while another copy of the program writes, instead of
+    // waiting for it as a statement waits.
+    GunRowsWork work;
+    if (!gunRowsWork(&work, err))
+        return false;
+    if (!work.moves && !work.adds)
+        return true;
+    Transaction tx(g_DB(), Transaction::Lock::Write);
     if (!tx.isActive()) {
         if (err)
             *err = tx.error();
         return false;
     }
-    GunRowsWork work;
-    if (!gunRowsWork(&work, err))
-        return false;
-    if (!work.moves && !work.adds)
-        return tx.commit(err);
     // A group moved to another class takes its rows along.
     if (work.moves && !db::exec(QStringLiteral("UPDATE 食品群別食料構成 SET 分類ID = (SELECT g.分類ID FROM 食品群 g "
                                  "WHERE g.群コード = 食品群別食料構成.食品群ID) "

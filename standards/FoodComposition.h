@@ -38,7 +38,8 @@ inline constexpr int kClassGroupCount = 7;
 
 // Adds the missing group rows of every (部門ID, 種ID) pair of 食種 and moves
 // rows whose group changed class to the group's present class. One
-// transaction.
+// transaction, with the write lock taken as it begins, when there is
+// anything to change.
 bool addGunRows(DbError *err);
 
 // The 基準量 row of a pair: the energy, protein and fat targets rounded as the

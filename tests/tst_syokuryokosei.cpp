@@ -300,14 +300,27 @@ private slots:
         QCOMPARE(profile(1, 1, 80, QStringLiteral("g当熱量")).toDouble(), 200.0);
     }
 
-    // A profile run while another copy of the program writes the file waits
-    // for the other's write lock (as a statement waits) and reads what the
-    // other wrote: its reads decide what it writes, so it takes the lock as
-    // it begins (a read first would make its write fail at once, "database
-    // is locked"). The other adds a third line of 精白米 to the meal of
-    // 2026-06-20.
-    void profileWaitsForAnotherWriter()
+    // The profile run and the missing group rows, while another copy of
+    // the program writes the file: each waits for the other's write lock
+    // (as a statement waits) and then writes from what the other wrote. Each
+    // reads before it writes, so its transaction takes the lock as it begins
+    // (with the lock taken at the first write, the write fails at once,
+    // "database is locked"). For the profiles the other adds a third line
+    // of 精白米 to the meal of 2026-06-20; for the group rows (none there
+    // yet) a fourth diet kind, which gets its rows too.
+    void anotherCopysWriteIsWaitedFor_data()
     {
+        QTest::addColumn<bool>("profiles"); // else the group rows
+        QTest::addColumn<QString>("otherWrites");
+        QTest::newRow("profiles") << true
+                                  << QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (3, 3, 1, 1, '10')");
+        QTest::newRow("group rows") << false
+                                    << QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 3, '流動食')");
+    }
+    void anotherCopysWriteIsWaitedFor()
+    {
+        QFETCH(bool, profiles);
+        QFETCH(QString, otherWrites);
         makeFoods();
         makeMeals();
         const QString path = db::filePath(g_DB());
@@ -321,7 +334,7 @@ private slots:
                 QSqlDatabase c = QSqlDatabase::database(name, false);
                 ok = ok && QSqlQuery(c).exec(QStringLiteral("BEGIN IMMEDIATE"));
                 locked.set_value();
-                ok = ok && QSqlQuery(c).exec(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (3, 3, 1, 1, '10')"));
+                ok = ok && QSqlQuery(c).exec(otherWrites);
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 otherDone = ok && QSqlQuery(c).exec(QStringLiteral("COMMIT"));
             }
@@ -330,11 +343,15 @@ private slots:
         locked.get_future().wait();
         composition::ProfileResult result;
         DbError err;
-        const bool ran = composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err);
+        const bool ran = profiles ? composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err)
+                                  : composition::addGunRows(&err);
         other.join();
         QVERIFY(otherDone);
         QVERIFY2(ran, qPrintable(err.text()));
-        QCOMPARE(profile(1, 1, 10, QStringLiteral("g当熱量")).toDouble(), (350.0 * 3 + 150) / 4);
+        if (profiles)
+            QCOMPARE(profile(1, 1, 10, QStringLiteral("g当熱量")).toDouble(), (350.0 * 3 + 150) / 4);
+        else
+            QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 4 * 8);
     }
 
     // The three class targets and the target line of each class group.
