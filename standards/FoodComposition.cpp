@@ -12,9 +12,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace standards::composition {
 
@@ -48,27 +50,28 @@ QString formatted(double v, const QString &format)
     return Format(QVariant(v), format);
 }
 
-// The profile: each g当 column with the average that fills it.
+// The profile: each g当 column with the value of a line's food it
+// averages.
 struct ProfileColumn {
     const char *column;
-    const char *average;
+    const char *value;
 };
 const ProfileColumn kProfile[] = {
-    {"g当熱量", "AVG(f.熱量)"},
-    {"g当蛋白", "AVG(f.動物性蛋白 + f.植物性蛋白)"},
-    {"g当脂肪", "AVG(f.脂質)"},
-    {"g当糖質", "AVG(f.糖質)"},
-    {"g当繊維", "AVG(f.繊維)"},
-    {"g当ｶﾙｼｳﾑ", "AVG(f.ｶﾙｼｳﾑ)"},
-    {"g当ｶﾘｳﾑ", "AVG(f.ｶﾘｳﾑ)"},
-    {"g当鉄", "AVG(f.鉄)"},
-    {"g当ﾅﾄﾘｳﾑ", "AVG(f.ﾅﾄﾘｳﾑ)"},
-    {"g当VA効力", "AVG(f.VA効力)"},
-    {"g当VB1", "AVG(f.VB1)"},
-    {"g当VB2", "AVG(f.VB2)"},
-    {"g当VC", "AVG(f.VC)"},
-    {"g当VD", "AVG(f.VD)"},
-    {"g当水分", "AVG(f.水分)"},
+    {"g当熱量", "f.熱量"},
+    {"g当蛋白", "f.動物性蛋白 + f.植物性蛋白"},
+    {"g当脂肪", "f.脂質"},
+    {"g当糖質", "f.糖質"},
+    {"g当繊維", "f.繊維"},
+    {"g当ｶﾙｼｳﾑ", "f.ｶﾙｼｳﾑ"},
+    {"g当ｶﾘｳﾑ", "f.ｶﾘｳﾑ"},
+    {"g当鉄", "f.鉄"},
+    {"g当ﾅﾄﾘｳﾑ", "f.ﾅﾄﾘｳﾑ"},
+    {"g当VA効力", "f.VA効力"},
+    {"g当VB1", "f.VB1"},
+    {"g当VB2", "f.VB2"},
+    {"g当VC", "f.VC"},
+    {"g当VD", "f.VD"},
+    {"g当水分", "f.水分"},
 };
 
 // The grid's columns of the query, ordered by the groups' print order.
@@ -186,17 +189,23 @@ bool gunRowsWork(GunRowsWork *work, DbError *err)
 
 bool addGunRows(DbError *err)
 {
-    Transaction tx;
+    // The look first, before the transaction: it only tells whether to run
+    // the statements, which decide row by row themselves. They run under
+    // the write lock taken as the transaction begins: after a read of its
+    // own, the transaction's first write would fail at once ("database is
+    // locked") while another copy of the program writes, instead of
+    // waiting for it as a statement waits.
+    GunRowsWork work;
+    if (!gunRowsWork(&work, err))
+        return false;
+    if (!work.moves && !work.adds)
+        return true;
+    Transaction tx(g_DB(), Transaction::Lock::Write);
     if (!tx.isActive()) {
         if (err)
             *err = tx.error();
         return false;
     }
-    GunRowsWork work;
-    if (!gunRowsWork(&work, err))
-        return false;
-    if (!work.moves && !work.adds)
-        return tx.commit(err);
     // A group moved to another class takes its rows along.
     if (work.moves && !db::exec(QStringLiteral("UPDATE 食品群別食料構成 SET 分類ID = (SELECT g.分類ID FROM 食品群 g "
                                  "WHERE g.群コード = 食品群別食料構成.食品群ID) "
@@ -355,62 +364,114 @@ bool makeGunHeikin(const Pair &source, const Pair &target, ProfileResult *result
         return true;
     *result = ProfileResult::Written;
 
-    QStringList columns, averages, updates;
-    for (const ProfileColumn &p : kProfile) {
-        const QString c = db::quoteIdentifier(QString::fromUtf8(p.column));
-        columns << c;
-        averages << QString::fromUtf8(p.average);
-        updates << c + QStringLiteral(" = excluded.") + c;
-    }
-    Transaction tx;
+    // The averages are worked out here, not by AVG in a grouped statement:
+    // SQLite groups the lines by sorting them, and that sort of every line
+    // with its food's 15 values was most of the screen's open. Each average
+    // stays the one the grouped statement gave, to the last bit: the lines
+    // come in the order it added them (meals by date, then in the order of
+    // the index 給食_枠, dishes by 順番, lines by 行), and an average is
+    // formed as its AVG formed it (the SQLite the program is built with,
+    // 3.40; docs/speed.md): every value that is not Null, read as a double
+    // as AVG read it (an integer, a real or a text alike), added one after
+    // another as doubles, the sum divided by their count.
+    Transaction tx(g_DB(), Transaction::Lock::Write); // reads the meals it then writes from
     if (!tx.isActive()) {
         if (err)
             *err = tx.error();
         return false;
     }
-    // A group counts with its present class when both are registered: the
-    // pairs of the two small tables are read first and the lines take their
-    // class from them (CASE), not by two look-ups a line.
-    QVariantList params{toDbDate(windowStart(newest)), toDbDate(newest), target.bumonId, target.syokusyuId};
-    QString classOf;
+    DbError e;
+    const auto failed = [&] {
+        if (err)
+            *err = e;
+        return false;
+    };
+    // A group counts with its present class when both are registered. The
+    // groups in the order the grouped statement gave its rows (class, then
+    // group code): each line finds its group by a CASE of their codes.
+    struct Group {
+        QVariant code;
+        QVariant classId;
+        bool met = false;
+        double sums[std::size(kProfile)] = {};
+        qint64 counts[std::size(kProfile)] = {};
+    };
+    QList<Group> groups;
+    QVariantList params{toDbDate(windowStart(newest)), toDbDate(newest)};
+    QString groupOf;
     {
         auto q = db::select(QStringLiteral("SELECT g.群コード, b.分類ID FROM 食品群 g "
-                                           "INNER JOIN 食品分類 b ON b.分類ID = g.分類ID"),
-                            {}, err);
+                                           "INNER JOIN 食品分類 b ON b.分類ID = g.分類ID ORDER BY b.分類ID, g.群コード"),
+                            {}, &e);
         if (!q)
-            return false;
+            return failed();
         while (q->next()) {
-            classOf += QStringLiteral(" WHEN ? THEN ?");
-            params << q->value(0) << q->value(1);
+            groupOf += QStringLiteral(" WHEN ? THEN ?");
+            params << q->value(0) << qint64(groups.size());
+            groups.append(Group{q->value(0), q->value(1)});
         }
     }
-    params << source.bumonId << source.syokusyuId;
-    if (classOf.isEmpty()) // no group has a class: no line counts
+    if (groups.isEmpty()) // no group has a class: no line counts
         return tx.commit(err);
-    // Every ingredient line of the source's meals in the window counts once
-    // in its group's averages, whatever its quantity; the row of the group
-    // is found by its code and takes the group's present class. The meals
-    // are found day by day, each day one seek of the index 給食_枠 (date,
-    // department, diet kind): the source's own, not every department's
-    // meals of the window. The averages add the lines in the order the
-    // statement's grouping gives them: the joins' order (meals, dishes,
-    // lines) is kept as it was, so that each sum is the one it always was.
-    const QString sql =
-        QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, %1) "
-                       "WITH RECURSIVE days(d) AS (SELECT date(?) UNION ALL "
+    params << source.bumonId << source.syokusyuId;
+    QStringList values;
+    for (const ProfileColumn &p : kProfile)
+        values << QString::fromUtf8(p.value);
+    // The meals are found day by day, each day one seek of the index 給食_枠
+    // (date, department, diet kind): the source's own, not every
+    // department's meals of the window. The ORDER BY is the order of the
+    // indexes the joins walk (no sort): it keeps that order whatever plan
+    // a later SQLite would choose.
+    db::Prepared lines(
+        QStringLiteral("WITH RECURSIVE days(d) AS (SELECT date(?) UNION ALL "
                        "  SELECT date(d, '+1 day') FROM days WHERE d < ?) "
-                       "SELECT ?, ?, CASE f.群コード%4 END AS 群の分類, f.群コード, %2 "
+                       "SELECT CASE f.群コード%1 END, %2 "
                        "FROM 給食 k INNER JOIN 給食内訳 u ON u.給食ID = k.ID "
                        "INNER JOIN 献立内訳 n ON n.献立ID = u.献立ID "
                        "INNER JOIN 食品 f ON f.食品ID = n.食品ID "
                        "WHERE f.熱量 <> 0 AND k.月日 IN (SELECT d FROM days) AND k.部門ID = ? AND k.種ID = ? "
-                       "AND 群の分類 IS NOT NULL "
-                       "GROUP BY 群の分類, f.群コード "
-                       "ON CONFLICT (部門ID, 食種ID, 食品群ID) DO UPDATE SET 分類ID = excluded.分類ID, %3")
-            .arg(columns.join(QStringLiteral(", ")), averages.join(QStringLiteral(", ")),
-                 updates.join(QStringLiteral(", ")), classOf);
-    if (!db::exec(sql, params, err))
-        return false;
+                       "ORDER BY k.月日, k.食ID, k.ID, u.順番, u.献立ID, n.行, n.rowid")
+            .arg(groupOf, values.join(QStringLiteral(", "))));
+    if (!lines.open(params, &e) && e.isError())
+        return failed();
+    while (lines.next(&e)) {
+        if (lines.isNull(0))
+            continue; // a food of no group with a class
+        Group &group = groups[lines.integer(0)];
+        group.met = true;
+        for (size_t c = 0; c < std::size(kProfile); ++c) {
+            if (lines.isNull(int(c) + 1))
+                continue;
+            group.sums[c] += lines.real(int(c) + 1);
+            ++group.counts[c];
+        }
+    }
+    if (e.isError())
+        return failed();
+
+    // Each group met in the window: its row found by its code, taking the
+    // group's present class, added when missing.
+    QStringList columns, marks, updates;
+    for (const ProfileColumn &p : kProfile) {
+        const QString c = db::quoteIdentifier(QString::fromUtf8(p.column));
+        columns << c;
+        marks << QStringLiteral("?");
+        updates << c + QStringLiteral(" = excluded.") + c;
+    }
+    db::Prepared write(QStringLiteral("INSERT INTO 食品群別食料構成 (部門ID, 食種ID, 分類ID, 食品群ID, %1) "
+                                      "VALUES (?, ?, ?, ?, %2) "
+                                      "ON CONFLICT (部門ID, 食種ID, 食品群ID) DO UPDATE SET 分類ID = excluded.分類ID, %3")
+                           .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                                updates.join(QStringLiteral(", "))));
+    for (const Group &group : std::as_const(groups)) {
+        if (!group.met)
+            continue;
+        QVariantList row{target.bumonId, target.syokusyuId, group.classId, group.code};
+        for (size_t c = 0; c < std::size(kProfile); ++c)
+            row << (group.counts[c] ? QVariant(group.sums[c] / double(group.counts[c])) : QVariant());
+        if (!write.exec(row, err))
+            return false;
+    }
     return tx.commit(err);
 }
 

@@ -38,7 +38,8 @@ inline constexpr int kClassGroupCount = 7;
 
 // Adds the missing group rows of every (部門ID, 種ID) pair of 食種 and moves
 // rows whose group changed class to the group's present class. One
-// transaction.
+// transaction, with the write lock taken as it begins, when there is
+// anything to change.
 bool addGunRows(DbError *err);
 
 // The 基準量 row of a pair: the energy, protein and fat targets rounded as the
@@ -103,8 +104,10 @@ enum class ProfileResult { Written, NoMeals };
 // ingredient line of source's meals in the window, per food group, and
 // stores them in target's group rows (added when missing). Lines of foods
 // with no energy value, and foods whose group or class is missing, take no
-// part. NoMeals when the meal table is empty (nothing written). One
-// transaction.
+// part. Each average adds its lines in the order of the meals (by date,
+// then 食ID), their dishes (順番) and lines (行), as SQLite's AVG added them
+// (docs/speed.md). NoMeals when the meal table is empty (nothing written).
+// One transaction, with the write lock taken as it begins.
 bool makeGunHeikin(const Pair &source, const Pair &target, ProfileResult *result, DbError *err);
 
 // Whether the pair has a meal with at least one dish, at any date and state.

@@ -15,6 +15,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace standards;
 
@@ -185,19 +191,84 @@ private slots:
             QVERIFY2(qAbs(v.toDouble() - expected.toDouble()) < 1e-9, qPrintable(v.toString()));
     }
 
-    // An average adds its lines in the order of the meals, dishes and
-    // lines: with values whose sum depends on the order (1e16 + -1e16 + 1
-    // is 1, 1e16 + 1 + -1e16 is 0), the fat of 牛乳 is a third, as it
-    // always was; a sum by food, or in another order, gives 0.
+    // An average adds its lines in the order of the meals (by date, then by
+    // 食ID), their dishes (by 順番) and their lines (by 行), whatever order
+    // they were entered in, each value as SQLite reads it, one after another
+    // as doubles: with values whose sum depends on the order (1e16 + -1e16
+    // + 1 is 1, 1e16 + 1 + -1e16 is 0) the average is a third, as it always
+    // was, where meals taken by their ID, dishes by their key or lines as
+    // entered give 0. Each line: meal ID, date, 食ID, dish (献立ID), 順番,
+    // 行 and the value, entered in the row's order, each line a food of its
+    // own in 牛乳 (group 110).
+    void averagesAddTheLinesInTheirOrder_data()
+    {
+        QTest::addColumn<QVariantList>("lines");
+        QTest::addColumn<QString>("nutrient");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("expected");
+        const auto line = [](int meal, const char *day, int syoku, int dish, int order, int row, const QVariant &v) {
+            return QVariant(QVariantList{meal, QString::fromLatin1(day), syoku, dish, order, row, v});
+        };
+        const QString fat = QStringLiteral("脂質"), fatProfile = QStringLiteral("g当脂肪");
+        const QString sodium = QStringLiteral("ﾅﾄﾘｳﾑ"), sodiumProfile = QStringLiteral("g当ﾅﾄﾘｳﾑ");
+        QTest::newRow("lines of a dish")
+            << QVariantList{line(1, "2026-06-10", 1, 1, 1, 1, 1e16), line(1, "2026-06-10", 1, 1, 1, 2, -1e16),
+                            line(1, "2026-06-10", 1, 1, 1, 3, 1)}
+            << fat << fatProfile << 1.0 / 3;
+        QTest::newRow("lines by 行, not as entered")
+            << QVariantList{line(1, "2026-06-10", 1, 1, 1, 3, 1), line(1, "2026-06-10", 1, 1, 1, 1, 1e16),
+                            line(1, "2026-06-10", 1, 1, 1, 2, -1e16)}
+            << fat << fatProfile << 1.0 / 3;
+        QTest::newRow("dishes by 順番, not by key")
+            << QVariantList{line(1, "2026-06-10", 1, 1, 1, 1, 1e16), line(1, "2026-06-10", 1, 2, 3, 1, 1),
+                            line(1, "2026-06-10", 1, 3, 2, 1, -1e16)}
+            << fat << fatProfile << 1.0 / 3;
+        QTest::newRow("meals by date, not by ID")
+            << QVariantList{line(1, "2026-06-12", 1, 1, 1, 1, 1), line(2, "2026-06-10", 1, 2, 1, 1, 1e16),
+                            line(3, "2026-06-11", 1, 3, 1, 1, -1e16)}
+            << fat << fatProfile << 1.0 / 3;
+        QTest::newRow("a day's meals by 食ID, not by ID")
+            << QVariantList{line(1, "2026-06-10", 3, 1, 1, 1, 1), line(2, "2026-06-10", 1, 2, 1, 1, 1e16),
+                            line(3, "2026-06-10", 2, 3, 1, 1, -1e16)}
+            << fat << fatProfile << 1.0 / 3;
+        // A text in a number column counts with the number it begins with.
+        QTest::newRow("a text as SQLite reads it")
+            << QVariantList{line(1, "2026-06-10", 1, 1, 1, 1, QStringLiteral("12abc")), line(1, "2026-06-10", 1, 1, 1, 2, 1)}
+            << sodium << sodiumProfile << 6.5;
+        // Whole numbers are added as doubles: 2^53 + 1 counts as 2^53, and
+        // each 1 added to that is lost; added as whole numbers (or in a
+        // wider type) the lines would average (2^53 + 3) / 3.
+        QTest::newRow("whole numbers added as doubles")
+            << QVariantList{line(1, "2026-06-10", 1, 1, 1, 1, Q_INT64_C(9007199254740993)),
+                            line(1, "2026-06-10", 1, 1, 1, 2, 1), line(1, "2026-06-10", 1, 1, 1, 3, 1)}
+            << sodium << sodiumProfile << 9007199254740992.0 / 3;
+    }
     void averagesAddTheLinesInTheirOrder()
     {
-        runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード, 熱量, 脂質) VALUES "
-                                  "(7, 7, '牛乳', 110, 1, 1e16), (8, 8, '脱脂乳', 110, 1, 1), (9, 9, 'クリーム', 110, 1, -1e16)"));
-        addMeal(1, QStringLiteral("2026-06-10"), 1, 1, {7, 9, 8});
+        QFETCH(QVariantList, lines);
+        QFETCH(QString, nutrient);
+        QFETCH(QString, column);
+        QFETCH(double, expected);
+        int food = 100;
+        for (const QVariant &entry : std::as_const(lines)) {
+            const QVariantList l = entry.toList();
+            runFixture(QStringLiteral("INSERT OR IGNORE INTO 給食 (ID, 月日, 部門ID, 種ID, 食ID, 総数, 区) "
+                                      "VALUES (?, ?, 1, 1, ?, 10, '予定')"),
+                       {l[0], l[1], l[2]});
+            runFixture(QStringLiteral("INSERT OR IGNORE INTO 給食内訳 (給食ID, 献立ID, 順番, 献立名, 食数) VALUES (?, ?, ?, '料理', 1)"),
+                       {l[0], l[3], l[4]});
+            ++food;
+            runFixture(QStringLiteral("INSERT INTO 食品 (食品番号, 食品ID, 食品名, 群コード, 熱量, %1) VALUES (?, ?, '牛乳', 110, 1, ?)")
+                           .arg(db::quoteIdentifier(nutrient)),
+                       {food, food, l[6]});
+            runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (?, ?, 1, ?, '10')"),
+                       {l[3], l[5], food});
+        }
         composition::ProfileResult result;
         DbError err;
         QVERIFY2(composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err), qPrintable(err.text()));
-        QCOMPARE(profile(1, 1, 110, QStringLiteral("g当脂肪")).toDouble(), 1.0 / 3);
+        const double average = profile(1, 1, 110, column).toDouble();
+        QVERIFY2(average == expected, qPrintable(QString::number(average, 'g', 17)));
         QCOMPARE(profile(1, 1, 110, QStringLiteral("分類ID")).toInt(), 11);
     }
 
@@ -227,6 +298,60 @@ private slots:
         runFixture(QStringLiteral("UPDATE 食品 SET 熱量 = 1000 WHERE 食品ID = 3"));
         QVERIFY(!composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err));
         QCOMPARE(profile(1, 1, 80, QStringLiteral("g当熱量")).toDouble(), 200.0);
+    }
+
+    // The profile run and the missing group rows, while another copy of
+    // the program writes the file: each waits for the other's write lock
+    // (as a statement waits) and then writes from what the other wrote. Each
+    // reads before it writes, so its transaction takes the lock as it begins
+    // (with the lock taken at the first write, the write fails at once,
+    // "database is locked"). For the profiles the other adds a third line
+    // of 精白米 to the meal of 2026-06-20; for the group rows (none there
+    // yet) a fourth diet kind, which gets its rows too.
+    void anotherCopysWriteIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("profiles"); // else the group rows
+        QTest::addColumn<QString>("otherWrites");
+        QTest::newRow("profiles") << true
+                                  << QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (3, 3, 1, 1, '10')");
+        QTest::newRow("group rows") << false
+                                    << QStringLiteral("INSERT INTO 食種 (部門ID, 種ID, 食種名) VALUES (1, 3, '流動食')");
+    }
+    void anotherCopysWriteIsWaitedFor()
+    {
+        QFETCH(bool, profiles);
+        QFETCH(QString, otherWrites);
+        makeFoods();
+        makeMeals();
+        const QString path = db::filePath(g_DB());
+        std::promise<void> locked;
+        std::atomic<bool> otherDone{false};
+        std::thread other([&] {
+            const QString name = QStringLiteral("other_copy");
+            {
+                DbError err;
+                bool ok = db::open(path, &err, name);
+                QSqlDatabase c = QSqlDatabase::database(name, false);
+                ok = ok && QSqlQuery(c).exec(QStringLiteral("BEGIN IMMEDIATE"));
+                locked.set_value();
+                ok = ok && QSqlQuery(c).exec(otherWrites);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                otherDone = ok && QSqlQuery(c).exec(QStringLiteral("COMMIT"));
+            }
+            db::close(name);
+        });
+        locked.get_future().wait();
+        composition::ProfileResult result;
+        DbError err;
+        const bool ran = profiles ? composition::makeGunHeikin({1, 1}, {1, 1}, &result, &err)
+                                  : composition::addGunRows(&err);
+        other.join();
+        QVERIFY(otherDone);
+        QVERIFY2(ran, qPrintable(err.text()));
+        if (profiles)
+            QCOMPARE(profile(1, 1, 10, QStringLiteral("g当熱量")).toDouble(), (350.0 * 3 + 150) / 4);
+        else
+            QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 4 * 8);
     }
 
     // The three class targets and the target line of each class group.
