@@ -2,7 +2,10 @@
 // The format function of screens and sheets: numbers, dates, Japanese eras
 // and character places, in the pattern language the designs use ("##0.0",
 // "yyyy/mm/dd", "gggee年", "@@@@"), rounding and placing as below.
-// Every screen, sheet and builder formats through this one function.
+// Every screen, sheet and builder formats through this one function. A
+// pattern is read once and what was read is kept by the pattern's text (a
+// sheet formats thousands of values through a few dozen patterns); the text
+// is the one the pattern read anew gives (formatReadingPatternAnew).
 //
 // Values: double (also a single column's value passed as double), int, a
 // text holding a number ("12.5", "1,234"), QDate/QDateTime, or a date text
