@@ -497,21 +497,30 @@ namespace {
 constexpr const char *kComposing = "celledit.composing";
 } // namespace
 
-bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
+QWidget *EditDelegate::composingEditor(const QAbstractItemView *view) const
 {
     const QModelIndex current = view->currentIndex();
     QWidget *editor = view->indexWidget(current);
     if (!editor || editor->hasFocus() || view->itemDelegateForIndex(current) != this)
-        return false;
+        return nullptr;
+    return editor;
+}
+
+bool EditDelegate::endComposition(QAbstractItemView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    QWidget *editor = composingEditor(view);
+    if (!editor)
+        return true;
     // The composition shown is committed, as a click elsewhere commits it
     // in a text box, and the edit ends as Enter ends it: left to Qt, the
-    // press moved the cursor and stored the editor's text without the kana
-    // (the cell's old text was already gone, replaced as the composition
-    // began), or a grid took the open editor for a refused entry and
-    // dropped the click. Asked to end its composition, fcitx5's front end
-    // commits it, ibus's drops it (and its commit() is not every front
-    // end's): what the input method has not committed, the editor takes
-    // as it showed it.
+    // click or key moved the cursor and stored the editor's text without
+    // the kana (the cell's old text was already gone, replaced as the
+    // composition began), or a grid took the open editor for a refused
+    // entry and dropped the click. Asked to end its composition, fcitx5's
+    // front end commits it, ibus's drops it (and its commit() is not every
+    // front end's): what the input method has not committed, the editor
+    // takes as it showed it.
     QGuiApplication::inputMethod()->reset();
     const QString composing = view->indexWidget(current) == editor ? editor->property(kComposing).toString() : QString();
     if (!composing.isEmpty()) {
@@ -519,10 +528,50 @@ bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
         commit.setCommitString(composing);
         QCoreApplication::sendEvent(editor, &commit);
     }
-    if (finishEdit(view))
+    return finishEdit(view);
+}
+
+bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
+{
+    if (endComposition(view))
         return false;
     inputgate::dropMouseGesture();
     return true;
+}
+
+bool EditDelegate::keyWhileComposing(QAbstractItemView *view, const QKeyEvent *key)
+{
+    if (!composingEditor(view))
+        return false;
+    // The keys the grid answers by moving its cursor, whatever the
+    // modifiers (ibus hands the program Ctrl+Home, Ctrl+End, Ctrl with an
+    // arrow, PageUp, PageDown or Tab while Anthy composes; fcitx5 keeps
+    // them), and those that end an edit in the editor.
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (view->tabKeyNavigation())
+            break;
+        [[fallthrough]];
+    default:
+        if (!endsEdit(key))
+            return false;
+        break;
+    }
+    // Refused, the key stops here. Taken, it goes on to the grid, but
+    // Enter, whose whole work (the edit ended) is done.
+    if (!endComposition(view))
+        return true;
+    return isEnter(key);
 }
 
 bool EditDelegate::eventFilter(QObject *object, QEvent *event)
@@ -532,6 +581,13 @@ bool EditDelegate::eventFilter(QObject *object, QEvent *event)
             return pressWhileComposing(view);
         return false;
     }
+    // The grid itself (an editor is a child of a grid's viewport).
+    if (auto *view = qobject_cast<QAbstractItemView *>(object);
+        view && !(object->parent() && qobject_cast<QAbstractItemView *>(object->parent()->parent()))) {
+        if (event->type() == QEvent::KeyPress)
+            return keyWhileComposing(view, static_cast<QKeyEvent *>(event));
+        return false;
+    }
     auto *editor = qobject_cast<QWidget *>(object);
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);
@@ -539,11 +595,14 @@ bool EditDelegate::eventFilter(QObject *object, QEvent *event)
     case QEvent::InputMethod:
         // Qt opens a cell's editor for the input method's first composition
         // and leaves the focus on the grid until it is committed: a press on
-        // the grid meanwhile comes here first (pressWhileComposing).
+        // the grid meanwhile, or a key the input method hands the grid,
+        // comes here first (pressWhileComposing, keyWhileComposing).
         editor->setProperty(kComposing, static_cast<QInputMethodEvent *>(event)->preeditString());
         if (!editor->hasFocus())
-            if (QAbstractItemView *view = viewOf(editor))
+            if (QAbstractItemView *view = viewOf(editor)) {
                 view->viewport()->installEventFilter(this);
+                view->installEventFilter(this);
+            }
         return QStyledItemDelegate::eventFilter(object, event);
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -153,9 +153,18 @@ protected:
 
 private:
     bool focusLeft(QWidget *editor, const QFocusEvent *event);
-    // A press on the grid while the input method composes in the current
-    // cell, whose editor Qt opened for the composition without the focus.
+    // The current cell's editor when Qt opened it for the input method's
+    // composition and left it without the focus (null otherwise).
+    QWidget *composingEditor(const QAbstractItemView *view) const;
+    // The composition such an editor shows is committed into it and the
+    // edit ends as Enter ends it. False when the entry was refused (true
+    // when there is no such editor).
+    bool endComposition(QAbstractItemView *view);
+    // A press on the grid, or a key that reaches it and moves its cursor or
+    // ends an edit, while the input method composes in such an editor: true
+    // when it stops there (its entry refused).
     bool pressWhileComposing(QAbstractItemView *view);
+    bool keyWhileComposing(QAbstractItemView *view, const QKeyEvent *key);
     QPointer<QWidget> m_ending;
     bool m_checking = false; // an entry's check is under way
 };
