@@ -1752,6 +1752,8 @@ private slots:
     void aClickElsewhereCommitsTheKanaComposedInACell();
     void aKeyThatMovesTheGridCommitsTheKanaComposedInACell_data();
     void aKeyThatMovesTheGridCommitsTheKanaComposedInACell();
+    void aCloseCommitsTheKanaComposedInACell_data();
+    void aCloseCommitsTheKanaComposedInACell();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -5023,6 +5025,38 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
     QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
     QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), there, kSoonMs);
     QVERIFY2(!typingscreens::editorText(grid), qPrintable(describeFocus()));
+    QCOMPARE(shown.shown(), QStringList());
+}
+
+// The same kana, then Alt+F4, which the window manager takes under either
+// input method: the close ends the cell as Enter does, and stored it with
+// the editor's own text, empty (牛乳 and 米みそ lost with the kana). Now
+// たまご is stored and the window goes.
+void TestRefusals::aCloseCommitsTheKanaComposedInACell_data()
+{
+    aClickElsewhereCommitsTheKanaComposedInACell_data();
+}
+
+void TestRefusals::aCloseCommitsTheKanaComposedInACell()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    composeInAClosedCell(input, *s, field);
+    if (QTest::currentTestFailed())
+        return;
+
+    input.key(Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!s->window()->isVisible(), kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
     QCOMPARE(shown.shown(), QStringList());
 }
 #endif

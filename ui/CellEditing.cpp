@@ -506,21 +506,21 @@ QWidget *EditDelegate::composingEditor(const QAbstractItemView *view) const
     return editor;
 }
 
-bool EditDelegate::endComposition(QAbstractItemView *view)
+void EditDelegate::commitComposition(QAbstractItemView *view)
 {
-    const QModelIndex current = view->currentIndex();
     QWidget *editor = composingEditor(view);
-    if (!editor)
-        return true;
+    if (!editor || editor->property(kComposing).toString().isEmpty())
+        return;
     // The composition shown is committed, as a click elsewhere commits it
-    // in a text box, and the edit ends as Enter ends it: left to Qt, the
-    // click or key moved the cursor and stored the editor's text without
-    // the kana (the cell's old text was already gone, replaced as the
-    // composition began), or a grid took the open editor for a refused
-    // entry and dropped the click. Asked to end its composition, fcitx5's
-    // front end commits it, ibus's drops it (and its commit() is not every
-    // front end's): what the input method has not committed, the editor
-    // takes as it showed it.
+    // in a text box, before the edit ends: left to Qt, a click or a key
+    // moved the cursor and stored the editor's text without the kana (the
+    // cell's old text was already gone, replaced as the composition
+    // began), a close stored it so too, or a grid took the open editor for
+    // a refused entry and dropped the click. Asked to end its composition,
+    // fcitx5's front end commits it, ibus's drops it (and its commit() is
+    // not every front end's): what the input method has not committed, the
+    // editor takes as it showed it.
+    const QModelIndex current = view->currentIndex();
     QGuiApplication::inputMethod()->reset();
     const QString composing = view->indexWidget(current) == editor ? editor->property(kComposing).toString() : QString();
     if (!composing.isEmpty()) {
@@ -528,12 +528,11 @@ bool EditDelegate::endComposition(QAbstractItemView *view)
         commit.setCommitString(composing);
         QCoreApplication::sendEvent(editor, &commit);
     }
-    return finishEdit(view);
 }
 
 bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
 {
-    if (endComposition(view))
+    if (!composingEditor(view) || finishEdit(view))
         return false;
     inputgate::dropMouseGesture();
     return true;
@@ -569,7 +568,7 @@ bool EditDelegate::keyWhileComposing(QAbstractItemView *view, const QKeyEvent *k
     }
     // Refused, the key stops here. Taken, it goes on to the grid, but
     // Enter, whose whole work (the edit ended) is done.
-    if (!endComposition(view))
+    if (!finishEdit(view))
         return true;
     return isEnter(key);
 }
@@ -801,8 +800,14 @@ bool finishEdit(QAbstractItemView *view)
     QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
     if (!editor || !delegate)
         return true;
-    if (auto *edits = dynamic_cast<EditDelegate *>(delegate))
+    if (auto *edits = dynamic_cast<EditDelegate *>(delegate)) {
+        // Kana composed in the cell, its editor opened for them by Qt
+        // without the focus: stored as shown (commitComposition).
+        edits->commitComposition(view);
+        if (view->indexWidget(index) != editor)
+            return true; // the grid was filled again meanwhile
         return edits->endEdit(editor, nullptr);
+    }
     auto *line = qobject_cast<QLineEdit *>(editor);
     const QString typed = line ? line->text() : QString();
     const int refusals = cellRefusals();

@@ -105,7 +105,9 @@ bool refusalPending();
 // Ends the edit of a cell still in its editor as Enter ends it, for a close
 // that comes with no change of focus (a screen's ×, Alt+F4, the main
 // window's ×, the end of the session; every close calls it, see "Closing"
-// above): the delegate stores it through its CellSave. False when the
+// above): the delegate stores it through its CellSave, with the kana the
+// input method composes in it committed first where Qt opened the editor
+// for them without the focus. False when the
 // entry was refused, or when a check of it is under way: its boxes shown
 // (or on their way), the cell's editor open on the text typed, all of it
 // selected.
@@ -156,10 +158,10 @@ private:
     // The current cell's editor when Qt opened it for the input method's
     // composition and left it without the focus (null otherwise).
     QWidget *composingEditor(const QAbstractItemView *view) const;
-    // The composition such an editor shows is committed into it and the
-    // edit ends as Enter ends it. False when the entry was refused (true
-    // when there is no such editor).
-    bool endComposition(QAbstractItemView *view);
+    // The composition such an editor shows, committed into it: every end
+    // of its edit (finishEdit) stores the kana the user sees.
+    void commitComposition(QAbstractItemView *view);
+    friend bool finishEdit(QAbstractItemView *view);
     // A press on the grid, or a key that reaches it and moves its cursor or
     // ends an edit, while the input method composes in such an editor: true
     // when it stops there (its entry refused).
