@@ -39,6 +39,14 @@
 // inputgate::dropMouseGesture) and has its cell's editor open again before
 // the next key. A box or a menu taking the focus leaves the edit as it is.
 //
+// Kana typed into a closed cell: Qt opens its editor for the input
+// method's composition and leaves the focus on the grid until the kana are
+// committed, the cell's old text already gone. A click on the grid, a key
+// the input method hands the grid that would move its cursor or end an
+// edit (ibus: Ctrl+Home, Ctrl+End ...), and a close commit the kana shown
+// into the editor first, then end the edit as above (docs/input-method.md,
+// "Kana composed in a closed cell").
+//
 // Refusing it. The check's own answer (setRefused) alone says whether the
 // entry was refused, with a box or only a beep. Its boxes never show from
 // inside setModelData or a focus-out handler: a box that only tells (OK) is
@@ -107,10 +115,9 @@ bool refusalPending();
 // window's ×, the end of the session; every close calls it, see "Closing"
 // above): the delegate stores it through its CellSave, with the kana the
 // input method composes in it committed first where Qt opened the editor
-// for them without the focus. False when the
-// entry was refused, or when a check of it is under way: its boxes shown
-// (or on their way), the cell's editor open on the text typed, all of it
-// selected.
+// for them without the focus. False when the entry was refused, or when a
+// check of it is under way: its boxes shown (or on their way), the cell's
+// editor open on the text typed, all of it selected.
 bool finishEdit(QAbstractItemView *view);
 // The application filter that ends the open cell of every grid of a widget
 // asked to close ("Closing", above); installed once.
