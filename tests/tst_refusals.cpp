@@ -1746,8 +1746,8 @@ private slots:
     void aClickComesAfterTheKeysKeptBeforeIt();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
-    void aCompositionUnderWayIsDroppedAsARefusalHolds_data();
-    void aCompositionUnderWayIsDroppedAsARefusalHolds();
+    void kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal_data();
+    void kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal();
     void aClickElsewhereCommitsTheKanaComposedInACell_data();
     void aClickElsewhereCommitsTheKanaComposedInACell();
     void aKeyThatMovesTheGridCommitsTheKanaComposedInACell_data();
@@ -4773,23 +4773,20 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
 }
 
 #ifdef ZENBAKO_REAL_INPUT
-// Kana still being composed as a refusal starts to hold input (its box on
-// its way) were typed before the user could see why: the input method
-// drops them, and never commits them, to the field they were typed into or
-// to any other. A food added with 追加 holds the cursor in its row until it
-// has its 食品番号: "tamago" composed in its 食品名, then Ctrl+End, which ibus
-// hands to the program while it composes (fcitx5 and its Anthy take it
-// themselves, and no key that leaves the row reaches the program then).
-// In the editor opened with F2 (it has the focus) the key ends the edit
-// with the editor's text, which the composition's start emptied (新しい食品
-// was selected): the kana go with the editor, never committed, and the
-// row's box comes once. In the cell still closed (Qt's editor opened for
-// the composition, the grid keeping the focus) the key ends the
-// composition first, as a click on the grid does: the kana are committed
-// into the cell and stored, then the row refuses the move. The user sees
-// the two differ (docs/input-method.md). Neither reaches the hold with a
-// composition under way any more, so neither shows the hold's own reset.
-void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds_data()
+// Kana being composed as a key ends the edit are stored with it, as a click
+// elsewhere stores them, before a refusal holds input: a food added with
+// 追加 holds the cursor in its row until it has its 食品番号; "tamago"
+// composed in its 食品名, then Ctrl+End, which ibus hands to the program
+// while it composes (fcitx5 and its Anthy take it themselves, and no key
+// that leaves the row reaches the program then). In the editor opened with
+// F2 (it has the focus; 新しい食品 was selected, and the composition's start
+// emptied it) as in the cell still closed (Qt's editor opened for the
+// composition, the grid keeping the focus), the kana are committed into the
+// cell and stored, then the row refuses the move with its box, once. Left
+// to ibus, the F2 editor ended with the text the composition had emptied:
+// the name stored empty. No key then reaches a hold with a composition
+// under way: the hold's own reset of the input method is shown by none.
+void TestRefusals::kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal_data()
 {
     if (!runsMode(kInputMethod) || !underIBus())
         QSKIP("runs under ibus (tst_refusals_ibus), which hands the program Ctrl+End while it composes; "
@@ -4797,11 +4794,11 @@ void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds_data()
     QTest::addColumn<bool>("open");
     QTest::addColumn<QStringList>("commits");
     QTest::addColumn<QString>("stored"); // the added food's 食品名 in the file after the box
-    QTest::newRow("食品名 open (F2)") << true << QStringList() << "∅";
+    QTest::newRow("食品名 open (F2)") << true << QStringList{QStringLiteral("たまご")} << "たまご";
     QTest::newRow("食品名 closed") << false << QStringList{QStringLiteral("たまご")} << "たまご";
 }
 
-void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds()
+void TestRefusals::kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal()
 {
     QFETCH(bool, open);
     QFETCH(QStringList, commits);
@@ -4892,7 +4889,7 @@ void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell_data()
 namespace {
 // The screen on, "tamago" composed in its closed name cell, the grid
 // keeping the focus (the editor Qt opened for the composition has none).
-void composeInAClosedCell(RealInput &input, Screen &s, const QString &field)
+void composeInAClosedCell(RealInput &input, Screen &s, const QString &field, bool openFirst = false)
 {
     constexpr int kSoonMs = 20000;
     QWidget *window = s.window();
@@ -4903,6 +4900,12 @@ void composeInAClosedCell(RealInput &input, Screen &s, const QString &field)
     input.click(grid->viewport(), grid->visualRect(cell).center());
     QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
+    // Or the cell's editor opened first with F2 (its text selected).
+    if (openFirst) {
+        input.key(Qt::Key_F2);
+        QTRY_VERIFY2_WITH_TIMEOUT(typingscreens::editorText(grid) && QApplication::focusWidget() != grid,
+                                  qPrintable(describeFocus()), kSoonMs);
+    }
     // The input method on, as the program switches it for a name cell
     // (under ibus the engine also turned to hiragana, as its key does).
     if (underIBus())
@@ -4922,7 +4925,7 @@ void composeInAClosedCell(RealInput &input, Screen &s, const QString &field)
     input.type(QStringLiteral("tamago"));
     QTRY_COMPARE_WITH_TIMEOUT(composing.shown, QStringLiteral("たまご"), kSoonMs);
     qApp->removeEventFilter(&composing);
-    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
 }
 } // namespace
 
@@ -4970,13 +4973,23 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("open"); // the editor opened with F2 before the kana (ibus only)
     QTest::addColumn<QString>("expected");
     for (const int key : {int(Qt::Key_Home), int(Qt::Key_End)}) {
         const QString name = key == Qt::Key_Home ? QStringLiteral(", Ctrl+Home") : QStringLiteral(", Ctrl+End");
         QTest::newRow(qPrintable(QStringLiteral("献立リスト 献立名") + name))
-            << "献立リスト" << "献立名" << key << "11 卵焼き 40 1 / 12 たまご 40 2";
+            << "献立リスト" << "献立名" << key << false << "11 卵焼き 40 1 / 12 たまご 40 2";
         QTest::newRow(qPrintable(QStringLiteral("食品の登録 食品名") + name))
-            << "食品の登録" << "食品名" << key << "1 たまご ∅ / 2 牛乳 ∅";
+            << "食品の登録" << "食品名" << key << false << "1 たまご ∅ / 2 牛乳 ∅";
+    }
+    // The editor open (F2, the name selected and replaced as the
+    // composition begins), the key handed to it by ibus: the kana stored
+    // too, not the emptied text.
+    if (underIBus()) {
+        QTest::newRow("献立リスト 献立名 open, Ctrl+Home")
+            << "献立リスト" << "献立名" << int(Qt::Key_Home) << true << "11 卵焼き 40 1 / 12 たまご 40 2";
+        QTest::newRow("食品の登録 食品名 open, Ctrl+End")
+            << "食品の登録" << "食品名" << int(Qt::Key_End) << true << "1 たまご ∅ / 2 牛乳 ∅";
     }
 }
 
@@ -4985,6 +4998,7 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
     QFETCH(QString, screen);
     QFETCH(QString, field);
     QFETCH(int, key);
+    QFETCH(bool, open);
     QFETCH(QString, expected);
     constexpr int kSoonMs = 20000;
     RealInput input;
@@ -4995,7 +5009,7 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
     const QString before = outcome(screen, *s);
-    composeInAClosedCell(input, *s, field);
+    composeInAClosedCell(input, *s, field, open);
     if (QTest::currentTestFailed())
         return;
 

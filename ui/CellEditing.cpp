@@ -506,23 +506,22 @@ QWidget *EditDelegate::composingEditor(const QAbstractItemView *view) const
     return editor;
 }
 
-void EditDelegate::commitComposition(QAbstractItemView *view)
+void EditDelegate::commitShown(QWidget *editor)
 {
-    QWidget *editor = composingEditor(view);
-    if (!editor || editor->property(kComposing).toString().isEmpty())
+    if (editor->property(kComposing).toString().isEmpty())
         return;
     // The composition shown is committed, as a click elsewhere commits it
     // in a text box, before the edit ends: left to Qt, a click or a key
     // moved the cursor and stored the editor's text without the kana (the
-    // cell's old text was already gone, replaced as the composition
-    // began), a close stored it so too, or a grid took the open editor for
-    // a refused entry and dropped the click. Asked to end its composition,
-    // fcitx5's front end commits it, ibus's drops it (and its commit() is
-    // not every front end's): what the input method has not committed, the
-    // editor takes as it showed it.
-    const QModelIndex current = view->currentIndex();
+    // cell's old text, or the part of it selected, was already gone,
+    // replaced as the composition began), a close stored it so too, or a
+    // grid took the open editor for a refused entry and dropped the click.
+    // Asked to end its composition, fcitx5's front end commits it, ibus's
+    // drops it (and its commit() is not every front end's): what the input
+    // method has not committed, the editor takes as it showed it.
+    const QPointer<QWidget> alive = editor;
     QGuiApplication::inputMethod()->reset();
-    const QString composing = view->indexWidget(current) == editor ? editor->property(kComposing).toString() : QString();
+    const QString composing = alive ? editor->property(kComposing).toString() : QString();
     if (!composing.isEmpty()) {
         QInputMethodEvent commit;
         commit.setCommitString(composing);
@@ -608,6 +607,10 @@ bool EditDelegate::eventFilter(QObject *object, QEvent *event)
         if (key->matches(QKeySequence::Cancel))
             return QStyledItemDelegate::eventFilter(object, event);
         if (endsEdit(key)) {
+            // ibus hands the editor Ctrl+Home, Ctrl+End and the like while
+            // Anthy composes: the kana shown are stored with the rest, as
+            // in a cell the composition opened (keyWhileComposing).
+            commitShown(editor);
             endEdit(editor, key);
             return true;
         }
@@ -801,9 +804,9 @@ bool finishEdit(QAbstractItemView *view)
     if (!editor || !delegate)
         return true;
     if (auto *edits = dynamic_cast<EditDelegate *>(delegate)) {
-        // Kana composed in the cell, its editor opened for them by Qt
-        // without the focus: stored as shown (commitComposition).
-        edits->commitComposition(view);
+        // Kana composed in the cell, in its editor with the focus or in one
+        // Qt opened for them without it: stored as shown (commitShown).
+        edits->commitShown(editor);
         if (view->indexWidget(index) != editor)
             return true; // the grid was filled again meanwhile
         return edits->endEdit(editor, nullptr);

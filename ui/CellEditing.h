@@ -165,9 +165,10 @@ private:
     // The current cell's editor when Qt opened it for the input method's
     // composition and left it without the focus (null otherwise).
     QWidget *composingEditor(const QAbstractItemView *view) const;
-    // The composition such an editor shows, committed into it: every end
-    // of its edit (finishEdit) stores the kana the user sees.
-    void commitComposition(QAbstractItemView *view);
+    // The composition an editor shows (with the focus or such an editor),
+    // committed into it: every end of its edit (finishEdit, and a key that
+    // ends it in the editor) stores the kana the user sees.
+    void commitShown(QWidget *editor);
     friend bool finishEdit(QAbstractItemView *view);
     // A press on the grid, or a key that reaches it and moves its cursor or
     // ends an edit, while the input method composes in such an editor: true
