@@ -1746,9 +1746,14 @@ private slots:
     void aClickComesAfterTheKeysKeptBeforeIt();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
-    void aCompositionUnderWayIsDroppedAsARefusalHolds();
+    void kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal_data();
+    void kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal();
     void aClickElsewhereCommitsTheKanaComposedInACell_data();
     void aClickElsewhereCommitsTheKanaComposedInACell();
+    void aKeyThatMovesTheGridCommitsTheKanaComposedInACell_data();
+    void aKeyThatMovesTheGridCommitsTheKanaComposedInACell();
+    void aCloseCommitsTheKanaComposedInACell_data();
+    void aCloseCommitsTheKanaComposedInACell();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -4768,18 +4773,36 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
 }
 
 #ifdef ZENBAKO_REAL_INPUT
-// Kana still being composed as a refusal starts to hold input (its box on
-// its way) were typed before the user could see why: the input method
-// drops them, and never commits them, to the field they were typed into or
-// to any other. A food added with 追加 holds the cursor in its row until it
-// has its 食品番号: "tamago" composed in its 食品名, then Ctrl+End, which ibus
-// hands to the program while it composes (fcitx5 and its Anthy take it
-// themselves, and no key that leaves the row reaches the program then).
-void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds()
+// Kana being composed as a key ends the edit are stored with it, as a click
+// elsewhere stores them, before a refusal holds input: a food added with
+// 追加 holds the cursor in its row until it has its 食品番号; "tamago"
+// composed in its 食品名, then Ctrl+End, which ibus hands to the program
+// while it composes (fcitx5 and its Anthy take it themselves, and no key
+// that leaves the row reaches the program then). In the editor opened with
+// F2 (it has the focus; 新しい食品 was selected, and the composition's start
+// emptied it) as in the cell still closed (Qt's editor opened for the
+// composition, the grid keeping the focus), the kana are committed into the
+// cell and stored, then the row refuses the move with its box, once. Left
+// to ibus, the F2 editor ended with the text the composition had emptied:
+// the name stored empty. No key then reaches a hold with a composition
+// under way: the hold's own reset of the input method is shown by none.
+void TestRefusals::kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal_data()
 {
     if (!runsMode(kInputMethod) || !underIBus())
         QSKIP("runs under ibus (tst_refusals_ibus), which hands the program Ctrl+End while it composes; "
               "fcitx5 takes every key that leaves the row itself then");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QStringList>("commits");
+    QTest::addColumn<QString>("stored"); // the added food's 食品名 in the file after the box
+    QTest::newRow("食品名 open (F2)") << true << QStringList{QStringLiteral("たまご")} << "たまご";
+    QTest::newRow("食品名 closed") << false << QStringList{QStringLiteral("たまご")} << "たまご";
+}
+
+void TestRefusals::kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal()
+{
+    QFETCH(bool, open);
+    QFETCH(QStringList, commits);
+    QFETCH(QString, stored);
     constexpr int kSoonMs = 20000;
     RealInput input;
     QVERIFY2(input.isOpen(), qPrintable(input.problem()));
@@ -4797,6 +4820,11 @@ void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds()
     const QModelIndex name = s->cell(FoodListScreen::kNewFood).siblingAtColumn(foodgrid::kColName);
     input.click(grid->viewport(), grid->visualRect(name).center());
     QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), name, kSoonMs);
+    if (open) {
+        input.key(Qt::Key_F2);
+        QTRY_VERIFY2_WITH_TIMEOUT(typingscreens::editorText(grid) && QApplication::focusWidget() != grid,
+                                  qPrintable(describeFocus()), kSoonMs);
+    }
     // The engine turned to hiragana, as its own key or panel does.
     imebus::request(true, kImeModeHiragana);
     QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled() && inputMethodOn(), "ibus was not switched on", kSoonMs);
@@ -4827,9 +4855,11 @@ void TestRefusals::aCompositionUnderWayIsDroppedAsARefusalHolds()
                               qPrintable(shown.shown().join(QStringLiteral(" // "))), kSoonMs);
     QVERIFY(input.handled());
     qApp->removeEventFilter(&composed);
-    QVERIFY2(composed.commits.isEmpty(), qPrintable(composed.commits.join(QStringLiteral(" // "))));
+    QCOMPARE(composed.commits, commits);
     QCOMPARE(composed.shown, QString());
-    QCOMPARE(s->stored(), added);
+    // The row as it was added (新しい食品, no 食品番号), but its 食品名: what
+    // the ended edit stored.
+    QCOMPARE(s->stored(), QString(added).replace(QStringLiteral("新しい食品"), stored));
     QCOMPARE(shown.shown().size(), 1);
     QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
 }
@@ -4856,27 +4886,26 @@ void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell_data()
     QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << "1 たまご ∅ / 2 牛乳 ∅";
 }
 
-void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell()
+namespace {
+// The screen on, "tamago" composed in its closed name cell, the grid
+// keeping the focus (the editor Qt opened for the composition has none).
+void composeInAClosedCell(RealInput &input, Screen &s, const QString &field, bool openFirst = false)
 {
-    QFETCH(QString, screen);
-    QFETCH(QString, field);
-    QFETCH(QString, expected);
     constexpr int kSoonMs = 20000;
-    RealInput input;
-    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
-    TestDatabase t;
-    QVERIFY(t.isValid());
-    ShownBoxes shown;
-    std::unique_ptr<Screen> s = screenFor(screen, field);
-    QVERIFY(s);
-    QWidget *window = s->window();
+    QWidget *window = s.window();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
-    QAbstractItemView *grid = s->grid(field);
-    const QModelIndex cell = s->cell(field);
+    QAbstractItemView *grid = s.grid(field);
+    const QModelIndex cell = s.cell(field);
     input.click(grid->viewport(), grid->visualRect(cell).center());
     QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
+    // Or the cell's editor opened first with F2 (its text selected).
+    if (openFirst) {
+        input.key(Qt::Key_F2);
+        QTRY_VERIFY2_WITH_TIMEOUT(typingscreens::editorText(grid) && QApplication::focusWidget() != grid,
+                                  qPrintable(describeFocus()), kSoonMs);
+    }
     // The input method on, as the program switches it for a name cell
     // (under ibus the engine also turned to hiragana, as its key does).
     if (underIBus())
@@ -4896,13 +4925,152 @@ void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell()
     input.type(QStringLiteral("tamago"));
     QTRY_COMPARE_WITH_TIMEOUT(composing.shown, QStringLiteral("たまご"), kSoonMs);
     qApp->removeEventFilter(&composing);
+    QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
+}
+} // namespace
 
+void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    composeInAClosedCell(input, *s, field);
+    if (QTest::currentTestFailed())
+        return;
+
+    QAbstractItemView *grid = s->grid(field);
+    const QModelIndex cell = s->cell(field);
     const QModelIndex other = grid->model()->index(cell.row() == 0 ? 1 : 0, cell.column() + 1);
     input.click(grid->viewport(), grid->visualRect(other).center());
     QVERIFY(input.handled());
     QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
     QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), other, kSoonMs);
     QVERIFY2(!typingscreens::editorText(grid), qPrintable(describeFocus()));
+    QCOMPARE(shown.shown(), QStringList());
+}
+
+// The same kana, then Ctrl+Home or Ctrl+End, which ibus hands the program
+// while Anthy composes (so it does with Ctrl and an arrow, PageUp, PageDown
+// or Tab). The key reaches the grid, not the editor: before, the grid moved
+// and stored the cell without its kana (米みそ and 牛乳 emptied, no box).
+// Now the kana are committed into the cell as a click commits them, the
+// entry stored, and the key goes on: the grid at its first or last cell.
+// fcitx5 keeps the key while it composes (nothing reaches the program):
+// the grid stays on the cell, the kana composing, and Enter commits them
+// into its editor; the same key then ends the edit and moves the grid.
+void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell_data()
+{
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5, tst_refusals_ibus)");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("open"); // the editor opened with F2 before the kana (ibus only)
+    QTest::addColumn<QString>("expected");
+    for (const int key : {int(Qt::Key_Home), int(Qt::Key_End)}) {
+        const QString name = key == Qt::Key_Home ? QStringLiteral(", Ctrl+Home") : QStringLiteral(", Ctrl+End");
+        QTest::newRow(qPrintable(QStringLiteral("献立リスト 献立名") + name))
+            << "献立リスト" << "献立名" << key << false << "11 卵焼き 40 1 / 12 たまご 40 2";
+        QTest::newRow(qPrintable(QStringLiteral("食品の登録 食品名") + name))
+            << "食品の登録" << "食品名" << key << false << "1 たまご ∅ / 2 牛乳 ∅";
+    }
+    // The editor open (F2, the name selected and replaced as the
+    // composition begins), the key handed to it by ibus: the kana stored
+    // too, not the emptied text.
+    if (underIBus()) {
+        QTest::newRow("献立リスト 献立名 open, Ctrl+Home")
+            << "献立リスト" << "献立名" << int(Qt::Key_Home) << true << "11 卵焼き 40 1 / 12 たまご 40 2";
+        QTest::newRow("食品の登録 食品名 open, Ctrl+End")
+            << "食品の登録" << "食品名" << int(Qt::Key_End) << true << "1 たまご ∅ / 2 牛乳 ∅";
+    }
+}
+
+void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(bool, open);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    const QString before = outcome(screen, *s);
+    composeInAClosedCell(input, *s, field, open);
+    if (QTest::currentTestFailed())
+        return;
+
+    auto *grid = qobject_cast<QTableView *>(s->grid(field));
+    QVERIFY(grid);
+    const QModelIndex cell = s->cell(field);
+    // Where the key takes the cursor: the first row's first column shown,
+    // or the last row's last.
+    const bool home = key == Qt::Key_Home;
+    const int columns = grid->model()->columnCount();
+    int column = home ? 0 : columns - 1;
+    while (column >= 0 && column < columns && grid->isColumnHidden(column))
+        column += home ? 1 : -1;
+    const QModelIndex there = grid->model()->index(home ? 0 : grid->model()->rowCount() - 1, column);
+    QVERIFY(there.isValid() && there != cell);
+
+    input.key(key, Qt::ControlModifier);
+    if (!underIBus()) {
+        input.key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(typingscreens::editorText(grid).value_or(QString()), QStringLiteral("たまご"), kSoonMs);
+        QVERIFY(input.handled());
+        QCOMPARE(grid->currentIndex(), cell);
+        QCOMPARE(outcome(screen, *s), before);
+        input.key(key, Qt::ControlModifier);
+    }
+    QVERIFY(input.handled());
+    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), there, kSoonMs);
+    QVERIFY2(!typingscreens::editorText(grid), qPrintable(describeFocus()));
+    QCOMPARE(shown.shown(), QStringList());
+}
+
+// The same kana, then Alt+F4, which the window manager takes under either
+// input method: the close ends the cell as Enter does, and stored it with
+// the editor's own text, empty (牛乳 and 米みそ lost with the kana). Now
+// たまご is stored and the window goes.
+void TestRefusals::aCloseCommitsTheKanaComposedInACell_data()
+{
+    aClickElsewhereCommitsTheKanaComposedInACell_data();
+}
+
+void TestRefusals::aCloseCommitsTheKanaComposedInACell()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    composeInAClosedCell(input, *s, field);
+    if (QTest::currentTestFailed())
+        return;
+
+    input.key(Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!s->window()->isVisible(), kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
     QCOMPARE(shown.shown(), QStringList());
 }
 #endif

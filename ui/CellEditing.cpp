@@ -497,32 +497,79 @@ namespace {
 constexpr const char *kComposing = "celledit.composing";
 } // namespace
 
-bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
+QWidget *EditDelegate::composingEditor(const QAbstractItemView *view) const
 {
     const QModelIndex current = view->currentIndex();
     QWidget *editor = view->indexWidget(current);
     if (!editor || editor->hasFocus() || view->itemDelegateForIndex(current) != this)
-        return false;
+        return nullptr;
+    return editor;
+}
+
+void EditDelegate::commitShown(QWidget *editor)
+{
+    if (editor->property(kComposing).toString().isEmpty())
+        return;
     // The composition shown is committed, as a click elsewhere commits it
-    // in a text box, and the edit ends as Enter ends it: left to Qt, the
-    // press moved the cursor and stored the editor's text without the kana
-    // (the cell's old text was already gone, replaced as the composition
-    // began), or a grid took the open editor for a refused entry and
-    // dropped the click. Asked to end its composition, fcitx5's front end
-    // commits it, ibus's drops it (and its commit() is not every front
-    // end's): what the input method has not committed, the editor takes
-    // as it showed it.
+    // in a text box, before the edit ends: left to Qt, a click or a key
+    // moved the cursor and stored the editor's text without the kana (the
+    // cell's old text, or the part of it selected, was already gone,
+    // replaced as the composition began), a close stored it so too, or a
+    // grid took the open editor for a refused entry and dropped the click.
+    // Asked to end its composition, fcitx5's front end commits it, ibus's
+    // drops it (and its commit() is not every front end's): what the input
+    // method has not committed, the editor takes as it showed it.
+    const QPointer<QWidget> alive = editor;
     QGuiApplication::inputMethod()->reset();
-    const QString composing = view->indexWidget(current) == editor ? editor->property(kComposing).toString() : QString();
+    const QString composing = alive ? editor->property(kComposing).toString() : QString();
     if (!composing.isEmpty()) {
         QInputMethodEvent commit;
         commit.setCommitString(composing);
         QCoreApplication::sendEvent(editor, &commit);
     }
-    if (finishEdit(view))
+}
+
+bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
+{
+    if (!composingEditor(view) || finishEdit(view))
         return false;
     inputgate::dropMouseGesture();
     return true;
+}
+
+bool EditDelegate::keyWhileComposing(QAbstractItemView *view, const QKeyEvent *key)
+{
+    if (!composingEditor(view))
+        return false;
+    // The keys the grid answers by moving its cursor, whatever the
+    // modifiers (ibus hands the program Ctrl+Home, Ctrl+End, Ctrl with an
+    // arrow, PageUp, PageDown or Tab while Anthy composes; fcitx5 keeps
+    // them), and those that end an edit in the editor.
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (view->tabKeyNavigation())
+            break;
+        [[fallthrough]];
+    default:
+        if (!endsEdit(key))
+            return false;
+        break;
+    }
+    // Refused, the key stops here. Taken, it goes on to the grid, but
+    // Enter, whose whole work (the edit ended) is done.
+    if (!finishEdit(view))
+        return true;
+    return isEnter(key);
 }
 
 bool EditDelegate::eventFilter(QObject *object, QEvent *event)
@@ -532,6 +579,13 @@ bool EditDelegate::eventFilter(QObject *object, QEvent *event)
             return pressWhileComposing(view);
         return false;
     }
+    // The grid itself (an editor is a child of a grid's viewport).
+    if (auto *view = qobject_cast<QAbstractItemView *>(object);
+        view && !(object->parent() && qobject_cast<QAbstractItemView *>(object->parent()->parent()))) {
+        if (event->type() == QEvent::KeyPress)
+            return keyWhileComposing(view, static_cast<QKeyEvent *>(event));
+        return false;
+    }
     auto *editor = qobject_cast<QWidget *>(object);
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);
@@ -539,17 +593,24 @@ bool EditDelegate::eventFilter(QObject *object, QEvent *event)
     case QEvent::InputMethod:
         // Qt opens a cell's editor for the input method's first composition
         // and leaves the focus on the grid until it is committed: a press on
-        // the grid meanwhile comes here first (pressWhileComposing).
+        // the grid meanwhile, or a key the input method hands the grid,
+        // comes here first (pressWhileComposing, keyWhileComposing).
         editor->setProperty(kComposing, static_cast<QInputMethodEvent *>(event)->preeditString());
         if (!editor->hasFocus())
-            if (QAbstractItemView *view = viewOf(editor))
+            if (QAbstractItemView *view = viewOf(editor)) {
                 view->viewport()->installEventFilter(this);
+                view->installEventFilter(this);
+            }
         return QStyledItemDelegate::eventFilter(object, event);
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Cancel))
             return QStyledItemDelegate::eventFilter(object, event);
         if (endsEdit(key)) {
+            // ibus hands the editor Ctrl+Home, Ctrl+End and the like while
+            // Anthy composes: the kana shown are stored with the rest, as
+            // in a cell the composition opened (keyWhileComposing).
+            commitShown(editor);
             endEdit(editor, key);
             return true;
         }
@@ -742,8 +803,14 @@ bool finishEdit(QAbstractItemView *view)
     QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
     if (!editor || !delegate)
         return true;
-    if (auto *edits = dynamic_cast<EditDelegate *>(delegate))
+    if (auto *edits = dynamic_cast<EditDelegate *>(delegate)) {
+        // Kana composed in the cell, in its editor with the focus or in one
+        // Qt opened for them without it: stored as shown (commitShown).
+        edits->commitShown(editor);
+        if (view->indexWidget(index) != editor)
+            return true; // the grid was filled again meanwhile
         return edits->endEdit(editor, nullptr);
+    }
     auto *line = qobject_cast<QLineEdit *>(editor);
     const QString typed = line ? line->text() : QString();
     const int refusals = cellRefusals();

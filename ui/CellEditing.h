@@ -39,6 +39,14 @@
 // inputgate::dropMouseGesture) and has its cell's editor open again before
 // the next key. A box or a menu taking the focus leaves the edit as it is.
 //
+// Kana typed into a closed cell: Qt opens its editor for the input
+// method's composition and leaves the focus on the grid until the kana are
+// committed, the cell's old text already gone. A click on the grid, a key
+// the input method hands the grid that would move its cursor or end an
+// edit (ibus: Ctrl+Home, Ctrl+End ...), and a close commit the kana shown
+// into the editor first, then end the edit as above (docs/input-method.md,
+// "Kana composed in a closed cell").
+//
 // Refusing it. The check's own answer (setRefused) alone says whether the
 // entry was refused, with a box or only a beep. Its boxes never show from
 // inside setModelData or a focus-out handler: a box that only tells (OK) is
@@ -105,10 +113,11 @@ bool refusalPending();
 // Ends the edit of a cell still in its editor as Enter ends it, for a close
 // that comes with no change of focus (a screen's ×, Alt+F4, the main
 // window's ×, the end of the session; every close calls it, see "Closing"
-// above): the delegate stores it through its CellSave. False when the
-// entry was refused, or when a check of it is under way: its boxes shown
-// (or on their way), the cell's editor open on the text typed, all of it
-// selected.
+// above): the delegate stores it through its CellSave, with the kana the
+// input method composes in it committed first where Qt opened the editor
+// for them without the focus. False when the entry was refused, or when a
+// check of it is under way: its boxes shown (or on their way), the cell's
+// editor open on the text typed, all of it selected.
 bool finishEdit(QAbstractItemView *view);
 // The application filter that ends the open cell of every grid of a widget
 // asked to close ("Closing", above); installed once.
@@ -153,9 +162,19 @@ protected:
 
 private:
     bool focusLeft(QWidget *editor, const QFocusEvent *event);
-    // A press on the grid while the input method composes in the current
-    // cell, whose editor Qt opened for the composition without the focus.
+    // The current cell's editor when Qt opened it for the input method's
+    // composition and left it without the focus (null otherwise).
+    QWidget *composingEditor(const QAbstractItemView *view) const;
+    // The composition an editor shows (with the focus or such an editor),
+    // committed into it: every end of its edit (finishEdit, and a key that
+    // ends it in the editor) stores the kana the user sees.
+    void commitShown(QWidget *editor);
+    friend bool finishEdit(QAbstractItemView *view);
+    // A press on the grid, or a key that reaches it and moves its cursor or
+    // ends an edit, while the input method composes in such an editor: true
+    // when it stops there (its entry refused).
     bool pressWhileComposing(QAbstractItemView *view);
+    bool keyWhileComposing(QAbstractItemView *view, const QKeyEvent *key);
     QPointer<QWidget> m_ending;
     bool m_checking = false; // an entry's check is under way
 };
