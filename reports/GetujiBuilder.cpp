@@ -100,14 +100,14 @@ QString linesSql(const QDate &first)
 {
     return QStringLiteral(
         "SELECT 給食.種ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.数量, 給食内訳.献立印刷,"
-        " 献立内訳.rowid"
+        " 献立内訳.rowid, 給食内訳.献立ID"
         " FROM 給食"
         " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
         " INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID"
         " WHERE ") + closedDaysOfDepartment(first);
 }
 
-enum LineColumn { lKind, lFood, lHeads, lServings, lQty, lMark, lRowid };
+enum LineColumn { lKind, lFood, lHeads, lServings, lQty, lMark, lRowid, lDish };
 
 QString problemSql()
 {
@@ -263,6 +263,9 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
             return false;
         QSet<qint64> named;
         Quantities quantities;
+        Line dishValues;
+        qint64 dishRead = 0;
+        bool haveDish = false;
         DbError stepError;
         while (q.next(&stepError)) {
             if (q.isNull(lFood))
@@ -270,10 +273,21 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
             Line line;
             line.food = q.integer(lFood);
             line.rowid = q.integer(lRowid);
-            line.kind = qint32(q.integer(lKind));
-            line.marked = flagAt(q, lMark);
-            line.heads = numberAt(q, lHeads);
-            line.servings = numberAt(q, lServings);
+            // The meal's and the dish's columns, the same for every line of
+            // a dish, are read at its first line.
+            const qint64 dish = q.integer(lDish);
+            if (dish != dishRead || !haveDish) {
+                haveDish = true;
+                dishRead = dish;
+                dishValues.kind = qint32(q.integer(lKind));
+                dishValues.marked = flagAt(q, lMark);
+                dishValues.heads = numberAt(q, lHeads);
+                dishValues.servings = numberAt(q, lServings);
+            }
+            line.kind = dishValues.kind;
+            line.marked = dishValues.marked;
+            line.heads = dishValues.heads;
+            line.servings = dishValues.servings;
             line.quantity = quantities.at(q, lQty);
             lines << line;
             if (!named.contains(line.food)) {
