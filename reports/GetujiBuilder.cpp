@@ -91,23 +91,38 @@ QVariantList closedDaysOfDepartmentValues(const QDate &first, qint32 bumonId)
     return values << bumonId;
 }
 
+// The month's closed dishes of a department: their meal's diet kind and
+// head count, their servings and 献立印刷, by 献立ID.
+QString dishesSql(const QDate &first)
+{
+    return QStringLiteral(
+        "SELECT 給食内訳.献立ID, 給食.種ID, 給食.総数, 給食内訳.食数, 給食内訳.献立印刷"
+        " FROM 給食"
+        " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
+        " WHERE ") + closedDaysOfDepartment(first);
+}
+
+enum DishColumn { dId, dKind, dHeads, dServings, dMark };
+
 // The month's closed lines of a department, in the order of their meals,
-// dishes and lines. Their food is read apart (foodSql), once for each food:
-// a month repeats a few hundred foods over thousands of lines. What a line's
-// problem names (its day, meal, dish and quantity as typed) is read again
-// by the line's rowid for the few lines that have one (problemSql).
+// dishes and lines. The statement reads nothing of a line's meal and dish
+// but the dish's 献立ID, which the indexes give: a column of either would
+// have the engine read its row again at every line. Their columns come
+// from dishesSql, once a dish, and a line's food from foodSql, once a food:
+// a month repeats a few hundred foods over thousands of lines. What a
+// line's problem names (its day, meal, dish and quantity as typed) is read
+// again by the line's rowid for the few lines that have one (problemSql).
 QString linesSql(const QDate &first)
 {
     return QStringLiteral(
-        "SELECT 給食.種ID, 献立内訳.食品ID, 給食.総数, 給食内訳.食数, 献立内訳.数量, 給食内訳.献立印刷,"
-        " 献立内訳.rowid, 給食内訳.献立ID"
+        "SELECT 献立内訳.食品ID, 献立内訳.数量, 献立内訳.rowid, 給食内訳.献立ID"
         " FROM 給食"
         " INNER JOIN 給食内訳 ON 給食.ID = 給食内訳.給食ID"
         " INNER JOIN 献立内訳 ON 給食内訳.献立ID = 献立内訳.献立ID"
         " WHERE ") + closedDaysOfDepartment(first);
 }
 
-enum LineColumn { lKind, lFood, lHeads, lServings, lQty, lMark, lRowid, lDish };
+enum LineColumn { lFood, lQty, lRowid, lDish };
 
 QString problemSql()
 {
@@ -202,13 +217,18 @@ private:
     std::unordered_map<std::string, quantity::Quantity> m_texts;
 };
 
+// What a line takes from its dish and the dish's meal.
+struct Dish {
+    qint32 kind = 0;
+    bool marked = false;     // 献立印刷
+    std::optional<double> heads, servings;
+};
+
 // A line as the sums take it.
 struct Line {
     qint64 food = 0;
     qint64 rowid = 0;        // of its 献立内訳 row, for its problem
-    qint32 kind = 0;
-    bool marked = false;     // 献立印刷
-    std::optional<double> heads, servings;
+    const Dish *dish = nullptr;
     quantity::Quantity quantity;
 };
 
@@ -254,6 +274,26 @@ bool readFoods(const QList<qint64> &ids, QHash<qint64, LineFood> *foods, DbError
 bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32, qint32>, GroupSums> *sums,
               printing::LineProblems *problems, DbError *err)
 {
+    // The dishes' and their meals' columns, by 献立ID.
+    QHash<qint64, Dish> dishes;
+    {
+        db::Prepared q(dishesSql(first));
+        if (!q.open(closedDaysOfDepartmentValues(first, d), err))
+            return false;
+        DbError stepError;
+        while (q.next(&stepError)) {
+            Dish dish;
+            dish.kind = qint32(q.integer(dKind));
+            dish.marked = flagAt(q, dMark);
+            dish.heads = numberAt(q, dHeads);
+            dish.servings = numberAt(q, dServings);
+            dishes.insert(q.integer(dId), dish);
+        }
+        if (stepError.isError()) {
+            *err = stepError;
+            return false;
+        }
+    }
     // The lines, and the foods they name, in the order first named.
     QList<Line> lines;
     QList<qint64> foodIds;
@@ -263,31 +303,26 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
             return false;
         QSet<qint64> named;
         Quantities quantities;
-        Line dishValues;
+        const Dish *dish = nullptr;
         qint64 dishRead = 0;
-        bool haveDish = false;
         DbError stepError;
         while (q.next(&stepError)) {
             if (q.isNull(lFood))
                 continue;
+            // Both statements read the same meals in this transaction: every
+            // line's dish is among the dishes.
+            const qint64 dishId = q.integer(lDish);
+            if (!dish || dishId != dishRead) {
+                const auto found = dishes.constFind(dishId);
+                if (found == dishes.cend())
+                    continue;
+                dish = &*found;
+                dishRead = dishId;
+            }
             Line line;
             line.food = q.integer(lFood);
             line.rowid = q.integer(lRowid);
-            // The meal's and the dish's columns, the same for every line of
-            // a dish, are read at its first line.
-            const qint64 dish = q.integer(lDish);
-            if (dish != dishRead || !haveDish) {
-                haveDish = true;
-                dishRead = dish;
-                dishValues.kind = qint32(q.integer(lKind));
-                dishValues.marked = flagAt(q, lMark);
-                dishValues.heads = numberAt(q, lHeads);
-                dishValues.servings = numberAt(q, lServings);
-            }
-            line.kind = dishValues.kind;
-            line.marked = dishValues.marked;
-            line.heads = dishValues.heads;
-            line.servings = dishValues.servings;
+            line.dish = dish;
             line.quantity = quantities.at(q, lQty);
             lines << line;
             if (!named.contains(line.food)) {
@@ -310,14 +345,14 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
         if (known == foods.cend())
             continue;
         const LineFood &food = *known;
-        GroupSums &g = (*sums)[{line.kind, food.group}];
+        GroupSums &g = (*sums)[{line.dish->kind, food.group}];
         g.hasLines = true;
         // 献立印刷 ticked leaves the dish's nutrients out; unticked or empty,
         // as the menu editor shows it, they count.
-        const bool counts = allMenus == 1 || !line.marked;
+        const bool counts = allMenus == 1 || !line.dish->marked;
         // The grams of GetSessyuRyo, with the reason when there are none.
         const LineAmount amount =
-            lineAmount(line.quantity, {line.heads, line.servings, food.factor, food.totalQuantity});
+            lineAmount(line.quantity, {line.dish->heads, line.dish->servings, food.factor, food.totalQuantity});
         if (problems && !amount.computed()) {
             if (!problemQuery)
                 problemQuery.emplace(problemSql());
