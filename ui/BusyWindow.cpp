@@ -91,6 +91,9 @@ formAbout::formAbout()
     setObjectName(QStringLiteral("formAbout"));
     setWindowTitle(QStringLiteral("メッセージ"));
     setFixedSize(form::size(5730, 2205));
+    // Painted whole, so that the bar's moves repaint the window alone and
+    // not the screens beneath it.
+    setAutoFillBackground(true);
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
