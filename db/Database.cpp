@@ -82,10 +82,24 @@ QSqlDatabase &programConnection()
 
 // The statement cache and the hooks belong to the main thread: a connection
 // lives in one thread, and the program's connection lives in the main one.
+// Asked at every step of every statement: the application's thread is
+// compared by its ID, kept once known for the application that exists,
+// not looked up through the thread's data each time.
 bool inMainThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    if (!app)
+        return false;
+    static std::atomic<const QCoreApplication *> knownApp{nullptr};
+    static std::atomic<Qt::HANDLE> mainThreadId{nullptr};
+    if (knownApp.load(std::memory_order_acquire) != app) {
+        if (QThread::currentThread() != app->thread())
+            return false;
+        mainThreadId.store(QThread::currentThreadId(), std::memory_order_relaxed);
+        knownApp.store(app, std::memory_order_release);
+        return true;
+    }
+    return QThread::currentThreadId() == mainThreadId.load(std::memory_order_relaxed);
 }
 
 void endWithApplication()
