@@ -16,6 +16,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace getuji {
@@ -192,7 +193,8 @@ bool flagAt(const db::Prepared &q, int column)
 }
 
 // The quantities of a month's lines, each text parsed once: a month
-// repeats a few dozen texts over thousands of lines.
+// repeats a few dozen texts over thousands of lines. A text is looked up as
+// the statement holds it, not copied first.
 class Quantities {
 public:
     quantity::Quantity at(const db::Prepared &q, int column)
@@ -200,10 +202,10 @@ public:
         switch (q.type(column)) {
         case db::Prepared::Type::Text: {
             const QByteArrayView text = q.bytes(column);
-            const std::string key(text.data(), size_t(text.size()));
+            const std::string_view key(text.data(), size_t(text.size()));
             auto known = m_texts.find(key);
             if (known == m_texts.end())
-                known = m_texts.emplace(key, quantity::parse(q.value(column))).first;
+                known = m_texts.emplace(std::string(key), quantity::parse(q.value(column))).first;
             return known->second;
         }
         case db::Prepared::Type::Null:
@@ -214,7 +216,11 @@ public:
     }
 
 private:
-    std::unordered_map<std::string, quantity::Quantity> m_texts;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, quantity::Quantity, Hash, std::equal_to<>> m_texts;
 };
 
 // What a line takes from its dish and the dish's meal.
