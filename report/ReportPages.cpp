@@ -185,12 +185,18 @@ QByteArray SpoolFile::read(qint64 offset, qint64 size) const
 // last item on the page had), the line (null, a point, the point last
 // written again, or four reals: a band's texts carry the band's corner as
 // their line), the text (Text: ASCII in a byte a character, other texts in
-// UTF-16), the picture's index (Picture); the whole compressed with zlib
-// (qCompress). The style is everything a control gives its items alike:
-// font, alignment, colours, borders and line.
+// UTF-16), the picture's index (Picture). In the spool a page is a mark of
+// its form and then its bytes as they are (the first kPackFrom bytes of a
+// run) or compressed with zlib (qCompress). The style is everything a
+// control gives its items alike: font, alignment, colours, borders and
+// line.
 
 namespace {
 enum LineForm : quint64 { NoLine, APoint, TheLastPoint, FourReals };
+
+// A page's form in the spool.
+constexpr char kRawPage = 'R';
+constexpr char kPackedPage = 'Z';
 } // namespace
 
 // A text as its length and a mark of its form (ASCII or UTF-16), then its
@@ -253,7 +259,7 @@ struct PageStore::Style {
     bool matches(const PageItem &item) const;
 };
 
-PageStore::PageStore() = default;
+PageStore::PageStore(qint64 packFrom) : m_packFrom(packFrom) {}
 PageStore::~PageStore() = default;
 
 bool PageStore::begin(const QString &title, const PageSetup &setup)
@@ -375,6 +381,7 @@ int PageStore::imageIndex(const QImage &image)
 bool PageStore::addPage(Page &page)
 {
     m_buffer.clear();
+    m_buffer.append(kRawPage);   // the form's mark, set as the page is stored
     std::fill(m_pageRects.begin(), m_pageRects.end(), QRect(0, 0, 0, 0));
     ByteWriter out(m_buffer);
     out.count(quint64(page.number));
@@ -426,21 +433,30 @@ bool PageStore::addPage(Page &page)
         else if (item.kind == PageItem::Kind::Picture)
             out.count(quint64(imageIndex(item.image)));
     }
-    // Each page is compressed on its own, so that any page reads back
-    // alone: a sheet's pages repeat their controls, styles, rectangles and
-    // many texts, and packed they take less room than the sheet's PDF (a
-    // temporary folder may be memory). zlib's fastest level: the month's
-    // menu detail packs to 0.28 of its bytes in 0.12 ms a page, where the
-    // default level gets 0.25 in 0.31 ms (a long sheet's pages are laid out
-    // before it prints).
-    const QByteArray packed = qCompress(m_buffer, 1);
+    // Past the first pages each page is compressed on its own, so that any
+    // page reads back alone: a sheet's pages repeat their controls, styles,
+    // rectangles and many texts, and packed they take less room than the
+    // sheet's PDF (a temporary folder may be memory). zlib's fastest level:
+    // the month's menu detail packs to 0.28 of its bytes in 0.12 ms a page,
+    // where the default level gets 0.25 in 0.31 ms (a long sheet's pages are
+    // laid out before it prints).
+    QByteArray stored;
+    if (m_pageBytes + m_buffer.size() - 1 <= m_packFrom) {
+        m_buffer[0] = kRawPage;
+        stored = m_buffer;
+    } else {
+        const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(m_buffer.constData()) + 1,
+                                            m_buffer.size() - 1, 1);
+        stored.reserve(packed.size() + 1);
+        stored.append(kPackedPage).append(packed);
+    }
     qint64 offset = 0;
-    if (!m_spool.write(packed, &offset)) {
+    if (!m_spool.write(stored, &offset)) {
         m_error = QStringLiteral("印刷するページを一時ファイルに書き込めません．\r%1").arg(m_spool.error());
         return false;
     }
     m_offsets.push_back(offset);
-    m_pageBytes += m_buffer.size();
+    m_pageBytes += m_buffer.size() - 1;
     return true;
 }
 
@@ -451,11 +467,19 @@ Page PageStore::page(int index) const
         return page;
     const qint64 start = m_offsets[size_t(index)];
     const qint64 stop = index + 1 < pageCount() ? m_offsets[size_t(index) + 1] : m_spool.size();
-    const QByteArray bytes = qUncompress(m_spool.read(start, stop - start));
-    ByteReader in(bytes);
+    const QByteArray stored = m_spool.read(start, stop - start);
+    QByteArray unpacked;
+    QByteArrayView bytes;
+    if (stored.startsWith(kRawPage)) {
+        bytes = QByteArrayView(stored).sliced(1);
+    } else if (stored.startsWith(kPackedPage)) {
+        unpacked = qUncompress(reinterpret_cast<const uchar *>(stored.constData()) + 1, stored.size() - 1);
+        bytes = unpacked;
+    }
+    ByteReader in(bytes.data(), bytes.data() + bytes.size());
     page.number = int(in.count());
     const auto items = qsizetype(in.count());
-    if (!in.ok() || items > bytes.size())
+    if (bytes.isEmpty() || !in.ok() || items > bytes.size())
         return Page();
     page.items.resize(items);
     std::vector<QRect> rects;  // by name index: the rectangle its item had last

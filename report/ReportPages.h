@@ -139,7 +139,12 @@ private:
 
 class PageStore : public PageSink, public PageSource {
 public:
-    PageStore();
+    // Packing a sheet of a few pages costs as much as laying out one of them
+    // and saves no room that matters: the pages go into the spool as they
+    // are until they take this many bytes, each packed after that.
+    static constexpr qint64 kPackFrom = 1024 * 1024;
+
+    explicit PageStore(qint64 packFrom = kPackFrom);
     ~PageStore() override;
 
     // PageSink
@@ -192,6 +197,7 @@ private:
     QList<QImage> m_images;
     QHash<qint64, int> m_imageIndex;
     QByteArray m_buffer;
+    qint64 m_packFrom;
     qint64 m_pageBytes = 0;
     std::vector<QRect> m_pageRects;  // by name index: the rectangle its item had last on the page
     bool m_complete = false;

@@ -1310,8 +1310,9 @@ private slots:
                                   .arg(store->spoolBytes())
                                   .arg(store->memoryBytes());
         QVERIFY2(store->memoryBytes() < 16 * 1024 && store->pageBytes() > 40 * store->memoryBytes(), qPrintable(sizes));
-        // On disk, each page is compressed.
-        QVERIFY2(store->spoolBytes() > 0 && store->spoolBytes() < store->pageBytes() / 2, qPrintable(sizes));
+        // On disk: the first pages as they are, the rest compressed.
+        QVERIFY2(store->spoolBytes() > 0 && store->spoolBytes() <= store->pageBytes() + store->pageCount(),
+                 qPrintable(sizes));
         w->close();
     }
 
@@ -1594,9 +1595,16 @@ private slots:
     // read first: texts null, empty or not, each item's own weight, style
     // and rectangle (a control's items differ from one another in any of
     // them, a page's first items start afresh), lines of reals, points,
-    // boxes and pictures.
+    // boxes and pictures; kept as they are or packed.
+    void pageSpoolGivesBackEachPageAsWritten_data()
+    {
+        QTest::addColumn<qint64>("packFrom");
+        QTest::newRow("as they are") << report::PageStore::kPackFrom;
+        QTest::newRow("packed") << qint64(0);
+    }
     void pageSpoolGivesBackEachPageAsWritten()
     {
+        QFETCH(qint64, packFrom);
         auto text = [](const QString &name, QRect rect, const QString &value, bool bold = false) {
             PageItem item;
             item.name = name;
@@ -1699,7 +1707,7 @@ private slots:
             return items;
         };
 
-        report::PageStore store;
+        report::PageStore store(packFrom);
         QVERIFY(store.begin(QStringLiteral("読み戻し"), report::PageSetup::a4Portrait()));
         Page written = first;
         QVERIFY(store.addPage(written));
@@ -1712,6 +1720,10 @@ private slots:
         QCOMPARE(store.page(0).items.at(1).text.isNull(), false);
         QCOMPARE(store.page(0).items.at(2).text.isNull(), true);
         QCOMPARE(store.page(2).items.size(), 0);
+        if (packFrom == 0)
+            QVERIFY(store.spoolBytes() < store.pageBytes());
+        else
+            QCOMPARE(store.spoolBytes(), store.pageBytes() + 2);
     }
 
     // A spool file that the disk cuts short, in a block larger than the
