@@ -262,7 +262,7 @@ bool readFoods(const QList<qint64> &ids, QHash<qint64, LineFood> *foods, DbError
         while (q->next(err)) {
             LineFood food;
             food.group = qint32(q->integer(fGroup));
-            food.totalQuantity = isTotalQuantity(q->value(fTanSou));
+            food.totalQuantity = !flagAt(*q, fTanSou);   // isTotalQuantity
             food.factor = numberAt(*q, fFactor);
             for (int j = 0; j < kNutrients; ++j)
                 food.nutrients[j] = q->real(fFirstNutrient + j);
