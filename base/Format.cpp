@@ -4,10 +4,14 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -16,59 +20,52 @@ namespace {
 // Exact decimal form of a number. Rounding is done on these digits, never on
 // the binary double, so a half in the last shown place always goes away from
 // zero (2.25 -> "2.3", 1.005 -> "1.01", 2.01 * 100 -> 201).
+//
+// The value is 0.d1 d2 d3 ... times 10^point: the significant digits without
+// leading or trailing zeros (none for zero), and how many of them stand
+// before the decimal point (negative when zeros follow the point first,
+// beyond the digits when zeros end the whole part). A double's form has at
+// most 15 of them and an integer 20, so they stay in the object itself.
 
 struct Decimal {
     bool negative = false;
-    QByteArray intDigits;  // without leading zeros; empty for a zero whole part
-    QByteArray fracDigits; // without trailing zeros
+    int point = 0;
+    QVarLengthArray<char, 24> digits;
 
-    bool isZero() const { return intDigits.isEmpty() && fracDigits.isEmpty(); }
+    bool isZero() const { return digits.isEmpty(); }
+    int count() const { return int(digits.size()); }
+    // Digits of the whole part, without leading zeros; 0 for a zero whole part.
+    int wholeSize() const { return std::max(point, 0); }
+    // Decimals, without trailing zeros.
+    int fracSize() const { return std::max(count() - point, 0); }
+    // The i-th digit of the whole part, i < wholeSize().
+    char wholeDigit(int i) const { return i < count() ? digits[i] : '0'; }
+    // The j-th decimal (0 the first after the point).
+    char fracDigit(int j) const
+    {
+        const int k = point + j;
+        return k >= 0 && k < count() ? digits[k] : '0';
+    }
 };
 
-// Adds one to a string of decimal digits ("199" gives "200", "99" gives "100").
-void addOne(QByteArray &digits)
+// digits: n decimal digits (leading and trailing zeros allowed); pointPos:
+// how many of them stand before the decimal point (may be negative or
+// beyond the digits).
+Decimal makeDecimal(bool negative, const char *digits, qsizetype n, int pointPos)
 {
-    int i = int(digits.size()) - 1;
-    while (i >= 0 && digits[i] == '9')
-        digits[i--] = '0';
-    if (i < 0)
-        digits.prepend('1');
-    else
-        ++digits[i];
-}
-
-// digits: all significant digits; pointPos: how many of them stand before
-// the decimal point (may be negative or beyond the digits). Each part is
-// made once, at its size: the whole part without its leading zeros (and
-// zeros for the places past the digits), the decimals without their
-// trailing zeros (and zeros for the places before the digits).
-Decimal makeDecimal(bool negative, QByteArrayView digits, int pointPos)
-{
+    while (n > 0 && *digits == '0') {
+        ++digits;
+        --n;
+        --pointPos;
+    }
+    while (n > 0 && digits[n - 1] == '0')
+        --n;
     Decimal d;
-    const qsizetype n = digits.size();
-    if (pointPos > 0) {
-        const qsizetype before = std::min<qsizetype>(pointPos, n);
-        qsizetype lead = 0;
-        while (lead < before && digits[lead] == '0')
-            ++lead;
-        if (lead < before) { // else the whole part is zeros alone
-            d.intDigits.reserve(pointPos - lead);
-            d.intDigits.append(digits.data() + lead, before - lead);
-            if (pointPos > n)
-                d.intDigits.append(pointPos - n, '0');
-        }
-    }
-    const qsizetype from = std::max(pointPos, 0);
-    qsizetype end = n;
-    while (end > from && digits[end - 1] == '0')
-        --end;
-    if (end > from) { // else the decimals are zeros alone
-        d.fracDigits.reserve(end - from + std::max(-pointPos, 0));
-        if (pointPos < 0)
-            d.fracDigits.append(-pointPos, '0');
-        d.fracDigits.append(digits.data() + from, end - from);
-    }
-    d.negative = negative && !d.isZero();
+    if (n == 0)
+        return d;
+    d.negative = negative;
+    d.point = pointPos;
+    d.digits.append(digits, n);
     return d;
 }
 
@@ -92,7 +89,7 @@ Decimal fromScientific(const char *first, const char *last)
             break;
         }
     }
-    return makeDecimal(negative, QByteArrayView(digits, count), exponent + 1);
+    return makeDecimal(negative, digits, count, exponent + 1);
 }
 
 // A double holding a value read from a 32-bit single column: its binary value
@@ -105,24 +102,106 @@ bool isSingleOrigin(double v)
     return double(float(v)) == v;
 }
 
+// "00" "01" ... "99".
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * i] = char('0' + i / 10);
+        t[2 * i + 1] = char('0' + i % 10);
+    }
+    return t;
+}();
+
+// 15 significant digits of a magnitude from 1e-8 up to 1e15, worked out on
+// the double's exact binary value in 128-bit integers: the value times 10^s
+// (s = 14 - its decimal exponent) rounded to a whole number, a half exactly
+// to the even neighbour, as std::to_chars rounds. No value on its way
+// through is rounded, so the digits are the ones to_chars writes.
+bool fifteenDigits(double magnitude, Decimal &d)
+{
+    using u128 = unsigned __int128;
+    static constexpr auto powers = [] {
+        std::array<u128, 23> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    constexpr quint64 lowest15 = 100'000'000'000'000; // 10^14
+    constexpr quint64 above15 = 1'000'000'000'000'000; // 10^15
+
+    const quint64 bits = std::bit_cast<quint64>(magnitude);
+    const int biased = int(bits >> 52);
+    const quint64 mantissa = (bits & ((quint64(1) << 52) - 1)) | (quint64(1) << 52);
+    const int shift = 1075 - biased; // magnitude = mantissa / 2^shift, shift from 3 to 79 here
+    // floor(log10) of the magnitude, or one below it.
+    int exponent10 = ((biased - 1023) * 78913) >> 18;
+    for (;;) {
+        const int s = 14 - exponent10;
+        if (s < 0 || s >= int(powers.size()) || shift <= 0 || shift >= 127)
+            return false;
+        const u128 scaled = u128(mantissa) * powers[s];
+        const u128 whole = scaled >> shift;
+        if (whole >= above15) {
+            ++exponent10;
+            continue;
+        }
+        if (whole < lowest15) {
+            --exponent10;
+            continue;
+        }
+        const u128 rest = scaled & ((u128(1) << shift) - 1);
+        const u128 half = u128(1) << (shift - 1);
+        quint64 n = quint64(whole);
+        if (rest > half || (rest == half && (n & 1)))
+            ++n;
+        d.point = exponent10 + 1;
+        if (n == above15) { // 9.99...95 and up went to the next power of ten
+            n = lowest15;
+            ++d.point;
+        }
+        // Trailing zeros off, by eights and fours first (whole values have
+        // many), then the digits left, two at a time from the right.
+        if (n % 100'000'000 == 0)
+            n /= 100'000'000;
+        if (n % 10'000 == 0)
+            n /= 10'000;
+        while (n % 10 == 0)
+            n /= 10;
+        char buf[16];
+        char *p = buf + sizeof buf;
+        for (; n >= 10; n /= 100)
+            std::memcpy(p -= 2, &kDigitPairs[2 * (n % 100)], 2);
+        if (n != 0)
+            *--p = char('0' + n);
+        d.digits.append(p, buf + sizeof buf - p);
+        return true;
+    }
+}
+
 // The decimal form of a double: the shortest text of its single for values
 // read from single columns, otherwise 15 significant digits, which is the
 // shortest round-trip text for every value typed or stored with up to 15
 // digits and drops binary artefacts of arithmetic (0.1 + 0.2 -> 0.3).
-Decimal decimalOf(double v, int *exponent = nullptr)
+Decimal decimalOf(double v)
 {
+    if (v == 0)
+        return {};
+    const bool single = isSingleOrigin(v);
+    const double magnitude = std::fabs(v);
+    if (!single && magnitude >= 1e-8 && magnitude < 1e15) {
+        Decimal d;
+        if (fifteenDigits(magnitude, d)) {
+            d.negative = v < 0;
+            return d;
+        }
+    }
     char buf[64];
     std::to_chars_result r;
-    if (isSingleOrigin(v))
+    if (single)
         r = std::to_chars(buf, buf + sizeof buf, float(v), std::chars_format::scientific);
     else
         r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    if (exponent) {
-        const char *e = std::find(buf, r.ptr, 'e');
-        *exponent = 0;
-        if (e != r.ptr)
-            std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, *exponent);
-    }
     return fromScientific(buf, r.ptr);
 }
 
@@ -136,20 +215,30 @@ std::optional<Decimal> decimalOfText(const QString &text)
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
         return std::nullopt;
-    QByteArray whole = m.captured(2).remove(QLatin1Char(',')).toLatin1();
-    const QByteArray frac = m.captured(3).toLatin1();
+    const QByteArray whole = m.captured(2).remove(QLatin1Char(',')).toLatin1();
+    const QByteArray all = whole + m.captured(3).toLatin1();
     const int exponent = m.capturedLength(4) ? m.captured(4).toInt() : 0;
-    return makeDecimal(m.captured(1) == QLatin1String("-"), whole + frac,
+    return makeDecimal(m.captured(1) == QLatin1String("-"), all.constData(), all.size(),
                        int(whole.size()) + exponent);
 }
 
-std::optional<Decimal> decimalOfValue(const QVariant &value, int *exponent = nullptr)
+// The decimal digits of n, written to end at `end`; returns where they begin.
+char *writeDigits(quint64 n, char *end)
+{
+    do {
+        *--end = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return end;
+}
+
+std::optional<Decimal> decimalOfValue(const QVariant &value)
 {
     switch (value.metaType().id()) {
     case QMetaType::Double:
-        return decimalOf(value.toDouble(), exponent);
+        return decimalOf(value.toDouble());
     case QMetaType::Float:
-        return decimalOf(double(value.toFloat()), exponent);
+        return decimalOf(double(value.toFloat()));
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::LongLong:
@@ -157,25 +246,20 @@ std::optional<Decimal> decimalOfValue(const QVariant &value, int *exponent = nul
     case QMetaType::Char:
     case QMetaType::SChar: {
         const qlonglong n = value.toLongLong();
-        const QByteArray digits = QByteArray::number(n < 0 ? -(n + 1) : n);
-        Decimal d = makeDecimal(n < 0, digits, int(digits.size()));
-        if (n < 0) { // |n| = -(n + 1) + 1 without overflow at the minimum
-            addOne(d.intDigits);
-            d.negative = true;
-        }
-        if (exponent)
-            *exponent = int(d.intDigits.size()) - 1;
-        return d;
+        char buf[24];
+        char *end = buf + sizeof buf;
+        const char *begin = writeDigits(n < 0 ? 0 - quint64(n) : quint64(n), end);
+        return makeDecimal(n < 0, begin, end - begin, int(end - begin));
     }
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
     case QMetaType::UChar: {
-        const QByteArray digits = QByteArray::number(value.toULongLong());
-        if (exponent)
-            *exponent = int(digits.size()) - 1;
-        return makeDecimal(false, digits, int(digits.size()));
+        char buf[24];
+        char *end = buf + sizeof buf;
+        const char *begin = writeDigits(value.toULongLong(), end);
+        return makeDecimal(false, begin, end - begin, int(end - begin));
     }
     case QMetaType::QString:
     case QMetaType::QByteArray:
@@ -188,30 +272,61 @@ std::optional<Decimal> decimalOfValue(const QVariant &value, int *exponent = nul
 // Multiplies by 10^n (percent formats).
 void shift(Decimal &d, int n)
 {
-    const bool negative = d.negative;
-    const int pointPos = int(d.intDigits.size()) + n;
-    d = makeDecimal(negative, d.intDigits + d.fracDigits, pointPos);
+    if (!d.isZero())
+        d.point += n;
 }
 
 // Rounds to the given number of decimals, a half going away from zero.
 void roundTo(Decimal &d, int places)
 {
-    if (d.fracDigits.size() <= places)
+    if (d.fracSize() <= places)
         return;
-    const bool up = d.fracDigits[places] >= '5';
-    d.fracDigits.truncate(places);
-    QByteArray all = d.intDigits + d.fracDigits;
-    if (up)
-        addOne(all);
-    d = makeDecimal(d.negative, all, int(all.size()) - places);
+    const int keep = d.point + places; // digits kept, before the carry
+    const bool up = keep >= 0 && d.digits[keep] >= '5';
+    if (keep <= 0) {
+        if (!up) {
+            d = Decimal();
+            return;
+        }
+        d.digits.resize(1);
+        d.digits[0] = '1';
+        d.point = 1 - places;
+        return;
+    }
+    d.digits.resize(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
+        if (i < 0) {
+            d.digits.resize(1);
+            d.digits[0] = '1';
+            ++d.point;
+            return;
+        }
+        ++d.digits[i];
+    }
+    qsizetype n = keep;
+    while (d.digits[n - 1] == '0')
+        --n;
+    d.digits.resize(n);
 }
 
 QString plainText(const Decimal &d)
 {
-    QString s = d.intDigits.isEmpty() ? QStringLiteral("0") : QString::fromLatin1(d.intDigits);
-    if (!d.fracDigits.isEmpty())
-        s += QLatin1Char('.') + QString::fromLatin1(d.fracDigits);
-    return d.negative ? QLatin1Char('-') + s : s;
+    QString s;
+    if (d.negative)
+        s += QLatin1Char('-');
+    if (d.wholeSize() == 0)
+        s += QLatin1Char('0');
+    for (int i = 0; i < d.wholeSize(); ++i)
+        s += QLatin1Char(d.wholeDigit(i));
+    if (d.fracSize() > 0) {
+        s += QLatin1Char('.');
+        for (int j = 0; j < d.fracSize(); ++j)
+            s += QLatin1Char(d.fracDigit(j));
+    }
+    return s;
 }
 
 // The text of a value without a pattern: numbers as the platform writes them
@@ -232,12 +347,12 @@ QString generalText(const QVariant &value)
     }
     if (type == QMetaType::QString || type == QMetaType::QByteArray)
         return value.toString();
-    int exponent = 0;
-    const std::optional<Decimal> d = decimalOfValue(value, &exponent);
+    const std::optional<Decimal> d = decimalOfValue(value);
     if (!d)
         return value.toString();
     const bool floating = type == QMetaType::Double || type == QMetaType::Float;
     const int maxExponent = floating && isSingleOrigin(value.toDouble()) ? 7 : 15;
+    const int exponent = d->point - 1; // of the first digit
     if (!floating || d->isZero() || (exponent < maxExponent && exponent >= -4))
         return plainText(*d);
     // Mantissa d.ddd, then E, the sign and at least two digits.
@@ -398,36 +513,36 @@ NumberSection readNumberSection(const QString &section)
     return out;
 }
 
-QString formatNumberSection(const NumberSection &section, Decimal d, bool *roundedToZero)
+// A number's text is made in this buffer, then turned into a QString once.
+using TextBuffer = QVarLengthArray<char16_t, 64>;
+
+// Writes d (not negative, already rounded to the section's decimals) by the
+// section's places. touched: set once anything, also an empty literal, is
+// written (a text nothing was written to stays a null QString).
+void writeNumberSection(const NumberSection &section, const Decimal &d, TextBuffer &out, bool &touched)
 {
-    const QList<Token> &tokens = section.tokens;
     const bool grouping = section.grouping;
     const int wholePlaces = section.wholePlaces, fracPlaces = section.fracPlaces;
     const QList<Token::Kind> &fracKinds = section.fracKinds;
-    if (section.percent)
-        shift(d, 2);
-    roundTo(d, fracPlaces);
-    *roundedToZero = d.isZero();
 
-    const QByteArray &digits = d.intDigits;
-    const int n = int(digits.size());
-    QByteArray frac = d.fracDigits.leftJustified(fracPlaces, '0');
+    const int n = d.wholeSize();
     int shownFrac = fracPlaces;
-    while (shownFrac > 0 && fracKinds[shownFrac - 1] == Token::Hash && frac[shownFrac - 1] == '0')
+    while (shownFrac > 0 && fracKinds[shownFrac - 1] == Token::Hash && d.fracDigit(shownFrac - 1) == '0')
         --shownFrac;
 
-    QString out;
     auto emitDigit = [&](char digit, int position) {
-        out += QLatin1Char(digit);
+        out.append(char16_t(digit));
         if (grouping && position > 0 && position % 3 == 0)
-            out += QLatin1Char(',');
+            out.append(u',');
+        touched = true;
     };
     int wholeIndex = 0, fracIndex = 0;
     bool afterPoint = false;
-    for (const Token &t : tokens) {
+    for (const Token &t : section.tokens) {
         switch (t.kind) {
         case Token::Literal:
-            out += t.text;
+            out.append(reinterpret_cast<const char16_t *>(t.text.constData()), t.text.size());
+            touched = touched || !t.text.isNull();
             break;
         case Token::Separator: // written by emitDigit where the digits need one
         case Token::At:
@@ -436,15 +551,18 @@ QString formatNumberSection(const NumberSection &section, Decimal d, bool *round
         case Token::Point:
             if (wholePlaces == 0)
                 for (int i = 0; i < n; ++i)
-                    emitDigit(digits[i], n - 1 - i);
-            out += QLatin1Char('.');
+                    emitDigit(d.wholeDigit(i), n - 1 - i);
+            out.append(u'.');
+            touched = true;
             afterPoint = true;
             break;
         case Token::Zero:
         case Token::Hash:
             if (afterPoint) {
-                if (fracIndex < shownFrac)
-                    out += QLatin1Char(frac[fracIndex]);
+                if (fracIndex < shownFrac) {
+                    out.append(char16_t(d.fracDigit(fracIndex)));
+                    touched = true;
+                }
                 ++fracIndex;
                 break;
             }
@@ -452,9 +570,9 @@ QString formatNumberSection(const NumberSection &section, Decimal d, bool *round
                 const int position = wholePlaces - 1 - wholeIndex;
                 if (wholeIndex == 0) // the first place takes every digit beyond the places
                     for (int i = 0; i < n - wholePlaces; ++i)
-                        emitDigit(digits[i], n - 1 - i);
+                        emitDigit(d.wholeDigit(i), n - 1 - i);
                 if (position < n)
-                    emitDigit(digits[n - 1 - position], position);
+                    emitDigit(d.wholeDigit(n - 1 - position), position);
                 else if (t.kind == Token::Zero)
                     emitDigit('0', position);
                 ++wholeIndex;
@@ -462,7 +580,6 @@ QString formatNumberSection(const NumberSection &section, Decimal d, bool *round
             break;
         }
     }
-    return out;
 }
 
 // parts: every section of the pattern, read.
@@ -478,10 +595,18 @@ QString formatNumber(Decimal d, const std::vector<NumberSection> &parts)
         section = &parts[1];
         minus = false;
     }
-    bool roundedToZero = false;
-    const QString out = formatNumberSection(*section, d, &roundedToZero);
+    if (section->percent)
+        shift(d, 2);
+    roundTo(d, section->fracPlaces);
+    TextBuffer out;
     // A negative value that rounds to zero shows no minus sign ("0.0", not "-0.0").
-    return minus && !roundedToZero ? QLatin1Char('-') + out : out;
+    if (minus && !d.isZero())
+        out.append(u'-');
+    bool touched = !out.isEmpty();
+    writeNumberSection(*section, d, out, touched);
+    if (!touched)
+        return QString();
+    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -744,7 +869,9 @@ QString formatWith(const QVariant &value, const Pattern &pattern)
 
 bool isGeneral(const QString &pattern)
 {
-    return pattern.isEmpty() || pattern.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0;
+    static const QLatin1String general("General Number");
+    return pattern.isEmpty()
+        || (pattern.size() == general.size() && pattern.compare(general, Qt::CaseInsensitive) == 0);
 }
 
 } // namespace
@@ -794,18 +921,38 @@ double formattedNumber(double value, const QString &pattern)
     roundTo(d, decimals);
     if (d.isZero())
         return 0.0;
+    // The digits as a whole number times a power of ten. Both exact doubles
+    // (at most 15 digits, a power up to 10^22), one multiplication or
+    // division rounds the way reading the text does.
+    static constexpr auto powers = [] {
+        std::array<double, 23> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    const int scale = d.point - d.count();
+    if (d.count() <= 15 && std::abs(scale) < int(powers.size())) {
+        quint64 whole = 0;
+        for (const char c : d.digits)
+            whole = whole * 10 + quint64(c - '0');
+        const double magnitude = scale >= 0 ? double(whole) * powers[scale] : double(whole) / powers[-scale];
+        return negative ? -magnitude : magnitude;
+    }
     char buf[400];
-    if (d.intDigits.size() + d.fracDigits.size() + 3 > qsizetype(sizeof buf))
+    if (d.wholeSize() + d.fracSize() + 3 > int(sizeof buf))
         return Format(value, pattern).toDouble();
     char *p = buf;
     if (negative)
         *p++ = '-';
-    if (d.intDigits.isEmpty())
+    if (d.wholeSize() == 0)
         *p++ = '0';
-    p = std::copy(d.intDigits.cbegin(), d.intDigits.cend(), p);
-    if (!d.fracDigits.isEmpty()) {
+    for (int i = 0; i < d.wholeSize(); ++i)
+        *p++ = d.wholeDigit(i);
+    if (d.fracSize() > 0) {
         *p++ = '.';
-        p = std::copy(d.fracDigits.cbegin(), d.fracDigits.cend(), p);
+        for (int j = 0; j < d.fracSize(); ++j)
+            *p++ = d.fracDigit(j);
     }
     double out = 0;
     std::from_chars(buf, p, out);
