@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace getuji {
 
@@ -232,15 +233,18 @@ struct Dish {
 
 // A line as the sums take it.
 struct Line {
-    qint64 food = 0;
+    qint32 food = 0;         // its food's place among the foods named
     qint64 rowid = 0;        // of its 献立内訳 row, for its problem
     const Dish *dish = nullptr;
     quantity::Quantity quantity;
 };
 
-// The foods of the given IDs that the file holds.
-bool readFoods(const QList<qint64> &ids, QHash<qint64, LineFood> *foods, DbError *err)
+// The foods of the given IDs that the file holds, each at its ID's place
+// (index gives an ID's place).
+bool readFoods(const QList<qint64> &ids, const QHash<qint64, qint32> &index,
+               std::vector<std::optional<LineFood>> *foods, DbError *err)
 {
+    foods->assign(size_t(ids.size()), std::nullopt);
     std::optional<db::Prepared> full;
     for (qsizetype from = 0; from < ids.size(); from += kFoodsAStatement) {
         const qsizetype count = std::min<qsizetype>(kFoodsAStatement, ids.size() - from);
@@ -266,7 +270,9 @@ bool readFoods(const QList<qint64> &ids, QHash<qint64, LineFood> *foods, DbError
             food.factor = numberAt(*q, fFactor);
             for (int j = 0; j < kNutrients; ++j)
                 food.nutrients[j] = q->real(fFirstNutrient + j);
-            foods->insert(q->integer(fId), food);
+            const auto place = index.constFind(q->integer(fId));
+            if (place != index.cend())
+                (*foods)[size_t(*place)] = food;
         }
         if (err->isError())
             return false;
@@ -303,11 +309,11 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
     // The lines, and the foods they name, in the order first named.
     QList<Line> lines;
     QList<qint64> foodIds;
+    QHash<qint64, qint32> foodPlace;   // a food's place in foodIds
     {
         db::Prepared q(linesSql(first));
         if (!q.open(closedDaysOfDepartmentValues(first, d), err))
             return false;
-        QSet<qint64> named;
         Quantities quantities;
         const Dish *dish = nullptr;
         qint64 dishRead = 0;
@@ -325,33 +331,69 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
                 dish = &*found;
                 dishRead = dishId;
             }
+            const qint64 foodId = q.integer(lFood);
+            auto place = foodPlace.constFind(foodId);
+            if (place == foodPlace.cend()) {
+                place = foodPlace.insert(foodId, qint32(foodIds.size()));
+                foodIds << foodId;
+            }
             Line line;
-            line.food = q.integer(lFood);
+            line.food = *place;
             line.rowid = q.integer(lRowid);
             line.dish = dish;
             line.quantity = quantities.at(q, lQty);
             lines << line;
-            if (!named.contains(line.food)) {
-                named.insert(line.food);
-                foodIds << line.food;
-            }
         }
         if (stepError.isError()) {
             *err = stepError;
             return false;
         }
     }
-    QHash<qint64, LineFood> foods;
-    if (!readFoods(foodIds, &foods, err))
+    std::vector<std::optional<LineFood>> foods;
+    if (!readFoods(foodIds, foodPlace, &foods, err))
         return false;
+
+    // The sums a line adds to, found by its diet kind and food: the last
+    // kind's list is kept at hand (a meal's dishes share a kind).
+    std::vector<GroupSums> groupSums;
+    QHash<QPair<qint32, qint32>, qsizetype> groupPlace;
+    for (auto it = sums->cbegin(); it != sums->cend(); ++it) {
+        groupPlace.insert(it.key(), qsizetype(groupSums.size()));
+        groupSums.push_back(it.value());
+    }
+    struct KindPlaces {
+        qint32 kind;
+        std::vector<qsizetype> ofFood;   // by a food's place; -1 not yet found
+    };
+    std::vector<KindPlaces> kindPlaces;
+    size_t lastKind = 0;
+    const auto sumsOf = [&](qint32 kind, qint32 foodAt, qint32 group) -> GroupSums & {
+        if (lastKind >= kindPlaces.size() || kindPlaces[lastKind].kind != kind) {
+            lastKind = 0;
+            while (lastKind < kindPlaces.size() && kindPlaces[lastKind].kind != kind)
+                ++lastKind;
+            if (lastKind == kindPlaces.size())
+                kindPlaces.push_back({kind, std::vector<qsizetype>(foods.size(), -1)});
+        }
+        qsizetype &at = kindPlaces[lastKind].ofFood[size_t(foodAt)];
+        if (at < 0) {
+            auto found = groupPlace.constFind({kind, group});
+            if (found == groupPlace.cend()) {
+                found = groupPlace.insert({kind, group}, qsizetype(groupSums.size()));
+                groupSums.emplace_back();
+            }
+            at = *found;
+        }
+        return groupSums[size_t(at)];
+    };
 
     std::optional<db::Prepared> problemQuery;
     for (const Line &line : lines) {
-        const auto known = foods.constFind(line.food);
-        if (known == foods.cend())
+        const std::optional<LineFood> &known = foods[size_t(line.food)];
+        if (!known)
             continue;
         const LineFood &food = *known;
-        GroupSums &g = (*sums)[{line.dish->kind, food.group}];
+        GroupSums &g = sumsOf(line.dish->kind, line.food, food.group);
         g.hasLines = true;
         // 献立印刷 ticked leaves the dish's nutrients out; unticked or empty,
         // as the menu editor shows it, they count.
@@ -363,7 +405,7 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
             if (!problemQuery)
                 problemQuery.emplace(problemSql());
             // The line was read in this transaction: its row is there.
-            if (problemQuery->first({line.food, line.rowid}, err)) {
+            if (problemQuery->first({foodIds.at(line.food), line.rowid}, err)) {
                 enum { pDate, pKind, pMeal, pDish, pQty, pFood };
                 const db::Prepared &p = *problemQuery;
                 problems->add({p.value(pDate), d, p.value(pKind), p.value(pMeal)}, p.value(pDish), p.value(pFood),
@@ -383,6 +425,8 @@ bool sumLines(const QDate &first, qint32 d, qint16 allMenus, QHash<QPair<qint32,
         }
         g.usage += grams;
     }
+    for (auto it = groupPlace.cbegin(); it != groupPlace.cend(); ++it)
+        (*sums)[it.key()] = std::move(groupSums[size_t(it.value())]);
     return true;
 }
 
