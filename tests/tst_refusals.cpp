@@ -103,6 +103,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <csignal>
@@ -1754,6 +1755,8 @@ private slots:
     void aKeyThatMovesTheGridCommitsTheKanaComposedInACell();
     void aCloseCommitsTheKanaComposedInACell_data();
     void aCloseCommitsTheKanaComposedInACell();
+    void theDataControlCommitsTheKanaComposedInACell_data();
+    void theDataControlCommitsTheKanaComposedInACell();
 #endif
     void aBoxReachedByEnterTakesTheKeysTypedNext_data();
     void aBoxReachedByEnterTakesTheKeysTypedNext();
@@ -5072,6 +5075,99 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell()
     QTRY_VERIFY_WITH_TIMEOUT(!s->window()->isVisible(), kSoonMs);
     QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
     QCOMPARE(shown.shown(), QStringList());
+}
+
+// Kana being composed in a shared grid's name cell (its editor open from
+// the click), then a click on the data control's ◀, whose buttons take no
+// focus, so nothing commits the composition on the way: the kana are
+// committed into the cell first, as Enter would end its edit, and the row
+// goes on as the record move has it: written, or refused with its box once,
+// the kana kept in the row. Before, the row was written with the cell
+// emptied (肉屋 gone, no box) and the kana went into the closed editor, or
+// nowhere; refused, the hold began with them still composing.
+void TestRefusals::theDataControlCommitsTheKanaComposedInACell_data()
+{
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5, tst_refusals_ibus)");
+    QTest::addColumn<QString>("id");       // typed into the row's ID first ("" none)
+    QTest::addColumn<QString>("box");      // the refusal of the row left ("" none)
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("商店の登録 名前, ◀") << "" << "" << "1 八百屋 / 2 たまご";
+    QTest::newRow("商店の登録 名前, ◀, ID taken")
+        << "1" << "商店ID 1 は既に登録されています。別の商店IDを入力してください。" << "1 八百屋 / 2 肉屋";
+}
+
+void TestRefusals::theDataControlCommitsTheKanaComposedInACell()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, box);
+    QFETCH(QString, stored);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(QStringLiteral("商店の登録"), QStringLiteral("名前"));
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    QAbstractItemView *grid = s->grid(QStringLiteral("名前"));
+    const QModelIndex key = s->cell(QStringLiteral("ID"));
+    const QModelIndex name = s->cell(QStringLiteral("名前"));
+    if (!id.isEmpty()) {
+        input.click(grid->viewport(), grid->visualRect(key).center());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), key, kSoonMs);
+        input.type(id);
+    }
+    input.click(grid->viewport(), grid->visualRect(name).center());
+    QTRY_VERIFY2_WITH_TIMEOUT(grid->currentIndex() == name && typingscreens::editorText(grid)
+                                  && QApplication::focusWidget() != grid,
+                              qPrintable(describeFocus()), kSoonMs);
+    QVERIFY(input.handled());
+    // The input method on, as the program switches it for a name cell
+    // (under ibus the engine also turned to hiragana, as its key does).
+    if (underIBus())
+        imebus::request(true, kImeModeHiragana);
+    QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+    struct Composing : QObject {
+        QString shown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::InputMethod)
+                shown = static_cast<QInputMethodEvent *>(event)->preeditString();
+            return false;
+        }
+    } composing;
+    qApp->installEventFilter(&composing);
+    input.type(QStringLiteral("tamago"));
+    QTRY_COMPARE_WITH_TIMEOUT(composing.shown, QStringLiteral("たまご"), kSoonMs);
+    qApp->removeEventFilter(&composing);
+
+    QToolButton *back = nullptr;
+    for (QToolButton *b : window->findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("◀"))
+            back = b;
+    QVERIFY(back);
+    input.click(back);
+    QVERIFY(input.handled());
+    if (box.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(s->stored(), stored, kSoonMs);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().row(), 0, kSoonMs);
+        QCOMPARE(shown.shown(), QStringList());
+    } else {
+        // The row stays, its ID cell open on what was typed, the kana in
+        // its name.
+        QTRY_VERIFY2_WITH_TIMEOUT(shown.count(box) == 1 && !shown.open(),
+                                  qPrintable(shown.shown().join(QStringLiteral(" // "))), kSoonMs);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), key, kSoonMs);
+        QCOMPARE(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")), id);
+        QCOMPARE(name.data(Qt::EditRole).toString(), QStringLiteral("たまご"));
+        QCOMPARE(s->stored(), stored);
+        QCOMPARE(shown.shown().size(), 1);
+    }
+    QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
 }
 #endif
 

@@ -164,6 +164,13 @@ int MasterGrid::currentRow() const
 
 bool MasterGrid::moveToRow(int row)
 {
+    // The cell being typed ends first as Enter ends it, with the kana the
+    // input method shows in it (celledit::finishEdit): the data control's
+    // buttons take no focus, so nothing commits the composition as they are
+    // clicked, and the row was left with the cell's editor text alone (its
+    // old text already replaced as the composition began).
+    if (!celledit::finishEdit(this))
+        return false;
     row = qBound(0, row, m_model->rowCount() - 1);
     const QModelIndex cur = currentIndex();
     int column = cur.isValid() ? cur.column() : 0;

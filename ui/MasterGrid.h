@@ -142,8 +142,10 @@ public:
     bool filling() const { return m_filling; }
 
     int currentRow() const;
-    // Moves to a row (its cell in the current column); the row left is
-    // written first. False when the write was refused (the row stays).
+    // Moves to a row (its cell in the current column); the cell being typed
+    // ends first as Enter ends it, with the kana the input method shows in
+    // it, and the row left is written. False when the write was refused
+    // (the row stays).
     bool moveToRow(int row);
     // Writes the current row if it changed; false (with the message shown)
     // when refused: the grid then has the focus, the cell the message names
