@@ -32,6 +32,10 @@ bool inMainThread();
 // Statements and the kept connection end before the application (and with
 // it the database driver) does.
 void endWithApplication();
+// Closes a connection that has held no read since its last reader was done
+// with it (a reader's kept connection): as close(), but no checkpoint that
+// waited for a reader is tried again.
+void closeIdle(const QString &connection);
 // The engine's handles behind a Qt connection and a Qt query (null when the
 // driver is not SQLite's).
 sqlite3 *handleOf(const QSqlDatabase &db);
