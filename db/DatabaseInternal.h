@@ -120,8 +120,9 @@ void keepFileCurrent(sqlite3 *handle);
 // Before a connection closes: the program's moves what it committed into
 // the file.
 void beforeClose(const QSqlDatabase &db);
-// A connection other than the program's has closed: the checkpoint it may
-// have held back is finished.
+// A connection other than the program's has closed, or its reader has
+// ended (a reader's connection kept): the checkpoint it may have held back
+// is finished.
 void readerClosed();
 // How a connection that cannot write reads the file and its log without
 // writing to them or to the log's index, and without making a file beside
