@@ -3,6 +3,7 @@
 #include "db/DatabaseInternal.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabasePendingRead.h"
+#include "db/DatabaseReader.h"
 #include "db/JapaneseCollation.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,7 @@ void endWithApplication()
         return;
     added = true;
     qAddPostRoutine([] {
+        closeIdleReadConnection();
         clearAllStatementCaches();
         forgetProgramConnection();
         programConnection() = QSqlDatabase();
@@ -282,16 +284,22 @@ bool isJetFile(const QString &path)
     return name == "Standard Jet DB" || name == "Standard ACE DB";
 }
 
-void close(const QString &connection)
+namespace {
+
+void closeConnection(const QString &connection, bool heldReads)
 {
     finishPendingReads(connection == QLatin1String(kProgramConnection) ? PendingRead::Until::BeforeClose
                                                                         : PendingRead::Until::BeforeWrites);
     clearStatementCache(connection);
     releasePreparedOf(connection);
-    if (connection == QLatin1String(kProgramConnection) && inMainThread())
+    const bool program = connection == QLatin1String(kProgramConnection) && inMainThread();
+    if (program)
         programConnection() = QSqlDatabase();
-    if (!QSqlDatabase::contains(connection))
+    if (!QSqlDatabase::contains(connection)) {
+        if (program)
+            closeIdleReadConnection();
         return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
         if (inMainThread()) {
@@ -299,14 +307,35 @@ void close(const QString &connection)
             unhookProgramConnection(db);
             forgetRevisionSeen(db);
         }
+        // The readers' kept connection goes before the program's, once the
+        // program's has moved its log in: the program's close is then the
+        // file's last, which removes the log and its index.
+        if (program)
+            closeIdleReadConnection();
         if (db.isOpen())
             db.close();
     }
     QSqlDatabase::removeDatabase(connection);
     // A reader of its own may have held back the log's checkpoint.
-    if (connection != QLatin1String(kProgramConnection))
+    if (heldReads && connection != QLatin1String(kProgramConnection))
         readerClosed();
 }
+
+} // namespace
+
+void close(const QString &connection)
+{
+    closeConnection(connection, true);
+}
+
+namespace detail {
+
+void closeIdle(const QString &connection)
+{
+    closeConnection(connection, false);
+}
+
+} // namespace detail
 
 bool isOpen(const QString &connection)
 {

@@ -8,6 +8,7 @@
 //   DatabaseValues          dates and Yes/No values as the file keeps them
 //   DatabaseRowWatch        the notices of what was stored (whenStored, RowWatch)
 //   DatabasePendingRead     readers that finish before a write or a close
+//   DatabaseReader          a reader's connection of its own, kept for the next
 //   DatabaseFileWatch       the program's VFS: SQLite's temporary files told
 //                           apart, the full-disk guard of the checkpoints
 //   DatabaseStatementCache  the prepared statements kept for the next run

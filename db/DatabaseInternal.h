@@ -32,6 +32,10 @@ bool inMainThread();
 // Statements and the kept connection end before the application (and with
 // it the database driver) does.
 void endWithApplication();
+// Closes a connection that has held no read since its last reader was done
+// with it (a reader's kept connection): as close(), but no checkpoint that
+// waited for a reader is tried again.
+void closeIdle(const QString &connection);
 // The engine's handles behind a Qt connection and a Qt query (null when the
 // driver is not SQLite's).
 sqlite3 *handleOf(const QSqlDatabase &db);
@@ -116,8 +120,9 @@ void keepFileCurrent(sqlite3 *handle);
 // Before a connection closes: the program's moves what it committed into
 // the file.
 void beforeClose(const QSqlDatabase &db);
-// A connection other than the program's has closed: the checkpoint it may
-// have held back is finished.
+// A connection other than the program's has closed, or its reader has
+// ended (a reader's connection kept): the checkpoint it may have held back
+// is finished.
 void readerClosed();
 // How a connection that cannot write reads the file and its log without
 // writing to them or to the log's index, and without making a file beside

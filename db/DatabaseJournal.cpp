@@ -1,6 +1,7 @@
 #include "db/DatabaseJournal.h"
 
 #include "db/DatabaseInternal.h"
+#include "db/DatabaseReader.h"
 #include "db/DatabaseUse.h"
 
 #include <QCoreApplication>
@@ -514,6 +515,8 @@ bool settleJournal(StartRefusal *why, DbError *err)
         if (!heldExclusively(path))
             alone.emplace(path);
         if (!alone || alone->isTaken()) {
+            // A reader's idle connection would keep the change from being made.
+            closeIdleReadConnection();
             DbError failed;
             kept = setMode(db, wanted, &failed) == QLatin1String("wal") ? Journal::WriteAhead : Journal::Rollback;
             // A disk without room for the change itself (the rollback

@@ -36,8 +36,9 @@
 // the file with its log whole.
 //
 // What a reader on another connection, or another program, still reads
-// stays in the log until that reader ends; the close of a reader of the
-// program's own finishes the checkpoint, and while any of the log is left
+// stays in the log until that reader ends; the end of a reader of the
+// program's own (its connection closed, or kept idle for the next reader,
+// db/DatabaseReader.h) finishes the checkpoint, and while any of the log is left
 // out of the file the checkpoint is tried again every kCheckpointRetryMs,
 // when the event loop gets to it.
 //

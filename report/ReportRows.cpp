@@ -1,43 +1,18 @@
 #include "report/ReportRows.h"
 
-#include "db/DatabaseJournal.h"
 #include "db/DatabasePendingRead.h"
 #include "db/DatabasePrepared.h"
+#include "db/DatabaseReader.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 namespace report {
 
-namespace {
-
-// A connection of the stream's own to the program's file, when the file
-// keeps the write-ahead log and the program's connection is outside any
-// transaction (a run inside one reads what it has written but not yet
-// stored); empty otherwise, and when it cannot be opened.
-QString ownConnection()
-{
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
-        return {};
-    const QSqlDatabase program = g_DB();
-    if (!program.isOpen() || db::inTransaction(program) || db::journal(program) != db::Journal::WriteAhead)
-        return {};
-    static quint64 made = 0;
-    const QString name = QStringLiteral("zenbako_rows_%1").arg(++made);
-    if (!db::open(db::filePath(program), nullptr, name))
-        return {};
-    return name;
-}
-
-} // namespace
-
 Layout::RowStream::RowStream(const Query &query)
-    : m_connection(ownConnection()),
-      m_statement(query.sql, m_connection.isEmpty() ? g_DB() : QSqlDatabase::database(m_connection, false)),
+    : m_source(db::takeReadConnection(query.sql, int(query.params.size()))),
       m_params(query.params)
 {
-    if (!m_connection.isEmpty()) {
+    if (!m_source.connection.isEmpty()) {
         // Closing the program's connection (a restore) ends the statement
         // first: the rest goes into the spool.
         m_pending = std::make_unique<db::PendingRead>(
@@ -59,22 +34,23 @@ Layout::RowStream::~RowStream()
 
 void Layout::RowStream::endStatement()
 {
-    m_statement.finish();
+    if (m_source.statement)
+        m_source.statement->finish();
     m_pending.reset();
-    if (!m_connection.isEmpty()) {
-        const QString connection = std::exchange(m_connection, QString());
-        db::close(connection);
-    }
+    // The stream's own connection, and its statement, are given back for
+    // the next run.
+    if (!m_source.connection.isEmpty())
+        db::giveBackReadConnection(std::exchange(m_source, db::ReadConnection()));
 }
 
 bool Layout::RowStream::open(DbError *err)
 {
-    if (!m_statement.open(m_params, err))
+    if (!statement().open(m_params, err))
         return false;
     QStringList columns;
-    const int n = m_statement.columnCount();
+    const int n = statement().columnCount();
     for (int i = 0; i < n; ++i)
-        columns << m_statement.columnName(i).remove(QLatin1Char('"'));
+        columns << statement().columnName(i).remove(QLatin1Char('"'));
     m_names = Recordset(columns, {});
     for (QVariantList &row : m_rows) {
         row.clear();
@@ -103,7 +79,7 @@ void Layout::RowStream::startCopy()
 {
     // On a connection of its own the statement already reads the rows as
     // they were; it is copied only if the program's connection closes.
-    if (m_spooled || m_ended || !m_connection.isEmpty())
+    if (m_spooled || m_ended || !m_source.connection.isEmpty())
         return;
     m_spooled = true;
     if (!m_pending)
@@ -128,7 +104,7 @@ bool Layout::RowStream::copy(int milliseconds, DbError *err)
     DbError stepError;
     int rows = 0;
     bool more = false;
-    while ((more = m_statement.next(&stepError))) {
+    while ((more = statement().next(&stepError))) {
         for (int i = 0; i < m_rows[0].size(); ++i)
             write(out, i);
         if (block.size() >= kBlockBytes && !flush(block, err))
@@ -151,13 +127,13 @@ bool Layout::RowStream::copy(int milliseconds, DbError *err)
 
 QVariant Layout::RowStream::columnValue(int column) const
 {
-    QVariant v = m_statement.value(column);
+    QVariant v = statement().value(column);
     return v.isValid() ? v : QVariant(QMetaType::fromType<QString>());
 }
 
 bool Layout::RowStream::readStatement(QVariantList &row, DbError *err)
 {
-    if (!m_statement.next(err))
+    if (!statement().next(err))
         return false;
     for (int i = 0; i < row.size(); ++i)
         row[i] = columnValue(i);
@@ -166,22 +142,22 @@ bool Layout::RowStream::readStatement(QVariantList &row, DbError *err)
 
 void Layout::RowStream::write(ByteWriter &out, int column) const
 {
-    switch (m_statement.type(column)) {
+    switch (statement().type(column)) {
     case db::Prepared::Type::Integer:
         out.count(TagInteger);
-        out.integer(m_statement.integer(column));
+        out.integer(statement().integer(column));
         break;
     case db::Prepared::Type::Real:
         out.count(TagReal);
-        out.real(m_statement.real(column));
+        out.real(statement().real(column));
         break;
     case db::Prepared::Type::Text:
         out.count(TagText);
-        out.bytes(m_statement.bytes(column));
+        out.bytes(statement().bytes(column));
         break;
     case db::Prepared::Type::Blob:
         out.count(TagBytes);
-        out.bytes(m_statement.bytes(column));
+        out.bytes(statement().bytes(column));
         break;
     case db::Prepared::Type::Null:
         out.count(TagNull);

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DatabasePendingRead.h"
 #include "db/DatabasePrepared.h"
+#include "db/DatabaseReader.h"
 #include "report/Report.h"
 #include "report/ReportPages.h"
 
@@ -20,7 +21,8 @@ namespace report {
 // (db/DatabaseJournal.h) and no transaction of the program's
 // connection is open, the statement runs on a connection of the stream's
 // own, which reads the file as it was at its first row whatever is written
-// meanwhile, and goes once the statement has given its last row. Only when
+// meanwhile, and is given back for the next run once the statement has
+// given its last row (db/DatabaseReader.h). Only when
 // the program's connection closes or opens (a restore) are the rows not yet
 // read copied into a spool file of the run's own first, and then read from
 // there.
@@ -83,8 +85,10 @@ private:
     // own connection go.
     void endStatement();
 
-    QString m_connection;  // the stream's own, or empty: the program's
-    db::Prepared m_statement;
+    // The statement, on the stream's own connection (given back once the
+    // statement has ended) or on the program's.
+    db::Prepared &statement() const { return *m_source.statement; }
+    db::ReadConnection m_source;
     QVariantList m_params;
     Recordset m_names;       // the columns, matched as a recordset's
     QVariantList m_rows[2];  // by row number: even, odd

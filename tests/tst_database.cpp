@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabasePrepared.h"
+#include "db/DatabaseReader.h"
 #include "db/DatabaseRowWatch.h"
 #include "db/DatabaseFileWatch.h"
 #include "db/DatabaseTransaction.h"
@@ -688,6 +689,64 @@ private slots:
             QVERIFY(c.open());
         }
         QCOMPARE(db::scalar(QStringLiteral("SELECT z FROM t")).toInt(), 9);
+    }
+
+    // A reader's connection of its own is kept, with its statement, for the
+    // next reader, who gets the columns the schema has now. A reader that
+    // comes while it is lent reads on one of its own; each reads the rows as
+    // they were when it began, and one connection is kept after both.
+    void readConnectionIsKeptForTheNextReader()
+    {
+        TestDatabase t;
+        QVERIFY(setJournal(db::Journal::WriteAhead));
+        runFixture(QStringLiteral("CREATE TABLE t (a)"));
+        runFixture(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
+        const QString all = QStringLiteral("SELECT * FROM t ORDER BY 1");
+        // The rest of a reader's rows, its columns apart by ',', its rows by '|'.
+        const auto rest = [](db::ReadConnection &r) {
+            QStringList rows;
+            DbError err;
+            while (r.statement->next(&err)) {
+                QStringList row;
+                for (int i = 0; i < r.statement->columnCount(); ++i)
+                    row << r.statement->value(i).toString();
+                rows << row.join(QLatin1Char(','));
+            }
+            return err.isError() ? err.text() : rows.join(QLatin1Char('|'));
+        };
+        const auto readers = [] {
+            const QStringList names = QSqlDatabase::connectionNames();
+            return names.filter(QRegularExpression(QStringLiteral("^zenbako_rows_"))).size();
+        };
+        DbError err;
+        {
+            db::ReadConnection r = db::takeReadConnection(all, 0);
+            QVERIFY(!r.connection.isEmpty());
+            QVERIFY2(r.statement->open({}, &err), qPrintable(err.text()));
+            QCOMPARE(rest(r), QStringLiteral("1|2"));
+            db::giveBackReadConnection(std::move(r));
+        }
+        runFixture(QStringLiteral("ALTER TABLE t ADD COLUMN b"));
+        runFixture(QStringLiteral("UPDATE t SET b = a * 10"));
+        db::ReadConnection first = db::takeReadConnection(all, 0);
+        QVERIFY2(first.statement->open({}, &err), qPrintable(err.text()));
+        QCOMPARE(first.statement->columnCount(), 2);
+        QVERIFY(first.statement->next(&err));
+        runFixture(QStringLiteral("INSERT INTO t VALUES (3, 30)"));
+        db::ReadConnection second = db::takeReadConnection(all, 0);
+        QVERIFY(!second.connection.isEmpty() && second.connection != first.connection);
+        QVERIFY2(second.statement->open({}, &err), qPrintable(err.text()));
+        QCOMPARE(rest(second), QStringLiteral("1,10|2,20|3,30"));
+        QCOMPARE(rest(first), QStringLiteral("2,20"));
+        db::giveBackReadConnection(std::move(first));
+        db::giveBackReadConnection(std::move(second));
+        QCOMPARE(readers(), 1);
+        // The kept connection holds no read: a write after it goes wholly
+        // into the file. It goes with the program's connection.
+        runFixture(QStringLiteral("INSERT INTO t VALUES (4, 40)"));
+        QVERIFY(db::checkpoint());
+        db::close();
+        QCOMPARE(readers(), 0);
     }
 
     void statementCacheIsBounded()

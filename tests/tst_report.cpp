@@ -30,12 +30,15 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QSettings>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <optional>
@@ -409,12 +412,18 @@ static QStringList textWeights(const QString &pdf)
 }
 
 // The connections the report engine opened of its own to read a preview's
-// rows.
+// rows that hold a read now (one kept idle for the next run holds none).
 static int readingConnections()
 {
     const QStringList names = QSqlDatabase::connectionNames();
-    return int(std::count_if(names.begin(), names.end(),
-                             [](const QString &name) { return name.startsWith(QLatin1String("zenbako_rows_")); }));
+    return int(std::count_if(names.begin(), names.end(), [](const QString &name) {
+        if (!name.startsWith(QLatin1String("zenbako_rows_")))
+            return false;
+        const QSqlDatabase c = QSqlDatabase::database(name, false);
+        const QVariant handle = c.driver() ? c.driver()->handle() : QVariant();
+        return handle.isValid()
+            && sqlite3_txn_state(*static_cast<sqlite3 *const *>(handle.constData()), nullptr) != SQLITE_TXN_NONE;
+    }));
 }
 
 // How many open handles of this process are on the file: its path as the
@@ -1405,19 +1414,24 @@ private slots:
     }
 
     // A restore closes the program's connection and opens the restored
-    // file while a preview still lays out its pages: the preview keeps
-    // showing the rows as they were when it opened, and the process holds
-    // the database file open once, as before: the connection the restore
-    // closed keeps no hold on it, nor on the file it replaced.
+    // file while a preview still lays out its pages, or once a preview has
+    // read its rows: the preview keeps showing the rows as they were when
+    // it opened, the next preview shows the restored ones, and the process
+    // holds the database file open once, as before: the connection the
+    // restore closed keeps no hold on it, nor on the file it replaced, and
+    // no reader's connection keeps the restore from replacing the file.
     void restoreWhileAPreviewReadsLeavesOneHandleOnTheFile_data()
     {
         QTest::addColumn<bool>("writeAhead");
-        QTest::newRow("rollback journal") << false;
-        QTest::newRow("write-ahead log") << true;
+        QTest::addColumn<bool>("whileReading");
+        QTest::newRow("rollback journal") << false << true;
+        QTest::newRow("write-ahead log") << true << true;
+        QTest::newRow("write-ahead log, a preview read before") << true << false;
     }
     void restoreWhileAPreviewReadsLeavesOneHandleOnTheFile()
     {
         QFETCH(bool, writeAhead);
+        QFETCH(bool, whileReading);
         const auto journalBack = keepJournal(writeAhead ? db::Journal::WriteAhead : db::Journal::Rollback);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
         const QString live = QFileInfo(db::filePath()).canonicalFilePath();
@@ -1430,10 +1444,19 @@ private slots:
         QFile::remove(paths.backupFile());
         QVERIFY(db::exec(QStringLiteral("VACUUM INTO ?"), {paths.backupFile()}));
         QVERIFY(db::exec(QStringLiteral("UPDATE テスト長表 SET 名前 = '復元前' || 番号")));
+        const auto lastItem = [](TestLongLayout &layout) {
+            report::PreviewWindow *w = report::previewWindow(layout);
+            w->clickTool(report::ToolLastPage);
+            const QString last = w->shownPage().textsOf(QStringLiteral("FItem")).last();
+            w->close();
+            return last;
+        };
 
         TestLongLayout layout;
         QVERIFY(report::showPreview(layout));
         QVERIFY(layout.isRunning());
+        if (!whileReading)
+            QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
         {
             MessageScript none;
             QVERIFY(backup::RestoreDatabase(paths, QStringLiteral("データの復元")));
@@ -1445,13 +1468,14 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT 名前 FROM テスト長表 WHERE 番号 = 0")).toString(),
                  QStringLiteral("品0"));
         QTRY_VERIFY_WITH_TIMEOUT(!layout.isRunning(), 60000);
-        report::PreviewWindow *w = report::previewWindow(layout);
-        QCOMPARE(w->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
-        w->clickTool(report::ToolLastPage);
-        QCOMPARE(w->shownPage().textsOf(QStringLiteral("FItem")).last(),
-                 QStringLiteral("復元前%1").arg(TestLongLayout::kRows - 1));
-        w->close();
+        QCOMPARE(report::previewWindow(layout)->pageCount(), TestLongLayout::kRows / TestLongLayout::kRowsPerPage);
+        QCOMPARE(lastItem(layout), QStringLiteral("復元前%1").arg(TestLongLayout::kRows - 1));
         QCOMPARE(handlesOn(live), 1);
+
+        TestLongLayout next;
+        QVERIFY(report::showPreview(next));
+        QTRY_VERIFY_WITH_TIMEOUT(!next.isRunning(), 60000);
+        QCOMPARE(lastItem(next), QStringLiteral("品%1").arg(TestLongLayout::kRows - 1));
     }
 
     // An office copies "Menudex5.mdb" alone while the program runs (to a USB

@@ -1,5 +1,6 @@
 #include "support/core/CoreTestSupport.h"
 
+#include "db/DatabaseReader.h"
 #include "db/Schema.h"
 
 #include <QFile>
@@ -45,6 +46,8 @@ bool setJournal(db::Journal journal, const QSqlDatabase &db)
     const QString mode = journal == db::Journal::WriteAhead ? QStringLiteral("WAL") : QStringLiteral("DELETE");
     // A query of its own, not the statement cache: the connection may be
     // one the test made and closes itself.
+    // A reader's idle connection would keep the journal from changing.
+    db::closeIdleReadConnection();
     QSqlQuery q(db);
     return q.exec(QStringLiteral("PRAGMA journal_mode = ") + mode) && db::journal(db) == journal;
 }
