@@ -4892,6 +4892,30 @@ void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell_data()
 namespace {
 // The screen on, "tamago" composed in its closed name cell, the grid
 // keeping the focus (the editor Qt opened for the composition has none).
+// The input method switched on as the program switches it for a name cell
+// (under ibus the engine also turned to hiragana, as its key does), then
+// "tamago" typed until the focus shows たまご composed.
+void composeTamago(RealInput &input)
+{
+    constexpr int kSoonMs = 20000;
+    if (underIBus())
+        imebus::request(true, kImeModeHiragana);
+    QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+    struct Composing : QObject {
+        QString shown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::InputMethod)
+                shown = static_cast<QInputMethodEvent *>(event)->preeditString();
+            return false;
+        }
+    } composing;
+    qApp->installEventFilter(&composing);
+    input.type(QStringLiteral("tamago"));
+    QTRY_COMPARE_WITH_TIMEOUT(composing.shown, QStringLiteral("たまご"), kSoonMs);
+    qApp->removeEventFilter(&composing);
+}
+
 void composeInAClosedCell(RealInput &input, Screen &s, const QString &field, bool openFirst = false)
 {
     constexpr int kSoonMs = 20000;
@@ -4909,25 +4933,9 @@ void composeInAClosedCell(RealInput &input, Screen &s, const QString &field, boo
         QTRY_VERIFY2_WITH_TIMEOUT(typingscreens::editorText(grid) && QApplication::focusWidget() != grid,
                                   qPrintable(describeFocus()), kSoonMs);
     }
-    // The input method on, as the program switches it for a name cell
-    // (under ibus the engine also turned to hiragana, as its key does).
-    if (underIBus())
-        imebus::request(true, kImeModeHiragana);
-    QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
-
-    struct Composing : QObject {
-        QString shown;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::InputMethod)
-                shown = static_cast<QInputMethodEvent *>(event)->preeditString();
-            return false;
-        }
-    } composing;
-    qApp->installEventFilter(&composing);
-    input.type(QStringLiteral("tamago"));
-    QTRY_COMPARE_WITH_TIMEOUT(composing.shown, QStringLiteral("たまご"), kSoonMs);
-    qApp->removeEventFilter(&composing);
+    composeTamago(input);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
 }
 } // namespace
@@ -5126,24 +5134,9 @@ void TestRefusals::theDataControlCommitsTheKanaComposedInACell()
                                   && QApplication::focusWidget() != grid,
                               qPrintable(describeFocus()), kSoonMs);
     QVERIFY(input.handled());
-    // The input method on, as the program switches it for a name cell
-    // (under ibus the engine also turned to hiragana, as its key does).
-    if (underIBus())
-        imebus::request(true, kImeModeHiragana);
-    QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
-    struct Composing : QObject {
-        QString shown;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::InputMethod)
-                shown = static_cast<QInputMethodEvent *>(event)->preeditString();
-            return false;
-        }
-    } composing;
-    qApp->installEventFilter(&composing);
-    input.type(QStringLiteral("tamago"));
-    QTRY_COMPARE_WITH_TIMEOUT(composing.shown, QStringLiteral("たまご"), kSoonMs);
-    qApp->removeEventFilter(&composing);
+    composeTamago(input);
+    if (QTest::currentTestFailed())
+        return;
 
     QToolButton *back = nullptr;
     for (QToolButton *b : window->findChildren<QToolButton *>())
