@@ -75,6 +75,9 @@ public:
     // A text's UTF-8 (as the file keeps it) or a blob's bytes, valid until
     // the next step: for copying rows without converting their texts.
     QByteArrayView bytes(int column) const;
+    // The UTF-8 of a column the caller has found to hold a text (type()),
+    // without asking its type again.
+    QByteArrayView textBytes(int column) const;
     bool isNull(int column) const;
     double real(int column) const;
     qint64 integer(int column) const;

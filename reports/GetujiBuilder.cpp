@@ -202,7 +202,7 @@ public:
     {
         switch (q.type(column)) {
         case db::Prepared::Type::Text: {
-            const QByteArrayView text = q.bytes(column);
+            const QByteArrayView text = q.textBytes(column);
             const std::string_view key(text.data(), size_t(text.size()));
             auto known = m_texts.find(key);
             if (known == m_texts.end())
