@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QMdiSubWindow>
@@ -60,10 +61,11 @@ protected:
     }
 };
 
-// An hourglass drawn for the window's corner.
-QPixmap hourglassPicture()
+// An hourglass drawn for the window's corner, once: the window is made
+// anew for each long work.
+QImage drawnHourglass()
 {
-    QPixmap pm(32, 32);
+    QImage pm(32, 32, QImage::Format_ARGB32_Premultiplied);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -82,7 +84,14 @@ QPixmap hourglassPicture()
     p.setPen(Qt::NoPen);
     p.drawPolygon(sand);
     p.drawRect(QRectF(15.3, 15, 1.4, 6));
+    p.end();
     return pm;
+}
+
+QPixmap hourglassPicture()
+{
+    static const QImage drawn = drawnHourglass();
+    return QPixmap::fromImage(drawn);
 }
 } // namespace
 
