@@ -22,7 +22,7 @@ void showOnBusyWindow(int percent, const QString &text)
     if (formAbout::isLoaded()) {
         formAbout *busy = formAbout::instance();
         if (!text.isEmpty())
-            busy->Label2->setText(text);
+            busy->LabelMsg2->setText(text);
         if (percent >= 0)
             busy->setProgress(percent);
     }

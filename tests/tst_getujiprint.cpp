@@ -7,6 +7,7 @@
 #include "reports/GetujiCosts.h"
 #include "reports/Rep_EiyoKanriJyokyo.h"
 #include "reports/ReportScreens.h"
+#include "ui/BusyWindow.h"
 #include "ui/Screens.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace getuji;
 
@@ -319,7 +321,25 @@ private slots:
         QPointer<FormGetujiPrint> form = FormGetujiPrint::loadedScreen();
         QVERIFY(form);
         form->chkAllKeisan()->setChecked(true);
+        // What the busy window shows while the build lets window events
+        // run: the department being totalled above the bar, the bar's
+        // scale left as it is.
+        QStringList messages, scales;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!formAbout::isLoaded())
+                return;
+            const formAbout *busy = formAbout::instance();
+            if (!busy->LabelMsg2->text().isEmpty() && !messages.contains(busy->LabelMsg2->text()))
+                messages << busy->LabelMsg2->text();
+            if (!scales.contains(busy->Label2->text()))
+                scales << busy->Label2->text();
+        });
+        look.start(0);
         form->cmdPrint()->click();
+        look.stop();
+        QCOMPARE(messages, QStringList{QStringLiteral("【 本館 】を集計中です．．．．")});
+        QCOMPARE(scales, QStringList{QStringLiteral("100(%)")});
         QCOMPARE(costRows(1, 1, 202412), 1);
         QCOMPARE(costRows(1, 2, 202412), 1);
         QVERIFY(report::isLoaded<Rep_EiyoKanriJyokyo>());
