@@ -595,6 +595,7 @@ private slots:
         QVERIFY(QDir().mkpath(dataFolder));
         QVERIFY(schema::createDatabase(dbFile));
         QVERIFY(writeFile(folder + kIniFileName, iniFor(dataFolder, folder + QStringLiteral("BUCKUP/"))));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("BUCKUP")));
         // The kitchen's day: a save, "データの控作成", a save after it.
         QCOMPARE(Main(folder), int(kStartRunning));
         QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '控えの前', 1)")));
@@ -884,6 +885,7 @@ private slots:
         QVERIFY(schema::createDatabase(folder + QStringLiteral("DATABASE/Menudex5.mdb")));
         QVERIFY(writeFile(folder + kIniFileName,
                           iniFor(folder + QStringLiteral("./DATABASE//"), folder + QStringLiteral("BUCKUP"))));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("BUCKUP")));
         QCOMPARE(Main(folder), int(kStartRunning));
         MessageScript script;
         script.answer(QMessageBox::Ok);
