@@ -162,6 +162,12 @@ QString startRefusalText(const db::StartRefusal &r, const BackupCopy &backup)
                                       "再度、INIファイルを登録して起動しなおして下さい．");
         if (!r.where.isEmpty())
             text += QStringLiteral("\r\n（%1 を書き込めませんでした：%2）").arg(r.where, r.error);
+        // A program folder the settings name on a share that is not mounted:
+        // nothing is made in its place.
+        if (const QString folder = QFileInfo(r.file).absolutePath(); !r.where.isEmpty() && !QFileInfo(folder).isDir())
+            text += QStringLiteral("\r\nプログラムフォルダ %1 がありません．ネットワーク上のフォルダなら，"
+                                   "つないで（マウントして）から，もう一度起動して下さい．")
+                        .arg(folderName(folder));
         return text;
     }
     case Kind::NotFound:

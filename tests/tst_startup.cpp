@@ -347,6 +347,26 @@ private slots:
         QCOMPARE(db::filePath(), folder + QStringLiteral("DATABASE/Menudex5.mdb"));
     }
 
+    // A program folder that is not there (the settings name one on a share
+    // that is not mounted): the box says so, and nothing is made in its
+    // place.
+    void missingProgramFolderIsNamed()
+    {
+        const QString root = folderOf(*m_dir);
+        const QString folder = root + QStringLiteral("share/kitchen/");
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(Main(folder), int(kStartNoIniFile));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.texts(),
+                 QStringList{kNoIniText
+                             + QStringLiteral("\r\n（%1給食.ini を書き込めませんでした：%2）\r\n"
+                                              "プログラムフォルダ %1 がありません．ネットワーク上のフォルダなら，"
+                                              "つないで（マウントして）から，もう一度起動して下さい．")
+                                   .arg(folder, systemErrorText(ENOENT))});
+        QCOMPARE(filesUnder(root), QStringList());
+    }
+
     void firstStartInFolderTheCodePageCannotName()
     {
         const QString folder = folderOf(*m_dir) + QStringLiteral("😀/");
