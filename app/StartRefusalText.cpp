@@ -93,6 +93,18 @@ QString notFoundText(const db::StartRefusal &r, const BackupCopy &backup)
     const QString missing = r.where.isEmpty()
                                 ? QStringLiteral("%1 がありません．").arg(absoluteName(r.file))
                                 : QStringLiteral("データフォルダ %1 がありません．").arg(folderName(r.where));
+    // What the engine kept beside the file that is gone (a copy killed
+    // before it was deleted): a log left there would be read into the copy
+    // put in its place.
+    QStringList beside;
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(r.file + QLatin1String(suffix)))
+            beside << QFileInfo(r.file).fileName() + QLatin1String(suffix);
+    const QString leftBeside = beside.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("データフォルダに %1 が残っています．コピーする前に，消さずに別のフォルダへ"
+                                                    "移して下さい（残したままでは，コピーしたデータベースに読み込まれます）．\r\n")
+                                         .arg(beside.join(QStringLiteral("，")));
     const QString copy = backup.written.isValid()
                              ? QStringLiteral("バックアップファイル %1（%2 作成）")
                                    .arg(native(backup.file), backup.written.toString(QStringLiteral("yyyy/MM/dd HH:mm")))
@@ -101,9 +113,9 @@ QString notFoundText(const db::StartRefusal &r, const BackupCopy &backup)
                           "ネットワーク上のフォルダや USB メモリなどにあるときは，つないで（マウントして）から，"
                           "もう一度起動して下さい．\r\n"
                           "データベースを消したり移したりしたときは，元の場所に戻すか，%3を %4 の名前で"
-                          "データフォルダにコピーしてから，もう一度起動して下さい．\r\n"
+                          "データフォルダにコピーしてから，もう一度起動して下さい．\r\n%5"
                           "このプログラムは，見つからないデータベースの代わりに新しいデータベースを作りません．")
-        .arg(missing, ini, copy, name);
+        .arg(missing, ini, copy, name, leftBeside);
 }
 
 } // namespace

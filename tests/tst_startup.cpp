@@ -79,16 +79,17 @@ QString noDataFolderText(const QString &ini)
 // The same box for a database, or its data folder, that is not there:
 // which is missing, then what to do. The program makes nothing in its
 // place.
-QString missingDatabaseText(const QString &missing, const QString &ini, const QString &copy)
+QString missingDatabaseText(const QString &missing, const QString &ini, const QString &copy,
+                            const QString &leftBeside = QString())
 {
     return kNoDatabaseText
         + QStringLiteral("\r\n%1（「%2」の[KYUSYOKU]）\r\n"
                          "ネットワーク上のフォルダや USB メモリなどにあるときは，つないで（マウントして）から，"
                          "もう一度起動して下さい．\r\n"
                          "データベースを消したり移したりしたときは，元の場所に戻すか，%3を Menudex5.mdb の名前で"
-                         "データフォルダにコピーしてから，もう一度起動して下さい．\r\n"
+                         "データフォルダにコピーしてから，もう一度起動して下さい．\r\n%4"
                          "このプログラムは，見つからないデータベースの代わりに新しいデータベースを作りません．")
-              .arg(missing, ini, copy);
+              .arg(missing, ini, copy, leftBeside);
 }
 const QString kNoCopyNamed = QStringLiteral("控え（バックアップファイルなど）");
 const QString kErrorTitle = QStringLiteral("データベースエラー");
@@ -392,6 +393,9 @@ private slots:
             << "[KYUSYOKU] = %1DATABASE/\r\n" << "%1DATABASE/Menudex5.mdb がありません．" << false;
         QTest::newRow("no database, a backup to put in its place")
             << "[KYUSYOKU] = %1DATABASE/\r\n[BACKUP] = %1BUCKUP/\r\n" << "%1DATABASE/Menudex5.mdb がありません．" << true;
+        // Deleted after a copy was killed: its log and the log's index left.
+        QTest::newRow("no database, its log left beside")
+            << "[KYUSYOKU] = %1DATABASE/\r\n" << "%1DATABASE/Menudex5.mdb がありません．" << false;
         QTest::newRow("data folder on a share not mounted")
             << "[KYUSYOKU] = %1share/DATABASE/\r\n" << "データフォルダ %1share/DATABASE/ がありません．" << false;
         QTest::newRow("data folder without the final /")
@@ -418,6 +422,14 @@ private slots:
             QVERIFY(written.setFileTime(QDateTime(QDate(2026, 4, 1), QTime(17, 5)), QFileDevice::FileModificationTime));
             copy = QStringLiteral("バックアップファイル %1BUCKUP/Menudex5.MDB（2026/04/01 17:05 作成）").arg(folder);
         }
+        QString leftBeside;
+        if (QString::fromUtf8(QTest::currentDataTag()).contains(QStringLiteral("log left"))) {
+            QVERIFY(writeFile(folder + QStringLiteral("DATABASE/Menudex5.mdb-wal"), QByteArray(4152, '\x11')));
+            QVERIFY(writeFile(folder + QStringLiteral("DATABASE/Menudex5.mdb-shm"), QByteArray(32768, '\x11')));
+            leftBeside = QStringLiteral("データフォルダに Menudex5.mdb-wal，Menudex5.mdb-shm が残っています．"
+                                        "コピーする前に，消さずに別のフォルダへ移して下さい"
+                                        "（残したままでは，コピーしたデータベースに読み込まれます）．\r\n");
+        }
         // Only "DATABASE/" holds a database; the cases above must not find it
         // except where the ini says so (it never does here).
         const QStringList before = filesUnder(folder);
@@ -429,7 +441,7 @@ private slots:
         QCOMPARE(script.shown().at(0).text,
                  missing.isEmpty() ? noDataFolderText(folder + kIniFileName)
                                    : missingDatabaseText(QString(missing).replace(QStringLiteral("%1"), folder),
-                                                         folder + kIniFileName, copy));
+                                                         folder + kIniFileName, copy, leftBeside));
         QCOMPARE(script.shown().at(0).title, kErrorTitle);
         QCOMPARE(script.shown().at(0).icon, QMessageBox::Critical);
         // No file was made: not in the program folder, not in the current one.
