@@ -9,6 +9,7 @@
 
 #include "base/Globals.h"
 #include "base/IniFile.h"
+#include "base/SharedFolder.h"
 #include "ui/BusyWindow.h"
 #include "ui/WinLib.h"
 
@@ -25,8 +26,9 @@ namespace {
 int refuse(const startup::Refusal &refusal)
 {
     using Kind = startup::Refusal::Kind;
-    const startup::BackupCopy backup =
-        refusal.kind == Kind::NotOpened ? startup::backupCopyIn(g_BackupPath) : startup::BackupCopy{};
+    const startup::BackupCopy backup = refusal.kind == Kind::NotOpened || refusal.kind == Kind::NotFound
+                                           ? startup::backupCopyIn(g_BackupPath)
+                                           : startup::BackupCopy{};
     MsgCritical(startup::startRefusalText(refusal, backup), QStringLiteral("データベースエラー"));
     switch (refusal.kind) {
     case Kind::NoIniFile:
@@ -35,6 +37,8 @@ int refuse(const startup::Refusal &refusal)
     case Kind::LogInUse:
     case Kind::InUseForRevision:
         return kStartDatabaseInUse;
+    case Kind::ProgramFolderLocked:
+        return kStartProgramFolderLocked;
     default:
         return kStartNoDatabase;
     }
@@ -73,7 +77,7 @@ int Main()
     // settings name is not: one on a share that is not mounted is not
     // replaced by an empty one.
     if (folder.source == ProgramFolder::Source::Home)
-        QDir().mkpath(folder.path);
+        makeSharedPath(folder.path);
     return Main(folder.path);
 }
 
@@ -83,9 +87,19 @@ int Main(const QString &appPath)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
 
-    // 1. A second copy ends at once, without a message.
-    if (!TakeInstanceLock(folder))
+    // 1. A second copy ends at once, without a message. A program folder
+    // where this user may not make or read the lock is named in a box.
+    startup::Refusal locked;
+    switch (TakeInstanceLock(folder, &locked.system)) {
+    case InstanceLock::Taken:
+        break;
+    case InstanceLock::Held:
         return kStartAlreadyRunning;
+    case InstanceLock::Refused:
+        locked.kind = startup::Refusal::Kind::ProgramFolderLocked;
+        locked.where = instanceLockFile(folder);
+        return refuse(locked);
+    }
 
     // 2. The program folder.
     g_AppPath = folder;
@@ -105,7 +119,10 @@ int Main(const QString &appPath)
     g_BackupPath = ini.backupPath;
 
     // 4. The database: the data folder followed directly by the file name.
-    // A missing file is never created (the open fails instead), an empty data
+    // A missing file, or a missing data folder, is never created (a share
+    // not mounted, a file deleted or moved: an empty database in its place
+    // would hide the kitchen's data, and the next backup would replace the
+    // only copy with it); the box names it and what to do. An empty data
     // folder would name a file of the current folder, and a file that is not
     // this system's database gets nothing written into it: the upgrade would
     // otherwise add its tables to any SQLite file. Only a file that is not
@@ -119,8 +136,10 @@ int Main(const QString &appPath)
     // program has brought to a schema revision above this one's, are refused
     // with their own message, left as they are.
     const QString dbPath = g_DataPath + QLatin1String(kDatabaseFileName);
-    if (const std::optional<startup::Refusal> missing = startup::findDatabase(g_DataPath, dbPath))
+    if (std::optional<startup::Refusal> missing = startup::findDatabase(g_DataPath, dbPath)) {
+        missing->iniFile = iniPath;
         return refuse(*missing);
+    }
     // This copy's use of the database, which backup, restore and the
     // maintenance clears respect: while another copy holds the database to
     // itself the start waits in a window with a button to give up, and a

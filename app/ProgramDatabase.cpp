@@ -1,6 +1,7 @@
 #include "app/ProgramDatabase.h"
 
 #include "base/SaveFile.h"
+#include "base/SharedFolder.h"
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -16,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +24,36 @@ namespace {
 
 using startup::DatabaseStart;
 
-std::unique_ptr<QLockFile> &instanceLock()
+// The lock file "ZenbakoMain.lock" on which this copy holds its lock, open.
+// The program's end (and a test's release) removes the file while the lock
+// is still held; a kill leaves it, without a lock.
+struct HeldInstanceLock {
+    int fd = -1;
+    QByteArray file;
+    void release()
+    {
+        if (fd < 0)
+            return;
+        ::unlink(file.constData());
+        ::close(fd);
+        fd = -1;
+    }
+    ~HeldInstanceLock() { release(); }
+};
+
+HeldInstanceLock &instanceLock()
 {
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
+    static HeldInstanceLock held;
+    return held;
+}
+
+// Whether the name still names the file open on fd: a copy that ended
+// removed it (holding its lock) after this one opened it.
+bool stillNamed(int fd, const QByteArray &name)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::stat(name.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
 }
 
 // Which file a path names and what it holds, as far as its size and time
@@ -172,26 +199,73 @@ DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, db
 
 } // namespace
 
-bool TakeInstanceLock(const QString &appPath)
+QString instanceLockFile(const QString &appPath)
 {
-    auto lock = std::make_unique<QLockFile>(appPath + QStringLiteral("ZenbakoMain.lock"));
-    // Only a dead holder makes the lock stale, however long the first copy runs.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        instanceLock() = std::move(lock);
-        return true;
+    return appPath + QStringLiteral("ZenbakoMain.lock");
+}
+
+InstanceLock TakeInstanceLock(const QString &appPath, int *system)
+{
+    const QString lockFile = instanceLockFile(appPath);
+    const QByteArray name = QFile::encodeName(lockFile);
+    const auto withoutGuard = [&](int number) {
+        // No program folder (a share not mounted): the start's next step
+        // says so.
+        if (number != ENOENT && number != ENOTDIR)
+            std::fprintf(stderr, "ZenbakoMain: cannot lock %s (%s); starting without the single-instance lock\n",
+                         name.constData(), qPrintable(systemErrorText(number)));
+        return InstanceLock::Taken;
+    };
+    const auto refused = [&](int number) {
+        if (system)
+            *system = number;
+        return InstanceLock::Refused;
+    };
+    // A copy's lock on the file, which ends with the process however it
+    // ends, is the only sign of a running copy: the file that a killed copy
+    // left is no sign. Reading the file is enough for the lock, so one that
+    // another user made and this one may not write (an earlier build's)
+    // keeps nobody out. A file removed by a copy's end after it was opened
+    // here is opened again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int number = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            shareWithFolderGroup(lockFile);
+        } else if (number == EEXIST) {
+            fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            number = fd < 0 ? errno : 0;
+            if (number == ENOENT)
+                continue; // removed meanwhile
+        }
+        if (fd < 0)
+            return number == EACCES || number == EPERM ? refused(number) : withoutGuard(number);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            number = errno;
+            ::close(fd);
+            if (number == EWOULDBLOCK)
+                return InstanceLock::Held;
+            // Over a network share an exclusive lock needs a file this user
+            // may write.
+            return number == EBADF ? refused(EACCES) : withoutGuard(number);
+        }
+        if (!stillNamed(fd, name)) {
+            ::close(fd);
+            continue;
+        }
+        instanceLock().release();
+        instanceLock().fd = fd;
+        instanceLock().file = name;
+        return InstanceLock::Taken;
     }
-    if (lock->error() == QLockFile::LockFailedError)
-        return false;
-    // The folder does not let the lock be made: start without the guard.
-    std::fprintf(stderr, "ZenbakoMain: cannot make %s; starting without the single-instance lock\n",
-                 qPrintable(lock->fileName()));
-    return true;
+    return withoutGuard(EAGAIN);
 }
 
 void ReleaseInstanceLock()
 {
-    instanceLock().reset();
+    instanceLock().release();
     db::releaseUse();
 }
 
@@ -216,8 +290,13 @@ std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QStr
         return refusal;
     }
     const int number = errno;
-    if (number == ENOENT || number == ENOTDIR)
+    if (number == ENOENT || number == ENOTDIR) {
+        // No data folder either (a share not mounted, a medium not plugged
+        // in): the box names the folder.
+        if (const QString folder = QFileInfo(path).absolutePath(); !QFileInfo(folder).isDir())
+            refusal.where = folder;
         return refusal;
+    }
     // The file cannot be looked at: the first folder on the way to it, from
     // the top, that cannot be entered, with the system's reason.
     const QString folder = QFileInfo(path).absolutePath();

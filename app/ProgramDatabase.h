@@ -14,12 +14,22 @@
 #include <memory>
 #include <optional>
 
-// The single-instance lock "ZenbakoMain.lock" in the program folder. Take
-// returns false when another running copy holds it; a lock file that cannot
-// be made at all (a read-only folder) does not stop the start.
-bool TakeInstanceLock(const QString &appPath);
-// Gives the lock and the mark of the database's use up (tests, between starts
-// in one process).
+// The single-instance lock: a lock (flock) on the file "ZenbakoMain.lock"
+// of the program folder, made there when it is missing (shared with the
+// folder's group, base/SharedFolder.h) and removed at the program's end.
+// The lock ends with the process however it ends, so a file left by a copy
+// that was killed, whoever made it, keeps nobody out. Held while another
+// running copy holds it; Refused,
+// with the system's error number in *system, when this user may not make
+// the file in the program folder, nor read it; a lock that cannot be had
+// for any other reason (no program folder, a read-only one, a share without
+// locks) does not stop the start.
+enum class InstanceLock { Taken, Held, Refused };
+InstanceLock TakeInstanceLock(const QString &appPath, int *system = nullptr);
+// The lock file of a program folder (appPath ends with "/").
+QString instanceLockFile(const QString &appPath);
+// Gives the lock (removing its file) and the mark of the database's use up
+// (tests, between starts in one process).
 void ReleaseInstanceLock();
 
 namespace startup {
@@ -36,7 +46,8 @@ enum class DatabaseStart {
 
 // Whether the database file at path, in the data folder dataPath, is there
 // to be opened: none when it is; NotFound when there is no data folder or no
-// file of that name in it; FolderClosed, naming the folder and the system's
+// file of that name in it (naming the folder in where when the folder is not
+// there either); nothing is made in its place. FolderClosed, naming the folder and the system's
 // reason, when the data folder or a folder above it cannot be entered, so
 // that whether the file is there cannot be seen.
 std::optional<Refusal> findDatabase(const QString &dataPath, const QString &path);
