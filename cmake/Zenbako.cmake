@@ -18,10 +18,11 @@ find_program(ZENBAKO_PYTHON NAMES python3 REQUIRED)
 
 # The groups of FILES as cmake/unity_groups.py prints them (OPTIONS go
 # before the files), one line a file, into out_var as a list. CMake runs
-# after every edit of a grouped file, and a Python start costs a second of
-# CPU here: the groups are kept in the build folder under the contents of
-# the files and of the script, and the script runs only for a target whose
-# files changed.
+# after every edit of a grouped file, and each run of the script costs a
+# Python start (a tenth of a second of CPU with Debian's python3, well over
+# a second behind a version manager's shim): the groups are kept in the
+# build folder under the contents of the files and of the script, and the
+# script runs only for a target whose files changed.
 function(zenbako_unity_groups_of out_var name)
     cmake_parse_arguments(ARG "" "" "OPTIONS;FILES" ${ARGN})
     set(script ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py)
