@@ -14,15 +14,17 @@
 set(ZENBAKO_UNITY_BATCH 16 CACHE STRING "source files of a library compiled together in one translation unit")
 # The interpreter alone: FindPython would run it several times at every
 # configuration to learn its version, and CMake runs here after each edit.
-find_program(ZENBAKO_PYTHON NAMES python3 REQUIRED)
+# Debian's python3 before one found on PATH, which may be a version
+# manager's shim that costs more than a second of CPU at each start.
+find_program(ZENBAKO_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
 
 # The groups of FILES as cmake/unity_groups.py prints them (OPTIONS go
 # before the files), one line a file, into out_var as a list. CMake runs
-# after every edit of a grouped file, and each run of the script costs a
-# Python start (a tenth of a second of CPU with Debian's python3, well over
-# a second behind a version manager's shim): the groups are kept in the
-# build folder under the contents of the files and of the script, and the
-# script runs only for a target whose files changed.
+# after every edit of a grouped file: the groups are kept in the build
+# folder under the contents of the files and of the script, and the script
+# runs only for a target whose files changed: CMake's run after an edit
+# costs about 2 s of CPU, and grouping every target would add 2 to 3 s with
+# Debian's python3.
 function(zenbako_unity_groups_of out_var name)
     cmake_parse_arguments(ARG "" "" "OPTIONS;FILES" ${ARGN})
     set(script ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py)
