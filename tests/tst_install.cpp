@@ -69,8 +69,7 @@ bool mainMenuUp(qint64 pid, const QString &program)
 }
 
 // The package's version for the source folder `source`, as CPack names the
-// package: the last line cmake/package_version.py prints (a warning, when
-// there is one, goes before it).
+// package: what cmake/package_version.py prints, and its warning.
 struct Version {
     QString version;
     QString warning;
@@ -78,14 +77,14 @@ struct Version {
 
 Version packageVersion(const QString &source)
 {
-    const Run r = run(QStringLiteral("python3"),
-                      {qEnvironmentVariable("ZENBAKO_SOURCE_DIR") + QStringLiteral("/cmake/package_version.py"), source,
-                       QStringLiteral("5.0.0")});
-    if (!r.ok)
-        return {QString(), r.output};
-    QStringList lines = r.output.trimmed().split(QLatin1Char('\n'));
-    const QString version = lines.takeLast();
-    return {version, lines.join(QLatin1Char('\n'))};
+    QProcess p;
+    p.start(qEnvironmentVariable("ZENBAKO_PYTHON", QStringLiteral("python3")),
+            {qEnvironmentVariable("ZENBAKO_SOURCE_DIR") + QStringLiteral("/cmake/package_version.py"), source,
+             QStringLiteral("5.0.0")});
+    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const QString warning = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    const QString version = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    return {ok ? version : QString(), warning};
 }
 
 // dpkg's order of two versions: the order apt upgrades by.
