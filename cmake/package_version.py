@@ -119,10 +119,14 @@ def main():
     if args.changelog:
         text = changelog(args.source, version, commit, args.maintainer).encode()
         # No name and no time in the gzip header (gzip -9n), the file is the
-        # same for the same commit.
-        with open(args.changelog, 'wb') as out, \
+        # same for the same commit; written beside and renamed, so that an
+        # install running at the same time (a test's and scripts/package)
+        # never takes a part of it.
+        part = f'{args.changelog}.{os.getpid()}'
+        with open(part, 'wb') as out, \
                 gzip.GzipFile(filename='', mode='wb', fileobj=out, compresslevel=9, mtime=0) as z:
             z.write(text)
+        os.replace(part, args.changelog)
     print(version)
 
 
