@@ -248,6 +248,9 @@ private slots:
                                   "QT_LOGGING_RULES", "LD_LIBRARY_PATH"})
             m_session.remove(QString::fromLatin1(added));
         QVERIFY(m_session.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland"));
+        // A new user's PC: no system-wide settings of the machine the test
+        // runs on (an office's shared program folder named in /etc/xdg).
+        m_session.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_prefix.filePath(QStringLiteral("etc/xdg")));
 
         // The office's first day done: the program folder the setup tool
         // makes, with a day's menu (卵焼き on 4月1日's 朝食).
