@@ -575,6 +575,11 @@ void takeTheSessionsInputMethod()
 {
     if (!qEnvironmentVariableIsEmpty("QT_IM_MODULE") || !hasSessionBus())
         return;
+    // Only for the session's display: not on a platform of no desktop (the
+    // offscreen platform of the tests).
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")) && !platform.startsWith(QLatin1String("wayland")))
+        return;
     // A connection of its own, not the session bus's shared one: made before
     // the application, it goes again before the application is made.
     const QString name = QStringLiteral("zenbako-session-input-method");

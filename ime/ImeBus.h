@@ -61,9 +61,10 @@ enum class Framework { None, Fcitx5, IBus };
 // input method the session runs, as a session set up for it would have
 // named it: "fcitx" when fcitx5 holds its name on the session bus, else
 // "ibus" when the ibus daemon does (GNOME starts the daemon itself, and then
-// im-config names no module). Nothing when neither runs or the session has
-// no bus. One connection of its own to the session bus, closed again, its
-// calls answered within a few tenths of a second or given up.
+// im-config names no module). Nothing when neither runs, the session has
+// no bus, or QT_QPA_PLATFORM names a platform of no desktop (offscreen).
+// One connection of its own to the session bus, closed again, its calls
+// answered within a few tenths of a second or given up.
 void takeTheSessionsInputMethod();
 
 // True when switches go to a running framework: an X11 or Wayland display
