@@ -143,6 +143,31 @@ public:
         return false;
     }
 
+    // Waits (10 s at most) until the program uses no processor time for a
+    // few tenths of a second: what was handed to it has been handled.
+    bool waitIdle() const
+    {
+        const auto ticks = [this] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+            if (!stat.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            // utime and stime, the 14th and 15th fields, after the name in parentheses.
+            const QList<QByteArray> f = stat.readAll().split(')').last().trimmed().split(' ');
+            return f.size() > 12 ? f.at(11).toLongLong() + f.at(12).toLongLong() : qint64(-1);
+        };
+        qint64 last = ticks();
+        int quiet = 0;
+        return QTest::qWaitFor(
+            [&] {
+                QTest::qWait(100);
+                const qint64 now = ticks();
+                quiet = now == last ? quiet + 1 : 0;
+                last = now;
+                return quiet >= 3;
+            },
+            10000);
+    }
+
     // Ends the program as a log-out does, once it is up; true when it ended
     // normally.
     bool end()
@@ -328,6 +353,18 @@ private slots:
         QVERIFY2(program.end(), program.logTail().constData());
     }
 
+    // This test program, made as the program is (imepace::beforeTheApplication)
+    // on the offscreen platform in the same session, takes no input method:
+    // a test run from a desktop's terminal types nothing through it.
+    void theOffscreenPlatformTakesNoInputMethod()
+    {
+        if (qEnvironmentVariable("SESSION_INPUT_METHOD") != QLatin1String("ibus"))
+            QSKIP("with-fcitx5 names Qt's module for the test itself");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+        QCOMPARE(pluginsIn(loadedPlugins(QCoreApplication::applicationPid()), QStringLiteral("platforminputcontexts")),
+                 QStringList());
+    }
+
     // Kana typed into 献立を立てる's 献立名 in the program the menu entry
     // started: 献立名 switches the session's input method on (Anthy in
     // hiragana), and "misosiru", Space and Enter, typed on the seat at a
@@ -372,10 +409,13 @@ private slots:
 
         // The main menu's first button, which has the focus, opens 献立を立てる;
         // Tab walks its fields to 献立名, the first that switches the input
-        // method on. A Tab at a time, each given a second to switch.
+        // method on. A Tab at a time, each given a second to switch, and
+        // the next only once the program is idle, so that no Tab goes past
+        // 献立名 on a loaded machine.
         seat.key(XK_Return);
         const auto switchedOn = [&] { return firstSwitchOn(program.log()).serial > 0; };
         for (int tab = 0; tab < 30 && !switchedOn() && program.running(); ++tab) {
+            (void)program.waitIdle();
             seat.key(XK_Tab);
             (void)QTest::qWaitFor(switchedOn, 1000);
         }
