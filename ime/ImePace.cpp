@@ -325,6 +325,10 @@ QPointer<Order> &theOrder()
 
 void beforeTheApplication()
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    imebus::takeTheSessionsInputMethod();
     if (!qEnvironmentVariableIsSet("IBUS_ENABLE_SYNC_MODE"))
         qputenv("IBUS_ENABLE_SYNC_MODE", "1");
 }

@@ -66,11 +66,19 @@ class QWindow;
 
 namespace imepace {
 
-// Has Qt's ibus module wait for the daemon's answer to each key it hands
-// over (its synchronous mode, IBUS_ENABLE_SYNC_MODE, unless the user set
-// it): called before the application is made, where the module reads it.
-// Only so can the order wait for ibus's answer: the daemon answers the
-// module once the engine has, and nothing of ours is answered after it.
+// Called before the application is made, where Qt reads what it sets; each
+// is left as the user set it:
+// - on a Wayland session with an X server beside it (Xwayland: WAYLAND_DISPLAY
+//   and DISPLAY both set), Qt's xcb platform (QT_QPA_PLATFORM=xcb), however
+//   the program is started: the order works on the X connection only, and
+//   every rule of input is made and measured there;
+// - Qt's input-method module for the input method the session runs
+//   (QT_IM_MODULE, imebus::takeTheSessionsInputMethod): GNOME runs ibus and
+//   names no module;
+// - Qt's ibus module waits for the daemon's answer to each key it hands
+//   over (its synchronous mode, IBUS_ENABLE_SYNC_MODE). Only so can the
+//   order wait for ibus's answer: the daemon answers the module once the
+//   engine has, and nothing of ours is answered after it.
 void beforeTheApplication();
 
 // Installs the filter on the application's X connection when the program
