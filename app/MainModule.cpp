@@ -9,6 +9,9 @@
 
 #include "base/Globals.h"
 #include "base/IniFile.h"
+#include "db/Database.h"
+#include "db/DatabaseEnd.h"
+#include "db/DatabaseProgress.h"
 #include "ui/BusyWindow.h"
 #include "ui/WinLib.h"
 
@@ -17,6 +20,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
+#include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -40,15 +47,92 @@ int refuse(const startup::Refusal &refusal)
     }
 }
 
-// The busy window, while the upgrade raises the file's revision (the first
-// start of a new version on a file).
-void showRaising()
+// The busy window of the start, before long work on the file: the
+// engine's check of the whole file (after an unclean end, on a file put in
+// from elsewhere) and the upgrade that raises the file's revision (the
+// first start of a new version on a file). It is on the screen before the
+// work begins, and painted again while one statement of it runs long
+// (db/DatabaseProgress.h): the work runs on the only thread, where no event
+// is handled until it returns.
+class StartBusy {
+public:
+    StartBusy() = default;
+    StartBusy(const StartBusy &) = delete;
+    StartBusy &operator=(const StartBusy &) = delete;
+    ~StartBusy() { close(); }
+
+    void show(bool raise)
+    {
+        formAbout *busy = formAbout::instance();
+        busy->LabelMsg->setText(raise ? QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
+                                                       "しばらくお待ちください．")
+                                      : QStringLiteral("データベースを確認しています．．．\n\r\n\r"
+                                                       "しばらくお待ちください．"));
+        if (m_shown && busy->isVisible()) {
+            busy->repaint();
+            return;
+        }
+        m_shown = true;
+        busy->showBusy();
+        onTheScreen(busy);
+    }
+    // While a statement runs: the window painted again (nothing else).
+    void tick()
+    {
+        if (m_shown && formAbout::isLoaded())
+            formAbout::instance()->repaint();
+    }
+    void close()
+    {
+        if (m_shown)
+            formAbout::unload();
+        m_shown = false;
+    }
+    bool isShown() const { return m_shown; }
+    startup::LongWork longWork()
+    {
+        return {[this](bool raise) { show(raise); }, [this] { tick(); }};
+    }
+
+private:
+    // A window is on the screen once the window system has exposed it and
+    // it has painted itself; on X that takes the server's answer to its
+    // mapping, and the window manager's, more than one pass of the events.
+    // The events that come meanwhile are handled, the user's input left
+    // for later; a window system that does not expose it within a few
+    // seconds (a window out of sight) does not hold the start longer.
+    static void onTheScreen(QWidget *busy)
+    {
+        QWindow *window = busy->window()->windowHandle();
+        QTimer patience;
+        patience.setSingleShot(true);
+        patience.start(kExposeWaitMs);
+        while (window && !window->isExposed() && patience.isActive())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        busy->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    static constexpr int kExposeWaitMs = 3000;
+
+    bool m_shown = false;
+};
+
+// The program's end, once its event loop is over (the main window closed,
+// "システムの終了", the end of the session): the file closed with the mark
+// that spares the next start the check of the whole file
+// (db/DatabaseEnd.h), then the locks given up.
+void closeTheFileAtTheEnd()
 {
-    formAbout *busy = formAbout::instance();
-    busy->LabelMsg->setText(QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
-                                           "しばらくお待ちください．"));
-    busy->showBusy();
-    QApplication::processEvents();
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        if (!db::isOpen())
+            return;
+        db::closeAtTheEnd();
+        ReleaseInstanceLock();
+    });
 }
 
 } // namespace
@@ -127,12 +211,20 @@ int Main(const QString &appPath)
     // mark that cannot be made ends the start with the reason.
     // A file this program's upgrade raises to its revision is opened only
     // while no other copy uses it, and held so until the upgrade is over.
+    // The busy window shows while the file is checked whole, and goes while
+    // the start waits for another copy.
     startup::Refusal refusal;
     startup::RaisingHold raising;
-    switch (startup::openProgramDatabase(dbPath, UseWait::wait, &refusal, &raising)) {
+    StartBusy busy;
+    const startup::WaitForUse waitForUse = [&busy](const std::function<bool()> &tryAgain) {
+        busy.close();
+        return UseWait::wait(tryAgain);
+    };
+    switch (startup::openProgramDatabase(dbPath, waitForUse, &refusal, &raising, busy.longWork())) {
     case startup::DatabaseStart::Open:
         break;
     case startup::DatabaseStart::Refused:
+        busy.close();
         return refuse(refusal);
     case startup::DatabaseStart::GaveUp:
         return kStartDatabaseInUse;
@@ -145,17 +237,23 @@ int Main(const QString &appPath)
     g_AgeSexList = MakeAgeSexList();
 
     // 7. The upgrade, then the main window with the main menu. While it
-    // raises the file's revision the busy window says so.
+    // raises the file's revision the busy window says so; the file is held
+    // to this copy until the upgrade is over.
     if (raising)
-        showRaising();
-    const qint16 upgraded = DBUp5();
-    if (raising) {
-        formAbout::unload();
-        raising.reset();
+        busy.show(true);
+    qint16 upgraded = 0;
+    {
+        std::optional<db::TickWhileRunning> ticking;
+        if (busy.isShown())
+            ticking.emplace(g_DB(), [&busy] { busy.tick(); });
+        upgraded = DBUp5();
     }
+    busy.close();
+    raising.reset();
     if (upgraded != 0)
         return kStartUpgradeFailed;
     RegisterScreens();
     ShowMainWindow();
+    closeTheFileAtTheEnd();
     return kStartRunning;
 }
