@@ -1,6 +1,5 @@
 #include "db/DatabaseEnd.h"
 
-#include "base/SaveFile.h"
 #include "db/Database.h"
 #include "db/DatabaseTransaction.h"
 #include "db/DatabaseUse.h"
@@ -8,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <optional>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -82,6 +83,29 @@ std::optional<ClosedMark> readMark(const QString &markFile)
     return mark;
 }
 
+// The mark written whole under another name, then renamed over the old one:
+// the rename needs the folder's permission alone, whoever made the mark
+// before (another user of a shared folder), and the mark is readable by
+// every user who may start the program there.
+bool writeMark(const QString &markFile, const QByteArray &text)
+{
+    QTemporaryFile file(markFile + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return false;
+    const QByteArray written = QFile::encodeName(file.fileName());
+    const bool whole = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                           | QFileDevice::ReadOther)
+                       && file.write(text) == text.size() && file.flush() && ::fsync(file.handle()) == 0;
+    if (!whole)
+        return false;
+    file.setAutoRemove(false);
+    file.close();
+    if (::rename(written.constData(), QFile::encodeName(markFile).constData()) == 0)
+        return true;
+    ::unlink(written.constData());
+    return false;
+}
+
 const QString kTokenTable = QStringLiteral("終了記録");
 
 // The new token, in the file on the program's connection: false when it
@@ -123,11 +147,8 @@ void closeAtTheEnd()
     const bool written = writeToken(token);
     close();
     const std::optional<ClosedFile> file = closedFileOf(path);
-    if (written && file && !somethingBeside(path)) {
-        QSaveFile mark(markFile);
-        if (mark.open(QIODevice::WriteOnly) && mark.write(markText(token, *file)) >= 0 && commitWhole(mark))
-            return;
-    }
+    if (written && file && !somethingBeside(path) && writeMark(markFile, markText(token, *file)))
+        return;
     QFile::remove(markFile);
 }
 
