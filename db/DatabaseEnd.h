@@ -22,7 +22,9 @@
 // - the file's identity as the end left it once closed: its device and
 //   inode, size, time of the last write and of the last change of any kind
 //   (ctime, which no tool sets back: every write, rename, copy over or
-//   change of the times moves it);
+//   change of the times moves it). A write within one step of the file system's clock after the end's
+//   own last one keeps the times as they were (a few ms on ext4, two
+//   seconds on FAT); the token still tells a file copied in then apart;
 // - no log ("-wal") and no rollback journal left beside it: the end writes
 //   the mark only when its close was the file's last (another copy still
 //   running keeps the log), and a copy killed since leaves one.
