@@ -89,11 +89,6 @@ qint64 processIo(const QByteArray &field)
     return -1;
 }
 
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
-}
 
 // The file's pages in the system's cache (warm: read through) or out of it
 // (cold: written out and dropped).
@@ -229,7 +224,7 @@ int main(int argc, char *argv[])
         const QString dbFile = readIniFile(folder.path() + QLatin1Char('/') + kIniFileName).dataPath
                                + QLatin1String(kDatabaseFileName);
         const double fileMb = bench::fileMb(dbFile);
-        std::printf("\n%dx: %s, %.0f MB (load average %s)\n", scale, qPrintable(year), fileMb, loadAverage().constData());
+        std::printf("\n%dx: %s, %.0f MB (load average %s)\n", scale, qPrintable(year), fileMb, bench::loadAverage().constData());
         std::fflush(stdout);
         // The first start checks the copy whole and marks it at its end.
         const qint64 firstAt = monotonicNs();
@@ -275,7 +270,7 @@ int main(int argc, char *argv[])
                 ++failed;
             }
         }
-        std::printf("(load average at the end %s)\n", loadAverage().constData());
+        std::printf("(load average at the end %s)\n", bench::loadAverage().constData());
         std::fflush(stdout);
     }
     std::printf(failed ? "\nVERDICT: %d figure(s) outside the targets\n" : "\nverdict: within the targets\n", failed);
