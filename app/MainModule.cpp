@@ -9,9 +9,6 @@
 
 #include "base/Globals.h"
 #include "base/IniFile.h"
-#include "db/Database.h"
-#include "db/DatabaseEnd.h"
-#include "db/DatabaseProgress.h"
 #include "ui/BusyWindow.h"
 #include "ui/WinLib.h"
 
@@ -22,8 +19,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
-
-#include <optional>
 
 namespace {
 
@@ -52,7 +47,7 @@ int refuse(const startup::Refusal &refusal)
 // from elsewhere) and the upgrade that raises the file's revision (the
 // first start of a new version on a file). It is on the screen before the
 // work begins, and painted again while one statement of it runs long
-// (db/DatabaseProgress.h): the work runs on the only thread, where no event
+// (startup::LongWork, startup::ProgramConnectionTicks): the work runs on the only thread, where no event
 // is handled until it returns.
 class StartBusy {
 public:
@@ -116,24 +111,6 @@ private:
 
     bool m_shown = false;
 };
-
-// The program's end, once its event loop is over (the main window closed,
-// "システムの終了", the end of the session): the file closed with the mark
-// that spares the next start the check of the whole file
-// (db/DatabaseEnd.h), then the locks given up.
-void closeTheFileAtTheEnd()
-{
-    static bool connected = false;
-    if (connected)
-        return;
-    connected = true;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
-        if (!db::isOpen())
-            return;
-        db::closeAtTheEnd();
-        ReleaseInstanceLock();
-    });
-}
 
 } // namespace
 
@@ -243,9 +220,8 @@ int Main(const QString &appPath)
         busy.show(true);
     qint16 upgraded = 0;
     {
-        std::optional<db::TickWhileRunning> ticking;
-        if (busy.isShown())
-            ticking.emplace(g_DB(), [&busy] { busy.tick(); });
+        const startup::ProgramConnectionTicks ticking(busy.isShown() ? std::function<void()>([&busy] { busy.tick(); })
+                                                                     : std::function<void()>());
         upgraded = DBUp5();
     }
     busy.close();
@@ -254,6 +230,6 @@ int Main(const QString &appPath)
         return kStartUpgradeFailed;
     RegisterScreens();
     ShowMainWindow();
-    closeTheFileAtTheEnd();
+    startup::closeTheFileAtTheEnd();
     return kStartRunning;
 }

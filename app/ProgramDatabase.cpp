@@ -8,6 +8,7 @@
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -367,6 +368,28 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     if (raising)
         *raising = std::move(hold);
     return DatabaseStart::Open;
+}
+
+ProgramConnectionTicks::ProgramConnectionTicks(const std::function<void()> &tick)
+{
+    if (tick && db::isOpen())
+        m_ticking = std::make_unique<db::TickWhileRunning>(g_DB(), tick);
+}
+
+ProgramConnectionTicks::~ProgramConnectionTicks() = default;
+
+void closeTheFileAtTheEnd()
+{
+    static bool arranged = false;
+    if (arranged)
+        return;
+    arranged = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(), [] {
+        if (!db::isOpen())
+            return;
+        db::closeAtTheEnd();
+        ReleaseInstanceLock();
+    });
 }
 
 } // namespace startup

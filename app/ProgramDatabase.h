@@ -5,6 +5,7 @@
 // shows the messages and the waiting window.
 
 #include "app/StartRefusalText.h"
+#include "db/DatabaseProgress.h"
 #include "db/DatabaseUse.h"
 #include "db/StartRefusal.h"
 
@@ -97,5 +98,26 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
 // the file (a test writes to the file there, as another copy would while the
 // check reads it).
 void setFileCheckedHookForTesting(std::function<void()> hook);
+
+// While it lives, a statement of the program's connection that runs long
+// (the upgrade's) calls tick about every tenth of a second
+// (db/DatabaseProgress.h); an empty tick does nothing.
+class ProgramConnectionTicks {
+public:
+    explicit ProgramConnectionTicks(const std::function<void()> &tick);
+    ~ProgramConnectionTicks();
+    ProgramConnectionTicks(const ProgramConnectionTicks &) = delete;
+    ProgramConnectionTicks &operator=(const ProgramConnectionTicks &) = delete;
+
+private:
+    std::unique_ptr<db::TickWhileRunning> m_ticking;
+};
+
+// Once the program's event loop is over (the main window closed,
+// "システムの終了", the end of the session): the file closed with the mark
+// that spares the next start the check of the whole file
+// (db/DatabaseEnd.h), then the locks given up. Called once the start has
+// the file; arranges it once a process.
+void closeTheFileAtTheEnd();
 
 } // namespace startup
