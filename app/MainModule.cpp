@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -44,16 +46,75 @@ int refuse(const startup::Refusal &refusal)
     }
 }
 
-// The busy window, while the upgrade raises the file's revision (the first
-// start of a new version on a file).
-void showRaising()
-{
-    formAbout *busy = formAbout::instance();
-    busy->LabelMsg->setText(QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
-                                           "しばらくお待ちください．"));
-    busy->showBusy();
-    QApplication::processEvents();
-}
+// The busy window of the start, before long work on the file: the
+// engine's check of the whole file (after an unclean end, on a file put in
+// from elsewhere) and the upgrade that raises the file's revision (the
+// first start of a new version on a file). It is on the screen before the
+// work begins, and painted again while one statement of it runs long
+// (startup::LongWork, startup::ProgramConnectionTicks): the work runs on the only thread, where no event
+// is handled until it returns.
+class StartBusy {
+public:
+    StartBusy() = default;
+    StartBusy(const StartBusy &) = delete;
+    StartBusy &operator=(const StartBusy &) = delete;
+    ~StartBusy() { close(); }
+
+    void show(bool raise)
+    {
+        formAbout *busy = formAbout::instance();
+        busy->LabelMsg->setText(raise ? QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
+                                                       "しばらくお待ちください．")
+                                      : QStringLiteral("データベースを確認しています．．．\n\r\n\r"
+                                                       "しばらくお待ちください．"));
+        if (m_shown && busy->isVisible()) {
+            busy->repaint();
+            return;
+        }
+        m_shown = true;
+        busy->showBusy();
+        onTheScreen(busy);
+    }
+    // While a statement runs: the window painted again (nothing else).
+    void tick()
+    {
+        if (m_shown && formAbout::isLoaded())
+            formAbout::instance()->repaint();
+    }
+    void close()
+    {
+        if (m_shown)
+            formAbout::unload();
+        m_shown = false;
+    }
+    bool isShown() const { return m_shown; }
+    startup::LongWork longWork()
+    {
+        return {[this](bool raise) { show(raise); }, [this] { tick(); }};
+    }
+
+private:
+    // A window is on the screen once the window system has exposed it and
+    // it has painted itself; on X that takes the server's answer to its
+    // mapping, and the window manager's, more than one pass of the events.
+    // The events that come meanwhile are handled, the user's input left
+    // for later; a window system that does not expose it within a few
+    // seconds (a window out of sight) does not hold the start longer.
+    static void onTheScreen(QWidget *busy)
+    {
+        QWindow *window = busy->window()->windowHandle();
+        QTimer patience;
+        patience.setSingleShot(true);
+        patience.start(kExposeWaitMs);
+        while (window && !window->isExposed() && patience.isActive())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        busy->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    static constexpr int kExposeWaitMs = 3000;
+
+    bool m_shown = false;
+};
 
 } // namespace
 
@@ -146,12 +207,20 @@ int Main(const QString &appPath)
     // mark that cannot be made ends the start with the reason.
     // A file this program's upgrade raises to its revision is opened only
     // while no other copy uses it, and held so until the upgrade is over.
+    // The busy window shows while the file is checked whole, and goes while
+    // the start waits for another copy.
     startup::Refusal refusal;
     startup::RaisingHold raising;
-    switch (startup::openProgramDatabase(dbPath, UseWait::wait, &refusal, &raising)) {
+    StartBusy busy;
+    const startup::WaitForUse waitForUse = [&busy](const std::function<bool()> &tryAgain) {
+        busy.close();
+        return UseWait::wait(tryAgain);
+    };
+    switch (startup::openProgramDatabase(dbPath, waitForUse, &refusal, &raising, busy.longWork())) {
     case startup::DatabaseStart::Open:
         break;
     case startup::DatabaseStart::Refused:
+        busy.close();
         return refuse(refusal);
     case startup::DatabaseStart::GaveUp:
         return kStartDatabaseInUse;
@@ -164,17 +233,22 @@ int Main(const QString &appPath)
     g_AgeSexList = MakeAgeSexList();
 
     // 7. The upgrade, then the main window with the main menu. While it
-    // raises the file's revision the busy window says so.
+    // raises the file's revision the busy window says so; the file is held
+    // to this copy until the upgrade is over.
     if (raising)
-        showRaising();
-    const qint16 upgraded = DBUp5();
-    if (raising) {
-        formAbout::unload();
-        raising.reset();
+        busy.show(true);
+    qint16 upgraded = 0;
+    {
+        const startup::ProgramConnectionTicks ticking(busy.isShown() ? std::function<void()>([&busy] { busy.tick(); })
+                                                                     : std::function<void()>());
+        upgraded = DBUp5();
     }
+    busy.close();
+    raising.reset();
     if (upgraded != 0)
         return kStartUpgradeFailed;
     RegisterScreens();
     ShowMainWindow();
+    startup::closeTheFileAtTheEnd();
     return kStartRunning;
 }

@@ -3,10 +3,13 @@
 #include "base/SaveFile.h"
 #include "base/SharedFolder.h"
 #include "db/Database.h"
+#include "db/DatabaseEnd.h"
 #include "db/DatabaseJournal.h"
+#include "db/DatabaseProgress.h"
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -123,8 +126,12 @@ bool hotJournalBeside(const QString &path)
 // share), a later revision, a file that is not a sound database of this
 // system. The file is read on a connection that writes nothing to the
 // file, its log or the log's index, whose close moves nothing from the log
-// into the file. *revision gets the revision of a file that passed.
-DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revision)
+// into the file. The engine's check reads the whole file unless it is the
+// one the program's end closed, nothing changed since (db/DatabaseEnd.h):
+// before it begins, longWork.begins is told (raise: the upgrade will raise
+// the revision after it), and longWork.tick is called about every tenth of
+// a second while it runs. *revision gets the revision of a file that passed.
+DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revision, const startup::LongWork &longWork)
 {
     using Kind = db::StartRefusal::Kind;
     const auto refuse = [&](Kind kind, const db::FileFault &fault = {}) {
@@ -167,7 +174,15 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revisio
     }
     if (*revision < 0)
         return refuse(Kind::NotOpened, db::FileFault::engine(db::FileFault::Kind::NotRead, err));
-    if (db::FileFault found; !db::isSystemDatabase(c, db::Check::Quick, &found))
+    const db::Check depth = db::closedAsMarked(path, c) ? db::Check::Tables : db::Check::Quick;
+    std::optional<db::TickWhileRunning> ticking;
+    if (depth == db::Check::Quick) {
+        if (longWork.begins)
+            longWork.begins(*revision < schema::kRevision);
+        if (longWork.tick)
+            ticking.emplace(c, longWork.tick);
+    }
+    if (db::FileFault found; !db::isSystemDatabase(c, depth, &found))
         return refuse(Kind::NotOpened, found);
     return DatabaseStart::Open;
 }
@@ -183,16 +198,17 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revisio
 // keeps the size within that step may leave the time as it was). *checked
 // gets what the file was when the check that gave the answer began, and
 // *revision the revision it read.
-DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, db::StartRefusal *why, int *revision)
+DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, db::StartRefusal *why, int *revision,
+                              const startup::LongWork &longWork)
 {
     const qint64 began = nowNs();
     *checked = identityOf(path);
-    DatabaseStart result = checkFile(path, why, revision);
+    DatabaseStart result = checkFile(path, why, revision, longWork);
     if (result == DatabaseStart::Open)
         return result;
     if (const DatabaseIdentity now = identityOf(path); now != *checked || now.writtenSince(began - kFileTimeStepNs)) {
         *checked = now;
-        result = checkFile(path, why, revision);
+        result = checkFile(path, why, revision, longWork);
     }
     return result;
 }
@@ -324,7 +340,7 @@ std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QStr
 }
 
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, db::StartRefusal *why,
-                                  RaisingHold *raising)
+                                  RaisingHold *raising, const LongWork &longWork)
 {
     // While another copy holds the database to itself (its backup or
     // restore, until the completion box is answered) the start waits, or the
@@ -340,7 +356,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     }
     DatabaseIdentity checked;
     int revision = -1;
-    if (const DatabaseStart c = checkFileAsItIs(path, &checked, why, &revision); c != DatabaseStart::Open)
+    if (const DatabaseStart c = checkFileAsItIs(path, &checked, why, &revision, longWork); c != DatabaseStart::Open)
         return c;
     // A copy never runs unmarked: while another copy holds the database to
     // itself (it may have taken it since) the start waits for the mark, as
@@ -378,7 +394,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     // The file may have been replaced meanwhile (the other copy's restore):
     // it is checked again.
     if (waited || identityOf(path) != checked) {
-        if (const DatabaseStart again = checkFileAsItIs(path, &checked, why, &revision); again != DatabaseStart::Open) {
+        if (const DatabaseStart again = checkFileAsItIs(path, &checked, why, &revision, longWork); again != DatabaseStart::Open) {
             db::releaseUse();
             return again;
         }
@@ -431,6 +447,28 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     if (raising)
         *raising = std::move(hold);
     return DatabaseStart::Open;
+}
+
+ProgramConnectionTicks::ProgramConnectionTicks(const std::function<void()> &tick)
+{
+    if (tick && db::isOpen())
+        m_ticking = std::make_unique<db::TickWhileRunning>(g_DB(), tick);
+}
+
+ProgramConnectionTicks::~ProgramConnectionTicks() = default;
+
+void closeTheFileAtTheEnd()
+{
+    static bool arranged = false;
+    if (arranged)
+        return;
+    arranged = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(), [] {
+        if (!db::isOpen())
+            return;
+        db::closeAtTheEnd();
+        ReleaseInstanceLock();
+    });
 }
 
 } // namespace startup

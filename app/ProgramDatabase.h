@@ -5,6 +5,7 @@
 // shows the messages and the waiting window.
 
 #include "app/StartRefusalText.h"
+#include "db/DatabaseProgress.h"
 #include "db/DatabaseUse.h"
 #include "db/StartRefusal.h"
 
@@ -57,6 +58,16 @@ std::optional<Refusal> findDatabase(const QString &dataPath, const QString &path
 // and returns true then; returns false when the user gives up.
 using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 
+// What the start shows while it works on the file at length (the busy
+// window): begins, before the engine's check of the whole file, with
+// whether the upgrade will raise the file's revision after it; tick about
+// every tenth of a second while that check runs (it may paint, nothing
+// more: db/DatabaseProgress.h). Either may be empty.
+struct LongWork {
+    std::function<void(bool raise)> begins;
+    std::function<void()> tick;
+};
+
 // While another copy holds the file to itself (its backup or restore),
 // waits through waitForUse, holding nothing of the file. Then checks path
 // before anything can write to it or its log: the earlier program's
@@ -64,7 +75,9 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // with the log by a copy on the folder's own PC (over a network share),
 // then, on a connection that cannot write, its schema revision (first: a
 // later version may have renamed what this one checks) and the engine's
-// quick check. A refused file, its log and the log's index stay byte for
+// quick check of the whole file (told to longWork), which a file the
+// program's end closed, nothing changed since, is spared
+// (db/DatabaseEnd.h): its tables are looked for alone. A refused file, its log and the log's index stay byte for
 // byte as they were, with no lock file beside them (but for a rollback
 // journal that a copy killed mid-write left, which is rolled back first, as
 // any opening of the file does). Then marks this copy's use of it, waiting
@@ -90,11 +103,32 @@ using WaitForUse = std::function<bool(const std::function<bool()> &tryAgain)>;
 // mark shared, *raising left empty.
 using RaisingHold = std::unique_ptr<db::ExclusiveUse>;
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, Refusal *why,
-                                  RaisingHold *raising = nullptr);
+                                  RaisingHold *raising = nullptr, const LongWork &longWork = {});
 
 // Test seam: called by every check of openProgramDatabase once it has read
 // the file (a test writes to the file there, as another copy would while the
 // check reads it).
 void setFileCheckedHookForTesting(std::function<void()> hook);
+
+// While it lives, a statement of the program's connection that runs long
+// (the upgrade's) calls tick about every tenth of a second
+// (db/DatabaseProgress.h); an empty tick does nothing.
+class ProgramConnectionTicks {
+public:
+    explicit ProgramConnectionTicks(const std::function<void()> &tick);
+    ~ProgramConnectionTicks();
+    ProgramConnectionTicks(const ProgramConnectionTicks &) = delete;
+    ProgramConnectionTicks &operator=(const ProgramConnectionTicks &) = delete;
+
+private:
+    std::unique_ptr<db::TickWhileRunning> m_ticking;
+};
+
+// Once the program's event loop is over (the main window closed,
+// "システムの終了", the end of the session): the file closed with the mark
+// that spares the next start the check of the whole file
+// (db/DatabaseEnd.h), then the locks given up. Called once the start has
+// the file; arranges it once a process.
+void closeTheFileAtTheEnd();
 
 } // namespace startup

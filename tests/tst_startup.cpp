@@ -10,10 +10,12 @@
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/SaveFile.h"
+#include "db/DatabaseEnd.h"
 #include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
+#include "ui/BusyWindow.h"
 #include "ui/Screens.h"
 
 #include <QCryptographicHash>
@@ -26,12 +28,15 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -240,6 +245,85 @@ QStringList twentySaves()
                      .arg(i)
                      .arg(QString(200, QChar(0x3042 + i)));
     return saves;
+}
+
+// Some megabytes of pages no start reads (a table of the test's own), so
+// that what a start reads of the file's catalogue and of the rows it looks
+// up is a small part of the file.
+bool fillFile(const QString &dbFile)
+{
+    bool ok = false;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        c.setDatabaseName(dbFile);
+        QSqlQuery q(c);
+        ok = c.open() && q.exec(QStringLiteral("CREATE TABLE 埋め草 (内容 BLOB)"))
+             && q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                      "INSERT INTO 埋め草 SELECT randomblob(4000) FROM n"));
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    return ok;
+}
+
+// The program started in a process of its own on the folder and ended as
+// it ends (its end closes the file and marks it so, db/DatabaseEnd.h);
+// whileRunning runs between the two.
+bool startAndEnd(const QString &folder, const std::function<void()> &whileRunning = {})
+{
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/program_start"),
+                  {folder, QStringLiteral("end")});
+    if (!program.waitForReadyRead(60000) || program.readAllStandardOutput() != "started\n") {
+        qWarning() << "program_start did not start:" << program.readAllStandardError();
+        return false;
+    }
+    if (whileRunning)
+        whileRunning();
+    program.write("\n");
+    program.closeWriteChannel();
+    return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+// A program folder on a file of the revision before this program's, which
+// the start raises.
+bool olderProgramFolder(const QString &folder)
+{
+    if (!newProgramFolder(folder))
+        return false;
+    const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+    if (!db::open(dbFile, nullptr, QStringLiteral("older")))
+        return false;
+    const bool set = schema::setFileRevision(QSqlDatabase::database(QStringLiteral("older"), false),
+                                             schema::kRevision - 1);
+    db::close(QStringLiteral("older"));
+    return set;
+}
+
+// What the screen shows of a window against what the window paints: "painted"
+// when they are the same, else how they differ (an empty frame is of one
+// colour).
+QString onTheScreen(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return QStringLiteral("not shown");
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != painted.size())
+        return QStringLiteral("shown %1x%2, painted %3x%4")
+            .arg(shown.width()).arg(shown.height()).arg(painted.width()).arg(painted.height());
+    qsizetype differ = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            colours.insert(shown.pixel(x, y));
+            differ += shown.pixel(x, y) != painted.pixel(x, y);
+        }
+    if (differ == 0)
+        return QStringLiteral("painted");
+    return QStringLiteral("%1 of %2 pixels not as painted, %3 colours shown")
+        .arg(differ).arg(shown.width() * shown.height()).arg(colours.size());
 }
 
 } // namespace
@@ -1243,6 +1327,173 @@ private slots:
         QCOMPARE(Main(folder), int(kStartRunning)); // (any box would abort the test)
         QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision));
         QVERIFY(!db::heldExclusively(dbFile));
+    }
+
+    // The upgrade raises the file's revision with the file held to this copy
+    // from before its first write to its last: another copy that starts
+    // meanwhile (another process here) cannot mark its use of the file, as
+    // its start would wait and then find the revision raised. Once the
+    // upgrade is over the hold is given back.
+    void theRaiseRunsWithTheFileHeldToThisCopy()
+    {
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(olderProgramFolder(folder));
+        const auto anotherCopyMarks = [&] {
+            QProcess other;
+            other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/another_copy"),
+                        {QStringLiteral("use"), dbFile});
+            other.closeWriteChannel();
+            if (!other.waitForFinished(60000))
+                return QStringLiteral("no answer");
+            return other.exitCode() == 0 ? QStringLiteral("marked") : QStringLiteral("kept out");
+        };
+        QStringList during;
+        db::setFailureInjector([&](const QString &sql) {
+            if (sql.startsWith(QLatin1String("PRAGMA user_version =")))
+                during << sql + QStringLiteral(": ") + anotherCopyMarks();
+            return false;
+        });
+        const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
+        QCOMPARE(Main(folder), int(kStartRunning)); // (any box would abort the test)
+        db::setFailureInjector({});
+        QCOMPARE(during, QStringList{QStringLiteral("PRAGMA user_version = %1: kept out").arg(schema::kRevision)});
+        QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision));
+        QCOMPARE(anotherCopyMarks(), QStringLiteral("marked"));
+    }
+
+    // The busy window is on the screen, painted, before the file is checked
+    // whole and while the upgrade raises the file's revision: what the screen
+    // shows of it is what it paints, not an empty frame (on X the window is
+    // shown only once the server and the window manager have mapped it, and
+    // the work blocks the events). Also run on an X display
+    // (tst_startup_x11, tests/desktop/CMakeLists.txt).
+    void busyWindowIsOnTheScreenWhileTheStartWorks()
+    {
+        const QString folder = folderOf(*m_dir);
+        QVERIFY(olderProgramFolder(folder));
+        const QString raising = QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
+                                               "しばらくお待ちください．");
+        QStringList during;
+        db::setFailureInjector([&](const QString &sql) {
+            if (sql.startsWith(QLatin1String("PRAGMA quick_check")) || sql.startsWith(QLatin1String("PRAGMA user_version ="))) {
+                formAbout *busy = formAbout::isLoaded() ? formAbout::instance() : nullptr;
+                during << sql.section(QLatin1Char(' '), 0, 1) + QStringLiteral(": ")
+                              + (busy && busy->LabelMsg->text() == raising ? onTheScreen(busy)
+                                                                            : QStringLiteral("no window saying so"));
+            }
+            return false;
+        });
+        const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
+        QCOMPARE(Main(folder), int(kStartRunning)); // (any box would abort the test)
+        db::setFailureInjector({});
+        QCOMPARE(during, (QStringList{QStringLiteral("PRAGMA quick_check: painted"),
+                                      QStringLiteral("PRAGMA user_version: painted")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!formAbout::isLoaded(), 20000);
+    }
+
+    // The engine's check of the whole file where it earns its cost. After
+    // the program's end closed the file, nothing changed since, the next
+    // start reads less than a tenth of it (its catalogue and what it looks
+    // up). After anything the program cannot vouch for, the start reads it
+    // whole before anything can write to it, and a damaged file is refused
+    // with the box of a damaged file, the file left as it was.
+    void wholeCheckWhereTheFileIsNotTheOneClosed_data()
+    {
+        QTest::addColumn<QString>("after");  // what happened after the end
+        QTest::addColumn<bool>("whole");     // the next start reads the whole file
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("the program killed after it started") << "killed" << true;
+        QTest::newRow("a row written by another program") << "written" << true;
+        QTest::newRow("a page damaged, the file's times set back") << "damaged" << true;
+        QTest::newRow("the file copied in by hand, its bytes and times as they were") << "copied in" << true;
+        QTest::newRow("the mark naming the file as it is, with another token") << "token" << true;
+        QTest::newRow("a log left beside it") << "log" << true;
+        QTest::newRow("renamed over while the program ran") << "renamed over" << true;
+        QTest::newRow("no mark") << "no mark" << true;
+    }
+
+    void wholeCheckWhereTheFileIsNotTheOneClosed()
+    {
+        QFETCH(QString, after);
+        QFETCH(bool, whole);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        const QString mark = db::closedMarkFile(dbFile);
+        QVERIFY(newProgramFolder(folder));
+        QVERIFY(fillFile(dbFile));
+        // The first start checks the file whole (no end has marked it), and
+        // the end leaves its mark.
+        QVERIFY(startAndEnd(folder));
+        QVERIFY(QFileInfo::exists(mark));
+        QVERIFY(!QFileInfo::exists(dbFile + QStringLiteral("-wal")));
+        const auto setTimes = [](const QString &path, const struct stat &as) {
+            const struct timespec times[2] = {as.st_atim, as.st_mtim};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+        };
+        struct stat closed {};
+        QVERIFY(::stat(QFile::encodeName(dbFile).constData(), &closed) == 0);
+        if (after == QLatin1String("killed")) {
+            QProcess start;
+            start.start(QCoreApplication::applicationDirPath() + QStringLiteral("/program_start"),
+                        {folder, QStringLiteral("0")});
+            QVERIFY(start.waitForFinished(60000));
+            QCOMPARE(start.readAllStandardOutput(), QByteArray("started\n"));
+        } else if (after == QLatin1String("written")) {
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("other")));
+            QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, '他で', 9)"), {},
+                             nullptr, QSqlDatabase::database(QStringLiteral("other"), false)));
+            db::close(QStringLiteral("other"));
+        } else if (after == QLatin1String("damaged")) {
+            QVERIFY(damage(dbFile, false));
+            QVERIFY(setTimes(dbFile, closed));
+        } else if (after == QLatin1String("copied in")) {
+            const QString copy = dbFile + QStringLiteral(".copy");
+            QVERIFY(QFile::copy(dbFile, copy));
+            QVERIFY(setTimes(copy, closed));
+            QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(dbFile).constData()) == 0);
+        } else if (after == QLatin1String("token")) {
+            QByteArray text = readFile(mark);
+            text.replace(6, 32, QByteArray(32, 'a'));
+            QVERIFY(writeFile(mark, text));
+        } else if (after == QLatin1String("log")) {
+            QVERIFY(leaveWritesInTheLog(dbFile, {QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, 'ログ', 9)")}));
+        } else if (after == QLatin1String("renamed over")) {
+            const QString copy = dbFile + QStringLiteral(".copy");
+            QVERIFY(QFile::copy(dbFile, copy));
+            QVERIFY(startAndEnd(folder, [&] {
+                QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(dbFile).constData()) == 0);
+            }));
+        } else if (after == QLatin1String("no mark")) {
+            QVERIFY(QFile::remove(mark));
+        }
+        const qint64 size = QFileInfo(dbFile).size();
+        const QMap<QString, QByteArray> before = contentsUnder(folder + QStringLiteral("DATABASE"));
+        db::takeDatabaseBytesReadForTesting();
+        MessageScript script;
+        if (after == QLatin1String("damaged"))
+            script.answer(QMessageBox::Ok);
+        const int started = Main(folder);
+        const qint64 read = db::takeDatabaseBytesReadForTesting();
+        VERIFY_MESSAGES(script);
+        const QString reads = QStringLiteral("%1 of %2 bytes read").arg(read).arg(size);
+        if (whole)
+            QVERIFY2(read >= size / 2, qPrintable(reads));
+        else
+            QVERIFY2(read < size / 10, qPrintable(reads));
+        if (after == QLatin1String("damaged")) {
+            QCOMPARE(started, int(kStartNoDatabase));
+            QCOMPARE(script.shown().size(), 1);
+            QVERIFY2(script.texts().first().startsWith(QStringLiteral("給食データベースを開けませんでした．\r\n") + dbFile),
+                     qPrintable(script.texts().first()));
+            QVERIFY2(script.texts().first().contains(QStringLiteral("ファイルが壊れています")), qPrintable(script.texts().first()));
+            QMap<QString, QByteArray> now = contentsUnder(folder + QStringLiteral("DATABASE"));
+            QCOMPARE(now.keys(), before.keys());
+            QVERIFY(now == before);
+            return;
+        }
+        QCOMPARE(started, int(kStartRunning));
+        QVERIFY(script.shown().isEmpty());
     }
 
     // The start gives the file the journal of its folder: the write-ahead
