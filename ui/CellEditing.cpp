@@ -495,6 +495,9 @@ namespace {
 // The composition the input method shows in a cell's editor, as its last
 // event gave it.
 constexpr const char *kComposing = "celledit.composing";
+// What a cell's line editor held as a composition began in it: its text,
+// its cursor, and the part selected, which the composition replaced.
+constexpr const char *kBeforeComposing = "celledit.beforeComposing";
 } // namespace
 
 QWidget *EditDelegate::composingEditor(const QAbstractItemView *view) const
@@ -527,6 +530,46 @@ void EditDelegate::commitShown(QWidget *editor)
         commit.setCommitString(composing);
         QCoreApplication::sendEvent(editor, &commit);
     }
+}
+
+bool EditDelegate::givenUp(QLineEdit *editor, QInputMethodEvent *event)
+{
+    const QVariantList before = editor->property(kBeforeComposing).toList();
+    if (!event->commitString().isEmpty()) {
+        // Committed: the kana are the editor's text.
+        editor->setProperty(kBeforeComposing, QVariant());
+        return false;
+    }
+    if (before.isEmpty()) {
+        // A composition begins: the part of the text selected goes as the
+        // editor shows it (a cell's editor opens with its text selected).
+        if (!event->preeditString().isEmpty())
+            editor->setProperty(kBeforeComposing,
+                                QVariantList{editor->text(), editor->cursorPosition(), editor->selectionStart(),
+                                             editor->selectionLength()});
+        return false;
+    }
+    if (!event->preeditString().isEmpty())
+        return false;
+    // Given up (Esc, or its last kana deleted): the editor takes the event
+    // (the composition goes), then gets back the text the composition
+    // replaced, as it was selected. Qt does so for the editor it opened for
+    // the composition in a closed cell (the cell's own text, selected); a
+    // cell whose editor was open as the typing began (the shared grids open
+    // a cell as it becomes current, F2) was left empty, and stored so.
+    editor->setProperty(kBeforeComposing, QVariant());
+    editor->event(event);
+    const QString text = before.at(0).toString();
+    if (editor->text() == text)
+        return true;
+    editor->setText(text);
+    const int start = before.at(2).toInt();
+    const int length = before.at(3).toInt();
+    if (start >= 0 && length > 0)
+        editor->setSelection(start, length);
+    else
+        editor->setCursorPosition(before.at(1).toInt());
+    return true;
 }
 
 bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
@@ -590,18 +633,22 @@ bool EditDelegate::eventFilter(QObject *object, QEvent *event)
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);
     switch (event->type()) {
-    case QEvent::InputMethod:
+    case QEvent::InputMethod: {
+        auto *im = static_cast<QInputMethodEvent *>(event);
         // Qt opens a cell's editor for the input method's first composition
         // and leaves the focus on the grid until it is committed: a press on
         // the grid meanwhile, or a key the input method hands the grid,
         // comes here first (pressWhileComposing, keyWhileComposing).
-        editor->setProperty(kComposing, static_cast<QInputMethodEvent *>(event)->preeditString());
+        editor->setProperty(kComposing, im->preeditString());
         if (!editor->hasFocus())
             if (QAbstractItemView *view = viewOf(editor)) {
                 view->viewport()->installEventFilter(this);
                 view->installEventFilter(this);
             }
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && givenUp(line, im))
+            return true;
         return QStyledItemDelegate::eventFilter(object, event);
+    }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Cancel))

@@ -44,8 +44,10 @@
 // committed, the cell's old text already gone. A click on the grid, a key
 // the input method hands the grid that would move its cursor or end an
 // edit (ibus: Ctrl+Home, Ctrl+End ...), and a close commit the kana shown
-// into the editor first, then end the edit as above (docs/input-method.md,
-// "Kana composed in a closed cell").
+// into the editor first, then end the edit as above. A composition given
+// up (Esc) leaves the cell its text, in an editor Qt opened for it as in
+// one open before, whose selected text the composition replaced
+// (docs/input-method.md, "Kana composed in a closed cell").
 //
 // Refusing it. The check's own answer (setRefused) alone says whether the
 // entry was refused, with a box or only a beep. Its boxes never show from
@@ -98,6 +100,7 @@
 #include <memory>
 
 class DeferredMessages;
+class QInputMethodEvent;
 class QKeyEvent;
 class QFocusEvent;
 class QLineEdit;
@@ -170,6 +173,9 @@ private:
     // ends it in the editor) stores the kana the user sees.
     void commitShown(QWidget *editor);
     friend bool finishEdit(QAbstractItemView *view);
+    // An input-method event for a line editor of a cell: true when it gave
+    // up the composition and the editor has its text back (handled here).
+    static bool givenUp(QLineEdit *editor, QInputMethodEvent *event);
     // A press on the grid, or a key that reaches it and moves its cursor or
     // ends an edit, while the input method composes in such an editor: true
     // when it stops there (its entry refused).
