@@ -5088,7 +5088,10 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
 // in a closed cell, also where the cell's editor was open as the typing
 // began, its text selected (F2, and every cell of a shared grid, which
 // opens as it becomes current), which Esc left empty (商店の登録's 肉屋
-// written NULL).
+// written NULL). Or Alt+Tab to another window of the program and back,
+// which ends the edit: the kana are stored in the cell, and none of them
+// reaches that window (fcitx5's front end committed them into it as the
+// edit ended, and the cell was stored empty).
 // The keys come once the composition shows, or typed on at 30 ms a key or
 // at once, the close waiting in order behind them (ime/ImePace.h).
 void TestRefusals::aCloseCommitsTheKanaComposedInACell_data()
@@ -5098,13 +5101,14 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("open");     // a cell's editor open as the typing begins
-    QTest::addColumn<QString>("before"); // typed after the kana, before the close
+    QTest::addColumn<QString>("before"); // after the kana, before the close
     QTest::addColumn<QString>("close");  // "Alt+F4", or the close button's caption
     QTest::addColumn<int>("paceMs");     // the keys from "tamago" on this far apart (-1: each once the kana show)
     QTest::addColumn<QString>("expected"); // what the outcome holds
 
     const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 たまご 40 2");
     const QString foods = QStringLiteral("1 たまご ∅ / 2 牛乳 ∅");
+    const QString shops = QStringLiteral("1 八百屋 / 2 たまご");
     const QString close = QStringLiteral("閉 じ る");
     QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << false << "" << "Alt+F4" << -1 << dishes;
     QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << false << "" << "Alt+F4" << -1 << foods;
@@ -5120,6 +5124,11 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell_data()
         QTest::newRow(qPrintable(QStringLiteral("商店の登録 名前, Esc") + at))
             << "商店の登録" << "名前" << true << "Escape" << close << pace << "1 八百屋 / 2 肉屋";
     }
+
+    QTest::newRow("商店の登録 名前, Alt+Tab to the program's other window")
+        << "商店の登録" << "名前" << true << "Alt+Tab" << close << -1 << shops;
+    QTest::newRow("食品の登録 食品名, Alt+Tab to the program's other window")
+        << "食品の登録" << "食品名" << false << "Alt+Tab" << "Alt+F4" << -1 << foods;
 }
 
 void TestRefusals::aCloseCommitsTheKanaComposedInACell()
@@ -5139,6 +5148,30 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell()
     ShownBoxes shown;
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
+    // The window Alt+Tab goes to (the one active before the screen's), of
+    // the program, with no control in it that takes the focus (as the main
+    // window is while 商店の登録 is up, 各種の登録 closed): it must get none
+    // of the kana.
+    QWidget otherWindow;
+    otherWindow.setWindowTitle(QStringLiteral("another window"));
+    struct Commits : QObject {
+        QWidget *window = nullptr;
+        QStringList texts;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::InputMethod && watched->isWidgetType()
+                && static_cast<QWidget *>(watched)->window() == window)
+                texts << static_cast<QInputMethodEvent *>(event)->commitString();
+            return false;
+        }
+    } reachingOtherWindow;
+    reachingOtherWindow.window = &otherWindow;
+    qApp->installEventFilter(&reachingOtherWindow);
+    if (before == QStringLiteral("Alt+Tab")) {
+        otherWindow.setGeometry(40, 40, 160, 40);
+        otherWindow.show();
+        QVERIFY(QTest::qWaitForWindowActive(&otherWindow, kSoonMs));
+    }
     QWidget *window = s->window();
     // The screen is the test's: the close hides it.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -5151,7 +5184,14 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell()
         input.setPace({paceMs, {paceMs}, paceMs > 0 ? 15 : 0, pace.clickHoldMs, 0});
         input.type(QStringLiteral("tamago"));
     }
-    typeKeys(input, before);
+    if (before == QStringLiteral("Alt+Tab")) {
+        input.key(Qt::Key_Tab, Qt::AltModifier);
+        QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() != window, "Alt+Tab did not leave the screen", kSoonMs);
+        input.key(Qt::Key_Tab, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, kSoonMs);
+    } else {
+        typeKeys(input, before);
+    }
     if (close == QStringLiteral("Alt+F4"))
         input.key(Qt::Key_F4, Qt::AltModifier);
     else
@@ -5159,6 +5199,8 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell()
     input.setPace(pace);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kSoonMs);
     QTRY_VERIFY2_WITH_TIMEOUT(outcome(screen, *s).contains(expected), qPrintable(outcome(screen, *s)), kSoonMs);
+    qApp->removeEventFilter(&reachingOtherWindow);
+    QCOMPARE(reachingOtherWindow.texts.join(QString()), QString());
     QCOMPARE(shown.shown(), QStringList());
 }
 

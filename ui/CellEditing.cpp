@@ -99,6 +99,57 @@ private:
     QPersistentModelIndex m_clicked;
 };
 
+// The composition the input method shows in a cell's editor, as its last
+// event gave it: every end of its edit stores the kana the user sees.
+constexpr const char *kComposing = "celledit.composing";
+
+// While the input method's composition is reset, what it hands over goes to
+// the widget the kana were composed in, not to another window: fcitx5's
+// front end commits its kana into the focus it finds, and as another window
+// of the program takes the keys that is a widget of that window.
+class CommitsInto : public QObject {
+public:
+    explicit CommitsInto(QWidget *composedIn) : m_composedIn(composedIn) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::InputMethod || !m_composedIn || !watched->isWidgetType()
+            || static_cast<QWidget *>(watched)->window() == m_composedIn->window())
+            return false;
+        if (const QString text = static_cast<QInputMethodEvent *>(event)->commitString(); !text.isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(m_composedIn, &commit);
+        }
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_composedIn;
+};
+
+// The composition a widget shows, committed into it as shown: the input
+// method is asked to end it (fcitx5's front end commits it, ibus's drops
+// it, and a front end's commit() is not every front end's), and what it has
+// not committed the widget takes as it showed it.
+void commitComposition(QWidget *widget)
+{
+    if (!widget || widget->property(kComposing).toString().isEmpty())
+        return;
+    const QPointer<QWidget> alive = widget;
+    {
+        const CommitsInto into(widget);
+        QGuiApplication::inputMethod()->reset();
+    }
+    const QString composing = alive ? widget->property(kComposing).toString() : QString();
+    if (!composing.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(composing);
+        QCoreApplication::sendEvent(widget, &commit);
+    }
+}
+
 // Closes the cell editor open in a view without storing it.
 void closeOpenEditor(QAbstractItemView *view)
 {
@@ -462,6 +513,8 @@ bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != editor->window())
         return false;
     const bool otherWindow = reason == Qt::ActiveWindowFocusReason;
+    // Another program: the input method commits the kana composed here as
+    // the focus leaves the program, into this editor, which they stay in.
     if (otherWindow && !QApplication::activeWindow())
         return false;
     if (!otherWindow) {
@@ -474,6 +527,16 @@ bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
                 return false;
     }
     const QPointer<QWidget> open = editor;
+    // Another window of the program: the kana shown are stored with the
+    // rest. Left to the input method, fcitx5's front end committed them
+    // into that window's focus as the edit ended here (its text refilled
+    // from the stored cell), and the cell was stored without them: empty,
+    // where the composition had replaced its selected text.
+    if (otherWindow) {
+        commitShown(editor);
+        if (!open)
+            return false;
+    }
     const QPointer<QWidget> parent = editor->parentWidget();
     const int refusals = cellRefusals();
     {
@@ -492,9 +555,6 @@ bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
 }
 
 namespace {
-// The composition the input method shows in a cell's editor, as its last
-// event gave it.
-constexpr const char *kComposing = "celledit.composing";
 // What a cell's line editor held as a composition began in it: its text,
 // its cursor, and the part selected, which the composition replaced.
 constexpr const char *kBeforeComposing = "celledit.beforeComposing";
@@ -511,25 +571,13 @@ QWidget *EditDelegate::composingEditor(const QAbstractItemView *view) const
 
 void EditDelegate::commitShown(QWidget *editor)
 {
-    if (editor->property(kComposing).toString().isEmpty())
-        return;
     // The composition shown is committed, as a click elsewhere commits it
     // in a text box, before the edit ends: left to Qt, a click or a key
     // moved the cursor and stored the editor's text without the kana (the
     // cell's old text, or the part of it selected, was already gone,
     // replaced as the composition began), a close stored it so too, or a
     // grid took the open editor for a refused entry and dropped the click.
-    // Asked to end its composition, fcitx5's front end commits it, ibus's
-    // drops it (and its commit() is not every front end's): what the input
-    // method has not committed, the editor takes as it showed it.
-    const QPointer<QWidget> alive = editor;
-    QGuiApplication::inputMethod()->reset();
-    const QString composing = alive ? editor->property(kComposing).toString() : QString();
-    if (!composing.isEmpty()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(composing);
-        QCoreApplication::sendEvent(editor, &commit);
-    }
+    commitComposition(editor);
 }
 
 bool EditDelegate::givenUp(QLineEdit *editor, QInputMethodEvent *event)

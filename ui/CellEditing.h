@@ -43,11 +43,12 @@
 // method's composition and leaves the focus on the grid until the kana are
 // committed, the cell's old text already gone. A click on the grid, a key
 // the input method hands the grid that would move its cursor or end an
-// edit (ibus: Ctrl+Home, Ctrl+End ...), and a close commit the kana shown
-// into the editor first, then end the edit as above. A composition given
-// up (Esc) leaves the cell its text, in an editor Qt opened for it as in
-// one open before, whose selected text the composition replaced
-// (docs/input-method.md, "Kana composed in a closed cell").
+// edit (ibus: Ctrl+Home, Ctrl+End ...), a close, and another window of the
+// program taking the keys commit the kana shown into the editor first,
+// then end the edit as above. A composition given up (Esc) leaves the cell
+// its text, in an editor Qt opened for it as in one open before, whose
+// selected text the composition replaced (docs/input-method.md, "Kana
+// composed in a closed cell").
 //
 // Refusing it. The check's own answer (setRefused) alone says whether the
 // entry was refused, with a box or only a beep. Its boxes never show from
