@@ -4924,7 +4924,7 @@ void composeTamago(RealInput &input)
 }
 
 // The screen on and its field entered with a click, as a user goes there:
-// a grid's name cell, closed (the first key opens its editor
+// a text box (its text then selected, Ctrl+A), or a grid's name cell, closed (the first key opens its editor
 // for the input method, which Qt leaves without the focus until the
 // composition is committed, the grid keeping it) or with its editor open
 // first (the shared grids open a cell as the click makes it current; F2
@@ -4937,8 +4937,15 @@ void composeKanaIn(RealInput &input, Screen &s, const QString &field, bool openF
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
     QAbstractItemView *grid = s.grid(field);
-    QVERIFY(grid);
-    {
+    if (!grid) {
+        QWidget *box = s.box(field);
+        QVERIFY(box);
+        input.click(box);
+        QTRY_VERIFY2_WITH_TIMEOUT(box->hasFocus(), qPrintable(describeFocus()), kSoonMs);
+        // Its text selected, for the kana to replace.
+        input.key(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(input.handled());
+    } else {
         const QModelIndex cell = s.cell(field);
         input.click(grid->viewport(), grid->visualRect(cell).center());
         QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
@@ -4959,7 +4966,8 @@ void composeKanaIn(RealInput &input, Screen &s, const QString &field, bool openF
     composeTamago(input);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
+    if (grid)
+        QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
 }
 } // namespace
 
@@ -5076,13 +5084,14 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
     QCOMPARE(shown.shown(), QStringList());
 }
 
-// Kana being composed in a cell when the screen closes: what
+// Kana being composed in a cell or a text box when the screen closes: what
 // the composition has left is stored, never the field emptied. "tamago"
 // composed, then the close: Alt+F4, which the window manager takes under
 // either input method, or the screen's close button where the window
 // manager's close does nothing (商店の登録). The close ends a cell as Enter
 // does, and it stored the cell with the editor's own text, empty (牛乳 and
-// 米みそ lost with the kana): たまご is stored now, and the window goes.
+// 米みそ lost with the kana), and 献立を立てる's save read 献立名 without
+// them (the old name kept): たまご is stored now, and the window goes.
 // Before the close, the composition given up with Esc: the cell keeps its
 // old text, as Qt puts it back in the editor it opened for the composition
 // in a closed cell, also where the cell's editor was open as the typing
@@ -5112,6 +5121,11 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell_data()
     const QString close = QStringLiteral("閉 じ る");
     QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << false << "" << "Alt+F4" << -1 << dishes;
     QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << false << "" << "Alt+F4" << -1 << foods;
+    for (const int pace : {-1, 30, 0}) {
+        const QString at = pace < 0 ? QString() : QStringLiteral(", %1 ms a key").arg(pace);
+        QTest::newRow(qPrintable(QStringLiteral("献立を立てる 献立名") + at))
+            << "献立を立てる" << "献立名" << false << "" << "Alt+F4" << pace << "| 11 たまご 40 1 /";
+    }
 
     QTest::newRow("献立リスト 献立名, Esc") << "献立リスト" << "献立名" << false << "Escape" << "Alt+F4" << -1
                                           << "11 卵焼き 40 1 / 12 牛乳 40 2";

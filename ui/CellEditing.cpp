@@ -99,8 +99,10 @@ private:
     QPersistentModelIndex m_clicked;
 };
 
-// The composition the input method shows in a cell's editor, as its last
-// event gave it: every end of its edit stores the kana the user sees.
+// The composition the input method shows in a widget, as its last event
+// gave it: kept for a cell's editor by its delegate, and for every other
+// widget by the close watch (below), so that an end of the edit or a close
+// stores the kana the user sees.
 constexpr const char *kComposing = "celledit.composing";
 
 // While the input method's composition is reset, what it hands over goes to
@@ -327,12 +329,14 @@ bool fixedUp(QWidget *editor)
 }
 
 // A widget asked to close (a screen's close button, its ×, Alt+F4, the main
-// window's × closing every screen, the end of the session) ends the open
-// cell of each grid of its own as Enter ends it, before the widget's own
-// close steps run: the entry is checked and stored, or refused, and a
-// refused entry refuses the close (its box, the editor open on the text).
-// One application filter for every grid with an EditDelegate, so a screen
-// has nothing of its own to do for it and cannot forget it.
+// window's × closing every screen, the end of the session) commits the kana
+// composed in the text box that has the focus in it, and ends the open cell
+// of each grid of its own as Enter ends it, before the widget's own close
+// steps run: the entry is checked and stored, or refused, and a refused
+// entry refuses the close (its box, the editor open on the text). One
+// application filter for every text box and every grid with an
+// EditDelegate, so a screen has nothing of its own to do for it and cannot
+// forget it.
 class CloseWatch : public QObject {
 public:
     static void install()
@@ -347,14 +351,28 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::InputMethod && watched->isWidgetType()) {
+            watched->setProperty(kComposing, static_cast<QInputMethodEvent *>(event)->preeditString());
+            return false;
+        }
         if (event->type() != QEvent::Close || !watched->isWidgetType())
             return false;
         // While long work runs a close does nothing, or waits for the work's
         // end (ui/Screens.h, app/MDIFormTop.h): the edit stays as it is.
         if (LongWork::running())
             return false;
+        // The kana composed in a text box are stored with its text, as a
+        // click on the close button commits them as the focus goes: left to
+        // the window manager's close (Alt+F4), the screen's save read the
+        // box without them (献立を立てる kept the dish's old name). A cell's
+        // editor commits its own (finishEdit, below).
+        auto *closing = static_cast<QWidget *>(watched);
+        if (QWidget *focus = QApplication::focusWidget();
+            focus && (focus == closing || closing->isAncestorOf(focus)) && !qobject_cast<QAbstractItemView *>(focus)
+            && !viewOf(focus))
+            commitComposition(focus);
         bool refused = false;
-        for (QAbstractItemView *view : gridsOf(static_cast<QWidget *>(watched))) {
+        for (QAbstractItemView *view : gridsOf(closing)) {
             // An entry refused a moment ago waits for its box and its
             // put-back: a close now would lose it.
             if (celledit::refusalPending() || !celledit::finishEdit(view)) {

@@ -68,8 +68,9 @@
 // (finishEdit, below).
 //
 // Closing. A widget asked to close (a screen's close button, its ×, Alt+F4,
-// the main window's × closing every screen, the end of the session) ends
-// the open cell of each of its grids with an EditDelegate through
+// the main window's × closing every screen, the end of the session) has the
+// kana composed in its text box with the focus committed, and ends the open
+// cell of each of its grids with an EditDelegate through
 // finishEdit, before its own close steps run (one application filter,
 // installCloseWatch, installed with the desktop habits behind the input
 // gate, ui/DesktopHabits.h): taken, the close goes on;
@@ -123,8 +124,9 @@ bool refusalPending();
 // check of it is under way: its boxes shown (or on their way), the cell's
 // editor open on the text typed, all of it selected.
 bool finishEdit(QAbstractItemView *view);
-// The application filter that ends the open cell of every grid of a widget
-// asked to close ("Closing", above); installed once.
+// The application filter that commits the kana composed in the text box
+// with the focus and ends the open cell of every grid of a widget asked to
+// close ("Closing", above); installed once.
 void installCloseWatch();
 
 // A text box whose whole text is selected as it is entered, so the keys
