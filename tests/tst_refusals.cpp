@@ -5200,7 +5200,7 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell()
     }
     if (before == QStringLiteral("Alt+Tab")) {
         input.key(Qt::Key_Tab, Qt::AltModifier);
-        QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() != window, "Alt+Tab did not leave the screen", kSoonMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &otherWindow, kSoonMs);
         input.key(Qt::Key_Tab, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, kSoonMs);
     } else {
