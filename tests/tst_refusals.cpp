@@ -4890,17 +4890,24 @@ void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell_data()
 }
 
 namespace {
-// The screen on, "tamago" composed in its closed name cell, the grid
-// keeping the focus (the editor Qt opened for the composition has none).
-// The input method switched on as the program switches it for a name cell
-// (under ibus the engine also turned to hiragana, as its key does), then
-// "tamago" typed until the focus shows たまご composed.
-void composeTamago(RealInput &input)
+// The input method switched on as the program switches it for a name
+// field (under ibus the engine also turned to hiragana, as its key does).
+void switchOnForKana()
 {
     constexpr int kSoonMs = 20000;
     if (underIBus())
         imebus::request(true, kImeModeHiragana);
     QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+}
+
+// "tamago" typed with the input method on until the focus shows たまご
+// composed.
+void composeTamago(RealInput &input)
+{
+    constexpr int kSoonMs = 20000;
+    switchOnForKana();
+    if (QTest::currentTestFailed())
+        return;
     struct Composing : QObject {
         QString shown;
         bool eventFilter(QObject *, QEvent *event) override
@@ -4916,27 +4923,51 @@ void composeTamago(RealInput &input)
     qApp->removeEventFilter(&composing);
 }
 
-void composeInAClosedCell(RealInput &input, Screen &s, const QString &field, bool openFirst = false)
+// The screen on and its field entered with a click, as a user goes there:
+// a text box (its text then selected, Ctrl+A), or a grid's name cell, closed (the first key opens its editor
+// for the input method, which Qt leaves without the focus until the
+// composition is committed, the grid keeping it) or with its editor open
+// first (the shared grids open a cell as the click makes it current; F2
+// elsewhere), its text selected. Then "tamago" composed there, or, with
+// `compose` false, the input method only switched on for it.
+void composeKanaIn(RealInput &input, Screen &s, const QString &field, bool openFirst = false, bool compose = true)
 {
     constexpr int kSoonMs = 20000;
     QWidget *window = s.window();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
     QAbstractItemView *grid = s.grid(field);
-    const QModelIndex cell = s.cell(field);
-    input.click(grid->viewport(), grid->visualRect(cell).center());
-    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
-    // Or the cell's editor opened first with F2 (its text selected).
-    if (openFirst) {
-        input.key(Qt::Key_F2);
-        QTRY_VERIFY2_WITH_TIMEOUT(typingscreens::editorText(grid) && QApplication::focusWidget() != grid,
-                                  qPrintable(describeFocus()), kSoonMs);
+    if (!grid) {
+        QWidget *box = s.box(field);
+        QVERIFY(box);
+        input.click(box);
+        QTRY_VERIFY2_WITH_TIMEOUT(box->hasFocus(), qPrintable(describeFocus()), kSoonMs);
+        // Its text selected, for the kana to replace.
+        input.key(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(input.handled());
+    } else {
+        const QModelIndex cell = s.cell(field);
+        input.click(grid->viewport(), grid->visualRect(cell).center());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+        QVERIFY(input.handled());
+        if (openFirst) {
+            if (!typingscreens::editorText(grid))
+                input.key(Qt::Key_F2);
+            QTRY_VERIFY2_WITH_TIMEOUT(typingscreens::editorText(grid) && QApplication::focusWidget() != grid,
+                                      qPrintable(describeFocus()), kSoonMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
+        }
+    }
+    if (!compose) {
+        switchOnForKana();
+        return;
     }
     composeTamago(input);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
+    if (grid)
+        QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
 }
 } // namespace
 
@@ -4953,7 +4984,7 @@ void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell()
     ShownBoxes shown;
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
-    composeInAClosedCell(input, *s, field);
+    composeKanaIn(input, *s, field);
     if (QTest::currentTestFailed())
         return;
 
@@ -5020,7 +5051,7 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
     const QString before = outcome(screen, *s);
-    composeInAClosedCell(input, *s, field, open);
+    composeKanaIn(input, *s, field, open);
     if (QTest::currentTestFailed())
         return;
 
@@ -5053,19 +5084,75 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
     QCOMPARE(shown.shown(), QStringList());
 }
 
-// The same kana, then Alt+F4, which the window manager takes under either
-// input method: the close ends the cell as Enter does, and stored it with
-// the editor's own text, empty (牛乳 and 米みそ lost with the kana). Now
-// たまご is stored and the window goes.
+// Kana being composed in a cell or a text box when the screen closes: what
+// the composition has left is stored, never the field emptied. "tamago"
+// composed, then the close: Alt+F4, which the window manager takes under
+// either input method, or the screen's close button where the window
+// manager's close does nothing (商店の登録). The close ends a cell as Enter
+// does, and it stored the cell with the editor's own text, empty (牛乳 and
+// 米みそ lost with the kana), and 献立を立てる's save read 献立名 without
+// them (the old name kept): たまご is stored now, and the window goes.
+// Before the close, the composition given up with Esc: the cell keeps its
+// old text, as Qt puts it back in the editor it opened for the composition
+// in a closed cell, also where the cell's editor was open as the typing
+// began, its text selected (F2, and every cell of a shared grid, which
+// opens as it becomes current), which Esc left empty (商店の登録's 肉屋
+// written NULL). Or Alt+Tab to another window of the program and back,
+// which ends the edit: the kana are stored in the cell, and none of them
+// reaches that window (fcitx5's front end committed them into it as the
+// edit ended, and the cell was stored empty).
+// The keys come once the composition shows, or typed on at 30 ms a key or
+// at once, the close waiting in order behind them (ime/ImePace.h).
 void TestRefusals::aCloseCommitsTheKanaComposedInACell_data()
 {
-    aClickElsewhereCommitsTheKanaComposedInACell_data();
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5, tst_refusals_ibus)");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("open");     // a cell's editor open as the typing begins
+    QTest::addColumn<QString>("before"); // after the kana, before the close
+    QTest::addColumn<QString>("close");  // "Alt+F4", or the close button's caption
+    QTest::addColumn<int>("paceMs");     // the keys from "tamago" on this far apart (-1: each once the kana show)
+    QTest::addColumn<QString>("expected"); // what the outcome holds
+
+    const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 たまご 40 2");
+    const QString foods = QStringLiteral("1 たまご ∅ / 2 牛乳 ∅");
+    const QString shops = QStringLiteral("1 八百屋 / 2 たまご");
+    const QString close = QStringLiteral("閉 じ る");
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << false << "" << "Alt+F4" << -1 << dishes;
+    QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << false << "" << "Alt+F4" << -1 << foods;
+    for (const int pace : {-1, 30, 0}) {
+        const QString at = pace < 0 ? QString() : QStringLiteral(", %1 ms a key").arg(pace);
+        QTest::newRow(qPrintable(QStringLiteral("献立を立てる 献立名") + at))
+            << "献立を立てる" << "献立名" << false << "" << "Alt+F4" << pace << "| 11 たまご 40 1 /";
+    }
+
+    QTest::newRow("献立リスト 献立名, Esc") << "献立リスト" << "献立名" << false << "Escape" << "Alt+F4" << -1
+                                          << "11 卵焼き 40 1 / 12 牛乳 40 2";
+    QTest::newRow("献立リスト 献立名 open, Esc") << "献立リスト" << "献立名" << true << "Escape" << "Alt+F4" << -1
+                                               << "11 卵焼き 40 1 / 12 牛乳 40 2";
+    QTest::newRow("食品の登録 食品名 open, Esc") << "食品の登録" << "食品名" << true << "Escape" << "Alt+F4" << -1
+                                               << "1 米みそ ∅ / 2 牛乳 ∅";
+    for (const int pace : {-1, 30, 0}) {
+        const QString at = pace < 0 ? QString() : QStringLiteral(", %1 ms a key").arg(pace);
+        QTest::newRow(qPrintable(QStringLiteral("商店の登録 名前, Esc") + at))
+            << "商店の登録" << "名前" << true << "Escape" << close << pace << "1 八百屋 / 2 肉屋";
+    }
+
+    QTest::newRow("商店の登録 名前, Alt+Tab to the program's other window")
+        << "商店の登録" << "名前" << true << "Alt+Tab" << close << -1 << shops;
+    QTest::newRow("食品の登録 食品名, Alt+Tab to the program's other window")
+        << "食品の登録" << "食品名" << false << "Alt+Tab" << "Alt+F4" << -1 << foods;
 }
 
 void TestRefusals::aCloseCommitsTheKanaComposedInACell()
 {
     QFETCH(QString, screen);
     QFETCH(QString, field);
+    QFETCH(bool, open);
+    QFETCH(QString, before);
+    QFETCH(QString, close);
+    QFETCH(int, paceMs);
     QFETCH(QString, expected);
     constexpr int kSoonMs = 20000;
     RealInput input;
@@ -5075,13 +5162,59 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell()
     ShownBoxes shown;
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
-    composeInAClosedCell(input, *s, field);
+    // The window Alt+Tab goes to (the one active before the screen's), of
+    // the program, with no control in it that takes the focus (as the main
+    // window is while 商店の登録 is up, 各種の登録 closed): it must get none
+    // of the kana.
+    QWidget otherWindow;
+    otherWindow.setWindowTitle(QStringLiteral("another window"));
+    struct Commits : QObject {
+        QWidget *window = nullptr;
+        QStringList texts;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::InputMethod && watched->isWidgetType()
+                && static_cast<QWidget *>(watched)->window() == window)
+                texts << static_cast<QInputMethodEvent *>(event)->commitString();
+            return false;
+        }
+    } reachingOtherWindow;
+    reachingOtherWindow.window = &otherWindow;
+    qApp->installEventFilter(&reachingOtherWindow);
+    if (before == QStringLiteral("Alt+Tab")) {
+        otherWindow.setGeometry(40, 40, 160, 40);
+        otherWindow.show();
+        QVERIFY(QTest::qWaitForWindowActive(&otherWindow, kSoonMs));
+    }
+    QWidget *window = s->window();
+    // The screen is the test's: the close hides it.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    composeKanaIn(input, *s, field, open, paceMs < 0);
     if (QTest::currentTestFailed())
         return;
 
-    input.key(Qt::Key_F4, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!s->window()->isVisible(), kSoonMs);
-    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
+    const RealInput::Pace pace = input.pace();
+    if (paceMs >= 0) {
+        input.setPace({paceMs, {paceMs}, paceMs > 0 ? 15 : 0, pace.clickHoldMs, 0});
+        input.type(QStringLiteral("tamago"));
+    }
+    if (before == QStringLiteral("Alt+Tab")) {
+        input.key(Qt::Key_Tab, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &otherWindow, kSoonMs);
+        input.key(Qt::Key_Tab, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, kSoonMs);
+    } else {
+        typeKeys(input, before);
+    }
+    if (close == QStringLiteral("Alt+F4"))
+        input.key(Qt::Key_F4, Qt::AltModifier);
+    else
+        input.click(buttonOf(window, close));
+    input.setPace(pace);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kSoonMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(outcome(screen, *s).contains(expected), qPrintable(outcome(screen, *s)), kSoonMs);
+    qApp->removeEventFilter(&reachingOtherWindow);
+    QCOMPARE(reachingOtherWindow.texts.join(QString()), QString());
     QCOMPARE(shown.shown(), QStringList());
 }
 
