@@ -116,7 +116,7 @@ public:
             m_sent.dequeue();
             if (m_sent.isEmpty())
                 m_sentLimit.stop();
-        } else if (busy()) {
+        } else if (waits(*input)) {
             // Keys the input gate hands back (kept for a window as it
             // opened or closed, a click kept after them) were let through
             // before any still waiting here: ahead of those. Nothing else
@@ -138,10 +138,26 @@ public:
         m_awaited = window;
         m_awaiting = true;
         m_focusLimit.start();
+        // One that has it already (the window a closing one stood over,
+        // given the focus back before the close was told): once the switch
+        // for its control is done.
+        if (window && window == QGuiApplication::focusWindow())
+            QMetaObject::invokeMethod(
+                this, [this] { imebus::whenSettled(this, [this] { focusCame(); }); }, Qt::QueuedConnection);
     }
 
 private:
     bool busy() const { return m_answering || !m_waiting.isEmpty() || !m_sent.isEmpty(); }
+    // Whether the input waits: anything while the one let through before
+    // it is not answered, or inputs wait or are on their way back; a key
+    // also while a window it belongs to has not taken the focus with the
+    // switch for its control done. That holds at any pace: a key typed 30
+    // ms after the Enter that opens a window, the Enter answered already,
+    // goes to that window once its switch is done, as in a burst (let
+    // through, the window manager's focus and the switch came after it,
+    // and the key reached the new window's input method switched off). A
+    // click goes on: it chooses where the keys go (the gate).
+    bool waits(const Input &in) const { return busy() || (m_awaiting && in.isKey()); }
 
     void focusCame()
     {
