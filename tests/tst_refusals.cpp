@@ -1745,6 +1745,8 @@ private slots:
     void keysKeptForAWindowReachItWithinSeconds();
     void aClickComesAfterTheKeysKeptBeforeIt_data();
     void aClickComesAfterTheKeysKeptBeforeIt();
+    void kanaTypedOnAsACellOpensAreKept_data();
+    void kanaTypedOnAsACellOpensAreKept();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
     void kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal_data();
@@ -5280,6 +5282,65 @@ void TestRefusals::theDataControlCommitsTheKanaComposedInACell()
         QCOMPARE(shown.shown().size(), 1);
     }
     QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+
+// Kana typed on in a closed name cell as it opens: "misosiru" composed
+// (the grid keeping the focus, the editor Qt opened for the composition
+// without it), Space converts, and "t" commits みそ汁 into the editor,
+// which takes the focus then, and begins the next word, composed on to
+// たまご; Return commits it, Return stores. Two things threw the "t" away
+// (みそ汁あまご stored): Qt asking the input method to commit as the focus
+// left the grid for its editor (ibus resets the composition then), and,
+// with that mended, the program asking for the form's mode again as the
+// focus moved inside the form (ui/ImeSwitch.cpp: ibus's Anthy resets the
+// composition at every change of mode, even to the one it is in). Under
+// ibus only: fcitx5's front end resets the composition whenever the focus
+// moves to another widget, and the "t" is lost there whatever the program
+// does (docs/input-method.md).
+void TestRefusals::kanaTypedOnAsACellOpensAreKept_data()
+{
+    if (!runsMode(kInputMethod) || !underIBus())
+        QSKIP("runs under ibus (tst_refusals_ibus): fcitx5's front end resets a composition whenever the focus "
+              "moves to another widget");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << "11 卵焼き 40 1 / 12 みそ汁たまご 40 2";
+    QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << "1 みそ汁たまご ∅ / 2 牛乳 ∅";
+}
+
+void TestRefusals::kanaTypedOnAsACellOpensAreKept()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    QAbstractItemView *grid = s->grid(field);
+    const QModelIndex cell = s->cell(field);
+    input.click(grid->viewport(), grid->visualRect(cell).center());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
+    if (underIBus())
+        imebus::request(true, kImeModeHiragana);
+    QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+
+    typeKeys(input, QStringLiteral("misosiru Space tamago Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")),
+                              QStringLiteral("みそ汁たまご"), kSoonMs);
+    input.key(Qt::Key_Return);
+    QVERIFY(input.handled());
+    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
+    QCOMPARE(shown.shown(), QStringList());
 }
 #endif
 
