@@ -1747,6 +1747,8 @@ private slots:
     void aClickComesAfterTheKeysKeptBeforeIt();
     void kanaTypedOnAsACellOpensAreKept_data();
     void kanaTypedOnAsACellOpensAreKept();
+    void lettersTypedAfterTheInputMethodWentComeAfterItsKana_data();
+    void lettersTypedAfterTheInputMethodWentComeAfterItsKana();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
     void kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal_data();
@@ -5340,6 +5342,77 @@ void TestRefusals::kanaTypedOnAsACellOpensAreKept()
     input.key(Qt::Key_Return);
     QVERIFY(input.handled());
     QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
+    QCOMPARE(shown.shown(), QStringList());
+}
+
+// The input method goes away mid-word (its process killed, "tamago" shown
+// composed in the field) and the user types on, "yaki", then Enter: the
+// letters typed after it went come after the kana it had composed, never
+// ahead of them. Before, they went into the field ahead of the composition
+// still shown, which the input method's module committed later, behind
+// them (akiたまごy, goyakiたま stored, no box). Each row kills the input
+// method of its run: a registration of its own a row
+// (tst_refusals_<im>_gone_*, tests/desktop/CMakeLists.txt).
+void TestRefusals::lettersTypedAfterTheInputMethodWentComeAfterItsKana_data()
+{
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5_gone_*, "
+              "tst_refusals_ibus_gone_*)");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected"); // the outcome once Enter has ended the entry
+    QTest::newRow("献立を立てる 献立名") << "献立を立てる" << "献立名" << "献立名 たまごyaki |";
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << "11 卵焼き 40 1 / 12 たまごyaki 40 2";
+}
+
+void TestRefusals::lettersTypedAfterTheInputMethodWentComeAfterItsKana()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    if (QAbstractItemView *grid = s->grid(field)) {
+        const QModelIndex cell = s->cell(field);
+        input.click(grid->viewport(), grid->visualRect(cell).center());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+    } else {
+        QWidget *b = s->box(field);
+        QVERIFY(b);
+        input.click(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b->hasFocus(), kSoonMs);
+        typeKeys(input, QStringLiteral("Ctrl+A"));
+    }
+    QVERIFY(input.handled());
+    composeTamago(input);
+    if (QTest::currentTestFailed())
+        return;
+
+    const pid_t process = inputMethodProcess();
+    QVERIFY2(process > 0, "no input-method process to kill");
+    QCOMPARE(kill(process, SIGKILL), 0);
+    // Gone once it is no process any more, or one that has ended (its
+    // parent, the test's wrapper, has not yet taken its end).
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(process);
+    auto gone = [&stat] {
+        QFile f(stat);
+        return !f.open(QIODevice::ReadOnly) || f.readAll().split(' ').value(2) == "Z";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(gone(), kSoonMs);
+
+    input.type(QStringLiteral("yaki"));
+    input.key(Qt::Key_Return);
+    QVERIFY(input.handled());
+    QTRY_VERIFY2_WITH_TIMEOUT(outcome(screen, *s).contains(expected), qPrintable(outcome(screen, *s)), kSoonMs);
     QCOMPARE(shown.shown(), QStringList());
 }
 #endif
