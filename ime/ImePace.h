@@ -58,6 +58,13 @@
 // which everything waiting goes on at once, as it would have without the
 // order: the order of the keys is lost then, never the keys.
 //
+// An input method that goes away mid-word (its process ended) leaves its
+// composition shown in the field, and the keys typed next reach the field
+// itself: a key every input method keeps while it composes (a letter,
+// Space, Enter, Tab, Backspace) reaching a field that shows a composition
+// has the field take the kana shown first, and goes on after them (install
+// watches every widget that takes the focus, on X and off it).
+//
 // Under ibus the daemon answers the module's key only once the engine, a
 // process of its own, has answered it, and a call of ours to the daemon is
 // answered at once: there is no call to wait on. Qt's ibus module waits for
@@ -79,8 +86,9 @@ namespace imepace {
 void beforeTheApplication();
 
 // Installs the filter on the application's X connection when the program
-// switches a running input method (imebus::enabled(), on the xcb platform);
-// does nothing otherwise, or when installed already.
+// switches a running input method (imebus::enabled(), on the xcb platform),
+// and the watch of the compositions shown when it switches one on any
+// platform; does nothing otherwise, or when installed already.
 void install();
 bool installed();
 
