@@ -342,8 +342,8 @@ private:
 // reaches the widget itself tells that the input method has gone, its
 // process ended, mid-word. Its front end has handed the widget nothing of
 // what it had composed, which stays shown, and commits it later if at all
-// (Qt's ibus module as the focus next moves, ahead of nothing): the letters
-// typed meanwhile went in ahead of it ("tamagoyaki" stored as akiたまごy),
+// (Qt's ibus module as the focus next moves): the letters typed meanwhile
+// went in ahead of it ("tamagoyaki" stored as akiたまごy),
 // or, in a grid whose closed cell the composition had opened, into nothing
 // (the grid took them as keys of its own). So the kana shown are committed
 // into the widget first, as shown, and the key goes on after them, to the

@@ -88,14 +88,16 @@ void switchRunningInputMethod(const QWidget *form)
 // composition, the grid keeping the focus until it is committed; with the
 // commit the cell's editor takes the focus. Qt asks the input method to
 // commit as the focus leaves a widget that takes one (the grid), and ibus
-// and fcitx5 answer that by resetting the composition under way: when the
-// key that committed (a letter after a conversion) also began the next
-// word, that word's first kana was thrown away ("misosiru Space tamago" in
-// 献立リスト's closed 献立名 kept みそ汁あまご). The editor takes the focus
-// here, before the grid hands it the commit, as a popup gives the focus
-// back (Qt asks the input method nothing then, and the program's screens
-// take it for no move of the user's); Qt's own handing over then finds the
-// focus where it puts it.
+// answers that by resetting the composition under way: when the key that
+// committed (a letter after a conversion) also began the next word, that
+// word's first kana was thrown away ("misosiru Space tamago" in 献立リスト's
+// closed 献立名 kept みそ汁あまご). The editor takes the focus here, before
+// the grid hands it the commit, as a popup gives the focus back (Qt asks
+// the input method nothing then, and the program's screens take it for no
+// move of the user's); Qt's own handing over then finds the focus where it
+// puts it. fcitx5's front end resets the composition as the focus object
+// changes, however it changes: there the kana is still lost
+// (docs/input-method.md).
 class EditorTakesTheCommit : public QObject {
 public:
     explicit EditorTakesTheCommit(QAbstractItemView *grid) : QObject(grid), m_grid(grid)
