@@ -1745,6 +1745,10 @@ private slots:
     void keysKeptForAWindowReachItWithinSeconds();
     void aClickComesAfterTheKeysKeptBeforeIt_data();
     void aClickComesAfterTheKeysKeptBeforeIt();
+    void kanaTypedOnAsACellOpensAreKept_data();
+    void kanaTypedOnAsACellOpensAreKept();
+    void lettersTypedAfterTheInputMethodWentComeAfterItsKana_data();
+    void lettersTypedAfterTheInputMethodWentComeAfterItsKana();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
     void kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal_data();
@@ -4100,22 +4104,27 @@ QString inputMethodListing()
     return underIBus() ? QStringLiteral("ibus") : fcitx("DebugInfo").arguments().value(0).toString();
 }
 
+// A process of the test's own desktop: its name, and an entry of its
+// environment that only this test's has (0: none).
+pid_t processOfThisTest(const QByteArray &name, const QByteArray &mine)
+{
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name
+            && environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mine))
+            return pid_t(pid.toInt());
+    }
+    return 0;
+}
+
 // The process that answers the program's keys: fcitx5, as the session bus
 // knows it, or the test's own ibus daemon (tests/desktop/with-ibus), the one
 // started with this test's address file.
 pid_t inputMethodProcess()
 {
-    if (underIBus()) {
-        const QByteArray mine = "IBUS_ADDRESS_FILE=" + qgetenv("IBUS_ADDRESS_FILE");
-        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-            QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
-            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ibus-daemon"
-                && environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mine))
-                return pid_t(pid.toInt());
-        }
-        return 0;
-    }
+    if (underIBus())
+        return processOfThisTest("ibus-daemon", "IBUS_ADDRESS_FILE=" + qgetenv("IBUS_ADDRESS_FILE"));
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                        QStringLiteral("/org/freedesktop/DBus"),
                                                        QStringLiteral("org.freedesktop.DBus"),
@@ -4124,8 +4133,15 @@ pid_t inputMethodProcess()
     return pid_t(QDBusConnection::sessionBus().call(call, QDBus::Block, 1000).arguments().value(0).toUInt());
 }
 
-// The input method stopped for a moment, as on a busy machine: the keys the
-// program hands it meanwhile are answered late, in order.
+// The window manager of the test's display (tests/desktop/xsession --wm).
+pid_t windowManagerProcess()
+{
+    return processOfThisTest("openbox", "DISPLAY=" + qgetenv("DISPLAY"));
+}
+
+// The input method (or the window manager) stopped for a moment, as on a
+// busy machine: what the program asks of it meanwhile is answered late, in
+// order.
 class AnswersLate {
 public:
     AnswersLate(pid_t pid, int ms) : m_pid(pid)
@@ -4572,62 +4588,85 @@ void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn()
 #endif
 }
 
-// Keys typed through windows that open and close, in one burst: the keys
-// typed with the Enter that opens a window and after the key that closes
-// it, handed over together, end as they end typed at a pace, where each
-// step is typed once the window it goes to has the focus: the file, the
+// Keys typed through windows that open and close without waiting for them:
+// the keys typed with the Enter that opens a window and after the key that
+// closes it, all typed in one go at the row's pace (0 ms a key: one burst,
+// handed over together; 30 ms a key: a fast typist, each key after the
+// Enter's answer but before the window it opens has the focus), end as
+// they end typed step by step, each step once the window it goes to has
+// the focus and the input method's switch for it is done: the file, the
 // focused control and its text. Each step is typeKeys' words and, after
 // " > ", the class of the window that has the focus once they are answered.
 // Run on an X display under the window manager (tst_refusals_x11) and with
 // each input method (tst_refusals_fcitx5, tst_refusals_ibus), where kana
-// typed into a window as it opens are composed there as at a pace.
+// typed into a window as it opens are composed there as step by step: at
+// 30 ms a key the first letter after the Enter went past fcitx5 (the
+// window's switch not done), "m磯知る" stored.
 void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace_data()
 {
 #ifndef ZENBAKO_REAL_INPUT
     QSKIP("needs real keys (tests/desktop)");
 #endif
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("button");     // has the focus as the burst begins ("": as the window gave it)
+    QTest::addColumn<QString>("button");     // has the focus as the keys begin ("": as the window gave it)
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("stored");     // what the file holds of it
     // With an input method, the text the run's end holds as the kana typed
-    // are composed at a pace ("" none): a run that left them in Latin
-    // letters at a pace and in the burst is no run at all.
+    // are composed step by step ("" none): a run that left them in Latin
+    // letters both ways is no run at all.
     QTest::addColumn<QString>("composed");
+    QTest::addColumn<int>("paceMs"); // between two keys typed ahead (0: one burst)
+    // The window manager stopped for half a second as the first Enter typed
+    // ahead comes, as on a busy desktop, the Enter let go once the program
+    // has answered it: the keys after it come once it is answered, before
+    // the window it opens has the focus.
+    QTest::addColumn<bool>("windowManagerLate");
 
-    QTest::newRow("献立リスト: 食数, Escape, Tab Tab")
-        << "献立を立てる" << "CommandKondateList"
-        << QStringList{"Return > FormKondateList", "Right 4 5 Return > FormKondateList", "Escape > FormKondate",
-                       "Tab Tab > FormKondate"}
-        << QString(kDishes) << QString();
-    QTest::newRow("献立リスト, back, 献立カードの登録, back")
-        << "献立を立てる" << "CommandKondateList"
-        << QStringList{"Return > FormKondateList", "Escape > FormKondate",
-                       "Tab Tab Tab Tab Tab Tab Tab > FormKondate", "Return > FormKondateCopy",
-                       "Escape > FormKondate", "Shift+Tab > FormKondate"}
-        << QString(kCards) << QString();
-    QTest::newRow("献立リスト's 閉じる, Tab")
-        << "献立リスト" << "CommandEnd" << QStringList{"Return > FormKondate", "Tab > FormKondate"}
-        << QString(kDishes) << QString();
-    // Kana typed as the window opens, into its first field: the list's
-    // 献立名, the card's 献立名, the food's ﾖﾐ.
-    QTest::newRow("献立リスト, kana")
-        << "献立を立てる" << "CommandKondateList"
-        << QStringList{"Return > FormKondateList", "misosiru Space Return > FormKondateList"} << QString(kDishes)
-        << QStringLiteral("みそ汁");
-    QTest::newRow("献立カードの登録, kana")
-        << "献立を立てる" << "CommandCardCopy"
-        << QStringList{"Return > FormKondateCopy", "misosiru Space Return > FormKondateCopy"} << QString(kCards)
-        << QStringLiteral("みそ汁");
-    QTest::newRow("食品の詳細登録, kana")
-        << "食品の登録" << "CmdEnter2" << QStringList{"Return > FormSyokuhin", "tamago Return > FormSyokuhin"}
-        << QStringLiteral("SELECT 食品ID, 食品名, 食品よみ FROM 食品 ORDER BY 食品ID") << QStringLiteral("たまご");
-    // The window manager's close, asked for after kana typed into the list:
-    // it reaches the list after them (its cell stored as it closes), never
-    // ahead of the keys still on their way.
-    QTest::newRow("献立リスト, kana, Alt+F4")
-        << "献立リスト" << "" << QStringList{"misosiru Space Return Alt+F4 > FormKondate"} << QString(kDishes)
-        << QStringLiteral("みそ汁");
+    struct Row {
+        const char *name;
+        const char *screen;
+        const char *button;
+        QStringList steps;
+        QString stored;
+        QString composed;
+    };
+    const Row rows[] = {
+        {"献立リスト: 食数, Escape, Tab Tab", "献立を立てる", "CommandKondateList",
+         {"Return > FormKondateList", "Right 4 5 Return > FormKondateList", "Escape > FormKondate",
+          "Tab Tab > FormKondate"},
+         kDishes, {}},
+        {"献立リスト, back, 献立カードの登録, back", "献立を立てる", "CommandKondateList",
+         {"Return > FormKondateList", "Escape > FormKondate", "Tab Tab Tab Tab Tab Tab Tab > FormKondate",
+          "Return > FormKondateCopy", "Escape > FormKondate", "Shift+Tab > FormKondate"},
+         kCards, {}},
+        {"献立リスト's 閉じる, Tab", "献立リスト", "CommandEnd", {"Return > FormKondate", "Tab > FormKondate"},
+         kDishes, {}},
+        // Kana typed as the window opens, into its first field: the list's
+        // 献立名, the card's 献立名, the food's ﾖﾐ.
+        {"献立リスト, kana", "献立を立てる", "CommandKondateList",
+         {"Return > FormKondateList", "misosiru Space Return > FormKondateList"}, kDishes, QStringLiteral("みそ汁")},
+        {"献立カードの登録, kana", "献立を立てる", "CommandCardCopy",
+         {"Return > FormKondateCopy", "misosiru Space Return > FormKondateCopy"}, kCards, QStringLiteral("みそ汁")},
+        {"食品の詳細登録, kana", "食品の登録", "CmdEnter2", {"Return > FormSyokuhin", "tamago Return > FormSyokuhin"},
+         QStringLiteral("SELECT 食品ID, 食品名, 食品よみ FROM 食品 ORDER BY 食品ID"), QStringLiteral("たまご")},
+        // The window manager's close, asked for after kana typed into the
+        // list: it reaches the list after them (its cell stored as it
+        // closes), never ahead of the keys still on their way.
+        {"献立リスト, kana, Alt+F4", "献立リスト", "", {"misosiru Space Return Alt+F4 > FormKondate"}, kDishes,
+         QStringLiteral("みそ汁")},
+    };
+    const struct {
+        int ms;
+        bool windowManagerLate;
+    } paces[] = {{0, false}, {30, false}, {30, true}};
+    for (const Row &row : rows) {
+        for (const auto &pace : paces) {
+            QTest::addRow("%s, %d ms a key%s", row.name, pace.ms,
+                          pace.windowManagerLate ? ", the window manager late" : "")
+                << QString::fromUtf8(row.screen) << QString::fromUtf8(row.button) << row.steps << row.stored
+                << row.composed << pace.ms << pace.windowManagerLate;
+        }
+    }
 }
 
 void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
@@ -4638,6 +4677,8 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
     QFETCH(QStringList, steps);
     QFETCH(QString, stored);
     QFETCH(QString, composed);
+    QFETCH(int, paceMs);
+    QFETCH(bool, windowManagerLate);
     constexpr int kSoonMs = 20000;
     RealInput real;
     if (!real.isOpen())
@@ -4658,9 +4699,48 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
             if (w->isVisible() && w != opener && !before.contains(w))
                 w->close();
     };
+    // The windows of the program shown: the Enter typed ahead changes them
+    // as the program answers it.
+    auto shownWindows = [] {
+        QList<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown << w;
+        return shown;
+    };
+    // Return is let go at once, before the program answers it, or, typed
+    // ahead at a pace, half the pace later from a timer: the dialog it opens
+    // modally runs its loop in the Enter's handling, where a wait for the
+    // key's release would keep the keys after it.
+    const pid_t windowManager = windowManagerLate ? windowManagerProcess() : 0;
+    QVERIFY(!windowManagerLate || windowManager > 0);
+    std::optional<AnswersLate> stopped; // the window manager, as the first Enter typed ahead comes
+    QObject keyUps;
+    bool typedAhead = false;
+    auto press = [&](const QString &key) {
+        if (key == QStringLiteral("Return")) {
+            real.keyDown(Qt::Key_Return);
+            if (typedAhead && windowManager > 0 && !stopped) {
+                stopped.emplace(windowManager, 500);
+                return; // let go once answered (typeNext)
+            }
+            if (typedAhead && paceMs > 0)
+                QTimer::singleShot(paceMs / 2, Qt::PreciseTimer, &keyUps, [&real] { real.keyUp(Qt::Key_Return); });
+            else
+                real.keyUp(Qt::Key_Return);
+        } else if (key == QStringLiteral("Shift+Tab")) {
+            real.key(Qt::Key_Tab, Qt::ShiftModifier);
+        } else if (key == QStringLiteral("Right")) {
+            real.key(Qt::Key_Right);
+        } else {
+            typeKeys(real, key);
+        }
+    };
     const ListOpensByName listOpens;
     QStringList outcomes;
-    for (const bool burst : {false, true}) {
+    for (const bool ahead : {false, true}) {
+        typedAhead = ahead;
+        stopped.reset();
         TestDatabase t;
         QVERIFY(t.isValid());
         menuWithAUnitAndAShop();
@@ -4699,6 +4779,8 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         QElapsedTimer waiting; // for the window of the step before
         waiting.start();
         QObject scope; // ends the steps' timers with the run
+        QStringList keys; // of the steps under way, not yet typed
+        std::function<void()> typeNext;
         std::function<void()> step = [&] {
             // A check that fails here ends the run, and the dialog whose
             // loop it may run in.
@@ -4708,14 +4790,15 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
                     closeOpened();
                 }
             });
-            // At a pace, the step before answered: its window has the
+            // Step by step, the step before answered: its window has the
             // focus and the input method's switch for it is done.
             const QString want = next > 0 ? steps.at(next - 1).section(QStringLiteral(" > "), 1) : QString();
             if (!want.isEmpty() && activeClass() != want) {
                 QVERIFY2(waiting.elapsed() < kSoonMs,
                          qPrintable(QStringLiteral("%1: %2 waited for, %3 active")
-                                        .arg(burst ? QStringLiteral("burst") : QStringLiteral("pace"), want,
-                                             activeClass())));
+                                        .arg(typedAhead ? QStringLiteral("typed ahead")
+                                                        : QStringLiteral("step by step"),
+                                             want, activeClass())));
                 QTimer::singleShot(10, &scope, step);
                 return;
             }
@@ -4723,36 +4806,75 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
             if (imebus::enabled())
                 QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
             if (next == steps.size()) {
-                // The keys of a burst may still wait for their window
+                // The keys typed ahead may still wait for their window
                 // (F12 is seen as it comes, kept or not).
-                if (burst)
+                if (typedAhead)
                     QTRY_COMPARE_WITH_TIMEOUT(result(), outcomes.value(0), kSoonMs);
                 outcome = result();
                 done = true;
                 closeOpened();
                 return;
             }
-            // Burst: every step at once, the program answering none of it
-            // before the last is sent.
-            const qsizetype last = burst ? steps.size() : next + 1;
+            // Typed ahead: every step at once, at the row's pace, none
+            // waiting for the window before it.
+            const qsizetype last = typedAhead ? steps.size() : next + 1;
             QStringList words;
             for (; next < last; ++next)
                 words << steps.at(next).section(QStringLiteral(" > "), 0, 0);
-            real.setPace(burst ? RealInput::burst() : pace);
-            // Return is let go at once, before the program answers it: the
-            // dialog it opens modally runs its loop in the Enter's handling,
-            // where a key held down would keep the keys after it.
+            // One key a word, a letter a word of plain letters.
             for (const QString &word : words.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                if (word == QStringLiteral("Return")) {
-                    real.keyDown(Qt::Key_Return);
-                    real.keyUp(Qt::Key_Return);
-                } else if (word == QStringLiteral("Shift+Tab")) {
-                    real.key(Qt::Key_Tab, Qt::ShiftModifier);
-                } else if (word == QStringLiteral("Right")) {
-                    real.key(Qt::Key_Right);
+                const bool letters = std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLower(); });
+                if (letters) {
+                    for (const QChar c : word)
+                        keys << QString(c);
                 } else {
-                    typeKeys(real, word);
+                    keys << word;
                 }
+            }
+            if (typedAhead && paceMs > 0) {
+                real.setPace(RealInput::burst());
+                QTimer::singleShot(paceMs, Qt::PreciseTimer, &scope, typeNext);
+                return;
+            }
+            real.setPace(typedAhead ? RealInput::burst() : pace);
+            while (!keys.isEmpty())
+                press(keys.takeFirst());
+            real.setPace(pace);
+            waiting.restart();
+            QTimer::singleShot(10, &scope, step);
+        };
+        // Typed ahead at a pace: a key every paceMs, each from a timer of
+        // its own. A dialog an Enter opens runs its loop inside that key's
+        // handling, and the keys after it are typed from there; a wait
+        // between two keys in one call would run that loop, and the keys
+        // after it would come only once the dialog closed.
+        // With the window manager late, the Enter that stops it is let go
+        // only once the program has answered it (the window it opens shown,
+        // or the one it closes gone), and the key after it comes half a
+        // pace later: typed after the Enter's answer, before the window
+        // has the focus.
+        QList<QWidget *> shownBefore;
+        QElapsedTimer answering;
+        std::function<void()> enterAnswered = [&] {
+            if (shownWindows() == shownBefore && answering.elapsed() < 2000) {
+                QTimer::singleShot(1, Qt::PreciseTimer, &scope, enterAnswered);
+                return;
+            }
+            QTimer::singleShot(paceMs / 2, Qt::PreciseTimer, &keyUps, [&real] { real.keyUp(Qt::Key_Return); });
+            QTimer::singleShot(paceMs, Qt::PreciseTimer, &scope, typeNext);
+        };
+        typeNext = [&] {
+            const bool lateEnter = windowManager > 0 && !stopped && keys.first() == QStringLiteral("Return");
+            shownBefore = shownWindows();
+            press(keys.takeFirst());
+            if (lateEnter) {
+                answering.start();
+                QTimer::singleShot(1, Qt::PreciseTimer, &scope, enterAnswered);
+                return;
+            }
+            if (!keys.isEmpty()) {
+                QTimer::singleShot(paceMs, Qt::PreciseTimer, &scope, typeNext);
+                return;
             }
             real.setPace(pace);
             waiting.restart();
@@ -4761,15 +4883,16 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         QTimer::singleShot(0, &scope, step);
         QTRY_VERIFY2_WITH_TIMEOUT(done || QTest::currentTestFailed(),
                                   qPrintable(QStringLiteral("%1: the active window %2, the focus %3")
-                                                 .arg(burst ? QStringLiteral("burst") : QStringLiteral("pace"),
+                                                 .arg(typedAhead ? QStringLiteral("typed ahead")
+                                                                 : QStringLiteral("step by step"),
                                                       activeClass(), result())),
                                   60000);
         closeOpened();
         if (QTest::currentTestFailed())
             return;
         outcomes << outcome;
-        if (!burst && imebus::enabled() && !composed.isEmpty())
-            QVERIFY2(outcome.contains(composed), qPrintable(QStringLiteral("at a pace: ") + outcome));
+        if (!typedAhead && imebus::enabled() && !composed.isEmpty())
+            QVERIFY2(outcome.contains(composed), qPrintable(QStringLiteral("step by step: ") + outcome));
     }
     QCOMPARE(outcomes.value(1), outcomes.value(0));
 #endif
@@ -5294,6 +5417,136 @@ void TestRefusals::theDataControlCommitsTheKanaComposedInACell()
         QCOMPARE(shown.shown().size(), 1);
     }
     QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+
+// Kana typed on in a closed name cell as it opens: "misosiru" composed
+// (the grid keeping the focus, the editor Qt opened for the composition
+// without it), Space converts, and "t" commits みそ汁 into the editor,
+// which takes the focus then, and begins the next word, composed on to
+// たまご; Return commits it, Return stores. Two things threw the "t" away
+// (みそ汁あまご stored): Qt asking the input method to commit as the focus
+// left the grid for its editor (ibus resets the composition then), and,
+// with that mended, the program asking for the form's mode again as the
+// focus moved inside the form (ui/ImeSwitch.cpp: ibus's Anthy resets the
+// composition at every change of mode, even to the one it is in). Under
+// ibus only: fcitx5's front end resets the composition whenever the focus
+// moves to another widget, and the "t" is lost there whatever the program
+// does (docs/input-method.md).
+void TestRefusals::kanaTypedOnAsACellOpensAreKept_data()
+{
+    if (!runsMode(kInputMethod) || !underIBus())
+        QSKIP("runs under ibus (tst_refusals_ibus): fcitx5's front end resets a composition whenever the focus "
+              "moves to another widget");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << "11 卵焼き 40 1 / 12 みそ汁たまご 40 2";
+    QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << "1 みそ汁たまご ∅ / 2 牛乳 ∅";
+}
+
+void TestRefusals::kanaTypedOnAsACellOpensAreKept()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    QAbstractItemView *grid = s->grid(field);
+    const QModelIndex cell = s->cell(field);
+    input.click(grid->viewport(), grid->visualRect(cell).center());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
+    if (underIBus())
+        imebus::request(true, kImeModeHiragana);
+    QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+
+    typeKeys(input, QStringLiteral("misosiru Space tamago Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")),
+                              QStringLiteral("みそ汁たまご"), kSoonMs);
+    input.key(Qt::Key_Return);
+    QVERIFY(input.handled());
+    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
+    QCOMPARE(shown.shown(), QStringList());
+}
+
+// The input method goes away mid-word (its process killed, "tamago" shown
+// composed in the field) and the user types on, "yaki", then Enter: the
+// letters typed after it went come after the kana it had composed, never
+// ahead of them. Before, they went into the field ahead of the composition
+// still shown, which the input method's module committed later, behind
+// them (akiたまごy, goyakiたま stored, no box). Each row kills the input
+// method of its run: a registration of its own a row
+// (tst_refusals_<im>_gone_*, tests/desktop/CMakeLists.txt).
+void TestRefusals::lettersTypedAfterTheInputMethodWentComeAfterItsKana_data()
+{
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5_gone_*, "
+              "tst_refusals_ibus_gone_*)");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected"); // the outcome once Enter has ended the entry
+    QTest::newRow("献立を立てる 献立名") << "献立を立てる" << "献立名" << "献立名 たまごyaki |";
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << "11 卵焼き 40 1 / 12 たまごyaki 40 2";
+}
+
+void TestRefusals::lettersTypedAfterTheInputMethodWentComeAfterItsKana()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    if (QAbstractItemView *grid = s->grid(field)) {
+        const QModelIndex cell = s->cell(field);
+        input.click(grid->viewport(), grid->visualRect(cell).center());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+    } else {
+        QWidget *b = s->box(field);
+        QVERIFY(b);
+        input.click(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b->hasFocus(), kSoonMs);
+        typeKeys(input, QStringLiteral("Ctrl+A"));
+    }
+    QVERIFY(input.handled());
+    composeTamago(input);
+    if (QTest::currentTestFailed())
+        return;
+
+    const pid_t process = inputMethodProcess();
+    QVERIFY2(process > 0, "no input-method process to kill");
+    QCOMPARE(kill(process, SIGKILL), 0);
+    // Gone once it is no process any more, or one that has ended (its
+    // parent, the test's wrapper, has not yet taken its end).
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(process);
+    auto gone = [&stat] {
+        QFile f(stat);
+        return !f.open(QIODevice::ReadOnly) || f.readAll().split(' ').value(2) == "Z";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(gone(), kSoonMs);
+
+    input.type(QStringLiteral("yaki"));
+    input.key(Qt::Key_Return);
+    QVERIFY(input.handled());
+    QTRY_VERIFY2_WITH_TIMEOUT(outcome(screen, *s).contains(expected), qPrintable(outcome(screen, *s)), kSoonMs);
+    QCOMPARE(shown.shown(), QStringList());
 }
 #endif
 
