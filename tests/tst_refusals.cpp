@@ -110,6 +110,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #ifdef ZENBAKO_REAL_INPUT
 #include "RealInput.h"
@@ -3064,6 +3065,40 @@ public:
     }
 };
 
+// While it lasts, the keys the input gate sends again through the X server
+// come back late (`ms` after they would, as when a part of the program
+// holds them on their way back, the input method's order behind a key it
+// waits for) or never (ms < 0: as keys sent to a window that went): taken
+// out of the program's native events before the gate reads them, and sent
+// again as they were when their time has come.
+class KeysSentAgainComeBackLate : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit KeysSentAgainComeBackLate(int ms) : m_ms(ms) { qApp->installNativeEventFilter(this); }
+    ~KeysSentAgainComeBackLate() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (!xserver::isXcbEvent(type))
+            return false;
+        const std::optional<xserver::Input> in = xserver::inputOf(message);
+        if (!in || !in->isKey() || !windowsystem::isSentAgain(*in))
+            return false;
+        const auto signature = std::make_tuple(in->time, in->detail, in->kind);
+        if (m_late.removeOne(signature))
+            return false;
+        if (m_ms >= 0) {
+            QTimer::singleShot(m_ms, this, [this, in = *in, signature] {
+                m_late << signature;
+                xserver::sendAgain(in, in.window);
+            });
+        }
+        return true;
+    }
+
+private:
+    int m_ms;
+    QList<std::tuple<quint32, quint8, xserver::Input::Kind>> m_late; // sent again here, let through
+};
+
 // The close box (×) of a window's title bar, at the right end of the bar the
 // window manager draws above it, in the window's coordinates.
 QPoint closeBoxOf(const QWidget *window)
@@ -3608,17 +3643,26 @@ void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
 // (here it never takes it by itself), 10 ms after the keys: the keys typed
 // before the click reach the control that had the window's focus, the
 // click after them, as at a pace. "45" into a box, then a click on the
-// window's second box; ↓ ↓ in a list, then a click on its first row.
+// window's second box; ↓ ↓ in a list, then a click on its first row. The
+// click waits for the keys sent again before it, however late they come
+// back; keys that never come back are given up after a second, and the
+// click then goes (it would otherwise wait for ever, and every click after
+// it).
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt_data()
 {
     QTest::addColumn<bool>("list");
-    QTest::newRow("45, a click on another box") << false;
-    QTest::newRow("Down Down, a click on the first row") << true;
+    QTest::addColumn<int>("back"); // the keys sent again come back this late (ms; -1 never, 0 as they come)
+    QTest::newRow("45, a click on another box") << false << 0;
+    QTest::newRow("Down Down, a click on the first row") << true << 0;
+    QTest::newRow("45 back late, a click on another box") << false << 300;
+    QTest::newRow("Down Down back late, a click on the first row") << true << 300;
+    QTest::newRow("45 never back, a click on another box") << false << -1;
 }
 
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
 {
     QFETCH(bool, list);
+    QFETCH(int, back);
     RealInput real;
     if (!real.isOpen())
         QSKIP(qPrintable(real.problem()));
@@ -3637,6 +3681,9 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
     }
     QObject::connect(rows, &QListWidget::currentRowChanged, rows,
                      [&went](int row) { went << QString::number(row); });
+    std::optional<KeysSentAgainComeBackLate> late;
+    if (back != 0)
+        late.emplace(back);
     real.setPace(RealInput::burst());
     if (list) {
         real.key(Qt::Key_Down);
@@ -3657,7 +3704,7 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
         QVERIFY(rows->hasFocus());
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 10000);
-        QTRY_COMPARE(w.box->text(), QStringLiteral("45"));
+        QTRY_COMPARE(w.box->text(), back < 0 ? QString() : QStringLiteral("45"));
         QCOMPARE(second->text(), QString());
     }
     QCOMPARE(w.before.text(), QString());
