@@ -3564,7 +3564,8 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
         const Opener screens(screen);
         QWidget *opener = screens.form;
         opener->show();
-        QVERIFY(QTest::qWaitForWindowActive(opener, 20000));
+        // (Qt's Wayland platform does not tell qWaitForWindowActive.)
+        QTRY_VERIFY_WITH_TIMEOUT(opener->isActiveWindow(), 20000);
         if (!opens) {
             // The window that closes, opened by a click on the editor's button.
             const char *opening = window == QStringLiteral("FormKondateList") ? "CommandKondateList" : "CommandCardCopy";
@@ -3594,6 +3595,11 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
             if (!burst)
                 real.type(keys);
             QVERIFY(real.handled());
+            // The keys of a burst may still wait for their window: F12 is
+            // seen as it comes, kept or not, where they are kept as Qt's
+            // events (through a compositor).
+            if (burst)
+                QTRY_COMPARE_WITH_TIMEOUT(result(), outcomes.value(0), 20000);
             outcome = result();
             done = true;
             if (QWidget *still = shownWindow(); still && QApplication::activeModalWidget() == still)
