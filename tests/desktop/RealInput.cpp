@@ -439,7 +439,10 @@ void RealInput::click(QWidget *widget, QPoint pos)
 {
     if (!m_display)
         return;
-    Q_ASSERT_X(!m_throughCompositor, "RealInput::click", "no click through a compositor: keys only");
+    if (m_throughCompositor) {
+        qWarning("RealInput::click: no click through a compositor (keys only)");
+        return;
+    }
     moveTo(widget, pos);
     button(true);
     wait(m_pace.clickHoldMs);
@@ -452,7 +455,10 @@ void RealInput::doubleClick(QWidget *widget, QPoint pos)
 {
     if (!m_display)
         return;
-    Q_ASSERT_X(!m_throughCompositor, "RealInput::doubleClick", "no click through a compositor: keys only");
+    if (m_throughCompositor) {
+        qWarning("RealInput::doubleClick: no click through a compositor (keys only)");
+        return;
+    }
     moveTo(widget, pos);
     button(true);
     wait(m_pace.clickHoldMs);
