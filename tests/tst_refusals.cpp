@@ -110,6 +110,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #ifdef ZENBAKO_REAL_INPUT
 #include "RealInput.h"
@@ -1735,6 +1736,8 @@ private slots:
     void aNewRowIsTypedFromItsFirstCell();
     void aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace_data();
     void aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace();
+    void keysKeptForAWindowAreHandedOverOnce_data();
+    void keysKeptForAWindowAreHandedOverOnce();
 #ifdef ZENBAKO_REAL_INPUT
     void aBoxTakesOnlyInputMadeAfterItShowed_data();
     void aBoxTakesOnlyInputMadeAfterItShowed();
@@ -2925,6 +2928,56 @@ void TestRefusals::aBoxClickedTakesTheKeysTypedNext()
     });
 }
 
+namespace {
+
+// Where keys typed through windows that open and close went: the focused
+// control, its text, what the file holds of `stored`.
+QString whereTheKeysWent(const QString &stored)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QString text;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        text = line->text();
+    return QStringLiteral("%1 %2 | %3")
+        .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
+                   : QStringLiteral("(none)"),
+             text, dump(stored));
+}
+
+// The file of a run through windows: April 1's menu, a unit and a shop.
+void menuWithAUnitAndAShop()
+{
+    typingscreens::menuOfApril1();
+    runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
+}
+
+// The screen a run through windows starts from: 食品の登録 (170 foods) or
+// the menu editor.
+struct Opener {
+    std::unique_ptr<typingscreens::MenuEditorScreen> editor;
+    std::unique_ptr<typingscreens::FoodListScreen> foods;
+    QWidget *form = nullptr;
+    explicit Opener(const QString &screen)
+    {
+        if (screen == QStringLiteral("食品の登録")) {
+            foods = std::make_unique<typingscreens::FoodListScreen>(170);
+            form = foods->form();
+        } else {
+            editor = std::make_unique<typingscreens::MenuEditorScreen>();
+            form = editor->form();
+        }
+    }
+};
+
+// While it lasts, the editor's 献立リスト opens the list by its name.
+struct ListOpensByName {
+    ListOpensByName() { registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); }); }
+    ~ListOpensByName() { registerScreen(screens::FormKondateList, {}); }
+};
+
+} // namespace
+
 #ifdef ZENBAKO_REAL_INPUT
 namespace {
 
@@ -2975,28 +3028,6 @@ private:
     MessageHook m_previous;
 };
 
-// Where keys typed through windows that open and close went: the focused
-// control, its text, what the file holds of `stored`.
-QString whereTheKeysWent(const QString &stored)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QString text;
-    if (auto *line = qobject_cast<QLineEdit *>(focus))
-        text = line->text();
-    return QStringLiteral("%1 %2 | %3")
-        .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
-                   : QStringLiteral("(none)"),
-             text, dump(stored));
-}
-
-// The file of a run through windows: April 1's menu, a unit and a shop.
-void menuWithAUnitAndAShop()
-{
-    typingscreens::menuOfApril1();
-    runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
-    runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
-}
-
 // A window shown without activation (the window manager never makes it
 // active by itself), its box focused, over a box that has the focus.
 struct NeverActivated {
@@ -3023,24 +3054,6 @@ struct NeverActivated {
     }
 };
 
-// The screen a run through windows starts from: 食品の登録 (170 foods) or
-// the menu editor.
-struct Opener {
-    std::unique_ptr<typingscreens::MenuEditorScreen> editor;
-    std::unique_ptr<typingscreens::FoodListScreen> foods;
-    QWidget *form = nullptr;
-    explicit Opener(const QString &screen)
-    {
-        if (screen == QStringLiteral("食品の登録")) {
-            foods = std::make_unique<typingscreens::FoodListScreen>(170);
-            form = foods->form();
-        } else {
-            editor = std::make_unique<typingscreens::MenuEditorScreen>();
-            form = editor->form();
-        }
-    }
-};
-
 // While it lasts, the window system never tells the program a box's
 // showing (a server or a compositor that loses the notice): the notice is
 // taken out of the program's native events before the gate reads them.
@@ -3056,6 +3069,40 @@ public:
     }
 };
 
+// While it lasts, the keys the input gate sends again through the X server
+// come back late (`ms` after they would, as when a part of the program
+// holds them on their way back, the input method's order behind a key it
+// waits for) or never (ms < 0: as keys sent to a window that went): taken
+// out of the program's native events before the gate reads them, and sent
+// again as they were when their time has come.
+class KeysSentAgainComeBackLate : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit KeysSentAgainComeBackLate(int ms) : m_ms(ms) { qApp->installNativeEventFilter(this); }
+    ~KeysSentAgainComeBackLate() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (!xserver::isXcbEvent(type))
+            return false;
+        const std::optional<xserver::Input> in = xserver::inputOf(message);
+        if (!in || !in->isKey() || !windowsystem::isSentAgain(*in))
+            return false;
+        const auto signature = std::make_tuple(in->time, in->detail, in->kind);
+        if (m_late.removeOne(signature))
+            return false;
+        if (m_ms >= 0) {
+            QTimer::singleShot(m_ms, this, [this, in = *in, signature] {
+                m_late << signature;
+                xserver::sendAgain(in, in.window);
+            });
+        }
+        return true;
+    }
+
+private:
+    int m_ms;
+    QList<std::tuple<quint32, quint8, xserver::Input::Kind>> m_late; // sent again here, let through
+};
+
 // The close box (×) of a window's title bar, at the right end of the bar the
 // window manager draws above it, in the window's coordinates.
 QPoint closeBoxOf(const QWidget *window)
@@ -3064,12 +3111,6 @@ QPoint closeBoxOf(const QWidget *window)
     const int bar = window->geometry().top() - frame.top();
     return window->mapFromGlobal(QPoint(frame.right() - bar / 2 - 1, frame.top() + bar / 2));
 }
-
-// While it lasts, the editor's 献立リスト opens the list by its name.
-struct ListOpensByName {
-    ListOpensByName() { registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); }); }
-    ~ListOpensByName() { registerScreen(screens::FormKondateList, {}); }
-};
 
 } // namespace
 
@@ -3527,7 +3568,8 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
         const Opener screens(screen);
         QWidget *opener = screens.form;
         opener->show();
-        QVERIFY(QTest::qWaitForWindowActive(opener, 20000));
+        // (Qt's Wayland platform does not tell qWaitForWindowActive.)
+        QTRY_VERIFY_WITH_TIMEOUT(opener->isActiveWindow(), 20000);
         if (!opens) {
             // The window that closes, opened by a click on the editor's button.
             const char *opening = window == QStringLiteral("FormKondateList") ? "CommandKondateList" : "CommandCardCopy";
@@ -3557,6 +3599,11 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
             if (!burst)
                 real.type(keys);
             QVERIFY(real.handled());
+            // The keys of a burst may still wait for their window: F12 is
+            // seen as it comes, kept or not, where they are kept as Qt's
+            // events (through a compositor).
+            if (burst)
+                QTRY_COMPARE_WITH_TIMEOUT(result(), outcomes.value(0), 20000);
             outcome = result();
             done = true;
             if (QWidget *still = shownWindow(); still && QApplication::activeModalWidget() == still)
@@ -3606,17 +3653,26 @@ void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
 // (here it never takes it by itself), 10 ms after the keys: the keys typed
 // before the click reach the control that had the window's focus, the
 // click after them, as at a pace. "45" into a box, then a click on the
-// window's second box; ↓ ↓ in a list, then a click on its first row.
+// window's second box; ↓ ↓ in a list, then a click on its first row. The
+// click waits for the keys sent again before it, however late they come
+// back; keys that never come back are given up after a second, and the
+// click then goes (it would otherwise wait for ever, and every click after
+// it).
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt_data()
 {
     QTest::addColumn<bool>("list");
-    QTest::newRow("45, a click on another box") << false;
-    QTest::newRow("Down Down, a click on the first row") << true;
+    QTest::addColumn<int>("back"); // the keys sent again come back this late (ms; -1 never, 0 as they come)
+    QTest::newRow("45, a click on another box") << false << 0;
+    QTest::newRow("Down Down, a click on the first row") << true << 0;
+    QTest::newRow("45 back late, a click on another box") << false << 300;
+    QTest::newRow("Down Down back late, a click on the first row") << true << 300;
+    QTest::newRow("45 never back, a click on another box") << false << -1;
 }
 
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
 {
     QFETCH(bool, list);
+    QFETCH(int, back);
     RealInput real;
     if (!real.isOpen())
         QSKIP(qPrintable(real.problem()));
@@ -3635,6 +3691,9 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
     }
     QObject::connect(rows, &QListWidget::currentRowChanged, rows,
                      [&went](int row) { went << QString::number(row); });
+    std::optional<KeysSentAgainComeBackLate> late;
+    if (back != 0)
+        late.emplace(back);
     real.setPace(RealInput::burst());
     if (list) {
         real.key(Qt::Key_Down);
@@ -3655,7 +3714,7 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
         QVERIFY(rows->hasFocus());
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 10000);
-        QTRY_COMPARE(w.box->text(), QStringLiteral("45"));
+        QTRY_COMPARE(w.box->text(), back < 0 ? QString() : QStringLiteral("45"));
         QCOMPARE(second->text(), QString());
     }
     QCOMPARE(w.before.text(), QString());
@@ -4896,6 +4955,122 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
     }
     QCOMPARE(outcomes.value(1), outcomes.value(0));
 #endif
+}
+
+// Keys the window system hands over with no X form, each to the window that
+// had the focus as it was typed (Qt's Wayland platform: the compositor
+// sends them so), in one burst with the Enter that opens a window or the key
+// that closes one: kept for the window that takes the focus and handed to
+// it inside the program, each once. The file and the focus end as at a
+// pace, and the keys typed next reach that window as at a pace. A kept key
+// handed over was kept again behind the others, and they went round for
+// ever: the program busy, every key typed later kept behind them.
+void TestRefusals::keysKeptForAWindowAreHandedOverOnce_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("button"); // pressed with Enter
+    QTest::addColumn<QString>("window"); // the class of the window that opens or closes
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("keys");   // typed with the Enter
+    QTest::addColumn<QString>("then");   // typed once they are answered
+    QTest::addColumn<QString>("stored"); // what the file holds of it
+
+    QTest::newRow("献立リスト opens: 4 5 Enter, then 7 Enter")
+        << "献立を立てる" << "CommandKondateList" << "FormKondateList" << true << "45\n" << "7\n" << QString(kDishes);
+    QTest::newRow("献立リスト opens: → 4 5 Enter 3 Enter")
+        << "献立を立てる" << "CommandKondateList" << "FormKondateList" << true << "→45\n3\n" << "→7\n"
+        << QString(kDishes);
+    QTest::newRow("献立カードの登録 opens: 4 5 Enter, then 7 Enter")
+        << "献立を立てる" << "CommandCardCopy" << "FormKondateCopy" << true << "45\n" << "7\n" << QString(kCards);
+    QTest::newRow("献立リスト closes: Tab Tab, then Tab")
+        << "献立リスト" << "CommandEnd" << "FormKondateList" << false << "\t\t" << "\t" << QString(kDishes);
+}
+
+void TestRefusals::keysKeptForAWindowAreHandedOverOnce()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(bool, opens);
+    QFETCH(QString, keys);
+    QFETCH(QString, then);
+    QFETCH(QString, stored);
+    constexpr int kSoonMs = 20000;
+
+    // The window of that class shown, if any.
+    auto shownWindow = [&window]() -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QLatin1String(w->metaObject()->className()) == window)
+                return w;
+        return nullptr;
+    };
+    // Typed at once, as a Wayland compositor sends them: each to the window
+    // that has the keyboard's focus as they are typed, read by Qt together
+    // and delivered there whatever the first of them does.
+    auto burstOf = [](const QString &text) {
+        const QPointer<QWindow> to = QGuiApplication::focusWindow();
+        for (const QChar c : text) {
+            const TypedKey k = typedKey(c);
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                if (to)
+                    qt_handleKeyEvent(to, type, k.key, k.mods, k.text);
+        }
+    };
+    // At a pace: each key once the program has answered the one before
+    // (what it delivers and the work it queued, offscreen).
+    auto atAPaceOf = [&burstOf](const QString &text) {
+        for (const QChar c : text) {
+            burstOf(c);
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+        }
+    };
+    auto result = [&stored] { return whereTheKeysWent(stored); };
+    const ListOpensByName listOpens;
+    QStringList atAPace; // after the keys, after the ones typed then
+    for (const bool burst : {false, true}) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        menuWithAUnitAndAShop();
+        FormKondateList::LastRow() = 0;
+        const Opener screens(screen);
+        QWidget *opener = screens.form;
+        opener->show();
+        QVERIFY(QTest::qWaitForWindowActive(opener, kSoonMs));
+        const auto closed = qScopeGuard([&shownWindow] {
+            if (QWidget *still = shownWindow())
+                still->close();
+        });
+        if (!opens) {
+            QTest::mouseClick(opener->findChild<QPushButton *>(QStringLiteral("CommandKondateList")), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(shownWindow() && shownWindow()->isActiveWindow(), kSoonMs);
+        }
+        QWidget *on = opens ? opener : shownWindow();
+        auto *pressed = on->findChild<QPushButton *>(button);
+        QVERIFY2(pressed, qPrintable(button));
+        // The button has the focus, as after the Tabs that reach it.
+        pressed->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pressed->hasFocus());
+        auto arrived = [&] {
+            QWidget *w = shownWindow();
+            return opens ? w && w->isActiveWindow() : !w && opener->isActiveWindow();
+        };
+        if (burst) {
+            burstOf(QLatin1Char('\n') + keys);
+            QTRY_COMPARE_WITH_TIMEOUT(result(), atAPace.value(0), kSoonMs);
+            atAPaceOf(then);
+            QTRY_COMPARE_WITH_TIMEOUT(result(), atAPace.value(1), kSoonMs);
+        } else {
+            atAPaceOf(QStringLiteral("\n"));
+            QTRY_VERIFY_WITH_TIMEOUT(arrived(), kSoonMs);
+            atAPaceOf(keys);
+            atAPace << result();
+            atAPaceOf(then);
+            atAPace << result();
+            QVERIFY2(atAPace.value(1) != atAPace.value(0), qPrintable(QStringLiteral("nothing typed then at a pace: ")
+                                                                          + atAPace.value(1)));
+        }
+    }
 }
 
 #ifdef ZENBAKO_REAL_INPUT
