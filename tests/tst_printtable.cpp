@@ -424,6 +424,43 @@ private slots:
                               QStringLiteral("納豆 1"), QStringLiteral("漬物 2")}));
     }
 
+    // Another build's refill on another PC, its rows stamped as that build
+    // stamps them: an earlier version's (the state alone), whose statement
+    // ordered equal 順番 as the plan read the meals (本館's ごはん before
+    // 別館's パン, made explicit here), or a build whose refill has a name
+    // of its own. The count, the rowids and the state all fit; the
+    // all-department sheet printed next still numbers the dishes in this
+    // build's order, as a full refill does.
+    void anotherBuildsRefillIsMadeAgain_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("an earlier version's") << QStringLiteral("予定");
+        QTest::newRow("a build of another refill") << QStringLiteral("予定 0123456789abcdef");
+    }
+    void anotherBuildsRefillIsMadeAgain()
+    {
+        QFETCH(QString, stamp);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        fillEqualNumbers();
+        QString otherRefill = QString::fromUtf8(kOlderServedRefill[1]);
+        otherRefill.replace(QStringLiteral("'実施'"), QStringLiteral("'予定'"));
+        otherRefill.replace(QStringLiteral("ORDER BY 給食内訳.順番"),
+                            QStringLiteral("ORDER BY 給食内訳.順番, 給食.部門ID, 給食.月日, 給食内訳.rowid"));
+        QVERIFY(anotherProgramRuns(
+            t.path(), QStringLiteral("BEGIN; %1; %2 INSERT OR REPLACE INTO %3 (ID, 区, 行数) "
+                                     "VALUES (1, '%4', (SELECT count(*) FROM 印刷用給食)); COMMIT;")
+                          .arg(QString::fromUtf8(kOlderServedRefill[0]), otherRefill,
+                               db::quoteIdentifier(schema::kPrintTableStamp), stamp)));
+        QCOMPARE(dishesAndNumbers(printTableRows()),
+                 (QStringList{QStringLiteral("粥 1"), QStringLiteral("ごはん 1"), QStringLiteral("納豆 1"),
+                              QStringLiteral("パン 1"), QStringLiteral("漬物 2")}));
+        QCOMPARE(dishesAndNumbers(print(Sheet::PlannedAll)),
+                 (QStringList{QStringLiteral("粥 1"), QStringLiteral("パン 2"), QStringLiteral("ごはん 3"),
+                              QStringLiteral("納豆 4"), QStringLiteral("漬物 5")}));
+        QCOMPARE(print(Sheet::PlannedAll), afterAFullRefill(Sheet::PlannedAll));
+    }
+
     // Once made, the table is not made again while nothing changes: the
     // second print writes nothing to it.
     void anUnchangedTableIsNotRefilled()
