@@ -379,7 +379,8 @@ private slots:
     // its revision while this copy runs: this copy's next write is refused
     // with a message saying so and writes nothing (a meal and its dish, saved
     // as the menu editor saves them, neither), and so is every write after
-    // it, also once the revision reads as this one's again; reads go on.
+    // it, also once the revision reads as this one's again, and after the
+    // connection is opened again on the file; reads go on.
     // Each way a write reaches the file is checked: in a transaction that
     // takes the write lock at its first write, in one that takes it as it
     // begins, and a statement alone. A file the other copy wrote to at this
@@ -441,6 +442,13 @@ private slots:
         runFixtureElsewhere(QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision));
         err = DbError{};
         QVERIFY(!save(3, &err));
+        QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
+        QCOMPARE(rows(), before);
+        // Kept over a reopen of the connection (a backup's or a restore's).
+        QVERIFY(t.reopen());
+        QVERIFY(db::raisedByLaterVersion(g_DB()));
+        err = DbError{};
+        QVERIFY(!save(4, &err));
         QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
         QCOMPARE(rows(), before);
     }
