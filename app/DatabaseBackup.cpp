@@ -407,9 +407,13 @@ bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
         return false;
     }
     // Its revision, read before anything is made: a file a later version
-    // raised is left as it is.
+    // raised is left as it is; so is a file put in its place meanwhile.
     if (const std::optional<int> later = db::laterRevision(g_DB())) {
         screen.show(warning(raisedFileText(live, *later, kNoBackupOfARaisedFile), caption));
+        return false;
+    }
+    if (DbError replaced; db::refusedAsReplaced(&replaced)) {
+        screen.show(warning(replaced.description, caption));
         return false;
     }
     // 2. The work folder.
@@ -531,6 +535,10 @@ bool runRestore(const Paths &paths, const Screen &screen)
     // over a file a later version raised, whatever its revision.
     if (const std::optional<int> later = db::laterRevision(g_DB())) {
         screen.show({Notice::Icon::Critical, raisedFileText(live, *later, QStringLiteral("復元できません")), title});
+        return false;
+    }
+    if (DbError replaced; db::refusedAsReplaced(&replaced)) {
+        screen.show({Notice::Icon::Critical, replaced.description, title});
         return false;
     }
     QCoreApplication::processEvents();

@@ -1,9 +1,14 @@
-// The program's connection writes nothing to a file that a later version of
-// the program has raised to a revision above this one's (db/DatabaseUse.h,
-// kLaterRevisionMessage): before a write it asks the engine whether another
-// connection has changed the file since it last looked (PRAGMA
-// data_version, which its own writes leave as it is) and, only then, reads
-// the file's revision. Once a later revision was found, every write to that
+// The program's connection writes nothing to a file put in place of the one
+// it opened (renamed, moved or copied over it: kFileReplacedMessage,
+// detail::replacement in DatabaseFileWatch.cpp), whatever its journal, nor
+// to a file that a later version of the program has raised to a revision
+// above this one's (db/DatabaseUse.h, kLaterRevisionMessage). Before a
+// write it looks at the file the path names (one stat of it, and its first
+// page's header when its time or size changed); a file replaced refuses
+// that write and every later one on the connection. Then it asks the
+// engine whether another connection has changed the file since it last
+// looked (PRAGMA data_version, which its own writes leave as it is) and,
+// only then, reads the file's revision. Once a later revision was found, every write to that
 // file is refused without asking again, on this connection and on any the
 // program opens on the file afterwards, whatever revision the file then
 // reads (a backup of an earlier one put over it): a backup and a restore
@@ -97,6 +102,16 @@ bool refuse(DbError *err)
     return true;
 }
 
+// A file replaced is another file: whatever its revision, nothing goes
+// into it or its log.
+bool refusedAsReplaced(sqlite3 *handle, DbError *err)
+{
+    if (detail::replacement(handle) == detail::Replacement::None)
+        return false;
+    detail::setError(err, DbError{SQLITE_READONLY, QString::fromUtf8(kFileReplacedMessage)});
+    return true;
+}
+
 } // namespace
 
 bool raisedByLaterVersion(const QSqlDatabase &db)
@@ -118,11 +133,13 @@ std::optional<int> laterRevision(const QSqlDatabase &db)
 
 namespace detail {
 
-bool refusedAsRaised(const QSqlDatabase &db, DbError *err)
+bool refusedToWrite(const QSqlDatabase &db, DbError *err)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle || !watchedConnection(db))
         return false;
+    if (refusedAsReplaced(handle, err))
+        return true;
     if (raisedRevision(db))
         return refuse(err);
     Seen &s = seenOn(handle);
@@ -161,7 +178,7 @@ bool checkBeforeWrite(const QSqlDatabase &db, const QString &sql, sqlite3_stmt *
     // guard once it holds it.
     if (sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
         return false;
-    return refusedAsRaised(db, err);
+    return refusedToWrite(db, err);
 }
 
 } // namespace detail

@@ -217,6 +217,27 @@ class TestPrintTable : public QObject {
         return print(sheet);
     }
 
+    // A sheet's button of the main menu whose build stops: its one box, the
+    // sheet not opened (none, after the test's failure, when it was).
+    std::optional<MessageRequest> refusedSheet(const QString &buttons, int index)
+    {
+        FormMenu::Show();
+        auto *menu = qobject_cast<FormMenu *>(loadedScreens(QStringLiteral("FormMenu")).value(0));
+        if (!menu) {
+            QTest::qFail("no main menu", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        const int opened = m_opened;
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QTest::mouseClick(menu->buttons(buttons).value(index), Qt::LeftButton);
+        if (!postedEventsHandled() || !ms.allAnswered() || m_opened != opened) {
+            QTest::qFail(qPrintable(QStringLiteral("not one box, or a sheet: ") + ms.problems()), __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        return ms.shown().value(0);
+    }
+
     static void change(Way way, TestDatabase &t);
 
 private slots:
@@ -461,6 +482,26 @@ private slots:
         QCOMPARE(print(Sheet::PlannedAll), afterAFullRefill(Sheet::PlannedAll));
     }
 
+    // A copy of the file put back in place of it by hand while the program
+    // runs (renamed or copied over it), whatever the journal: the next
+    // cooking sheet neither refills the table into that file or its log nor
+    // reads the rows the program had made; its build stops with the box of
+    // a replaced file, and the file stays as it was put in.
+    void aPrintOnAFileReplacedSaysSo_data() { putBackRows(); }
+    void aPrintOnAFileReplacedSaysSo()
+    {
+        QFETCH(bool, writeAhead);
+        QFETCH(int, how);
+        TestDatabase t;
+        QVERIFY(setJournal(writeAhead ? db::Journal::WriteAhead : db::Journal::Rollback));
+        fillMeals();
+        QVERIFY(putBackACopy(PutBy(how), [&](const QString &) { return !print(Sheet::PlannedMaterials).isEmpty(); }));
+        const std::optional<MessageRequest> box = refusedSheet(QStringLiteral("CmdYotei"), 1);
+        QVERIFY(box);
+        QVERIFY2(box->text.endsWith(QString::fromUtf8(db::kFileReplacedMessage)), qPrintable(box->text));
+        QCOMPARE(readElsewhere(t.path(), QStringLiteral("SELECT count(*) FROM 印刷用給食")), QStringList{QStringLiteral("0")});
+    }
+
     // Once made, the table is not made again while nothing changes: the
     // second print writes nothing to it.
     void anUnchangedTableIsNotRefilled()
@@ -486,18 +527,10 @@ private slots:
         fillMeals();
         const QStringList planned = print(Sheet::PlannedMaterials);
         db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("INSERT INTO 印刷用給食")); });
-        FormMenu::Show();
-        auto *menu = qobject_cast<FormMenu *>(loadedScreens(QStringLiteral("FormMenu")).value(0));
-        QVERIFY(menu);
-        const int opened = m_opened;
-        MessageScript ms;
-        ms.answer(QMessageBox::Ok);
-        QTest::mouseClick(menu->buttons(QStringLiteral("CmdJissi")).value(3), Qt::LeftButton);
-        QVERIFY(postedEventsHandled());
-        VERIFY_MESSAGES(ms);
-        QCOMPARE(ms.shown().at(0).title, QStringLiteral("実施・調理表エラー"));
-        QVERIFY2(ms.shown().at(0).text.endsWith(QStringLiteral("\r9999 injected failure")), qPrintable(ms.shown().at(0).text));
-        QCOMPARE(m_opened, opened);
+        const std::optional<MessageRequest> box = refusedSheet(QStringLiteral("CmdJissi"), 3);
+        QVERIFY(box);
+        QCOMPARE(box->title, QStringLiteral("実施・調理表エラー"));
+        QVERIFY2(box->text.endsWith(QStringLiteral("\r9999 injected failure")), qPrintable(box->text));
         QCOMPARE(printTableRows(), planned);
         bool current = false;
         QVERIFY(printtable::isCurrent(QStringLiteral("予定"), &current) && current);
