@@ -866,6 +866,47 @@ private slots:
         QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
     }
 
+    // A copy of the database put back by hand while the program runs
+    // (renamed or copied over it): a backup makes no copy of the file put
+    // in with this program's log nor puts one in its place, and a restore
+    // does not go on from it; both say that the file was replaced, and the
+    // file put in and the backup stay as they were.
+    void backupAndRestoreLeaveAFileReplaced_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<int>("how");
+        QTest::newRow("backup, mv") << false << int(PutBy::Renaming);
+        QTest::newRow("backup, cp") << false << int(PutBy::Copying);
+        QTest::newRow("restore, mv") << true << int(PutBy::Renaming);
+        QTest::newRow("restore, cp") << true << int(PutBy::Copying);
+    }
+    void backupAndRestoreLeaveAFileReplaced()
+    {
+        QFETCH(bool, restore);
+        QFETCH(int, how);
+        TestDatabase t;
+        Folders f(t);
+        QVERIFY(setJournal(db::Journal::WriteAhead));
+        addFood(1, QStringLiteral("精白米"));
+        QVERIFY(backedUp(f.paths));
+        QByteArray putIn;
+        QVERIFY(putBackACopy(PutBy(how), [](const QString &) {
+            addFood(2, QStringLiteral("食パン"));
+            return !QTest::currentTestFailed();
+        }, &putIn));
+        const QByteArray backupBytes = readAll(f.paths.backupFile());
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(!(restore ? backup::RestoreDatabase(f.paths, kRestoreCaption)
+                          : backup::BackupDatabase(f.paths, kBackupCaption)));
+        VERIFY_MESSAGES(ms);
+        QCOMPARE(ms.texts(), QStringList{QString::fromUtf8(db::kFileReplacedMessage)});
+        QVERIFY(db::isOpen());
+        QCOMPARE(readAll(f.paths.backupFile()), backupBytes);
+        db::close();
+        QCOMPARE(readAll(t.path()), putIn);
+    }
+
     void restoreWithoutBackupFileOrDevice()
     {
         TestDatabase t;
