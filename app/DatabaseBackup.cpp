@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <thread>
 #include <vector>
 #include <sys/stat.h>
@@ -345,6 +346,22 @@ QString missingBackupFolderText(const QString &folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
+// A live file that a later version of the program has raised: this program
+// neither replaces it with a copy of its own making (nor makes a backup of
+// that revision) nor puts a backup over it. what: what it cannot do.
+QString raisedFileText(const QString &live, int revision, const QString &what)
+{
+    return QStringLiteral("給食データベースは，このプログラムより新しい版のプログラムで更新されています．\r\n%1\r\n"
+                          "データベースの版：%2　このプログラムの版：%3\r\n"
+                          "このプログラムでは%4．ファイルはそのままにしてあります．新しい版のプログラムを使って下さい．")
+        .arg(live)
+        .arg(revision)
+        .arg(schema::kRevision)
+        .arg(what);
+}
+
+const QString kNoBackupOfARaisedFile = QStringLiteral("控を作成できません");
+
 QString cleanFolder(const QString &folder)
 {
     return QDir::cleanPath(QDir(folder.trimmed()).absolutePath());
@@ -412,6 +429,16 @@ bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
         screen.show(warning(use.message(), caption));
         return false;
     }
+    // Its revision, read before anything is made: a file a later version
+    // raised is left as it is; so is a file put in its place meanwhile.
+    if (const std::optional<int> later = db::laterRevision(g_DB())) {
+        screen.show(warning(raisedFileText(live, *later, kNoBackupOfARaisedFile), caption));
+        return false;
+    }
+    if (DbError replaced; db::refusedAsReplaced(&replaced)) {
+        screen.show(warning(replaced.description, caption));
+        return false;
+    }
     // 2. The work folder (in a program folder its group shares, the
     // group's, base/SharedFolder.h).
     if (!MakeFolder(paths.workFolder())) {
@@ -475,6 +502,16 @@ bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
         screen.show(warning(withDetails(QStringLiteral("データベースの最適化中にエラーが発生しました。"), 1, copies.why), caption));
         return false;
     }
+    // Raised meanwhile (by a version that did not wait for this copy): the
+    // copy made of it is neither the backup nor the live file.
+    if (const int copied = schema::fileRevision(work); copied > schema::kRevision) {
+        screen.show(warning(raisedFileText(live, copied, kNoBackupOfARaisedFile), caption));
+        return false;
+    }
+    if (const std::optional<int> later = db::laterRevision(g_DB())) {
+        screen.show(warning(raisedFileText(live, *later, kNoBackupOfARaisedFile), caption));
+        return false;
+    }
     // 6–7. The backup file, replaced whole.
     Failure replaceError{1, QStringLiteral("rename to %1 failed").arg(backupFile)};
     if (!copies.backupCopied || fails(Step::BackupReplace) || !renameOver(backupPart, backupFile, &replaceError)) {
@@ -520,6 +557,16 @@ bool runRestore(const Paths &paths, const Screen &screen)
     const db::ExclusiveUse use(live);
     if (!use.isTaken()) {
         screen.show({Notice::Icon::Critical, use.message(), title});
+        return false;
+    }
+    // Its revision, read before anything is read or copied: no backup goes
+    // over a file a later version raised, whatever its revision.
+    if (const std::optional<int> later = db::laterRevision(g_DB())) {
+        screen.show({Notice::Icon::Critical, raisedFileText(live, *later, QStringLiteral("復元できません")), title});
+        return false;
+    }
+    if (DbError replaced; db::refusedAsReplaced(&replaced)) {
+        screen.show({Notice::Icon::Critical, replaced.description, title});
         return false;
     }
     QCoreApplication::processEvents();

@@ -16,7 +16,14 @@
 // A restore checks that the backup file is a database of this system before
 // it replaces the live file. g_DB is open again on every way out.
 // Both need the database to themselves (db/DatabaseUse.h): while
-// another running copy uses it they say so and change nothing.
+// another running copy uses it they say so and change nothing. Both read
+// the live file's revision before anything else (db::laterRevision): a
+// file a later version of the program raised, now or before (a save of
+// this copy found it so), is neither replaced by a copy of this program's
+// making, nor backed up at that revision, nor put under a backup; a box
+// says so and nothing changes. A backup whose compacted copy came out at a
+// later revision (the file raised while it was compacted) stops so too,
+// before it renames anything.
 // The screen's part (app/BackupRestore.h) is the boxes and the busy window:
 // runBackup and runRestore ask for them through a Screen at the moment a
 // step needs them, while the database is still held.

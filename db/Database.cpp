@@ -215,12 +215,21 @@ DbError diskErrorOf(const QSqlDatabase &db, const QSqlError &e)
 
 bool fileReplaced(const QSqlDatabase &db)
 {
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3 *connection = db.isOpen() ? handleOf(db) : nullptr;
+    if (!connection)
         return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (connection == handleOf(programConnection()) && inMainThread())
+        return replacement(connection) != Replacement::None;
     int moved = 0;
     return sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+bool refusedAsReplaced(DbError *err, const QSqlDatabase &db)
+{
+    if (!fileReplaced(db))
+        return false;
+    setError(err, DbError{SQLITE_READONLY, QString::fromUtf8(kFileReplacedMessage)});
+    return true;
 }
 
 bool open(const QString &path, DbError *err, const QString &connection, Access access)
@@ -270,6 +279,7 @@ bool open(const QString &path, DbError *err, const QString &connection, Access a
         programConnection() = db;
         hookProgramConnection(db);
         keepFileCurrent(handleOf(db));
+        watchFileIdentity(handleOf(db), info.absoluteFilePath());
     }
     return true;
 }
@@ -293,8 +303,13 @@ void closeConnection(const QString &connection, bool heldReads)
     clearStatementCache(connection);
     releasePreparedOf(connection);
     const bool program = connection == QLatin1String(kProgramConnection) && inMainThread();
-    if (program)
+    if (program) {
+        // A file rewritten in place under the connection, found now at the
+        // latest, takes nothing of its log at the close.
+        replacement(handleOf(programConnection()));
+        forgetFileIdentity();
         programConnection() = QSqlDatabase();
+    }
     if (!QSqlDatabase::contains(connection)) {
         if (program)
             closeIdleReadConnection();

@@ -71,9 +71,21 @@ void configureConnection(QSqlDatabase& db);
 DbError errorOf(const QSqlError& e);
 extern const char* const kFileReplacedMessage;
 
-// Whether the file behind the connection has been renamed over, moved or
-// deleted since the connection opened it.
+// Whether the file the connection opened is no longer the one its path
+// names: another file renamed, moved or copied over it (a backup put in
+// with mv or cp while the program runs), or the file deleted. On the
+// program's connection, whatever its journal, what it found is kept for
+// the connection's life, and it then writes nothing more to the file or
+// its log: every write is refused with kFileReplacedMessage
+// (db/DatabaseRevisionWatch.cpp), and the log is emptied, into the file it
+// opened where that is another inode, into nothing where the file was
+// rewritten in place (db/DatabaseFileWatch.cpp says how that is told, and
+// what cannot be). On another connection: renamed over, moved or deleted.
 bool fileReplaced(const QSqlDatabase& db = g_DB());
+// The same as a refusal of what would read the file as the program's own
+// (a print, a backup, a restore): true, with kFileReplacedMessage as err's
+// description (error 8, as a refused write), when it was replaced.
+bool refusedAsReplaced(DbError* err, const QSqlDatabase& db = g_DB());
 
 // Runs one statement with its values bound in order ('?' placeholders) or by
 // name (":name" placeholders, names ASCII). Returns false on failure and fills

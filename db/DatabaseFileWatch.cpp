@@ -4,14 +4,21 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QString>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
+#include <optional>
 #include <utility>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -37,7 +44,11 @@ namespace {
 // (endAtLogWriteForTesting); their indexes and rollback journals keep the
 // system's VFS methods untouched. The engine's pauses while it waits for a
 // lock (its busy handler sleeps through the VFS) are counted for the tests
-// too.
+// too. A database file found rewritten in place under the program (below,
+// "The program's file") takes no more writes from the connection that
+// opened it: they are dropped, so that what the connection's log still
+// holds, moved in by a checkpoint or by the close, never reaches the file
+// put in its place.
 
 thread_local QByteArray t_tempFullFolder; // set by a temporary file that found its folder full
 std::atomic<bool> s_failTempWrites{false};  // test seam
@@ -87,8 +98,11 @@ struct CheckpointRoom {
 
 // Every control of a database file passes here: a checkpoint's size hint
 // grows the file first, and the file's writes are refused while it could not.
-int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, int op, void *arg)
+// A file whose writes are dropped is not grown either.
+int databaseFileControl(sqlite3_file *file, CheckpointRoom &room, bool dropWrites, int op, void *arg)
 {
+    if (dropWrites && op == SQLITE_FCNTL_SIZE_HINT)
+        return SQLITE_OK;
     switch (op) {
     case SQLITE_FCNTL_CKPT_START:
         room.inCheckpoint = true;
@@ -123,6 +137,7 @@ struct WatchedFile {
     sqlite3_file base;
     Kind kind;
     CheckpointRoom room; // a database file's checkpoint
+    bool dropWrites;     // a database file rewritten in place under its connection
 };
 
 WatchedFile *watched(sqlite3_file *file)
@@ -187,6 +202,8 @@ const sqlite3_io_methods s_watchedMethods = {
     [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
         sqlite3_file *real = systemFile(f);
         const Kind kind = watched(f)->kind;
+        if (watched(f)->dropWrites)
+            return SQLITE_OK;
         if (kind == Kind::Database ? watched(f)->room.full : kind == Kind::Temporary && s_failTempWrites.load())
             return watchResult(f, SQLITE_FULL);
         beforeChange(f);
@@ -197,11 +214,15 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, sqlite3_int64 size) {
         sqlite3_file *real = systemFile(f);
+        if (watched(f)->dropWrites)
+            return SQLITE_OK;
         beforeChange(f);
         return watchResult(f, real->pMethods->xTruncate(real, size));
     },
     [](sqlite3_file *f, int flags) {
         sqlite3_file *real = systemFile(f);
+        if (watched(f)->dropWrites)
+            return SQLITE_OK;
         beforeChange(f);
         if (watched(f)->kind != Kind::Temporary)
             ++s_syncs;
@@ -226,7 +247,7 @@ const sqlite3_io_methods s_watchedMethods = {
     [](sqlite3_file *f, int op, void *arg) {
         sqlite3_file *real = systemFile(f);
         if (watched(f)->kind == Kind::Database)
-            return databaseFileControl(real, watched(f)->room, op, arg);
+            return databaseFileControl(real, watched(f)->room, watched(f)->dropWrites, op, arg);
         return watchResult(f, real->pMethods->xFileControl(real, op, arg));
     },
     [](sqlite3_file *f) {
@@ -290,6 +311,7 @@ int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flag
         t_tempFullFolder.clear();
     watched(file)->kind = kind;
     watched(file)->room = {};
+    watched(file)->dropWrites = false;
     sqlite3_file *real = systemFile(file);
     real->pMethods = nullptr;
     const int rc = s_systemVfs->xOpen(s_systemVfs, name, real, flags, outFlags);
@@ -302,6 +324,161 @@ int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flag
 QString takeTempFull()
 {
     return QString::fromLocal8Bit(std::exchange(t_tempFullFolder, QByteArray()));
+}
+
+// --- The program's file ----------------------------------------------------
+
+// The file the program's connection opened, as the program last knew it:
+// which file the path names (the inode), its time and size, the header of
+// its first page and what the engine said of other connections' commits.
+// A file put at the path under another inode (renamed or moved over it, a
+// file deleted and made again) is another file: the engine's connection
+// still works on the one it opened, which the path no longer names, while
+// the log and its index beside the path are the connection's. A file
+// rewritten in place (cp over it) keeps the inode: it is told apart by what
+// the engine never does to a file:
+//
+// - every commit that changes the first page (with the rollback journal,
+//   every commit) raises its change counter (the header's bytes 24 to 27)
+//   by one, and the log's checkpoints copy the pages in the order they were
+//   committed: a header whose counter went down, or a header that changed
+//   at the same counter, is another file's;
+// - with the log, the engine writes the file only in a checkpoint, which
+//   need not copy the first page (one that moves what a reader had held
+//   back), and every other connection on the file, in any process, holds a
+//   lock on it while it is open (which the system lists in /proc/locks):
+//   while the program's connection has had the file to itself (no other
+//   connection has committed since it opened it, PRAGMA data_version, and
+//   no other process holds the file), a file whose time or size changed
+//   while its header did not was written by no checkpoint but this
+//   program's own, which it notes as it makes them (noteOwnCheckpoint).
+//
+// With the rollback journal a header the same means the file as it was at
+// that commit. What cannot be told: a copy whose counter is above the
+// file's (with the rollback journal, a copy changed elsewhere after it was
+// taken looks as another copy's commit does); with the log, a copy whose
+// header is the file's once another connection has committed to the file
+// or while another process has it open (its checkpoints would leave the
+// file so); and a copy put in within the same tick of the clock the file
+// system stamps times with (a few ms) as this program's last write, at the
+// same size, its header the file's.
+struct Identity {
+    sqlite3 *handle = nullptr; // the program's connection (none: not watched)
+    QByteArray path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec time {};
+    off_t size = 0;
+    QByteArray header;                 // the first 100 bytes
+    sqlite3_int64 otherCommits = -1;   // PRAGMA data_version as the connection opened the file
+    db::detail::Replacement found = db::detail::Replacement::None;
+};
+
+Identity &identity()
+{
+    static Identity i;
+    return i;
+}
+
+constexpr int kHeaderSize = 100;
+constexpr int kChangeCounter = 24; // four bytes, big-endian
+constexpr int kWriteVersion = 18;  // 2: the file keeps the log
+
+sqlite3_file *databaseFileOf(sqlite3 *handle)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+// The header as the file holds it now, read past the engine's pages (a
+// short file reads as zeros after its end).
+bool readHeader(sqlite3 *handle, QByteArray *header)
+{
+    sqlite3_file *file = databaseFileOf(handle);
+    if (!file)
+        return false;
+    QByteArray bytes(kHeaderSize, '\0');
+    const int rc = file->pMethods->xRead(file, bytes.data(), kHeaderSize, 0);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        return false;
+    *header = bytes;
+    return true;
+}
+
+quint32 changeCounter(const QByteArray &header)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(header.constData()) + kChangeCounter;
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+}
+
+sqlite3_int64 otherCommitsOf(sqlite3 *handle)
+{
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_int64 value = -1;
+    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+bool sameTimeAndSize(const struct stat &st, const Identity &id)
+{
+    return st.st_mtim.tv_sec == id.time.tv_sec && st.st_mtim.tv_nsec == id.time.tv_nsec && st.st_size == id.size;
+}
+
+void noteTimeAndSize(const struct stat &st, Identity &id)
+{
+    id.time = st.st_mtim;
+    id.size = st.st_size;
+}
+
+// Whether a process other than this one holds a lock on the file (any
+// kind, any range), as the system lists the locks; true when the list
+// cannot be read (the file may be another's then).
+bool lockedByAnotherProcess(dev_t device, ino_t inode)
+{
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    const QByteArray file = QByteArray::number(major(device), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(minor(device), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(quint64(inode));
+    // "1: POSIX  ADVISORY  READ 4242 fe:00:10953167 1073741826 1073742335",
+    // a waiting lock with "->" before its kind.
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        for (qsizetype i = 1; i < fields.size(); ++i)
+            if (fields.at(i).compare(file, Qt::CaseInsensitive) == 0 && fields.at(i - 1) != self)
+                return true;
+    }
+    return false;
+}
+
+enum class Verdict { Same, Changed };
+
+// What the file now holding time and size st says of itself; a file the
+// engine's commits or checkpoints explain is noted as the one now known.
+Verdict judge(sqlite3 *handle, const struct stat &st)
+{
+    Identity &id = identity();
+    QByteArray header;
+    if (!readHeader(handle, &header))
+        return Verdict::Same; // a file that cannot be read: the engine meets it too
+    const quint32 counter = changeCounter(header);
+    const quint32 known = changeCounter(id.header);
+    const bool same = header == id.header ? header.at(kWriteVersion) != 2 || otherCommitsOf(handle) != id.otherCommits
+                                                || lockedByAnotherProcess(st.st_dev, st.st_ino)
+                                          : counter > known;
+    if (!same)
+        return Verdict::Changed;
+    noteTimeAndSize(st, id);
+    id.header = header;
+    return Verdict::Same;
 }
 
 } // namespace
@@ -328,6 +505,85 @@ void installFileWatch()
         return sqlite3_vfs_register(&s_watchVfs, 1) == SQLITE_OK;
     }();
     Q_UNUSED(installed);
+}
+
+void watchFileIdentity(sqlite3 *handle, const QString &path)
+{
+    Identity id;
+    struct stat st {};
+    id.path = QFile::encodeName(path);
+    if (!handle || ::stat(id.path.constData(), &st) != 0 || !readHeader(handle, &id.header)) {
+        identity() = Identity{};
+        return;
+    }
+    id.handle = handle;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    noteTimeAndSize(st, id);
+    id.otherCommits = otherCommitsOf(handle);
+    identity() = id;
+}
+
+void forgetFileIdentity()
+{
+    identity() = Identity{};
+}
+
+Replacement replacement(sqlite3 *handle)
+{
+    Identity &id = identity();
+    if (!handle || id.handle != handle || handle != handleOf(programConnection()))
+        return Replacement::None;
+    if (id.found != Replacement::None)
+        return id.found;
+    const auto found = [&](Replacement how) {
+        id.found = how;
+        // Rewritten in place: nothing of the connection's reaches the file
+        // again. Renamed over: its writes go to the file it opened, which
+        // nothing names any more.
+        if (how == Replacement::InPlace)
+            if (sqlite3_file *file = databaseFileOf(handle); file && file->pMethods == &s_watchedMethods)
+                watched(file)->dropWrites = true;
+        letGoOfTheLog(handle);
+        return how;
+    };
+    // The path's file now: another inode, or none (a folder on a share
+    // that does not answer for the moment is looked at again next time).
+    struct stat st {};
+    const auto another = [&] {
+        if (::stat(id.path.constData(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? std::optional<bool>(true) : std::nullopt;
+        return std::optional<bool>(st.st_dev != id.device || st.st_ino != id.inode);
+    };
+    std::optional<bool> moved = another();
+    if (!moved)
+        return Replacement::None;
+    if (*moved)
+        return found(Replacement::Moved);
+    if (sameTimeAndSize(st, id) || judge(handle, st) == Verdict::Same)
+        return Replacement::None;
+    // A header read while another process wrote the page may be half of
+    // each: the file is looked at again a moment later.
+    QThread::msleep(50);
+    moved = another();
+    if (!moved)
+        return Replacement::None;
+    if (*moved)
+        return found(Replacement::Moved);
+    return judge(handle, st) == Verdict::Same ? Replacement::None : found(Replacement::InPlace);
+}
+
+void noteOwnCheckpoint(sqlite3 *handle)
+{
+    Identity &id = identity();
+    struct stat st {};
+    QByteArray header;
+    if (!handle || id.handle != handle || handle != handleOf(programConnection()) || id.found != Replacement::None
+        || ::stat(id.path.constData(), &st) != 0
+        || st.st_dev != id.device || st.st_ino != id.inode || !readHeader(handle, &header))
+        return;
+    noteTimeAndSize(st, id);
+    id.header = header;
 }
 
 void nameTempFolder(DbError &e)

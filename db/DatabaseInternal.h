@@ -56,6 +56,23 @@ void installFileWatch();
 // SQLITE_FULL of SQLite's temporary files says so, naming their folder.
 void nameTempFolder(DbError &e);
 
+// The program's file told apart from one put in its place (main thread
+// only): open() notes the file its connection opened, the close forgets it.
+// Only the connection open() made counts (not one opened again behind the
+// layer's back, nor another that the engine gives the same address later).
+void watchFileIdentity(sqlite3 *handle, const QString &path);
+void forgetFileIdentity();
+// Whether another file now stands at the program's path: another inode
+// renamed or moved over it (or none there), or the file rewritten in place
+// (DatabaseFileWatch.cpp says how it is told). Looked at on every call
+// until found, then kept for the connection's life; once found in place,
+// the connection's writes to the file are dropped, and the log emptied (now
+// or later). Not from inside the engine (a commit's hook).
+enum class Replacement { None, Moved, InPlace };
+Replacement replacement(sqlite3 *handle);
+// After a checkpoint of the program's connection: the file as it left it.
+void noteOwnCheckpoint(sqlite3 *handle);
+
 // --- The statement cache (DatabaseStatementCache.cpp) ---------------------
 
 struct ConnectionCache;
@@ -114,6 +131,12 @@ inline std::atomic<int> brokenGuardsAlive{0};
 
 // --- The journal (DatabaseJournal.cpp) ------------------------------------
 
+// The program's file was replaced: its log is emptied (what it holds goes
+// into the file the connection opened, or nowhere when that file was
+// rewritten in place), now or, while a transaction or a reader holds it,
+// at the next checkpoint's turn; nothing begins it anew.
+void letGoOfTheLog(sqlite3 *handle);
+
 // The program's connection: what it commits is moved from the log into the
 // file within moments.
 void keepFileCurrent(sqlite3 *handle);
@@ -135,17 +158,19 @@ struct ReadOnlyOpening {
 ReadOnlyOpening readOnlyOpening(const QString &file);
 bool keepIndexInMemory(const QSqlDatabase &db, DbError *err);
 
-// --- A file raised by a later version (DatabaseRevisionWatch.cpp) --------
+// --- A file replaced, or raised by a later version (DatabaseRevisionWatch.cpp)
 
 // Before a statement that writes, on the program's connection: true, with
-// kLaterRevisionMessage in err, when a later version of the program has
-// raised the file's revision above this one's (now or before). A statement
-// that does not write, one inside a transaction that holds the write lock,
-// and BEGIN (its guard checks once it holds the lock) pass.
+// kFileReplacedMessage in err, when another file now stands at the
+// program's path (replacement), or with kLaterRevisionMessage when a later
+// version of the program has raised the file's revision above this one's
+// (now or before). A statement that does not write, one inside a
+// transaction that holds the write lock, and BEGIN (its guard checks once
+// it holds the lock) pass.
 bool checkBeforeWrite(const QSqlDatabase &db, const QString &sql, sqlite3_stmt *statement, DbError *err);
 // The check itself, for the guard of a transaction that has just taken the
-// write lock.
-bool refusedAsRaised(const QSqlDatabase &db, DbError *err);
+// write lock, and the write that begins the log anew.
+bool refusedToWrite(const QSqlDatabase &db, DbError *err);
 // Forgets what the connection has seen of its file (its close): a
 // connection opened after it may get the same handle address.
 void forgetRevisionSeen(const QSqlDatabase &db);

@@ -155,6 +155,8 @@ bool s_beginning = false;
 sqlite3 *s_kept = nullptr;
 // The checkpoint waiting for the program to have nothing to do.
 QPointer<QTimer> s_timer;
+// The application is ending: nothing is put off until later.
+bool s_ending = false;
 
 void moveLogIn();
 
@@ -163,7 +165,7 @@ void moveLogIn();
 void checkpointIn(int ms)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || !detail::inMainThread())
+    if (!app || s_ending || !detail::inMainThread())
         return;
     if (!s_timer) {
         s_timer = new QTimer(app);
@@ -173,17 +175,46 @@ void checkpointIn(int ms)
     s_timer->start(ms);
 }
 
+std::optional<int> integerOf(sqlite3 *handle, const char *sql);
+
 // A checkpoint that waits for nobody (PASSIVE): what no reader still reads
 // goes into the file. True when the file holds all the log holds; *logged
-// gets the frames the log holds (-1: the file keeps no log).
-bool checkpointHandle(sqlite3 *handle, int *logged = nullptr)
+// gets the frames the log holds (-1: the file keeps no log). On the program's
+// connection, none into a file put in place of the one it opened (outside
+// a commit's hook, inCommit, where the commit's first write has just been
+// checked so), and the file is noted as the checkpoint left it, so that its
+// own writes are never taken for another's (detail::replacement).
+bool checkpointHandle(sqlite3 *handle, int *logged = nullptr, bool inCommit = false)
 {
+    if (logged)
+        *logged = -1;
+    const bool program = handle == s_kept;
+    if (program && !inCommit && detail::replacement(handle) != detail::Replacement::None)
+        return false;
     int frames = -1;
     int moved = -1;
     const int rc = sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &moved);
+    if (program)
+        detail::noteOwnCheckpoint(handle);
     if (logged)
         *logged = frames;
     return rc == SQLITE_OK && frames == moved;
+}
+
+// Empties the log of a connection outside any transaction: every page it
+// holds goes into the file and the log is cut to nothing, so that no
+// connection opened later on the path reads it (TRUNCATE, without waiting
+// for a reader: false while one holds part of it, or with the rollback
+// journal nothing to do: true).
+bool emptyLog(sqlite3 *handle)
+{
+    if (!sqlite3_get_autocommit(handle))
+        return false;
+    const std::optional<int> timeout = integerOf(handle, "PRAGMA busy_timeout");
+    sqlite3_busy_timeout(handle, 0);
+    const int rc = sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, timeout.value_or(5000));
+    return rc == SQLITE_OK;
 }
 
 // One integer a statement of the engine's answers (a pragma's value).
@@ -223,6 +254,9 @@ void beginLogAnew(sqlite3 *handle)
     sqlite3_busy_timeout(handle, 0);
     s_beginning = true;
     bool begun = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A write as any other: none to a file replaced or a later version raised.
+    if (begun && s_kept == handle && detail::refusedToWrite(detail::programConnection(), nullptr))
+        begun = false;
     if (begun) {
         const std::optional<int> revision = integerOf(handle, "PRAGMA user_version");
         begun = revision
@@ -230,9 +264,9 @@ void beginLogAnew(sqlite3 *handle)
                                 nullptr, nullptr, nullptr)
                        == SQLITE_OK
                 && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!sqlite3_get_autocommit(handle))
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    if (!sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     s_beginning = false;
     sqlite3_busy_timeout(handle, *timeout);
     s_behind.begunAnew = begun;
@@ -248,12 +282,19 @@ bool moveLogIn(sqlite3 *handle, bool inCommit = false)
 {
     if (s_timer)
         s_timer->stop();
+    // A file put in place of the one the program opened takes nothing more
+    // of its: the log is emptied, and not begun anew.
+    if (!inCommit && detail::replacement(handle) != detail::Replacement::None) {
+        if (!emptyLog(handle))
+            checkpointIn(kCheckpointRetryMs);
+        return false;
+    }
     // The log holds nothing of the program's but the write that began it:
     // the file holds every save.
     if (!s_behind.commits && s_behind.begunAnew)
         return true;
     int logged = -1;
-    if (checkpointHandle(handle, &logged)) {
+    if (checkpointHandle(handle, &logged, inCommit)) {
         s_behind.commits = false;
         if (!inCommit && logged >= 0)
             beginLogAnew(handle);
@@ -299,6 +340,7 @@ int onLogCommit(void *, sqlite3 *handle, const char *, int)
 // program has the file open).
 void atApplicationEnd()
 {
+    s_ending = true;
     if (s_kept && s_behind.commits)
         checkpointHandle(s_kept);
     if (s_timer)
@@ -335,6 +377,12 @@ void beforeClose(const QSqlDatabase &db)
     sqlite3_wal_hook(handle, nullptr, nullptr);
     s_kept = nullptr;
     s_behind = Behind{};
+}
+
+void letGoOfTheLog(sqlite3 *handle)
+{
+    if (handle == s_kept && !emptyLog(handle))
+        checkpointIn(kCheckpointRetryMs);
 }
 
 void readerClosed()
@@ -547,6 +595,9 @@ bool settleJournal(StartRefusal *why, DbError *err)
     // torn, whole only with its log: the file alone is made whole now.
     if (kept == Journal::WriteAhead)
         checkpoint(db);
+    // The file as the start leaves it, its journal changed by the program's
+    // own hand (which the engine counts as another connection's commit).
+    detail::watchFileIdentity(detail::handleOf(db), path);
     return true;
 }
 

@@ -55,11 +55,13 @@ void closeReader(ReadConnection &reader, bool heldReads)
         detail::closeIdle(connection);
 }
 
-// Whether a reader may have a connection of its own now.
+// Whether a reader may have a connection of its own now: not once the
+// program's file was replaced (a connection opened now would read the file
+// the path names with the program's log, which is not that file's).
 bool ownConnectionAllowed(const QSqlDatabase &program)
 {
     return detail::inMainThread() && program.isOpen() && !inTransaction(program)
-        && journal(program) == Journal::WriteAhead;
+        && journal(program) == Journal::WriteAhead && !fileReplaced(program);
 }
 
 } // namespace

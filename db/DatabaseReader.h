@@ -21,7 +21,9 @@
 // does: the file is then left as before, the log moved in and removed by
 // the last close. A kept connection whose file was renamed over or deleted
 // since it opened (another copy's restore) is closed rather than lent: the
-// next reader opens the file now at the path.
+// next reader opens the file now at the path, unless the program's own
+// connection finds its file replaced (db::fileReplaced): a reader then
+// reads on the program's connection.
 
 #include "db/DatabasePrepared.h"
 

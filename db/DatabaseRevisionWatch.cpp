@@ -1,10 +1,18 @@
-// The program's connection writes nothing to a file that a later version of
-// the program has raised to a revision above this one's (db/DatabaseUse.h,
-// kLaterRevisionMessage): before a write it asks the engine whether another
-// connection has changed the file since it last looked (PRAGMA
-// data_version, which its own writes leave as it is) and, only then, reads
-// the file's revision. A connection that found a later revision refuses
-// every write after it without asking again.
+// The program's connection writes nothing to a file put in place of the one
+// it opened (renamed, moved or copied over it: kFileReplacedMessage,
+// detail::replacement in DatabaseFileWatch.cpp), whatever its journal, nor
+// to a file that a later version of the program has raised to a revision
+// above this one's (db/DatabaseUse.h, kLaterRevisionMessage). Before a
+// write it looks at the file the path names (one stat of it, and its first
+// page's header when its time or size changed); a file replaced refuses
+// that write and every later one on the connection. Then it asks the
+// engine whether another connection has changed the file since it last
+// looked (PRAGMA data_version, which its own writes leave as it is) and,
+// only then, reads the file's revision. Once a later revision was found, every write to that
+// file is refused without asking again, on this connection and on any the
+// program opens on the file afterwards, whatever revision the file then
+// reads (a backup of an earlier one put over it): a backup and a restore
+// refuse it too (app/DatabaseBackup.h).
 //
 // Inside a transaction the revision is read in that transaction, so the
 // write that follows sees the same file: with the write-ahead log a write
@@ -21,7 +29,11 @@
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
+
+#include <optional>
 
 namespace db {
 
@@ -35,13 +47,33 @@ namespace {
 struct Seen {
     sqlite3 *handle = nullptr;  // the connection it belongs to (a new one starts afresh)
     sqlite3_int64 version = -1; // PRAGMA data_version at the last look; -1: never looked
-    bool later = false;         // a later revision was found: every write is refused
 };
 
 Seen &seen()
 {
     static Seen s;
     return s;
+}
+
+// The files found raised by a later version, with the revision found, by
+// their path: kept for the life of the program, whatever connection found
+// it and whatever the file says later (a connection opened again on it, a
+// backup of an earlier revision put over it by hand or by the later
+// version), so that nothing of this program writes to it again.
+QHash<QString, qint64> &raisedFiles()
+{
+    static QHash<QString, qint64> files;
+    return files;
+}
+
+std::optional<qint64> raisedRevision(const QSqlDatabase &db)
+{
+    if (raisedFiles().isEmpty())
+        return std::nullopt;
+    const auto found = raisedFiles().constFind(filePath(db));
+    if (found == raisedFiles().constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 Seen &seenOn(sqlite3 *handle)
@@ -70,24 +102,47 @@ bool refuse(DbError *err)
     return true;
 }
 
+// A file replaced is another file: whatever its revision, nothing goes
+// into it or its log.
+bool refusedAsReplaced(sqlite3 *handle, DbError *err)
+{
+    if (detail::replacement(handle) == detail::Replacement::None)
+        return false;
+    detail::setError(err, DbError{SQLITE_READONLY, QString::fromUtf8(kFileReplacedMessage)});
+    return true;
+}
+
 } // namespace
 
 bool raisedByLaterVersion(const QSqlDatabase &db)
 {
+    return raisedRevision(db).has_value();
+}
+
+std::optional<int> laterRevision(const QSqlDatabase &db)
+{
+    if (const std::optional<qint64> found = raisedRevision(db))
+        return int(*found);
+    sqlite3_int64 revision = 0;
     sqlite3 *handle = detail::handleOf(db);
-    return handle && seen().handle == handle && seen().later;
+    if (!handle || !pragmaValue(handle, "PRAGMA user_version", &revision) || revision <= schema::kRevision)
+        return std::nullopt;
+    raisedFiles().insert(filePath(db), revision);
+    return int(revision);
 }
 
 namespace detail {
 
-bool refusedAsRaised(const QSqlDatabase &db, DbError *err)
+bool refusedToWrite(const QSqlDatabase &db, DbError *err)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle || !watchedConnection(db))
         return false;
-    Seen &s = seenOn(handle);
-    if (s.later)
+    if (refusedAsReplaced(handle, err))
+        return true;
+    if (raisedRevision(db))
         return refuse(err);
+    Seen &s = seenOn(handle);
     sqlite3_int64 version = 0;
     // A look that fails leaves the write to the engine, which meets the
     // same failure.
@@ -99,7 +154,7 @@ bool refusedAsRaised(const QSqlDatabase &db, DbError *err)
     s.version = version;
     if (revision <= schema::kRevision)
         return false;
-    s.later = true;
+    raisedFiles().insert(filePath(db), revision);
     return refuse(err);
 }
 
@@ -123,7 +178,7 @@ bool checkBeforeWrite(const QSqlDatabase &db, const QString &sql, sqlite3_stmt *
     // guard once it holds it.
     if (sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
         return false;
-    return refusedAsRaised(db, err);
+    return refusedToWrite(db, err);
 }
 
 } // namespace detail

@@ -44,8 +44,9 @@ Transaction::Transaction(QSqlDatabase db, Lock lock) : m_db(std::move(db))
         m_began = true;
         m_active = db::detail::execUncached(QStringLiteral("BEGIN IMMEDIATE"), &m_error, m_db);
         // With the write lock held no other copy can raise the file's
-        // revision before this transaction ends: it is checked now.
-        if (m_active && db::detail::refusedAsRaised(m_db, &m_error)) {
+        // revision before this transaction ends: it is checked now, and
+        // that the file is still the one the connection opened.
+        if (m_active && db::detail::refusedToWrite(m_db, &m_error)) {
             QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
             m_active = false;
         }

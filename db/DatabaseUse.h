@@ -35,6 +35,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace db {
 
 // The lock file of a database file.
@@ -100,11 +102,18 @@ bool heldExclusively(const QString& databaseFile);
 // program, run by another copy, has raised to a revision above this one's
 // (that copy updated while this one runs) is refused with
 // kLaterRevisionMessage as its description (as a write to a replaced file is
-// with db::kFileReplacedMessage), and so is every write after it on that
-// connection, whatever the file says later; reads go on
-// (db/DatabaseRevisionWatch.cpp).
+// with db::kFileReplacedMessage), and so is every write after it to that
+// file, on that connection and on any the program opens on it again,
+// whatever the file says later; reads go on (db/DatabaseRevisionWatch.cpp).
 extern const char* const kLaterRevisionMessage;
-// Whether the connection has found its file raised so.
+// Whether the program has found the connection's file raised so (on this
+// connection or an earlier one on the same file).
 bool raisedByLaterVersion(const QSqlDatabase& db);
+// The file's revision read now, when it is above this program's
+// (schema::kRevision), or the one found before on the same file: the file
+// then counts as raised (raisedByLaterVersion). None while the file is at
+// this program's revision or below, or its revision cannot be read. What
+// a backup and a restore ask before they touch anything.
+std::optional<int> laterRevision(const QSqlDatabase& db);
 
 } // namespace db

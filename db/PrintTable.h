@@ -4,16 +4,21 @@
 //
 // Refilling it reads every dish of the state's meals, so it is made only
 // when it would come out different: the file keeps a stamp beside it
-// (schema::kPrintTableStamp, db/Schema.h), the state it was made of and its
-// rows, which triggers of the file clear in the writer's own transaction,
-// whoever writes (a screen of this program, another copy, an older version,
-// any other program): a meal or a dish inserted or deleted, a column the
+// (schema::kPrintTableStamp, db/Schema.h), the state it was made of, by
+// which refill (stampOf), and its rows, which triggers of the file clear in
+// the writer's own transaction, whoever writes (a screen of this program,
+// another copy, an older version, any other program): a meal or a dish inserted or deleted, a column the
 // table copies updated, a row of the table updated, or a row put into it by
 // anyone but refill() (which clears the stamp before it writes, so that its
 // own rows pass). A restored backup brings the stamp of its own table. So
 // the table is current for a state while the stamp names that state, its
 // triggers are all in the file and the table holds the rows the stamp
-// counts, numbered from 1 as a refill numbers them. Rows only taken away
+// counts, numbered from 1 as a refill numbers them. A refill of another
+// build whose statements differ from this one's (rows in another order:
+// an earlier version ordered equal 順番 as the plan read them) stamps its
+// rows with a name of its own, or with the state alone as the versions
+// before the name did, and so is made again before this build's print
+// reads the table (and this build's before theirs). Rows only taken away
 // show in that count; a table emptied and filled again always has a row put
 // in. What no trigger sees: a write to the stamp's own table, and a file
 // whose triggers a tool dropped and made again between two prints (the
@@ -28,6 +33,13 @@
 struct sqlite3;
 
 namespace printtable {
+
+// What the stamp's 区 holds for a table this build's refill made of the
+// state's dishes: the state, a blank and sixteen hex digits of the SHA-256
+// of the refill's statements (db/PrintTable.cpp), which change with any
+// change of them. Nothing to raise by hand: a step that changes the rows
+// is one of those statements.
+QString stampOf(const QString &state);
 
 // Clears the stamp, inside the caller's transaction: the table is then
 // refilled at the next print. For a write of many meals or dishes at once,

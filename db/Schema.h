@@ -177,8 +177,9 @@ bool ensureIndexes(QSqlDatabase db, DbError *err = nullptr);
 bool ensureDefaults(QSqlDatabase db, DbError *err = nullptr);
 // The stamp of the print table 印刷用給食 (db/PrintTable.h), the program's
 // own bookkeeping beside the catalogue's tables: the table 印刷用給食_作成
-// of one row (ID 1) holds the state (区) whose dishes the print table was
-// last made of and how many rows it was given (行数), and triggers clear
+// of one row (ID 1) holds the state whose dishes the print table was last
+// made of, with the refill that made it (区, printtable::stampOf), and how
+// many rows it was given (行数), and triggers clear
 // both (Null) as soon as a meal or a dish is written (a row of 給食 or
 // 給食内訳 inserted or deleted, or a column the print table copies
 // updated) or a row of 印刷用給食 is updated or put in, in the writer's

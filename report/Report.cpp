@@ -1235,6 +1235,10 @@ RunResult Layout::startRun(std::shared_ptr<PageSink> sink)
                                                .arg(e.text().trimmed())};
     };
     DbError err;
+    // A file put in place of the program's while it runs is neither read
+    // as the program's (its rows taken for current) nor with its log.
+    if (db::refusedAsReplaced(&err))
+        return fail(err);
     Recordset data;
     if (!loadData(data, &err))
         return fail(err);

@@ -1,7 +1,7 @@
 // Another process on a database file, for the tests of the file kept current
-// (tst_databasejournal), of the print table kept current (tst_printtable)
-// and of a start on a file another copy uses (tst_startup). Not a test
-// itself.
+// (tst_databasejournal), of the print table kept current (tst_printtable),
+// of a start on a file another copy uses (tst_startup) and of a file put in
+// place of the program's (tst_database). Not a test itself.
 //
 //   another_copy read <file>
 //       A reader the program does not own (a database browser, a copying
@@ -26,6 +26,11 @@
 //       Another program writing the file (a copy of the program, a
 //       database tool): runs the statement on it through the engine alone,
 //       without anything of this program, and says "done".
+//   another_copy query <file> <statement>
+//       Another program reading the file as it finds it, with the log and
+//       its index beside it (a copy of the program starting on it): says
+//       the first column of each row the statement gives, a line each, then
+//       "done".
 
 #include "db/Database.h"
 #include "db/DatabaseFileWatch.h"
@@ -89,6 +94,28 @@ int execute(const char *file, const char *statement)
     return 0;
 }
 
+int query(const char *file, const char *statement)
+{
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(file, &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail("open", handle);
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_stmt *rows = nullptr;
+    if (sqlite3_prepare_v2(handle, statement, -1, &rows, nullptr) != SQLITE_OK)
+        return fail("prepare", handle);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        const unsigned char *value = sqlite3_column_text(rows, 0);
+        std::cout << (value ? reinterpret_cast<const char *>(value) : "") << std::endl;
+    }
+    if (rc != SQLITE_DONE)
+        return fail("step", handle);
+    sqlite3_finalize(rows);
+    sqlite3_close(handle);
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
 int use(const char *file)
 {
     if (db::markUse(QString::fromLocal8Bit(file)) != db::UseResult::Taken)
@@ -142,7 +169,9 @@ int main(int argc, char *argv[])
         return use(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "exec") == 0)
         return execute(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "query") == 0)
+        return query(argv[2], argv[3]);
     std::fprintf(stderr, "usage: another_copy read <file> | save <file> <saves> | pause <file> <saves> <n> | "
-                         "use <file> | exec <file> <statement>\n");
+                         "use <file> | exec <file> <statement> | query <file> <statement>\n");
     return 2;
 }

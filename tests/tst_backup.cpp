@@ -876,6 +876,139 @@ private slots:
         QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
     }
 
+    // A live file a later version of the program raised (by hand, or a
+    // version that did not wait for this copy): a backup does not put a
+    // copy of this program's making in its place nor make a backup of that
+    // revision, a restore puts no backup over it, and both say so with the
+    // revision they read before anything else. The file, the backup and
+    // the work file stay as they were, and saves stay refused. Found by the
+    // read before, or by a save refused earlier and kept over a reopen of
+    // the connection, though the file reads this program's revision again;
+    // or raised while the backup compacts it (the copy is then neither the
+    // backup nor the live file, and goes).
+    void backupAndRestoreLeaveAFileALaterVersionRaised_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("backup") << false << QString();
+        QTest::newRow("restore") << true << QString();
+        QTest::newRow("backup, found by a save before a reopen") << false << QStringLiteral("save");
+        QTest::newRow("restore, found by a save before a reopen") << true << QStringLiteral("save");
+        QTest::newRow("backup, raised while it compacts") << false << QStringLiteral("compaction");
+    }
+    void backupAndRestoreLeaveAFileALaterVersionRaised()
+    {
+        QFETCH(bool, restore);
+        QFETCH(QString, when);
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        QVERIFY(backedUp(f.paths));
+        addFood(2, QStringLiteral("食パン"));
+        const QString insert = QStringLiteral("INSERT INTO \"食品\" (\"食品ID\", \"食品名\", \"食品番号\") VALUES (3, '牛乳', 3)");
+        const QString raise = QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision + 1);
+        if (when == QLatin1String("compaction")) {
+            // The later version's write, on a connection of the backup's
+            // worker thread, as the compaction begins.
+            const QString path = t.path();
+            backup::setFailurePoint([path, raise](Step s) {
+                if (s == Step::Compact) {
+                    {
+                        QSqlDatabase later = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later"));
+                        later.setDatabaseName(path);
+                        if (later.open())
+                            QSqlQuery(later).exec(raise);
+                    }
+                    QSqlDatabase::removeDatabase(QStringLiteral("later"));
+                }
+                return false;
+            });
+        } else {
+            runFixtureElsewhere(raise);
+        }
+        DbError err;
+        if (when == QLatin1String("save")) {
+            QVERIFY(!db::exec(insert, {}, &err));
+            QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
+            runFixtureElsewhere(QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision));
+            QVERIFY(t.reopen());
+        }
+        const QByteArray live = readAll(t.path());
+        const QByteArray backupBytes = readAll(f.paths.backupFile());
+        const QByteArray work = readAll(f.paths.workFile());
+
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(!(restore ? backup::RestoreDatabase(f.paths, kRestoreCaption)
+                          : backup::BackupDatabase(f.paths, kBackupCaption)));
+        VERIFY_MESSAGES(ms);
+        QCOMPARE(ms.texts(), QStringList{QStringLiteral("給食データベースは，このプログラムより新しい版のプログラムで"
+                                                        "更新されています．\r\n%1\r\nデータベースの版：%2　"
+                                                        "このプログラムの版：%3\r\nこのプログラムでは%4．"
+                                                        "ファイルはそのままにしてあります．新しい版のプログラムを使って下さい．")
+                                             .arg(t.path())
+                                             .arg(schema::kRevision + 1)
+                                             .arg(schema::kRevision)
+                                             .arg(restore ? QStringLiteral("復元できません") : QStringLiteral("控を作成できません"))});
+        QCOMPARE(ms.shown().first().title, restore ? QStringLiteral("バックアップエラー") : kBackupCaption);
+        QVERIFY(db::isOpen());
+        if (when == QLatin1String("compaction")) {
+            // The later version's write is all that changed.
+            QCOMPARE(schema::fileRevision(t.path()), schema::kRevision + 1);
+            QVERIFY(!QFile::exists(f.paths.workFile()));
+        } else {
+            QCOMPARE(readAll(t.path()), live);
+            QCOMPARE(readAll(f.paths.workFile()), work);
+        }
+        QCOMPARE(readAll(f.paths.backupFile()), backupBytes);
+        QVERIFY(!QFile::exists(t.path() + QStringLiteral(".part")));
+        QVERIFY(!QFile::exists(f.paths.backupFile() + QStringLiteral(".part")));
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        QVERIFY(!db::exec(insert, {}, &err));
+        QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
+    }
+
+    // A copy of the database put back by hand while the program runs
+    // (renamed or copied over it): a backup makes no copy of the file put
+    // in with this program's log nor puts one in its place, and a restore
+    // does not go on from it; both say that the file was replaced, and the
+    // file put in and the backup stay as they were.
+    void backupAndRestoreLeaveAFileReplaced_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<int>("how");
+        QTest::newRow("backup, mv") << false << int(PutBy::Renaming);
+        QTest::newRow("backup, cp") << false << int(PutBy::Copying);
+        QTest::newRow("restore, mv") << true << int(PutBy::Renaming);
+        QTest::newRow("restore, cp") << true << int(PutBy::Copying);
+    }
+    void backupAndRestoreLeaveAFileReplaced()
+    {
+        QFETCH(bool, restore);
+        QFETCH(int, how);
+        TestDatabase t;
+        Folders f(t);
+        QVERIFY(setJournal(db::Journal::WriteAhead));
+        addFood(1, QStringLiteral("精白米"));
+        QVERIFY(backedUp(f.paths));
+        QByteArray putIn;
+        QVERIFY(putBackACopy(PutBy(how), [](const QString &) {
+            addFood(2, QStringLiteral("食パン"));
+            return !QTest::currentTestFailed();
+        }, &putIn));
+        const QByteArray backupBytes = readAll(f.paths.backupFile());
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(!(restore ? backup::RestoreDatabase(f.paths, kRestoreCaption)
+                          : backup::BackupDatabase(f.paths, kBackupCaption)));
+        VERIFY_MESSAGES(ms);
+        QCOMPARE(ms.texts(), QStringList{QString::fromUtf8(db::kFileReplacedMessage)});
+        QVERIFY(db::isOpen());
+        QCOMPARE(readAll(f.paths.backupFile()), backupBytes);
+        db::close();
+        QCOMPARE(readAll(t.path()), putIn);
+    }
+
     void restoreWithoutBackupFileOrDevice()
     {
         TestDatabase t;

@@ -399,11 +399,94 @@ private slots:
         QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, 'こめ', 1)")));
     }
 
+    // A copy of the file taken by hand, put back in place of it with mv or
+    // cp while the program runs: after a save the copy lacks (a row added,
+    // or a row changed, which leaves the file's size as it was), or, with
+    // nothing saved since, changed elsewhere by a write that left its first
+    // page as the file's (with the log; with the rollback journal such a
+    // copy is another copy's commit as far as the file tells). The next
+    // save is refused with the box of a replaced file and writes nothing,
+    // nor does any after it, whatever the journal. Nothing of this copy's
+    // reaches the file put in place or its log: another copy of the
+    // program reads it as it was put in, whole, while this one runs, and
+    // once this one has closed it the file is that copy byte for byte.
+    void aFileReplacedUnderTheProgramIsToldApart_data()
+    {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("since");
+        for (const bool writeAhead : {true, false})
+            for (const PutBy how : {PutBy::Renaming, PutBy::Copying})
+                for (const char *since : {"a row added", "a row changed", "the copy changed elsewhere"})
+                    if (writeAhead || how == PutBy::Renaming || qstrcmp(since, "the copy changed elsewhere") != 0)
+                        QTest::addRow("%s, %s, %s", writeAhead ? "log" : "rollback journal",
+                                      how == PutBy::Renaming ? "mv" : "cp", since)
+                            << writeAhead << int(how) << QString::fromLatin1(since);
+    }
+    void aFileReplacedUnderTheProgramIsToldApart()
+    {
+        QFETCH(bool, writeAhead);
+        QFETCH(int, how);
+        QFETCH(QString, since);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        // The file as a start opens it, with its journal.
+        QVERIFY(setJournal(writeAhead ? db::Journal::WriteAhead : db::Journal::Rollback));
+        QVERIFY(t.reopen());
+        const QString insert = QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (?, ?, ?)");
+        const auto save = [](int day, DbError *err) {
+            return kondate::saveMealAndDish({QDate(2026, 4, day), 1, 1, 1, true}, 1, 40, std::nullopt,
+                                            {QStringLiteral("豚汁"), QStringLiteral("ﾄﾝｼﾞﾙ")}, nullptr, nullptr, err);
+        };
+        const QString foods = QStringLiteral("SELECT 食品名 FROM 食品 ORDER BY 食品ID");
+        QVERIFY(db::exec(insert, {1, QStringLiteral("精白米"), 1}));
+        const QString renamed = QStringLiteral("UPDATE 食品 SET 食品名 = '玄米' WHERE 食品ID = 1");
+        QByteArray putIn;
+        QVERIFY(putBackACopy(
+            PutBy(how),
+            [&](const QString &copy) {
+                if (since == QLatin1String("a row added"))
+                    return db::exec(insert, {2, QStringLiteral("食パン"), 2});
+                if (since == QLatin1String("a row changed"))
+                    return db::exec(renamed);
+                const QString elsewhere = QStringLiteral("elsewhere");
+                const bool changed = db::open(copy, nullptr, elsewhere)
+                                     && db::exec(renamed, {}, nullptr, QSqlDatabase::database(elsewhere, false));
+                db::close(elsewhere);
+                return changed;
+            },
+            &putIn));
+
+        DbError err;
+        QVERIFY(!save(1, &err));
+        QCOMPARE(err.number, 8);
+        QCOMPARE(err.description, QString::fromUtf8(db::kFileReplacedMessage));
+        QVERIFY(db::fileReplaced());
+        err = DbError{};
+        QVERIFY(!db::exec(insert, {3, QStringLiteral("牛乳"), 3}, &err));
+        QCOMPARE(err.description, QString::fromUtf8(db::kFileReplacedMessage));
+        // The log beside the file emptied, once no transaction holds it.
+        const QString log = t.path() + QStringLiteral("-wal");
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(log) || QFileInfo(log).size() == 0, 30000);
+        QCOMPARE(readElsewhere(t.path(), QStringLiteral("PRAGMA quick_check")), QStringList{QStringLiteral("ok")});
+        QCOMPARE(readElsewhere(t.path(), foods),
+                 QStringList{since == QLatin1String("the copy changed elsewhere") ? QStringLiteral("玄米")
+                                                                                   : QStringLiteral("精白米")});
+        QCOMPARE(readElsewhere(t.path(), QStringLiteral("SELECT count(*) FROM 給食")), QStringList{QStringLiteral("0")});
+
+        db::close();
+        QVERIFY(!QFile::exists(log));
+        QFile file(t.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == putIn);
+    }
+
     // A file that another copy, a later version of the program, raised to
     // its revision while this copy runs: this copy's next write is refused
     // with a message saying so and writes nothing (a meal and its dish, saved
     // as the menu editor saves them, neither), and so is every write after
-    // it, also once the revision reads as this one's again; reads go on.
+    // it, also once the revision reads as this one's again, and after the
+    // connection is opened again on the file; reads go on.
     // Each way a write reaches the file is checked: in a transaction that
     // takes the write lock at its first write, in one that takes it as it
     // begins, and a statement alone. A file the other copy wrote to at this
@@ -465,6 +548,13 @@ private slots:
         runFixtureElsewhere(QStringLiteral("PRAGMA user_version = %1").arg(schema::kRevision));
         err = DbError{};
         QVERIFY(!save(3, &err));
+        QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
+        QCOMPARE(rows(), before);
+        // Kept over a reopen of the connection (a backup's or a restore's).
+        QVERIFY(t.reopen());
+        QVERIFY(db::raisedByLaterVersion(g_DB()));
+        err = DbError{};
+        QVERIFY(!save(4, &err));
         QCOMPARE(err.description, QString::fromUtf8(db::kLaterRevisionMessage));
         QCOMPARE(rows(), before);
     }

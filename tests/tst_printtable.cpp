@@ -217,6 +217,27 @@ class TestPrintTable : public QObject {
         return print(sheet);
     }
 
+    // A sheet's button of the main menu whose build stops: its one box, the
+    // sheet not opened (none, after the test's failure, when it was).
+    std::optional<MessageRequest> refusedSheet(const QString &buttons, int index)
+    {
+        FormMenu::Show();
+        auto *menu = qobject_cast<FormMenu *>(loadedScreens(QStringLiteral("FormMenu")).value(0));
+        if (!menu) {
+            QTest::qFail("no main menu", __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        const int opened = m_opened;
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QTest::mouseClick(menu->buttons(buttons).value(index), Qt::LeftButton);
+        if (!postedEventsHandled() || !ms.allAnswered() || m_opened != opened) {
+            QTest::qFail(qPrintable(QStringLiteral("not one box, or a sheet: ") + ms.problems()), __FILE__, __LINE__);
+            return std::nullopt;
+        }
+        return ms.shown().value(0);
+    }
+
     static void change(Way way, TestDatabase &t);
 
 private slots:
@@ -424,6 +445,63 @@ private slots:
                               QStringLiteral("納豆 1"), QStringLiteral("漬物 2")}));
     }
 
+    // Another build's refill on another PC, its rows stamped as that build
+    // stamps them: an earlier version's (the state alone), whose statement
+    // ordered equal 順番 as the plan read the meals (本館's ごはん before
+    // 別館's パン, made explicit here), or a build whose refill has a name
+    // of its own. The count, the rowids and the state all fit; the
+    // all-department sheet printed next still numbers the dishes in this
+    // build's order, as a full refill does.
+    void anotherBuildsRefillIsMadeAgain_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("an earlier version's") << QStringLiteral("予定");
+        QTest::newRow("a build of another refill") << QStringLiteral("予定 0123456789abcdef");
+    }
+    void anotherBuildsRefillIsMadeAgain()
+    {
+        QFETCH(QString, stamp);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        fillEqualNumbers();
+        QString otherRefill = QString::fromUtf8(kOlderServedRefill[1]);
+        otherRefill.replace(QStringLiteral("'実施'"), QStringLiteral("'予定'"));
+        otherRefill.replace(QStringLiteral("ORDER BY 給食内訳.順番"),
+                            QStringLiteral("ORDER BY 給食内訳.順番, 給食.部門ID, 給食.月日, 給食内訳.rowid"));
+        QVERIFY(anotherProgramRuns(
+            t.path(), QStringLiteral("BEGIN; %1; %2 INSERT OR REPLACE INTO %3 (ID, 区, 行数) "
+                                     "VALUES (1, '%4', (SELECT count(*) FROM 印刷用給食)); COMMIT;")
+                          .arg(QString::fromUtf8(kOlderServedRefill[0]), otherRefill,
+                               db::quoteIdentifier(schema::kPrintTableStamp), stamp)));
+        QCOMPARE(dishesAndNumbers(printTableRows()),
+                 (QStringList{QStringLiteral("粥 1"), QStringLiteral("ごはん 1"), QStringLiteral("納豆 1"),
+                              QStringLiteral("パン 1"), QStringLiteral("漬物 2")}));
+        QCOMPARE(dishesAndNumbers(print(Sheet::PlannedAll)),
+                 (QStringList{QStringLiteral("粥 1"), QStringLiteral("パン 2"), QStringLiteral("ごはん 3"),
+                              QStringLiteral("納豆 4"), QStringLiteral("漬物 5")}));
+        QCOMPARE(print(Sheet::PlannedAll), afterAFullRefill(Sheet::PlannedAll));
+    }
+
+    // A copy of the file put back in place of it by hand while the program
+    // runs (renamed or copied over it), whatever the journal: the next
+    // cooking sheet neither refills the table into that file or its log nor
+    // reads the rows the program had made; its build stops with the box of
+    // a replaced file, and the file stays as it was put in.
+    void aPrintOnAFileReplacedSaysSo_data() { putBackRows(); }
+    void aPrintOnAFileReplacedSaysSo()
+    {
+        QFETCH(bool, writeAhead);
+        QFETCH(int, how);
+        TestDatabase t;
+        QVERIFY(setJournal(writeAhead ? db::Journal::WriteAhead : db::Journal::Rollback));
+        fillMeals();
+        QVERIFY(putBackACopy(PutBy(how), [&](const QString &) { return !print(Sheet::PlannedMaterials).isEmpty(); }));
+        const std::optional<MessageRequest> box = refusedSheet(QStringLiteral("CmdYotei"), 1);
+        QVERIFY(box);
+        QVERIFY2(box->text.endsWith(QString::fromUtf8(db::kFileReplacedMessage)), qPrintable(box->text));
+        QCOMPARE(readElsewhere(t.path(), QStringLiteral("SELECT count(*) FROM 印刷用給食")), QStringList{QStringLiteral("0")});
+    }
+
     // Once made, the table is not made again while nothing changes: the
     // second print writes nothing to it.
     void anUnchangedTableIsNotRefilled()
@@ -449,18 +527,10 @@ private slots:
         fillMeals();
         const QStringList planned = print(Sheet::PlannedMaterials);
         db::setFailureInjector([](const QString &sql) { return sql.contains(QStringLiteral("INSERT INTO 印刷用給食")); });
-        FormMenu::Show();
-        auto *menu = qobject_cast<FormMenu *>(loadedScreens(QStringLiteral("FormMenu")).value(0));
-        QVERIFY(menu);
-        const int opened = m_opened;
-        MessageScript ms;
-        ms.answer(QMessageBox::Ok);
-        QTest::mouseClick(menu->buttons(QStringLiteral("CmdJissi")).value(3), Qt::LeftButton);
-        QVERIFY(postedEventsHandled());
-        VERIFY_MESSAGES(ms);
-        QCOMPARE(ms.shown().at(0).title, QStringLiteral("実施・調理表エラー"));
-        QVERIFY2(ms.shown().at(0).text.endsWith(QStringLiteral("\r9999 injected failure")), qPrintable(ms.shown().at(0).text));
-        QCOMPARE(m_opened, opened);
+        const std::optional<MessageRequest> box = refusedSheet(QStringLiteral("CmdJissi"), 3);
+        QVERIFY(box);
+        QCOMPARE(box->title, QStringLiteral("実施・調理表エラー"));
+        QVERIFY2(box->text.endsWith(QStringLiteral("\r9999 injected failure")), qPrintable(box->text));
         QCOMPARE(printTableRows(), planned);
         bool current = false;
         QVERIFY(printtable::isCurrent(QStringLiteral("予定"), &current) && current);

@@ -1249,6 +1249,34 @@ private slots:
         processDeferredDeletes();
     }
 
+    // A file put in place of the program's while it runs (a copy put back
+    // by hand, renamed or copied over it), whatever the journal: a print
+    // reads nothing, neither the file the program opened nor the one put
+    // in, and its box says that the file was replaced.
+    void aFileReplacedIsNotPrinted_data() { putBackRows(); }
+    void aFileReplacedIsNotPrinted()
+    {
+        QFETCH(bool, writeAhead);
+        QFETCH(int, how);
+        {
+            TestDatabase t;
+            QVERIFY(setJournal(writeAhead ? db::Journal::WriteAhead : db::Journal::Rollback));
+            fill();
+            QVERIFY(putBackACopy(PutBy(how), [](const QString &) {
+                return db::exec(QStringLiteral("DELETE FROM テスト献立 WHERE 部門ID = 11"));
+            }));
+            TestDishLayout layout;
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            QVERIFY(!report::run(layout));
+            VERIFY_MESSAGES(script);
+            QCOMPARE(script.shown().first().title, QStringLiteral("印刷エラー"));
+            QCOMPARE(script.texts(), QStringList{QStringLiteral("印刷データの読み込み中にエラーが発生しました。\r8 ")
+                                                 + QString::fromUtf8(db::kFileReplacedMessage)});
+        }
+        QVERIFY(m_db->reopen());
+    }
+
     // The engine's own run shows no box (the strict hook would fail the
     // test): it says what happened and the caller decides.
     void executeReportsWithoutBoxes_data()

@@ -3,13 +3,18 @@
 #include "db/DatabaseReader.h"
 #include "db/Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cerrno>
+#include <ctime>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -82,18 +87,19 @@ QStringList queryPlan(const QString &sql, const QVariant &everyValue)
 
 namespace {
 
-// Copies a file by a process of its own ("cp"), as an office's copying tool
-// does: a file this process opened and closed itself would lose the locks
-// the engine's connections in this process hold on it (the system's record
-// locks belong to the process, and any close of the file drops them).
-bool copyElsewhere(const QString &from, const QString &to)
+// Runs a file tool ("cp", "mv") on two files by a process of its own, as an
+// office's copying tool does: a file this process opened and closed itself
+// would lose the locks the engine's connections in this process hold on it
+// (the system's record locks belong to the process, and any close of the
+// file drops them).
+bool runFileTool(const char *tool, const QString &from, const QString &to)
 {
     QByteArray source = QFile::encodeName(from);
     QByteArray target = QFile::encodeName(to);
-    char program[] = "cp";
-    char *argv[] = {program, source.data(), target.data(), nullptr};
+    QByteArray program(tool);
+    char *argv[] = {program.data(), source.data(), target.data(), nullptr};
     pid_t child = 0;
-    if (::posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+    if (::posix_spawnp(&child, program.constData(), nullptr, nullptr, argv, environ) != 0)
         return false;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
@@ -102,7 +108,69 @@ bool copyElsewhere(const QString &from, const QString &to)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool copyElsewhere(const QString &from, const QString &to)
+{
+    return runFileTool("cp", from, to);
+}
+
 } // namespace
+
+bool copyByHand(const QString &from, const QString &to)
+{
+    return copyElsewhere(from, to);
+}
+
+bool putInPlace(const QString &from, const QString &to, PutBy how)
+{
+    return runFileTool(how == PutBy::Renaming ? "mv" : "cp", from, to);
+}
+
+bool pastTheFilesTime(const QString &file)
+{
+    struct stat st {};
+    struct timespec now {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || ::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+        return false;
+    return now.tv_sec > st.st_mtim.tv_sec || (now.tv_sec == st.st_mtim.tv_sec && now.tv_nsec > st.st_mtim.tv_nsec);
+}
+
+bool putBackACopy(PutBy how, const std::function<bool(const QString &copy)> &since, QByteArray *putIn)
+{
+    const QString file = db::filePath();
+    const QString copy = QFileInfo(file).absolutePath() + QStringLiteral("/copy.mdb");
+    if (!db::checkpoint() || !copyByHand(file, copy) || !since(copy) || !db::checkpoint())
+        return false;
+    if (putIn) {
+        QFile f(copy);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        *putIn = f.readAll();
+    }
+    return QTest::qWaitFor([&] { return pastTheFilesTime(file); }, 30000) && putInPlace(copy, file, how);
+}
+
+void putBackRows()
+{
+    QTest::addColumn<bool>("writeAhead");
+    QTest::addColumn<int>("how");
+    QTest::newRow("log, mv") << true << int(PutBy::Renaming);
+    QTest::newRow("log, cp") << true << int(PutBy::Copying);
+    QTest::newRow("rollback journal, mv") << false << int(PutBy::Renaming);
+    QTest::newRow("rollback journal, cp") << false << int(PutBy::Copying);
+}
+
+QStringList readElsewhere(const QString &file, const QString &statement)
+{
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/another_copy"),
+                {QStringLiteral("query"), file, statement});
+    if (!other.waitForFinished(30000))
+        return {QStringLiteral("<not finished>")};
+    QStringList lines = QString::fromUtf8(other.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty() || lines.takeLast() != QLatin1String("done"))
+        return {QStringLiteral("<failed> ") + QString::fromUtf8(other.readAllStandardError()).trimmed()};
+    return lines;
+}
 
 FileAlone readFileAlone(const QString &path, const QString &query)
 {

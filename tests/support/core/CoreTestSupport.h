@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 // A database made by the setup's own function in a temporary folder, opened
 // as g_DB for the life of the object.
 class TestDatabase {
@@ -64,6 +66,37 @@ struct FileAlone {
     bool whole() const { return check == QLatin1String("ok"); }
 };
 FileAlone readFileAlone(const QString &path, const QString &query);
+
+// A copy of a file as an office takes one by hand: "cp", by a process of its
+// own (whose close of the file leaves this process's locks be).
+[[nodiscard]] bool copyByHand(const QString &from, const QString &to);
+// How a file is put at the database's path while the program runs (a
+// backup put in by hand), by a process of its own: renamed over it ("mv":
+// another file at the path), or copied over it ("cp": the file rewritten in
+// place).
+enum class PutBy { Renaming, Copying };
+[[nodiscard]] bool putInPlace(const QString &from, const QString &to, PutBy how);
+// Whether the clock the file system stamps a file's time with (which moves
+// in ticks of a few ms) has passed the file's time: a file put in place
+// after that has a time of its own.
+bool pastTheFilesTime(const QString &file);
+// A backup put back by hand while the program runs: a copy of the
+// program's database file taken by hand once the program has moved its
+// log in (db::checkpoint), then since(copy), a save the copy lacks or a
+// change of the copy (its log moved in after it), then the copy put back at
+// the file's path by how, once the file system's clock has passed the
+// file's time. *putIn gets the bytes put in. False when a step failed.
+[[nodiscard]] bool putBackACopy(PutBy how, const std::function<bool(const QString &copy)> &since,
+                                QByteArray *putIn = nullptr);
+// The rows of a test of a file put back while the program runs: with the
+// log or the rollback journal ("writeAhead"), renamed or copied over it
+// ("how", a PutBy).
+void putBackRows();
+// What another program reads of the file as it finds it, with the log and
+// its index beside it (a copy of the program starting on it): the first
+// column of each row of statement, or one line "<failed> ..." (the helper
+// another_copy, beside the test program).
+QStringList readElsewhere(const QString &file, const QString &statement);
 
 // Leaves the file as a copy that was killed leaves it: kept with the log,
 // whose writes (run on a connection of its own) are not yet in the file, and
