@@ -1473,13 +1473,22 @@ private slots:
         MessageScript script;
         if (after == QLatin1String("damaged"))
             script.answer(QMessageBox::Ok);
+        // The check of the whole file is its statement: what it reads is
+        // not always counted (a file whose log no copy holds is read past
+        // the program's file layer, db/DatabaseJournal.cpp).
+        bool checkedWhole = false;
+        db::setFailureInjector([&](const QString &sql) {
+            checkedWhole = checkedWhole || sql.startsWith(QLatin1String("PRAGMA quick_check"));
+            return false;
+        });
+        const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
         const int started = Main(folder);
+        db::setFailureInjector({});
         const qint64 read = db::takeDatabaseBytesReadForTesting();
         VERIFY_MESSAGES(script);
         const QString reads = QStringLiteral("%1 of %2 bytes read").arg(read).arg(size);
-        if (whole)
-            QVERIFY2(read >= size / 2, qPrintable(reads));
-        else
+        QCOMPARE(checkedWhole, whole);
+        if (!whole)
             QVERIFY2(read < size / 10, qPrintable(reads));
         if (after == QLatin1String("damaged")) {
             QCOMPARE(started, int(kStartNoDatabase));
