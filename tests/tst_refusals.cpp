@@ -106,6 +106,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -115,6 +116,7 @@
 #ifdef ZENBAKO_REAL_INPUT
 #include "RealInput.h"
 #include "ime/ImeBus.h"
+#include "ime/ImePace.h"
 #include "ui/ImeSwitch.h"
 #include "ui/InputGate.h"
 #include "windowsystem/WindowSystem.h"
@@ -3072,12 +3074,17 @@ public:
 // While it lasts, the keys the input gate sends again through the X server
 // come back late (`ms` after they would, as when a part of the program
 // holds them on their way back, the input method's order behind a key it
-// waits for) or never (ms < 0: as keys sent to a window that went): taken
-// out of the program's native events before the gate reads them, and sent
-// again as they were when their time has come.
+// waits for; `oneByOne`: each `ms` after the one before it, as that order
+// lets them through) or never (ms < 0: as keys sent to a window that
+// went): taken out of the program's native events before the gate reads
+// them, and sent again as they were when their time has come.
 class KeysSentAgainComeBackLate : public QObject, public QAbstractNativeEventFilter {
 public:
-    explicit KeysSentAgainComeBackLate(int ms) : m_ms(ms) { qApp->installNativeEventFilter(this); }
+    KeysSentAgainComeBackLate(int ms, bool oneByOne) : m_ms(ms), m_oneByOne(oneByOne)
+    {
+        m_clock.start();
+        qApp->installNativeEventFilter(this);
+    }
     ~KeysSentAgainComeBackLate() override { qApp->removeNativeEventFilter(this); }
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
@@ -3090,7 +3097,10 @@ public:
         if (m_late.removeOne(signature))
             return false;
         if (m_ms >= 0) {
-            QTimer::singleShot(m_ms, this, [this, in = *in, signature] {
+            const qint64 now = m_clock.elapsed();
+            const qint64 due = (m_oneByOne ? std::max(now, m_lastDue) : now) + m_ms;
+            m_lastDue = due;
+            QTimer::singleShot(int(due - now), this, [this, in = *in, signature] {
                 m_late << signature;
                 xserver::sendAgain(in, in.window);
             });
@@ -3100,6 +3110,9 @@ public:
 
 private:
     int m_ms;
+    bool m_oneByOne;
+    QElapsedTimer m_clock;
+    qint64 m_lastDue = 0; // when the last one held comes back (m_clock)
     QList<std::tuple<quint32, quint8, xserver::Input::Kind>> m_late; // sent again here, let through
 };
 
@@ -3657,22 +3670,29 @@ void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
 // click waits for the keys sent again before it, however late they come
 // back; keys that never come back are given up after a second, and the
 // click then goes (it would otherwise wait for ever, and every click after
-// it).
+// it). Under an input method its order lets the keys sent again through
+// one at a time, each once the one before it is answered (ime/ImePace.h):
+// keys that keep coming back, each 1.2 s after the one before it (4.8 s
+// in all), are not given up.
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt_data()
 {
     QTest::addColumn<bool>("list");
     QTest::addColumn<int>("back"); // the keys sent again come back this late (ms; -1 never, 0 as they come)
-    QTest::newRow("45, a click on another box") << false << 0;
-    QTest::newRow("Down Down, a click on the first row") << true << 0;
-    QTest::newRow("45 back late, a click on another box") << false << 300;
-    QTest::newRow("Down Down back late, a click on the first row") << true << 300;
-    QTest::newRow("45 never back, a click on another box") << false << -1;
+    QTest::addColumn<bool>("oneByOne"); // each that late after the one before it
+    QTest::newRow("45, a click on another box") << false << 0 << false;
+    QTest::newRow("Down Down, a click on the first row") << true << 0 << false;
+    QTest::newRow("45 back late, a click on another box") << false << 300 << false;
+    QTest::newRow("Down Down back late, a click on the first row") << true << 300 << false;
+    QTest::newRow("45 never back, a click on another box") << false << -1 << false;
+    if (imepace::installed())
+        QTest::newRow("45 back one by one, a click on another box") << false << 1200 << true;
 }
 
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
 {
     QFETCH(bool, list);
     QFETCH(int, back);
+    QFETCH(bool, oneByOne);
     RealInput real;
     if (!real.isOpen())
         QSKIP(qPrintable(real.problem()));
@@ -3693,7 +3713,7 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
                      [&went](int row) { went << QString::number(row); });
     std::optional<KeysSentAgainComeBackLate> late;
     if (back != 0)
-        late.emplace(back);
+        late.emplace(back, oneByOne);
     real.setPace(RealInput::burst());
     if (list) {
         real.key(Qt::Key_Down);
@@ -3713,7 +3733,7 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
         QTRY_COMPARE_WITH_TIMEOUT(went.join(QLatin1Char(' ')), QStringLiteral("1 2 0"), 10000);
         QVERIFY(rows->hasFocus());
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 20000);
         QTRY_COMPARE(w.box->text(), back < 0 ? QString() : QStringLiteral("45"));
         QCOMPARE(second->text(), QString());
     }

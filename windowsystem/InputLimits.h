@@ -17,7 +17,9 @@ inline constexpr int kFocusMs = 3000;
 // that hangs, a switch that cannot be confirmed.
 inline constexpr int kAnswerMs = 1500;
 // A key or click the program sends again through the X server comes back
-// within this (the server sends it at once), or its window went.
+// within this (the server sends it at once), or its window went: the gate
+// gives up the ones out once none has come back for this long, kAnswerMs
+// more where the input method's order holds each behind the one before it.
 inline constexpr int kSentAgainBackMs = 1000;
 // The window system tells a window's showing within this, or never will:
 // the window is taken as shown then.

@@ -22,6 +22,15 @@ Q_LOGGING_CATEGORY(lcKeys, "zenbako.input", QtWarningMsg)
 using inputlimits::kFocusMs;
 using inputlimits::kSentAgainBackMs;
 
+// How long the inputs sent again may go without one coming back before the
+// rest are taken for lost (sent to a window that went meanwhile): the X
+// server sends each at once, but the input method's order holds each
+// behind the one before it until that one is answered (ime/ImePace.h).
+int sentAgainBackMs()
+{
+    return kSentAgainBackMs + (imepace::installed() ? inputlimits::kAnswerMs : 0);
+}
+
 std::shared_ptr<QKeyEvent> copyOf(const QKeyEvent *key, QEvent::Type type)
 {
     auto copy = std::make_shared<QKeyEvent>(type, key->key(), key->modifiers(), key->nativeScanCode(),
@@ -37,6 +46,8 @@ KeysKeptForAWindow::KeysKeptForAWindow(QObject *parent, std::function<bool(QObje
     : QObject(parent), m_dropped(std::move(dropped))
 {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeysKeptForAWindow::focusWindowChanged);
+    m_lostCheck.setSingleShot(true);
+    connect(&m_lostCheck, &QTimer::timeout, this, &KeysKeptForAWindow::forgetTheOnesLost);
 }
 
 // The window that takes the keys as it shows (not a popup, a tool tip or
@@ -317,7 +328,7 @@ void KeysKeptForAWindow::sendWhatWaits()
         if (next.key.click && m_sentAgainOut > 0) {
             // Sent to a window that went meanwhile, they never come back:
             // the click goes once they are given up, with no input after it.
-            QTimer::singleShot(kSentAgainBackMs + 50, this, &KeysKeptForAWindow::forgetTheOnesLost);
+            forgetTheOnesLost();
             return;
         }
         const ToSend input = m_toSend.takeFirst();
@@ -337,18 +348,34 @@ void KeysKeptForAWindow::sendWhatWaits()
 // behind it goes.
 void KeysKeptForAWindow::cameBack()
 {
-    if (m_sentAgainOut > 0 && --m_sentAgainOut == 0 && !m_toSend.isEmpty())
-        QMetaObject::invokeMethod(this, &KeysKeptForAWindow::sendWhatWaits, Qt::QueuedConnection);
+    if (m_sentAgainOut == 0)
+        return;
+    if (--m_sentAgainOut == 0) {
+        if (!m_toSend.isEmpty())
+            QMetaObject::invokeMethod(this, &KeysKeptForAWindow::sendWhatWaits, Qt::QueuedConnection);
+        return;
+    }
+    // The rest come in order behind it.
+    m_lastSentAgain.start();
 }
 
-// An input sent again to a window that went meanwhile never comes back.
+// An input sent again to a window that went meanwhile never comes back:
+// the ones out are given up once none has come back for a while, and a
+// click waiting behind them goes.
 void KeysKeptForAWindow::forgetTheOnesLost()
 {
-    if (m_sentAgainOut > 0 && m_lastSentAgain.elapsed() > kSentAgainBackMs) {
-        m_sentAgainOut = 0;
-        m_sentOn.clear();
-        sendWhatWaits();
+    if (m_sentAgainOut == 0)
+        return;
+    const qint64 left = sentAgainBackMs() - m_lastSentAgain.elapsed();
+    if (left >= 0) {
+        if (!m_toSend.isEmpty())
+            m_lostCheck.start(int(left) + 50);
+        return;
     }
+    qCInfo(lcKeys) << m_sentAgainOut << "inputs sent again given up: none came back for" << m_lastSentAgain.elapsed() << "ms";
+    m_sentAgainOut = 0;
+    m_sentOn.clear();
+    sendWhatWaits();
 }
 
 // The keys kept, to the window they go to (or the one with the focus): read

@@ -32,6 +32,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include "windowsystem/WindowSystem.h"
 
@@ -123,7 +124,8 @@ private:
     };
     QList<ToSend> m_toSend;
     int m_sentAgainOut = 0;        // sent again, not yet read back
-    QElapsedTimer m_lastSentAgain; // since the last was sent again
+    QElapsedTimer m_lastSentAgain; // since the last was sent again, or one came back
+    QTimer m_lostCheck;            // a click waits: when they would be given up
 };
 
 } // namespace inputgate
