@@ -5,6 +5,7 @@
 #include "base/Globals.h"
 #include "base/Module2.h"
 #include "base/SaveFile.h"
+#include "base/SharedFolder.h"
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
@@ -264,6 +265,9 @@ Copies checkAndCopy(const QString &work, const QString &backupFile, const QStrin
     Copies r;
     std::thread toBackup([&] {
         r.backupCopied = copyBeside(work, backupFile, Step::BackupCopy, QString(), &r.backupError);
+        // In a backup folder its group shares, the group's.
+        if (r.backupCopied)
+            shareWithFolderGroup(backupFile + QStringLiteral(".part"));
     });
     std::thread toLive([&] { r.liveCopied = copyBeside(work, live, Step::LiveCopy, live, &r.liveError); });
     r.checked = isSystemDatabase(work, &r.why, db::Check::Quick);
@@ -329,6 +333,17 @@ bool replaceLive(const QString &live, const QString &livePart, NotReplaced *notR
         return false;
     }
     return true;
+}
+
+// The refusal of a backup folder that is not there.
+QString missingBackupFolderText(const QString &folder)
+{
+    return QStringLiteral("バックアップフォルダ %1 がありません．\r\n"
+                          "USB メモリなどに保存するときは，差し込んでから（ネットワーク上のフォルダは，つないでから）"
+                          "もう一度保存をクリックして下さい．\r\n"
+                          "このパソコンのフォルダに保存するときは，そのフォルダを作るか，"
+                          "「給食.ini」の[BACKUP]を確認して下さい．このプログラムはバックアップフォルダを作りません．")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 // A live file that a later version of the program has raised: this program
@@ -399,6 +414,14 @@ bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
         screen.show(warning(QStringLiteral("給食.INIファイルの設定が不正です。[BACKUP]の設定を確認してください。"), caption));
         return false;
     }
+    // The backup folder is never made: one on a medium that is not plugged
+    // in (a USB stick, a share not mounted) would be made on this PC's own
+    // disk, and the backup would be there instead. It is looked for before
+    // anything is touched, and again before the backup file is written.
+    if (const QString folder = paths.backupPath.trimmed(); !QFileInfo(folder).isDir()) {
+        screen.show(warning(missingBackupFolderText(folder), caption));
+        return false;
+    }
     const QString live = db::filePath(g_DB());
     // The live file is replaced under every user: no other copy may use it.
     const db::ExclusiveUse use(live);
@@ -416,7 +439,8 @@ bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
         screen.show(warning(replaced.description, caption));
         return false;
     }
-    // 2. The work folder.
+    // 2. The work folder (in a program folder its group shares, the
+    // group's, base/SharedFolder.h).
     if (!MakeFolder(paths.workFolder())) {
         screen.show(warning(QStringLiteral("テンプフォルダの作成に失敗しました。"), caption));
         return false;
@@ -427,9 +451,10 @@ bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
     const QString work = paths.workFile();
     const QString workJournal = work + QStringLiteral("-journal");
     for (const QString &file : {work, workJournal}) {
-        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+        if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
+            const Failure error = systemFailure(file);
             screen.show(warning(withDetails(QStringLiteral("一時ファイルTemp_DB.mdbの初期化に失敗しました。読取専用になっていないか確認してください。"),
-                                            1, file),
+                                            error.number, error.text),
                                 caption));
             return false;
         }
@@ -453,9 +478,12 @@ bool runBackup(const Paths &paths, const QString &caption, const Screen &screen)
                             caption));
         return false;
     }
-    // 5. The backup folder.
-    if (!MakeFolder(paths.backupPath.trimmed())) {
-        screen.show(warning(QStringLiteral("バックアップフォルダの作成に失敗しました。"), caption));
+    // The work file, which the next backup replaces, may be that of another
+    // user of a program folder its group shares.
+    shareWithFolderGroup(work);
+    // 5. The backup folder, still there (the medium may have been taken out).
+    if (const QString folder = paths.backupPath.trimmed(); !QFileInfo(folder).isDir()) {
+        screen.show(warning(missingBackupFolderText(folder), caption));
         return false;
     }
     // The check of the copy (step 4) while it is copied whole beside the

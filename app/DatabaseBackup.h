@@ -9,7 +9,10 @@
 // over it, so the live file is never missing or half-written, whatever stops
 // the program; the live file keeps its permission bits and group. A failed
 // backup leaves no work file behind. The long steps run on a worker thread
-// while the busy window keeps painting.
+// while the busy window keeps painting. The backup folder is never made: a
+// folder that is not there (a USB stick not plugged in) is refused with a
+// box before anything is touched. What the backup makes in a folder its
+// group shares is the group's (base/SharedFolder.h).
 // A restore checks that the backup file is a database of this system before
 // it replaces the live file. g_DB is open again on every way out.
 // Both need the database to themselves (db/DatabaseUse.h): while

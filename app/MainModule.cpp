@@ -9,6 +9,7 @@
 
 #include "base/Globals.h"
 #include "base/IniFile.h"
+#include "base/SharedFolder.h"
 #include "ui/BusyWindow.h"
 #include "ui/WinLib.h"
 
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -25,8 +28,9 @@ namespace {
 int refuse(const startup::Refusal &refusal)
 {
     using Kind = startup::Refusal::Kind;
-    const startup::BackupCopy backup =
-        refusal.kind == Kind::NotOpened ? startup::backupCopyIn(g_BackupPath) : startup::BackupCopy{};
+    const startup::BackupCopy backup = refusal.kind == Kind::NotOpened || refusal.kind == Kind::NotFound
+                                           ? startup::backupCopyIn(g_BackupPath)
+                                           : startup::BackupCopy{};
     MsgCritical(startup::startRefusalText(refusal, backup), QStringLiteral("データベースエラー"));
     switch (refusal.kind) {
     case Kind::NoIniFile:
@@ -35,21 +39,82 @@ int refuse(const startup::Refusal &refusal)
     case Kind::LogInUse:
     case Kind::InUseForRevision:
         return kStartDatabaseInUse;
+    case Kind::ProgramFolderLocked:
+        return kStartProgramFolderLocked;
     default:
         return kStartNoDatabase;
     }
 }
 
-// The busy window, while the upgrade raises the file's revision (the first
-// start of a new version on a file).
-void showRaising()
-{
-    formAbout *busy = formAbout::instance();
-    busy->LabelMsg->setText(QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
-                                           "しばらくお待ちください．"));
-    busy->showBusy();
-    QApplication::processEvents();
-}
+// The busy window of the start, before long work on the file: the
+// engine's check of the whole file (after an unclean end, on a file put in
+// from elsewhere) and the upgrade that raises the file's revision (the
+// first start of a new version on a file). It is on the screen before the
+// work begins, and painted again while one statement of it runs long
+// (startup::LongWork, startup::ProgramConnectionTicks): the work runs on the only thread, where no event
+// is handled until it returns.
+class StartBusy {
+public:
+    StartBusy() = default;
+    StartBusy(const StartBusy &) = delete;
+    StartBusy &operator=(const StartBusy &) = delete;
+    ~StartBusy() { close(); }
+
+    void show(bool raise)
+    {
+        formAbout *busy = formAbout::instance();
+        busy->LabelMsg->setText(raise ? QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
+                                                       "しばらくお待ちください．")
+                                      : QStringLiteral("データベースを確認しています．．．\n\r\n\r"
+                                                       "しばらくお待ちください．"));
+        if (m_shown && busy->isVisible()) {
+            busy->repaint();
+            return;
+        }
+        m_shown = true;
+        busy->showBusy();
+        onTheScreen(busy);
+    }
+    // While a statement runs: the window painted again (nothing else).
+    void tick()
+    {
+        if (m_shown && formAbout::isLoaded())
+            formAbout::instance()->repaint();
+    }
+    void close()
+    {
+        if (m_shown)
+            formAbout::unload();
+        m_shown = false;
+    }
+    bool isShown() const { return m_shown; }
+    startup::LongWork longWork()
+    {
+        return {[this](bool raise) { show(raise); }, [this] { tick(); }};
+    }
+
+private:
+    // A window is on the screen once the window system has exposed it and
+    // it has painted itself; on X that takes the server's answer to its
+    // mapping, and the window manager's, more than one pass of the events.
+    // The events that come meanwhile are handled, the user's input left
+    // for later; a window system that does not expose it within a few
+    // seconds (a window out of sight) does not hold the start longer.
+    static void onTheScreen(QWidget *busy)
+    {
+        QWindow *window = busy->window()->windowHandle();
+        QTimer patience;
+        patience.setSingleShot(true);
+        patience.start(kExposeWaitMs);
+        while (window && !window->isExposed() && patience.isActive())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        busy->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    static constexpr int kExposeWaitMs = 3000;
+
+    bool m_shown = false;
+};
 
 } // namespace
 
@@ -73,7 +138,7 @@ int Main()
     // settings name is not: one on a share that is not mounted is not
     // replaced by an empty one.
     if (folder.source == ProgramFolder::Source::Home)
-        QDir().mkpath(folder.path);
+        makeSharedPath(folder.path);
     return Main(folder.path);
 }
 
@@ -83,9 +148,19 @@ int Main(const QString &appPath)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
 
-    // 1. A second copy ends at once, without a message.
-    if (!TakeInstanceLock(folder))
+    // 1. A second copy ends at once, without a message. A program folder
+    // where this user may not make or read the lock is named in a box.
+    startup::Refusal locked;
+    switch (TakeInstanceLock(folder, &locked.system)) {
+    case InstanceLock::Taken:
+        break;
+    case InstanceLock::Held:
         return kStartAlreadyRunning;
+    case InstanceLock::Refused:
+        locked.kind = startup::Refusal::Kind::ProgramFolderLocked;
+        locked.where = instanceLockFile(folder);
+        return refuse(locked);
+    }
 
     // 2. The program folder.
     g_AppPath = folder;
@@ -105,7 +180,10 @@ int Main(const QString &appPath)
     g_BackupPath = ini.backupPath;
 
     // 4. The database: the data folder followed directly by the file name.
-    // A missing file is never created (the open fails instead), an empty data
+    // A missing file, or a missing data folder, is never created (a share
+    // not mounted, a file deleted or moved: an empty database in its place
+    // would hide the kitchen's data, and the next backup would replace the
+    // only copy with it); the box names it and what to do. An empty data
     // folder would name a file of the current folder, and a file that is not
     // this system's database gets nothing written into it: the upgrade would
     // otherwise add its tables to any SQLite file. Only a file that is not
@@ -119,20 +197,30 @@ int Main(const QString &appPath)
     // program has brought to a schema revision above this one's, are refused
     // with their own message, left as they are.
     const QString dbPath = g_DataPath + QLatin1String(kDatabaseFileName);
-    if (const std::optional<startup::Refusal> missing = startup::findDatabase(g_DataPath, dbPath))
+    if (std::optional<startup::Refusal> missing = startup::findDatabase(g_DataPath, dbPath)) {
+        missing->iniFile = iniPath;
         return refuse(*missing);
+    }
     // This copy's use of the database, which backup, restore and the
     // maintenance clears respect: while another copy holds the database to
     // itself the start waits in a window with a button to give up, and a
     // mark that cannot be made ends the start with the reason.
     // A file this program's upgrade raises to its revision is opened only
     // while no other copy uses it, and held so until the upgrade is over.
+    // The busy window shows while the file is checked whole, and goes while
+    // the start waits for another copy.
     startup::Refusal refusal;
     startup::RaisingHold raising;
-    switch (startup::openProgramDatabase(dbPath, UseWait::wait, &refusal, &raising)) {
+    StartBusy busy;
+    const startup::WaitForUse waitForUse = [&busy](const std::function<bool()> &tryAgain) {
+        busy.close();
+        return UseWait::wait(tryAgain);
+    };
+    switch (startup::openProgramDatabase(dbPath, waitForUse, &refusal, &raising, busy.longWork())) {
     case startup::DatabaseStart::Open:
         break;
     case startup::DatabaseStart::Refused:
+        busy.close();
         return refuse(refusal);
     case startup::DatabaseStart::GaveUp:
         return kStartDatabaseInUse;
@@ -145,17 +233,22 @@ int Main(const QString &appPath)
     g_AgeSexList = MakeAgeSexList();
 
     // 7. The upgrade, then the main window with the main menu. While it
-    // raises the file's revision the busy window says so.
+    // raises the file's revision the busy window says so; the file is held
+    // to this copy until the upgrade is over.
     if (raising)
-        showRaising();
-    const qint16 upgraded = DBUp5();
-    if (raising) {
-        formAbout::unload();
-        raising.reset();
+        busy.show(true);
+    qint16 upgraded = 0;
+    {
+        const startup::ProgramConnectionTicks ticking(busy.isShown() ? std::function<void()>([&busy] { busy.tick(); })
+                                                                     : std::function<void()>());
+        upgraded = DBUp5();
     }
+    busy.close();
+    raising.reset();
     if (upgraded != 0)
         return kStartUpgradeFailed;
     RegisterScreens();
     ShowMainWindow();
+    startup::closeTheFileAtTheEnd();
     return kStartRunning;
 }

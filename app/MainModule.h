@@ -16,6 +16,8 @@ enum StartResult : int {
     kStartUpgradeFailed = 4,   // the upgrade refused to go on (no message here)
     kStartDatabaseInUse = 5,   // the use of the database could not be marked (message
                                // shown), or the user gave up waiting for another copy
+    kStartProgramFolderLocked = 6, // the program folder's lock could be neither made nor
+                                   // read (message shown)
 };
 
 // Brings the program from nothing to the main window, in the program folder

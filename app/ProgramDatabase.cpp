@@ -1,14 +1,17 @@
 #include "app/ProgramDatabase.h"
 
 #include "base/SaveFile.h"
+#include "base/SharedFolder.h"
 #include "db/Database.h"
+#include "db/DatabaseEnd.h"
 #include "db/DatabaseJournal.h"
+#include "db/DatabaseProgress.h"
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -16,6 +19,7 @@
 #include <ctime>
 #include <memory>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +27,36 @@ namespace {
 
 using startup::DatabaseStart;
 
-std::unique_ptr<QLockFile> &instanceLock()
+// The lock file "ZenbakoMain.lock" on which this copy holds its lock, open.
+// The program's end (and a test's release) removes the file while the lock
+// is still held; a kill leaves it, without a lock.
+struct HeldInstanceLock {
+    int fd = -1;
+    QByteArray file;
+    void release()
+    {
+        if (fd < 0)
+            return;
+        ::unlink(file.constData());
+        ::close(fd);
+        fd = -1;
+    }
+    ~HeldInstanceLock() { release(); }
+};
+
+HeldInstanceLock &instanceLock()
 {
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
+    static HeldInstanceLock held;
+    return held;
+}
+
+// Whether the name still names the file open on fd: a copy that ended
+// removed it (holding its lock) after this one opened it.
+bool stillNamed(int fd, const QByteArray &name)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::stat(name.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
 }
 
 // Which file a path names and what it holds, as far as its size and time
@@ -96,8 +126,12 @@ bool hotJournalBeside(const QString &path)
 // share), a later revision, a file that is not a sound database of this
 // system. The file is read on a connection that writes nothing to the
 // file, its log or the log's index, whose close moves nothing from the log
-// into the file. *revision gets the revision of a file that passed.
-DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revision)
+// into the file. The engine's check reads the whole file unless it is the
+// one the program's end closed, nothing changed since (db/DatabaseEnd.h):
+// before it begins, longWork.begins is told (raise: the upgrade will raise
+// the revision after it), and longWork.tick is called about every tenth of
+// a second while it runs. *revision gets the revision of a file that passed.
+DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revision, const startup::LongWork &longWork)
 {
     using Kind = db::StartRefusal::Kind;
     const auto refuse = [&](Kind kind, const db::FileFault &fault = {}) {
@@ -140,7 +174,15 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revisio
     }
     if (*revision < 0)
         return refuse(Kind::NotOpened, db::FileFault::engine(db::FileFault::Kind::NotRead, err));
-    if (db::FileFault found; !db::isSystemDatabase(c, db::Check::Quick, &found))
+    const db::Check depth = db::closedAsMarked(path, c) ? db::Check::Tables : db::Check::Quick;
+    std::optional<db::TickWhileRunning> ticking;
+    if (depth == db::Check::Quick) {
+        if (longWork.begins)
+            longWork.begins(*revision < schema::kRevision);
+        if (longWork.tick)
+            ticking.emplace(c, longWork.tick);
+    }
+    if (db::FileFault found; !db::isSystemDatabase(c, depth, &found))
         return refuse(Kind::NotOpened, found);
     return DatabaseStart::Open;
 }
@@ -156,42 +198,90 @@ DatabaseStart checkFile(const QString &path, db::StartRefusal *why, int *revisio
 // keeps the size within that step may leave the time as it was). *checked
 // gets what the file was when the check that gave the answer began, and
 // *revision the revision it read.
-DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, db::StartRefusal *why, int *revision)
+DatabaseStart checkFileAsItIs(const QString &path, DatabaseIdentity *checked, db::StartRefusal *why, int *revision,
+                              const startup::LongWork &longWork)
 {
     const qint64 began = nowNs();
     *checked = identityOf(path);
-    DatabaseStart result = checkFile(path, why, revision);
+    DatabaseStart result = checkFile(path, why, revision, longWork);
     if (result == DatabaseStart::Open)
         return result;
     if (const DatabaseIdentity now = identityOf(path); now != *checked || now.writtenSince(began - kFileTimeStepNs)) {
         *checked = now;
-        result = checkFile(path, why, revision);
+        result = checkFile(path, why, revision, longWork);
     }
     return result;
 }
 
 } // namespace
 
-bool TakeInstanceLock(const QString &appPath)
+QString instanceLockFile(const QString &appPath)
 {
-    auto lock = std::make_unique<QLockFile>(appPath + QStringLiteral("ZenbakoMain.lock"));
-    // Only a dead holder makes the lock stale, however long the first copy runs.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        instanceLock() = std::move(lock);
-        return true;
+    return appPath + QStringLiteral("ZenbakoMain.lock");
+}
+
+InstanceLock TakeInstanceLock(const QString &appPath, int *system)
+{
+    const QString lockFile = instanceLockFile(appPath);
+    const QByteArray name = QFile::encodeName(lockFile);
+    const auto withoutGuard = [&](int number) {
+        // No program folder (a share not mounted): the start's next step
+        // says so.
+        if (number != ENOENT && number != ENOTDIR)
+            std::fprintf(stderr, "ZenbakoMain: cannot lock %s (%s); starting without the single-instance lock\n",
+                         name.constData(), qPrintable(systemErrorText(number)));
+        return InstanceLock::Taken;
+    };
+    const auto refused = [&](int number) {
+        if (system)
+            *system = number;
+        return InstanceLock::Refused;
+    };
+    // A copy's lock on the file, which ends with the process however it
+    // ends, is the only sign of a running copy: the file that a killed copy
+    // left is no sign. Reading the file is enough for the lock, so one that
+    // another user made and this one may not write (an earlier build's)
+    // keeps nobody out. A file removed by a copy's end after it was opened
+    // here is opened again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int number = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            shareWithFolderGroup(lockFile);
+        } else if (number == EEXIST) {
+            fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            number = fd < 0 ? errno : 0;
+            if (number == ENOENT)
+                continue; // removed meanwhile
+        }
+        if (fd < 0)
+            return number == EACCES || number == EPERM ? refused(number) : withoutGuard(number);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            number = errno;
+            ::close(fd);
+            if (number == EWOULDBLOCK)
+                return InstanceLock::Held;
+            // Over a network share an exclusive lock needs a file this user
+            // may write.
+            return number == EBADF ? refused(EACCES) : withoutGuard(number);
+        }
+        if (!stillNamed(fd, name)) {
+            ::close(fd);
+            continue;
+        }
+        instanceLock().release();
+        instanceLock().fd = fd;
+        instanceLock().file = name;
+        return InstanceLock::Taken;
     }
-    if (lock->error() == QLockFile::LockFailedError)
-        return false;
-    // The folder does not let the lock be made: start without the guard.
-    std::fprintf(stderr, "ZenbakoMain: cannot make %s; starting without the single-instance lock\n",
-                 qPrintable(lock->fileName()));
-    return true;
+    return withoutGuard(EAGAIN);
 }
 
 void ReleaseInstanceLock()
 {
-    instanceLock().reset();
+    instanceLock().release();
     db::releaseUse();
 }
 
@@ -216,8 +306,13 @@ std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QStr
         return refusal;
     }
     const int number = errno;
-    if (number == ENOENT || number == ENOTDIR)
+    if (number == ENOENT || number == ENOTDIR) {
+        // No data folder either (a share not mounted, a medium not plugged
+        // in): the box names the folder.
+        if (const QString folder = QFileInfo(path).absolutePath(); !QFileInfo(folder).isDir())
+            refusal.where = folder;
         return refusal;
+    }
     // The file cannot be looked at: the first folder on the way to it, from
     // the top, that cannot be entered, with the system's reason.
     const QString folder = QFileInfo(path).absolutePath();
@@ -245,7 +340,7 @@ std::optional<db::StartRefusal> findDatabase(const QString &dataPath, const QStr
 }
 
 DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitForUse, db::StartRefusal *why,
-                                  RaisingHold *raising)
+                                  RaisingHold *raising, const LongWork &longWork)
 {
     // While another copy holds the database to itself (its backup or
     // restore, until the completion box is answered) the start waits, or the
@@ -261,7 +356,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     }
     DatabaseIdentity checked;
     int revision = -1;
-    if (const DatabaseStart c = checkFileAsItIs(path, &checked, why, &revision); c != DatabaseStart::Open)
+    if (const DatabaseStart c = checkFileAsItIs(path, &checked, why, &revision, longWork); c != DatabaseStart::Open)
         return c;
     // A copy never runs unmarked: while another copy holds the database to
     // itself (it may have taken it since) the start waits for the mark, as
@@ -299,7 +394,7 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     // The file may have been replaced meanwhile (the other copy's restore):
     // it is checked again.
     if (waited || identityOf(path) != checked) {
-        if (const DatabaseStart again = checkFileAsItIs(path, &checked, why, &revision); again != DatabaseStart::Open) {
+        if (const DatabaseStart again = checkFileAsItIs(path, &checked, why, &revision, longWork); again != DatabaseStart::Open) {
             db::releaseUse();
             return again;
         }
@@ -352,6 +447,28 @@ DatabaseStart openProgramDatabase(const QString &path, const WaitForUse &waitFor
     if (raising)
         *raising = std::move(hold);
     return DatabaseStart::Open;
+}
+
+ProgramConnectionTicks::ProgramConnectionTicks(const std::function<void()> &tick)
+{
+    if (tick && db::isOpen())
+        m_ticking = std::make_unique<db::TickWhileRunning>(g_DB(), tick);
+}
+
+ProgramConnectionTicks::~ProgramConnectionTicks() = default;
+
+void closeTheFileAtTheEnd()
+{
+    static bool arranged = false;
+    if (arranged)
+        return;
+    arranged = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(), [] {
+        if (!db::isOpen())
+            return;
+        db::closeAtTheEnd();
+        ReleaseInstanceLock();
+    });
 }
 
 } // namespace startup

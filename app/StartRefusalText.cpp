@@ -1,6 +1,7 @@
 #include "app/StartRefusalText.h"
 
 #include "app/DatabaseBackup.h"
+#include "base/Globals.h"
 #include "base/SaveFile.h"
 #include "db/Schema.h"
 
@@ -79,6 +80,44 @@ QString replaceWithBackupText(const QString &file, const BackupCopy &backup)
         + steps.arg(moved, QStringLiteral("その控え"), info.fileName());
 }
 
+// The database, or its data folder, is not there: which, and what to do.
+// The start makes nothing in its place: a share not mounted or a medium not
+// plugged in is connected, a file deleted or moved is put back, or the
+// backup is copied in its place.
+QString notFoundText(const db::StartRefusal &r, const BackupCopy &backup)
+{
+    const QString ini = r.iniFile.isEmpty() ? QStringLiteral("「給食.ini」") : QStringLiteral("「%1」").arg(native(r.iniFile));
+    if (r.file == QLatin1String(kDatabaseFileName)) // "[KYUSYOKU]" empty or missing
+        return QStringLiteral("\r\n%1の[KYUSYOKU]にデータフォルダの指定がありません．").arg(ini);
+    const QString name = QString::fromLatin1(kDatabaseFileName);
+    const QString missing = r.where.isEmpty()
+                                ? QStringLiteral("%1 がありません．").arg(absoluteName(r.file))
+                                : QStringLiteral("データフォルダ %1 がありません．").arg(folderName(r.where));
+    // What the engine kept beside the file that is gone (a copy killed
+    // before it was deleted): a log left there would be read into the copy
+    // put in its place.
+    QStringList beside;
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(r.file + QLatin1String(suffix)))
+            beside << QFileInfo(r.file).fileName() + QLatin1String(suffix);
+    const QString leftBeside = beside.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("データフォルダに %1 が残っています．コピーする前に，消さずに別のフォルダへ"
+                                                    "移して下さい（残したままでは，コピーしたデータベースに読み込まれます）．\r\n")
+                                         .arg(beside.join(QStringLiteral("，")));
+    const QString copy = backup.written.isValid()
+                             ? QStringLiteral("バックアップファイル %1（%2 作成）")
+                                   .arg(native(backup.file), backup.written.toString(QStringLiteral("yyyy/MM/dd HH:mm")))
+                             : QStringLiteral("控え（バックアップファイルなど）");
+    return QStringLiteral("\r\n%1（%2の[KYUSYOKU]）\r\n"
+                          "ネットワーク上のフォルダや USB メモリなどにあるときは，つないで（マウントして）から，"
+                          "もう一度起動して下さい．\r\n"
+                          "データベースを消したり移したりしたときは，元の場所に戻すか，%3を %4 の名前で"
+                          "データフォルダにコピーしてから，もう一度起動して下さい．\r\n%5"
+                          "このプログラムは，見つからないデータベースの代わりに新しいデータベースを作りません．")
+        .arg(missing, ini, copy, name, leftBeside);
+}
+
 } // namespace
 
 BackupCopy backupCopyIn(const QString &backupPath)
@@ -135,11 +174,18 @@ QString startRefusalText(const db::StartRefusal &r, const BackupCopy &backup)
                                       "再度、INIファイルを登録して起動しなおして下さい．");
         if (!r.where.isEmpty())
             text += QStringLiteral("\r\n（%1 を書き込めませんでした：%2）").arg(r.where, r.error);
+        // A program folder the settings name on a share that is not mounted:
+        // nothing is made in its place.
+        if (const QString folder = QFileInfo(r.file).absolutePath(); !r.where.isEmpty() && !QFileInfo(folder).isDir())
+            text += QStringLiteral("\r\nプログラムフォルダ %1 がありません．ネットワーク上のフォルダなら，"
+                                   "つないで（マウントして）から，もう一度起動して下さい．")
+                        .arg(folderName(folder));
         return text;
     }
     case Kind::NotFound:
         return QStringLiteral("給食データベースが見つかりません．\r\n"
-                              "再度、INIファイルを確認して下さい．");
+                              "再度、INIファイルを確認して下さい．")
+            + notFoundText(r, backup);
     case Kind::FolderClosed: {
         // The data folder itself, or a folder above it.
         const QString dataFolder = dataFolderOf(r.file);
@@ -207,6 +253,22 @@ QString startRefusalText(const db::StartRefusal &r, const BackupCopy &backup)
             .arg(r.file)
             .arg(r.revision)
             .arg(schema::kRevision);
+    case Kind::ProgramFolderLocked: {
+        // The lock file is there but cannot be read, or it cannot be made:
+        // the folder cannot be written.
+        const QFileInfo lock(r.where);
+        if (lock.exists())
+            return QStringLiteral("プログラムフォルダのロックファイルを使えないため、起動できません．\r\n%1: %2\r\n"
+                                  "このファイルは，同じプログラムフォルダでプログラムが同時に二つ動かないようにする空のファイルです．"
+                                  "このプログラムを使う利用者が読み書きできるファイルにして，もう一度起動して下さい．")
+                .arg(native(r.where), reason);
+        return QStringLiteral("プログラムフォルダ %1 に書き込めないため、起動できません（%2）．\r\n"
+                              "このプログラムは，プログラムフォルダにロックファイル %3"
+                              "（同じフォルダでプログラムが同時に二つ動かないようにする空のファイル）や記録のファイルを作ります．"
+                              "このプログラムを使う利用者に，そのフォルダに書き込む許可を与えて下さい"
+                              "（共有のフォルダなら，利用者をそのフォルダのグループに入れて下さい）．")
+            .arg(folderName(lock.absolutePath()), reason, lock.fileName());
+    }
     case Kind::MarkFailed:
         return QStringLiteral("データベースの使用を記録できないため、起動できません．\r\n%1: %2\r\n"
                               "このファイルは，データベースを使っているコピーを互いに知らせる空のファイルです．"

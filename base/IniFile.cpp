@@ -2,9 +2,15 @@
 
 #include "base/Cp932.h"
 #include "base/SaveFile.h"
+#include "base/SharedFolder.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 IniSettings parseIni(const QByteArray &bytes)
 {
@@ -80,11 +86,59 @@ bool writeDefaultIni(const QString &path, const QString &appPath, QString *error
                          .arg(cp932::firstUnencodable(appPath));
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size()) {
+    // The whole file is written under a name of its own beside the target
+    // and flushed, then linked in under the target's name, which fails when
+    // that name is taken: an existing file, made meanwhile or not, is never
+    // replaced, and no half-written file ever stands under its name.
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".new" + QByteArray::number(qint64(::getpid()));
+    const auto failed = [&](int number) {
         if (error)
-            *error = f.errorString();
+            *error = systemErrorText(number);
         return false;
+    };
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failed(errno);
+    qsizetype done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = ::write(fd, bytes->constData() + done, size_t(bytes->size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
     }
-    return commitWhole(f, error);
+    const int writeError = done == bytes->size() ? 0 : (errno ? errno : EIO);
+    const bool synced = writeError == 0 && ::fsync(fd) == 0;
+    const int syncError = synced ? 0 : (writeError ? writeError : errno);
+    if (::close(fd) != 0 || !synced) {
+        const int number = syncError ? syncError : errno;
+        ::unlink(temp.constData());
+        return failed(number);
+    }
+    // In a folder its group shares (an office's program folder), the group
+    // may write it too.
+    shareWithFolderGroup(QFile::decodeName(temp));
+    int number = 0;
+    if (::link(temp.constData(), target.constData()) != 0) {
+        number = errno;
+        // A file system without hard links: a rename that never replaces.
+        if (number != EEXIST
+            && ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            number = 0;
+        else if (number != EEXIST)
+            number = errno;
+    }
+    ::unlink(temp.constData());
+    if (number != 0)
+        return failed(number);
+    // The link recorded on the disk.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }

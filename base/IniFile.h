@@ -32,6 +32,9 @@ IniSettings readIniFile(const QString &path);
 // each ended by CR LF, in code page 932. Nothing when the folder's name holds
 // a character the code page cannot hold.
 std::optional<QByteArray> defaultIniBytes(const QString &appPath);
-// Writes the default file whole (never half-written). False on failure, with
-// the reason in error when given.
+// Writes the default file whole (never half-written), and never over a file
+// that is there: a "給食.ini" that exists, or appears meanwhile, is left as
+// it is and the write fails (EEXIST). In a folder its group shares the file
+// is the group's too (base/SharedFolder.h). False on failure, with the
+// system's reason in error when given.
 bool writeDefaultIni(const QString &path, const QString &appPath, QString *error = nullptr);

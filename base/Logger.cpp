@@ -1,9 +1,11 @@
 #include "base/Logger.h"
 
 #include "base/Cp932.h"
+#include "base/SharedFolder.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -28,10 +30,22 @@ QByteArray lineBytes(const QString &text)
     return out;
 }
 
+// Opens the log for writing; a log made here in a folder its group shares
+// (the program folder of an office's users) stays writable by the group.
+bool openLog(QFile &f, QIODevice::OpenMode mode)
+{
+    const bool made = !QFileInfo::exists(f.fileName());
+    if (!f.open(mode))
+        return false;
+    if (made)
+        shareWithFolderGroup(f.fileName());
+    return true;
+}
+
 qint16 appendLine(const QString &path, const QString &text)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!openLog(f, QIODevice::WriteOnly | QIODevice::Append))
         return 0;
     const QByteArray bytes = lineBytes(text);
     const bool ok = f.write(bytes) == bytes.size();
@@ -44,7 +58,7 @@ qint16 appendLine(const QString &path, const QString &text)
 qint16 Logger::InitializeLogFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!openLog(f, QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
     f.close();
     return 1;

@@ -1,5 +1,7 @@
 #include "base/Module2.h"
 
+#include "base/SharedFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,8 +11,9 @@ bool MakeFolder(const QString &path)
 {
     if (path.trimmed().isEmpty())
         return false;
-    QDir().mkpath(path); // a failure shows in the check below
-    return QFileInfo(path).isDir();
+    // In a folder a group shares, the folders made stay the group's
+    // (base/SharedFolder.h).
+    return makeSharedPath(path);
 }
 
 namespace {

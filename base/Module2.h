@@ -6,7 +6,8 @@
 
 // Creates the folder and every missing folder above it (a trailing "/" makes
 // no difference; a relative path is taken in the current folder). True when the folder
-// exists afterwards, false when it could not be made. Never changes the
+// exists afterwards, false when it could not be made. A folder made in a
+// folder its group shares is that group's too (base/SharedFolder.h). Never changes the
 // current folder and never shows a message: the caller reports a failure.
 bool MakeFolder(const QString &path);
 

@@ -101,6 +101,12 @@ double fileMb(const QString &path)
     return QFileInfo(path).size() / (1024.0 * 1024.0);
 }
 
+QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
+
 int fail(const QString &what)
 {
     std::fprintf(stderr, "%s\n", qPrintable(what));

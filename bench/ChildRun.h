@@ -17,6 +17,7 @@
 //       const auto m = bench::measure({"import", db, file}, 3, 600);
 //   }
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -66,6 +67,10 @@ double median(QList<double> values);
 
 // The size of a file in MB.
 double fileMb(const QString &path);
+
+// The system's load average over 1, 5 and 15 minutes ("12.34 11.59 12.77"),
+// which a run prints beside its figures.
+QByteArray loadAverage();
 
 // Prints what went wrong on stderr; 1, the exit code of a failed run.
 int fail(const QString &what);

@@ -120,6 +120,7 @@ int main(int argc, char *argv[])
     paths.dataPath = t.folder();
     paths.backupPath = t.folder() + QStringLiteral("BUCKUP/");
     QDir().mkpath(paths.appPath);
+    QDir().mkpath(paths.backupPath); // the setup makes it; a backup never does
     std::printf("%d foods, %d meals, %d ingredient lines; file %.1f MB\n", sizes.foods, counts.mealRows,
                 counts.lineRows, QFileInfo(t.path()).size() / 1e6);
 

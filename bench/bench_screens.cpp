@@ -853,11 +853,6 @@ int printVerdict(int small, const Figures &a, int scale, const Figures &b)
 }
 
 // The load average of the machine (other work weighs on the figures).
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
-}
 
 Options parse(int argc, char *argv[])
 {
@@ -912,14 +907,14 @@ int main(int argc, char *argv[])
         if (!ensureYear(o.data, scale, &file))
             return 1;
         std::printf("\n%dx: the program started on a copy of %s (load average %s)\n", scale, qPrintable(file),
-                    loadAverage().constData());
+                    bench::loadAverage().constData());
         std::fflush(stdout);
         const bench::ChildResult r = bench::runChild(
             {QString::number(scale), file, QString::number(o.rounds), o.only.join(QLatin1Char(','))}, 3600);
         if (!r.finished)
             return bench::fail(QStringLiteral("%1x: %2").arg(scale).arg(r.problem));
         byScale[scale] = r.figures;
-        std::printf("(load average at the end %s)\n", loadAverage().constData());
+        std::printf("(load average at the end %s)\n", bench::loadAverage().constData());
         printScale(scale, r.figures);
         std::fflush(stdout);
     }

@@ -31,7 +31,25 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/zenbako DESTINATION ${CMAKE_INSTA
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/zenbako.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/zenbako.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zenbako)
+set(ZENBAKO_INSTALL_DOC ${CMAKE_INSTALL_DATADIR}/doc/zenbako)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+    DESTINATION ${ZENBAKO_INSTALL_DOC})
+# The changelog (Debian's format, compressed), made at each install from the
+# commit the source folder is at then, as the package's version is
+# (cmake/package_version.py, cmake/Package.cmake).
+set(ZENBAKO_PACKAGE_MAINTAINER "Zenbako packaging team <packaging@zenbako.invalid>")
+set(ZENBAKO_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(CODE "
+    execute_process(
+        COMMAND [[${ZENBAKO_PYTHON}]] [[${PROJECT_SOURCE_DIR}/cmake/package_version.py]]
+            [[${PROJECT_SOURCE_DIR}]] [[${PROJECT_VERSION}]]
+            --changelog [[${ZENBAKO_CHANGELOG}]] --maintainer [[${ZENBAKO_PACKAGE_MAINTAINER}]]
+        OUTPUT_QUIET ERROR_VARIABLE warning RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR \"cmake/package_version.py failed: \${warning}\")
+    endif()
+")
+install(FILES ${ZENBAKO_CHANGELOG} DESTINATION ${ZENBAKO_INSTALL_DOC})
 
 # The install (and CPack's, which runs it) installs the three programs as
 # they are built (scripts/package builds them first), without building the
@@ -40,23 +58,32 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zenbako)
+# The program's version here; the package's is made of it and the commit
+# when CPack makes the package (cmake/Package.cmake, read by CPack at each
+# run, with the CPACK_ZENBAKO_ settings below).
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/Package.cmake)
+set(CPACK_ZENBAKO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_ZENBAKO_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_ZENBAKO_PYTHON ${ZENBAKO_PYTHON})
+set(CPACK_ZENBAKO_PROGRAM_VERSION ${PROJECT_VERSION})
+set(CPACK_ZENBAKO_PROGRAMS ${ZENBAKO_BIN_DIR}/ZenbakoMain ${ZENBAKO_BIN_DIR}/ZenbakoSetup ${ZENBAKO_BIN_DIR}/libKanapad.so)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "給食献立管理 (Menudex)")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The kitchen office's menus, orders, nutrition and printed sheets of a group-feeding facility.")
-set(CPACK_PACKAGE_CONTACT "Zenbako packaging team <packaging@zenbako.invalid>")
+    "The kitchen office's menus, orders, nutrition and printed sheets of a\ngroup-feeding facility.")
+set(CPACK_PACKAGE_CONTACT ${ZENBAKO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/dist)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# The libraries the programs link, as Debian names them (dpkg-shlibdeps),
-# and what they load or run that the linker does not see: Qt's SQLite
+# What the programs load or run that the linker does not see: Qt's SQLite
 # driver, the fonts of the screens and sheets, and xdg-mime with file to
-# find the program that opens a document (base/Module2.cpp).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
+# find the program that opens a document (base/Module2.cpp). The libraries
+# they link follow, as Debian names them (cmake/Package.cmake).
+set(CPACK_ZENBAKO_DEPENDS
     "libqt6sql6-sqlite, fonts-morisawa-bizud-gothic, fonts-morisawa-bizud-mincho, xdg-utils, file")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_ZENBAKO_DEPENDS})
 # A Japanese input method with its Qt front end, and Qt's Japanese texts of
 # the standard dialogs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

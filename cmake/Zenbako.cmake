@@ -7,8 +7,58 @@
 # into different groups, and a file with a using-directive at file scope is
 # compiled alone (cmake/unity_groups.py); a clash it does not see stops the
 # build with a redefinition or an ambiguous name: rename one of the two.
+#
+# The groups are made from the files' contents, so every grouped file is a
+# dependency of the configuration: a build after an edit runs CMake again
+# first, which groups the edited file's target anew (zenbako_unity_groups_of).
 set(ZENBAKO_UNITY_BATCH 16 CACHE STRING "source files of a library compiled together in one translation unit")
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The interpreter alone: FindPython would run it several times at every
+# configuration to learn its version, and CMake runs here after each edit.
+# Debian's python3 before one found on PATH, which may be a version
+# manager's shim that costs more than a second of CPU at each start.
+find_program(ZENBAKO_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
+
+# The groups of FILES as cmake/unity_groups.py prints them (OPTIONS go
+# before the files), one line a file, into out_var as a list. CMake runs
+# after every edit of a grouped file: the groups are kept in the build
+# folder under the contents of the files and of the script, and the script
+# runs only for a target whose files changed: CMake's run after an edit
+# costs about 2 s of CPU, and grouping every target would add 2 to 3 s with
+# Debian's python3.
+function(zenbako_unity_groups_of out_var name)
+    cmake_parse_arguments(ARG "" "" "OPTIONS;FILES" ${ARGN})
+    set(script ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script} ${ARG_FILES})
+    file(SHA1 ${script} key)
+    string(APPEND key " ${ARG_OPTIONS}")
+    foreach(file IN LISTS ARG_FILES)
+        file(SHA1 ${file} sum)
+        string(APPEND key "\n${file} ${sum}")
+    endforeach()
+    string(SHA1 key "${key}")
+    set(kept ${CMAKE_BINARY_DIR}/CMakeFiles/zenbako_unity_groups/${name})
+    set(groups)
+    set(kept_key)
+    if(EXISTS ${kept})
+        file(STRINGS ${kept} lines)
+        list(POP_FRONT lines kept_key)
+        if(kept_key STREQUAL key)
+            set(groups ${lines})
+        endif()
+    endif()
+    if(NOT kept_key STREQUAL key)
+        execute_process(COMMAND ${ZENBAKO_PYTHON} ${script} ${ARG_OPTIONS} ${ARG_FILES}
+            OUTPUT_VARIABLE output RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "${name}: cmake/unity_groups.py failed")
+        endif()
+        file(WRITE ${kept} "${key}\n${output}")
+        string(STRIP "${output}" output)
+        string(REPLACE "\n" ";" groups "${output}")
+    endif()
+    set(${out_var} ${groups} PARENT_SCOPE)
+endfunction()
+
 function(zenbako_library_build target)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     zenbako_unity_build(${target})
@@ -36,13 +86,7 @@ function(zenbako_unity_groups target)
     if(count LESS 2)
         return()
     endif()
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py
-            ${ZENBAKO_UNITY_BATCH} ${files}
-        OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
-    if(failed)
-        message(FATAL_ERROR "${target}: cmake/unity_groups.py failed")
-    endif()
-    string(REPLACE "\n" ";" groups "${groups}")
+    zenbako_unity_groups_of(groups ${target} OPTIONS ${ZENBAKO_UNITY_BATCH} FILES ${files})
     foreach(file ${files})
         list(POP_FRONT groups group)
         if(NOT group STREQUAL "-")

@@ -484,19 +484,21 @@ bool isSystemDatabase(QSqlDatabase c, Check depth, FileFault *why)
             *why = found;
         return false;
     };
-    DbError err;
-    const QString pragma = depth == Check::Full ? QStringLiteral("PRAGMA integrity_check")
-                                                : QStringLiteral("PRAGMA quick_check");
-    auto q = select(pragma, {}, &err, c);
-    if (!q)
-        return refuse(FileFault::engine(FileFault::Kind::NotRead, err));
-    const QString first = q->next() ? q->value(0).toString() : QString();
-    q.reset();
-    if (first != QLatin1String("ok")) {
-        FileFault damaged;
-        damaged.kind = FileFault::Kind::Damaged;
-        damaged.answer = first;
-        return refuse(damaged);
+    if (depth != Check::Tables) {
+        DbError err;
+        const QString pragma = depth == Check::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                    : QStringLiteral("PRAGMA quick_check");
+        auto q = select(pragma, {}, &err, c);
+        if (!q)
+            return refuse(FileFault::engine(FileFault::Kind::NotRead, err));
+        const QString first = q->next() ? q->value(0).toString() : QString();
+        q.reset();
+        if (first != QLatin1String("ok")) {
+            FileFault damaged;
+            damaged.kind = FileFault::Kind::Damaged;
+            damaged.answer = first;
+            return refuse(damaged);
+        }
     }
     // The tables every screen relies on.
     for (const char *t : {"食品", "食品群", "食品分類", "部門マスター", "食種", "給食", "給食内訳", "献立内訳"}) {

@@ -15,6 +15,9 @@
 //                           (included here: select() hands back its Query)
 //   DatabaseJournal         the log or the rollback journal, and the
 //                           checkpoints that keep the file current
+//   DatabaseEnd             the program's end on its file, and the start
+//                           that finds the file as that end left it
+//   DatabaseProgress        a window painted while a long statement runs
 //   DatabaseUse             several copies of the program on one file
 //   StartRefusal            why the start refuses the file (worded by the program)
 
@@ -148,9 +151,12 @@ FileFault openFault(const DbError &error);
 // Whether a database is one of this system: it opens, the engine's check
 // finds it sound and the tables every screen relies on are there. Quick runs
 // PRAGMA quick_check (enough for a copy whose indexes VACUUM INTO has just
-// built), Full runs PRAGMA integrity_check (for a file from elsewhere). The
-// check writes nothing. *why gets what it found wrong.
-enum class Check { Quick, Full };
+// built), Full runs PRAGMA integrity_check (for a file from elsewhere); both
+// read the whole file. Tables looks for the tables alone, for a file that is
+// the one the program's end closed, with nothing changed since
+// (db/DatabaseEnd.h). The check writes nothing. *why gets what it found
+// wrong.
+enum class Check { Quick, Full, Tables };
 bool isSystemDatabase(QSqlDatabase db, Check depth, FileFault* why = nullptr);
 // The same for a file, opened on a connection of its own for the check
 // (callable from any thread).

@@ -37,7 +37,9 @@ namespace {
 // The database files themselves go through the watch for their checkpoints:
 // a checkpoint that must grow the file first has the disk give it the room
 // (the guard below, databaseFileControl), so that on a full disk it writes
-// nothing into the file. Their logs go through it too, for the tests' count
+// nothing into the file; what the engine reads of them is counted, for the
+// start's test and benchmark (takeDatabaseBytesReadForTesting). Their logs
+// go through it too, for the tests' count
 // of what a save costs (takeFileEventsForTesting) and their kills
 // (endAtLogWriteForTesting); their indexes and rollback journals keep the
 // system's VFS methods untouched. The engine's pauses while it waits for a
@@ -60,6 +62,7 @@ std::atomic<int> s_syncs{0};
 std::atomic<int> s_logsBegun{0};
 std::atomic<int> s_checkpoints{0};
 std::atomic<int> s_waits{0};
+std::atomic<qint64> s_databaseBytesRead{0};
 std::atomic<int> s_endAtLogWrite{0};
 std::atomic<int> s_endAtFileWrite{0};
 
@@ -397,6 +400,8 @@ const sqlite3_io_methods s_watchedMethods = {
     },
     [](sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
         sqlite3_file *real = systemFile(f);
+        if (watched(f)->kind == Kind::Database)
+            s_databaseBytesRead += amount;
         return real->pMethods->xRead(real, buffer, amount, offset);
     },
     [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
@@ -667,6 +672,11 @@ void failTemporaryFileWritesForTesting(bool on)
 FileEvents takeFileEventsForTesting()
 {
     return {s_syncs.exchange(0), s_logsBegun.exchange(0), s_checkpoints.exchange(0), s_waits.exchange(0)};
+}
+
+qint64 takeDatabaseBytesReadForTesting()
+{
+    return s_databaseBytesRead.exchange(0);
 }
 
 void endAtLogWriteForTesting(int n)

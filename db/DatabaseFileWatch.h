@@ -14,6 +14,8 @@
 // file, which keeps its earlier whole state while the log keeps the saves
 // (db/DatabaseJournal.h).
 
+#include <QtGlobal>
+
 namespace db {
 
 // Test seam: while on, every write of a temporary file fails as in a full
@@ -34,6 +36,12 @@ struct FileEvents {
     bool operator==(const FileEvents &) const = default;
 };
 FileEvents takeFileEventsForTesting();
+
+// Test seam (and the start's benchmark): the bytes the engine read from
+// database files (not their logs) in this process since the last call, on
+// every connection that goes through the program's VFS (the start's check
+// of a file that keeps a log without its index does not).
+qint64 takeDatabaseBytesReadForTesting();
 
 // Test seam: from now, the n-th write, size change or sync of a log ends the
 // process (SIGKILL) before it is made, as a kill at that moment would

@@ -1,6 +1,7 @@
 #include "db/DatabaseUse.h"
 
 #include "base/SaveFile.h"
+#include "base/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,9 @@ int openLockFile(const QString &databaseFile, const QString &lockFile, int *erro
         (void)::fchmod(fd, st.st_mode & 0666);
         (void)::fchown(fd, uid_t(-1), st.st_gid);
     }
+    // In a data folder its group shares, the group may lock it too, whatever
+    // the database's own bits.
+    shareWithFolderGroup(lockFile);
     return fd;
 }
 

@@ -23,6 +23,10 @@
 // raised under it all the same (by a version that did not wait) writes
 // nothing more (kLaterRevisionMessage).
 //
+// The lock file is made with the database's permission bits and group, and
+// in a data folder its group shares it is the group's (base/SharedFolder.h),
+// so that every user who may write the database may lock it.
+//
 // The locks are open-file-description locks (fcntl F_OFD_SETLK): they end
 // with the process however it ends, two opens in one process exclude each
 // other as two processes do, and turning a shared lock exclusive either

@@ -15,7 +15,8 @@ namespace db {
 struct StartRefusal {
     enum class Kind {
         NoIniFile,      // "給食.ini" is missing: the default one is written (where and error: it could not be, why)
-        NotFound,       // no file of that name in the data folder, or no data folder in "給食.ini"
+        NotFound,       // no file of that name in the data folder (where: the data folder, when it is
+                        // not there either), or no data folder in "給食.ini" (iniFile: that file)
         FolderClosed,   // a folder on the way to the file cannot be entered (where, system)
         NotWritable,    // the data folder or the file cannot be written (where, system)
         FolderFull,     // the data folder has no room for the log and its index (system)
@@ -25,10 +26,12 @@ struct StartRefusal {
         LogInUse,       // over a network share, kept with the log by a copy on the folder's own PC
         MarkFailed,     // this copy's use of the file cannot be marked (where: the lock file, system)
         InUseForRevision, // a file of an earlier revision, to be raised, that another copy uses (revision)
+        ProgramFolderLocked, // the program folder's lock file can be neither made nor read (where, system)
     };
     Kind kind = Kind::NotFound;
     QString file;          // the database file (NoIniFile: the ini file)
-    QString where;         // the folder or file that cannot be entered, written or made
+    QString where;         // the folder or file that cannot be entered, written or made, or is missing
+    QString iniFile;       // NotFound: the "給食.ini" that names the data folder
     int system = 0;        // the system's error number behind it
     QString error;         // NoIniFile: why the ini file could not be written
     FileFault fault;       // what the check found wrong with the file

@@ -186,20 +186,26 @@ void giveFocusAgain()
 // --- ibus ----------------------------------------------------------------------
 
 // The file in which the ibus daemon writes its address: IBUS_ADDRESS_FILE,
-// else the one for this display (where Qt's ibus module looks too).
+// else the one Qt's ibus module reads too, which ibus writes for each
+// display of the session: the Wayland display's when there is one (on
+// Xwayland too), else the X display's.
 QString ibusAddressFile()
 {
     const QString env = qEnvironmentVariable("IBUS_ADDRESS_FILE");
     if (!env.isEmpty())
         return env;
-    const QByteArray display = qgetenv("DISPLAY");
     QByteArray host = "unix", number = "0";
-    const int colon = display.indexOf(':');
-    if (colon > 0)
-        host = display.left(colon);
-    if (colon >= 0) {
-        const int dot = display.indexOf('.', colon + 1);
-        number = dot > 0 ? display.mid(colon + 1, dot - colon - 1) : display.mid(colon + 1);
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+        number = qgetenv("WAYLAND_DISPLAY");
+    } else {
+        const QByteArray display = qgetenv("DISPLAY");
+        const int colon = display.indexOf(':');
+        if (colon > 0)
+            host = display.left(colon);
+        if (colon >= 0) {
+            const int dot = display.indexOf('.', colon + 1);
+            number = dot > 0 ? display.mid(colon + 1, dot - colon - 1) : display.mid(colon + 1);
+        }
     }
     return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QLatin1String("/ibus/bus/")
            + QString::fromLatin1(QDBusConnection::localMachineId()) + QLatin1Char('-') + QString::fromLocal8Bit(host)
@@ -564,6 +570,33 @@ bool hasSessionBus()
 }
 
 } // namespace
+
+void takeTheSessionsInputMethod()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_IM_MODULE") || !hasSessionBus())
+        return;
+    // Only for the session's display: not on a platform of no desktop (the
+    // offscreen platform of the tests).
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")) && !platform.startsWith(QLatin1String("wayland")))
+        return;
+    // A connection of its own, not the session bus's shared one: made before
+    // the application, it goes again before the application is made.
+    const QString name = QStringLiteral("zenbako-session-input-method");
+    QByteArray module;
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        if (bus.isConnected()) {
+            if (hasOwner(bus, kFcitxService))
+                module = "fcitx";
+            else if (hasOwner(bus, kIBusService))
+                module = "ibus";
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    if (!module.isEmpty())
+        qputenv("QT_IM_MODULE", module);
+}
 
 bool enabled()
 {

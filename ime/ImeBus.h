@@ -5,13 +5,16 @@
 // focused widget.
 //
 // Which framework: the one Qt's input-method module talks to, named by
-// QT_IM_MODULE ("fcitx", "fcitx5" or "ibus"); without one (the offscreen
+// QT_IM_MODULE ("fcitx", "fcitx5" or "ibus"): the user's, or the one the
+// program names before the application is made for the input method the
+// session runs (takeTheSessionsInputMethod); without one (the offscreen
 // platform of the tests, a desktop without an input method) nothing is asked
 // and the Qt hints set by the handler are all there is. At each switch the
 // worker asks the session bus whether fcitx5's controller is there (fcitx5
 // also serves ibus clients); if not, and the module is ibus, it goes to the
 // ibus daemon on the bus that ibus publishes (IBUS_ADDRESS, else the address
-// file Qt's ibus module reads: IBUS_ADDRESS_FILE or the display's).
+// file Qt's ibus module reads: IBUS_ADDRESS_FILE, or the one ibus writes for
+// the session's Wayland display, else for its X display).
 //
 // - fcitx5: the controller (org.fcitx.Fcitx5, /controller,
 //   org.fcitx.Fcitx.Controller1) switches its most recently focused input
@@ -52,6 +55,17 @@ class QObject;
 namespace imebus {
 
 enum class Framework { None, Fcitx5, IBus };
+
+// Before the application is made: when the user has not named Qt's
+// input-method module (QT_IM_MODULE unset or empty), names the one for the
+// input method the session runs, as a session set up for it would have
+// named it: "fcitx" when fcitx5 holds its name on the session bus, else
+// "ibus" when the ibus daemon does (GNOME starts the daemon itself, and then
+// im-config names no module). Nothing when neither runs, the session has
+// no bus, or QT_QPA_PLATFORM names a platform of no desktop (offscreen).
+// One connection of its own to the session bus, closed again, its calls
+// answered within a few tenths of a second or given up.
+void takeTheSessionsInputMethod();
 
 // True when switches go to a running framework: an X11 or Wayland display
 // and QT_IM_MODULE naming fcitx5 or ibus. Read once.

@@ -10,7 +10,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQueue>
@@ -18,6 +21,7 @@
 #include <QWindow>
 
 #include <optional>
+#include <utility>
 
 namespace imepace {
 namespace {
@@ -116,7 +120,7 @@ public:
             m_sent.dequeue();
             if (m_sent.isEmpty())
                 m_sentLimit.stop();
-        } else if (busy()) {
+        } else if (waits(*input)) {
             // Keys the input gate hands back (kept for a window as it
             // opened or closed, a click kept after them) were let through
             // before any still waiting here: ahead of those. Nothing else
@@ -138,10 +142,26 @@ public:
         m_awaited = window;
         m_awaiting = true;
         m_focusLimit.start();
+        // One that has it already (the window a closing one stood over,
+        // given the focus back before the close was told): once the switch
+        // for its control is done.
+        if (window && window == QGuiApplication::focusWindow())
+            QMetaObject::invokeMethod(
+                this, [this] { imebus::whenSettled(this, [this] { focusCame(); }); }, Qt::QueuedConnection);
     }
 
 private:
     bool busy() const { return m_answering || !m_waiting.isEmpty() || !m_sent.isEmpty(); }
+    // Whether the input waits: anything while the one let through before
+    // it is not answered, or inputs wait or are on their way back; a key
+    // also while a window it belongs to has not taken the focus with the
+    // switch for its control done. That holds at any pace: a key typed 30
+    // ms after the Enter that opens a window, the Enter answered already,
+    // goes to that window once its switch is done, as in a burst (let
+    // through, the window manager's focus and the switch came after it,
+    // and the key reached the new window's input method switched off). A
+    // click goes on: it chooses where the keys go (the gate).
+    bool waits(const Input &in) const { return busy() || (m_awaiting && in.isKey()); }
 
     void focusCame()
     {
@@ -315,6 +335,98 @@ private:
     QTimer m_focusLimit;
 };
 
+// The composition the input method shows in a widget with the focus, as
+// its events gave it, and the keys that reach that widget while it is
+// shown. Every input method keeps a letter, Space, Enter, Tab or Backspace
+// typed while it composes (it composes on, converts or commits): one that
+// reaches the widget itself tells that the input method has gone, its
+// process ended, mid-word. Its front end has handed the widget nothing of
+// what it had composed, which stays shown, and commits it later if at all
+// (Qt's ibus module as the focus next moves): the letters typed meanwhile
+// went in ahead of it ("tamagoyaki" stored as akiたまごy),
+// or, in a grid whose closed cell the composition had opened, into nothing
+// (the grid took them as keys of its own). So the kana shown are committed
+// into the widget first, as shown, and the key goes on after them, to the
+// widget that has the focus then (the cell's editor, which the commit
+// opened into the grid's focus).
+class ShownComposition final : public QObject {
+public:
+    explicit ShownComposition(QObject *widget) : QObject(widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::InputMethod:
+            // Only its own, with the focus: a grid hands its closed cell's
+            // editor the composition it is given, and a box for numbers
+            // drops what still comes.
+            if (watched == QGuiApplication::focusObject())
+                m_shown = focusTakesComposition() ? static_cast<QInputMethodEvent *>(event)->preeditString()
+                                                  : QString();
+            return false;
+        case QEvent::FocusOut:
+            m_shown.clear();
+            return false;
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (m_shown.isEmpty() || watched != QGuiApplication::focusObject() || !keptWhileComposing(*key))
+                return false;
+            qCInfo(lcPace, "a key reached a composition shown: the input method has gone; its kana are committed first");
+            QGuiApplication::inputMethod()->reset();
+            // What the front end has not committed or taken away as it was
+            // reset, the widget takes as it showed it.
+            if (!m_shown.isEmpty()) {
+                QInputMethodEvent commit;
+                commit.setCommitString(std::exchange(m_shown, QString()));
+                QCoreApplication::sendEvent(watched, &commit);
+            }
+            QObject *now = QGuiApplication::focusObject();
+            if (!now || now == watched)
+                return false;
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                           key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+            copy.setTimestamp(key->timestamp());
+            QCoreApplication::sendEvent(now, &copy);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool keptWhileComposing(const QKeyEvent &key)
+    {
+        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Backspace:
+            return true;
+        default:
+            return !key.text().isEmpty() && key.text().at(0).isPrint();
+        }
+    }
+
+    QString m_shown;
+};
+
+// Each widget that takes the focus gets its watch, once.
+void watchCompositions()
+{
+    static const char *const kWatched = "zenbakoImeShownWatched";
+    QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, [](QObject *now) {
+        if (now && now->isWidgetType() && !now->property(kWatched).toBool()) {
+            now->setProperty(kWatched, true);
+            new ShownComposition(now);
+        }
+    });
+}
+
 QPointer<Order> &theOrder()
 {
     static QPointer<Order> order;
@@ -325,12 +437,21 @@ QPointer<Order> &theOrder()
 
 void beforeTheApplication()
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    imebus::takeTheSessionsInputMethod();
     if (!qEnvironmentVariableIsSet("IBUS_ENABLE_SYNC_MODE"))
         qputenv("IBUS_ENABLE_SYNC_MODE", "1");
 }
 
 void install()
 {
+    static bool watching = false;
+    if (!watching && imebus::enabled()) {
+        watching = true;
+        watchCompositions();
+    }
     if (theOrder() || !imebus::enabled() || !xserver::available())
         return;
     auto *order = new Order(qGuiApp);

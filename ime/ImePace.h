@@ -30,11 +30,12 @@
 // The next key waiting then goes back to the program through the X server
 // (a SendEvent to the program's own window: its original time and state,
 // to the window that has the focus now), so it reaches the input context
-// as a key typed at that moment does. A key typed at a pace never waits:
-// nothing comes after it before it has been answered. Nothing waits for a
-// key's release, nor for a character typed where the input method takes no
-// part (a digit into a number box, no Control or Alt): it moves no focus,
-// so the keys after it go on as they come.
+// as a key typed at that moment does. A key typed at a pace never waits
+// (nothing comes after it before it has been answered) but for a window
+// that opens or closes, below. Nothing waits for a key's release, nor for
+// a character typed where the input method takes no part (a digit into a
+// number box, no Control or Alt): it moves no focus, so the keys after it
+// go on as they come.
 //
 // Clicks (buttons 1 to 3) are kept in the same order: a click made behind
 // keys waiting waits with them (sent back as the X server's core button
@@ -46,12 +47,23 @@
 // As a window of the program opens or closes, the keys waiting wait for
 // the window that takes the focus (awaitFocus, told by the input gate) and
 // the switch there, and go to it then; keys the gate sends back (kept for
-// that window before they reached the input method) go ahead of them.
+// that window before they reached the input method) go ahead of them. So
+// do the keys typed meanwhile, at any pace: a key typed 30 ms after the
+// Enter that opens a window, the Enter answered already, waits as a key of
+// a burst does (let through, it reached the new window's input method
+// before the switch there, switched off: "m磯知る" for "misosiru").
 //
 // Nothing waits for long: a key or click is given inputlimits::kAnswerMs at most
 // (an input method that hangs, a switch that cannot be confirmed), after
 // which everything waiting goes on at once, as it would have without the
 // order: the order of the keys is lost then, never the keys.
+//
+// An input method that goes away mid-word (its process ended) leaves its
+// composition shown in the field, and the keys typed next reach the field
+// itself: a key every input method keeps while it composes (a letter,
+// Space, Enter, Tab, Backspace) reaching a field that shows a composition
+// has the field take the kana shown first, and goes on after them (install
+// watches every widget that takes the focus, on X and off it).
 //
 // Under ibus the daemon answers the module's key only once the engine, a
 // process of its own, has answered it, and a call of ours to the daemon is
@@ -66,16 +78,25 @@ class QWindow;
 
 namespace imepace {
 
-// Has Qt's ibus module wait for the daemon's answer to each key it hands
-// over (its synchronous mode, IBUS_ENABLE_SYNC_MODE, unless the user set
-// it): called before the application is made, where the module reads it.
-// Only so can the order wait for ibus's answer: the daemon answers the
-// module once the engine has, and nothing of ours is answered after it.
+// Called before the application is made, where Qt reads what it sets; each
+// is left as the user set it:
+// - on a Wayland session with an X server beside it (Xwayland: WAYLAND_DISPLAY
+//   and DISPLAY both set), Qt's xcb platform (QT_QPA_PLATFORM=xcb), however
+//   the program is started: the order works on the X connection only, and
+//   every rule of input is made and measured there;
+// - Qt's input-method module for the input method the session runs
+//   (QT_IM_MODULE, imebus::takeTheSessionsInputMethod): GNOME runs ibus and
+//   names no module;
+// - Qt's ibus module waits for the daemon's answer to each key it hands
+//   over (its synchronous mode, IBUS_ENABLE_SYNC_MODE). Only so can the
+//   order wait for ibus's answer: the daemon answers the module once the
+//   engine has, and nothing of ours is answered after it.
 void beforeTheApplication();
 
 // Installs the filter on the application's X connection when the program
-// switches a running input method (imebus::enabled(), on the xcb platform);
-// does nothing otherwise, or when installed already.
+// switches a running input method (imebus::enabled(), on the xcb platform),
+// and the watch of the compositions shown when it switches one on any
+// platform; does nothing otherwise, or when installed already.
 void install();
 bool installed();
 

@@ -11,7 +11,12 @@
 //       and begun anew), says "started" (or "ended <code>" when the start
 //       ended the program) and ends without closing the file, as a kill
 //       leaves it.
+//   program_start <program folder> end
+//       Starts the program as above, says "started", and at a line on its
+//       input ends as the program ends: its event loop left as
+//       "システムの終了" leaves it, the file closed as the end closes it.
 
+#include "app/FormMenu.h"
 #include "app/MainModule.h"
 #include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
@@ -19,10 +24,13 @@
 #include "ui/WinLib.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 int main(int argc, char *argv[])
 {
@@ -39,11 +47,19 @@ int main(int argc, char *argv[])
                   << qPrintable(QString(box.text).replace(QStringLiteral("\r\n"), QStringLiteral("|"))) << std::endl;
         return QMessageBox::Ok;
     });
-    db::endAtFileWriteForTesting(std::atoi(argv[2]));
+    const bool ends = std::strcmp(argv[2], "end") == 0;
+    db::endAtFileWriteForTesting(ends ? 0 : std::atoi(argv[2]));
     const int code = Main(QString::fromLocal8Bit(argv[1]));
     if (code != kStartRunning) {
         std::cout << "ended " << code << std::endl;
         std::_Exit(0);
+    }
+    if (ends) {
+        std::cout << "started" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        QTimer::singleShot(0, &app, [] { FormMenu::programEnd()(); });
+        return app.exec();
     }
     // The main window's first events, then the program's idle work.
     QCoreApplication::processEvents();

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,6 +75,7 @@ struct Folders {
         paths.dataPath = t.folder();
         paths.backupPath = t.folder() + QStringLiteral("BUCKUP/");
         QDir().mkpath(paths.appPath);
+        QDir().mkpath(paths.backupPath);
     }
 };
 
@@ -647,6 +649,106 @@ private slots:
         backup::setFailurePoint({});
         QVERIFY(t.reopen());
         QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+    }
+
+    // A backup folder that is not there (a USB stick not plugged in, a
+    // share not mounted, a folder deleted) is never made: the backup is
+    // refused with a box before anything is touched, or, when the medium is
+    // taken out while the database is compacted, before the backup file is
+    // written; the database and the previous backup stay as they were, and
+    // no work file is left.
+    void missingBackupFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("backup"); // under the test folder
+        QTest::addColumn<bool>("pulledOut"); // there at first, gone during the compaction
+        QTest::newRow("a USB stick not plugged in") << "media/usb/KYUSYOKU/" << false;
+        QTest::newRow("a folder deleted, its parent there") << "BUCKUP2/" << false;
+        QTest::newRow("the stick taken out during the backup") << "media/usb/KYUSYOKU/" << true;
+    }
+    void missingBackupFolderIsRefused()
+    {
+        QFETCH(QString, backup);
+        QFETCH(bool, pulledOut);
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        QVERIFY(backedUp(f.paths)); // a work file and a backup of the first food
+        addFood(2, QStringLiteral("食パン"));
+        const QString medium = t.folder() + QStringLiteral("media/usb/");
+        f.paths.backupPath = t.folder() + backup;
+        if (pulledOut) {
+            QVERIFY(QDir().mkpath(f.paths.backupPath));
+            backup::setFailurePoint([&](Step s) {
+                if (s == Step::Compact)
+                    QDir(medium).removeRecursively();
+                return false;
+            });
+        }
+        struct stat liveBefore {};
+        QVERIFY(::stat(QFile::encodeName(t.path()).constData(), &liveBefore) == 0);
+        QStringList before;
+        for (QDirIterator it(t.folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();)
+            before << it.next();
+        before.sort();
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
+        VERIFY_MESSAGES(ms);
+        QCOMPARE(ms.shown().size(), 1);
+        QCOMPARE(ms.shown().first().title, kBackupCaption);
+        QCOMPARE(ms.shown().first().icon, QMessageBox::Warning);
+        QCOMPARE(ms.texts().first(),
+                 QStringLiteral("バックアップフォルダ %1 がありません．\r\n"
+                                "USB メモリなどに保存するときは，差し込んでから（ネットワーク上のフォルダは，つないでから）"
+                                "もう一度保存をクリックして下さい．\r\n"
+                                "このパソコンのフォルダに保存するときは，そのフォルダを作るか，"
+                                "「給食.ini」の[BACKUP]を確認して下さい．このプログラムはバックアップフォルダを作りません．")
+                     .arg(f.paths.backupPath));
+        backup::setFailurePoint({});
+        QVERIFY(!QFileInfo::exists(f.paths.backupPath));
+        QVERIFY(db::isOpen());
+        QCOMPARE(foods(), (QStringList{QStringLiteral("精白米"), QStringLiteral("食パン")}));
+        QVERIFY(!QFile::exists(f.paths.workFile()) || !pulledOut);
+        if (!pulledOut) {
+            // Nothing touched: the live file not replaced, nothing made or
+            // removed (the work folder holds the last backup's work file).
+            struct stat liveAfter {};
+            QVERIFY(::stat(QFile::encodeName(t.path()).constData(), &liveAfter) == 0);
+            QCOMPARE(liveAfter.st_ino, liveBefore.st_ino);
+            QStringList after;
+            for (QDirIterator it(t.folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+                 it.hasNext();)
+                after << it.next();
+            after.sort();
+            QCOMPARE(after, before);
+        }
+        // The backup of the first food is where it was.
+        f.paths.backupPath = t.folder() + QStringLiteral("BUCKUP/");
+        QVERIFY(backup::RestoreDatabase(f.paths, kRestoreCaption));
+        QCOMPARE(foods(), QStringList{QStringLiteral("精白米")});
+    }
+
+    // The work file of the last backup that cannot be deleted (here a folder
+    // of its name; in an office folder, another user's work folder that this
+    // one may not write): the box gives the system's error number and
+    // reason with the file.
+    void workFileThatCannotGoGivesTheSystemsReason()
+    {
+        TestDatabase t;
+        Folders f(t);
+        addFood(1, QStringLiteral("精白米"));
+        QVERIFY(QDir().mkpath(f.paths.workFile() + QStringLiteral("/kept")));
+        MessageScript ms;
+        ms.answer(QMessageBox::Ok);
+        QVERIFY(!backup::BackupDatabase(f.paths, kBackupCaption));
+        VERIFY_MESSAGES(ms);
+        QCOMPARE(ms.texts().first(), QStringLiteral("一時ファイルTemp_DB.mdbの初期化に失敗しました。読取専用になっていないか確認してください。"
+                                                    "\r%1\r%2: %3")
+                                         .arg(EISDIR)
+                                         .arg(f.paths.workFile(), QString::fromLocal8Bit(std::strerror(EISDIR))));
+        QVERIFY(db::isOpen());
+        QVERIFY(!QFile::exists(f.paths.backupFile()));
     }
 
     void sameFolderIsRefusedBeforeAnythingIsTouched()

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabasePrepared.h"
+#include "db/DatabaseProgress.h"
 #include "db/DatabaseReader.h"
 #include "db/DatabaseRowWatch.h"
 #include "db/DatabaseFileWatch.h"
@@ -52,6 +53,29 @@ private slots:
         DbError err;
         QVERIFY(!db::open(path, &err));
         QCOMPARE(err.number, 26); // SQLITE_NOTADB
+    }
+
+    // A statement that runs long calls the tick while it runs (a busy
+    // window paints itself meanwhile, db/DatabaseProgress.h), no more often
+    // than the interval; once the ticking is gone, statements run without.
+    void aLongStatementTicksWhileItRuns()
+    {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        const QString counting = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000) SELECT count(*) FROM n");
+        int ticks = 0;
+        QElapsedTimer ran;
+        {
+            db::TickWhileRunning ticking(g_DB(), [&ticks] { ++ticks; }, 5);
+            ran.start();
+            QCOMPARE(db::scalar(counting).toInt(), 2000000);
+        }
+        const qint64 ms = ran.elapsed();
+        QVERIFY2(ticks >= 1 && ticks <= ms / 5 + 1, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(ms)));
+        const int before = ticks;
+        QCOMPARE(db::scalar(counting).toInt(), 2000000);
+        QCOMPARE(ticks, before);
     }
 
     // Either lock: a guard that takes the write lock at its start is a

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <random>
 
@@ -23,6 +24,8 @@ private slots:
     void eraMonthInFullWidth();
     void formattedNumberIsTheFormatsNumber_data();
     void formattedNumberIsTheFormatsNumber();
+    void numbersAreToCharsDigitsRounded_data();
+    void numbersAreToCharsDigitsRounded();
     void aPatternKeptGivesWhatItGaveReadAnew_data();
     void aPatternKeptGivesWhatItGaveReadAnew();
 };
@@ -259,6 +262,148 @@ void TestFormat::formattedNumberIsTheFormatsNumber()
                                  .arg(pattern)
                                  .arg(fast, 0, 'g', 17)
                                  .arg(text, 0, 'g', 17)));
+    }
+}
+
+namespace {
+
+// What Format gives a double, worked out apart from it: the digits
+// std::to_chars writes (15 significant digits, or a single's shortest ones
+// for a value that is a single's and no whole number), placed by the
+// exponent to_chars gives and rounded half away from zero in integers.
+// decimals < 0: the pattern "" (the value as it is, no trailing zeros);
+// otherwise a pattern of "0" and that many decimals. For magnitudes from
+// 1e-4 up to 1e15, which Format writes without an exponent.
+QString byToChars(double v, int decimals)
+{
+    using i128 = __int128;
+    const auto power = [](int n) {
+        i128 p = 1;
+        while (n-- > 0)
+            p *= 10;
+        return p;
+    };
+    char buf[64];
+    const bool single = v != std::floor(v) && double(float(v)) == v;
+    const std::to_chars_result r = single ? std::to_chars(buf, buf + sizeof buf, float(v), std::chars_format::scientific)
+                                          : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const std::string text(buf, r.ptr); // "-d.ddddde+xx"
+    const bool negative = text[0] == '-';
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (text[i] != '.')
+            digits += text[i];
+    const int exponent = std::stoi(text.substr(e + 1));
+    // v = digits * 10^(exponent - (n - 1))
+    i128 m = 0;
+    for (char c : digits)
+        m = m * 10 + (c - '0');
+    const int scale = exponent - int(digits.size()) + 1;
+    if (decimals < 0) {
+        // The digits alone, the point placed, trailing zeros of the
+        // decimals dropped.
+        const int n = int(digits.size());
+        const int point = exponent + 1; // digits before the point
+        QString whole = point <= 0 ? QStringLiteral("0") : QString();
+        for (int i = 0; i < point; ++i)
+            whole += QLatin1Char(i < n ? digits[std::size_t(i)] : '0');
+        QString frac(std::max(-point, 0), QLatin1Char('0'));
+        for (int i = std::max(point, 0); i < n; ++i)
+            frac += QLatin1Char(digits[std::size_t(i)]);
+        while (frac.endsWith(QLatin1Char('0')))
+            frac.chop(1);
+        return (negative && m != 0 ? QStringLiteral("-") : QString()) + whole
+            + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+    }
+    // Rounded to the decimals: m * 10^(scale + decimals), a half away from
+    // zero.
+    const int shift = scale + decimals;
+    i128 n = 0;
+    if (shift >= 0) {
+        n = m * power(shift);
+    } else {
+        const i128 p = power(-shift);
+        n = m / p + (2 * (m % p) >= p ? 1 : 0);
+    }
+    const i128 unit = power(decimals);
+    QString out = QString::number(qint64(n / unit));
+    if (decimals > 0)
+        out += QLatin1Char('.') + QString::number(qint64(n % unit)).rightJustified(decimals, QLatin1Char('0'));
+    return (negative && n != 0 ? QStringLiteral("-") : QString()) + out;
+}
+
+} // namespace
+
+void TestFormat::numbersAreToCharsDigitsRounded_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("the value") << "" << -1;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("0.0") << "0.0" << 1;
+    QTest::newRow("0.00") << "0.00" << 2;
+    QTest::newRow("0.000") << "0.000" << 3;
+}
+
+void TestFormat::numbersAreToCharsDigitsRounded()
+{
+    // Format and formattedNumber make their digits themselves; the oracle
+    // takes them from std::to_chars. Where rounding carries into the next
+    // power of ten (0.7 + 0.1 + 0.1 + 0.1 is 0.99999999999999989, whose 15
+    // digits are 1.00000000000000) the point moves with it.
+    QFETCH(QString, pattern);
+    QFETCH(int, decimals);
+    QList<double> values{0.7 + 0.1 + 0.1 + 0.1, 99.99999999999999, 0.9999999999999999, 9.999999999999998,
+                         999999.9999999999, 0.09999999999999999, 0.0009999999999999999};
+    for (int k = -4; k <= 14; ++k) {
+        const double p = std::pow(10.0, k);
+        double below = p, above = p;
+        for (int step = 0; step < 4; ++step) {
+            values << below << above;
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, HUGE_VAL);
+        }
+        // A half of each shown place below the power: 9.95, 0.995, ...
+        for (int d = 0; d <= 4; ++d)
+            values << p - 0.5 * std::pow(10.0, -d) << p - 0.05 * std::pow(10.0, -d);
+    }
+    double tenths = 0;
+    for (int i = 0; i < 1000; ++i)
+        values << (tenths += 0.1);
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 20000; ++i) {
+        double v = unit(random) * std::pow(10.0, int(random() % 18) - 4);
+        if (i % 4 == 0)
+            v = std::round(v * 1000) / 1000;                      // typed, halves among them
+        else if (i % 4 == 1)
+            v = double(float(v));                                 // a single column's value
+        else if (i % 4 == 2)
+            v = std::nextafter(std::round(v * 100) / 100, 0.0);   // just below a typed value
+        values << v;
+    }
+    const qsizetype count = values.size();
+    for (qsizetype i = 0; i < count; ++i)
+        values << -values.at(i);
+    for (double v : std::as_const(values)) {
+        if (std::fabs(v) < 1e-4 || std::fabs(v) >= 1e15)
+            continue;
+        const QString expected = byToChars(v, decimals);
+        const QString text = Format(v, pattern);
+        if (text != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 under \"%2\": \"%3\", to_chars's digits give \"%4\"")
+                                 .arg(v, 0, 'g', 17)
+                                 .arg(pattern, text, expected)));
+        if (decimals >= 0) {
+            const double number = formattedNumber(v, pattern);
+            if (number != expected.toDouble())
+                QFAIL(qPrintable(QStringLiteral("formattedNumber(%1, \"%2\") = %3, to_chars's digits give %4")
+                                     .arg(v, 0, 'g', 17)
+                                     .arg(pattern)
+                                     .arg(number, 0, 'g', 17)
+                                     .arg(expected)));
+        }
     }
 }
 

@@ -207,6 +207,58 @@ private slots:
         QCOMPARE(row.at(4), QString::number(foods * (foods + 1) / 2)); // 熱量
     }
 
+    // A dish served to part of its meal's heads: department 2's meal of
+    // 4/3 (総数 6) with a dish of 食数 3. A line a head weighs 食数/総数 of its
+    // quantity (rice "100": 50 g, 175 kcal), a line for the dish's servings
+    // its quantity over the servings times the same share (potato "300":
+    // 50 g, 40 kcal).
+    void servingsApartFromTheMealsHeadCount()
+    {
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 食数, 献立印刷) VALUES (61, 6, 3, 0)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES "
+                                  "(61, 1, 1, 101, '100'), (61, 2, 1, 102, '300')"));
+        MessageScript script;
+        QCOMPARE(shown(buildEiyoKanriJyokyo(2024, 4, 0, 2)), BuildResult::Built);
+        VERIFY_MESSAGES(script);
+        const auto columns = [](const QString &row) {
+            const QStringList c = row.split(QLatin1Char(' '));
+            return QStringList{c.at(0), c.at(2), c.at(4)}; // 群ID 純使用 熱量
+        };
+        const QStringList rows = groups(3);
+        QCOMPARE(columns(rows.at(0)), (QStringList{"10", "50", "175"}));
+        QCOMPARE(columns(rows.at(1)), (QStringList{"20", "50", "40"}));
+    }
+
+    // Each quantity text counts as itself, however like another it is:
+    // two lines of rice a head in department 2's dish (食数 = 総数 6), the
+    // texts read once each for the month.
+    void eachQuantityTextCountsAsItself_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("grams"); // 純使用 of rice
+        QTest::newRow("100 and 105") << "100" << "105" << "205";
+        QTest::newRow("105 and 100") << "105" << "100" << "205";
+        QTest::newRow("full-width, one character apart") << "１００" << "１０５" << "205";
+        QTest::newRow("a fraction and another") << "1/2" << "1/4" << "0.8";
+    }
+
+    void eachQuantityTextCountsAsItself()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, grams);
+        runFixture(QStringLiteral("INSERT INTO 給食内訳 (献立ID, 給食ID, 食数, 献立印刷) VALUES (61, 6, 6, 0)"));
+        runFixture(QStringLiteral("INSERT INTO 献立内訳 (献立ID, 行, 項, 食品ID, 数量) VALUES (61, 1, 1, 101, ?), (61, 2, 1, 101, ?)"),
+                   {first, second});
+        MessageScript script;
+        QCOMPARE(shown(buildEiyoKanriJyokyo(2024, 4, 0, 2)), BuildResult::Built);
+        VERIFY_MESSAGES(script);
+        const QStringList rice = groups(3).at(0).split(QLatin1Char(' '));
+        QCOMPARE(rice.at(0), QStringLiteral("10"));
+        QCOMPARE(rice.at(2), grams);
+    }
+
     void allMenusCountsMarkedDishes()
     {
         MessageScript script;

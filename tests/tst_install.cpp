@@ -1,6 +1,7 @@
 // The installed program: cmake --install into a temporary prefix, the
-// installed command started as the menu entry starts it, in a new home; and
-// the Debian package CPack makes of the same install.
+// installed command started as the menu entry starts it, in a new home; the
+// Debian package CPack makes of the same install; and the package's version,
+// which grows with each commit (cmake/package_version.py).
 
 #include "support/TestSupport.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,11 +26,13 @@ struct Run {
     QString output; // standard output and error
 };
 
-Run run(const QString &program, const QStringList &arguments, const QString &folder = QString())
+Run run(const QString &program, const QStringList &arguments, const QString &folder = QString(),
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(folder);
+    p.setProcessEnvironment(env);
     p.start(program, arguments);
     Run r;
     r.ok = p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -66,6 +68,31 @@ bool mainMenuUp(qint64 pid, const QString &program)
     return false;
 }
 
+// The package's version for the source folder `source`, as CPack names the
+// package: what cmake/package_version.py prints, and its warning.
+struct Version {
+    QString version;
+    QString warning;
+};
+
+Version packageVersion(const QString &source)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("ZENBAKO_PYTHON", QStringLiteral("python3")),
+            {qEnvironmentVariable("ZENBAKO_SOURCE_DIR") + QStringLiteral("/cmake/package_version.py"), source,
+             QStringLiteral("5.0.0")});
+    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const QString warning = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    const QString version = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    return {ok ? version : QString(), warning};
+}
+
+// dpkg's order of two versions: the order apt upgrades by.
+bool dpkgGreater(const QString &later, const QString &earlier)
+{
+    return run(QStringLiteral("dpkg"), {QStringLiteral("--compare-versions"), later, QStringLiteral("gt"), earlier}).ok;
+}
+
 } // namespace
 
 class TestInstall : public QObject {
@@ -96,7 +123,9 @@ private slots:
                                        QStringLiteral("libKanapad.so")};
         QCOMPARE(entries(programs), installed);
         for (const QString &file : {QStringLiteral("bin/zenbako"), QStringLiteral("share/applications/zenbako.desktop"),
-                                    QStringLiteral("share/icons/hicolor/scalable/apps/zenbako.svg")})
+                                    QStringLiteral("share/icons/hicolor/scalable/apps/zenbako.svg"),
+                                    QStringLiteral("share/doc/zenbako/copyright"),
+                                    QStringLiteral("share/doc/zenbako/changelog.gz")})
             QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + file), qPrintable(file));
         // Nothing of the build folder is named in what was installed.
         for (const QString &file : installed) {
@@ -143,9 +172,11 @@ private slots:
         QCOMPARE(entries(buildPrograms), buildProgramsBefore);
     }
 
-    // The package of the same install: the dependencies as Debian names
-    // them, the programs, the menu entry (valid) and the icon, and nothing
-    // of a program folder.
+    // The package of the same install: named by the version of the commit
+    // the source folder is at, the dependencies as Debian names them, the
+    // programs, the menu entry (valid) and the icon, the copyright and the
+    // changelog of that version, no maintainer script, nothing of a program
+    // folder, and nothing lintian counts as an error.
     void packageHoldsTheProgramAndItsEntry()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
@@ -159,6 +190,9 @@ private slots:
         const QStringList debs = QDir(scratch.path()).entryList({QStringLiteral("zenbako_*.deb")}, QDir::Files);
         QCOMPARE(debs.size(), 1);
         const QString deb = scratch.filePath(debs.first());
+        const Version version = packageVersion(qEnvironmentVariable("ZENBAKO_SOURCE_DIR"));
+        QVERIFY2(!version.version.isEmpty(), qPrintable(version.warning));
+        QCOMPARE(debs.first(), QStringLiteral("zenbako_%1_amd64.deb").arg(version.version));
 
         const Run info = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), deb});
         QVERIFY2(info.ok, qPrintable(info.output));
@@ -176,21 +210,13 @@ private slots:
               QStringLiteral("fonts-morisawa-bizud-mincho"), QStringLiteral("xdg-utils"), QStringLiteral(" file")})
             QVERIFY2(depends.contains(package), qPrintable(package + QStringLiteral(" not in ") + depends));
         QVERIFY2(recommends.contains(QStringLiteral("fcitx5 | ibus")), qPrintable(info.output));
-        // Its only maintainer scripts are CPack's ldconfig, for the library
-        // under /usr/lib: nothing that could touch a program folder.
+        // No maintainer script: nothing runs at an install, upgrade or
+        // removal that could touch a program folder (nor ldconfig for
+        // libKanapad.so, which no other program looks for).
         const QString control = scratch.filePath(QStringLiteral("control"));
         const Run controlFiles = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), deb, control});
         QVERIFY2(controlFiles.ok, qPrintable(controlFiles.output));
-        static const QRegularExpression harmless(
-            QStringLiteral(R"(^(#!/bin/sh|set -e|if \[ "\$1" = "[a-z]+" \]; then|ldconfig|fi|)$)"));
-        for (const QString &name : {QStringLiteral("preinst"), QStringLiteral("postinst"), QStringLiteral("prerm"),
-                                    QStringLiteral("postrm")}) {
-            QFile script(control + QLatin1Char('/') + name);
-            if (!script.open(QIODevice::ReadOnly))
-                continue;
-            for (const QString &line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n')))
-                QVERIFY2(harmless.match(line.trimmed()).hasMatch(), qPrintable(name + QStringLiteral(": ") + line));
-        }
+        QCOMPARE(entries(control), QStringList({QStringLiteral("control"), QStringLiteral("md5sums")}));
 
         const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
         QVERIFY2(contents.ok, qPrintable(contents.output));
@@ -210,6 +236,94 @@ private slots:
         const Run validate = run(QStringLiteral("desktop-file-validate"),
                                  {tree + QStringLiteral("/usr/share/applications/zenbako.desktop")});
         QVERIFY2(validate.ok && validate.output.trimmed().isEmpty(), qPrintable(validate.output));
+
+        // The changelog's entry is this version's.
+        const QString doc = tree + QStringLiteral("/usr/share/doc/zenbako/");
+        QVERIFY(QFileInfo(doc + QStringLiteral("copyright")).isFile());
+        const Run changelog = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), doc + QStringLiteral("changelog.gz")});
+        QVERIFY2(changelog.ok, qPrintable(changelog.output));
+        QVERIFY2(changelog.output.startsWith(QStringLiteral("zenbako (%1) ").arg(version.version)),
+                 qPrintable(changelog.output));
+
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+            QSKIP("no lintian here (scripts/install-deps installs it)");
+        const Run lintian = run(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});
+        QVERIFY2(lintian.ok, qPrintable(lintian.output));
+    }
+
+    // The package's version orders the commits as apt upgrades: a later
+    // commit, a merge after the commits it brings in, gives a greater
+    // version; a version that cannot know its commit's place (a shallow
+    // clone, a folder outside git) says so and sorts below every one that
+    // does, but above 5.0.0, the version of every package made before.
+    void versionGrowsWithTheCommits()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty())
+            QSKIP("no git here (scripts/install-deps installs it)");
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString repo = scratch.filePath(QStringLiteral("repo"));
+        QVERIFY(QDir().mkpath(repo));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"})
+            env.insert(QString::fromLatin1(name), QStringLiteral("cook"));
+        for (const char *name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"})
+            env.insert(QString::fromLatin1(name), QStringLiteral("cook@kitchen.invalid"));
+        const auto git = [&](const QStringList &arguments, const QString &folder) {
+            const Run r = run(QStringLiteral("git"), arguments, folder, env);
+            return r.ok ? QString() : r.output;
+        };
+        const auto commit = [&](const QString &message) {
+            return git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"),
+                        QStringLiteral("-m"), message},
+                       repo);
+        };
+
+        const Version outside = packageVersion(repo);
+        QCOMPARE(outside.version, QStringLiteral("5.0.0+git0.unknown"));
+        QVERIFY2(outside.warning.contains(QStringLiteral("not a git checkout")), qPrintable(outside.warning));
+        QCOMPARE(git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}, repo),
+                 QString());
+        QCOMPARE(commit(QStringLiteral("first")), QString());
+        const Version first = packageVersion(repo);
+        QVERIFY2(first.version.startsWith(QStringLiteral("5.0.0+git1.")), qPrintable(first.version));
+        QVERIFY2(first.warning.isEmpty(), qPrintable(first.warning));
+
+        // A branch of three commits beside one on main, then merged.
+        QCOMPARE(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("side")}, repo),
+                 QString());
+        for (const QString &message : {QStringLiteral("side 1"), QStringLiteral("side 2"), QStringLiteral("side 3")})
+            QCOMPARE(commit(message), QString());
+        const Version side = packageVersion(repo);
+        QCOMPARE(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}, repo), QString());
+        QCOMPARE(commit(QStringLiteral("second")), QString());
+        const Version second = packageVersion(repo);
+        QCOMPARE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("--no-ff"), QStringLiteral("-m"),
+                      QStringLiteral("merge side"), QStringLiteral("side")},
+                     repo),
+                 QString());
+        const Version merged = packageVersion(repo);
+
+        // A clone of the last commit alone, and a folder inside the
+        // repository that is no checkout of its own.
+        const QString shallowClone = scratch.filePath(QStringLiteral("shallow"));
+        QCOMPARE(git({QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--depth"), QStringLiteral("1"),
+                      QStringLiteral("file://") + repo, shallowClone},
+                     scratch.path()),
+                 QString());
+        const Version shallow = packageVersion(shallowClone);
+        QVERIFY2(shallow.version.startsWith(QStringLiteral("5.0.0+git0.shallow.")), qPrintable(shallow.version));
+        QVERIFY2(shallow.warning.contains(QStringLiteral("git fetch --unshallow")), qPrintable(shallow.warning));
+        const QString inner = repo + QStringLiteral("/unpacked");
+        QVERIFY(QDir().mkpath(inner));
+        QCOMPARE(packageVersion(inner).version, QStringLiteral("5.0.0+git0.unknown"));
+
+        const QList<std::pair<Version, Version>> laterEarlier = {
+            {second, first}, {side, first}, {merged, second}, {merged, side}, {first, shallow},
+            {first, outside}, {shallow, {QStringLiteral("5.0.0"), {}}}, {outside, {QStringLiteral("5.0.0"), {}}}};
+        for (const auto &[later, earlier] : laterEarlier)
+            QVERIFY2(dpkgGreater(later.version, earlier.version),
+                     qPrintable(later.version + QStringLiteral(" not after ") + earlier.version));
     }
 };
 

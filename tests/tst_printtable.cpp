@@ -633,6 +633,7 @@ void TestPrintTable::change(Way way, TestDatabase &t)
         paths.dataPath = t.folder();
         paths.backupPath = t.folder() + QStringLiteral("BUCKUP/");
         QDir().mkpath(paths.appPath);
+        QDir().mkpath(paths.backupPath); // the setup makes it; a backup never does
         QVERIFY(store->renameDish(11, QStringLiteral("栗ご飯"), &err));
         {
             MessageScript ms;

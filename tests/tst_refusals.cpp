@@ -110,6 +110,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #ifdef ZENBAKO_REAL_INPUT
 #include "RealInput.h"
@@ -1735,6 +1736,8 @@ private slots:
     void aNewRowIsTypedFromItsFirstCell();
     void aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace_data();
     void aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace();
+    void keysKeptForAWindowAreHandedOverOnce_data();
+    void keysKeptForAWindowAreHandedOverOnce();
 #ifdef ZENBAKO_REAL_INPUT
     void aBoxTakesOnlyInputMadeAfterItShowed_data();
     void aBoxTakesOnlyInputMadeAfterItShowed();
@@ -1745,6 +1748,10 @@ private slots:
     void keysKeptForAWindowReachItWithinSeconds();
     void aClickComesAfterTheKeysKeptBeforeIt_data();
     void aClickComesAfterTheKeysKeptBeforeIt();
+    void kanaTypedOnAsACellOpensAreKept_data();
+    void kanaTypedOnAsACellOpensAreKept();
+    void lettersTypedAfterTheInputMethodWentComeAfterItsKana_data();
+    void lettersTypedAfterTheInputMethodWentComeAfterItsKana();
     void aBoxWhoseShowingIsNotToldTakesItsClose_data();
     void aBoxWhoseShowingIsNotToldTakesItsClose();
     void kanaComposedAsAKeyEndsAnEditAreStoredBeforeItsRefusal_data();
@@ -2921,6 +2928,56 @@ void TestRefusals::aBoxClickedTakesTheKeysTypedNext()
     });
 }
 
+namespace {
+
+// Where keys typed through windows that open and close went: the focused
+// control, its text, what the file holds of `stored`.
+QString whereTheKeysWent(const QString &stored)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QString text;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        text = line->text();
+    return QStringLiteral("%1 %2 | %3")
+        .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
+                   : QStringLiteral("(none)"),
+             text, dump(stored));
+}
+
+// The file of a run through windows: April 1's menu, a unit and a shop.
+void menuWithAUnitAndAShop()
+{
+    typingscreens::menuOfApril1();
+    runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
+    runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
+}
+
+// The screen a run through windows starts from: 食品の登録 (170 foods) or
+// the menu editor.
+struct Opener {
+    std::unique_ptr<typingscreens::MenuEditorScreen> editor;
+    std::unique_ptr<typingscreens::FoodListScreen> foods;
+    QWidget *form = nullptr;
+    explicit Opener(const QString &screen)
+    {
+        if (screen == QStringLiteral("食品の登録")) {
+            foods = std::make_unique<typingscreens::FoodListScreen>(170);
+            form = foods->form();
+        } else {
+            editor = std::make_unique<typingscreens::MenuEditorScreen>();
+            form = editor->form();
+        }
+    }
+};
+
+// While it lasts, the editor's 献立リスト opens the list by its name.
+struct ListOpensByName {
+    ListOpensByName() { registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); }); }
+    ~ListOpensByName() { registerScreen(screens::FormKondateList, {}); }
+};
+
+} // namespace
+
 #ifdef ZENBAKO_REAL_INPUT
 namespace {
 
@@ -2971,28 +3028,6 @@ private:
     MessageHook m_previous;
 };
 
-// Where keys typed through windows that open and close went: the focused
-// control, its text, what the file holds of `stored`.
-QString whereTheKeysWent(const QString &stored)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QString text;
-    if (auto *line = qobject_cast<QLineEdit *>(focus))
-        text = line->text();
-    return QStringLiteral("%1 %2 | %3")
-        .arg(focus ? focus->window()->metaObject()->className() + QStringLiteral(":") + focus->objectName()
-                   : QStringLiteral("(none)"),
-             text, dump(stored));
-}
-
-// The file of a run through windows: April 1's menu, a unit and a shop.
-void menuWithAUnitAndAShop()
-{
-    typingscreens::menuOfApril1();
-    runFixture(QStringLiteral("INSERT INTO 単位マスター (単位ID, 単位名, 係数) VALUES (1, 'g', 1)"));
-    runFixture(QStringLiteral("INSERT INTO 商店マスター (商店ID, 商店名) VALUES (1, '青果店')"));
-}
-
 // A window shown without activation (the window manager never makes it
 // active by itself), its box focused, over a box that has the focus.
 struct NeverActivated {
@@ -3019,24 +3054,6 @@ struct NeverActivated {
     }
 };
 
-// The screen a run through windows starts from: 食品の登録 (170 foods) or
-// the menu editor.
-struct Opener {
-    std::unique_ptr<typingscreens::MenuEditorScreen> editor;
-    std::unique_ptr<typingscreens::FoodListScreen> foods;
-    QWidget *form = nullptr;
-    explicit Opener(const QString &screen)
-    {
-        if (screen == QStringLiteral("食品の登録")) {
-            foods = std::make_unique<typingscreens::FoodListScreen>(170);
-            form = foods->form();
-        } else {
-            editor = std::make_unique<typingscreens::MenuEditorScreen>();
-            form = editor->form();
-        }
-    }
-};
-
 // While it lasts, the window system never tells the program a box's
 // showing (a server or a compositor that loses the notice): the notice is
 // taken out of the program's native events before the gate reads them.
@@ -3052,6 +3069,40 @@ public:
     }
 };
 
+// While it lasts, the keys the input gate sends again through the X server
+// come back late (`ms` after they would, as when a part of the program
+// holds them on their way back, the input method's order behind a key it
+// waits for) or never (ms < 0: as keys sent to a window that went): taken
+// out of the program's native events before the gate reads them, and sent
+// again as they were when their time has come.
+class KeysSentAgainComeBackLate : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit KeysSentAgainComeBackLate(int ms) : m_ms(ms) { qApp->installNativeEventFilter(this); }
+    ~KeysSentAgainComeBackLate() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (!xserver::isXcbEvent(type))
+            return false;
+        const std::optional<xserver::Input> in = xserver::inputOf(message);
+        if (!in || !in->isKey() || !windowsystem::isSentAgain(*in))
+            return false;
+        const auto signature = std::make_tuple(in->time, in->detail, in->kind);
+        if (m_late.removeOne(signature))
+            return false;
+        if (m_ms >= 0) {
+            QTimer::singleShot(m_ms, this, [this, in = *in, signature] {
+                m_late << signature;
+                xserver::sendAgain(in, in.window);
+            });
+        }
+        return true;
+    }
+
+private:
+    int m_ms;
+    QList<std::tuple<quint32, quint8, xserver::Input::Kind>> m_late; // sent again here, let through
+};
+
 // The close box (×) of a window's title bar, at the right end of the bar the
 // window manager draws above it, in the window's coordinates.
 QPoint closeBoxOf(const QWidget *window)
@@ -3060,12 +3111,6 @@ QPoint closeBoxOf(const QWidget *window)
     const int bar = window->geometry().top() - frame.top();
     return window->mapFromGlobal(QPoint(frame.right() - bar / 2 - 1, frame.top() + bar / 2));
 }
-
-// While it lasts, the editor's 献立リスト opens the list by its name.
-struct ListOpensByName {
-    ListOpensByName() { registerScreen(screens::FormKondateList, [](const QVariantList &) { FormKondateList::Show(); }); }
-    ~ListOpensByName() { registerScreen(screens::FormKondateList, {}); }
-};
 
 } // namespace
 
@@ -3523,7 +3568,8 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
         const Opener screens(screen);
         QWidget *opener = screens.form;
         opener->show();
-        QVERIFY(QTest::qWaitForWindowActive(opener, 20000));
+        // (Qt's Wayland platform does not tell qWaitForWindowActive.)
+        QTRY_VERIFY_WITH_TIMEOUT(opener->isActiveWindow(), 20000);
         if (!opens) {
             // The window that closes, opened by a click on the editor's button.
             const char *opening = window == QStringLiteral("FormKondateList") ? "CommandKondateList" : "CommandCardCopy";
@@ -3553,6 +3599,11 @@ void TestRefusals::keysTypedAsAWindowOpensOrClosesGoToIt()
             if (!burst)
                 real.type(keys);
             QVERIFY(real.handled());
+            // The keys of a burst may still wait for their window: F12 is
+            // seen as it comes, kept or not, where they are kept as Qt's
+            // events (through a compositor).
+            if (burst)
+                QTRY_COMPARE_WITH_TIMEOUT(result(), outcomes.value(0), 20000);
             outcome = result();
             done = true;
             if (QWidget *still = shownWindow(); still && QApplication::activeModalWidget() == still)
@@ -3602,17 +3653,26 @@ void TestRefusals::keysKeptForAWindowReachItWithinSeconds()
 // (here it never takes it by itself), 10 ms after the keys: the keys typed
 // before the click reach the control that had the window's focus, the
 // click after them, as at a pace. "45" into a box, then a click on the
-// window's second box; ↓ ↓ in a list, then a click on its first row.
+// window's second box; ↓ ↓ in a list, then a click on its first row. The
+// click waits for the keys sent again before it, however late they come
+// back; keys that never come back are given up after a second, and the
+// click then goes (it would otherwise wait for ever, and every click after
+// it).
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt_data()
 {
     QTest::addColumn<bool>("list");
-    QTest::newRow("45, a click on another box") << false;
-    QTest::newRow("Down Down, a click on the first row") << true;
+    QTest::addColumn<int>("back"); // the keys sent again come back this late (ms; -1 never, 0 as they come)
+    QTest::newRow("45, a click on another box") << false << 0;
+    QTest::newRow("Down Down, a click on the first row") << true << 0;
+    QTest::newRow("45 back late, a click on another box") << false << 300;
+    QTest::newRow("Down Down back late, a click on the first row") << true << 300;
+    QTest::newRow("45 never back, a click on another box") << false << -1;
 }
 
 void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
 {
     QFETCH(bool, list);
+    QFETCH(int, back);
     RealInput real;
     if (!real.isOpen())
         QSKIP(qPrintable(real.problem()));
@@ -3631,6 +3691,9 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
     }
     QObject::connect(rows, &QListWidget::currentRowChanged, rows,
                      [&went](int row) { went << QString::number(row); });
+    std::optional<KeysSentAgainComeBackLate> late;
+    if (back != 0)
+        late.emplace(back);
     real.setPace(RealInput::burst());
     if (list) {
         real.key(Qt::Key_Down);
@@ -3651,7 +3714,7 @@ void TestRefusals::aClickComesAfterTheKeysKeptBeforeIt()
         QVERIFY(rows->hasFocus());
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 10000);
-        QTRY_COMPARE(w.box->text(), QStringLiteral("45"));
+        QTRY_COMPARE(w.box->text(), back < 0 ? QString() : QStringLiteral("45"));
         QCOMPARE(second->text(), QString());
     }
     QCOMPARE(w.before.text(), QString());
@@ -4100,22 +4163,27 @@ QString inputMethodListing()
     return underIBus() ? QStringLiteral("ibus") : fcitx("DebugInfo").arguments().value(0).toString();
 }
 
+// A process of the test's own desktop: its name, and an entry of its
+// environment that only this test's has (0: none).
+pid_t processOfThisTest(const QByteArray &name, const QByteArray &mine)
+{
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name
+            && environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mine))
+            return pid_t(pid.toInt());
+    }
+    return 0;
+}
+
 // The process that answers the program's keys: fcitx5, as the session bus
 // knows it, or the test's own ibus daemon (tests/desktop/with-ibus), the one
 // started with this test's address file.
 pid_t inputMethodProcess()
 {
-    if (underIBus()) {
-        const QByteArray mine = "IBUS_ADDRESS_FILE=" + qgetenv("IBUS_ADDRESS_FILE");
-        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-            QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
-            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ibus-daemon"
-                && environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mine))
-                return pid_t(pid.toInt());
-        }
-        return 0;
-    }
+    if (underIBus())
+        return processOfThisTest("ibus-daemon", "IBUS_ADDRESS_FILE=" + qgetenv("IBUS_ADDRESS_FILE"));
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                        QStringLiteral("/org/freedesktop/DBus"),
                                                        QStringLiteral("org.freedesktop.DBus"),
@@ -4124,8 +4192,15 @@ pid_t inputMethodProcess()
     return pid_t(QDBusConnection::sessionBus().call(call, QDBus::Block, 1000).arguments().value(0).toUInt());
 }
 
-// The input method stopped for a moment, as on a busy machine: the keys the
-// program hands it meanwhile are answered late, in order.
+// The window manager of the test's display (tests/desktop/xsession --wm).
+pid_t windowManagerProcess()
+{
+    return processOfThisTest("openbox", "DISPLAY=" + qgetenv("DISPLAY"));
+}
+
+// The input method (or the window manager) stopped for a moment, as on a
+// busy machine: what the program asks of it meanwhile is answered late, in
+// order.
 class AnswersLate {
 public:
     AnswersLate(pid_t pid, int ms) : m_pid(pid)
@@ -4572,62 +4647,85 @@ void TestRefusals::numberCellsTakeKeysAsTypedWithTheInputMethodOn()
 #endif
 }
 
-// Keys typed through windows that open and close, in one burst: the keys
-// typed with the Enter that opens a window and after the key that closes
-// it, handed over together, end as they end typed at a pace, where each
-// step is typed once the window it goes to has the focus: the file, the
+// Keys typed through windows that open and close without waiting for them:
+// the keys typed with the Enter that opens a window and after the key that
+// closes it, all typed in one go at the row's pace (0 ms a key: one burst,
+// handed over together; 30 ms a key: a fast typist, each key after the
+// Enter's answer but before the window it opens has the focus), end as
+// they end typed step by step, each step once the window it goes to has
+// the focus and the input method's switch for it is done: the file, the
 // focused control and its text. Each step is typeKeys' words and, after
 // " > ", the class of the window that has the focus once they are answered.
 // Run on an X display under the window manager (tst_refusals_x11) and with
 // each input method (tst_refusals_fcitx5, tst_refusals_ibus), where kana
-// typed into a window as it opens are composed there as at a pace.
+// typed into a window as it opens are composed there as step by step: at
+// 30 ms a key the first letter after the Enter went past fcitx5 (the
+// window's switch not done), "m磯知る" stored.
 void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace_data()
 {
 #ifndef ZENBAKO_REAL_INPUT
     QSKIP("needs real keys (tests/desktop)");
 #endif
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("button");     // has the focus as the burst begins ("": as the window gave it)
+    QTest::addColumn<QString>("button");     // has the focus as the keys begin ("": as the window gave it)
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("stored");     // what the file holds of it
     // With an input method, the text the run's end holds as the kana typed
-    // are composed at a pace ("" none): a run that left them in Latin
-    // letters at a pace and in the burst is no run at all.
+    // are composed step by step ("" none): a run that left them in Latin
+    // letters both ways is no run at all.
     QTest::addColumn<QString>("composed");
+    QTest::addColumn<int>("paceMs"); // between two keys typed ahead (0: one burst)
+    // The window manager stopped for half a second as the first Enter typed
+    // ahead comes, as on a busy desktop, the Enter let go once the program
+    // has answered it: the keys after it come once it is answered, before
+    // the window it opens has the focus.
+    QTest::addColumn<bool>("windowManagerLate");
 
-    QTest::newRow("献立リスト: 食数, Escape, Tab Tab")
-        << "献立を立てる" << "CommandKondateList"
-        << QStringList{"Return > FormKondateList", "Right 4 5 Return > FormKondateList", "Escape > FormKondate",
-                       "Tab Tab > FormKondate"}
-        << QString(kDishes) << QString();
-    QTest::newRow("献立リスト, back, 献立カードの登録, back")
-        << "献立を立てる" << "CommandKondateList"
-        << QStringList{"Return > FormKondateList", "Escape > FormKondate",
-                       "Tab Tab Tab Tab Tab Tab Tab > FormKondate", "Return > FormKondateCopy",
-                       "Escape > FormKondate", "Shift+Tab > FormKondate"}
-        << QString(kCards) << QString();
-    QTest::newRow("献立リスト's 閉じる, Tab")
-        << "献立リスト" << "CommandEnd" << QStringList{"Return > FormKondate", "Tab > FormKondate"}
-        << QString(kDishes) << QString();
-    // Kana typed as the window opens, into its first field: the list's
-    // 献立名, the card's 献立名, the food's ﾖﾐ.
-    QTest::newRow("献立リスト, kana")
-        << "献立を立てる" << "CommandKondateList"
-        << QStringList{"Return > FormKondateList", "misosiru Space Return > FormKondateList"} << QString(kDishes)
-        << QStringLiteral("みそ汁");
-    QTest::newRow("献立カードの登録, kana")
-        << "献立を立てる" << "CommandCardCopy"
-        << QStringList{"Return > FormKondateCopy", "misosiru Space Return > FormKondateCopy"} << QString(kCards)
-        << QStringLiteral("みそ汁");
-    QTest::newRow("食品の詳細登録, kana")
-        << "食品の登録" << "CmdEnter2" << QStringList{"Return > FormSyokuhin", "tamago Return > FormSyokuhin"}
-        << QStringLiteral("SELECT 食品ID, 食品名, 食品よみ FROM 食品 ORDER BY 食品ID") << QStringLiteral("たまご");
-    // The window manager's close, asked for after kana typed into the list:
-    // it reaches the list after them (its cell stored as it closes), never
-    // ahead of the keys still on their way.
-    QTest::newRow("献立リスト, kana, Alt+F4")
-        << "献立リスト" << "" << QStringList{"misosiru Space Return Alt+F4 > FormKondate"} << QString(kDishes)
-        << QStringLiteral("みそ汁");
+    struct Row {
+        const char *name;
+        const char *screen;
+        const char *button;
+        QStringList steps;
+        QString stored;
+        QString composed;
+    };
+    const Row rows[] = {
+        {"献立リスト: 食数, Escape, Tab Tab", "献立を立てる", "CommandKondateList",
+         {"Return > FormKondateList", "Right 4 5 Return > FormKondateList", "Escape > FormKondate",
+          "Tab Tab > FormKondate"},
+         kDishes, {}},
+        {"献立リスト, back, 献立カードの登録, back", "献立を立てる", "CommandKondateList",
+         {"Return > FormKondateList", "Escape > FormKondate", "Tab Tab Tab Tab Tab Tab Tab > FormKondate",
+          "Return > FormKondateCopy", "Escape > FormKondate", "Shift+Tab > FormKondate"},
+         kCards, {}},
+        {"献立リスト's 閉じる, Tab", "献立リスト", "CommandEnd", {"Return > FormKondate", "Tab > FormKondate"},
+         kDishes, {}},
+        // Kana typed as the window opens, into its first field: the list's
+        // 献立名, the card's 献立名, the food's ﾖﾐ.
+        {"献立リスト, kana", "献立を立てる", "CommandKondateList",
+         {"Return > FormKondateList", "misosiru Space Return > FormKondateList"}, kDishes, QStringLiteral("みそ汁")},
+        {"献立カードの登録, kana", "献立を立てる", "CommandCardCopy",
+         {"Return > FormKondateCopy", "misosiru Space Return > FormKondateCopy"}, kCards, QStringLiteral("みそ汁")},
+        {"食品の詳細登録, kana", "食品の登録", "CmdEnter2", {"Return > FormSyokuhin", "tamago Return > FormSyokuhin"},
+         QStringLiteral("SELECT 食品ID, 食品名, 食品よみ FROM 食品 ORDER BY 食品ID"), QStringLiteral("たまご")},
+        // The window manager's close, asked for after kana typed into the
+        // list: it reaches the list after them (its cell stored as it
+        // closes), never ahead of the keys still on their way.
+        {"献立リスト, kana, Alt+F4", "献立リスト", "", {"misosiru Space Return Alt+F4 > FormKondate"}, kDishes,
+         QStringLiteral("みそ汁")},
+    };
+    const struct {
+        int ms;
+        bool windowManagerLate;
+    } paces[] = {{0, false}, {30, false}, {30, true}};
+    for (const Row &row : rows) {
+        for (const auto &pace : paces) {
+            QTest::addRow("%s, %d ms a key%s", row.name, pace.ms,
+                          pace.windowManagerLate ? ", the window manager late" : "")
+                << QString::fromUtf8(row.screen) << QString::fromUtf8(row.button) << row.steps << row.stored
+                << row.composed << pace.ms << pace.windowManagerLate;
+        }
+    }
 }
 
 void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
@@ -4638,6 +4736,8 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
     QFETCH(QStringList, steps);
     QFETCH(QString, stored);
     QFETCH(QString, composed);
+    QFETCH(int, paceMs);
+    QFETCH(bool, windowManagerLate);
     constexpr int kSoonMs = 20000;
     RealInput real;
     if (!real.isOpen())
@@ -4658,9 +4758,48 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
             if (w->isVisible() && w != opener && !before.contains(w))
                 w->close();
     };
+    // The windows of the program shown: the Enter typed ahead changes them
+    // as the program answers it.
+    auto shownWindows = [] {
+        QList<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown << w;
+        return shown;
+    };
+    // Return is let go at once, before the program answers it, or, typed
+    // ahead at a pace, half the pace later from a timer: the dialog it opens
+    // modally runs its loop in the Enter's handling, where a wait for the
+    // key's release would keep the keys after it.
+    const pid_t windowManager = windowManagerLate ? windowManagerProcess() : 0;
+    QVERIFY(!windowManagerLate || windowManager > 0);
+    std::optional<AnswersLate> stopped; // the window manager, as the first Enter typed ahead comes
+    QObject keyUps;
+    bool typedAhead = false;
+    auto press = [&](const QString &key) {
+        if (key == QStringLiteral("Return")) {
+            real.keyDown(Qt::Key_Return);
+            if (typedAhead && windowManager > 0 && !stopped) {
+                stopped.emplace(windowManager, 500);
+                return; // let go once answered (typeNext)
+            }
+            if (typedAhead && paceMs > 0)
+                QTimer::singleShot(paceMs / 2, Qt::PreciseTimer, &keyUps, [&real] { real.keyUp(Qt::Key_Return); });
+            else
+                real.keyUp(Qt::Key_Return);
+        } else if (key == QStringLiteral("Shift+Tab")) {
+            real.key(Qt::Key_Tab, Qt::ShiftModifier);
+        } else if (key == QStringLiteral("Right")) {
+            real.key(Qt::Key_Right);
+        } else {
+            typeKeys(real, key);
+        }
+    };
     const ListOpensByName listOpens;
     QStringList outcomes;
-    for (const bool burst : {false, true}) {
+    for (const bool ahead : {false, true}) {
+        typedAhead = ahead;
+        stopped.reset();
         TestDatabase t;
         QVERIFY(t.isValid());
         menuWithAUnitAndAShop();
@@ -4699,6 +4838,8 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         QElapsedTimer waiting; // for the window of the step before
         waiting.start();
         QObject scope; // ends the steps' timers with the run
+        QStringList keys; // of the steps under way, not yet typed
+        std::function<void()> typeNext;
         std::function<void()> step = [&] {
             // A check that fails here ends the run, and the dialog whose
             // loop it may run in.
@@ -4708,14 +4849,15 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
                     closeOpened();
                 }
             });
-            // At a pace, the step before answered: its window has the
+            // Step by step, the step before answered: its window has the
             // focus and the input method's switch for it is done.
             const QString want = next > 0 ? steps.at(next - 1).section(QStringLiteral(" > "), 1) : QString();
             if (!want.isEmpty() && activeClass() != want) {
                 QVERIFY2(waiting.elapsed() < kSoonMs,
                          qPrintable(QStringLiteral("%1: %2 waited for, %3 active")
-                                        .arg(burst ? QStringLiteral("burst") : QStringLiteral("pace"), want,
-                                             activeClass())));
+                                        .arg(typedAhead ? QStringLiteral("typed ahead")
+                                                        : QStringLiteral("step by step"),
+                                             want, activeClass())));
                 QTimer::singleShot(10, &scope, step);
                 return;
             }
@@ -4723,36 +4865,75 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
             if (imebus::enabled())
                 QTRY_VERIFY2_WITH_TIMEOUT(imebus::settled(), "the input method's switch never ended", kSoonMs);
             if (next == steps.size()) {
-                // The keys of a burst may still wait for their window
+                // The keys typed ahead may still wait for their window
                 // (F12 is seen as it comes, kept or not).
-                if (burst)
+                if (typedAhead)
                     QTRY_COMPARE_WITH_TIMEOUT(result(), outcomes.value(0), kSoonMs);
                 outcome = result();
                 done = true;
                 closeOpened();
                 return;
             }
-            // Burst: every step at once, the program answering none of it
-            // before the last is sent.
-            const qsizetype last = burst ? steps.size() : next + 1;
+            // Typed ahead: every step at once, at the row's pace, none
+            // waiting for the window before it.
+            const qsizetype last = typedAhead ? steps.size() : next + 1;
             QStringList words;
             for (; next < last; ++next)
                 words << steps.at(next).section(QStringLiteral(" > "), 0, 0);
-            real.setPace(burst ? RealInput::burst() : pace);
-            // Return is let go at once, before the program answers it: the
-            // dialog it opens modally runs its loop in the Enter's handling,
-            // where a key held down would keep the keys after it.
+            // One key a word, a letter a word of plain letters.
             for (const QString &word : words.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                if (word == QStringLiteral("Return")) {
-                    real.keyDown(Qt::Key_Return);
-                    real.keyUp(Qt::Key_Return);
-                } else if (word == QStringLiteral("Shift+Tab")) {
-                    real.key(Qt::Key_Tab, Qt::ShiftModifier);
-                } else if (word == QStringLiteral("Right")) {
-                    real.key(Qt::Key_Right);
+                const bool letters = std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLower(); });
+                if (letters) {
+                    for (const QChar c : word)
+                        keys << QString(c);
                 } else {
-                    typeKeys(real, word);
+                    keys << word;
                 }
+            }
+            if (typedAhead && paceMs > 0) {
+                real.setPace(RealInput::burst());
+                QTimer::singleShot(paceMs, Qt::PreciseTimer, &scope, typeNext);
+                return;
+            }
+            real.setPace(typedAhead ? RealInput::burst() : pace);
+            while (!keys.isEmpty())
+                press(keys.takeFirst());
+            real.setPace(pace);
+            waiting.restart();
+            QTimer::singleShot(10, &scope, step);
+        };
+        // Typed ahead at a pace: a key every paceMs, each from a timer of
+        // its own. A dialog an Enter opens runs its loop inside that key's
+        // handling, and the keys after it are typed from there; a wait
+        // between two keys in one call would run that loop, and the keys
+        // after it would come only once the dialog closed.
+        // With the window manager late, the Enter that stops it is let go
+        // only once the program has answered it (the window it opens shown,
+        // or the one it closes gone), and the key after it comes half a
+        // pace later: typed after the Enter's answer, before the window
+        // has the focus.
+        QList<QWidget *> shownBefore;
+        QElapsedTimer answering;
+        std::function<void()> enterAnswered = [&] {
+            if (shownWindows() == shownBefore && answering.elapsed() < 2000) {
+                QTimer::singleShot(1, Qt::PreciseTimer, &scope, enterAnswered);
+                return;
+            }
+            QTimer::singleShot(paceMs / 2, Qt::PreciseTimer, &keyUps, [&real] { real.keyUp(Qt::Key_Return); });
+            QTimer::singleShot(paceMs, Qt::PreciseTimer, &scope, typeNext);
+        };
+        typeNext = [&] {
+            const bool lateEnter = windowManager > 0 && !stopped && keys.first() == QStringLiteral("Return");
+            shownBefore = shownWindows();
+            press(keys.takeFirst());
+            if (lateEnter) {
+                answering.start();
+                QTimer::singleShot(1, Qt::PreciseTimer, &scope, enterAnswered);
+                return;
+            }
+            if (!keys.isEmpty()) {
+                QTimer::singleShot(paceMs, Qt::PreciseTimer, &scope, typeNext);
+                return;
             }
             real.setPace(pace);
             waiting.restart();
@@ -4761,18 +4942,135 @@ void TestRefusals::aBurstThroughWindowsThatOpenAndCloseEndsAsAtAPace()
         QTimer::singleShot(0, &scope, step);
         QTRY_VERIFY2_WITH_TIMEOUT(done || QTest::currentTestFailed(),
                                   qPrintable(QStringLiteral("%1: the active window %2, the focus %3")
-                                                 .arg(burst ? QStringLiteral("burst") : QStringLiteral("pace"),
+                                                 .arg(typedAhead ? QStringLiteral("typed ahead")
+                                                                 : QStringLiteral("step by step"),
                                                       activeClass(), result())),
                                   60000);
         closeOpened();
         if (QTest::currentTestFailed())
             return;
         outcomes << outcome;
-        if (!burst && imebus::enabled() && !composed.isEmpty())
-            QVERIFY2(outcome.contains(composed), qPrintable(QStringLiteral("at a pace: ") + outcome));
+        if (!typedAhead && imebus::enabled() && !composed.isEmpty())
+            QVERIFY2(outcome.contains(composed), qPrintable(QStringLiteral("step by step: ") + outcome));
     }
     QCOMPARE(outcomes.value(1), outcomes.value(0));
 #endif
+}
+
+// Keys the window system hands over with no X form, each to the window that
+// had the focus as it was typed (Qt's Wayland platform: the compositor
+// sends them so), in one burst with the Enter that opens a window or the key
+// that closes one: kept for the window that takes the focus and handed to
+// it inside the program, each once. The file and the focus end as at a
+// pace, and the keys typed next reach that window as at a pace. A kept key
+// handed over was kept again behind the others, and they went round for
+// ever: the program busy, every key typed later kept behind them.
+void TestRefusals::keysKeptForAWindowAreHandedOverOnce_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("button"); // pressed with Enter
+    QTest::addColumn<QString>("window"); // the class of the window that opens or closes
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("keys");   // typed with the Enter
+    QTest::addColumn<QString>("then");   // typed once they are answered
+    QTest::addColumn<QString>("stored"); // what the file holds of it
+
+    QTest::newRow("献立リスト opens: 4 5 Enter, then 7 Enter")
+        << "献立を立てる" << "CommandKondateList" << "FormKondateList" << true << "45\n" << "7\n" << QString(kDishes);
+    QTest::newRow("献立リスト opens: → 4 5 Enter 3 Enter")
+        << "献立を立てる" << "CommandKondateList" << "FormKondateList" << true << "→45\n3\n" << "→7\n"
+        << QString(kDishes);
+    QTest::newRow("献立カードの登録 opens: 4 5 Enter, then 7 Enter")
+        << "献立を立てる" << "CommandCardCopy" << "FormKondateCopy" << true << "45\n" << "7\n" << QString(kCards);
+    QTest::newRow("献立リスト closes: Tab Tab, then Tab")
+        << "献立リスト" << "CommandEnd" << "FormKondateList" << false << "\t\t" << "\t" << QString(kDishes);
+}
+
+void TestRefusals::keysKeptForAWindowAreHandedOverOnce()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(bool, opens);
+    QFETCH(QString, keys);
+    QFETCH(QString, then);
+    QFETCH(QString, stored);
+    constexpr int kSoonMs = 20000;
+
+    // The window of that class shown, if any.
+    auto shownWindow = [&window]() -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QLatin1String(w->metaObject()->className()) == window)
+                return w;
+        return nullptr;
+    };
+    // Typed at once, as a Wayland compositor sends them: each to the window
+    // that has the keyboard's focus as they are typed, read by Qt together
+    // and delivered there whatever the first of them does.
+    auto burstOf = [](const QString &text) {
+        const QPointer<QWindow> to = QGuiApplication::focusWindow();
+        for (const QChar c : text) {
+            const TypedKey k = typedKey(c);
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                if (to)
+                    qt_handleKeyEvent(to, type, k.key, k.mods, k.text);
+        }
+    };
+    // At a pace: each key once the program has answered the one before
+    // (what it delivers and the work it queued, offscreen).
+    auto atAPaceOf = [&burstOf](const QString &text) {
+        for (const QChar c : text) {
+            burstOf(c);
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+        }
+    };
+    auto result = [&stored] { return whereTheKeysWent(stored); };
+    const ListOpensByName listOpens;
+    QStringList atAPace; // after the keys, after the ones typed then
+    for (const bool burst : {false, true}) {
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        menuWithAUnitAndAShop();
+        FormKondateList::LastRow() = 0;
+        const Opener screens(screen);
+        QWidget *opener = screens.form;
+        opener->show();
+        QVERIFY(QTest::qWaitForWindowActive(opener, kSoonMs));
+        const auto closed = qScopeGuard([&shownWindow] {
+            if (QWidget *still = shownWindow())
+                still->close();
+        });
+        if (!opens) {
+            QTest::mouseClick(opener->findChild<QPushButton *>(QStringLiteral("CommandKondateList")), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(shownWindow() && shownWindow()->isActiveWindow(), kSoonMs);
+        }
+        QWidget *on = opens ? opener : shownWindow();
+        auto *pressed = on->findChild<QPushButton *>(button);
+        QVERIFY2(pressed, qPrintable(button));
+        // The button has the focus, as after the Tabs that reach it.
+        pressed->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pressed->hasFocus());
+        auto arrived = [&] {
+            QWidget *w = shownWindow();
+            return opens ? w && w->isActiveWindow() : !w && opener->isActiveWindow();
+        };
+        if (burst) {
+            burstOf(QLatin1Char('\n') + keys);
+            QTRY_COMPARE_WITH_TIMEOUT(result(), atAPace.value(0), kSoonMs);
+            atAPaceOf(then);
+            QTRY_COMPARE_WITH_TIMEOUT(result(), atAPace.value(1), kSoonMs);
+        } else {
+            atAPaceOf(QStringLiteral("\n"));
+            QTRY_VERIFY_WITH_TIMEOUT(arrived(), kSoonMs);
+            atAPaceOf(keys);
+            atAPace << result();
+            atAPaceOf(then);
+            atAPace << result();
+            QVERIFY2(atAPace.value(1) != atAPace.value(0), qPrintable(QStringLiteral("nothing typed then at a pace: ")
+                                                                          + atAPace.value(1)));
+        }
+    }
 }
 
 #ifdef ZENBAKO_REAL_INPUT
@@ -4890,17 +5188,24 @@ void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell_data()
 }
 
 namespace {
-// The screen on, "tamago" composed in its closed name cell, the grid
-// keeping the focus (the editor Qt opened for the composition has none).
-// The input method switched on as the program switches it for a name cell
-// (under ibus the engine also turned to hiragana, as its key does), then
-// "tamago" typed until the focus shows たまご composed.
-void composeTamago(RealInput &input)
+// The input method switched on as the program switches it for a name
+// field (under ibus the engine also turned to hiragana, as its key does).
+void switchOnForKana()
 {
     constexpr int kSoonMs = 20000;
     if (underIBus())
         imebus::request(true, kImeModeHiragana);
     QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+}
+
+// "tamago" typed with the input method on until the focus shows たまご
+// composed.
+void composeTamago(RealInput &input)
+{
+    constexpr int kSoonMs = 20000;
+    switchOnForKana();
+    if (QTest::currentTestFailed())
+        return;
     struct Composing : QObject {
         QString shown;
         bool eventFilter(QObject *, QEvent *event) override
@@ -4916,27 +5221,51 @@ void composeTamago(RealInput &input)
     qApp->removeEventFilter(&composing);
 }
 
-void composeInAClosedCell(RealInput &input, Screen &s, const QString &field, bool openFirst = false)
+// The screen on and its field entered with a click, as a user goes there:
+// a text box (its text then selected, Ctrl+A), or a grid's name cell, closed (the first key opens its editor
+// for the input method, which Qt leaves without the focus until the
+// composition is committed, the grid keeping it) or with its editor open
+// first (the shared grids open a cell as the click makes it current; F2
+// elsewhere), its text selected. Then "tamago" composed there, or, with
+// `compose` false, the input method only switched on for it.
+void composeKanaIn(RealInput &input, Screen &s, const QString &field, bool openFirst = false, bool compose = true)
 {
     constexpr int kSoonMs = 20000;
     QWidget *window = s.window();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
     QAbstractItemView *grid = s.grid(field);
-    const QModelIndex cell = s.cell(field);
-    input.click(grid->viewport(), grid->visualRect(cell).center());
-    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
-    // Or the cell's editor opened first with F2 (its text selected).
-    if (openFirst) {
-        input.key(Qt::Key_F2);
-        QTRY_VERIFY2_WITH_TIMEOUT(typingscreens::editorText(grid) && QApplication::focusWidget() != grid,
-                                  qPrintable(describeFocus()), kSoonMs);
+    if (!grid) {
+        QWidget *box = s.box(field);
+        QVERIFY(box);
+        input.click(box);
+        QTRY_VERIFY2_WITH_TIMEOUT(box->hasFocus(), qPrintable(describeFocus()), kSoonMs);
+        // Its text selected, for the kana to replace.
+        input.key(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(input.handled());
+    } else {
+        const QModelIndex cell = s.cell(field);
+        input.click(grid->viewport(), grid->visualRect(cell).center());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+        QVERIFY(input.handled());
+        if (openFirst) {
+            if (!typingscreens::editorText(grid))
+                input.key(Qt::Key_F2);
+            QTRY_VERIFY2_WITH_TIMEOUT(typingscreens::editorText(grid) && QApplication::focusWidget() != grid,
+                                      qPrintable(describeFocus()), kSoonMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
+        }
+    }
+    if (!compose) {
+        switchOnForKana();
+        return;
     }
     composeTamago(input);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
+    if (grid)
+        QCOMPARE(QApplication::focusWidget() == grid, !openFirst);
 }
 } // namespace
 
@@ -4953,7 +5282,7 @@ void TestRefusals::aClickElsewhereCommitsTheKanaComposedInACell()
     ShownBoxes shown;
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
-    composeInAClosedCell(input, *s, field);
+    composeKanaIn(input, *s, field);
     if (QTest::currentTestFailed())
         return;
 
@@ -5020,7 +5349,7 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
     const QString before = outcome(screen, *s);
-    composeInAClosedCell(input, *s, field, open);
+    composeKanaIn(input, *s, field, open);
     if (QTest::currentTestFailed())
         return;
 
@@ -5053,19 +5382,75 @@ void TestRefusals::aKeyThatMovesTheGridCommitsTheKanaComposedInACell()
     QCOMPARE(shown.shown(), QStringList());
 }
 
-// The same kana, then Alt+F4, which the window manager takes under either
-// input method: the close ends the cell as Enter does, and stored it with
-// the editor's own text, empty (牛乳 and 米みそ lost with the kana). Now
-// たまご is stored and the window goes.
+// Kana being composed in a cell or a text box when the screen closes: what
+// the composition has left is stored, never the field emptied. "tamago"
+// composed, then the close: Alt+F4, which the window manager takes under
+// either input method, or the screen's close button where the window
+// manager's close does nothing (商店の登録). The close ends a cell as Enter
+// does, and it stored the cell with the editor's own text, empty (牛乳 and
+// 米みそ lost with the kana), and 献立を立てる's save read 献立名 without
+// them (the old name kept): たまご is stored now, and the window goes.
+// Before the close, the composition given up with Esc: the cell keeps its
+// old text, as Qt puts it back in the editor it opened for the composition
+// in a closed cell, also where the cell's editor was open as the typing
+// began, its text selected (F2, and every cell of a shared grid, which
+// opens as it becomes current), which Esc left empty (商店の登録's 肉屋
+// written NULL). Or Alt+Tab to another window of the program and back,
+// which ends the edit: the kana are stored in the cell, and none of them
+// reaches that window (fcitx5's front end committed them into it as the
+// edit ended, and the cell was stored empty).
+// The keys come once the composition shows, or typed on at 30 ms a key or
+// at once, the close waiting in order behind them (ime/ImePace.h).
 void TestRefusals::aCloseCommitsTheKanaComposedInACell_data()
 {
-    aClickElsewhereCommitsTheKanaComposedInACell_data();
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5, tst_refusals_ibus)");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("open");     // a cell's editor open as the typing begins
+    QTest::addColumn<QString>("before"); // after the kana, before the close
+    QTest::addColumn<QString>("close");  // "Alt+F4", or the close button's caption
+    QTest::addColumn<int>("paceMs");     // the keys from "tamago" on this far apart (-1: each once the kana show)
+    QTest::addColumn<QString>("expected"); // what the outcome holds
+
+    const QString dishes = QStringLiteral("11 卵焼き 40 1 / 12 たまご 40 2");
+    const QString foods = QStringLiteral("1 たまご ∅ / 2 牛乳 ∅");
+    const QString shops = QStringLiteral("1 八百屋 / 2 たまご");
+    const QString close = QStringLiteral("閉 じ る");
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << false << "" << "Alt+F4" << -1 << dishes;
+    QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << false << "" << "Alt+F4" << -1 << foods;
+    for (const int pace : {-1, 30, 0}) {
+        const QString at = pace < 0 ? QString() : QStringLiteral(", %1 ms a key").arg(pace);
+        QTest::newRow(qPrintable(QStringLiteral("献立を立てる 献立名") + at))
+            << "献立を立てる" << "献立名" << false << "" << "Alt+F4" << pace << "| 11 たまご 40 1 /";
+    }
+
+    QTest::newRow("献立リスト 献立名, Esc") << "献立リスト" << "献立名" << false << "Escape" << "Alt+F4" << -1
+                                          << "11 卵焼き 40 1 / 12 牛乳 40 2";
+    QTest::newRow("献立リスト 献立名 open, Esc") << "献立リスト" << "献立名" << true << "Escape" << "Alt+F4" << -1
+                                               << "11 卵焼き 40 1 / 12 牛乳 40 2";
+    QTest::newRow("食品の登録 食品名 open, Esc") << "食品の登録" << "食品名" << true << "Escape" << "Alt+F4" << -1
+                                               << "1 米みそ ∅ / 2 牛乳 ∅";
+    for (const int pace : {-1, 30, 0}) {
+        const QString at = pace < 0 ? QString() : QStringLiteral(", %1 ms a key").arg(pace);
+        QTest::newRow(qPrintable(QStringLiteral("商店の登録 名前, Esc") + at))
+            << "商店の登録" << "名前" << true << "Escape" << close << pace << "1 八百屋 / 2 肉屋";
+    }
+
+    QTest::newRow("商店の登録 名前, Alt+Tab to the program's other window")
+        << "商店の登録" << "名前" << true << "Alt+Tab" << close << -1 << shops;
+    QTest::newRow("食品の登録 食品名, Alt+Tab to the program's other window")
+        << "食品の登録" << "食品名" << false << "Alt+Tab" << "Alt+F4" << -1 << foods;
 }
 
 void TestRefusals::aCloseCommitsTheKanaComposedInACell()
 {
     QFETCH(QString, screen);
     QFETCH(QString, field);
+    QFETCH(bool, open);
+    QFETCH(QString, before);
+    QFETCH(QString, close);
+    QFETCH(int, paceMs);
     QFETCH(QString, expected);
     constexpr int kSoonMs = 20000;
     RealInput input;
@@ -5075,13 +5460,59 @@ void TestRefusals::aCloseCommitsTheKanaComposedInACell()
     ShownBoxes shown;
     std::unique_ptr<Screen> s = screenFor(screen, field);
     QVERIFY(s);
-    composeInAClosedCell(input, *s, field);
+    // The window Alt+Tab goes to (the one active before the screen's), of
+    // the program, with no control in it that takes the focus (as the main
+    // window is while 商店の登録 is up, 各種の登録 closed): it must get none
+    // of the kana.
+    QWidget otherWindow;
+    otherWindow.setWindowTitle(QStringLiteral("another window"));
+    struct Commits : QObject {
+        QWidget *window = nullptr;
+        QStringList texts;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::InputMethod && watched->isWidgetType()
+                && static_cast<QWidget *>(watched)->window() == window)
+                texts << static_cast<QInputMethodEvent *>(event)->commitString();
+            return false;
+        }
+    } reachingOtherWindow;
+    reachingOtherWindow.window = &otherWindow;
+    qApp->installEventFilter(&reachingOtherWindow);
+    if (before == QStringLiteral("Alt+Tab")) {
+        otherWindow.setGeometry(40, 40, 160, 40);
+        otherWindow.show();
+        QVERIFY(QTest::qWaitForWindowActive(&otherWindow, kSoonMs));
+    }
+    QWidget *window = s->window();
+    // The screen is the test's: the close hides it.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    composeKanaIn(input, *s, field, open, paceMs < 0);
     if (QTest::currentTestFailed())
         return;
 
-    input.key(Qt::Key_F4, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!s->window()->isVisible(), kSoonMs);
-    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
+    const RealInput::Pace pace = input.pace();
+    if (paceMs >= 0) {
+        input.setPace({paceMs, {paceMs}, paceMs > 0 ? 15 : 0, pace.clickHoldMs, 0});
+        input.type(QStringLiteral("tamago"));
+    }
+    if (before == QStringLiteral("Alt+Tab")) {
+        input.key(Qt::Key_Tab, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &otherWindow, kSoonMs);
+        input.key(Qt::Key_Tab, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, kSoonMs);
+    } else {
+        typeKeys(input, before);
+    }
+    if (close == QStringLiteral("Alt+F4"))
+        input.key(Qt::Key_F4, Qt::AltModifier);
+    else
+        input.click(buttonOf(window, close));
+    input.setPace(pace);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kSoonMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(outcome(screen, *s).contains(expected), qPrintable(outcome(screen, *s)), kSoonMs);
+    qApp->removeEventFilter(&reachingOtherWindow);
+    QCOMPARE(reachingOtherWindow.texts.join(QString()), QString());
     QCOMPARE(shown.shown(), QStringList());
 }
 
@@ -5161,6 +5592,136 @@ void TestRefusals::theDataControlCommitsTheKanaComposedInACell()
         QCOMPARE(shown.shown().size(), 1);
     }
     QVERIFY2(shown.problems().isEmpty(), qPrintable(shown.problems().join(QLatin1Char('\n'))));
+}
+
+// Kana typed on in a closed name cell as it opens: "misosiru" composed
+// (the grid keeping the focus, the editor Qt opened for the composition
+// without it), Space converts, and "t" commits みそ汁 into the editor,
+// which takes the focus then, and begins the next word, composed on to
+// たまご; Return commits it, Return stores. Two things threw the "t" away
+// (みそ汁あまご stored): Qt asking the input method to commit as the focus
+// left the grid for its editor (ibus resets the composition then), and,
+// with that mended, the program asking for the form's mode again as the
+// focus moved inside the form (ui/ImeSwitch.cpp: ibus's Anthy resets the
+// composition at every change of mode, even to the one it is in). Under
+// ibus only: fcitx5's front end resets the composition whenever the focus
+// moves to another widget, and the "t" is lost there whatever the program
+// does (docs/input-method.md).
+void TestRefusals::kanaTypedOnAsACellOpensAreKept_data()
+{
+    if (!runsMode(kInputMethod) || !underIBus())
+        QSKIP("runs under ibus (tst_refusals_ibus): fcitx5's front end resets a composition whenever the focus "
+              "moves to another widget");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << "11 卵焼き 40 1 / 12 みそ汁たまご 40 2";
+    QTest::newRow("食品の登録 食品名") << "食品の登録" << "食品名" << "1 みそ汁たまご ∅ / 2 牛乳 ∅";
+}
+
+void TestRefusals::kanaTypedOnAsACellOpensAreKept()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    QAbstractItemView *grid = s->grid(field);
+    const QModelIndex cell = s->cell(field);
+    input.click(grid->viewport(), grid->visualRect(cell).center());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), grid, kSoonMs);
+    if (underIBus())
+        imebus::request(true, kImeModeHiragana);
+    QTRY_VERIFY2_WITH_TIMEOUT(inputMethodOn() && imebus::settled(), qPrintable(inputMethodListing()), kSoonMs);
+
+    typeKeys(input, QStringLiteral("misosiru Space tamago Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(typingscreens::editorText(grid).value_or(QStringLiteral("(no editor)")),
+                              QStringLiteral("みそ汁たまご"), kSoonMs);
+    input.key(Qt::Key_Return);
+    QVERIFY(input.handled());
+    QTRY_COMPARE_WITH_TIMEOUT(outcome(screen, *s), expected, kSoonMs);
+    QCOMPARE(shown.shown(), QStringList());
+}
+
+// The input method goes away mid-word (its process killed, "tamago" shown
+// composed in the field) and the user types on, "yaki", then Enter: the
+// letters typed after it went come after the kana it had composed, never
+// ahead of them. Before, they went into the field ahead of the composition
+// still shown, which the input method's module committed later, behind
+// them (akiたまごy, goyakiたま stored, no box). Each row kills the input
+// method of its run: a registration of its own a row
+// (tst_refusals_<im>_gone_*, tests/desktop/CMakeLists.txt).
+void TestRefusals::lettersTypedAfterTheInputMethodWentComeAfterItsKana_data()
+{
+    if (!runsMode(kInputMethod) || !imebus::enabled())
+        QSKIP("the input-method mode runs under fcitx5 or ibus on X (tst_refusals_fcitx5_gone_*, "
+              "tst_refusals_ibus_gone_*)");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected"); // the outcome once Enter has ended the entry
+    QTest::newRow("献立を立てる 献立名") << "献立を立てる" << "献立名" << "献立名 たまごyaki |";
+    QTest::newRow("献立リスト 献立名") << "献立リスト" << "献立名" << "11 卵焼き 40 1 / 12 たまごyaki 40 2";
+}
+
+void TestRefusals::lettersTypedAfterTheInputMethodWentComeAfterItsKana()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    constexpr int kSoonMs = 20000;
+    RealInput input;
+    QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    ShownBoxes shown;
+    std::unique_ptr<Screen> s = screenFor(screen, field);
+    QVERIFY(s);
+    QWidget *window = s->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window, kSoonMs));
+    if (QAbstractItemView *grid = s->grid(field)) {
+        const QModelIndex cell = s->cell(field);
+        input.click(grid->viewport(), grid->visualRect(cell).center());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), cell, kSoonMs);
+    } else {
+        QWidget *b = s->box(field);
+        QVERIFY(b);
+        input.click(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b->hasFocus(), kSoonMs);
+        typeKeys(input, QStringLiteral("Ctrl+A"));
+    }
+    QVERIFY(input.handled());
+    composeTamago(input);
+    if (QTest::currentTestFailed())
+        return;
+
+    const pid_t process = inputMethodProcess();
+    QVERIFY2(process > 0, "no input-method process to kill");
+    QCOMPARE(kill(process, SIGKILL), 0);
+    // Gone once it is no process any more, or one that has ended (its
+    // parent, the test's wrapper, has not yet taken its end).
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(process);
+    auto gone = [&stat] {
+        QFile f(stat);
+        return !f.open(QIODevice::ReadOnly) || f.readAll().split(' ').value(2) == "Z";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(gone(), kSoonMs);
+
+    input.type(QStringLiteral("yaki"));
+    input.key(Qt::Key_Return);
+    QVERIFY(input.handled());
+    QTRY_VERIFY2_WITH_TIMEOUT(outcome(screen, *s).contains(expected), qPrintable(outcome(screen, *s)), kSoonMs);
+    QCOMPARE(shown.shown(), QStringList());
 }
 #endif
 

@@ -10,29 +10,33 @@
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/SaveFile.h"
+#include "db/DatabaseEnd.h"
 #include "db/DatabaseFileWatch.h"
 #include "db/DatabaseJournal.h"
 #include "db/DatabaseUse.h"
 #include "db/Schema.h"
+#include "ui/BusyWindow.h"
 #include "ui/Screens.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QMap>
 #include <QMdiArea>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -72,6 +76,27 @@ const QString kNoIniText = QStringLiteral(
     "給食.INIが見つかりませんでした．\r\n再度、INIファイルを登録して起動しなおして下さい．");
 const QString kNoDatabaseText =
     QStringLiteral("給食データベースが見つかりません．\r\n再度、INIファイルを確認して下さい．");
+// The same box for an ini that names no data folder.
+QString noDataFolderText(const QString &ini)
+{
+    return kNoDatabaseText + QStringLiteral("\r\n「%1」の[KYUSYOKU]にデータフォルダの指定がありません．").arg(ini);
+}
+// The same box for a database, or its data folder, that is not there:
+// which is missing, then what to do. The program makes nothing in its
+// place.
+QString missingDatabaseText(const QString &missing, const QString &ini, const QString &copy,
+                            const QString &leftBeside = QString())
+{
+    return kNoDatabaseText
+        + QStringLiteral("\r\n%1（「%2」の[KYUSYOKU]）\r\n"
+                         "ネットワーク上のフォルダや USB メモリなどにあるときは，つないで（マウントして）から，"
+                         "もう一度起動して下さい．\r\n"
+                         "データベースを消したり移したりしたときは，元の場所に戻すか，%3を Menudex5.mdb の名前で"
+                         "データフォルダにコピーしてから，もう一度起動して下さい．\r\n%4"
+                         "このプログラムは，見つからないデータベースの代わりに新しいデータベースを作りません．")
+              .arg(missing, ini, copy, leftBeside);
+}
+const QString kNoCopyNamed = QStringLiteral("控え（バックアップファイルなど）");
 const QString kErrorTitle = QStringLiteral("データベースエラー");
 
 QString folderOf(const QTemporaryDir &dir) { return dir.path() + QLatin1Char('/'); }
@@ -222,6 +247,85 @@ QStringList twentySaves()
     return saves;
 }
 
+// Some megabytes of pages no start reads (a table of the test's own), so
+// that what a start reads of the file's catalogue and of the rows it looks
+// up is a small part of the file.
+bool fillFile(const QString &dbFile)
+{
+    bool ok = false;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        c.setDatabaseName(dbFile);
+        QSqlQuery q(c);
+        ok = c.open() && q.exec(QStringLiteral("CREATE TABLE 埋め草 (内容 BLOB)"))
+             && q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                      "INSERT INTO 埋め草 SELECT randomblob(4000) FROM n"));
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    return ok;
+}
+
+// The program started in a process of its own on the folder and ended as
+// it ends (its end closes the file and marks it so, db/DatabaseEnd.h);
+// whileRunning runs between the two.
+bool startAndEnd(const QString &folder, const std::function<void()> &whileRunning = {})
+{
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/program_start"),
+                  {folder, QStringLiteral("end")});
+    if (!program.waitForReadyRead(60000) || program.readAllStandardOutput() != "started\n") {
+        qWarning() << "program_start did not start:" << program.readAllStandardError();
+        return false;
+    }
+    if (whileRunning)
+        whileRunning();
+    program.write("\n");
+    program.closeWriteChannel();
+    return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+// A program folder on a file of the revision before this program's, which
+// the start raises.
+bool olderProgramFolder(const QString &folder)
+{
+    if (!newProgramFolder(folder))
+        return false;
+    const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+    if (!db::open(dbFile, nullptr, QStringLiteral("older")))
+        return false;
+    const bool set = schema::setFileRevision(QSqlDatabase::database(QStringLiteral("older"), false),
+                                             schema::kRevision - 1);
+    db::close(QStringLiteral("older"));
+    return set;
+}
+
+// What the screen shows of a window against what the window paints: "painted"
+// when they are the same, else how they differ (an empty frame is of one
+// colour).
+QString onTheScreen(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return QStringLiteral("not shown");
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != painted.size())
+        return QStringLiteral("shown %1x%2, painted %3x%4")
+            .arg(shown.width()).arg(shown.height()).arg(painted.width()).arg(painted.height());
+    qsizetype differ = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            colours.insert(shown.pixel(x, y));
+            differ += shown.pixel(x, y) != painted.pixel(x, y);
+        }
+    if (differ == 0)
+        return QStringLiteral("painted");
+    return QStringLiteral("%1 of %2 pixels not as painted, %3 colours shown")
+        .arg(differ).arg(shown.width() * shown.height()).arg(colours.size());
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -316,13 +420,36 @@ private slots:
             script.answer(QMessageBox::Ok);
             QCOMPARE(Main(folder), int(kStartNoDatabase));
             VERIFY_MESSAGES(script);
-            QCOMPARE(script.texts(), QStringList{kNoDatabaseText});
+            QCOMPARE(script.texts(),
+                     QStringList{missingDatabaseText(QStringLiteral("データフォルダ %1DATABASE/ がありません．").arg(folder),
+                                                     folder + kIniFileName, kNoCopyNamed)});
         }
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("DATABASE")));
         ReleaseInstanceLock();
         QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
         QVERIFY(schema::createDatabase(folder + QStringLiteral("DATABASE/Menudex5.mdb")));
         QCOMPARE(Main(folder), int(kStartRunning));
         QCOMPARE(db::filePath(), folder + QStringLiteral("DATABASE/Menudex5.mdb"));
+    }
+
+    // A program folder that is not there (the settings name one on a share
+    // that is not mounted): the box says so, and nothing is made in its
+    // place.
+    void missingProgramFolderIsNamed()
+    {
+        const QString root = folderOf(*m_dir);
+        const QString folder = root + QStringLiteral("share/kitchen/");
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(Main(folder), int(kStartNoIniFile));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.texts(),
+                 QStringList{kNoIniText
+                             + QStringLiteral("\r\n（%1給食.ini を書き込めませんでした：%2）\r\n"
+                                              "プログラムフォルダ %1 がありません．ネットワーク上のフォルダなら，"
+                                              "つないで（マウントして）から，もう一度起動して下さい．")
+                                   .arg(folder, systemErrorText(ENOENT))});
+        QCOMPARE(filesUnder(root), QStringList());
     }
 
     void firstStartInFolderTheCodePageCannotName()
@@ -338,21 +465,55 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + kIniFileName));
     }
 
+    // A database that is not there, or a data folder that is not there (a
+    // share not mounted), is named in the box with what to do, the backup
+    // named with its time where there is one; nothing is made in its place.
     void missingDatabase_data()
     {
-        QTest::addColumn<QString>("ini"); // %1 stands for the program folder
-        QTest::newRow("no database in the data folder") << "[KYUSYOKU] = %1DATABASE/\r\n";
-        QTest::newRow("data folder without the final /") << "[KYUSYOKU] = %1DATABASE\r\n";
-        QTest::newRow("key without =: the bare file name") << "[KYUSYOKU]\r\n";
-        QTest::newRow("data folder in the wrong case") << "[KYUSYOKU] = %1database/\r\n";
+        QTest::addColumn<QString>("ini");     // %1 stands for the program folder
+        QTest::addColumn<QString>("missing"); // the box's line on what is missing; empty: no data folder named
+        QTest::addColumn<bool>("backup");     // a backup file in BUCKUP/
+        QTest::newRow("no database in the data folder")
+            << "[KYUSYOKU] = %1DATABASE/\r\n" << "%1DATABASE/Menudex5.mdb がありません．" << false;
+        QTest::newRow("no database, a backup to put in its place")
+            << "[KYUSYOKU] = %1DATABASE/\r\n[BACKUP] = %1BUCKUP/\r\n" << "%1DATABASE/Menudex5.mdb がありません．" << true;
+        // Deleted after a copy was killed: its log and the log's index left.
+        QTest::newRow("no database, its log left beside")
+            << "[KYUSYOKU] = %1DATABASE/\r\n" << "%1DATABASE/Menudex5.mdb がありません．" << false;
+        QTest::newRow("data folder on a share not mounted")
+            << "[KYUSYOKU] = %1share/DATABASE/\r\n" << "データフォルダ %1share/DATABASE/ がありません．" << false;
+        QTest::newRow("data folder without the final /")
+            << "[KYUSYOKU] = %1DATABASE\r\n" << "%1DATABASEMenudex5.mdb がありません．" << false;
+        QTest::newRow("key without =: the bare file name") << "[KYUSYOKU]\r\n" << "" << false;
+        QTest::newRow("data folder in the wrong case")
+            << "[KYUSYOKU] = %1database/\r\n" << "データフォルダ %1database/ がありません．" << false;
     }
     void missingDatabase()
     {
         QFETCH(QString, ini);
+        QFETCH(QString, missing);
+        QFETCH(bool, backup);
         const QString folder = folderOf(*m_dir);
         QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
         QVERIFY(writeFile(folder + kIniFileName,
                           *cp932::encode(QString(ini).replace(QStringLiteral("%1"), folder))));
+        QString copy = kNoCopyNamed;
+        if (backup) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("BUCKUP")));
+            QVERIFY(schema::createDatabase(folder + QStringLiteral("BUCKUP/Menudex5.MDB")));
+            QFile written(folder + QStringLiteral("BUCKUP/Menudex5.MDB"));
+            QVERIFY(written.open(QIODevice::ReadWrite));
+            QVERIFY(written.setFileTime(QDateTime(QDate(2026, 4, 1), QTime(17, 5)), QFileDevice::FileModificationTime));
+            copy = QStringLiteral("バックアップファイル %1BUCKUP/Menudex5.MDB（2026/04/01 17:05 作成）").arg(folder);
+        }
+        QString leftBeside;
+        if (QString::fromUtf8(QTest::currentDataTag()).contains(QStringLiteral("log left"))) {
+            QVERIFY(writeFile(folder + QStringLiteral("DATABASE/Menudex5.mdb-wal"), QByteArray(4152, '\x11')));
+            QVERIFY(writeFile(folder + QStringLiteral("DATABASE/Menudex5.mdb-shm"), QByteArray(32768, '\x11')));
+            leftBeside = QStringLiteral("データフォルダに Menudex5.mdb-wal，Menudex5.mdb-shm が残っています．"
+                                        "コピーする前に，消さずに別のフォルダへ移して下さい"
+                                        "（残したままでは，コピーしたデータベースに読み込まれます）．\r\n");
+        }
         // Only "DATABASE/" holds a database; the cases above must not find it
         // except where the ini says so (it never does here).
         const QStringList before = filesUnder(folder);
@@ -361,7 +522,10 @@ private slots:
         QCOMPARE(Main(folder), int(kStartNoDatabase));
         VERIFY_MESSAGES(script);
         QCOMPARE(script.shown().size(), 1);
-        QCOMPARE(script.shown().at(0).text, kNoDatabaseText);
+        QCOMPARE(script.shown().at(0).text,
+                 missing.isEmpty() ? noDataFolderText(folder + kIniFileName)
+                                   : missingDatabaseText(QString(missing).replace(QStringLiteral("%1"), folder),
+                                                         folder + kIniFileName, copy, leftBeside));
         QCOMPARE(script.shown().at(0).title, kErrorTitle);
         QCOMPARE(script.shown().at(0).icon, QMessageBox::Critical);
         // No file was made: not in the program folder, not in the current one.
@@ -525,7 +689,7 @@ private slots:
         if (!message.isEmpty()) {
             QCOMPARE(text, message.arg(dbFile));
         } else if (reason.isEmpty()) {
-            QCOMPARE(text, kNoDatabaseText);
+            QCOMPARE(text, noDataFolderText(folder + kIniFileName));
         } else {
             QVERIFY2(text.startsWith(QStringLiteral("給食データベースを開けませんでした．\r\n") + dbFile + QStringLiteral("\r\n")),
                      qPrintable(text));
@@ -595,6 +759,7 @@ private slots:
         QVERIFY(QDir().mkpath(dataFolder));
         QVERIFY(schema::createDatabase(dbFile));
         QVERIFY(writeFile(folder + kIniFileName, iniFor(dataFolder, folder + QStringLiteral("BUCKUP/"))));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("BUCKUP")));
         // The kitchen's day: a save, "データの控作成", a save after it.
         QCOMPARE(Main(folder), int(kStartRunning));
         QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '控えの前', 1)")));
@@ -783,7 +948,7 @@ private slots:
         script.answer(QMessageBox::Ok);
         QCOMPARE(Main(folder), int(kStartNoDatabase));
         VERIFY_MESSAGES(script);
-        QCOMPARE(script.texts(), QStringList{kNoDatabaseText});
+        QCOMPARE(script.texts(), QStringList{noDataFolderText(folder + kIniFileName)});
         QVERIFY(g_DataPath.isEmpty());
     }
 
@@ -884,6 +1049,7 @@ private slots:
         QVERIFY(schema::createDatabase(folder + QStringLiteral("DATABASE/Menudex5.mdb")));
         QVERIFY(writeFile(folder + kIniFileName,
                           iniFor(folder + QStringLiteral("./DATABASE//"), folder + QStringLiteral("BUCKUP"))));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("BUCKUP")));
         QCOMPARE(Main(folder), int(kStartRunning));
         MessageScript script;
         script.answer(QMessageBox::Ok);
@@ -1161,6 +1327,182 @@ private slots:
         QCOMPARE(Main(folder), int(kStartRunning)); // (any box would abort the test)
         QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision));
         QVERIFY(!db::heldExclusively(dbFile));
+    }
+
+    // The upgrade raises the file's revision with the file held to this copy
+    // from before its first write to its last: another copy that starts
+    // meanwhile (another process here) cannot mark its use of the file, as
+    // its start would wait and then find the revision raised. Once the
+    // upgrade is over the hold is given back.
+    void theRaiseRunsWithTheFileHeldToThisCopy()
+    {
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        QVERIFY(olderProgramFolder(folder));
+        const auto anotherCopyMarks = [&] {
+            QProcess other;
+            other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/another_copy"),
+                        {QStringLiteral("use"), dbFile});
+            other.closeWriteChannel();
+            if (!other.waitForFinished(60000))
+                return QStringLiteral("no answer");
+            return other.exitCode() == 0 ? QStringLiteral("marked") : QStringLiteral("kept out");
+        };
+        QStringList during;
+        db::setFailureInjector([&](const QString &sql) {
+            if (sql.startsWith(QLatin1String("PRAGMA user_version =")))
+                during << sql + QStringLiteral(": ") + anotherCopyMarks();
+            return false;
+        });
+        const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
+        QCOMPARE(Main(folder), int(kStartRunning)); // (any box would abort the test)
+        db::setFailureInjector({});
+        QCOMPARE(during, QStringList{QStringLiteral("PRAGMA user_version = %1: kept out").arg(schema::kRevision)});
+        QCOMPARE(schema::fileRevision(g_DB()), int(schema::kRevision));
+        QCOMPARE(anotherCopyMarks(), QStringLiteral("marked"));
+    }
+
+    // The busy window is on the screen, painted, before the file is checked
+    // whole and while the upgrade raises the file's revision: what the screen
+    // shows of it is what it paints, not an empty frame (on X the window is
+    // shown only once the server and the window manager have mapped it, and
+    // the work blocks the events). Also run on an X display
+    // (tst_startup_x11, tests/desktop/CMakeLists.txt).
+    void busyWindowIsOnTheScreenWhileTheStartWorks()
+    {
+        const QString folder = folderOf(*m_dir);
+        QVERIFY(olderProgramFolder(folder));
+        const QString raising = QStringLiteral("データベースをこのプログラムの版に更新しています．．．\n\r\n\r"
+                                               "しばらくお待ちください．");
+        QStringList during;
+        db::setFailureInjector([&](const QString &sql) {
+            if (sql.startsWith(QLatin1String("PRAGMA quick_check")) || sql.startsWith(QLatin1String("PRAGMA user_version ="))) {
+                formAbout *busy = formAbout::isLoaded() ? formAbout::instance() : nullptr;
+                during << sql.section(QLatin1Char(' '), 0, 1) + QStringLiteral(": ")
+                              + (busy && busy->LabelMsg->text() == raising ? onTheScreen(busy)
+                                                                            : QStringLiteral("no window saying so"));
+            }
+            return false;
+        });
+        const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
+        QCOMPARE(Main(folder), int(kStartRunning)); // (any box would abort the test)
+        db::setFailureInjector({});
+        QCOMPARE(during, (QStringList{QStringLiteral("PRAGMA quick_check: painted"),
+                                      QStringLiteral("PRAGMA user_version: painted")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!formAbout::isLoaded(), 20000);
+    }
+
+    // The engine's check of the whole file where it earns its cost. After
+    // the program's end closed the file, nothing changed since, the next
+    // start reads less than a tenth of it (its catalogue and what it looks
+    // up). After anything the program cannot vouch for, the start reads it
+    // whole before anything can write to it, and a damaged file is refused
+    // with the box of a damaged file, the file left as it was.
+    void wholeCheckWhereTheFileIsNotTheOneClosed_data()
+    {
+        QTest::addColumn<QString>("after");  // what happened after the end
+        QTest::addColumn<bool>("whole");     // the next start reads the whole file
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("the program killed after it started") << "killed" << true;
+        QTest::newRow("a row written by another program") << "written" << true;
+        QTest::newRow("a page damaged, the file's times set back") << "damaged" << true;
+        QTest::newRow("the file copied in by hand, its bytes and times as they were") << "copied in" << true;
+        QTest::newRow("the mark naming the file as it is, with another token") << "token" << true;
+        QTest::newRow("a log left beside it") << "log" << true;
+        QTest::newRow("renamed over while the program ran") << "renamed over" << true;
+        QTest::newRow("no mark") << "no mark" << true;
+    }
+
+    void wholeCheckWhereTheFileIsNotTheOneClosed()
+    {
+        QFETCH(QString, after);
+        QFETCH(bool, whole);
+        const QString folder = folderOf(*m_dir);
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        const QString mark = db::closedMarkFile(dbFile);
+        QVERIFY(newProgramFolder(folder));
+        QVERIFY(fillFile(dbFile));
+        // The first start checks the file whole (no end has marked it), and
+        // the end leaves its mark.
+        QVERIFY(startAndEnd(folder));
+        QVERIFY(QFileInfo::exists(mark));
+        QVERIFY(!QFileInfo::exists(dbFile + QStringLiteral("-wal")));
+        const auto setTimes = [](const QString &path, const struct stat &as) {
+            const struct timespec times[2] = {as.st_atim, as.st_mtim};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+        };
+        struct stat closed {};
+        QVERIFY(::stat(QFile::encodeName(dbFile).constData(), &closed) == 0);
+        if (after == QLatin1String("killed")) {
+            QProcess start;
+            start.start(QCoreApplication::applicationDirPath() + QStringLiteral("/program_start"),
+                        {folder, QStringLiteral("0")});
+            QVERIFY(start.waitForFinished(60000));
+            QCOMPARE(start.readAllStandardOutput(), QByteArray("started\n"));
+        } else if (after == QLatin1String("written")) {
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("other")));
+            QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, '他で', 9)"), {},
+                             nullptr, QSqlDatabase::database(QStringLiteral("other"), false)));
+            db::close(QStringLiteral("other"));
+        } else if (after == QLatin1String("damaged")) {
+            QVERIFY(damage(dbFile, false));
+            QVERIFY(setTimes(dbFile, closed));
+        } else if (after == QLatin1String("copied in")) {
+            const QString copy = dbFile + QStringLiteral(".copy");
+            QVERIFY(QFile::copy(dbFile, copy));
+            QVERIFY(setTimes(copy, closed));
+            QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(dbFile).constData()) == 0);
+        } else if (after == QLatin1String("token")) {
+            QByteArray text = readFile(mark);
+            text.replace(6, 32, QByteArray(32, 'a'));
+            QVERIFY(writeFile(mark, text));
+        } else if (after == QLatin1String("log")) {
+            QVERIFY(leaveWritesInTheLog(dbFile, {QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (9, 'ログ', 9)")}));
+        } else if (after == QLatin1String("renamed over")) {
+            const QString copy = dbFile + QStringLiteral(".copy");
+            QVERIFY(QFile::copy(dbFile, copy));
+            QVERIFY(startAndEnd(folder, [&] {
+                QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(dbFile).constData()) == 0);
+            }));
+        } else if (after == QLatin1String("no mark")) {
+            QVERIFY(QFile::remove(mark));
+        }
+        const qint64 size = QFileInfo(dbFile).size();
+        const QMap<QString, QByteArray> before = contentsUnder(folder + QStringLiteral("DATABASE"));
+        db::takeDatabaseBytesReadForTesting();
+        MessageScript script;
+        if (after == QLatin1String("damaged"))
+            script.answer(QMessageBox::Ok);
+        // The check of the whole file is its statement: what it reads is
+        // not always counted (a file whose log no copy holds is read past
+        // the program's file layer, db/DatabaseJournal.cpp).
+        bool checkedWhole = false;
+        db::setFailureInjector([&](const QString &sql) {
+            checkedWhole = checkedWhole || sql.startsWith(QLatin1String("PRAGMA quick_check"));
+            return false;
+        });
+        const auto noInjector = qScopeGuard([] { db::setFailureInjector({}); });
+        const int started = Main(folder);
+        db::setFailureInjector({});
+        const qint64 read = db::takeDatabaseBytesReadForTesting();
+        VERIFY_MESSAGES(script);
+        const QString reads = QStringLiteral("%1 of %2 bytes read").arg(read).arg(size);
+        QCOMPARE(checkedWhole, whole);
+        if (!whole)
+            QVERIFY2(read < size / 10, qPrintable(reads));
+        if (after == QLatin1String("damaged")) {
+            QCOMPARE(started, int(kStartNoDatabase));
+            QCOMPARE(script.shown().size(), 1);
+            QVERIFY2(script.texts().first().startsWith(QStringLiteral("給食データベースを開けませんでした．\r\n") + dbFile),
+                     qPrintable(script.texts().first()));
+            QVERIFY2(script.texts().first().contains(QStringLiteral("ファイルが壊れています")), qPrintable(script.texts().first()));
+            QMap<QString, QByteArray> now = contentsUnder(folder + QStringLiteral("DATABASE"));
+            QCOMPARE(now.keys(), before.keys());
+            QVERIFY(now == before);
+            return;
+        }
+        QCOMPARE(started, int(kStartRunning));
+        QVERIFY(script.shown().isEmpty());
     }
 
     // The start gives the file the journal of its folder: the write-ahead
@@ -1571,7 +1913,7 @@ private slots:
         QVERIFY(QFile::copy(binDir() + QStringLiteral("ZenbakoMain"), program));
         // "給食.ini" beside the copy makes its folder the copy's program folder.
         QVERIFY(writeDefaultIni(folder + kIniFileName, folder));
-        QVERIFY(TakeInstanceLock(folder));
+        QCOMPARE(TakeInstanceLock(folder), InstanceLock::Taken);
         const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QProcess second;
         QTemporaryDir runtime;
@@ -1586,26 +1928,292 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     }
 
-    // A lock left behind by a copy that died does not keep the program out.
-    void staleLockIsTakenOver()
+    // A copy killed (a power cut, kill -9) leaves its "ZenbakoMain.lock":
+    // while it ran, a start ended silently; once it is dead, a start goes on,
+    // whoever made the file: a lock held by a running process is the only
+    // sign of a running copy. Another user's file, one this user may write
+    // (made in a folder the group shares) or only read (an earlier build's,
+    // 644), is taken the same way.
+    void deadCopysLockKeepsNobodyOut_data()
     {
+        QTest::addColumn<int>("otherUsersMode"); // 0: the file stays this user's
+        QTest::newRow("killed copy of this user") << 0;
+        QTest::newRow("killed copy of another user, the group may write its lock") << 0664;
+        QTest::newRow("killed copy of another user, its lock only readable") << 0644;
+    }
+    void deadCopysLockKeepsNobodyOut()
+    {
+        QFETCH(int, otherUsersMode);
         const QString folder = folderOf(*m_dir);
-        QProcess gone;
-        gone.start(QStringLiteral("true"), {});
-        QVERIFY(gone.waitForFinished(10000));
-        const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
-        {
-            QLockFile lock(folder + QStringLiteral("ZenbakoMain.lock"));
-            QVERIFY(lock.tryLock(0));
-            qint64 pid = 0;
-            QString host, app;
-            QVERIFY(lock.getLockInfo(&pid, &host, &app));
-            QByteArray content = readFile(lock.fileName());
-            content.replace(QByteArray::number(pid) + '\n', QByteArray::number(deadPid) + '\n');
-            lock.unlock();
-            QVERIFY(writeFile(folder + QStringLiteral("ZenbakoMain.lock"), content));
+        const QString lock = folder + QStringLiteral("ZenbakoMain.lock");
+        QVERIFY(newProgramFolder(folder));
+        const QString program = folder + QStringLiteral("ZenbakoMain");
+        QVERIFY(QFile::copy(binDir() + QStringLiteral("ZenbakoMain"), program));
+        QProcess copy;
+        QTemporaryDir runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        copy.setProcessEnvironment(env);
+        const auto stop = qScopeGuard([&copy] {
+            copy.kill();
+            copy.waitForFinished(30000);
+        });
+        copy.start(program, {});
+        // Its mark of the database comes after its lock.
+        QVERIFY2(QTest::qWaitFor([&] { return db::useMarkedElsewhere(folder + QStringLiteral("DATABASE/Menudex5.mdb")); },
+                                 120000),
+                 copy.readAllStandardError().constData());
+        QCOMPARE(Main(folder), int(kStartAlreadyRunning));
+        QVERIFY(::kill(pid_t(copy.processId()), SIGKILL) == 0);
+        QVERIFY(copy.waitForFinished(30000));
+        QVERIFY(QFileInfo::exists(lock));
+        if (otherUsersMode != 0) {
+            if (::geteuid() != 0)
+                QSKIP("giving the file to another user needs root");
+            QVERIFY(::chown(QFile::encodeName(lock).constData(), 65534, ::getegid()) == 0);
+            QVERIFY(::chmod(QFile::encodeName(lock).constData(), mode_t(otherUsersMode)) == 0);
         }
-        QVERIFY(TakeInstanceLock(folder));
+        const OrdinaryFileRights ordinary;
+        QVERIFY(ordinary.isOrdinary());
+        QCOMPARE(Main(folder), int(kStartRunning));
+    }
+
+    // A program folder where this user may neither make the lock nor read
+    // it (a shared folder of a group the user is not in, a lock file of
+    // another user's that only its owner may read) is named in a box, and
+    // nothing is made.
+    void programFolderWithoutTheRightToLock_data()
+    {
+        QTest::addColumn<bool>("lockFileThere");
+        QTest::newRow("a folder this user may not write") << false;
+        QTest::newRow("a lock file this user may not read") << true;
+    }
+    void programFolderWithoutTheRightToLock()
+    {
+        QFETCH(bool, lockFileThere);
+        const QString folder = folderOf(*m_dir);
+        const QString lock = folder + QStringLiteral("ZenbakoMain.lock");
+        {
+            const OrdinaryFileRights probe;
+            if (!probe.isOrdinary())
+                QSKIP("cannot give up the rights that pass over a file's permission bits");
+        }
+        QVERIFY(newProgramFolder(folder));
+        if (lockFileThere) {
+            QVERIFY(writeFile(lock, QByteArray()));
+            QVERIFY(QFile::setPermissions(lock, {}));
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                      | QFile::ReadOther | QFile::ExeOther));
+        }
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        const QMap<QString, QByteArray> before = contentsUnder(folder);
+        int result = -1;
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        {
+            const OrdinaryFileRights ordinary;
+            result = Main(folder);
+        }
+        VERIFY_MESSAGES(script);
+        QCOMPARE(result, int(kStartProgramFolderLocked));
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().at(0).title, kErrorTitle);
+        QCOMPARE(script.shown().at(0).icon, QMessageBox::Critical);
+        const QString denied = systemErrorText(EACCES);
+        const QString text = script.shown().at(0).text;
+        if (lockFileThere)
+            QCOMPARE(text, QStringLiteral("プログラムフォルダのロックファイルを使えないため、起動できません．\r\n%1: %2\r\n"
+                                          "このファイルは，同じプログラムフォルダでプログラムが同時に二つ動かないようにする空のファイルです．"
+                                          "このプログラムを使う利用者が読み書きできるファイルにして，もう一度起動して下さい．")
+                               .arg(lock, denied));
+        else
+            QCOMPARE(text, QStringLiteral("プログラムフォルダ %1 に書き込めないため、起動できません（%2）．\r\n"
+                                          "このプログラムは，プログラムフォルダにロックファイル ZenbakoMain.lock"
+                                          "（同じフォルダでプログラムが同時に二つ動かないようにする空のファイル）や記録のファイルを作ります．"
+                                          "このプログラムを使う利用者に，そのフォルダに書き込む許可を与えて下さい"
+                                          "（共有のフォルダなら，利用者をそのフォルダのグループに入れて下さい）．")
+                               .arg(folder, denied));
+        QVERIFY(!db::isOpen());
+        QCOMPARE(contentsUnder(folder), before);
+    }
+
+    // The setup tool, which the installed command runs before every start,
+    // makes a program folder's first start only: the folder when it is not
+    // there, the data and backup folders, the database unless one is there,
+    // and "給食.ini" last. A folder that holds "給食.ini" has had its first
+    // start: nothing of it is overwritten or replaced, and nothing is made.
+    void setupMakesTheFirstStartOnly_data()
+    {
+        QTest::addColumn<QString>("held"); // what the program folder holds before
+        QTest::newRow("no program folder yet, nor the folder above it") << "nothing";
+        QTest::newRow("an empty program folder") << "empty";
+        QTest::newRow("a database moved in by hand, no 給食.ini") << "database";
+        QTest::newRow("the site's 給食.ini and a database with its saves") << "kitchen";
+    }
+    void setupMakesTheFirstStartOnly()
+    {
+        QFETCH(QString, held);
+        const QString root = folderOf(*m_dir);
+        const QString folder = root + (held == QLatin1String("nothing") ? QStringLiteral("office/kitchen/") : QStringLiteral("prog/"));
+        const QString dbFile = folder + QStringLiteral("DATABASE/Menudex5.mdb");
+        if (held != QLatin1String("nothing"))
+            QVERIFY(QDir().mkpath(folder));
+        if (held == QLatin1String("database") || held == QLatin1String("kitchen")) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("DATABASE")));
+            QVERIFY(schema::createDatabase(dbFile));
+            QVERIFY(db::open(dbFile, nullptr, QStringLiteral("seed")));
+            QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '精白米', 1)"), {}, nullptr,
+                             QSqlDatabase::database(QStringLiteral("seed"), false)));
+            db::close(QStringLiteral("seed"));
+        }
+        if (held == QLatin1String("kitchen"))
+            QVERIFY(writeFile(folder + kIniFileName, iniFor(folder + QStringLiteral("DATABASE/"), root + QStringLiteral("usb/KYUSYOKU/"))));
+        const QMap<QString, QByteArray> before = contentsUnder(root);
+        const QStringList entriesBefore = filesUnder(root);
+
+        QProcess setup;
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(binDir() + QStringLiteral("ZenbakoSetup"), {folder});
+        QVERIFY(setup.waitForFinished(60000));
+        QVERIFY2(setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0, setup.readAll().constData());
+
+        const QMap<QString, QByteArray> after = contentsUnder(root);
+        for (auto f = before.cbegin(); f != before.cend(); ++f)
+            QVERIFY2(after.value(f.key()) == f.value(), qPrintable(f.key() + QStringLiteral(" changed")));
+        if (held == QLatin1String("kitchen")) {
+            QCOMPARE(filesUnder(root), entriesBefore);
+            return;
+        }
+        QCOMPARE(readFile(folder + kIniFileName), expectedDefaultIni(QFile::encodeName(folder)));
+        QVERIFY(QFileInfo(folder + QStringLiteral("BUCKUP")).isDir());
+        QVERIFY(backup::isSystemDatabase(dbFile));
+    }
+
+    // A start that finds "給食.ini" but not the database, or not its data
+    // folder (a share not mounted, its mount point empty, the file deleted):
+    // neither the setup tool before it nor the start makes anything, not
+    // even the backup folder on a USB stick that is not plugged in; the box
+    // names what is missing and what to do.
+    void startWithTheIniMakesNothing_data()
+    {
+        QTest::addColumn<QString>("data");    // the data folder, under the scratch folder
+        QTest::addColumn<QString>("there");   // folders there, beside prog/
+        QTest::addColumn<QString>("missing"); // the box's line, %1 the scratch folder
+        QTest::newRow("a share not mounted") << "share/DATABASE/" << "" << "データフォルダ %1share/DATABASE/ がありません．";
+        QTest::newRow("the share's mount point, empty") << "share/" << "share" << "%1share/Menudex5.mdb がありません．";
+        QTest::newRow("the database deleted")
+            << "prog/DATABASE/" << "prog/DATABASE prog/BUCKUP" << "%1prog/DATABASE/Menudex5.mdb がありません．";
+    }
+    void startWithTheIniMakesNothing()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, there);
+        QFETCH(QString, missing);
+        const QString root = folderOf(*m_dir);
+        const QString folder = root + QStringLiteral("prog/");
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &made : there.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY(QDir().mkpath(root + made));
+        QVERIFY(writeFile(folder + kIniFileName, iniFor(root + data, root + QStringLiteral("usb/KYUSYOKU/"))));
+        const QStringList before = filesUnder(root);
+
+        QProcess setup;
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(binDir() + QStringLiteral("ZenbakoSetup"), {folder});
+        QVERIFY(setup.waitForFinished(60000));
+        QVERIFY2(setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0, setup.readAll().constData());
+        QCOMPARE(filesUnder(root), before);
+
+        MessageScript script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(Main(folder), int(kStartNoDatabase));
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.texts(),
+                 QStringList{missingDatabaseText(QString(missing).arg(root), folder + kIniFileName, kNoCopyNamed)});
+        QStringList after = filesUnder(root);
+        after.removeAll(folder + QStringLiteral("ZenbakoMain.lock"));
+        QCOMPARE(after, before);
+    }
+
+    // One program folder for an office's users in turn (Debian's umask 022):
+    // in a folder its group may write, everything the setup tool, the start
+    // and a backup make is the folder's group's, readable and writable by
+    // it, a folder also with the set-group-ID bit where the folder has it;
+    // the database's log and its index take the database's bits. In a
+    // folder of one user the umask's bits stay.
+    void whatIsMadeInAGroupsFolderIsTheGroups_data()
+    {
+        QTest::addColumn<int>("mode"); // of the folder the program folder is made in
+        QTest::newRow("the group's folder, set-group-ID") << 02775;
+        QTest::newRow("a folder the group may write") << 0775;
+        QTest::newRow("one user's folder") << 0755;
+    }
+    void whatIsMadeInAGroupsFolderIsTheGroups()
+    {
+        QFETCH(int, mode);
+        const QString office = folderOf(*m_dir) + QStringLiteral("office");
+        const QString folder = office + QStringLiteral("/kitchen/");
+        QVERIFY(QDir().mkpath(office));
+        const QByteArray officeName = QFile::encodeName(office);
+        // Another group than this user's own where it may give one (root
+        // may), so that the group given is seen.
+        if (::getegid() != 100)
+            (void)::chown(officeName.constData(), uid_t(-1), 100);
+        QVERIFY(::chmod(officeName.constData(), mode_t(mode)) == 0);
+        struct stat officeStat {};
+        QVERIFY(::stat(officeName.constData(), &officeStat) == 0);
+        const mode_t umaskBefore = ::umask(022);
+        const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+
+        QProcess setup;
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(binDir() + QStringLiteral("ZenbakoSetup"), {folder});
+        QVERIFY(setup.waitForFinished(60000));
+        QVERIFY2(setup.exitCode() == 0, setup.readAll().constData());
+        QCOMPARE(Main(folder), int(kStartRunning));
+        {
+            MessageScript script;
+            script.answer(QMessageBox::Ok);
+            QVERIFY(backup::BackupDatabase(backup::programPaths(), QStringLiteral("データの控作成")));
+            VERIFY_MESSAGES(script);
+        }
+        const QStringList made = {QString(),
+                                  kIniFileName,
+                                  QStringLiteral("ZenbakoMain.lock"),
+                                  QStringLiteral("DB_Error_Log.txt"),
+                                  QStringLiteral("DATABASE"),
+                                  QStringLiteral("DATABASE/Menudex5.mdb"),
+                                  QStringLiteral("DATABASE/Menudex5.mdb-wal"),
+                                  QStringLiteral("DATABASE/Menudex5.mdb-shm"),
+                                  QStringLiteral("DATABASE/Menudex5.mdb.lock"),
+                                  QStringLiteral("BUCKUP"),
+                                  QStringLiteral("BUCKUP/Menudex5.MDB"),
+                                  QStringLiteral("Backup"),
+                                  QStringLiteral("Backup/Temp_DB.mdb")};
+        QStringList all = filesUnder(folder);
+        all.prepend(folder);
+        for (const QString &name : made)
+            QVERIFY2(all.contains(folder + name) || name.isEmpty(), qPrintable(name + QStringLiteral(" not made")));
+        const bool shared = mode & 020;
+        for (const QString &path : std::as_const(all)) {
+            struct stat st {};
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &st) == 0);
+            const bool isFolder = S_ISDIR(st.st_mode);
+            const QString what = QStringLiteral("%1: %2").arg(path).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+            if (!shared) {
+                QVERIFY2(!(st.st_mode & S_IWGRP), qPrintable(what));
+                continue;
+            }
+            QVERIFY2((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP), qPrintable(what));
+            QVERIFY2(st.st_gid == officeStat.st_gid, qPrintable(what));
+            if (isFolder) {
+                QVERIFY2(st.st_mode & S_IXGRP, qPrintable(what));
+                QVERIFY2(bool(st.st_mode & S_ISGID) == bool(mode & S_ISGID), qPrintable(what));
+            }
+        }
     }
 
 private:

@@ -153,6 +153,31 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM 食品群別食料構成 WHERE 食品群ID = 11 AND 分類ID = 12")).toInt(), 3);
     }
 
+    // A pair lacking a group's row gets it wherever the pair stands among
+    // the pairs: the first pair with every row does not end the look.
+    void addGunRowsLooksAtEveryPair_data()
+    {
+        QTest::addColumn<int>("bumon");
+        QTest::addColumn<int>("syu");
+        QTest::newRow("the second pair") << 1 << 2;
+        QTest::newRow("the last pair") << 2 << 1;
+        QTest::newRow("the first pair") << 1 << 1;
+    }
+
+    void addGunRowsLooksAtEveryPair()
+    {
+        QFETCH(int, bumon);
+        QFETCH(int, syu);
+        DbError err;
+        QVERIFY2(composition::addGunRows(&err), qPrintable(err.text()));
+        QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8);
+        runFixture(QStringLiteral("DELETE FROM 食品群別食料構成 WHERE 部門ID = ? AND 食種ID = ? AND 食品群ID = 50"),
+                   {bumon, syu});
+        QVERIFY2(composition::addGunRows(&err), qPrintable(err.text()));
+        QCOMPARE(rowCount(QStringLiteral("食品群別食料構成")), 3 * 8);
+        QCOMPARE(profile(bumon, syu, 50, QStringLiteral("分類ID")).toInt(), 5);
+    }
+
     // The profiles of pair (1, 1) from the meals of its window.
     void profiles_data()
     {

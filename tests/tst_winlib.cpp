@@ -6,15 +6,19 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -90,6 +94,74 @@ private slots:
         QCOMPARE(titles, (QStringList{QStringLiteral("発注先の登録"), QStringLiteral("発注先の登録"),
                                       QStringLiteral("確認"), kProgramTitle}));
         setMainMdiArea(nullptr);
+    }
+
+    // A box stands over the window it comes from: the box's window is that
+    // window's transient child, which the window manager or compositor
+    // keeps above it (and places over it, where it places a dialog). So it
+    // is while no window of the program is active (on Wayland one is only
+    // once the compositor has said so: just as a window of the program
+    // opened or closed, or while the user works in another program): over
+    // the dialog that runs its own loop, else over the screen the message
+    // comes from. Shown as the program shows it, answered by the test.
+    void aBoxStandsOverItsWindow_data()
+    {
+        QTest::addColumn<bool>("active");   // the screen's window active as the box comes
+        QTest::addColumn<bool>("dialog");   // a modal dialog of the program up
+        QTest::newRow("its window active") << true << false;
+        QTest::newRow("no window of the program active") << false << false;
+        QTest::newRow("no window active, a dialog up") << false << true;
+    }
+    void aBoxStandsOverItsWindow()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, dialog);
+        QMdiArea area;
+        area.resize(800, 600);
+        area.show();
+        setMainMdiArea(&area);
+        auto *screen = new QWidget;
+        screen->setWindowTitle(QStringLiteral("発注先の登録"));
+        screen->setFixedSize(300, 200);
+        showFixedChildScreen(screen);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        QDialog modal;
+        if (dialog) {
+            modal.setWindowModality(Qt::ApplicationModal);
+            modal.show();
+            QTRY_COMPARE(QApplication::activeWindow(), &modal);
+        }
+        QWidget *over = dialog ? static_cast<QWidget *>(&modal) : &area;
+        // Another window has the focus: one that is none of the program's
+        // widgets, as the compositor's or another program's.
+        QWindow elsewhere;
+        if (!active) {
+            elsewhere.show();
+            elsewhere.requestActivate();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), &elsewhere);
+            QCOMPARE(QApplication::activeWindow(), nullptr);
+        }
+        const MessageHook scripted = setMessageHook({});
+        QPointer<QWindow> underTheBox;
+        bool shown = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            answer.stop();
+            shown = true;
+            underTheBox = box->windowHandle()->transientParent();
+            box->done(QMessageBox::Ok);
+        });
+        answer.start();
+        MsgBox(QStringLiteral("登録しました．"), QMessageBox::Information);
+        answer.stop();
+        setMessageHook(scripted);
+        setMainMdiArea(nullptr);
+        QVERIFY(shown);
+        QCOMPARE(underTheBox.data(), over->windowHandle());
     }
 
     void getCsvItem_data()

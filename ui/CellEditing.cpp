@@ -99,6 +99,59 @@ private:
     QPersistentModelIndex m_clicked;
 };
 
+// The composition the input method shows in a widget, as its last event
+// gave it: kept for a cell's editor by its delegate, and for every other
+// widget by the close watch (below), so that an end of the edit or a close
+// stores the kana the user sees.
+constexpr const char *kComposing = "celledit.composing";
+
+// While the input method's composition is reset, what it hands over goes to
+// the widget the kana were composed in, not to another window: fcitx5's
+// front end commits its kana into the focus it finds, and as another window
+// of the program takes the keys that is a widget of that window.
+class CommitsInto : public QObject {
+public:
+    explicit CommitsInto(QWidget *composedIn) : m_composedIn(composedIn) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::InputMethod || !m_composedIn || !watched->isWidgetType()
+            || static_cast<QWidget *>(watched)->window() == m_composedIn->window())
+            return false;
+        if (const QString text = static_cast<QInputMethodEvent *>(event)->commitString(); !text.isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(m_composedIn, &commit);
+        }
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_composedIn;
+};
+
+// The composition a widget shows, committed into it as shown: the input
+// method is asked to end it (fcitx5's front end commits it, ibus's drops
+// it, and a front end's commit() is not every front end's), and what it has
+// not committed the widget takes as it showed it.
+void commitComposition(QWidget *widget)
+{
+    if (!widget || widget->property(kComposing).toString().isEmpty())
+        return;
+    const QPointer<QWidget> alive = widget;
+    {
+        const CommitsInto into(widget);
+        QGuiApplication::inputMethod()->reset();
+    }
+    const QString composing = alive ? widget->property(kComposing).toString() : QString();
+    if (!composing.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(composing);
+        QCoreApplication::sendEvent(widget, &commit);
+    }
+}
+
 // Closes the cell editor open in a view without storing it.
 void closeOpenEditor(QAbstractItemView *view)
 {
@@ -276,12 +329,14 @@ bool fixedUp(QWidget *editor)
 }
 
 // A widget asked to close (a screen's close button, its ×, Alt+F4, the main
-// window's × closing every screen, the end of the session) ends the open
-// cell of each grid of its own as Enter ends it, before the widget's own
-// close steps run: the entry is checked and stored, or refused, and a
-// refused entry refuses the close (its box, the editor open on the text).
-// One application filter for every grid with an EditDelegate, so a screen
-// has nothing of its own to do for it and cannot forget it.
+// window's × closing every screen, the end of the session) commits the kana
+// composed in the text box that has the focus in it, and ends the open cell
+// of each grid of its own as Enter ends it, before the widget's own close
+// steps run: the entry is checked and stored, or refused, and a refused
+// entry refuses the close (its box, the editor open on the text). One
+// application filter for every text box and every grid with an
+// EditDelegate, so a screen has nothing of its own to do for it and cannot
+// forget it.
 class CloseWatch : public QObject {
 public:
     static void install()
@@ -296,14 +351,28 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::InputMethod && watched->isWidgetType()) {
+            watched->setProperty(kComposing, static_cast<QInputMethodEvent *>(event)->preeditString());
+            return false;
+        }
         if (event->type() != QEvent::Close || !watched->isWidgetType())
             return false;
         // While long work runs a close does nothing, or waits for the work's
         // end (ui/Screens.h, app/MDIFormTop.h): the edit stays as it is.
         if (LongWork::running())
             return false;
+        // The kana composed in a text box are stored with its text, as a
+        // click on the close button commits them as the focus goes: left to
+        // the window manager's close (Alt+F4), the screen's save read the
+        // box without them (献立を立てる kept the dish's old name). A cell's
+        // editor commits its own (finishEdit, below).
+        auto *closing = static_cast<QWidget *>(watched);
+        if (QWidget *focus = QApplication::focusWidget();
+            focus && (focus == closing || closing->isAncestorOf(focus)) && !qobject_cast<QAbstractItemView *>(focus)
+            && !viewOf(focus))
+            commitComposition(focus);
         bool refused = false;
-        for (QAbstractItemView *view : gridsOf(static_cast<QWidget *>(watched))) {
+        for (QAbstractItemView *view : gridsOf(closing)) {
             // An entry refused a moment ago waits for its box and its
             // put-back: a close now would lose it.
             if (celledit::refusalPending() || !celledit::finishEdit(view)) {
@@ -462,6 +531,8 @@ bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != editor->window())
         return false;
     const bool otherWindow = reason == Qt::ActiveWindowFocusReason;
+    // Another program: the input method commits the kana composed here as
+    // the focus leaves the program, into this editor, which they stay in.
     if (otherWindow && !QApplication::activeWindow())
         return false;
     if (!otherWindow) {
@@ -474,6 +545,16 @@ bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
                 return false;
     }
     const QPointer<QWidget> open = editor;
+    // Another window of the program: the kana shown are stored with the
+    // rest. Left to the input method, fcitx5's front end committed them
+    // into that window's focus as the edit ended here (its text refilled
+    // from the stored cell), and the cell was stored without them: empty,
+    // where the composition had replaced its selected text.
+    if (otherWindow) {
+        commitShown(editor);
+        if (!open)
+            return false;
+    }
     const QPointer<QWidget> parent = editor->parentWidget();
     const int refusals = cellRefusals();
     {
@@ -492,9 +573,9 @@ bool EditDelegate::focusLeft(QWidget *editor, const QFocusEvent *event)
 }
 
 namespace {
-// The composition the input method shows in a cell's editor, as its last
-// event gave it.
-constexpr const char *kComposing = "celledit.composing";
+// What a cell's line editor held as a composition began in it: its text,
+// its cursor, and the part selected, which the composition replaced.
+constexpr const char *kBeforeComposing = "celledit.beforeComposing";
 } // namespace
 
 QWidget *EditDelegate::composingEditor(const QAbstractItemView *view) const
@@ -508,25 +589,53 @@ QWidget *EditDelegate::composingEditor(const QAbstractItemView *view) const
 
 void EditDelegate::commitShown(QWidget *editor)
 {
-    if (editor->property(kComposing).toString().isEmpty())
-        return;
     // The composition shown is committed, as a click elsewhere commits it
     // in a text box, before the edit ends: left to Qt, a click or a key
     // moved the cursor and stored the editor's text without the kana (the
     // cell's old text, or the part of it selected, was already gone,
     // replaced as the composition began), a close stored it so too, or a
     // grid took the open editor for a refused entry and dropped the click.
-    // Asked to end its composition, fcitx5's front end commits it, ibus's
-    // drops it (and its commit() is not every front end's): what the input
-    // method has not committed, the editor takes as it showed it.
-    const QPointer<QWidget> alive = editor;
-    QGuiApplication::inputMethod()->reset();
-    const QString composing = alive ? editor->property(kComposing).toString() : QString();
-    if (!composing.isEmpty()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(composing);
-        QCoreApplication::sendEvent(editor, &commit);
+    commitComposition(editor);
+}
+
+bool EditDelegate::givenUp(QLineEdit *editor, QInputMethodEvent *event)
+{
+    const QVariantList before = editor->property(kBeforeComposing).toList();
+    if (!event->commitString().isEmpty()) {
+        // Committed: the kana are the editor's text.
+        editor->setProperty(kBeforeComposing, QVariant());
+        return false;
     }
+    if (before.isEmpty()) {
+        // A composition begins: the part of the text selected goes as the
+        // editor shows it (a cell's editor opens with its text selected).
+        if (!event->preeditString().isEmpty())
+            editor->setProperty(kBeforeComposing,
+                                QVariantList{editor->text(), editor->cursorPosition(), editor->selectionStart(),
+                                             editor->selectionLength()});
+        return false;
+    }
+    if (!event->preeditString().isEmpty())
+        return false;
+    // Given up (Esc, or its last kana deleted): the editor takes the event
+    // (the composition goes), then gets back the text the composition
+    // replaced, as it was selected. Qt does so for the editor it opened for
+    // the composition in a closed cell (the cell's own text, selected); a
+    // cell whose editor was open as the typing began (the shared grids open
+    // a cell as it becomes current, F2) was left empty, and stored so.
+    editor->setProperty(kBeforeComposing, QVariant());
+    editor->event(event);
+    const QString text = before.at(0).toString();
+    if (editor->text() == text)
+        return true;
+    editor->setText(text);
+    const int start = before.at(2).toInt();
+    const int length = before.at(3).toInt();
+    if (start >= 0 && length > 0)
+        editor->setSelection(start, length);
+    else
+        editor->setCursorPosition(before.at(1).toInt());
+    return true;
 }
 
 bool EditDelegate::pressWhileComposing(QAbstractItemView *view)
@@ -590,18 +699,22 @@ bool EditDelegate::eventFilter(QObject *object, QEvent *event)
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);
     switch (event->type()) {
-    case QEvent::InputMethod:
+    case QEvent::InputMethod: {
+        auto *im = static_cast<QInputMethodEvent *>(event);
         // Qt opens a cell's editor for the input method's first composition
         // and leaves the focus on the grid until it is committed: a press on
         // the grid meanwhile, or a key the input method hands the grid,
         // comes here first (pressWhileComposing, keyWhileComposing).
-        editor->setProperty(kComposing, static_cast<QInputMethodEvent *>(event)->preeditString());
+        editor->setProperty(kComposing, im->preeditString());
         if (!editor->hasFocus())
             if (QAbstractItemView *view = viewOf(editor)) {
                 view->viewport()->installEventFilter(this);
                 view->installEventFilter(this);
             }
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && givenUp(line, im))
+            return true;
         return QStyledItemDelegate::eventFilter(object, event);
+    }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Cancel))

@@ -43,9 +43,12 @@
 // method's composition and leaves the focus on the grid until the kana are
 // committed, the cell's old text already gone. A click on the grid, a key
 // the input method hands the grid that would move its cursor or end an
-// edit (ibus: Ctrl+Home, Ctrl+End ...), and a close commit the kana shown
-// into the editor first, then end the edit as above (docs/input-method.md,
-// "Kana composed in a closed cell").
+// edit (ibus: Ctrl+Home, Ctrl+End ...), a close, and another window of the
+// program taking the keys commit the kana shown into the editor first,
+// then end the edit as above. A composition given up (Esc) leaves the cell
+// its text, in an editor Qt opened for it as in one open before, whose
+// selected text the composition replaced (docs/input-method.md, "Kana
+// composed in a closed cell").
 //
 // Refusing it. The check's own answer (setRefused) alone says whether the
 // entry was refused, with a box or only a beep. Its boxes never show from
@@ -65,8 +68,9 @@
 // (finishEdit, below).
 //
 // Closing. A widget asked to close (a screen's close button, its ×, Alt+F4,
-// the main window's × closing every screen, the end of the session) ends
-// the open cell of each of its grids with an EditDelegate through
+// the main window's × closing every screen, the end of the session) has the
+// kana composed in its text box with the focus committed, and ends the open
+// cell of each of its grids with an EditDelegate through
 // finishEdit, before its own close steps run (one application filter,
 // installCloseWatch, installed with the desktop habits behind the input
 // gate, ui/DesktopHabits.h): taken, the close goes on;
@@ -98,6 +102,7 @@
 #include <memory>
 
 class DeferredMessages;
+class QInputMethodEvent;
 class QKeyEvent;
 class QFocusEvent;
 class QLineEdit;
@@ -119,8 +124,9 @@ bool refusalPending();
 // check of it is under way: its boxes shown (or on their way), the cell's
 // editor open on the text typed, all of it selected.
 bool finishEdit(QAbstractItemView *view);
-// The application filter that ends the open cell of every grid of a widget
-// asked to close ("Closing", above); installed once.
+// The application filter that commits the kana composed in the text box
+// with the focus and ends the open cell of every grid of a widget asked to
+// close ("Closing", above); installed once.
 void installCloseWatch();
 
 // A text box whose whole text is selected as it is entered, so the keys
@@ -170,6 +176,9 @@ private:
     // ends it in the editor) stores the kana the user sees.
     void commitShown(QWidget *editor);
     friend bool finishEdit(QAbstractItemView *view);
+    // An input-method event for a line editor of a cell: true when it gave
+    // up the composition and the editor has its text back (handled here).
+    static bool givenUp(QLineEdit *editor, QInputMethodEvent *event);
     // A press on the grid, or a key that reaches it and moves its cursor or
     // ends an edit, while the input method composes in such an editor: true
     // when it stops there (its entry refused).

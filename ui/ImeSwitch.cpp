@@ -25,6 +25,9 @@ namespace {
 // Properties that keep the state of a form that the library switched.
 constexpr const char *kOpenProperty = "zenbakoImeOpen";
 constexpr const char *kModeProperty = "zenbakoImeMode";
+// Set on a grid whose cell editors take the focus as a composition that
+// opened one is committed (EditorTakesTheCommit).
+constexpr const char *kCommitFocusProperty = "zenbakoImeCommitFocus";
 // Set on a box that takes no composed text (refuseComposedText).
 constexpr const char *kRefusesProperty = "zenbakoImeRefuses";
 
@@ -81,6 +84,43 @@ void switchRunningInputMethod(const QWidget *form)
     imebus::request(form->property(kOpenProperty).toBool(), form->property(kModeProperty).toInt());
 }
 
+// A name cell closed as the user starts typing kana is opened by Qt for the
+// composition, the grid keeping the focus until it is committed; with the
+// commit the cell's editor takes the focus. Qt asks the input method to
+// commit as the focus leaves a widget that takes one (the grid), and ibus
+// answers that by resetting the composition under way: when the key that
+// committed (a letter after a conversion) also began the next word, that
+// word's first kana was thrown away ("misosiru Space tamago" in 献立リスト's
+// closed 献立名 kept みそ汁あまご). The editor takes the focus here, before
+// the grid hands it the commit, as a popup gives the focus back (Qt asks
+// the input method nothing then, and the program's screens take it for no
+// move of the user's); Qt's own handing over then finds the focus where it
+// puts it. fcitx5's front end resets the composition as the focus object
+// changes, however it changes: there the kana is still lost
+// (docs/input-method.md).
+class EditorTakesTheCommit : public QObject {
+public:
+    explicit EditorTakesTheCommit(QAbstractItemView *grid) : QObject(grid), m_grid(grid)
+    {
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::InputMethod || !m_grid->hasFocus()
+            || static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+            return false;
+        QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
+        if (editor && editor->isVisible() && !editor->hasFocus() && editor->focusPolicy() != Qt::NoFocus)
+            editor->setFocus(Qt::PopupFocusReason);
+        return false;
+    }
+
+private:
+    QAbstractItemView *m_grid;
+};
+
 // A widget that gets the focus inside a switched form (up to its window)
 // takes the form's state, and so does the running input method as the
 // focus comes into the form (a return to it from another window). Within
@@ -91,6 +131,10 @@ void switchRunningInputMethod(const QWidget *form)
 // on every change of mode, even to the mode they are in).
 void onFocusChanged(QWidget *old, QWidget *now)
 {
+    if (auto *grid = qobject_cast<QAbstractItemView *>(now); grid && !grid->property(kCommitFocusProperty).toBool()) {
+        grid->setProperty(kCommitFocusProperty, true);
+        new EditorTakesTheCommit(grid);
+    }
     for (QWidget *w = now; w; w = w->parentWidget()) {
         const QVariant open = w->property(kOpenProperty);
         if (open.isValid()) {

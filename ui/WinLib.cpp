@@ -34,6 +34,25 @@ DeferredMessages *&activeDeferral()
     static DeferredMessages *deferral = nullptr;
     return deferral;
 }
+
+// The window a box stands over (its parent: the box's window is that
+// window's transient child, which the window manager or the compositor
+// keeps above it and, where it places a dialog, places over it): the active
+// window; while none of the program's is active (on Wayland a window is
+// active only once the compositor has said so, so not just as a window of
+// the program opened or closed, nor while the user works in another
+// program), the dialog that runs its own loop, else the window of the screen
+// the message comes from. With none, the box would be a window of its own,
+// put anywhere on the screen.
+QWidget *windowUnderTheBox()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget *screen = currentScreen();
+    return screen ? screen->window() : nullptr;
+}
 } // namespace
 
 DeferredMessages::DeferredMessages() : m_outer(activeDeferral())
@@ -75,7 +94,7 @@ QMessageBox::StandardButton showMessage(MessageRequest r)
     // breaks lines only at LF.
     QString text = r.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(r.icon, r.title, text, r.buttons, QApplication::activeWindow());
+    QMessageBox box(r.icon, r.title, text, r.buttons, windowUnderTheBox());
     box.setTextFormat(Qt::PlainText);
     if (r.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(r.defaultButton);

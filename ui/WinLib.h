@@ -34,8 +34,10 @@ MessageHook setMessageHook(MessageHook hook);
 // Shows a box (or asks the hook). A box without a title of its own, or with
 // the program's title "ZenbakoMain", gets the caption of the current screen
 // (ui/Screens.h), and "ZenbakoMain" only where there is none.
-// While the box is up, the busy window is out of sight (BusyWindowAside,
-// ui/BusyWindow.h). The box takes only the input made once it could be read
+// The box stands over the active window (its window's transient child), or,
+// while none of the program's is active, over the dialog running its loop or
+// the current screen's window. While the box is up, the busy window is out
+// of sight (BusyWindowAside, ui/BusyWindow.h). The box takes only the input made once it could be read
 // (inputgate::guard, ui/InputGate.h). Each line of the text stays on one line in the box
 // up to messageLineLimit() pixels; only a longer line wraps.
 QMessageBox::StandardButton showMessage(MessageRequest request);

@@ -18,6 +18,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZenbakoMain"));
     QApplication::setApplicationName(QStringLiteral("ZenbakoMain"));
+    // The window is the menu entry's (packaging/zenbako.desktop): on Wayland
+    // by the entry's name, Qt's app id; on X by its class, the application's
+    // name above, which the entry names as its StartupWMClass.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zenbako"));
     QApplication::setFont(screenFont());
     QString why;
     if (!installDesktopHabits(&app, &why))

@@ -1,8 +1,15 @@
-// Makes a program folder ready for use: writes "給食.ini" (when missing), the
-// data and backup folders it names, and a new database (when missing). It
-// never overwrites an existing configuration or database. Without a folder
-// it makes the one the program chooses (app/ProgramFolder.h), by default
-// ~/Zenbako/.
+// Makes a program folder ready for its first start: the data and backup
+// folders the default "給食.ini" names (DATABASE/ and BUCKUP/ in the program
+// folder), a new database there (unless one is there already), and last
+// "給食.ini" itself. A program folder that holds "給食.ini" has had its first
+// start: nothing is made in it, whatever that file names and whatever is
+// missing (a data folder on a share that is not mounted, a database deleted
+// or moved): the program's start says what is missing. Nothing that is
+// there is ever overwritten or replaced. Without a folder it makes the one
+// the program chooses (app/ProgramFolder.h), by default ~/Zenbako/; a
+// folder given is made when it is not there. In a folder its group shares
+// (an office's users), what it makes is the group's too
+// (base/SharedFolder.h).
 //
 //   ZenbakoSetup [program folder]
 //   ZenbakoSetup --access-code
@@ -17,6 +24,7 @@
 #include "app/ProgramFolder.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
+#include "base/SharedFolder.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -26,6 +34,7 @@
 #include <QTextStream>
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <termios.h>
@@ -87,16 +96,22 @@ int main(int argc, char *argv[])
     if (argc > 1 && QByteArray(argv[1]) == "--access-code")
         return setAccessCode(out, err);
 
-    // The program folder: the one given, or the one the program chooses for
-    // where it is installed (app/ProgramFolder.h). The default one in the
-    // home is made here; one the settings name must be there already.
+    // The program folder: the one given (made when it is not there), or
+    // the one the program chooses for where it is installed
+    // (app/ProgramFolder.h). The default one in the home is made here; one
+    // the settings name must be there already (a share not mounted is not
+    // replaced by a folder of this PC's own disk).
     QString appPath;
     if (argc > 1) {
         appPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+        if (!makeSharedPath(appPath)) {
+            err << "ZenbakoSetup: cannot make the folder " << appPath << Qt::endl;
+            return 1;
+        }
     } else {
         const ProgramFolder chosen = chooseProgramFolder(QCoreApplication::applicationDirPath());
         appPath = chosen.path;
-        if (chosen.source == ProgramFolder::Source::Home && !QDir().mkpath(appPath)) {
+        if (chosen.source == ProgramFolder::Source::Home && !makeSharedPath(appPath)) {
             err << "ZenbakoSetup: cannot make the folder " << appPath << Qt::endl;
             return 1;
         }
@@ -110,33 +125,43 @@ int main(int argc, char *argv[])
         appPath += QLatin1Char('/');
 
     const QString iniPath = appPath + kIniFileName;
-    if (!QFileInfo::exists(iniPath)) {
-        QString why;
-        if (!writeDefaultIni(iniPath, appPath, &why)) {
-            err << "ZenbakoSetup: cannot write " << iniPath << ": " << why << Qt::endl;
-            return 1;
-        }
-        out << "wrote " << iniPath << Qt::endl;
+    if (QFileInfo::exists(iniPath) || QFileInfo(iniPath).isSymLink()) {
+        if (isatty(STDOUT_FILENO))
+            out << iniPath << " is there: the program folder has had its first start, nothing is made" << Qt::endl;
+        return 0;
     }
-    const IniSettings ini = readIniFile(iniPath);
-    if (ini.dataPath.isEmpty()) {
-        err << "ZenbakoSetup: " << iniPath << " names no data folder" << Qt::endl;
+    // The first start. "給食.ini" comes last: while it is missing, the next
+    // run makes again what a run cut short did not make.
+    const std::optional<QByteArray> bytes = defaultIniBytes(appPath);
+    if (!bytes) {
+        QString why;
+        writeDefaultIni(iniPath, appPath, &why);
+        err << "ZenbakoSetup: cannot write " << iniPath << ": " << why << Qt::endl;
         return 1;
     }
+    const IniSettings ini = parseIni(*bytes);
     for (const QString &folder : {ini.dataPath, ini.backupPath}) {
-        if (!folder.isEmpty() && !QDir().mkpath(folder)) {
+        if (!makeSharedPath(folder)) {
             err << "ZenbakoSetup: cannot make the folder " << folder << Qt::endl;
             return 1;
         }
     }
+    // A database there already (moved in by hand) is kept as it is.
     const QString dbPath = ini.dataPath + QLatin1String(kDatabaseFileName);
-    if (!QFileInfo::exists(dbPath)) {
+    if (!QFileInfo::exists(dbPath) && !QFileInfo(dbPath).isSymLink()) {
         DbError e;
         if (!schema::createDatabase(dbPath, &e)) {
             err << "ZenbakoSetup: cannot make the database " << dbPath << ": " << e.text() << Qt::endl;
             return 1;
         }
+        shareWithFolderGroup(dbPath);
         out << "made " << dbPath << Qt::endl;
     }
+    QString why;
+    if (!writeDefaultIni(iniPath, appPath, &why)) {
+        err << "ZenbakoSetup: cannot write " << iniPath << ": " << why << Qt::endl;
+        return 1;
+    }
+    out << "wrote " << iniPath << Qt::endl;
     return 0;
 }

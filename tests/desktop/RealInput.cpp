@@ -88,8 +88,12 @@ unsigned long keysymOf(char32_t c)
 
 RealInput::RealInput()
 {
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb")) {
-        m_problem = QStringLiteral("not on the xcb platform (QT_QPA_PLATFORM=xcb under tests/desktop/xsession)");
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    m_throughCompositor = platform == QLatin1String("wayland")
+                          && qEnvironmentVariableIsSet("ZENBAKO_INPUT_THROUGH_COMPOSITOR");
+    if (platform != QLatin1String("xcb") && !m_throughCompositor) {
+        m_problem = QStringLiteral("not on the xcb platform (QT_QPA_PLATFORM=xcb under tests/desktop/xsession), "
+                                   "nor on a compositor that takes the display's keys (tests/desktop/on-weston)");
         return;
     }
     Display *d = XOpenDisplay(nullptr);
@@ -435,6 +439,10 @@ void RealInput::click(QWidget *widget, QPoint pos)
 {
     if (!m_display)
         return;
+    if (m_throughCompositor) {
+        qWarning("RealInput::click: no click through a compositor (keys only)");
+        return;
+    }
     moveTo(widget, pos);
     button(true);
     wait(m_pace.clickHoldMs);
@@ -447,6 +455,10 @@ void RealInput::doubleClick(QWidget *widget, QPoint pos)
 {
     if (!m_display)
         return;
+    if (m_throughCompositor) {
+        qWarning("RealInput::doubleClick: no click through a compositor (keys only)");
+        return;
+    }
     moveTo(widget, pos);
     button(true);
     wait(m_pace.clickHoldMs);

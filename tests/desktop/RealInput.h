@@ -28,6 +28,13 @@
 // prepare() makes it before the clicks that precede the text, so the pace
 // of the keys after a click stays a typist's (type() maps what is still
 // missing itself, with the pause).
+//
+// On Qt's Wayland platform under tests/desktop/on-weston, the display is the
+// one the compositor takes its keyboard from: the keys go through the
+// compositor to the program, which has no X connection of its own. Keys
+// only there, from the key map as the compositor read it when it started
+// (no character missing from it): where a window of the program is on the
+// screen is the compositor's to say, so no click.
 
 #include <QElapsedTimer>
 #include <QList>
@@ -124,6 +131,7 @@ private:
 
     _XDisplay *m_display = nullptr;
     QString m_problem;
+    bool m_throughCompositor = false;
     Pace m_pace;
     int m_gapIndex = 0;
     QElapsedTimer m_sinceLast; // since the last click or key was sent

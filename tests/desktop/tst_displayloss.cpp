@@ -13,6 +13,7 @@
 
 #include "support/TestSupport.h"
 
+#include "XConnection.h"
 #include "ime/ImeBus.h"
 
 #include <QDir>
@@ -23,147 +24,14 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
 
 namespace {
 
 const QString kMainWindowTitle = QStringLiteral("Menudex（５訂対応版）");
-
-int ignoreXErrors(Display *, XErrorEvent *) { return 0; }
-
-// A connection of the test's own to an X display, closed with the object.
-class XConnection {
-public:
-    explicit XConnection(const QByteArray &name)
-    {
-        XSetErrorHandler(ignoreXErrors); // a window may go while it is looked at
-        m_display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
-    }
-    ~XConnection()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    XConnection(const XConnection &) = delete;
-    XConnection &operator=(const XConnection &) = delete;
-    bool isOpen() const { return m_display != nullptr; }
-
-    // The X server's process, from its end of the (local) connection.
-    pid_t serverPid() const
-    {
-        ucred peer{};
-        socklen_t size = sizeof peer;
-        if (getsockopt(ConnectionNumber(m_display), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-            return 0;
-        return peer.pid;
-    }
-
-    // A key pressed and let go through the X server (XTest), to the window
-    // that has the focus.
-    void key(KeySym symbol)
-    {
-        const KeyCode code = XKeysymToKeycode(m_display, symbol);
-        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-        XFlush(m_display);
-        QTest::qWait(20);
-        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
-        XFlush(m_display);
-    }
-
-    // Whether the window with the title, or one inside it, has the X input
-    // focus: the keys sent now go there, after the focus's own events.
-    bool hasFocus(const QString &title) const
-    {
-        const Window w = find(DefaultRootWindow(m_display), title, 0);
-        Window at = 0;
-        int revert = 0;
-        XGetInputFocus(m_display, &at, &revert);
-        while (w && at != None && at != PointerRoot) {
-            if (at == w)
-                return true;
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(m_display, at, &root, &parent, &children, &count))
-                return false;
-            if (children)
-                XFree(children);
-            if (at == root)
-                return false;
-            at = parent;
-        }
-        return false;
-    }
-
-    // Whether a shown window has the title (under the window manager's frames).
-    bool showsWindow(const QString &title) const { return find(DefaultRootWindow(m_display), title, 0) != 0; }
-    // Whether the window with the title is the active one, the one keys go
-    // to (the window manager says which).
-    bool isActive(const QString &title) const
-    {
-        const Window w = find(DefaultRootWindow(m_display), title, 0);
-        const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, rest = 0;
-        unsigned char *data = nullptr;
-        bool is = false;
-        if (w && XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False, XA_WINDOW, &type,
-                                    &format, &items, &rest, &data) == Success
-            && data && items == 1)
-            is = *reinterpret_cast<Window *>(data) == w;
-        if (data)
-            XFree(data);
-        return is;
-    }
-
-private:
-    // The shown window with the title; 0 when there is none.
-    Window find(Window w, const QString &title, int depth) const
-    {
-        if (depth > 0 && titleOf(w) == title) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable)
-                return w;
-        }
-        if (depth >= 3)
-            return 0;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
-            return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = find(children[i], title, depth + 1);
-        if (children)
-            XFree(children);
-        return found;
-    }
-    QString titleOf(Window w) const
-    {
-        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, rest = 0;
-        unsigned char *data = nullptr;
-        QString title;
-        if (XGetWindowProperty(m_display, w, name, 0, 256, False, utf8, &type, &format, &items, &rest, &data) == Success
-            && data && type == utf8 && format == 8)
-            title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(items));
-        if (data)
-            XFree(data);
-        return title;
-    }
-
-    Display *m_display = nullptr;
-};
 
 // Waits until the display shows the program's main window.
 bool waitForMainWindow(const QByteArray &display, int timeoutMs)

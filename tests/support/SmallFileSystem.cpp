@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,11 @@ QByteArray inSmallFileSystem(const QString &folder, const std::function<QByteArr
     const QByteArray path = QFile::encodeName(folder);
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
+    // The child has this thread alone. Qt's raster painter hands a large
+    // fill to the threads of the global pool, whose idle ones would not
+    // have come along: they are let go first, so that a window the child
+    // paints (the start's busy window) starts threads of the child's own.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);

@@ -10,7 +10,8 @@
 // of a few pages (a tmpfs, in a user and mount namespace of the child's): a
 // write that fills it is refused by the system (ENOSPC) as on a really full
 // disk, which the file size limit (EFBIG) does not stand in for. The child
-// is a copy of this process, with its connections; it ends without running
+// is a copy of this process, with its connections but no other thread (the
+// global thread pool's are let go before); it ends without running
 // anything else. Returns what work returned, or a null array with *why
 // (this machine gives a process no namespaces of its own, or the child did
 // not answer).

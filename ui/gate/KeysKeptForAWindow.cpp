@@ -122,6 +122,9 @@ bool KeysKeptForAWindow::keeps(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
+    // The first of the keys kept, handed over now: not one after them.
+    if (event == m_handingOver)
+        return false;
     if (!m_to && m_kept.isEmpty())
         return sendsOn(watched, event);
     if (m_to && !m_to->isVisible()) {
@@ -397,7 +400,12 @@ void KeysKeptForAWindow::handNextEventOver()
         QMetaObject::invokeMethod(this, &KeysKeptForAWindow::handNextEventOver, Qt::QueuedConnection);
     }
     qCInfo(lcKeys) << "kept key handed over" << key->type() << key->key() << to;
-    if (!m_dropped(to, key.get()))
+    // Through the gate's rule as any key, kept no more: it is known by its
+    // event while the rule asks (the rest of the keys kept wait behind it).
+    m_handingOver = key.get();
+    const bool dropped = m_dropped(to, key.get());
+    m_handingOver = nullptr;
+    if (!dropped)
         QCoreApplication::sendEvent(to, key.get());
 }
 

@@ -20,9 +20,13 @@
 // window that has not taken it when its keys are handed over (its three
 // seconds ran out, or a click came first) goes on from there as Qt's
 // event. A key
-// the window system hands over without its X form (off X, or made by a
-// test) is kept as Qt's event and handed over one at a time from the event
-// loop, to the same effect.
+// the window system hands over without its X form (off X: Qt's Wayland
+// platform, where the compositor sends each key to the window that has the
+// keyboard's focus as it is typed; or made by a test) is kept as Qt's event
+// and handed over one at a time from the event loop, to the same effect:
+// the gate's rule is asked about it as about a key typed then, and it goes
+// on from there, never kept again behind the keys still kept (they came
+// after it).
 
 #include <QElapsedTimer>
 #include <QList>
@@ -93,6 +97,7 @@ private:
     unsigned m_wait = 0; // the wait for m_to under way (its time limit)
     QList<Kept> m_kept;
     bool m_handingEvents = false; // Qt's events kept, handed over one a pass
+    const QEvent *m_handingOver = nullptr; // the one the gate's rule is asked about
     struct OnItsWay {
         windowsystem::ReadKey key;
         quint64 n; // the how-manieth key read
