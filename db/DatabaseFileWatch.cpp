@@ -236,10 +236,13 @@ struct Identity {
     db::detail::Replacement found = db::detail::Replacement::None;
 };
 
+// Never destroyed: a program that ends by exit() (its display gone, which
+// has Qt's X connection call it) has its connection closed by the static
+// destructors, and the engine's close writes the file through the watch.
 Identity &identity()
 {
-    static Identity i;
-    return i;
+    static Identity *const i = new Identity;
+    return *i;
 }
 
 constexpr int kHeaderSize = 100;
