@@ -48,7 +48,10 @@ namespace {
 // "The program's file") takes no more writes from the connection that
 // opened it: they are dropped, so that what the connection's log still
 // holds, moved in by a checkpoint or by the close, never reaches the file
-// put in its place.
+// put in its place. The program's own writes to its file, whoever makes
+// them (a checkpoint of the program's or of the engine's own, a commit with
+// the rollback journal), are noted as they end (beforeOwnWrite,
+// afterOwnWrites), so that they are never taken for another's.
 
 thread_local QByteArray t_tempFullFolder; // set by a temporary file that found its folder full
 std::atomic<bool> s_failTempWrites{false};  // test seam
@@ -138,6 +141,8 @@ struct WatchedFile {
     Kind kind;
     CheckpointRoom room; // a database file's checkpoint
     bool dropWrites;     // a database file rewritten in place under its connection
+    bool writing;        // the program's file: written since its last sync
+    bool knownBefore;    // the program's file: as the program knew it when the writes began
 };
 
 WatchedFile *watched(sqlite3_file *file)
@@ -181,151 +186,6 @@ void beforeChange(sqlite3_file *f)
         ::kill(::getpid(), SIGKILL);
 }
 
-// The checkpoint's lock of the log's index (the engine's WAL_CKPT_LOCK),
-// which every checkpoint takes first, whatever it then finds to move.
-constexpr int kCheckpointLock = 1;
-
-const sqlite3_io_methods s_watchedMethods = {
-    3,
-    [](sqlite3_file *f) {
-        sqlite3_file *real = systemFile(f);
-        const int rc = real->pMethods->xClose(real);
-        f->pMethods = nullptr;
-        return rc;
-    },
-    [](sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
-        sqlite3_file *real = systemFile(f);
-        if (watched(f)->kind == Kind::Database)
-            s_databaseBytesRead += amount;
-        return real->pMethods->xRead(real, buffer, amount, offset);
-    },
-    [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
-        sqlite3_file *real = systemFile(f);
-        const Kind kind = watched(f)->kind;
-        if (watched(f)->dropWrites)
-            return SQLITE_OK;
-        if (kind == Kind::Database ? watched(f)->room.full : kind == Kind::Temporary && s_failTempWrites.load())
-            return watchResult(f, SQLITE_FULL);
-        beforeChange(f);
-        // A log begins with its header, written when the log begins anew.
-        if (kind == Kind::Log && offset == 0)
-            ++s_logsBegun;
-        return watchResult(f, real->pMethods->xWrite(real, buffer, amount, offset));
-    },
-    [](sqlite3_file *f, sqlite3_int64 size) {
-        sqlite3_file *real = systemFile(f);
-        if (watched(f)->dropWrites)
-            return SQLITE_OK;
-        beforeChange(f);
-        return watchResult(f, real->pMethods->xTruncate(real, size));
-    },
-    [](sqlite3_file *f, int flags) {
-        sqlite3_file *real = systemFile(f);
-        if (watched(f)->dropWrites)
-            return SQLITE_OK;
-        beforeChange(f);
-        if (watched(f)->kind != Kind::Temporary)
-            ++s_syncs;
-        return watchResult(f, real->pMethods->xSync(real, flags));
-    },
-    [](sqlite3_file *f, sqlite3_int64 *size) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->xFileSize(real, size);
-    },
-    [](sqlite3_file *f, int lock) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->xLock(real, lock);
-    },
-    [](sqlite3_file *f, int lock) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->xUnlock(real, lock);
-    },
-    [](sqlite3_file *f, int *reserved) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->xCheckReservedLock(real, reserved);
-    },
-    [](sqlite3_file *f, int op, void *arg) {
-        sqlite3_file *real = systemFile(f);
-        if (watched(f)->kind == Kind::Database)
-            return databaseFileControl(real, watched(f)->room, watched(f)->dropWrites, op, arg);
-        return watchResult(f, real->pMethods->xFileControl(real, op, arg));
-    },
-    [](sqlite3_file *f) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->xSectorSize(real);
-    },
-    [](sqlite3_file *f) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->xDeviceCharacteristics(real);
-    },
-    [](sqlite3_file *f, int region, int size, int extend, void volatile **out) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->iVersion >= 2 && real->pMethods->xShmMap
-                   ? real->pMethods->xShmMap(real, region, size, extend, out)
-                   : SQLITE_IOERR_SHMMAP;
-    },
-    [](sqlite3_file *f, int offset, int n, int flags) {
-        sqlite3_file *real = systemFile(f);
-        if (offset == kCheckpointLock && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE))
-            ++s_checkpoints;
-        return real->pMethods->iVersion >= 2 && real->pMethods->xShmLock
-                   ? real->pMethods->xShmLock(real, offset, n, flags)
-                   : SQLITE_IOERR_SHMLOCK;
-    },
-    [](sqlite3_file *f) {
-        sqlite3_file *real = systemFile(f);
-        if (real->pMethods->iVersion >= 2 && real->pMethods->xShmBarrier)
-            real->pMethods->xShmBarrier(real);
-    },
-    [](sqlite3_file *f, int deleteFlag) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->iVersion >= 2 && real->pMethods->xShmUnmap
-                   ? real->pMethods->xShmUnmap(real, deleteFlag)
-                   : SQLITE_OK;
-    },
-    [](sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
-        sqlite3_file *real = systemFile(f);
-        if (real->pMethods->iVersion >= 3 && real->pMethods->xFetch)
-            return real->pMethods->xFetch(real, offset, amount, out);
-        *out = nullptr;
-        return SQLITE_OK;
-    },
-    [](sqlite3_file *f, sqlite3_int64 offset, void *page) {
-        sqlite3_file *real = systemFile(f);
-        return real->pMethods->iVersion >= 3 && real->pMethods->xUnfetch
-                   ? real->pMethods->xUnfetch(real, offset, page)
-                   : SQLITE_OK;
-    },
-};
-
-int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
-{
-    const Kind kind = !name                          ? Kind::Temporary
-                      : (flags & SQLITE_OPEN_MAIN_DB) ? Kind::Database
-                                                      : Kind::Log;
-    if (name && !(flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)))
-        return s_systemVfs->xOpen(s_systemVfs, name, file, flags, outFlags);
-    // A temporary file, a database file or its log: the system's file
-    // behind the watched one.
-    if (kind == Kind::Temporary)
-        t_tempFullFolder.clear();
-    watched(file)->kind = kind;
-    watched(file)->room = {};
-    watched(file)->dropWrites = false;
-    sqlite3_file *real = systemFile(file);
-    real->pMethods = nullptr;
-    const int rc = s_systemVfs->xOpen(s_systemVfs, name, real, flags, outFlags);
-    file->pMethods = real->pMethods ? &s_watchedMethods : nullptr;
-    return rc;
-}
-
-// The folder of a temporary file that found it full since the last call
-// ("" when none did), once.
-QString takeTempFull()
-{
-    return QString::fromLocal8Bit(std::exchange(t_tempFullFolder, QByteArray()));
-}
-
 // --- The program's file ----------------------------------------------------
 
 // The file the program's connection opened, as the program last knew it:
@@ -351,7 +211,8 @@ QString takeTempFull()
 //   connection has committed since it opened it, PRAGMA data_version, and
 //   no other process holds the file), a file whose time or size changed
 //   while its header did not was written by no checkpoint but this
-//   program's own, which it notes as it makes them (noteOwnCheckpoint).
+//   program's own, whose writes the watch notes at their sync, whoever
+//   makes the checkpoint (the program, or the engine after a commit).
 //
 // With the rollback journal a header the same means the file as it was at
 // that commit. What cannot be told: a copy whose counter is above the
@@ -369,15 +230,19 @@ struct Identity {
     ino_t inode = 0;
     struct timespec time {};
     off_t size = 0;
+    sqlite3_file *file = nullptr;      // the connection's database file (a WatchedFile)
     QByteArray header;                 // the first 100 bytes
     sqlite3_int64 otherCommits = -1;   // PRAGMA data_version as the connection opened the file
     db::detail::Replacement found = db::detail::Replacement::None;
 };
 
+// Never destroyed: a program that ends by exit() (its display gone, which
+// has Qt's X connection call it) has its connection closed by the static
+// destructors, and the engine's close writes the file through the watch.
 Identity &identity()
 {
-    static Identity i;
-    return i;
+    static Identity *const i = new Identity;
+    return *i;
 }
 
 constexpr int kHeaderSize = 100;
@@ -395,9 +260,8 @@ sqlite3_file *databaseFileOf(sqlite3 *handle)
 
 // The header as the file holds it now, read past the engine's pages (a
 // short file reads as zeros after its end).
-bool readHeader(sqlite3 *handle, QByteArray *header)
+bool readHeaderOf(sqlite3_file *file, QByteArray *header)
 {
-    sqlite3_file *file = databaseFileOf(handle);
     if (!file)
         return false;
     QByteArray bytes(kHeaderSize, '\0');
@@ -406,6 +270,11 @@ bool readHeader(sqlite3 *handle, QByteArray *header)
         return false;
     *header = bytes;
     return true;
+}
+
+bool readHeader(sqlite3 *handle, QByteArray *header)
+{
+    return readHeaderOf(databaseFileOf(handle), header);
 }
 
 quint32 changeCounter(const QByteArray &header)
@@ -481,6 +350,207 @@ Verdict judge(sqlite3 *handle, const struct stat &st)
     return Verdict::Same;
 }
 
+// The program's own writes to its file (a checkpoint's, whoever makes it,
+// the program or the engine; a commit's with the rollback journal): a file
+// that was still the one the program knew when they began is noted as they
+// leave it, at their sync or at the checkpoint's end (one that a full disk
+// stopped), so that they are never taken for another's.
+// On the program's connection only, in the main thread.
+std::atomic<sqlite3_file *> s_programFile{nullptr}; // identity().file, for every thread's files
+
+bool isProgramFile(sqlite3_file *f)
+{
+    return s_programFile.load(std::memory_order_relaxed) == f && identity().found == db::detail::Replacement::None;
+}
+
+void beforeOwnWrite(sqlite3_file *f)
+{
+    if (!isProgramFile(f) || watched(f)->writing)
+        return;
+    Identity &id = identity();
+    struct stat st {};
+    watched(f)->writing = true;
+    watched(f)->knownBefore = ::stat(id.path.constData(), &st) == 0 && st.st_dev == id.device
+                              && st.st_ino == id.inode && sameTimeAndSize(st, id);
+}
+
+void afterOwnWrites(sqlite3_file *f)
+{
+    if (!isProgramFile(f) || !watched(f)->writing)
+        return;
+    watched(f)->writing = false;
+    Identity &id = identity();
+    struct stat st {};
+    QByteArray header;
+    if (watched(f)->knownBefore && ::stat(id.path.constData(), &st) == 0 && st.st_dev == id.device
+        && st.st_ino == id.inode && readHeaderOf(systemFile(f), &header)) {
+        noteTimeAndSize(st, id);
+        id.header = header;
+    }
+}
+
+// The checkpoint's lock of the log's index (the engine's WAL_CKPT_LOCK),
+// which every checkpoint takes first, whatever it then finds to move.
+constexpr int kCheckpointLock = 1;
+
+const sqlite3_io_methods s_watchedMethods = {
+    3,
+    [](sqlite3_file *f) {
+        sqlite3_file *real = systemFile(f);
+        const int rc = real->pMethods->xClose(real);
+        f->pMethods = nullptr;
+        return rc;
+    },
+    [](sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
+        sqlite3_file *real = systemFile(f);
+        if (watched(f)->kind == Kind::Database)
+            s_databaseBytesRead += amount;
+        return real->pMethods->xRead(real, buffer, amount, offset);
+    },
+    [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
+        sqlite3_file *real = systemFile(f);
+        const Kind kind = watched(f)->kind;
+        if (watched(f)->dropWrites)
+            return SQLITE_OK;
+        if (kind == Kind::Database ? watched(f)->room.full : kind == Kind::Temporary && s_failTempWrites.load())
+            return watchResult(f, SQLITE_FULL);
+        beforeChange(f);
+        if (kind == Kind::Database)
+            beforeOwnWrite(f);
+        // A log begins with its header, written when the log begins anew.
+        if (kind == Kind::Log && offset == 0)
+            ++s_logsBegun;
+        return watchResult(f, real->pMethods->xWrite(real, buffer, amount, offset));
+    },
+    [](sqlite3_file *f, sqlite3_int64 size) {
+        sqlite3_file *real = systemFile(f);
+        if (watched(f)->dropWrites)
+            return SQLITE_OK;
+        beforeChange(f);
+        if (watched(f)->kind == Kind::Database)
+            beforeOwnWrite(f);
+        return watchResult(f, real->pMethods->xTruncate(real, size));
+    },
+    [](sqlite3_file *f, int flags) {
+        sqlite3_file *real = systemFile(f);
+        if (watched(f)->dropWrites)
+            return SQLITE_OK;
+        beforeChange(f);
+        if (watched(f)->kind != Kind::Temporary)
+            ++s_syncs;
+        const int rc = watchResult(f, real->pMethods->xSync(real, flags));
+        if (watched(f)->kind == Kind::Database && rc == SQLITE_OK)
+            afterOwnWrites(f);
+        return rc;
+    },
+    [](sqlite3_file *f, sqlite3_int64 *size) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xFileSize(real, size);
+    },
+    [](sqlite3_file *f, int lock) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xLock(real, lock);
+    },
+    [](sqlite3_file *f, int lock) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xUnlock(real, lock);
+    },
+    [](sqlite3_file *f, int *reserved) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xCheckReservedLock(real, reserved);
+    },
+    [](sqlite3_file *f, int op, void *arg) {
+        sqlite3_file *real = systemFile(f);
+        if (watched(f)->kind == Kind::Database) {
+            // A checkpoint may grow the file before its first write, and
+            // ends, whatever it wrote, before it cuts and syncs the file.
+            if (op == SQLITE_FCNTL_CKPT_START || op == SQLITE_FCNTL_SIZE_HINT)
+                beforeOwnWrite(f);
+            const int rc = databaseFileControl(real, watched(f)->room, watched(f)->dropWrites, op, arg);
+            if (op == SQLITE_FCNTL_CKPT_DONE)
+                afterOwnWrites(f);
+            return rc;
+        }
+        return watchResult(f, real->pMethods->xFileControl(real, op, arg));
+    },
+    [](sqlite3_file *f) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xSectorSize(real);
+    },
+    [](sqlite3_file *f) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->xDeviceCharacteristics(real);
+    },
+    [](sqlite3_file *f, int region, int size, int extend, void volatile **out) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->iVersion >= 2 && real->pMethods->xShmMap
+                   ? real->pMethods->xShmMap(real, region, size, extend, out)
+                   : SQLITE_IOERR_SHMMAP;
+    },
+    [](sqlite3_file *f, int offset, int n, int flags) {
+        sqlite3_file *real = systemFile(f);
+        if (offset == kCheckpointLock && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE))
+            ++s_checkpoints;
+        return real->pMethods->iVersion >= 2 && real->pMethods->xShmLock
+                   ? real->pMethods->xShmLock(real, offset, n, flags)
+                   : SQLITE_IOERR_SHMLOCK;
+    },
+    [](sqlite3_file *f) {
+        sqlite3_file *real = systemFile(f);
+        if (real->pMethods->iVersion >= 2 && real->pMethods->xShmBarrier)
+            real->pMethods->xShmBarrier(real);
+    },
+    [](sqlite3_file *f, int deleteFlag) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->iVersion >= 2 && real->pMethods->xShmUnmap
+                   ? real->pMethods->xShmUnmap(real, deleteFlag)
+                   : SQLITE_OK;
+    },
+    [](sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
+        sqlite3_file *real = systemFile(f);
+        if (real->pMethods->iVersion >= 3 && real->pMethods->xFetch)
+            return real->pMethods->xFetch(real, offset, amount, out);
+        *out = nullptr;
+        return SQLITE_OK;
+    },
+    [](sqlite3_file *f, sqlite3_int64 offset, void *page) {
+        sqlite3_file *real = systemFile(f);
+        return real->pMethods->iVersion >= 3 && real->pMethods->xUnfetch
+                   ? real->pMethods->xUnfetch(real, offset, page)
+                   : SQLITE_OK;
+    },
+};
+
+int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const Kind kind = !name                          ? Kind::Temporary
+                      : (flags & SQLITE_OPEN_MAIN_DB) ? Kind::Database
+                                                      : Kind::Log;
+    if (name && !(flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)))
+        return s_systemVfs->xOpen(s_systemVfs, name, file, flags, outFlags);
+    // A temporary file, a database file or its log: the system's file
+    // behind the watched one.
+    if (kind == Kind::Temporary)
+        t_tempFullFolder.clear();
+    watched(file)->kind = kind;
+    watched(file)->room = {};
+    watched(file)->dropWrites = false;
+    watched(file)->writing = false;
+    watched(file)->knownBefore = false;
+    sqlite3_file *real = systemFile(file);
+    real->pMethods = nullptr;
+    const int rc = s_systemVfs->xOpen(s_systemVfs, name, real, flags, outFlags);
+    file->pMethods = real->pMethods ? &s_watchedMethods : nullptr;
+    return rc;
+}
+
+// The folder of a temporary file that found it full since the last call
+// ("" when none did), once.
+QString takeTempFull()
+{
+    return QString::fromLocal8Bit(std::exchange(t_tempFullFolder, QByteArray()));
+}
+
 } // namespace
 
 namespace db {
@@ -513,19 +583,24 @@ void watchFileIdentity(sqlite3 *handle, const QString &path)
     struct stat st {};
     id.path = QFile::encodeName(path);
     if (!handle || ::stat(id.path.constData(), &st) != 0 || !readHeader(handle, &id.header)) {
-        identity() = Identity{};
+        forgetFileIdentity();
         return;
     }
     id.handle = handle;
+    id.file = databaseFileOf(handle);
+    if (id.file && id.file->pMethods != &s_watchedMethods)
+        id.file = nullptr;
     id.device = st.st_dev;
     id.inode = st.st_ino;
     noteTimeAndSize(st, id);
     id.otherCommits = otherCommitsOf(handle);
     identity() = id;
+    s_programFile = id.file;
 }
 
 void forgetFileIdentity()
 {
+    s_programFile = nullptr;
     identity() = Identity{};
 }
 
@@ -536,6 +611,10 @@ Replacement replacement(sqlite3 *handle)
         return Replacement::None;
     if (id.found != Replacement::None)
         return id.found;
+    // The engine is not writing the file now: writes that no sync ended (a
+    // commit that failed half-way) are not taken as known by a later one.
+    if (id.file)
+        watched(id.file)->writing = false;
     const auto found = [&](Replacement how) {
         id.found = how;
         // Rewritten in place: nothing of the connection's reaches the file
@@ -571,19 +650,6 @@ Replacement replacement(sqlite3 *handle)
     if (*moved)
         return found(Replacement::Moved);
     return judge(handle, st) == Verdict::Same ? Replacement::None : found(Replacement::InPlace);
-}
-
-void noteOwnCheckpoint(sqlite3 *handle)
-{
-    Identity &id = identity();
-    struct stat st {};
-    QByteArray header;
-    if (!handle || id.handle != handle || handle != handleOf(programConnection()) || id.found != Replacement::None
-        || ::stat(id.path.constData(), &st) != 0
-        || st.st_dev != id.device || st.st_ino != id.inode || !readHeader(handle, &header))
-        return;
-    noteTimeAndSize(st, id);
-    id.header = header;
 }
 
 void nameTempFolder(DbError &e)

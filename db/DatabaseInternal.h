@@ -70,8 +70,6 @@ void forgetFileIdentity();
 // or later). Not from inside the engine (a commit's hook).
 enum class Replacement { None, Moved, InPlace };
 Replacement replacement(sqlite3 *handle);
-// After a checkpoint of the program's connection: the file as it left it.
-void noteOwnCheckpoint(sqlite3 *handle);
 
 // --- The statement cache (DatabaseStatementCache.cpp) ---------------------
 

@@ -182,8 +182,8 @@ std::optional<int> integerOf(sqlite3 *handle, const char *sql);
 // gets the frames the log holds (-1: the file keeps no log). On the program's
 // connection, none into a file put in place of the one it opened (outside
 // a commit's hook, inCommit, where the commit's first write has just been
-// checked so), and the file is noted as the checkpoint left it, so that its
-// own writes are never taken for another's (detail::replacement).
+// checked so; the watch notes the checkpoint's own writes, so that they are
+// never taken for another's, detail::replacement).
 bool checkpointHandle(sqlite3 *handle, int *logged = nullptr, bool inCommit = false)
 {
     if (logged)
@@ -194,8 +194,6 @@ bool checkpointHandle(sqlite3 *handle, int *logged = nullptr, bool inCommit = fa
     int frames = -1;
     int moved = -1;
     const int rc = sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &moved);
-    if (program)
-        detail::noteOwnCheckpoint(handle);
     if (logged)
         *logged = frames;
     return rc == SQLITE_OK && frames == moved;

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <cstdio>
 #include <utility>
@@ -479,6 +480,87 @@ private slots:
         QFile file(t.path());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() == putIn);
+    }
+
+    // The program's own writes to its file are never taken for another
+    // file's, whoever makes them: its checkpoint at a save that finds the
+    // file a second behind, or the engine's own checkpoint after each commit
+    // (the engine's checkpoint hook in place of the program's, as
+    // bench_saves measures it). Rows changed in place leave the file's first
+    // page as it was, so such a checkpoint changes the file's time alone. A
+    // copy put in during a save, before the checkpoint its commit makes, is
+    // another file all the same: the checkpoint does not make it the file
+    // the program knows, and the next save is refused.
+    void theProgramsOwnCheckpointsAreNotAFileReplaced_data()
+    {
+        QTest::addColumn<bool>("engines");
+        QTest::addColumn<bool>("copyPutIn");
+        for (const bool engines : {false, true})
+            for (const bool copyPutIn : {false, true})
+                QTest::addRow("%s, %s", engines ? "the engine's checkpoints" : "the program's checkpoints",
+                              copyPutIn ? "a copy put in during a save" : "nothing put in")
+                    << engines << copyPutIn;
+    }
+    void theProgramsOwnCheckpointsAreNotAFileReplaced()
+    {
+        QFETCH(bool, engines);
+        QFETCH(bool, copyPutIn);
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        QVERIFY(setJournal(db::Journal::WriteAhead));
+        QVERIFY(t.reopen());
+        QVERIFY(db::exec(QStringLiteral("INSERT INTO 食品 (食品ID, 食品名, 食品番号) VALUES (1, '精白米', 1)")));
+        QVERIFY(db::checkpoint());
+        const QString copy = t.folder() + QStringLiteral("copy.mdb");
+        QVERIFY(copyByHand(t.path(), copy));
+        if (engines)
+            QVERIFY(db::exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1")));
+        const QString rename = QStringLiteral("UPDATE 食品 SET 食品名 = ? WHERE 食品ID = 1");
+        // No event loop runs meanwhile: the program's checkpoint is the one
+        // a commit makes a second after the first commit the file lacks
+        // (every second save's). Each commit comes after the file's time,
+        // so that a checkpoint changes it.
+        QElapsedTimer sinceCommit;
+        sinceCommit.start();
+        const auto save = [&](const QString &name, bool putCopyIn, DbError *err) {
+            Transaction tx;
+            if (!db::exec(rename, {name}, err))
+                return false;
+            while (!engines && sinceCommit.elapsed() <= db::kCheckpointLagMs)
+                QThread::msleep(10);
+            QElapsedTimer waited;
+            waited.start();
+            while (!pastTheFilesTime(t.path()) && waited.elapsed() < 30000)
+                QThread::msleep(1);
+            if (putCopyIn && !putInPlace(copy, t.path(), PutBy::Copying))
+                return false;
+            const bool committed = tx.commit(err);
+            sinceCommit.start();
+            return committed;
+        };
+        const QStringList names{QStringLiteral("玄米"), QStringLiteral("胚芽米"), QStringLiteral("七分つき米"),
+                                QStringLiteral("もち米")};
+        for (const QString &name : names) {
+            const bool last = name == names.constLast();
+            DbError err;
+            // The last save's commit goes on with a copy put in: its first
+            // write was checked.
+            QVERIFY2(save(name, last && copyPutIn, &err), qPrintable(name + QLatin1Char(' ') + err.text()));
+            if (!last)
+                QVERIFY(!db::fileReplaced());
+        }
+        DbError err;
+        if (!copyPutIn) {
+            QVERIFY(!db::fileReplaced());
+            // The saves reached the file itself.
+            QCOMPARE(readFileAlone(t.path(), QStringLiteral("SELECT 食品名 FROM 食品")).value.toString(),
+                     names.constLast());
+            QVERIFY2(db::exec(rename, {QStringLiteral("白米")}, &err), qPrintable(err.text()));
+            return;
+        }
+        QVERIFY(!db::exec(rename, {QStringLiteral("白米")}, &err));
+        QCOMPARE(err.description, QString::fromUtf8(db::kFileReplacedMessage));
+        QVERIFY(db::fileReplaced());
     }
 
     // A file that another copy, a later version of the program, raised to
