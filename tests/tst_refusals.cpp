@@ -3056,6 +3056,41 @@ struct NeverActivated {
     }
 };
 
+// While it lasts, the X server's times the gate judges a box's input by,
+// read from the program's own events before the gate reads them (and left
+// to it): the first showing of a message box the server told, and the
+// first key press the server made once asked to watch for it.
+class ServerTimes : public QAbstractNativeEventFilter {
+public:
+    ServerTimes() { qApp->installNativeEventFilter(this); }
+    ~ServerTimes() override { qApp->removeNativeEventFilter(this); }
+    ServerTimes(const ServerTimes &) = delete;
+    ServerTimes &operator=(const ServerTimes &) = delete;
+    void watchForAPress() { m_watching = true; }
+    std::optional<quint32> boxShown() const { return m_boxShown; }
+    std::optional<quint32> press() const { return m_press; }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (const std::optional<windowsystem::Told> shown = windowsystem::shownTold(type, message)) {
+            if (!m_boxShown && shown->window
+                && shown->window->objectName() == QLatin1String("QMessageBoxClassWindow"))
+                m_boxShown = shown->time;
+            return false;
+        }
+        if (!m_watching || m_press || !xserver::isXcbEvent(type))
+            return false;
+        const std::optional<xserver::Input> in = xserver::inputOf(message);
+        if (in && in->kind == xserver::Input::KeyPress && !in->byAClient)
+            m_press = in->time;
+        return false;
+    }
+
+private:
+    std::optional<quint32> m_boxShown;
+    std::optional<quint32> m_press;
+    bool m_watching = false;
+};
+
 // While it lasts, the window system never tells the program a box's
 // showing (a server or a compositor that loses the notice): the notice is
 // taken out of the program's native events before the gate reads them.
@@ -3399,7 +3434,11 @@ void TestRefusals::aBoxTakesOnlyInputMadeAfterItShowed()
 // The box is answered once, by the deliberate Enter: the release of the
 // Enter that raised it reaches nothing (neither the box nor the cell behind
 // it), no beep is heard that was not earned, the box does not come back,
-// and the correction typed next is stored. Twenty runs each.
+// and the correction typed next is stored. Twenty runs each. The box judges
+// the reflex by the X server's times, and so does the test: on a busy
+// machine the test itself can strike late, and an Enter the server stamped
+// 150 ms or more after the box showed is an answer, which the box takes
+// without a beep; that run tested no reflex and is made again.
 void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce_data()
 {
     QTest::addColumn<int>("holdMs");
@@ -3416,7 +3455,11 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
     if (!real.isOpen())
         QSKIP(qPrintable(real.problem()));
     const QString text = QStringLiteral("1から32767までの数字を入力してください。");
-    for (int run = 0; run < 20; ++run) {
+    // A box takes no input made sooner after it showed (ui/gate/BoxGuard.cpp).
+    constexpr int kReadingMs = 150;
+    constexpr int kRuns = 20;
+    int late = 0; // runs made again: their reflex came too late
+    for (int run = 0; run < kRuns + late; ++run) {
         TestDatabase t;
         QVERIFY(t.isValid());
         // As the program shows it: modal, over the main window.
@@ -3466,6 +3509,9 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
         } watch;
         watch.exposed = &exposed;
         qApp->installEventFilter(&watch);
+        ServerTimes times;
+        bool letGo = false;      // the Enter that raised the box
+        bool struckLate = false; // the reflex stamped once the box could be read
         // What follows the box's showing runs inside its own event loop.
         bool answered = false;
         QString boxText;
@@ -3480,14 +3526,34 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
             const QPointer<QMessageBox> up = box;
             if (reflexMs >= 0) {
                 // Struck before anyone could have read it: dropped, with
-                // the beep.
+                // the beep (when the X server made it so: below).
                 QTRY_VERIFY_WITH_TIMEOUT(exposed.isValid(), 10000);
+                // Once the Enter that raised the box is up: a key struck
+                // while it is down makes no press (the display's key repeat
+                // is off).
+                QTRY_VERIFY_WITH_TIMEOUT(letGo, 10000);
                 RealInput::wait(reflexMs - int(exposed.elapsed()));
                 real.setPace(RealInput::burst());
+                times.watchForAPress();
                 real.key(Qt::Key_Return);
                 real.setPace({});
                 QVERIFY(real.handled());
-                QVERIFY2(up && up->isVisible(), "the box was answered by an Enter struck before it could be read");
+                QVERIFY2(times.boxShown() && times.press(), "the X server told no showing of the box, or made no press");
+                const int after = qint32(*times.press() - *times.boxShown());
+                if (after >= kReadingMs) {
+                    // Made once the box could be read: an answer.
+                    qInfo("run %d: the Enter was made %d ms after the box showed, too late for a reflex: the run "
+                          "is made again",
+                          run + 1, after);
+                    QTRY_VERIFY2_WITH_TIMEOUT(!up || !up->isVisible(),
+                                              "the box did not take an Enter made once it could be read", 10000);
+                    struckLate = answered = true;
+                    return;
+                }
+                QVERIFY2(up && up->isVisible(),
+                         qPrintable(QStringLiteral("the box was answered by an Enter made %1 ms after it showed, "
+                                                   "before it could be read")
+                                        .arg(after)));
             }
             QTRY_VERIFY_WITH_TIMEOUT(inputgate::takesInput(up), 10000);
             RealInput::wait(800); // the user reads the box
@@ -3496,7 +3562,10 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
         });
         answer.start();
         real.keyDown(Qt::Key_Return);
-        QTimer::singleShot(holdMs, [&real] { real.keyUp(Qt::Key_Return); });
+        QTimer::singleShot(holdMs, &answer, [&real, &letGo] {
+            real.keyUp(Qt::Key_Return);
+            letGo = true;
+        });
         QTRY_VERIFY_WITH_TIMEOUT(answered || QTest::currentTestFailed(), 20000);
         answer.stop();
         if (QMessageBox *box = RealBoxesShown::up(); box && QTest::currentTestFailed())
@@ -3513,7 +3582,7 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
         count.stop();
         QVERIFY2(shown == 1 && !RealBoxesShown::up(), qPrintable(QStringLiteral("run %1: the box came %2 times")
                                                                      .arg(run + 1).arg(shown)));
-        const int earned = reflexMs >= 0 ? 1 : 0;
+        const int earned = reflexMs >= 0 && !struckLate ? 1 : 0;
         QVERIFY2(beeps.count() == earned && real.bells() == earned,
                  qPrintable(QStringLiteral("run %1: %2 beeps told, %3 bells rung, %4 earned")
                                 .arg(run + 1)
@@ -3522,6 +3591,12 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
                                 .arg(earned)));
         QTRY_COMPARE(dump(kDishes), QStringLiteral("11 卵焼き 31 1 / 12 牛乳 40 2"));
         window->close();
+        if (struckLate) {
+            ++late;
+            QVERIFY2(late <= kRuns, qPrintable(QStringLiteral("%1 of %2 Enters were made too late for a reflex")
+                                                   .arg(late)
+                                                   .arg(run + 1)));
+        }
     }
 }
 
