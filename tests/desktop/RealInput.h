@@ -126,8 +126,11 @@ private:
     void sync();
 
     // Returns once the window manager (when there is one) has handled
-    // everything sent before.
-    void waitForWindowManager();
+    // everything sent before; the event loop runs meanwhile, or not.
+    void waitForWindowManager(bool runEventLoop);
+    // Returns once the window manager has let the click just made through
+    // to the program's window.
+    void clickLetThrough();
 
     _XDisplay *m_display = nullptr;
     QString m_problem;
