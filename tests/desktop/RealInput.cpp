@@ -1,10 +1,14 @@
 #include "RealInput.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,9 +173,26 @@ RealInput::~RealInput()
 
 bool RealInput::handled()
 {
+    // As a window or a box of the program closes, the window manager gives
+    // the focus to the window it stood over in its own time; a key struck
+    // meanwhile goes to no window of the program.
+    if (m_display && !m_throughCompositor)
+        QTest::qWaitFor([this] { return programHasFocus(); }, 20000);
     KeyReleases marker(Qt::Key_F12);
     key(Qt::Key_F12);
     return QTest::qWaitFor([&] { return marker.count > 0; }, 20000);
+}
+
+bool RealInput::programHasFocus() const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [focus](QWindow *w) { return w->handle() && Window(w->winId()) == focus; });
 }
 
 void RealInput::wait(int ms)
