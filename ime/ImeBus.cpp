@@ -302,15 +302,14 @@ const KnownEngine *knownEngine(const QString &engine)
     return nullptr;
 }
 
-// A call that found the bus but no answer in time, or no bus: the framework
-// is not usable for this request. Any other error is an answer ("no focused
-// input context", for one) and worth another try.
+// A call that found no bus, or the daemon's name gone: the framework is not
+// usable for this request. An answer late (a busy machine, the daemon
+// loading its engine) is asked again within the request's time, as any
+// other error is ("no focused input context", for one).
 bool unreachable(const QDBusMessage &reply)
 {
     const QString name = reply.errorName();
-    return name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-           || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")
-           || name == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
+    return name == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
            || name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown");
 }
 
@@ -357,7 +356,10 @@ Step switchIBus(const Request &r)
     // The engine the user chose stays: a keyboard layout (or no engine, an
     // error reply) takes no composition and is left as it is; a Japanese
     // engine is switched between its own modes.
-    const EngineDesc engine = engineFromVariant(value(property(bus, QStringLiteral("GlobalEngine"))));
+    const QDBusMessage global = property(bus, QStringLiteral("GlobalEngine"));
+    if (late(global))
+        return Step::Retry;
+    const EngineDesc engine = engineFromVariant(value(global));
     if (!isJapaneseEngine(engine))
         return Step::Done;
     const KnownEngine *known = knownEngine(engine.name);
@@ -383,7 +385,9 @@ Step switchIBus(const Request &r)
     const QDBusMessage set = call(bus, component, enginePath + QLatin1Char('/') + QString::number(newest),
                                   QStringLiteral("org.freedesktop.IBus.Engine"), QStringLiteral("PropertyActivate"),
                                   {QString::fromLatin1(hiragana ? known->hiragana : known->off), QVariant::fromValue(1u)});
-    return ok(set) ? Step::Done : Step::Failed;
+    if (ok(set))
+        return Step::Done;
+    return late(set) ? Step::Retry : Step::Failed;
 }
 
 // --- the worker ---------------------------------------------------------------

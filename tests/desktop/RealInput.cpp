@@ -1,9 +1,14 @@
 #include "RealInput.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -168,9 +173,26 @@ RealInput::~RealInput()
 
 bool RealInput::handled()
 {
+    // As a window or a box of the program closes, the window manager gives
+    // the focus to the window it stood over in its own time; a key struck
+    // meanwhile goes to no window of the program.
+    if (m_display && !m_throughCompositor)
+        QTest::qWaitFor([this] { return programHasFocus(); }, 20000);
     KeyReleases marker(Qt::Key_F12);
     key(Qt::Key_F12);
     return QTest::qWaitFor([&] { return marker.count > 0; }, 20000);
+}
+
+bool RealInput::programHasFocus() const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [focus](QWindow *w) { return w->handle() && Window(w->winId()) == focus; });
 }
 
 void RealInput::wait(int ms)
@@ -240,12 +262,12 @@ bool RealInput::mapMissing(const QList<unsigned long> &keysyms)
     m_blockChanged = true;
     // Every client reads the new map; the window manager holds clicks back
     // meanwhile, so nothing is sent until it has.
-    waitForWindowManager();
+    waitForWindowManager(true);
     wait(20); // and the program
     return true;
 }
 
-void RealInput::waitForWindowManager()
+void RealInput::waitForWindowManager(bool runEventLoop)
 {
     Display *d = m_display;
     const Window root = DefaultRootWindow(d);
@@ -262,7 +284,7 @@ void RealInput::waitForWindowManager()
     if (!managed)
         return;
     // The window manager answers a request for the frame extents of a window
-    // after every event it got before, the new key map too.
+    // after every event it got before (the new key map, the click it holds).
     const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(d, probe, PropertyChangeMask);
     const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
@@ -281,9 +303,16 @@ void RealInput::waitForWindowManager()
             XEvent e;
             XNextEvent(d, &e);
             answered = answered || (e.type == PropertyNotify && e.xproperty.window == probe && e.xproperty.atom == extents);
+            // A bell rung meanwhile is still counted (bells()).
+            if (m_xkbEvent >= 0 && e.type == m_xkbEvent && reinterpret_cast<XkbEvent *>(&e)->any.xkb_type == XkbBellNotify)
+                ++m_bells;
         }
-        if (!answered)
+        if (answered)
+            break;
+        if (runEventLoop)
             wait(5);
+        else
+            QThread::msleep(2);
     }
     if (!answered)
         qWarning("RealInput: the window manager did not answer within 10 s");
@@ -447,6 +476,7 @@ void RealInput::click(QWidget *widget, QPoint pos)
     button(true);
     wait(m_pace.clickHoldMs);
     button(false);
+    clickLetThrough();
     m_sinceLast.restart();
     m_keyLast = false;
 }
@@ -467,8 +497,23 @@ void RealInput::doubleClick(QWidget *widget, QPoint pos)
     button(true);
     wait(m_pace.clickHoldMs);
     button(false);
+    clickLetThrough();
     m_sinceLast.restart();
     m_keyLast = false;
+}
+
+// The window manager holds a click on a window back until it has looked at
+// it (its grab of the button, for the focus and the stacking), while keys go
+// straight to the window with the focus: on a busy machine the keys typed
+// after the click reached the program before it (the digits of a cell
+// typed into the list that had the focus before). Nothing is sent after a
+// click until the window manager has let it through, as a user's next key
+// comes after the click the screen has already shown; the program answers
+// it in its own time. The event loop does not run meanwhile, so a burst
+// stays a burst.
+void RealInput::clickLetThrough()
+{
+    waitForWindowManager(false);
 }
 
 void RealInput::startBells()

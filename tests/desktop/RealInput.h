@@ -98,7 +98,9 @@ public:
     // program, generously: X delivers in order, so every key and click sent
     // before has been handled then. What they must not change is checked
     // after it, however busy the machine. A window of the program must have
-    // the focus (the key goes there); false when F12 did not arrive.
+    // the focus (the key goes there): F12 waits (20 s at most) until the
+    // window manager has given it one, as it does in its own time after a
+    // window of the program closed; false when F12 did not arrive.
     [[nodiscard]] bool handled();
 
     // The bells the X server has rung since startBells() (XKB's notices of
@@ -124,10 +126,15 @@ private:
     void moveTo(QWidget *widget, QPoint pos);
     void paceKey();
     void sync();
+    // Whether the X server's focus is on a window of this program.
+    bool programHasFocus() const;
 
     // Returns once the window manager (when there is one) has handled
-    // everything sent before.
-    void waitForWindowManager();
+    // everything sent before; the event loop runs meanwhile, or not.
+    void waitForWindowManager(bool runEventLoop);
+    // Returns once the window manager has let the click just made through
+    // to the program's window.
+    void clickLetThrough();
 
     _XDisplay *m_display = nullptr;
     QString m_problem;

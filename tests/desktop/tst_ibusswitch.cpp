@@ -16,10 +16,15 @@
 #include "masters/FormSyokusyu.h"
 #include "ui/MasterGrid.h"
 
+#include <QDir>
 #include <QLineEdit>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -95,12 +100,41 @@ Screen openScreen(const QString &which)
     return s;
 }
 
+// The test's own ibus daemon (tests/desktop/with-ibus), the one started with
+// this test's address file.
+pid_t ibusDaemon()
+{
+    const QByteArray mine = "IBUS_ADDRESS_FILE=" + qgetenv("IBUS_ADDRESS_FILE");
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ibus-daemon"
+            && environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mine))
+            return pid_t(pid.toInt());
+    }
+    return 0;
+}
+
 // Clicks into the field and waits until the switch the program asks for
 // there is made.
 bool enter(RealInput &input, const Field &field)
 {
     field.click(input);
     return QTest::qWaitFor(field.reached, 10000) && QTest::qWaitFor(switched, 10000);
+}
+
+// The daemon stopped for a while, as on a busy machine: what it is asked
+// meanwhile it answers late. Let go from a thread of its own: Qt's ibus
+// module may wait for the daemon on the event loop's thread.
+bool stopFor(pid_t daemon, int ms)
+{
+    if (daemon <= 0 || kill(daemon, SIGSTOP) != 0)
+        return false;
+    std::thread([daemon, ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        kill(daemon, SIGCONT);
+    }).detach();
+    return true;
 }
 
 } // namespace
@@ -156,6 +190,28 @@ private slots:
         QTRY_VERIFY(otherBox->hasFocus());
         input.type(QStringLiteral("ka\n"));
         QTRY_COMPARE_WITH_TIMEOUT(otherBox->text(), QStringLiteral("kaか"), 10000);
+    }
+
+    // A daemon that answers later than a call of the switch waits (a loaded
+    // machine: 0.3 s): the switch is asked again until it answers, and made
+    // then. In a name field (hiragana), the switch to Latin letters a number
+    // field asks for is asked while the daemon is stopped for 0.8 s; the
+    // letters typed next stay Latin.
+    void aSwitchAnsweredLateIsMade()
+    {
+        RealInput input;
+        QVERIFY2(input.isOpen(), qPrintable(input.problem()));
+        TestDatabase t;
+        QVERIFY(t.isValid());
+        const Screen s = openScreen(QStringLiteral("FormBumon"));
+        s.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get(), 20000));
+        QVERIFY2(enter(input, s.name), outcomeText());
+        QVERIFY(stopFor(ibusDaemon(), 800));
+        imebus::request(false, 0);
+        QVERIFY2(QTest::qWaitFor(switched, 10000), outcomeText());
+        input.type(QStringLiteral("ka"));
+        QTRY_COMPARE_WITH_TIMEOUT(focusText(), QStringLiteral("ka"), 10000);
     }
 };
 
