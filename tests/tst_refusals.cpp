@@ -3510,7 +3510,7 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
         watch.exposed = &exposed;
         qApp->installEventFilter(&watch);
         ServerTimes times;
-        bool letGo = false;      // the Enter that raised the box
+        QElapsedTimer letGo;     // since the Enter that raised the box went up
         bool struckLate = false; // the reflex stamped once the box could be read
         // What follows the box's showing runs inside its own event loop.
         bool answered = false;
@@ -3530,9 +3530,10 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
                 QTRY_VERIFY_WITH_TIMEOUT(exposed.isValid(), 10000);
                 // Once the Enter that raised the box is up: a key struck
                 // while it is down makes no press (the display's key repeat
-                // is off).
-                QTRY_VERIFY_WITH_TIMEOUT(letGo, 10000);
-                RealInput::wait(reflexMs - int(exposed.elapsed()));
+                // is off), and a press stamped with a release of its key is
+                // a repeat.
+                QTRY_VERIFY_WITH_TIMEOUT(letGo.isValid(), 10000);
+                RealInput::wait(qMax(reflexMs - int(exposed.elapsed()), 10 - int(letGo.elapsed())));
                 real.setPace(RealInput::burst());
                 times.watchForAPress();
                 real.key(Qt::Key_Return);
@@ -3564,7 +3565,7 @@ void TestRefusals::aBoxRaisedByAKeyIsAnsweredOnce()
         real.keyDown(Qt::Key_Return);
         QTimer::singleShot(holdMs, &answer, [&real, &letGo] {
             real.keyUp(Qt::Key_Return);
-            letGo = true;
+            letGo.start();
         });
         QTRY_VERIFY_WITH_TIMEOUT(answered || QTest::currentTestFailed(), 20000);
         answer.stop();
