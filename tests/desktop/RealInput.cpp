@@ -443,7 +443,13 @@ void RealInput::moveTo(QWidget *widget, QPoint pos)
         pos = widget->rect().center();
     // Where the window is as the X server has it: the window manager may
     // still be placing a window that has just been made active, and the
-    // program learns where it went only later.
+    // program learns where it went only later. A move the program asked for
+    // as it showed the window (a screen centred once its frame is known)
+    // may still wait in the window manager's queue behind the showing that
+    // made it active: read once the window manager has handled it, or the
+    // click lands where the window no longer is (the window manager moves
+    // it before it lets the click through).
+    waitForWindowManager(false);
     QPoint global = widget->mapToGlobal(pos);
     const QPoint inWindow = widget->mapTo(widget->window(), pos) * widget->devicePixelRatioF();
     Window child = 0;
