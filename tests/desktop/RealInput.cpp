@@ -173,13 +173,15 @@ RealInput::~RealInput()
 
 bool RealInput::handled()
 {
+    KeyReleases marker(Qt::Key_F12);
     // As a window or a box of the program closes, the window manager gives
     // the focus to the window it stood over in its own time; a key struck
-    // meanwhile goes to no window of the program.
-    if (m_display && !m_throughCompositor)
-        QTest::qWaitFor([this] { return programHasFocus(); }, 20000);
-    KeyReleases marker(Qt::Key_F12);
+    // meanwhile goes to no window of the program. Struck then, F12 is
+    // struck again once a window of the program has the focus.
+    const bool focused = m_throughCompositor || !m_display || programHasFocus();
     key(Qt::Key_F12);
+    if (!focused && QTest::qWaitFor([&] { return marker.count > 0 || programHasFocus(); }, 20000) && marker.count == 0)
+        key(Qt::Key_F12);
     return QTest::qWaitFor([&] { return marker.count > 0; }, 20000);
 }
 

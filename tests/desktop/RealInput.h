@@ -98,9 +98,10 @@ public:
     // program, generously: X delivers in order, so every key and click sent
     // before has been handled then. What they must not change is checked
     // after it, however busy the machine. A window of the program must have
-    // the focus (the key goes there): F12 waits (20 s at most) until the
-    // window manager has given it one, as it does in its own time after a
-    // window of the program closed; false when F12 did not arrive.
+    // the focus (the key goes there): struck while none has it (the window
+    // manager gives it back in its own time after a window of the program
+    // closed), F12 is struck again once one has; false when F12 did not
+    // arrive.
     [[nodiscard]] bool handled();
 
     // The bells the X server has rung since startBells() (XKB's notices of
