@@ -128,6 +128,10 @@ public:
     const QByteArray &log() const { return m_log; }
     QByteArray logTail() const { return m_log.right(3000); }
     QString appId() const { return m_appId; }
+    // The compositor's keyboard is on the main window: entered after the
+    // main window was made, and not left since. (The busy window of the
+    // start has it before: a key struck as that window goes, before the
+    // compositor gives the keyboard to the main window, reaches no window.)
     bool hasKeyboard() const { return m_keyboard; }
 
     // The program is up: its main window shown, its handler of SIGTERM
@@ -200,8 +204,10 @@ private:
             const QString message = QString::fromUtf8(line);
             if (const auto m = appId.match(message); m.hasMatch() && m_appId.isEmpty())
                 m_appId = m.captured(1);
+            if (message.contains(QLatin1String("set_title(\"") + kMainWindowTitle + QLatin1Char('"')))
+                m_mainMade = true;
             if (const auto m = keyboard.match(message); m.hasMatch())
-                m_keyboard = m.captured(1) == QLatin1String("enter");
+                m_keyboard = m_mainMade && m.captured(1) == QLatin1String("enter");
         }
     }
 
@@ -209,6 +215,7 @@ private:
     QByteArray m_pending; // a line not yet whole
     QByteArray m_log;
     QString m_appId;
+    bool m_mainMade = false;
     bool m_keyboard = false;
 };
 
