@@ -209,7 +209,9 @@ void beforeChange(sqlite3_file *f)
 //   lock on it while it is open (which the system lists in /proc/locks):
 //   while the program's connection has had the file to itself (no other
 //   connection has committed since it opened it, PRAGMA data_version, and
-//   no other process holds the file), a file whose time or size changed
+//   no other process holds the file or has been seen to use it: another
+//   copy may move the log into the file and end without a commit of its
+//   own, killed), a file whose time or size changed
 //   while its header did not was written by no checkpoint but this
 //   program's own, whose writes the watch notes at their sync, whoever
 //   makes the checkpoint (the program, or the engine after a commit).
@@ -219,7 +221,7 @@ void beforeChange(sqlite3_file *f)
 // file's (with the rollback journal, a copy changed elsewhere after it was
 // taken looks as another copy's commit does); with the log, a copy whose
 // header is the file's once another connection has committed to the file
-// or while another process has it open (its checkpoints would leave the
+// or another process has had it open (its checkpoints would leave the
 // file so); and a copy put in within the same tick of the clock the file
 // system stamps times with (a few ms) as this program's last write, at the
 // same size, its header the file's.
@@ -233,6 +235,7 @@ struct Identity {
     sqlite3_file *file = nullptr;      // the connection's database file (a WatchedFile)
     QByteArray header;                 // the first 100 bytes
     sqlite3_int64 otherCommits = -1;   // PRAGMA data_version as the connection opened the file
+    bool usedElsewhere = false;        // another process seen holding the file, or another copy using it
     db::detail::Replacement found = db::detail::Replacement::None;
 };
 
@@ -340,8 +343,12 @@ Verdict judge(sqlite3 *handle, const struct stat &st)
         return Verdict::Same; // a file that cannot be read: the engine meets it too
     const quint32 counter = changeCounter(header);
     const quint32 known = changeCounter(id.header);
+    const auto usedElsewhere = [&] {
+        id.usedElsewhere = id.usedElsewhere || lockedByAnotherProcess(st.st_dev, st.st_ino);
+        return id.usedElsewhere;
+    };
     const bool same = header == id.header ? header.at(kWriteVersion) != 2 || otherCommitsOf(handle) != id.otherCommits
-                                                || lockedByAnotherProcess(st.st_dev, st.st_ino)
+                                                || usedElsewhere()
                                           : counter > known;
     if (!same)
         return Verdict::Changed;
@@ -596,6 +603,15 @@ void watchFileIdentity(sqlite3 *handle, const QString &path)
     id.otherCommits = otherCommitsOf(handle);
     identity() = id;
     s_programFile = id.file;
+}
+
+void noteUsedElsewhere(const QString &path)
+{
+    Identity &id = identity();
+    struct stat st {};
+    if (id.handle && ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == id.device
+        && st.st_ino == id.inode)
+        id.usedElsewhere = true;
 }
 
 void forgetFileIdentity()

@@ -62,6 +62,9 @@ void nameTempFolder(DbError &e);
 // layer's back, nor another that the engine gives the same address later).
 void watchFileIdentity(sqlite3 *handle, const QString &path);
 void forgetFileIdentity();
+// Another copy of the program was seen using the file at path (its use
+// mark): its checkpoints may have written the file since.
+void noteUsedElsewhere(const QString &path);
 // Whether another file now stands at the program's path: another inode
 // renamed or moved over it (or none there), or the file rewritten in place
 // (DatabaseFileWatch.cpp says how it is told). Looked at on every call

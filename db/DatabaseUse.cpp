@@ -2,6 +2,7 @@
 
 #include "base/SaveFile.h"
 #include "base/SharedFolder.h"
+#include "db/DatabaseInternal.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,7 +196,10 @@ bool lockStandsAgainst(const QString &databaseFile, short type)
 
 bool useMarkedElsewhere(const QString &databaseFile)
 {
-    return lockStandsAgainst(databaseFile, F_WRLCK);
+    if (!lockStandsAgainst(databaseFile, F_WRLCK))
+        return false;
+    detail::noteUsedElsewhere(databaseFile);
+    return true;
 }
 
 bool heldExclusivelyElsewhere(const QString &databaseFile)
@@ -207,8 +211,12 @@ bool usedByAnotherCopy(const QString &databaseFile)
 {
     // This copy's own mark stands against any other lock too: with it, the
     // database is another copy's as well when the mark cannot turn exclusive.
-    if (mark().fd >= 0 && mark().file == useLockFile(databaseFile))
-        return !heldExclusively(databaseFile) && !ExclusiveUse(databaseFile).isTaken();
+    if (mark().fd >= 0 && mark().file == useLockFile(databaseFile)) {
+        if (heldExclusively(databaseFile) || ExclusiveUse(databaseFile).isTaken())
+            return false;
+        detail::noteUsedElsewhere(databaseFile);
+        return true;
+    }
     return useMarkedElsewhere(databaseFile);
 }
 

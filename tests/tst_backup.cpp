@@ -529,7 +529,11 @@ private slots:
         QVERIFY(db::isOpen());
         QCOMPARE(foods(), QStringList{QStringLiteral("食パン")});
 
-        // Once the second copy has ended, the backup runs.
+        // Once the second copy has ended, the backup runs. (The second copy
+        // may have moved this copy's log into the file before it was
+        // killed, with no commit of its own: the file's time changed, its
+        // header did not, and it is still this copy's file, not one put in
+        // its place.)
         second.process.kill();
         QVERIFY(second.process.waitForFinished(30000));
         MessageScript ms;
