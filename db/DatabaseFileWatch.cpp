@@ -629,8 +629,11 @@ Replacement replacement(sqlite3 *handle)
         return id.found;
     // The engine is not writing the file now: writes that no sync ended (a
     // commit that failed half-way) are not taken as known by a later one.
-    if (id.file)
-        watched(id.file)->writing = false;
+    // (The connection's file as it is now: a connection closed and opened
+    // again behind the layer's back may have the old one's address, its
+    // file not.)
+    if (sqlite3_file *file = databaseFileOf(handle); file && file == id.file && file->pMethods == &s_watchedMethods)
+        watched(file)->writing = false;
     const auto found = [&](Replacement how) {
         id.found = how;
         // Rewritten in place: nothing of the connection's reaches the file
